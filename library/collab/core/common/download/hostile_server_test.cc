@@ -19,6 +19,7 @@
 #include "collab/core/base/network/http/http_client.h"
 #include "collab/core/base/network/http/http_connection.h"
 #include "collab/core/base/network/testing/canned_server.h"
+#include "collab/core/base/network/testing/waiting.h"
 #include "collab/core/common/device/file_system.h"
 #include "collab/core/common/download/cache/file_cache.h"
 #include "collab/core/common/download/download_task.h"
@@ -318,11 +319,11 @@ TEST_P(HostileServerTest, RefusesWhatItCannotTrust) {
     return std::optional(c.script(requests++, from));
   });
   const std::string url = server.UrlOf("/resource");
-  // A deadline ends the request within it and one read time-out.
+  // A deadline ends the request then, long before a server that drips for a minute is done.
   const auto ends_in_time = [&c](std::chrono::steady_clock::time_point started) {
     if (c.request_timeout_ms <= 0) return;
     EXPECT_LT(std::chrono::steady_clock::now() - started,
-              std::chrono::milliseconds(c.request_timeout_ms + c.read_timeout_ms));
+              std::chrono::milliseconds(c.request_timeout_ms) + kLoadSlack);
   };
   if (c.road == Road::kText) {
     // Blocking and without blocking, each through a client that goes before its response.

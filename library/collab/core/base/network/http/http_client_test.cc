@@ -24,6 +24,7 @@
 
 #include "bedrock/nio/buffer/buffer.h"
 #include "collab/core/base/network/testing/canned_server.h"
+#include "collab/core/base/network/testing/waiting.h"
 
 namespace brevane::docs::core::network::http {
 namespace {
@@ -43,6 +44,7 @@ import time
 
 accepts = 0
 accepts_lock = threading.Lock()
+strays = 0  # stray answers written whole
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -69,6 +71,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.do_GET()
 
     def do_GET(self):
+        global strays
         path = self.path
         if path == "/hello":
             return self.send_body(200, b"hello", [("Set-Cookie", "id=a=b; Path=/")])
@@ -77,6 +80,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send_body(200, text.encode())
         if path == "/accepts":
             return self.send_body(200, str(accepts).encode())
+        if path == "/strays":
+            return self.send_body(200, str(strays).encode())
         if path.startswith("/big/"):
             size = int(path[5:])
             self.send_response(200)
@@ -162,6 +167,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if path == "/longer-body-later":
                 time.sleep(0.05)
             self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray")
+            self.wfile.flush()
+            with accepts_lock:
+                strays += 1
             return
         if path in ("/chunk-cut-notify", "/length-cut-notify"):
             # The body cut short by a clean close.
@@ -188,10 +196,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if path == "/negative-chunk":
             self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-5\r\n")
-            self.close_connection = True
-            return
-        if path == "/silent":
-            time.sleep(5)
             self.close_connection = True
             return
         self.send_body(404, b"no such path")
@@ -277,9 +281,11 @@ class LoopbackServer {
   int port_ = 0;
 };
 
+// No retries, and socket time-outs that a loopback server on a loaded machine stays well within;
+// a test of a time-out sets its own.
 HttpClientOptions FastOptions() {
   HttpClientOptions options;
-  options.socket_options = {2000, 2000, 2000};
+  options.socket_options = {10000, 10000, 10000};
   options.concurrency = 2;
   options.retry_count = 0;
   return options;
@@ -445,7 +451,8 @@ std::string AsyncBody(const ErrorOr<HttpResponse>& response) {
     body.set_value(received.ok() ? *received : Format("failed: {}", received.code()));
   });
   std::string text = body.get_future().get();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Once the reception has let the response go, no further call can come.
+  EXPECT_TRUE(AwaitSoleHolder((*response).impl()));
   EXPECT_EQ(calls.load(), 1);
   return text;
 }
@@ -639,9 +646,20 @@ TEST_F(TlsFixture, BodiesCutOrOverrunByTheServer) {
     const bool tls = server == &secure;
     SCOPED_TRACE(tls ? "TLS" : "plain");
     HttpClient client(FastOptions());
+    HttpClient watcher(FastOptions());
     const auto url = [&](std::string_view path) {
       return tls ? server->UrlOf(path, "https", "localhost") : server->UrlOf(path);
     };
+    // Waits until the server has written `count` stray answers in all.
+    const auto strays_written = [&](int count) {
+      const auto until = std::chrono::steady_clock::now() + kLoadSlack;
+      while (std::stoi(Body(watcher.Get(url("/strays")))) < count) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return true;
+    };
+    int strays = 0;
     for (std::string_view path : {"/chunk-cut-notify", "/length-cut-notify"}) {
       EXPECT_TRUE(Body(client.Get(url(path))).starts_with("failed")) << path;
       EXPECT_TRUE(AsyncBody(client.Get(url(path))).starts_with("failed")) << path;
@@ -652,7 +670,7 @@ TEST_F(TlsFixture, BodiesCutOrOverrunByTheServer) {
         ErrorOr<HttpResponse> spoilt = client.Get(url(path));
         EXPECT_EQ(blocking ? Body(spoilt) : AsyncBody(spoilt), "hello") << path;
         spoilt = ErrorOr<HttpResponse>();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (path != "/longer-body") EXPECT_TRUE(strays_written(++strays)) << path;
         EXPECT_EQ(Body(client.Get(url("/hello"))), "hello") << path;
       }
     }
@@ -768,7 +786,9 @@ TEST(HttpClientStallTest, BodyThatStopsArrivingTimesOut) {
     return std::optional(
         CannedServer::Reply{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nsome"});
   });
-  HttpClient client(FastOptions());
+  HttpClientOptions options = FastOptions();
+  options.socket_options.read_timeout_ms = 1000;
+  HttpClient client(options);
   const Url url(server.UrlOf("/stall"));
   ErrorOr<HttpResponse> blocking = client.Get(url);
   ASSERT_TRUE(blocking.ok()) << blocking.ToString();
@@ -947,7 +967,8 @@ TEST(HttpClientWireTest, SendsOriginFormAndRefusesWhatWouldSplitTheHead) {
 }
 
 // The request's deadline against servers that stall in each phase and never close: whatever is
-// pending when it comes ends then, whether or not a read time-out would have ended it later.
+// pending when it comes ends then, whether or not a read time-out would have ended it later. The
+// time-outs that stand beside it are a minute, so that the deadline's code shows which ended it.
 TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
   // kUpload posts a body far larger than the sockets' buffers, which the server never reads.
   enum class Road { kBlocking, kAsynchronous, kBlockingBody, kAsynchronousBody, kUpload };
@@ -964,12 +985,12 @@ TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
   constexpr std::string_view kCutBody = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc";
   const Case kCases[] = {
       {"head, no read time-out", "http", kCutHead, Road::kBlocking, 0},
-      {"head, a read time-out past the deadline", "http", kCutHead, Road::kBlocking, 5000},
+      {"head, a read time-out past the deadline", "http", kCutHead, Road::kBlocking, 60000},
       {"head, asynchronous request", "http", kCutHead, Road::kAsynchronous, 0},
       {"body, blocking", "http", kCutBody, Road::kBlockingBody, 0},
       {"body, asynchronous", "http", kCutBody, Road::kAsynchronousBody, 0},
       // The server takes the client's hello for the start of a request head, and waits for more.
-      {"TLS hand-shake", "https", "", Road::kBlocking, 0, 6000},
+      {"TLS hand-shake", "https", "", Road::kBlocking, 0, 60000},
       {"request body, no write time-out", "http", "", Road::kUpload, 0, 2000, 0},
   };
   constexpr auto kDeadline = std::chrono::milliseconds(1000);
@@ -1013,7 +1034,7 @@ TEST(HttpClientDeadlineTest, EndsEveryPhaseThatStalls) {
       }
     }
     EXPECT_EQ(code, RequestDeadlineError.code);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline + kLoadSlack);
     released = true;
   }
 }
@@ -1096,7 +1117,7 @@ TEST(HttpClientDeadlineTest, EndsAConnectThatStalls) {
     int64_t request_timeout_ms;
     int32_t code;
   } kCases[] = {
-      {6000, kDeadline.count(), RequestDeadlineError.code},
+      {60000, kDeadline.count(), RequestDeadlineError.code},
       {0, kDeadline.count(), RequestDeadlineError.code},
       {300, 0, ConnectTimeoutError.code},
   };
@@ -1120,9 +1141,10 @@ TEST(HttpClientDeadlineTest, EndsAConnectThatStalls) {
         code = done.get_future().get();
       }
       EXPECT_EQ(code, c.code);
-      EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline * 3 / 2);
-      // The client lives on, as a process's does.
-      for (int i = 0; i < 100 && listener.OthersConnecting() > 0; ++i) {
+      EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline + kLoadSlack);
+      // The client lives on, as a process's does; the system would hold the connect two minutes.
+      const auto until = std::chrono::steady_clock::now() + kLoadSlack;
+      while (listener.OthersConnecting() > 0 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       EXPECT_EQ(listener.OthersConnecting(), 0);
@@ -1154,8 +1176,13 @@ TEST(HttpClientDeadlineTest, EndsARequestThatWaitsForAThread) {
     });
   }
   while (holding < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::thread releaser([&release] {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The callbacks hold their threads until the blocking request has returned, or for a minute
+  // when it does not, so that the test ends either way.
+  std::promise<void> returned;
+  bool released_first = false;
+  std::thread releaser([&] {
+    released_first =
+        returned.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::timeout;
     release.set_value();
   });
 
@@ -1163,9 +1190,12 @@ TEST(HttpClientDeadlineTest, EndsARequestThatWaitsForAThread) {
   std::promise<int32_t> queued;
   client.GetAsync(url, [&](const ErrorOr<HttpResponse>& got) { queued.set_value(got.code()); });
   EXPECT_EQ(client.Get(url).code(), RequestDeadlineError.code);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  returned.set_value();
+  EXPECT_LT(std::chrono::steady_clock::now() - started,
+            std::chrono::milliseconds(options.request_timeout_ms) + kLoadSlack);
   EXPECT_EQ(queued.get_future().get(), RequestDeadlineError.code);
   releaser.join();
+  EXPECT_FALSE(released_first);
   client.ClearConnectionPool();
   EXPECT_EQ(requests, 2);
 }

@@ -347,7 +347,12 @@ ErrorOr<HttpResponse> HttpConnectionImpl::HandleRequestCompleted(bool delivered,
   const int32_t status = (*response)->status_code();
   if (status == 200 || status == 206) {
     OnResponseSucceed(response);
-    if (delivered) (*response)->SetConnection(shared_from_this());
+    // A response whose body is still to come tells its connection when it is over. One whose
+    // head was all of it has had its say, and lets the connection go back to the pool before the
+    // caller hears of it, as the next request may follow at once.
+    if (delivered && !(*response)->HttpContentCompleted()) {
+      (*response)->SetConnection(shared_from_this());
+    }
     return result;
   }
   logger().I("Http error with http code {}", status);

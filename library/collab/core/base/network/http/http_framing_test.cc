@@ -49,10 +49,11 @@ Reply Later(Reply reply, std::string_view later) {
 
 HttpClientOptions Options() {
   HttpClientOptions options;
-  options.socket_options = {2000, 2000, 2000};
+  // Time enough for a loaded machine: no case here waits on a time-out.
+  options.socket_options = {10000, 10000, 10000};
   options.concurrency = 2;
   options.retry_count = 0;
-  options.request_timeout_ms = 5000;
+  options.request_timeout_ms = 10000;
   return options;
 }
 
@@ -90,8 +91,8 @@ void ExpectOutcome(const Case& c) {
     HttpClient client(Options());
     const Url url(server.UrlOf("/x"));
     EXPECT_EQ(BodyOf(client.SendRequest(HttpRequest(url, c.method)), blocking), c.outcome);
-    // Stray bytes that come after the answer reach the idle connection meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Stray bytes that come after the answer have reached the idle connection.
+    EXPECT_TRUE(server.AwaitReplies(1));
     EXPECT_EQ(BodyOf(client.Get(url), blocking), kNext);
     EXPECT_EQ(server.accepts(), c.accepts);
   }

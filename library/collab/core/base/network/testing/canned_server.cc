@@ -102,11 +102,20 @@ void CannedServer::Serve(int fd) {
     for (int round = 0; sent && (reply->repeat < 0 || round < reply->repeat); ++round) {
       sent = !Stopping(reply->pause) && Send(fd, reply->tail);
     }
-    if (!reply || reply->close || !sent) {
-      ::shutdown(fd, SHUT_RDWR);
-      return;
+    const bool ends = !reply || reply->close || !sent;
+    if (ends) ::shutdown(fd, SHUT_RDWR);
+    {
+      const std::lock_guard lock(mutex_);
+      ++replies_;
+      changed_.notify_all();
     }
+    if (ends) return;
   }
+}
+
+bool CannedServer::AwaitReplies(int count) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, kLongestWait, [&] { return replies_ >= count; });
 }
 
 bool CannedServer::Send(int fd, std::string_view bytes) {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "collab/core/base/network/testing/waiting.h"
+
 namespace brevane::docs::core::network {
 
 // A socket listening on 127.0.0.1 at a port of the system's choice, with room for `backlog`
@@ -54,6 +56,9 @@ class CannedServer {
   // "http://127.0.0.1:<port><path>"
   std::string UrlOf(std::string_view path) const;
   int accepts() const { return accepts_; }
+  // Waits until `count` replies have ended, each written whole or cut short by the client's
+  // leaving, and its connection shut down if the reply closes it. False after kLongestWait.
+  bool AwaitReplies(int count);
 
   // An answer with status 200, the given content type and body, and Content-Length.
   static Reply Ok(std::string_view content_type, std::string_view body, bool close = false);
@@ -70,6 +75,7 @@ class CannedServer {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<int> accepts_ = 0;
+  int replies_ = 0;  // under `mutex_`
   std::atomic<bool> stopping_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
