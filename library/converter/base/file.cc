@@ -24,6 +24,7 @@
 #include "bedrock/nio/path/path.h"
 #include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
+#include "converter/base/json_writer.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -203,9 +204,11 @@ ErrorOr<std::string> PbToJson(const google::protobuf::Message& message, bool pri
   if (!SerializeDeterministically(message, bytes)) {
     return MakeError(pb::kPbToJsonError, "message too large");
   }
-  // The printer writes the entries of a map in the order of the bytes it reads.
+  // The printers write the entries of a map in the order of the bytes they read.
   std::string text;
   const google::protobuf::Descriptor* type = message.GetDescriptor();
+  if (!print_defaults && WriteCompactJson(*type, bytes, keep_field_names, text)) return text;
+  text.clear();
   google::protobuf::util::TypeResolver* resolver = &GeneratedTypeResolver();
   std::unique_ptr<google::protobuf::util::TypeResolver> own_resolver;
   if (type->file()->pool() != google::protobuf::DescriptorPool::generated_pool()) {

@@ -1,0 +1,23 @@
+// A message as compact JSON, byte for byte as protobuf's own printer writes it from the same bytes
+// without default values, but by the descriptors themselves: protobuf's printer resolves a type of
+// each message by its URL, which costs a large model as much again as building it.
+#pragma once
+
+#include <google/protobuf/descriptor.h>
+
+#include <string>
+#include <string_view>
+
+namespace brevane::docs::converter {
+
+// Appends to `out` as JSON the message of `type` whose serialisation is `bytes`: fields in the
+// order of the bytes, by their JSON names (their own names with `keep_field_names`), fields that
+// `type` lacks left out, 64-bit integers quoted, enum values by name (by number where the enum has
+// none), and the wrapper types of google/protobuf/wrappers.proto as their bare values. False, with
+// `out` in any state, for what this writer leaves to protobuf's: bytes that do not read as `type`,
+// a string that is not UTF-8, groups, extensions, and the well-known types other than the wrappers.
+[[nodiscard]] bool WriteCompactJson(const google::protobuf::Descriptor& type,
+                                    std::string_view bytes, bool keep_field_names,
+                                    std::string& out);
+
+}  // namespace brevane::docs::converter
