@@ -433,23 +433,33 @@ class DestinationInPlaceTest(unittest.TestCase):
                     self.assertEqual(path.read_bytes(), self.OLD, path.name)
 
     def test_a_job_whose_result_is_a_folder_fails_and_leaves_no_file(self):
-        # Apply writes its ".json" beside the result, which cannot take a folder's place.
+        # Apply writes its ".json" beside the result, which cannot take a folder's place; a folder
+        # there is refused before the result beside it is touched.
         cases = [Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, code=10028),
                  Case(WORD, IMPORT, "word.docx", {"out_type": JSON, **URLS}, code=1009),
-                 Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, code=10028)]
+                 Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, code=10028),
+                 Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, suffix=".json",
+                      code=1009)]
         for case in cases:
             with self.subTest(case.name()):
                 work = pathlib.Path(tempfile.mkdtemp())
                 self.addCleanup(shutil.rmtree, work)
-                (work / "result").mkdir()
+                folder = work / f"result{case.suffix}"
+                folder.mkdir()
+                if case.suffix:
+                    (work / "result").write_bytes(self.OLD)
                 answer = program.respond({"doc_type": case.doc_type, "cmd_type": case.command,
                                           "src_path": SOURCES / case.source,
                                           "dst_path": work / "result", "tmp_path": work / "tmp",
                                           "meta_path": work / "meta.json", **case.flags})
                 self.assertEqual(answer["retCode"], case.code, answer)
                 # The import's copies of its pictures go to tmp_path before it writes.
-                self.assertEqual(sorted(set(os.listdir(work)) - {"tmp"}), ["result"])
-                self.assertEqual(os.listdir(work / "result"), [])
+                self.assertEqual(sorted(set(os.listdir(work)) - {"tmp"}),
+                                 sorted({"result", folder.name}))
+                self.assertEqual(os.listdir(folder), [])
+                if case.suffix:
+                    self.assertIn(f"{folder} cannot be written: it is a folder", answer["retMsg"])
+                    self.assertEqual((work / "result").read_bytes(), self.OLD)
 
     def test_a_job_that_succeeds_replaces_its_result_whole(self):
         for case, linked in itertools.product(SUCCEEDING, (False, True)):

@@ -162,6 +162,13 @@ ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobO
       return PathError(output->code, path, "cannot be written",
                        Format("it names a folder; {} must name a file", output->flag_name));
     }
+    // A folder where a file beside the result goes would leave the result to be written in place
+    // and the job to fail only after it has replaced it.
+    if (!output->suffix.empty() &&
+        files.GetFileStatus(nio::Path(path)).GetOr({}).type == nio::FileKind::kDirectory) {
+      return PathError(output->code, path, "cannot be written",
+                       Format("it is a folder; {} must name another file", output->flag_name));
+    }
   }
   return {};
 }
