@@ -434,18 +434,23 @@ class DestinationInPlaceTest(unittest.TestCase):
 
     def test_a_job_whose_result_is_a_folder_fails_and_leaves_no_file(self):
         # Apply writes its ".json" beside the result, which cannot take a folder's place; a folder
-        # there is refused before the result beside it is touched.
-        cases = [Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, code=10028),
-                 Case(WORD, IMPORT, "word.docx", {"out_type": JSON, **URLS}, code=1009),
-                 Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, code=10028),
-                 Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, suffix=".json",
-                      code=1009)]
-        for case in cases:
-            with self.subTest(case.name()):
+        # or a device there is refused before the result beside it is touched.
+        apply_beside = Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, suffix=".json",
+                            code=1009)
+        cases = [(Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, code=10028), "a folder"),
+                 (Case(WORD, IMPORT, "word.docx", {"out_type": JSON, **URLS}, code=1009),
+                  "a folder"),
+                 (Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, code=10028), "a folder"),
+                 (apply_beside, "a folder"), (apply_beside, "a device")]
+        for case, kind in cases:
+            with self.subTest(case.name(), kind=kind):
                 work = pathlib.Path(tempfile.mkdtemp())
                 self.addCleanup(shutil.rmtree, work)
-                folder = work / f"result{case.suffix}"
-                folder.mkdir()
+                in_the_way = work / f"result{case.suffix}"
+                if kind == "a folder":
+                    in_the_way.mkdir()
+                else:
+                    os.symlink("/dev/null", in_the_way)
                 if case.suffix:
                     (work / "result").write_bytes(self.OLD)
                 answer = program.respond({"doc_type": case.doc_type, "cmd_type": case.command,
@@ -455,10 +460,12 @@ class DestinationInPlaceTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"], case.code, answer)
                 # The import's copies of its pictures go to tmp_path before it writes.
                 self.assertEqual(sorted(set(os.listdir(work)) - {"tmp"}),
-                                 sorted({"result", folder.name}))
-                self.assertEqual(os.listdir(folder), [])
+                                 sorted({"result", in_the_way.name}))
+                if kind == "a folder":
+                    self.assertEqual(os.listdir(in_the_way), [])
                 if case.suffix:
-                    self.assertIn(f"{folder} cannot be written: it is a folder", answer["retMsg"])
+                    self.assertIn(f"{in_the_way} cannot be written: it is {kind}; dst_path must "
+                                  "name a file", answer["retMsg"])
                     self.assertEqual((work / "result").read_bytes(), self.OLD)
 
     def test_a_job_that_succeeds_replaces_its_result_whole(self):

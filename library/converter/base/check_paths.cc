@@ -44,6 +44,21 @@ std::string_view KindOfFile(mode_t mode) {
   return "a device";
 }
 
+// "PATH cannot be ACTION: it is a pipe; FLAG must name a file" for a file that is there but is no
+// plain file.
+ErrorRef RefuseNoFileTo(std::string_view action, int32_t code, const std::string& path,
+                        std::string_view flag_name) {
+  if (path.empty()) return {};
+  ErrorOr<nio::FileStatus> status = nio::GetLocalFileSystem().GetFileStatus(nio::Path(path));
+  if (!status.ok() || !status->Exists() || status->type == nio::FileKind::kRegular ||
+      status->native == nullptr) {
+    return {};
+  }
+  return PathError(
+      code, path, Format("cannot be {}", action),
+      Format("it is {}; {} must name a file", KindOfFile(status->native->st_mode), flag_name));
+}
+
 }  // namespace
 
 ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
@@ -55,15 +70,11 @@ ErrorRef CheckPaths(const Opts& opts, bool need_destination) {
 }
 
 ErrorRef RefuseNoFile(int32_t code, const std::string& path, std::string_view flag_name) {
-  if (path.empty()) return {};
-  ErrorOr<nio::FileStatus> status = nio::GetLocalFileSystem().GetFileStatus(nio::Path(path));
-  if (!status.ok() || !status->Exists() || status->type == nio::FileKind::kRegular ||
-      status->native == nullptr) {
-    return {};
-  }
-  return PathError(
-      code, path, "cannot be read",
-      Format("it is {}; {} must name a file", KindOfFile(status->native->st_mode), flag_name));
+  return RefuseNoFileTo("read", code, path, flag_name);
+}
+
+ErrorRef RefuseNoFileToWrite(int32_t code, const std::string& path, std::string_view flag_name) {
+  return RefuseNoFileTo("written", code, path, flag_name);
 }
 
 ErrorRef RefuseSourceThatIsNoFile(const Opts& opts) {

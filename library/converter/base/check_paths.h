@@ -29,6 +29,10 @@ ErrorRef UnknownOutType(const Opts& opts);
 // without end. Null for an empty path, a missing file and a plain one.
 ErrorRef RefuseNoFile(int32_t code, const std::string& path, std::string_view flag_name);
 
+// As RefuseNoFile, for a file that the job would write: "PATH cannot be written: it is a pipe;
+// FLAG must name a file".
+ErrorRef RefuseNoFileToWrite(int32_t code, const std::string& path, std::string_view flag_name);
+
 // A source that is there but is no plain file (a folder, a pipe, a device or a socket), as
 // "SRC cannot be read: it is a folder; src_path must name a file", with the code that the job's
 // command answers for a source it cannot read: 1075 for an import or convert_ooxml, the import

@@ -162,12 +162,10 @@ ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobO
       return PathError(output->code, path, "cannot be written",
                        Format("it names a folder; {} must name a file", output->flag_name));
     }
-    // A folder where a file beside the result goes would leave the result to be written in place
-    // and the job to fail only after it has replaced it.
-    if (!output->suffix.empty() &&
-        files.GetFileStatus(nio::Path(path)).GetOr({}).type == nio::FileKind::kDirectory) {
-      return PathError(output->code, path, "cannot be written",
-                       Format("it is a folder; {} must name another file", output->flag_name));
+    // A file beside the result that takes no draft (a folder, a pipe or a device) would leave the
+    // result to be written in place, and a job that fails to have replaced it all the same.
+    if (!output->suffix.empty()) {
+      RETURN_IF_ERROR(RefuseNoFileToWrite(output->code, path, output->flag_name));
     }
   }
   return {};

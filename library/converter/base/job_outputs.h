@@ -54,8 +54,8 @@ inline constexpr JobOutput kDestinationModel{.flag = &Opts::dst_path,
 // that an earlier one of `outputs` writes, in the same words; and one that names a
 // folder by its spelling (a final slash, "." or ".."), where the file system's paths would have
 // the file written under another name, as "PATH cannot be written: it names a folder; FLAG must
-// name a file"; and a file beside another (`suffix`) that is a folder, which its draft could never
-// replace, as "PATH cannot be written: it is a folder; FLAG must name another file". Looks only at
+// name a file"; and a file beside another (`suffix`) that is there but is no plain file, which
+// takes no draft, as "PATH cannot be written: it is a pipe; FLAG must name a file". Looks only at
 // the names and the files' status, so it comes before anything is written; an output or an input
 // that does not exist passes the first tests.
 ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs);
