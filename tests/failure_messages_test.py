@@ -41,7 +41,7 @@ UNWRITABLE = pathlib.Path("/proc")
 # Each job: its kind, command, source (a name the test writes with those bytes; with ..., a file
 # that setUp makes: the word document "letter.docx", the same cut short in "cut-part.docx" and
 # encrypted in "locked.docx", the word model "model.pb" or "model.json", the presentation model
-# "deck.pb"; a missing file when the bytes are None, the device itself for a path of /dev; a
+# "deck.pb", the spreadsheet model "book.pb"; a missing file when the bytes are None, the device itself for a path of /dev; a
 # function that makes it in place of the bytes), its destination ("no/..." lies in a folder
 # that does not exist), further flags, the code, the path that the message must name ("src" or
 # "dst"; None: the words name it) and the words it must hold, SOURCE standing for the source.
@@ -168,6 +168,8 @@ CASES = [
      "cannot be used: it holds no workbook revision, which every model of its kind has: it is a "
      "model of another kind"),
     (SLIDE, B2J, "model.pb", ..., "m.txt", {}, 1003, "src", "a revision of SOURCE does not parse"),
+    (SHEET, QUERY, "book.pb", ..., "", {"comment_path": "/no/ids.txt"}, 1076, None,
+     "/no/ids.txt cannot be written: No such file"),
     (WORD, B2J, "model.pb", ..., "no/m.json", {}, 1009, "dst", "write pb json fail"),
     (WORD, J2B, "model.json", ..., "no/m.pb", {}, 1008, "dst", "write pb bytes fail"),
 ]
@@ -194,6 +196,11 @@ class FailureMessageTest(unittest.TestCase):
         answer = program.respond({
             "doc_type": SLIDE, "cmd_type": IMPORT, "out_type": BYTES,
             "src_path": self.folder / "deck.pptx", "dst_path": self.folder / "deck.pb"})
+        self.assertEqual(answer["retCode"], 0, answer)
+        (self.folder / "book.csv").write_bytes(TABLE)
+        answer = program.respond({
+            "doc_type": SHEET, "cmd_type": IMPORT, "out_type": BYTES,
+            "src_path": self.folder / "book.csv", "dst_path": self.folder / "book.pb"})
         self.assertEqual(answer["retCode"], 0, answer)
         answer = program.respond({
             "doc_type": WORD, "cmd_type": EXPORT, "src_path": self.folder / "model.pb",

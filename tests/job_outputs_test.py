@@ -345,6 +345,19 @@ class SideFilesTest(unittest.TestCase):
         self.assertFalse((self.work / "second.comments").exists())
         self.assertFalse([name for name in os.listdir(self.work) if name.endswith(".tmp")])
 
+    def test_a_query_that_finds_no_id_empties_the_file_of_an_earlier_job(self):
+        # Left as it was, the earlier job's ids would be read as this job's.
+        for case in (Case(WORD, QUERY, "word.json", output="uid_path"),
+                     Case(SHEET, QUERY, "book.pb", output="comment_path")):
+            with self.subTest(case.name()):
+                ids = self.work / f"{case.output}.txt"
+                ids.write_text("an id of an earlier job\n")
+                answer = program.respond({"doc_type": case.doc_type, "cmd_type": case.command,
+                                          "src_path": SOURCES / case.source, case.output: ids})
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(ids.read_bytes(), b"")
+        self.assertEqual(sorted(os.listdir(self.work)), ["comment_path.txt", "uid_path.txt"])
+
     def test_a_failed_export_leaves_its_meta_file_as_it_was(self):
         (self.work / "mappings.json").write_text('{"imageMappings": [], "attachmentMappings": []}')
         (self.work / "meta.json").write_text("before")

@@ -1,6 +1,5 @@
 #include "converter/sheet/command/query.h"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -8,6 +7,7 @@
 
 #include "collab/core/sheet/workbook/workbook.h"
 #include "converter/base/check_paths.h"
+#include "converter/base/file.h"
 #include "converter/sheet/base/doc_utils.h"
 #include "converter/sheet/base/drawing_utils.h"
 #include "converter/sheet/base/grid_cells.h"
@@ -16,19 +16,17 @@
 namespace brevane::docs::converter::sheet::command {
 namespace {
 
-// The ids of the comment groups, sorted, one a line.
+// The ids of the comment groups, sorted, one a line; an empty file when there is none, so that a
+// file of an earlier job is never read as this job's.
 ErrorRef WriteCommentIds(const core::sheet::Workbook& workbook, const std::string& path) {
-  const auto& groups = workbook.comment_manager().comment_groups();
-  if (path.empty() || groups.empty()) return {};
+  if (path.empty()) return {};
   std::set<std::string> ids;
-  for (const auto& [id, group] : groups) ids.insert(id);
-  std::ofstream file(path, std::ios::trunc);
-  if (!file) {
-    std::cout << "Write file to: " << path << " error." << std::endl;
-    return MakeError(pb::kWiteCommentFileError);
-  }
-  for (const std::string& id : ids) file << id << '\n';
-  return {};
+  for (const auto& [id, group] : workbook.comment_manager().comment_groups()) ids.insert(id);
+  std::string text;
+  for (const std::string& id : ids) text += id + '\n';
+  ErrorRef written = WriteResultFile(path, text, pb::kWiteCommentFileError);
+  if (written) std::cout << "Write file to: " << path << " error." << std::endl;
+  return written;
 }
 
 }  // namespace

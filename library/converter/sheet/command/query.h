@@ -12,8 +12,8 @@ namespace brevane::docs::converter::sheet::command {
 // query (command 3): the resources that a workbook's model file (`src_path`) uses, in the
 // response's data: the pictures of its drawings and of its cells, and the picture and attachment
 // links of its cells, in sheet order and row by row, repeats included. With `comment_path`, the
-// ids of its comment groups are written there too, sorted, one a line: 1076 when that file
-// cannot be written, the data being set all the same.
+// ids of its comment groups are written there too, sorted, one a line, and an empty file when it
+// has none: 1076 when that file cannot be written, the data being set all the same.
 class SheetQueryConverter final : public DocConverter {
  public:
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;

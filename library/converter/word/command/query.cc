@@ -73,7 +73,8 @@ ErrorRef WordQueryConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   if (opts.uid_path.empty()) return {};
   std::set<std::string> users;
   document->GetAllUserIds(users);
-  if (users.empty()) return {};
+  // Written also when there is no user, so that a file of an earlier job is never read as this
+  // job's.
   std::string text;
   for (const std::string& user : users) text += user + '\n';
   return WriteResultFile(opts.uid_path, text, pb::kWiteUidFileError);
