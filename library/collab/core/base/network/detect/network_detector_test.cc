@@ -255,7 +255,9 @@ TEST(NetworkDetectorTest, AnEmptyProbeUrlProbesNothing) {
 TEST(NetworkDetectorTest, StopAndStartLeaveOneChain) {
   const auto server = ScriptedServer({kImage});
   Verdicts verdicts;
-  NetworkDetector detector(server->UrlOf("/probe.gif"), DetectOptions{.interval_seconds = 1});
+  constexpr std::chrono::milliseconds kInterval = 2s;
+  NetworkDetector detector(server->UrlOf("/probe.gif"),
+                           DetectOptions{.interval_seconds = kInterval / 1s});
   const auto wait_probes = [&](int count) {
     for (int spin = 0; server->accepts() < count && spin < 1000; ++spin) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -267,14 +269,17 @@ TEST(NetworkDetectorTest, StopAndStartLeaveOneChain) {
   detector.Stop();
   detector.Start();  // probes at once; the step pending from before discards itself
   ASSERT_EQ(wait_probes(2), 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The next probe comes an interval later, alone: a second chain's would come with it, since
+  // the two began together.
+  ASSERT_EQ(wait_probes(3), 3);
+  std::this_thread::sleep_for(kInterval / 4);
   EXPECT_EQ(server->accepts(), 3);
 
   // The last observer gone, probing stops; a new one starts an immediate probe.
   detector.RemoveObserver(detector.AddObserver(verdicts.Observer()));
   detector.RemoveObserver(12345);
   const int before = server->accepts();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(kInterval * 5 / 4);
   EXPECT_EQ(server->accepts(), before);
   detector.AddObserver(verdicts.Observer());
   EXPECT_EQ(wait_probes(before + 1), before + 1);
