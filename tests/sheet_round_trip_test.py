@@ -197,11 +197,14 @@ class SheetRoundTripTest(unittest.TestCase):
                 "print(sorted((d.min, d.max, d.width, d.font.b)\n"
                 "             for d in s.column_dimensions.values() if d.min))\n")
         cases = [
-            # rows, the columns of the file, those that come back, whether any is left out
-            (6, [(2, 3), (4, 16384)], [(2, 3), (4, 16384)], False),
-            (1000, [(2, 3), (4, 1700), (1800, 16384)], [(2, 3), (4, 1700)], True),
+            # rows, the columns of the file, those that come back, whether any is left out, the
+            # dimension: a column counts by its first column, so one over the columns to the end
+            # takes none of the cells that the rows need
+            (6, [(2, 3), (4, 16384)], [(2, 3), (4, 16384)], False, "A1:Z6"),
+            (5000, [(1, 16384)], [(1, 16384)], False, "A1:Z5000"),
+            (1000, [(2, 3), (4, 1700), (1800, 16384)], [(2, 3), (4, 1700)], True, "A1:BER1000"),
         ]
-        for rows, columns, kept, lost in cases:
+        for rows, columns, kept, lost, expected_dimension in cases:
             with self.subTest(rows=rows):
                 source = self.folder / "in.xlsx"
                 python(write, source, rows, *(n for span in columns for n in span))
@@ -217,7 +220,7 @@ class SheetRoundTripTest(unittest.TestCase):
                 with zipfile.ZipFile(package) as archive:
                     sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
                 dimension = sheet.find(f"{{{MAIN}}}dimension").get("ref")
-                self.assertEqual(dimension, "A1:BXX6" if rows == 6 else f"A1:BER{rows}")
+                self.assertEqual(dimension, expected_dimension)
 
     def test_validations_reach_as_far_as_they_did(self):
         # A sheet takes the rows that its cells reach, 200 at least: validations that go on past

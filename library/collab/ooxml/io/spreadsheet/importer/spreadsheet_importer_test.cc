@@ -76,9 +76,17 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   ASSERT_TRUE(result.error.ok()) << result.error;
   const auto counts = result.Find<pb::SetSheetDimensionCountMutationData>();
   ASSERT_EQ(counts.size(), 1);
-  // Styled cells and defined columns widen the sheet too, or their styles would be lost.
+  // Styled cells and the first column of each defined column widen the sheet too, or their styles
+  // would be lost; the defined column keeps its own end for the export.
   EXPECT_EQ(counts[0]->row_count(), 300);
-  EXPECT_EQ(counts[0]->col_count(), 40);
+  EXPECT_EQ(counts[0]->col_count(), 31);
+  const auto dimensions = result.Find<pb::SetDimensionPropertiesMutationData>();
+  ASSERT_EQ(dimensions.size(), 1u);
+  ASSERT_GE(dimensions[0]->dimensions_size(), 1);
+  const pb::DimensionInfo& column = dimensions[0]->dimensions(0);
+  EXPECT_EQ(column.range().start_index(), 30);
+  EXPECT_EQ(column.range().end_index(), 30);
+  EXPECT_EQ(column.col().max().value(), 40);
 
   const auto ranges = result.Find<pb::SetRangeMutationData>();
   ASSERT_EQ(ranges.size(), 1);
@@ -304,7 +312,7 @@ TEST_F(SpreadsheetImporterTest, FailsOnCellsPastTheSheetAndOnTooManyWorksheets) 
     EXPECT_EQ(past.events.back(), core::ImportEventType::kFailed);
   }
   // Styles hold nothing that a sheet must keep: past the limits they are left out, and the sheet
-  // reaches as far as the limits allow.
+  // reaches as far as the limits allow. A column definition over every column takes none of them.
   const Imported styled = Import(Workbook{
       .sheets = {{"Styled", "",
                   R"(<cols><col min="1" max="16384" width="12" customWidth="1"/></cols>)"
@@ -315,7 +323,7 @@ TEST_F(SpreadsheetImporterTest, FailsOnCellsPastTheSheetAndOnTooManyWorksheets) 
   const auto counts = styled.Find<pb::SetSheetDimensionCountMutationData>();
   ASSERT_EQ(counts.size(), 1u);
   EXPECT_EQ(counts[0]->row_count(), 200000);
-  EXPECT_EQ(counts[0]->col_count(), 7);
+  EXPECT_EQ(counts[0]->col_count(), 3);
 
   Workbook workbook;
   for (int i = 0; i < 256; ++i) workbook.sheets.push_back({fmt::format("S{}", i), "", ""});

@@ -149,25 +149,23 @@ ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, RowsExten
   return {};
 }
 
-// Widens the sheet by its styled cells and rows and by its defined columns, as far as the limits
-// allow: a column style over A:XFD reaches the sheet's last column and no farther. Such a column
-// definition keeps its own end (the dimension properties carry it), so only one that starts past
-// the sheet's end is left out.
+// Widens the sheet by its styled cells and rows and by the first column of each column definition,
+// as far as the limits allow. A definition counts by its first column alone: it covers the rest of
+// its columns as far as the sheet reaches and keeps its own end, which the export gives back, so a
+// style or width over A:XFD or L:XFD, as writers put one over every column or over those right
+// of the data, does not spend on empty columns the cells that the sheet's rows need.
 void WidenByStyles(const model::CTWorksheet& worksheet, const RowsExtent& extent,
                    WorksheetCache& sheet) {
   core::sheet::Location to = extent.styled;
-  // The farthest that something which would be lost reaches.
-  core::sheet::Location lost_past = extent.styled;
   for (const model::CTCols& cols : worksheet.cols()) {
     for (const model::CTCol& col : cols.col()) {
-      const int64_t last = std::min<int64_t>(col.max().value(), core::sheet::kSheetCols) - 1;
-      if (last < 0 || col.min().value() < 1) continue;
-      to.col = std::max(to.col, last);
-      lost_past.col = std::max(lost_past.col, std::min(last, int64_t{col.min().value()} - 1));
+      const int64_t first = col.min().value() - 1;
+      if (first < 0 || col.max().value() < col.min().value()) continue;
+      to.col = std::max(to.col, std::min<int64_t>(first, core::sheet::kSheetCols - 1));
     }
   }
   const core::sheet::Location reached = ReachWithinLimits(sheet.worksheet_range.rect.end, to);
-  if (reached.row < lost_past.row || reached.col < lost_past.col) {
+  if (reached.row < to.row || reached.col < to.col) {
     kLog.W("worksheet({}) styles past row {}, col {} are left out: the sheet ends there",
            sheet.sheet_info.name, reached.row + 1, reached.col + 1);
   }

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -41,6 +43,46 @@ TEST(WorksheetRangeDetectTest, PivotTablesWidenTheRangeToTheirLocations) {
     if (!c.outcome.empty()) continue;
     EXPECT_EQ(sheet.worksheet_range.rect.end.row, c.end_row) << c.location;
     EXPECT_EQ(sheet.worksheet_range.rect.end.col, c.end_col) << c.location;
+  }
+}
+
+// A column definition widens the sheet to its first column alone, as far as the limits allow: one
+// over the columns to the format's end must not take the columns, and so the cells, of a long
+// sheet.
+TEST(WorksheetRangeDetectTest, ColumnDefinitionsWidenTheRangeByTheirFirstColumn) {
+  struct Case {
+    int64_t last_row;  // 1-based, of the one cell with a value, in column J
+    std::vector<std::pair<int32_t, int32_t>> columns;
+    int64_t end_row;
+    int64_t end_col;
+  };
+  const Case cases[] = {
+      {6, {{1, 16384}}, 199, 25},
+      {5000, {{1, 16384}}, 4999, 25},
+      {100000, {{12, 16384}}, 99999, 11},
+      {6, {{3, 3}, {40, 41}, {45, 1024}}, 199, 44},
+      // Past the columns that the sheet's rows leave it: the definition is left out.
+      {1000, {{1800, 16384}}, 999, 1499},
+  };
+  for (const Case& c : cases) {
+    const auto workbook = std::make_shared<WorkbookCache>();
+    WorksheetCache sheet(workbook);
+    model::CTWorksheet worksheet;
+    model::CTRowSml& row = *worksheet.mutable_sheet_data()->add_row();
+    row.mutable_r()->set_value(static_cast<int32_t>(c.last_row));
+    model::CTCell& cell = *row.add_c();
+    cell.mutable_r()->set_value("J" + std::to_string(c.last_row));
+    cell.mutable_v()->set_value("1");
+    model::CTCols& cols = *worksheet.add_cols();
+    for (const auto& [min, max] : c.columns) {
+      model::CTCol& col = *cols.add_col();
+      col.mutable_min()->set_value(min);
+      col.mutable_max()->set_value(max);
+      col.mutable_style()->set_value(1);
+    }
+    ASSERT_TRUE(RebuildWorkSheetGridRange(*workbook, sheet, worksheet).ok()) << c.last_row;
+    EXPECT_EQ(sheet.worksheet_range.rect.end.row, c.end_row) << c.last_row;
+    EXPECT_EQ(sheet.worksheet_range.rect.end.col, c.end_col) << c.last_row;
   }
 }
 
