@@ -229,22 +229,45 @@ class SheetRoundTripTest(unittest.TestCase):
         validations = "".join(
             f'<dataValidation type="whole" operator="between" sqref="{ref}">'
             "<formula1>1</formula1><formula2>9</formula2></dataValidation>" for ref in ranges)
+        written = self.round_trip_sheet(f"<dataValidations>{validations}</dataValidations>")
+        self.assertEqual(sorted(v.get("sqref") for v in written.iter(f"{{{MAIN}}}dataValidation")),
+                         ranges)
+
+    def test_conditional_formats_reach_as_far_as_they_did(self):
+        # As validations do; a data bar's twin in the 2009 extension goes as far as its rule.
+        ranges = ["B3:XFD3", "C:C", "D2:D1048576", "E1:E300000 G5", "J1:J5"]
+        scale = ('<colorScale><cfvo type="min"/><cfvo type="max"/><color rgb="FFFF0000"/>'
+                 '<color rgb="FF00FF00"/></colorScale>')
+        bar = '<dataBar><cfvo type="min"/><cfvo type="max"/><color rgb="FF638EC6"/></dataBar>'
+        formats = "".join(
+            f'<conditionalFormatting sqref="{ref}"><cfRule type="{kind}" priority="{n + 1}">'
+            f"{body}</cfRule></conditionalFormatting>"
+            for n, ref in enumerate(ranges)
+            for kind, body in [("dataBar", bar) if ref == "D2:D1048576" else ("colorScale", scale)])
+        written = self.round_trip_sheet(formats)
+        formattings = written.iter(f"{{{MAIN}}}conditionalFormatting")
+        self.assertEqual(sorted(f.get("sqref") for f in formattings), ranges)
+        twins = [f.findtext("{http://schemas.microsoft.com/office/excel/2006/main}sqref")
+                 for f in written.iter(
+                     "{http://schemas.microsoft.com/office/spreadsheetml/2009/9/main}"
+                     "conditionalFormatting")]
+        self.assertEqual(twins, ["D2:D1048576"])
+
+    def round_trip_sheet(self, after_cells):
+        """The sheet that a one-cell workbook, with `after_cells` after its cells, comes back as."""
         source = self.folder / "in.xlsx"
         write_package(source, '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>',
                       '<c r="A1"><v>1</v></c>')
         with zipfile.ZipFile(source) as archive:
             files = {name: archive.read(name) for name in archive.namelist()}
         sheet = "xl/worksheets/sheet1.xml"
-        files[sheet] = files[sheet].replace(
-            b"</sheetData>", f"</sheetData><dataValidations>{validations}</dataValidations>".encode())
+        files[sheet] = files[sheet].replace(b"</sheetData>", f"</sheetData>{after_cells}".encode())
         with zipfile.ZipFile(source, "w") as archive:
             for name, content in files.items():
                 archive.writestr(name, content)
         package = program.sheet_round_trip(source, self.folder)
         with zipfile.ZipFile(package) as archive:
-            written = ElementTree.fromstring(archive.read(sheet))
-        self.assertEqual(sorted(v.get("sqref") for v in written.iter(f"{{{MAIN}}}dataValidation")),
-                         ranges)
+            return ElementTree.fromstring(archive.read(sheet))
 
     def test_names_and_the_dimension_reach_the_last_column_and_no_farther(self):
         # A name over the whole sheet, and a column width that ends at column B beside cells that

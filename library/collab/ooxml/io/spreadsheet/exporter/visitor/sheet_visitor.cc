@@ -383,7 +383,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   std::unordered_set<int> hidden_rows;
   if (extra != nullptr) {
     ExportConditionFormatting(worksheet->conditional_formatting_manager().formattings(), *extra,
-                              message);
+                              {worksheet->row_count() - 1, worksheet->col_count() - 1}, message);
   }
   if (!worksheet->filter_id().empty() && extra != nullptr) {
     const auto range = workbook->workbook_range_manager().Get(worksheet->filter_id());

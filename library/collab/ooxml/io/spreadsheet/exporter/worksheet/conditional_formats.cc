@@ -1,11 +1,12 @@
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet/conditional_formats.h"
 
 #include <string>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/sheet/formula/rule/conditional_formatting_formula_generator.h"
-#include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+#include "collab/ooxml/io/spreadsheet/exporter/worksheet/stored_ranges.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
@@ -17,13 +18,12 @@ using core::sheet::formula::ShouldCfExportWithTimePeriod;
 
 // The generated formula of a rule that is written with one, then each of its own formulas but one
 // equal to the generated (a leading "=" aside).
-void ExportFormulas(const core::sheet::ConditionalFormatting& formatting,
-                    model::CTCfRule& converted) {
-  const model::CTCfRuleMsSml09& rule = *formatting.rule;
+void ExportFormulas(const model::CTCfRuleMsSml09& rule,
+                    const std::vector<core::sheet::GridRange>& ranges, model::CTCfRule& converted) {
   std::string generated;
   bool has_generated = false;
   if (core::sheet::formula::ShouldCfExportWithFormula(rule)) {
-    generated = core::sheet::formula::GenerateCfFormulaString(rule, formatting.ranges, true);
+    generated = core::sheet::formula::GenerateCfFormulaString(rule, ranges, true);
     has_generated = true;
     if (!generated.empty()) converted.add_formula()->set_value(generated);
   }
@@ -168,19 +168,19 @@ model::CTCfvo CfvoMsSml09To06(const model::CTCfvoMsSml09& cfvo) {
 
 void ExportConditionFormatting(
     const std::vector<core::sheet::ConditionalFormattingManager::Formatting>& formattings,
-    const WorkbookExtra& extra, model::CTWorksheet& worksheet) {
+    const WorkbookExtra& extra, core::sheet::Location sheet_end, model::CTWorksheet& worksheet) {
   model::CTConditionalFormattings twins;
   for (const auto& formatting : formattings) {
     if (formatting == nullptr || formatting->ranges.empty() || formatting->rule == nullptr) {
       continue;
     }
-    std::string sqref;
-    for (const core::sheet::GridRange& range : formatting->ranges) {
-      if (!sqref.empty()) sqref += ' ';
-      const core::sheet::Rect& rect = range.rect;
-      sqref += RectToRef(rect.start.row, rect.start.col, rect.end.row, rect.end.col);
-    }
     const model::CTCfRuleMsSml09& rule = *formatting->rule;
+    std::vector<core::sheet::Rect> rects;
+    for (const core::sheet::GridRange& range : formatting->ranges) rects.push_back(range.rect);
+    const std::string sqref = SqrefReachingStoredEnds(rule.sqref().value(), sheet_end, rects);
+    // The rule's formula covers the ranges written.
+    std::vector<core::sheet::GridRange> ranges = formatting->ranges;
+    for (size_t i = 0; i < ranges.size(); ++i) ranges[i].rect = rects[i];
     if (IsExtensionIconSet(rule)) {
       *twins.add_conditional_formatting() = IconSetAlone(rule, sqref);
       continue;
@@ -189,7 +189,7 @@ void ExportConditionFormatting(
     written.mutable_sqref()->set_value(sqref);
     model::CTCfRule& converted = *written.add_cf_rule();
     converted = ConvertRule(rule, extra);
-    ExportFormulas(*formatting, converted);
+    ExportFormulas(rule, ranges, converted);
     if (rule.type() == model::STCfType_dataBar) {
       *twins.add_conditional_formatting() = DataBarTwin(rule, sqref, converted);
     }

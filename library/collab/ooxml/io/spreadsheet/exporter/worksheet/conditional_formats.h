@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/object/conditional_formatting.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/workbook_extra.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -22,10 +23,12 @@ inline constexpr std::string_view kCfRuleTwinUri = "{B025F937-C7B1-47D3-B67F-A62
 // Writes one conditional format per formatting with ranges, in priority order, with priorities
 // from 1; a rule's differential format goes by the index that the styles part registered it under,
 // and none when it did not. The data bars' 2009 forms and the icon sets of the 2009 form alone go
-// into one new extension of the worksheet.
+// into one new extension of the worksheet. A range that reaches `sheet_end`, the sheet's last row
+// or column, goes on as far as the range of the rule's stored `sqref` (the file's) that holds it;
+// where the ranges are then the stored ones, the stored `sqref` is written as it stands.
 void ExportConditionFormatting(
     const std::vector<core::sheet::ConditionalFormattingManager::Formatting>& formattings,
-    const WorkbookExtra& extra, model::CTWorksheet& worksheet);
+    const WorkbookExtra& extra, core::sheet::Location sheet_end, model::CTWorksheet& worksheet);
 
 // The value object in the 2006 form: the automatic minimum and maximum become the plain ones.
 model::CTCfvo CfvoMsSml09To06(const model::CTCfvoMsSml09& cfvo);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -12,13 +11,12 @@
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
-#include "bedrock/strings/split.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/sheet/grid/location.h"
-#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet/conditional_formats.h"
+#include "collab/ooxml/io/spreadsheet/exporter/worksheet/stored_ranges.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
@@ -29,35 +27,6 @@ bool Exported(model::STDataValidationTypeExt type) {
   return (type >= model::STDataValidationTypeExt_none &&
           type <= model::STDataValidationTypeExt_progress) ||
          type == model::STDataValidationTypeExt_mustFloat;
-}
-
-// The ranges of the rule's stored `sqref`, as the file that it came from gave them; those that do
-// not parse are left out.
-std::vector<core::sheet::Rect> StoredRanges(const model::CTDataValidation& rule) {
-  std::vector<core::sheet::Rect> ranges;
-  for (const std::string_view piece : BasicStrSplit(rule.sqref().value(), " ")) {
-    SheetReference reference;
-    if (reference.ParseRef(piece) && !reference.IsRectInvalid()) {
-      ranges.push_back(reference.rect());
-    }
-  }
-  return ranges;
-}
-
-// The sheet may end before the ranges of the file did. A range that reaches the sheet's last row
-// or column goes on to the end of the stored range that holds it, so that a rule over the cells
-// to the end of the file's sheet covers them all again.
-void ReachStoredEnds(std::span<const core::sheet::Rect> stored, core::sheet::Location sheet_end,
-                     core::sheet::Rect& range) {
-  const bool last_row = range.end.row == sheet_end.row;
-  const bool last_column = range.end.col == sheet_end.col;
-  if (!last_row && !last_column) return;
-  for (const core::sheet::Rect& file : stored) {
-    if (!file.ContainsRect(range)) continue;
-    if (last_row) range.end.row = file.end.row;
-    if (last_column) range.end.col = file.end.col;
-    return;
-  }
 }
 
 }  // namespace
@@ -179,18 +148,8 @@ void ExportDataValidations(const std::map<int64_t, model::CTDataValidation>& col
     ranges.push_back({{run.first_row, run.column}, {run.last_row, run.column}});
   }
   for (Entry& entry : entries) {
-    const std::vector<core::sheet::Rect> stored = StoredRanges(*entry.rule);
-    for (core::sheet::Rect& range : entry.ranges) ReachStoredEnds(stored, sheet_end, range);
-    std::string sqref;
-    // Ranges that are still those of the file keep its spelling (B:B rather than B1:B1048576).
-    if (entry.ranges == stored) {
-      sqref = entry.rule->sqref().value();
-    } else {
-      for (const core::sheet::Rect& range : entry.ranges) {
-        if (!sqref.empty()) sqref += ' ';
-        sqref += RectToRef(range.start.row, range.start.col, range.end.row, range.end.col);
-      }
-    }
+    const std::string sqref =
+        SqrefReachingStoredEnds(entry.rule->sqref().value(), sheet_end, entry.ranges);
     const core::sheet::Location& first = entry.ranges.front().start;
     const std::optional<model::CTDataValidation> rule =
         ConvertZuDocDvToOOXmlDv(at(*entry.rule, first.row, first.col));

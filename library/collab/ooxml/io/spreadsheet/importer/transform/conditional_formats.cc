@@ -188,6 +188,8 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
   };
   std::map<int64_t, std::vector<Filed>> by_priority;
   FormulaParseDataSource source(workbook);
+  // The rules keep the file's `sqref`: the sheet may end before its ranges do, and the export
+  // gives the ranges that reach the sheet's end back to the file's.
   const auto ranges_of = [&](std::string_view sqref) {
     std::vector<core::sheet::GridRange> ranges;
     for (const core::sheet::GridRange& range : SqrefToGridRanges(sheet_id, sqref)) {
@@ -228,6 +230,7 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
       auto converted =
           std::make_shared<model::CTCfRuleMsSml09>(ConvertRule(rule, workbook.style_manager));
       MergeTwin(rule, sheet, *converted);
+      converted->mutable_sqref()->set_value(formatting.sqref().value());
       add(ranges, std::move(converted), priority_of(rule));
     }
   }
@@ -244,6 +247,7 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
         auto converted = std::make_shared<model::CTCfRuleMsSml09>(rule);
         if (rule.has_priority())
           converted->mutable_priority()->set_value(rule.priority().value() - 1);
+        converted->mutable_sqref()->set_value(formatting.sqref().character_data().value());
         add(ranges, std::move(converted), priority_of(rule));
       }
     }
