@@ -54,6 +54,15 @@ class StoppedJobTest(unittest.TestCase):
         package = cls.sources / "legacy.docx"
         docx.write(package, docx.paragraphs("Stopped"))
         cls.source = program.legacy_copy(package, "doc")
+        # A legacy workbook whose stream is far longer than a pipe holds.
+        table = cls.sources / "table.csv"
+        table.write_text("".join(f"{row},text {row},{row / 2},more words\n" for row in range(6000)))
+        model, workbook = cls.sources / "table.pb", cls.sources / "table.xlsx"
+        for command, flags in ((IMPORT, {"src_path": table, "dst_path": model, "out_type": BYTES}),
+                               (EXPORT, {"src_path": model, "dst_path": workbook})):
+            answer = program.respond({"doc_type": SHEET, "cmd_type": command, **flags})
+            assert answer["retCode"] == 0, answer
+        cls.workbook = program.legacy_copy(workbook, "xls")
 
     @classmethod
     def tearDownClass(cls):
@@ -109,6 +118,23 @@ class StoppedJobTest(unittest.TestCase):
                 while not ended(pid) and time.monotonic() < deadline:
                     time.sleep(0.1)
                 self.assertTrue(ended(pid), "the converter runs on")
+
+
+    def test_a_streamed_job_whose_reader_goes_away_leaves_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            job = subprocess.Popen(
+                [str(program.PROGRAM.resolve()), f"--doc_type={SHEET}", f"--cmd_type={IMPORT}",
+                 "--async_switch=1", f"--out_type={JSON}", f"--src_path={self.workbook}",
+                 f"--dst_path={work / 'unused'}", f"--tmp_path={work}",
+                 "--img_uri_pattern=https://s/i", "--att_uri_pattern=https://s/a"],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            # The first frame comes once the converter has made its package in the work folder.
+            job.stdout.read(len(program.FRAME_MARKER))
+            job.stdout.close()
+            errors = job.stderr.read()
+            self.assertEqual(job.wait(timeout=60), 0, errors)
+            self.assertEqual(os.listdir(work), [])
 
 
 class StoppedSheetJobTest(unittest.TestCase):

@@ -412,12 +412,13 @@ StopAnswer stop_answer;
 // Held while a frame is written, so that the stop's frame never comes inside another.
 std::mutex frame_mutex;
 
-// The signals that stop the job: a service's time-out, an interrupt, and the hang-up of the
-// session that started the job, each of which would otherwise end it where it stands.
+// The signals that stop the job: a service's time-out, an interrupt, the hang-up of the session
+// that started the job and the reader of its frames gone away, each of which would otherwise end
+// it where it stands.
 sigset_t StopSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, sig);
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&signals, sig);
   return signals;
 }
 
@@ -428,6 +429,8 @@ std::string_view SignalName(int sig) {
       return "SIGINT";
     case SIGHUP:
       return "SIGHUP";
+    case SIGPIPE:
+      return "SIGPIPE";
     default:
       return "SIGTERM";
   }
@@ -575,15 +578,23 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code) {
 
 void Response(const pb::ChunkResponse& chunk, OutType out_type) {
   const std::string frame = FrameOf(chunk, out_type);
-  std::lock_guard lock(frame_mutex);
+  std::unique_lock lock(frame_mutex);
   // While the job's own printing is captured, the frames alone reach the real standard output.
   ImpExpGlobal& global = GetImpExpGlobal();
   std::streambuf* out = std::cout.rdbuf();
   if (out == global.cout_capture.rdbuf() && global.saved_cout_buffer != nullptr) {
     out = global.saved_cout_buffer;
   }
-  out->sputn(frame.data(), static_cast<std::streamsize>(frame.size()));
-  out->pubsync();
+  errno = 0;
+  const bool written = out->sputn(frame.data(), static_cast<std::streamsize>(frame.size())) ==
+                           static_cast<std::streamsize>(frame.size()) &&
+                       out->pubsync() == 0;
+  // The reader has gone away. The SIGPIPE of the write is held on this thread; sent to the
+  // process, it reaches the thread that stops the job, which takes down what the job made.
+  if (!written && errno == EPIPE && stops_the_job) {
+    lock.unlock();
+    kill(getpid(), SIGPIPE);
+  }
 }
 
 pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::DataType data_type,

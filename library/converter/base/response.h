@@ -95,18 +95,18 @@ struct StopAnswer {
   std::string time_point_begin;
 };
 
-// Keeps the signals that stop a job (SIGTERM, SIGINT, SIGHUP) from the calling thread until
-// AnswerStopSignals takes them, so that a stop that comes while the program starts waits for the
-// job to answer it; one that comes before a job is set up, as a malformed command line answers, is
-// dropped with the process. For the program alone, as it starts.
+// Keeps the signals that stop a job (SIGTERM, SIGINT, SIGHUP, SIGPIPE) from the calling thread
+// until AnswerStopSignals takes them, so that a stop that comes while the program starts waits for
+// the job to answer it; one that comes before a job is set up, as a malformed command line answers,
+// is dropped with the process. For the program alone, as it starts.
 void HoldStopSignals();
 
 // From now on SIGTERM, SIGINT and SIGHUP stop the job: its programs are killed, its work folders
 // and drafts removed, and it answers as `answer` says, after any frame being written; the process
-// then exits with status 0. A stop that comes once the job has claimed its answer (ClaimAnswer),
-// or while a crash is answered, changes nothing. The signals are taken by a thread of their own,
-// so this must be called before the process starts any other thread. For the program alone: a
-// host keeps its own signals.
+// then exits with status 0. So does a frame that finds its reader gone, with SIGPIPE. A stop that
+// comes once the job has claimed its answer (ClaimAnswer), or while a crash is answered, changes
+// nothing. The signals are taken by a thread of their own, so this must be called before the
+// process starts any other thread. For the program alone: a host keeps its own signals.
 void AnswerStopSignals(StopAnswer answer);
 
 // Claims the answer of the job for the calling thread, before its results take their place, so
