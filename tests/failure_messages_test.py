@@ -43,8 +43,11 @@ UNWRITABLE = pathlib.Path("/proc")
 # encrypted in "locked.docx", the word model "model.pb" or "model.json", the presentation model
 # "deck.pb", the spreadsheet model "book.pb"; a missing file when the bytes are None, the device itself for a path of /dev; a
 # function that makes it in place of the bytes), its destination ("no/..." lies in a folder
-# that does not exist), further flags, the code, the path that the message must name ("src" or
-# "dst"; None: the words name it) and the words it must hold, SOURCE standing for the source.
+# that does not exist), further flags (FOLDER standing for the folder of the option files that
+# setUp writes: "empty.json", "blank.json" of white space only, "odd.json" of an unknown member
+# and "embed.json" that asks for fonts to be embedded), the code, the path that the message must
+# name ("src" or "dst"; None: the words name it) and the words it must hold, SOURCE standing for
+# the source and FOLDER as in the flags.
 CASES = [
     (WORD, IMPORT, "missing.docx", None, "m.json", {}, 14002, "src", "does not exist"),
     (WORD, IMPORT, "words.docx", NOT_A_PACKAGE, "m.json", {}, 10019, "src", "no ZIP package"),
@@ -168,6 +171,26 @@ CASES = [
      "cannot be used: it holds no workbook revision, which every model of its kind has: it is a "
      "model of another kind"),
     (SLIDE, B2J, "model.pb", ..., "m.txt", {}, 1003, "src", "a revision of SOURCE does not parse"),
+    # An option file that is empty or not its message keeps the code of its reader, and says so.
+    (WORD, EXPORT, "model.pb", ..., "o.docx", {"res_path": "FOLDER/empty.json"}, 1001, None,
+     "FOLDER/empty.json cannot be used: it is empty"),
+    (WORD, EXPORT, "model.pb", ..., "o.docx", {"wm_path": "FOLDER/blank.json"}, 1001, None,
+     "JsonToPb fail: FOLDER/blank.json cannot be used: it is empty"),
+    (WORD, EXPORT, "model.pb", ..., "o.docx", {"obj_path": "FOLDER/odd.json"}, 1001, None,
+     "ParseObjectMapping fail: FOLDER/odd.json cannot be used: it does not read as ObjectMapping "
+     "JSON: "),
+    (WORD, EXPORT, "model.pb", ..., "o.docx", {"switch_path": "FOLDER/empty.json"}, 1085, None,
+     "FOLDER/empty.json cannot be used: it is empty"),
+    (WORD, EXPORT, "model.pb", ..., "o.docx",
+     {"switch_path": "FOLDER/embed.json", "font_config_path": "FOLDER/no.cfg"}, 1005, None,
+     "read font config file error: FOLDER/no.cfg: FOLDER/no.cfg cannot be used: it does not exist"),
+    (WORD, EXPORT, "model.pb", ..., "o.docx",
+     {"switch_path": "FOLDER/embed.json", "font_config_path": "FOLDER/empty.json"}, 1005, None,
+     "JsonToPb error: FOLDER/empty.json: FOLDER/empty.json cannot be used: it is empty"),
+    (WORD, EXPORT, "model.pb", ..., "o.docx",
+     {"switch_path": "FOLDER/embed.json", "font_config_path": "FOLDER/odd.json"}, 1005, None,
+     "JsonToPb error: FOLDER/odd.json: FOLDER/odd.json cannot be used: it does not read as "
+     "ExportFontConfig JSON: "),
     (SHEET, QUERY, "book.pb", ..., "", {"comment_path": "/no/ids.txt"}, 1076, None,
      "/no/ids.txt cannot be written: No such file"),
     (WORD, B2J, "model.pb", ..., "no/m.json", {}, 1009, "dst", "write pb json fail"),
@@ -205,6 +228,10 @@ class FailureMessageTest(unittest.TestCase):
         answer = program.respond({
             "doc_type": WORD, "cmd_type": EXPORT, "src_path": self.folder / "model.pb",
             "dst_path": self.folder / "locked.docx", "passwd": "s3cret"})
+        for name, content in (("empty.json", b""), ("blank.json", b" \n\t\n"),
+                              ("odd.json", b'{"unknown": 1}'),
+                              ("embed.json", b'{"embedFonts": true}')):
+            (self.folder / name).write_bytes(content)
         self.assertEqual(answer["retCode"], 0, answer)
 
     def tearDown(self):
@@ -219,6 +246,8 @@ class FailureMessageTest(unittest.TestCase):
                 elif content is not None and content is not ...:
                     source.write_bytes(content)
                 destination = self.folder / target
+                flags = {flag: value.replace("FOLDER", str(self.folder))
+                         if isinstance(value, str) else value for flag, value in flags.items()}
                 response = program.respond({
                     "doc_type": doc_type, "cmd_type": cmd_type, "out_type": JSON,
                     "src_path": source, "dst_path": destination, "tmp_path": self.folder / "tmp",
@@ -228,7 +257,8 @@ class FailureMessageTest(unittest.TestCase):
                 message = response["retMsg"].rpartition("Error:[")[2].rstrip("]")
                 if named is not None:
                     self.assertIn(str(source if named == "src" else destination), message)
-                self.assertIn(words.replace("SOURCE", str(source)), message)
+                self.assertIn(words.replace("SOURCE", str(source))
+                              .replace("FOLDER", str(self.folder)), message)
                 if target:
                     self.assertFalse(destination.exists())
 
@@ -238,8 +268,9 @@ class FailureMessageTest(unittest.TestCase):
         # missing out_type fails each of them first; an export that is to find its resources in
         # tmp_path fails without one before it reads its model.
         patterns = {"img_uri_pattern": "https://store/i", "att_uri_pattern": "https://store/a"}
-        jobs = [(kind, IMPORT, letter, {}, 1052, "unknown out type: 999")
-                for kind in (WORD, SHEET, SLIDE)]
+        missing = "unknown out type: --out_type is missing; --out_type takes 1 (JSON) or 2"
+        jobs = [(kind, IMPORT, letter, {}, 1052, missing) for kind in (WORD, SHEET, SLIDE)]
+        jobs += [(WORD, IMPORT, letter, {"out_type": 7}, 1052, "unknown out type: 7; --out_type")]
         jobs += [(kind, EXPORT, model, patterns, 1081, "tmp_path empty")
                  for kind in (WORD, SHEET, SLIDE)]
         for doc_type, cmd_type, source, flags, code, message in jobs:
@@ -249,7 +280,7 @@ class FailureMessageTest(unittest.TestCase):
                     "doc_type": doc_type, "cmd_type": cmd_type, "src_path": source,
                     "dst_path": target, **flags})
                 self.assertEqual(response["retCode"], code, response)
-                self.assertIn(f"Error:[{message}]", response["retMsg"])
+                self.assertIn(f"Error:[{message}", response["retMsg"])
                 # Reading a source or a model logs its timing.
                 self.assertNotIn("ms;", response["retMsg"])
                 self.assertFalse(target.exists())

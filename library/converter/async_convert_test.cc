@@ -168,7 +168,9 @@ TEST_F(ImportExportConverterTest, AnOutTypeOfNoFormFailsBeforeTheImport) {
   ImportExportConverter converter(opts);
   std::shared_ptr<ChunkData> chunk = converter.GetChunks(0, 1);
   EXPECT_EQ(chunk->ret_code, pb::kUnknownOutType);
-  EXPECT_EQ(chunk->ret_msg, "unknown out type: 999");
+  EXPECT_EQ(chunk->ret_msg,
+            "unknown out type: --out_type is missing; --out_type takes 1 (JSON) or 2 (protobuf "
+            "bytes)");
   char out[4096];
   int length = sizeof(out);
   EXPECT_EQ(converter.GetChunks(0, 1, out, &length), pb::kUnknownOutType);

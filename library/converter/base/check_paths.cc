@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <string>
 #include <string_view>
 
 #include "bedrock/error/path_error.h"
@@ -99,7 +100,10 @@ ErrorRef CheckExportOpts(const Opts& opts, bool by_patterns) {
 }
 
 ErrorRef UnknownOutType(const Opts& opts) {
-  return MakeError(pb::kUnknownOutType, Format("unknown out type: {}", opts.out_type));
+  return MakeError(pb::kUnknownOutType,
+                   Format("unknown out type: {}; --out_type takes 1 (JSON) or 2 (protobuf bytes)",
+                          opts.out_type == kFlagNotGiven ? std::string("--out_type is missing")
+                                                         : Format("{}", opts.out_type)));
 }
 
 ErrorRef CheckStreamedImportOpts(const Opts& opts) {

@@ -14,13 +14,14 @@ ErrorRef CheckPaths(const Opts& opts, bool need_destination = true);
 
 // CheckPaths, then CheckOutType: what a whole import needs before it reads anything.
 ErrorRef CheckImportOpts(const Opts& opts);
-// 1052 "unknown out type: N" when `out_type` is neither 1 nor 2.
+// 1052 "unknown out type: N; --out_type takes …" when `out_type` is neither 1 nor 2, with
+// "--out_type is missing" for N when the flag was not given.
 ErrorRef CheckOutType(const Opts& opts);
 // CheckPaths, then 1081 "tmp_path empty" when the export is to find its resources `by_patterns`
 // (the files that the URL patterns name lie in `tmp_path`) and `tmp_path` is empty: what an export
 // needs before it reads its model.
 ErrorRef CheckExportOpts(const Opts& opts, bool by_patterns);
-// 1052 "unknown out type: N" with the job's `out_type`.
+// 1052 "unknown out type: N; --out_type takes …" with the job's `out_type`, as CheckOutType.
 ErrorRef UnknownOutType(const Opts& opts);
 
 // "PATH cannot be read: it is a pipe; FLAG must name a file" with `code`, when `path` names a file

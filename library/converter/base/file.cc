@@ -60,6 +60,16 @@ std::string ParserReason(std::string_view message) {
   return reason;
 }
 
+// A file at `path` whose JSON is not a `message`, as `parsed` (what JsonToPb answered) says.
+ErrorRef NotTheMessage(int32_t code, const std::string& path,
+                       const google::protobuf::Message& message, const ErrorRef& parsed,
+                       std::string_view text) {
+  return PathError(
+      code, path, "cannot be used",
+      Format("it does not read as {} JSON: {}", message.GetDescriptor()->name(), parsed->message),
+      text);
+}
+
 constexpr char kTypeUrlPrefix[] = "type.googleapis.com";
 
 // The message's bytes with the entries of every map in the order of their keys, so that one model
@@ -128,10 +138,18 @@ ErrorRef UnusableFile(int32_t code, const std::string& path, std::string_view te
 
 ErrorRef UnparsedJsonFile(const std::string& path, const google::protobuf::Message& message,
                           const ErrorRef& parsed, std::string_view text) {
-  return PathError(
-      pb::kJsonToPbError, path, "cannot be used",
-      Format("it does not read as {} JSON: {}", message.GetDescriptor()->name(), parsed->message),
-      text);
+  return NotTheMessage(pb::kJsonToPbError, path, message, parsed, text);
+}
+
+ErrorRef ParseOptionFile(const std::string& path, std::string_view content, bool ignore_unknown,
+                         google::protobuf::Message& message, int32_t code, std::string_view text) {
+  if (WithoutLeadingMarks(content).find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    message.Clear();
+    return PathError(code, path, "cannot be used", "it is empty", text);
+  }
+  ErrorRef parsed = JsonToPb(content, ignore_unknown, message);
+  if (parsed) return NotTheMessage(code, path, message, parsed, text);
+  return {};
 }
 
 ErrorRef ForeignModelFile(int32_t code, const std::string& path, std::string_view holds,

@@ -35,6 +35,13 @@ ErrorRef UnusableFile(int32_t code, const std::string& path, std::string_view te
 // parser's reason, `parsed` (what JsonToPb answered), after `text` when the command fixes one.
 ErrorRef UnparsedJsonFile(const std::string& path, const google::protobuf::Message& message,
                           const ErrorRef& parsed, std::string_view text = {});
+// `content`, the JSON read whole from the option file at `path`, into `message`, unknown members
+// skipped or refused as `ignore_unknown` says. A file that is empty, or white space only, or that
+// is not the message answers `code` with words that name the file and say which (the parser's
+// reason for the second), after `text` when the command fixes one.
+ErrorRef ParseOptionFile(const std::string& path, std::string_view content, bool ignore_unknown,
+                         google::protobuf::Message& message, int32_t code,
+                         std::string_view text = {});
 // A model file at `path` that reads as its message but, as a model of another kind or a damaged
 // one, `holds` what no model of the command's kind does ("no slide master, which every
 // presentation has"): `code` with words that name the file and say so, after `text` when the
@@ -89,7 +96,7 @@ ErrorRef WritePbBytesFile(const google::protobuf::Message& message, const std::s
 ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::string& path,
                          bool print_defaults, bool keep_field_names);
 // A job's model file: `message` written to `path` as compact JSON for the job's `out_type` 1 and as
-// bytes for 2, as the two writers above do; 1052 "unknown out type: N" for any other out type.
+// bytes for 2, as the two writers above do; 1052 (UnknownOutType) for any other out type.
 ErrorRef WriteModelFile(const google::protobuf::Message& message, const std::string& path,
                         const Opts& opts);
 
@@ -98,6 +105,13 @@ template <typename T>
 ErrorOr<T> JsonToPb(std::string_view text, bool ignore_unknown) {
   auto message = std::make_shared<T>();
   RETURN_IF_ERROR(JsonToPb(text, ignore_unknown, *message));
+  return MakeOKWithShared(std::move(message));
+}
+template <typename T>
+ErrorOr<T> ParseOptionFile(const std::string& path, std::string_view content, bool ignore_unknown,
+                           int32_t code, std::string_view text = {}) {
+  auto message = std::make_shared<T>();
+  RETURN_IF_ERROR(ParseOptionFile(path, content, ignore_unknown, *message, code, text));
   return MakeOKWithShared(std::move(message));
 }
 template <typename T>

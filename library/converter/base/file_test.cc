@@ -93,7 +93,8 @@ TEST_F(FileTest, ModelFileFormFollowsTheOutType) {
   opts.out_type = 3;
   ErrorRef refused = WriteModelFile(data, (directory_.path() / "other").text(), opts);
   EXPECT_EQ(refused.code(), 1052);
-  EXPECT_EQ(refused->message, "unknown out type: 3");
+  EXPECT_EQ(refused->message,
+            "unknown out type: 3; --out_type takes 1 (JSON) or 2 (protobuf bytes)");
   EXPECT_FALSE(ReadBytesFromFile((directory_.path() / "other").text(), bytes));
 }
 

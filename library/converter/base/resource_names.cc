@@ -24,9 +24,7 @@ bool IsFileExist(const std::string& path) {
 ErrorOr<pb::Data> GetResponseData(const std::string& path) {
   std::string text;
   if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
-  auto data = std::make_shared<pb::Data>();
-  if (ErrorRef parsed = JsonToPb(text, false, *data)) return UnparsedJsonFile(path, *data, parsed);
-  return MakeOKWithShared(std::move(data));
+  return ParseOptionFile<pb::Data>(path, text, false, pb::kJsonToPbError);
 }
 
 }  // namespace brevane::docs::converter

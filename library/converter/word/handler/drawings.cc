@@ -89,8 +89,9 @@ ErrorRef TesselHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   constexpr std::string_view kFailed = "ParseObjectMapping fail";
   std::string text;
   if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kJsonToPbError, path, kFailed);
-  ErrorOr<pb::ObjectMapping> mapping = JsonToPb<pb::ObjectMapping>(text, false);
-  if (!mapping.ok()) return UnparsedJsonFile(path, pb::ObjectMapping(), mapping.error, kFailed);
+  ErrorOr<pb::ObjectMapping> mapping =
+      ParseOptionFile<pb::ObjectMapping>(path, text, false, pb::kJsonToPbError, kFailed);
+  RETURN_IF_ERROR(mapping);
   if (mapping->tesselmappings().empty()) {
     return PathError(pb::kJsonToPbError, path, "cannot be used", "it lists no object", kFailed);
   }

@@ -68,14 +68,14 @@ ErrorRef FontHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   bool embed = switches->embedfonts() || document->settings().embed_true_type_fonts().val().value();
   if (!embed) return {};
   std::string text;
-  if (!ReadJsonFromFile(opts.font_config_path, text)) {
-    return MakeError(pb::kReadJsonFileError,
-                     Format("read font config file error: {}", opts.font_config_path));
+  const std::string& config_path = opts.font_config_path;
+  if (!ReadJsonFromFile(config_path, text)) {
+    return UnusableFile(pb::kReadJsonFileError, config_path,
+                        Format("read font config file error: {}", config_path));
   }
-  ErrorOr<pb::ExportFontConfig> config = JsonToPb<pb::ExportFontConfig>(text, false);
-  if (!config.ok()) {
-    return MakeError(pb::kReadJsonFileError, Format("JsonToPb error: {}", opts.font_config_path));
-  }
+  ErrorOr<pb::ExportFontConfig> config = ParseOptionFile<pb::ExportFontConfig>(
+      config_path, text, false, pb::kReadJsonFileError, Format("JsonToPb error: {}", config_path));
+  RETURN_IF_ERROR(config);
   std::set<std::string> used = GetFontNameSet(*document);
   auto meta = std::make_shared<ooxml::DefaultMeta>();
   for (const pb::FontConfig& font : config->fonts()) {

@@ -76,9 +76,16 @@ TEST_F(FontHandlerTest, ConfigurationFailures) {
   ctx->opts->font_config_path = (directory_.path() / "missing.cfg").text();
   ErrorRef error = FontHandler().Process(ctx);
   EXPECT_EQ(error.code(), 1005);
-  EXPECT_EQ(error->message, "read font config file error: " + ctx->opts->font_config_path);
+  const std::string& path = ctx->opts->font_config_path;
+  EXPECT_EQ(error->message, "read font config file error: " + path + ": " + path +
+                                " cannot be used: it does not exist");
   ctx->opts->font_config_path = Write("bad.cfg", R"({"fonts": 1})");
-  EXPECT_EQ(FontHandler().Process(ctx)->message, "JsonToPb error: " + ctx->opts->font_config_path);
+  error = FontHandler().Process(ctx);
+  EXPECT_EQ(error.code(), 1005);
+  EXPECT_TRUE(
+      error->message.starts_with("JsonToPb error: " + path + ": " + path +
+                                 " cannot be used: it does not read as ExportFontConfig JSON: "))
+      << error->message;
   ctx->opts->switch_path = Write("bad.json", R"({"embed": true})");
   EXPECT_EQ(FontHandler().Process(ctx).code(), 1001);
   EXPECT_EQ(GenerateFont("Arial").has_charset(), false);

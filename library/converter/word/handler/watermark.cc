@@ -62,10 +62,9 @@ ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx)
   if (!ReadJsonFromFile(path, text)) {
     return UnusableFile(pb::kReadJsonFileError, path, "watermark json format error");
   }
-  ErrorOr<pb::Watermark> watermark = JsonToPb<pb::Watermark>(text, true);
-  if (!watermark.ok()) {
-    return UnparsedJsonFile(path, pb::Watermark(), watermark.error, "JsonToPb fail");
-  }
+  ErrorOr<pb::Watermark> watermark =
+      ParseOptionFile<pb::Watermark>(path, text, true, pb::kJsonToPbError, "JsonToPb fail");
+  RETURN_IF_ERROR(watermark);
   if (watermark->show() == 0 || watermark->text().empty()) return {};
   core::doc::Document* document = DocumentOf(*ctx);
   if (document == nullptr || document->sections().empty()) {
