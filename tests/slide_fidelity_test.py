@@ -574,7 +574,8 @@ class SlideFidelityTest(unittest.TestCase):
         # A diagram of two top points, the first with a point of its own below it, built step by
         # step as PowerPoint writes each build: a step is a click effect with the with effects
         # that follow it.
-        top, below, second = (f"{{00000000-0000-0000-0000-00000000000{n}}}" for n in (2, 3, 4))
+        top, below, second, unplaced = (f"{{00000000-0000-0000-0000-00000000000{n}}}"
+                                        for n in (2, 3, 4, 9))
         points = "".join(f'<dgm:pt modelId="{i}"><dgm:t><a:bodyPr/><a:p><a:r><a:t>{i[-2]}</a:t>'
                          "</a:r></a:p></dgm:t></dgm:pt>" for i in (top, below, second))
         connections = "".join(
@@ -593,7 +594,10 @@ class SlideFidelityTest(unittest.TestCase):
         cases = [("", [[top, below, second]]), (' bld="one"', [[top], [below], [second]]),
                  (' bld="one" rev="1"', [[second], [below], [top]]),
                  (' bld="lvlOne"', [[top], [second], [below]]),
-                 (' bld="lvlAtOnce"', [[top, second], [below]])]
+                 (' bld="lvlAtOnce"', [[top, second], [below]]),
+                 # An element that the data does not place leaves the order unknown, not the
+                 # number of elements in each step.
+                 (' bld="lvlAtOnce"', [[unplaced], [top, second]])]
         for build, steps in cases:
             clicks = "".join(group(20 * n + 3, "indefinite", group(20 * n + 4, "0", "".join(
                 element_effect(20 * n + 5 + 2 * k, element, "withEffect" if k else "clickEffect")

@@ -241,10 +241,10 @@ void SetDiagramBuild(const std::vector<std::vector<std::string>>& steps,
   if (steps.size() == 1) return;
   const std::unordered_map<std::string, DiagramPlace> places =
       data != nullptr ? PlaceDiagramPoints(*data) : std::unordered_map<std::string, DiagramPlace>{};
+  const bool one_each = std::ranges::all_of(
+      steps, [](const std::vector<std::string>& step) { return step.size() == 1; });
   std::vector<DiagramPlace> placed;
-  bool one_each = true;
   for (const std::vector<std::string>& step : steps) {
-    one_each = one_each && step.size() == 1;
     for (const std::string& element : step) {
       const auto found = places.find(element);
       if (found == places.end()) {
