@@ -204,7 +204,11 @@ ErrorRef UpdateCellFormula(const std::string& sheet_id, const CellDelta& delta, 
                            NodeInfoCache& cache) {
   CellFormulaModelManager& manager = worksheet.cell;
   if (delta.type() != model::STCellType_formula) {
-    if (!SetsOrClearsValue(delta) || !cache.TouchesSheet(manager, sheet_id)) return {};
+    // A formula that the same batch put on the cell before is not in the graph yet.
+    if (!SetsOrClearsValue(delta) || (!cache.TouchesSheet(manager, sheet_id) &&
+                                      !manager.HasPendingChange(sheet_id, cells.rect))) {
+      return {};
+    }
     cache.ForgetTouches();
     return manager.Remove(cells.rect, sheet_id);
   }

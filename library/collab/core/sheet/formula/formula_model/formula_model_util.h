@@ -98,9 +98,10 @@ bool IsAbsoluteReference(const model::CTFormulaRangeInfo& range);
 // its text changes where the formula moves.
 bool HasRelativeReference(const model::CTFormulaModel& model);
 
-// Whether `model` holds a formula as its text alone: one text part that starts with "=", as an
-// import keeps a file's formula until a change or a question first needs its references. The
-// model of a formula that reads no cell has that form too.
+// Whether `model` holds a formula as its text alone: one text part that starts with "=", as a
+// model stored in that form or a text that the parser refused keeps a formula until a change or a
+// question first needs its references. The model of a formula that reads no cell has that form
+// too.
 bool IsTextFormulaModel(const model::CTFormulaModel& model);
 // Whether a parse of the text that `model` holds alone may find references: one needs a letter,
 // or a colon for whole rows ("2:2").

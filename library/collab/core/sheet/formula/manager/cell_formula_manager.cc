@@ -104,6 +104,26 @@ ErrorRef CellBatchManager::Record(int32_t row, int32_t col, const std::string& s
   return {};
 }
 
+bool CellBatchManager::HasPendingChange(const std::string& sheet_id, const Rect& cells) const {
+  if (pending_count_ == 0) return false;
+  const absl::flat_hash_map<uint64_t, Pending>* pending = nullptr;
+  if (pending_sheet_ != nullptr && pending_sheet_id_ == sheet_id) {
+    pending = pending_sheet_;
+  } else if (const auto found = changed_nodes_.find(sheet_id); found != changed_nodes_.end()) {
+    pending = &found->second;
+  }
+  if (pending == nullptr || pending->empty()) return false;
+  if (cells.start == cells.end) {
+    return pending->contains(
+        CellKey(static_cast<int32_t>(cells.start.row), static_cast<int32_t>(cells.start.col)));
+  }
+  return std::any_of(pending->begin(), pending->end(), [&cells](const auto& change) {
+    const auto row = static_cast<int32_t>(change.first >> 32);
+    const auto col = static_cast<int32_t>(change.first & 0xFFFFFFFFu);
+    return cells.ContainsLocation({row, col});
+  });
+}
+
 size_t CellBatchManager::pending_changes() const {
   size_t count = 0;
   for (const auto& [sheet, cells] : changed_nodes_) count += cells.size();

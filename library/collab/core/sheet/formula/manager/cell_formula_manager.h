@@ -81,6 +81,9 @@ class CellBatchManager : public FormulaModelManager {
 
   ErrorRef Flush();
   size_t pending_changes() const;
+  // Whether a change of a cell of `cells` on `sheet_id` waits for the next flush: the graph does
+  // not know of it yet.
+  bool HasPendingChange(const std::string& sheet_id, const Rect& cells) const;
   // Whether a formula kept as text that may read cells was recorded since the last Forget: the
   // graph holds no links for it until it is parsed and recorded again.
   bool met_unparsed_formulas() const { return met_unparsed_formulas_; }

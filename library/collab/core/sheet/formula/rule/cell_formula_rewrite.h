@@ -3,11 +3,10 @@
 // sheet was loaded before or after the changed sheet's step (a rebuild loads the sheets one by
 // one, replaying every change into each). The formula managers hear of the change apart.
 //
-// A formula imported from a file is kept as its text alone (a model of one text part): parsing
-// every formula of a big file would cost the import much, and few of them ever meet a change. The
-// first change that meets such a formula parses it at its cell and keeps the parsed model. The
-// text that the file gave stays with the cell until a change rewrites the model; from then on the
-// text is printed from the model.
+// A formula may be kept as its text alone (a model of one text part): a model stored that way, or
+// a text that the import could not parse. The first change that meets such a formula parses it at
+// its cell and keeps the parsed model. The text that the file gave stays with the cell until a
+// change rewrites the model; from then on the text is printed from the model.
 #pragma once
 
 #include <cstdint>

@@ -110,13 +110,12 @@ TEST_F(SpreadsheetImporterTest, ImportsCellValuesStylesAndFormulas) {
   EXPECT_EQ(formula.col_index(), 0);
   EXPECT_EQ(formula.cell_delta().type(), model::STCellType_formula);
   ASSERT_EQ(cells.value_delta().formula_calc_datas_size(), 2);
-  EXPECT_EQ(cells.value_delta()
-                .formula_calc_datas(0)
-                .formula_model()
-                .formula_part_list(0)
-                .part_str()
-                .value(),
-            "=A1*2");
+  // Parsed at its cell: "=", the reference, "*2".
+  const model::CTFormulaModel& parsed = cells.value_delta().formula_calc_datas(0).formula_model();
+  ASSERT_EQ(parsed.formula_part_list_size(), 3);
+  EXPECT_EQ(parsed.formula_part_list(0).part_str().value(), "=");
+  EXPECT_TRUE(parsed.formula_part_list(1).has_range_info());
+  EXPECT_EQ(parsed.formula_part_list(2).part_str().value(), "*2");
   ASSERT_EQ(cells.value_delta().formulas_size(), 2);
   EXPECT_EQ(cells.value_delta().formulas(0).formula_result().type(), model::STCellValueType_number);
   // An empty cached value is no result.

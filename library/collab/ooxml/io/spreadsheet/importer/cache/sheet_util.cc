@@ -11,6 +11,7 @@
 #include "bedrock/strings/split.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/protoutil/typed_merge.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/func_config.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 
@@ -336,22 +337,23 @@ double RowHeightToPx(double height) { return std::round(height / 0.75); }
 
 model::CTFormulaModel String2FormulaModelForImporter(
     std::string_view text, int32_t row, int32_t column, const std::string& sheet_id,
-    const core::sheet::formula::SupportedParseDataSource* source, int32_t parse_type) {
+    core::sheet::formula::SupportedParseDataSource& source,
+    core::sheet::formula::ParseType parse_type) {
   std::string formula = StripFunctionPrefixes(text);
   if (!formula.starts_with('=')) formula.insert(formula.begin(), '=');
-  // The formula is kept as its text, which reads back as written.
-  model::CTFormulaModel model;
-  model.add_formula_part_list()->mutable_part_str()->set_value(std::move(formula));
-  return model;
+  return core::sheet::formula_model::String2FormulaModel(formula, row, column, sheet_id, &source,
+                                                         parse_type);
 }
 
 std::optional<model::CTFormulaModel> ConventFormula(
     const model::CTCellFormula& formula, const core::sheet::Location& location,
-    const std::string& sheet_id, const core::sheet::formula::SupportedParseDataSource* source) {
+    const std::string& sheet_id, core::sheet::formula::SupportedParseDataSource& source) {
   if (location.IsInvalid()) return std::nullopt;
   const model::STCellFormulaType type = formula.t();
-  const int32_t parse_type =
-      type == model::STCellFormulaType_array || type == model::STCellFormulaType_dataTable ? 1 : 0;
+  const core::sheet::formula::ParseType parse_type =
+      type == model::STCellFormulaType_array || type == model::STCellFormulaType_dataTable
+          ? core::sheet::formula::ParseType::kOther
+          : core::sheet::formula::ParseType::kCell;
   return String2FormulaModelForImporter(
       formula.character_data().value(), static_cast<int32_t>(location.row),
       static_cast<int32_t>(location.col), sheet_id, source, parse_type);

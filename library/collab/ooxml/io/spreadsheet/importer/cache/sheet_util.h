@@ -12,6 +12,7 @@
 #include "bedrock/error/error.h"
 #include "bedrock/error/error_or.h"
 #include "collab/core/sheet/formula/formula_text_shift.h"
+#include "collab/core/sheet/formula/parser.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -84,19 +85,21 @@ bool CompareSheetRowAttr(const model::CTRowSml& a, const model::CTRowSml& b);
 
 // ---- Formulas ----
 
-// Parses the formula text of a cell or rule into its model, relative to (row, column), once the
-// prefixes of functions of later versions ("_xlfn." and the like) are gone from before function
-// names. A text that does not parse gives a model of the text alone.
+// Parses the formula text of a cell or rule into its model, relative to (row, column) of the sheet
+// `sheet_id`, once the prefixes of functions of later versions ("_xlfn." and the like) are gone
+// from before function names; `source` resolves the sheets it names. A text that does not parse
+// gives a model of the text alone, "=" in front.
 model::CTFormulaModel String2FormulaModelForImporter(
     std::string_view text, int32_t row, int32_t column, const std::string& sheet_id,
-    const core::sheet::formula::SupportedParseDataSource* source, int32_t parse_type);
+    core::sheet::formula::SupportedParseDataSource& source,
+    core::sheet::formula::ParseType parse_type);
 using core::sheet::formula::ShiftFormulaText;
 
-// The model of a cell's formula; nothing for an invalid location. The model keeps the formula's
-// text: at every valid location, equal formulas have equal models.
+// The parsed model of a cell's formula at `location`; nothing for an invalid location. Array and
+// data-table formulas are parsed as formulas of no single cell.
 std::optional<model::CTFormulaModel> ConventFormula(
     const model::CTCellFormula& formula, const core::sheet::Location& location,
-    const std::string& sheet_id, const core::sheet::formula::SupportedParseDataSource* source);
+    const std::string& sheet_id, core::sheet::formula::SupportedParseDataSource& source);
 
 // A list validation's formula as one that is true where the value of `cell` (a reference text) is
 // one of the list's items: a quoted list "a,b" becomes the array {"a","b"}, a range or a name

@@ -5,9 +5,15 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
+
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/formula_parse_data_source.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
+
+using core::sheet::formula::ParseType;
 
 constexpr int64_t kOpen = 2147483647;
 
@@ -120,21 +126,119 @@ TEST(SheetUtilTest, ReadsIsoDatesAsSerialNumbers) {
   }
 }
 
-TEST(SheetUtilTest, RemovesFunctionPrefixesOnlyBeforeFunctionNames) {
+// A workbook of the sheets S (id "s") and Later (id "l"), and the text of a model printed where it
+// was parsed, as the export prints it.
+class SheetUtilFormulaTest : public testing::Test {
+ protected:
+  SheetUtilFormulaTest() {
+    workbook_.sheets = {{.id = "s", .name = "S"}, {.id = "l", .name = "Later"}};
+  }
+
+  model::CTFormulaModel Parse(std::string_view text, int32_t row = 0, int32_t col = 0,
+                              ParseType type = ParseType::kCell) {
+    FormulaParseDataSource source(workbook_);
+    return String2FormulaModelForImporter(text, row, col, "s", source, type);
+  }
+  std::string Print(const model::CTFormulaModel& model, int64_t row = 0, int64_t col = 0) {
+    return core::sheet::formula_model::FormulaModel2String(
+        model, row, col,
+        [this](const std::string& id) { return workbook_.FindSheetNameBySheetId(id); },
+        [](const std::string&) { return nullptr; },
+        core::sheet::formula_model::FormulaSerializeType::kXlsx);
+  }
+
+  WorkbookCache workbook_;
+};
+
+TEST_F(SheetUtilFormulaTest, RemovesFunctionPrefixesOnlyBeforeFunctionNames) {
   const std::pair<std::string, std::string> cases[] = {
       {"_xlfn.CONCAT(A1,B1)", "=CONCAT(A1,B1)"},
       {"_xlfn._xlws.SORT(A1:A5)", "=SORT(A1:A5)"},
       {"_xludf.MYFUNC(1)", "=MYFUNC(1)"},
       {"=SUM(1)", "=SUM(1)"},
       {"", "="},
-      {R"(CONCAT("_xlfn.X(",'_xlfn.Y('!A1))", R"(=CONCAT("_xlfn.X(",'_xlfn.Y('!A1))"},
-      {"a_xlfn.B(1)", "=a_xlfn.B(1)"},
+      {R"(CONCAT("_xlfn.X(",Later!A1))", R"(=CONCAT("_xlfn.X(",Later!A1))"},
   };
-  for (const auto& [text, formula] : cases) {
-    const model::CTFormulaModel model = String2FormulaModelForImporter(text, 0, 0, "S", nullptr, 0);
+  for (const auto& [text, formula] : cases) EXPECT_EQ(Print(Parse(text)), formula) << text;
+}
+
+TEST_F(SheetUtilFormulaTest, ParsesReferencesRelativeToTheCellAndSheetsByName) {
+  // At C3: B2 is one row and one column back; a later sheet resolves to its id.
+  const model::CTFormulaModel model = Parse("B2+'Later'!$A$1:C2", 2, 2);
+  ASSERT_EQ(model.formula_part_list_size(), 4);
+  EXPECT_EQ(model.formula_part_list(0).part_str().value(), "=");
+  const model::CTFormulaRangeInfo& near = model.formula_part_list(1).range_info();
+  EXPECT_EQ(near.start_row_index().value(), -1);
+  EXPECT_EQ(near.start_col_index().value(), -1);
+  EXPECT_TRUE(near.is_start_row_relative().value());
+  EXPECT_EQ(near.start_sheet_id().value(), "");
+  // A range where one value is wanted is marked for implicit intersection, which the file's
+  // form leaves unwritten.
+  EXPECT_EQ(model.formula_part_list(2).part_str().value(), "+@");
+  const model::CTFormulaRangeInfo& later = model.formula_part_list(3).range_info();
+  EXPECT_EQ(later.start_sheet_id().value(), "l");
+  EXPECT_EQ(later.end_sheet_id().value(), "l");
+  EXPECT_FALSE(later.is_start_row_relative().value());
+  EXPECT_EQ(Print(model, 2, 2), "=B2+Later!$A$1:C2");
+  // Three-dimensional references span the sheets between their ends.
+  const model::CTFormulaModel span = Parse("SUM(S:Later!A1)");
+  ASSERT_EQ(span.formula_part_list_size(), 3);
+  EXPECT_EQ(span.formula_part_list(1).range_info().start_sheet_id().value(), "s");
+  EXPECT_EQ(span.formula_part_list(1).range_info().end_sheet_id().value(), "l");
+}
+
+TEST_F(SheetUtilFormulaTest, KeepsATextThatDoesNotParseWhole) {
+  for (const std::string text : {"SUM(Table1[Col])", "[1]Sheet1!A1", "SUM((", "=1+"}) {
+    const model::CTFormulaModel model = Parse(text);
     ASSERT_EQ(model.formula_part_list_size(), 1) << text;
-    EXPECT_EQ(model.formula_part_list(0).part_str().value(), formula) << text;
+    EXPECT_EQ(model.formula_part_list(0).part_str().value(),
+              text.starts_with('=') ? text : "=" + text);
   }
+}
+
+TEST_F(SheetUtilFormulaTest, ParsesArrayAndDataTableFormulasAsFormulasOfNoSingleCell) {
+  // A cell formula marks the implicit intersection of a range passed for one value; an array
+  // formula takes the range whole.
+  model::CTCellFormula formula;
+  formula.mutable_character_data()->set_value("ABS(A1:A3)");
+  FormulaParseDataSource source(workbook_);
+  const auto text_of = [&](model::STCellFormulaType type) {
+    formula.set_t(type);
+    const std::optional<model::CTFormulaModel> model = ConventFormula(formula, {4, 4}, "s", source);
+    return model ? core::sheet::formula_model::FormulaModel2String(
+                       *model, 4, 4, [](const std::string&) { return std::nullopt; },
+                       [](const std::string&) { return nullptr; },
+                       core::sheet::formula_model::FormulaSerializeType::kModel)
+                 : "none";
+  };
+  EXPECT_EQ(text_of(model::STCellFormulaType_PBDEFAULT), "=ABS(@A1:A3)");
+  EXPECT_EQ(text_of(model::STCellFormulaType_shared), "=ABS(@A1:A3)");
+  EXPECT_EQ(text_of(model::STCellFormulaType_array), "=ABS(A1:A3)");
+  EXPECT_EQ(text_of(model::STCellFormulaType_dataTable), "=ABS(A1:A3)");
+  EXPECT_FALSE(ConventFormula(formula, {-1, 0}, "s", source));
+}
+
+TEST(FormulaParseDataSourceTest, ListsTheSheetsBetweenTwoEnds) {
+  WorkbookCache workbook;
+  workbook.sheets = {
+      {.id = "i1", .name = "S1"}, {.id = "i2", .name = "My Sheet"}, {.id = "i3", .name = "S3"}};
+  FormulaParseDataSource source(workbook);
+  using Ids = std::vector<std::string>;
+  const std::tuple<std::string, std::string, Ids> cases[] = {
+      {"i1", "i3", {"i1", "i2", "i3"}},
+      {"i3", "i1", {"i1", "i2", "i3"}},
+      {"i2", "x", {"i2"}},
+      {"x", "i2", {"i2"}},
+      {"x", "y", {}},
+      {"i2", "i2", {"i2"}},
+  };
+  for (const auto& [first, second, ids] : cases) {
+    EXPECT_EQ(source.GetSheetIdsAmongTwoSheets(first, second), ids) << first << " " << second;
+  }
+  EXPECT_EQ(source.GetSheetIdBySheetName("'My Sheet'"), "i2");
+  EXPECT_EQ(source.GetSheetNameBySheetId("i3"), "S3");
+  EXPECT_EQ(source.GetSheetNames(), (std::vector<std::string>{"S1", "My Sheet", "S3"}));
+  EXPECT_EQ(source.GetDefinedNameByName("S1"), nullptr);
 }
 
 TEST(SheetUtilTest, TurnsAListValidationIntoAFormula) {

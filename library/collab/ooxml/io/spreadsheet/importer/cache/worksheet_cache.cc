@@ -4,6 +4,7 @@
 
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 
@@ -78,25 +79,27 @@ std::shared_ptr<const model::CTCfRuleMsSml09> WorksheetCache::QueryExtCfRule(
 }
 
 void WorksheetCache::AddSharedFormulaStr(int32_t si, const model::CTFormulaModel& model,
-                                         const core::sheet::GridRange& range,
+                                         std::string_view text, const core::sheet::GridRange& range,
                                          const core::sheet::Location& anchor) {
-  shared_formulas_.try_emplace(si, SharedFormulaDescriptor{model, range, anchor});
+  shared_formulas_.try_emplace(si,
+                               SharedFormulaDescriptor{model, std::string(text), range, anchor});
 }
 
-std::optional<model::CTFormulaModel> WorksheetCache::GetSharedFormulaStr(
+std::optional<WorksheetCache::SharedFormulaCell> WorksheetCache::GetSharedFormulaStr(
     int32_t si, const core::sheet::Location& location) const {
   const auto shared = shared_formulas_.find(si);
   if (shared == shared_formulas_.end() || !shared->second.range.rect.ContainsLocation(location)) {
     return std::nullopt;
   }
-  model::CTFormulaModel model = shared->second.formula_model;
-  const core::sheet::Location& anchor = shared->second.anchor;
-  for (model::CTFormulaItem& part : *model.mutable_formula_part_list()) {
-    if (!part.has_part_str()) continue;
-    part.mutable_part_str()->set_value(ShiftFormulaText(
-        part.part_str().value(), location.row - anchor.row, location.col - anchor.col));
+  const SharedFormulaDescriptor& descriptor = shared->second;
+  const int64_t rows = location.row - descriptor.anchor.row;
+  const int64_t cols = location.col - descriptor.anchor.col;
+  SharedFormulaCell cell{descriptor.formula_model, ShiftFormulaText(descriptor.text, rows, cols)};
+  if (core::sheet::formula_model::IsTextFormulaModel(cell.formula_model)) {
+    auto& part = *cell.formula_model.mutable_formula_part_list(0)->mutable_part_str();
+    part.set_value(ShiftFormulaText(part.value(), rows, cols));
   }
-  return model;
+  return cell;
 }
 
 DrawMutationCreater& WorksheetCache::GetOrCreateDrawMutationCreater(const PartContext* context) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -43,8 +44,14 @@ class WorksheetCache {
  public:
   struct SharedFormulaDescriptor {
     model::CTFormulaModel formula_model;  // Of the cell that holds the shared formula's text.
+    std::string text;                     // That text, as the file wrote it.
     core::sheet::GridRange range;
     core::sheet::Location anchor;  // That cell.
+  };
+  // A shared formula as one of its cells reads it.
+  struct SharedFormulaCell {
+    model::CTFormulaModel formula_model;
+    std::string text;
   };
 
   explicit WorksheetCache(std::shared_ptr<WorkbookCache> workbook_cache)
@@ -68,14 +75,17 @@ class WorksheetCache {
   // Null when no rule has that id.
   std::shared_ptr<const model::CTCfRuleMsSml09> QueryExtCfRule(const std::string& id) const;
 
-  // The first descriptor of an index stays. `anchor` is the cell whose formula `model` is.
-  void AddSharedFormulaStr(int32_t si, const model::CTFormulaModel& model,
+  // The first descriptor of an index stays. `anchor` is the cell whose formula `model`, of the
+  // text `text`, is.
+  void AddSharedFormulaStr(int32_t si, const model::CTFormulaModel& model, std::string_view text,
                            const core::sheet::GridRange& range,
                            const core::sheet::Location& anchor);
-  // The shared formula's model as the cell at `location` reads it, when the formula's range holds
-  // that cell.
-  std::optional<model::CTFormulaModel> GetSharedFormulaStr(
-      int32_t si, const core::sheet::Location& location) const;
+  // The shared formula's model and text as the cell at `location` reads them, when the formula's
+  // range holds that cell: the text with its relative references moved by the cell's distance
+  // from the anchor, and the model, whose relative references are already distances from the cell
+  // that holds it, unchanged, or moved as that text when it is the text alone.
+  std::optional<SharedFormulaCell> GetSharedFormulaStr(int32_t si,
+                                                       const core::sheet::Location& location) const;
 
   // The sheet's drawings and charts, made on first request with the package of `context`, which
   // may be null.

@@ -76,18 +76,30 @@ TEST(WorksheetCacheTest, KeepsNeitherItsPartContextNorThePackageAlive) {
 
 TEST(WorksheetCacheTest, KeepsSharedFormulasIgnoredRangesAndExtensionRules) {
   WorksheetCache sheet(std::make_shared<WorkbookCache>());
+  // A model of the text alone, and a parsed one: a reference one row up.
   model::CTFormulaModel first;
   first.add_formula_part_list()->mutable_part_str()->set_value("=A1");
-  model::CTFormulaModel second;
-  second.add_formula_part_list()->mutable_part_str()->set_value("=B1");
-  sheet.AddSharedFormulaStr(0, first, GridRange("s", Rect({0, 0}, {9, 0})), {0, 0});
-  sheet.AddSharedFormulaStr(0, second, GridRange("s", Rect({0, 0}, {9, 0})), {0, 0});
+  model::CTFormulaModel parsed;
+  parsed.add_formula_part_list()->mutable_part_str()->set_value("=");
+  parsed.add_formula_part_list()->mutable_range_info()->mutable_start_row_index()->set_value(-1);
+  sheet.AddSharedFormulaStr(0, first, "A1", GridRange("s", Rect({0, 0}, {9, 0})), {0, 0});
+  sheet.AddSharedFormulaStr(0, parsed, "B1", GridRange("s", Rect({0, 0}, {9, 0})), {0, 0});
+  sheet.AddSharedFormulaStr(1, parsed, "_xlfn.CONCAT(A1)", GridRange("s", Rect({1, 1}, {9, 1})),
+                            {1, 1});
   // The cells of a shared formula read its text from where they are.
-  const std::optional<model::CTFormulaModel> found = sheet.GetSharedFormulaStr(0, {5, 0});
+  const std::optional<WorksheetCache::SharedFormulaCell> found =
+      sheet.GetSharedFormulaStr(0, {5, 0});
   ASSERT_TRUE(found);
-  EXPECT_EQ(found->formula_part_list(0).part_str().value(), "=A6");
+  EXPECT_EQ(found->text, "A6");
+  EXPECT_EQ(found->formula_model.formula_part_list(0).part_str().value(), "=A6");
+  // A parsed model is the same in every cell; the text keeps what the file wrote.
+  const std::optional<WorksheetCache::SharedFormulaCell> moved =
+      sheet.GetSharedFormulaStr(1, {3, 1});
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->text, "_xlfn.CONCAT(A3)");
+  EXPECT_EQ(moved->formula_model.SerializeAsString(), parsed.SerializeAsString());
   EXPECT_FALSE(sheet.GetSharedFormulaStr(0, {10, 0}));
-  EXPECT_FALSE(sheet.GetSharedFormulaStr(1, {5, 0}));
+  EXPECT_FALSE(sheet.GetSharedFormulaStr(2, {5, 0}));
 
   sheet.AddCellIgnoreGridRanges(GridRange("other", Rect({2, 2}, {3, 3})));
   EXPECT_TRUE(sheet.IsCellShouldBeIgnore({3, 2}));

@@ -11,6 +11,7 @@
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/custom_view_manager.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/filter_manager.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/formula_parse_data_source.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
@@ -75,6 +76,7 @@ google::protobuf::RepeatedPtrField<model::CTDataValidation> ExtensionDataValidat
 void CollectDataValidations(
     WorksheetCache& sheet,
     const google::protobuf::RepeatedPtrField<model::CTDataValidation>& validations) {
+  FormulaParseDataSource source(*sheet.workbook_cache);
   for (const model::CTDataValidation& validation : validations) {
     std::vector<core::sheet::GridRange> ranges;
     std::string sqref;
@@ -98,7 +100,7 @@ void CollectDataValidations(
     const core::sheet::Location& first = ranges.front().rect.start;
     *rule.mutable_formula_model1() = String2FormulaModelForImporter(
         rule.formula1().value(), static_cast<int32_t>(first.row), static_cast<int32_t>(first.col),
-        sheet.sheet_info.id, nullptr, 1);
+        sheet.sheet_info.id, source, core::sheet::formula::ParseType::kOther);
     for (core::sheet::GridRange& range : ranges) {
       if (sheet.data_validations.contains(range)) continue;
       sheet.data_validations.emplace(std::move(range), rule);

@@ -17,48 +17,11 @@
 #include "collab/core/sheet/formula/rule/conditional_formatting_formula_generator.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
 #include "collab/core/sheet/recognizer/number.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/formula_parse_data_source.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
-
-// The sheets of the workbook being read, by the names its formulas give them, so that a rule's
-// reference to another sheet resolves to that sheet's id. Defined names are not known yet.
-class FormulaParseDataSource final : public core::sheet::formula::SupportedParseDataSource {
- public:
-  explicit FormulaParseDataSource(const WorkbookCache& workbook) : workbook_(workbook) {}
-
-  std::vector<std::string> GetSheetIdsAmongTwoSheets(const std::string& first_id,
-                                                     const std::string& second_id) override {
-    const int64_t first = workbook_.GetSheetInfoCache(first_id).first;
-    const int64_t second = workbook_.GetSheetInfoCache(second_id).first;
-    if (first < 0 && second < 0) return {};
-    // A sheet that is not known stands for none: the run is the other sheet alone.
-    const int64_t from = first < 0 ? second : second < 0 ? first : std::min(first, second);
-    const int64_t to = first < 0 ? second : second < 0 ? first : std::max(first, second);
-    std::vector<std::string> ids;
-    for (int64_t at = from; at <= to; ++at) ids.push_back(workbook_.sheets[at].id);
-    return ids;
-  }
-  std::vector<std::string> GetSheetNames() override {
-    std::vector<std::string> names;
-    for (const SheetInfo& sheet : workbook_.sheets) names.push_back(sheet.name);
-    return names;
-  }
-  std::optional<std::string> GetSheetNameBySheetId(const std::string& id) override {
-    return workbook_.FindSheetNameBySheetId(id);
-  }
-  std::optional<std::string> GetSheetIdBySheetName(const std::string& name) override {
-    return workbook_.FindSheetIdByName(name);
-  }
-  std::shared_ptr<const core::sheet::DefinedName> GetDefinedNameByName(
-      const std::string&) const override {
-    return nullptr;
-  }
-
- private:
-  const WorkbookCache& workbook_;
-};
 
 constexpr Logger kLog{"BuildCFMutation"};
 

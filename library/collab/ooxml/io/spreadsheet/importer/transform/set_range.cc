@@ -10,11 +10,13 @@
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
+#include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/grid/find_location.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/recognizer/date.h"
 #include "collab/core/sheet/store/pb_store.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/formula_parse_data_source.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
 
@@ -218,34 +220,33 @@ void ReadFormulaResult(const WorkbookCache& workbook, model::STCellType type,
   }
 }
 
-// Shared formulas are found by their master, which must come first in reading order.
+// Shared formulas are found by their master, which must come first in reading order. A cell of
+// one keeps the master's text as the cell reads it, so that it comes back as a formula of its own.
 std::optional<model::CTFormulaModel> FormulaModel(const SetRangeEntryParam& param,
                                                   const model::CTCellFormula& formula,
                                                   const Location& position,
                                                   model::CTCellFormula& kept) {
+  FormulaParseDataSource source(param.workbook);
   if (formula.t() != model::STCellFormulaType_shared) {
-    return ConventFormula(formula, position, param.sheet_id, nullptr);
+    return ConventFormula(formula, position, param.sheet_id, source);
   }
   kept.clear_si();
   kept.set_t(model::STCellFormulaType_PBDEFAULT);
   if (!formula.has_ref()) {
-    std::optional<model::CTFormulaModel> model =
+    std::optional<WorksheetCache::SharedFormulaCell> shared =
         param.sheet.GetSharedFormulaStr(formula.si().value(), position);
-    // The cell's own text, without the "=" that the model leads with.
-    if (model && model->formula_part_list_size() == 1) {
-      std::string_view text = model->formula_part_list(0).part_str().value();
-      if (text.starts_with('=')) text.remove_prefix(1);
-      kept.mutable_character_data()->set_value(std::string(text));
-    }
-    return model;
+    if (!shared) return std::nullopt;
+    kept.mutable_character_data()->set_value(std::move(shared->text));
+    return std::move(shared->formula_model);
   }
   const ErrorOr<GridRange> range = RefToGridRange(param.sheet_id, formula.ref().value());
   if (!range.ok()) return std::nullopt;
   std::optional<model::CTFormulaModel> model =
-      ConventFormula(formula, position, param.sheet_id, nullptr);
+      ConventFormula(formula, position, param.sheet_id, source);
   if (model) {
     kept.clear_ref();
-    param.sheet.AddSharedFormulaStr(formula.si().value(), *model, *range, position);
+    param.sheet.AddSharedFormulaStr(formula.si().value(), *model, formula.character_data().value(),
+                                    *range, position);
   }
   return model;
 }
@@ -359,9 +360,9 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
 }
 
 // The position among the batch's calculation data of that of a formula of one cell at
-// `location`, added when the batch holds no equal one; none when the formula has no model. The
-// model of such a formula follows from the formula alone (see ConventFormula), so a formula equal
-// to one met before takes that one's calculation data without being converted again.
+// `location`, added when the batch holds no equal one; none when the formula has no model. A
+// formula whose references are all absolute has the same model wherever it stands, so a formula
+// equal to such a one met before takes that one's calculation data without being parsed again.
 std::optional<int32_t> CalcDataPosition(const SetRangeEntryParam& param,
                                         const model::CTCellFormula& formula,
                                         const Location& location, core::sheet::PlainCells& cells) {
@@ -373,15 +374,19 @@ std::optional<int32_t> CalcDataPosition(const SetRangeEntryParam& param,
                              formula)) {
     return found->second;
   }
+  FormulaParseDataSource source(param.workbook);
   std::optional<model::CTFormulaModel> model =
-      ConventFormula(formula, location, param.sheet_id, nullptr);
+      ConventFormula(formula, location, param.sheet_id, source);
   if (!model) return std::nullopt;
+  const bool anywhere = !core::sheet::formula_model::HasRelativeReference(*model);
   const auto position = static_cast<int32_t>(cells.calc_datas.size());
   model::CTFormulaCalcData& data = cells.calc_datas.emplace_back();
   *data.mutable_formula_model() = std::move(*model);
   *data.mutable_formula_pr() = formula;
   // The key lives in the kept copy of the formula.
-  param.formula_texts->insert_or_assign(data.formula_pr().character_data().value(), position);
+  if (anywhere) {
+    param.formula_texts->insert_or_assign(data.formula_pr().character_data().value(), position);
+  }
   return position;
 }
 

@@ -34,9 +34,9 @@ struct SetRangeEntryParam {
   // One builder over the stores for all the cells, each taking its delta and leaving it empty.
   std::shared_ptr<core::sheet::CellDeltaBuilder> builder =
       std::make_shared<core::sheet::CellDeltaBuilder>(value_store, xf_store);
-  // For each formula text of the cells written straight into the grid, the position of the
-  // latest calculation data with that text among the batch's, so that equal ones are kept once,
-  // as the stores keep those of deltas.
+  // For each formula text of the cells written straight into the grid whose references are all
+  // absolute, the position of the latest calculation data with that text among the batch's, so
+  // that equal ones are kept once, as the stores keep those of deltas.
   std::shared_ptr<absl::flat_hash_map<std::string_view, int32_t>> formula_texts =
       std::make_shared<absl::flat_hash_map<std::string_view, int32_t>>();
 };
