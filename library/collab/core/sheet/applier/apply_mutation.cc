@@ -48,6 +48,8 @@ ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const Execu
   if (kind == mutation::pb::Type_insert_sheet) {
     sheets.InitWorksheetFromTemporary(AsSheetMutation<InsertSheetMutation>(mutation).id());
   }
+  // The formulas of a batch of plain cells written just before, which waited for this one's.
+  if (kind == mutation::pb::Type_set_range) RETURN_IF_ERROR(FlushFormulaGraphs(workbook));
   return nullptr;
 }
 

@@ -421,7 +421,8 @@ std::optional<std::vector<std::string>> CellsStepSheets(const Workbook& workbook
 // The three-dimension step of the cells of one sheet.
 template <typename Cells>
 ErrorRef CellsInThreeDimension(Workbook& workbook, const std::string& sheet_id,
-                               const ValueDelta& values, FormulaModels models, const Cells& cells) {
+                               const ValueDelta& values, FormulaModels models, const Cells& cells,
+                               bool flush = true) {
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
   NodeInfoCache cache(values, models);
   for (const auto& entry : cells) {
@@ -429,13 +430,14 @@ ErrorRef CellsInThreeDimension(Workbook& workbook, const std::string& sheet_id,
     RETURN_IF_ERROR(UpdateThreeDimension(sheet_id, DeltaOf(entry), models.PositionOf(entry), cell,
                                          *support, cache));
   }
-  return support->three_dimension().Flush();
+  return flush ? support->three_dimension().Flush() : ErrorRef();
 }
 
 // The sheet step of the cells of one sheet, on `worksheet`.
 template <typename Cells>
 ErrorRef CellsInSupported(Workbook& workbook, const std::string& sheet_id, const ValueDelta& values,
-                          FormulaModels models, const Cells& cells, const Worksheet& worksheet) {
+                          FormulaModels models, const Cells& cells, const Worksheet& worksheet,
+                          bool flush = true) {
   ASSIGN_OR_RETURN(FormulaSupport * support, GetFormulaSupport(workbook));
   WorksheetFormulaManagers* managers = support->ForSheet(worksheet.id());
   if (managers == nullptr) return {};
@@ -452,7 +454,7 @@ ErrorRef CellsInSupported(Workbook& workbook, const std::string& sheet_id, const
       RETURN_IF_ERROR(ApplyDynamicDependency(cell, dependency, *managers));
     }
   }
-  return FlushCellAndValidation(*managers);
+  return flush ? FlushCellAndValidation(*managers) : ErrorRef();
 }
 
 }  // namespace
@@ -651,7 +653,7 @@ ErrorRef ApplySetRangeInThreeDimension(Workbook& workbook, const SetRangeMutatio
 
 ErrorRef ApplyPlainCellsInThreeDimension(Workbook& workbook, const PlainCells& cells) {
   return CellsInThreeDimension(workbook, cells.sheet_id, ValueDelta::default_instance(),
-                               FormulaModels(cells), cells.cells);
+                               FormulaModels(cells), cells.cells, !cells.graphs_follow);
 }
 
 ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& mutation,
@@ -683,7 +685,16 @@ ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mu
 ErrorRef ApplyPlainCellsInSupported(Workbook& workbook, const PlainCells& cells,
                                     const Worksheet& worksheet) {
   return CellsInSupported(workbook, cells.sheet_id, ValueDelta::default_instance(),
-                          FormulaModels(cells), cells.cells, worksheet);
+                          FormulaModels(cells), cells.cells, worksheet, !cells.graphs_follow);
+}
+
+ErrorRef FlushFormulaGraphs(Workbook& workbook) {
+  auto* support = static_cast<FormulaSupport*>(workbook.formula_support());
+  if (support == nullptr) return {};
+  for (const auto& [sheet_id, managers] : support->sheets()) {
+    RETURN_IF_ERROR(FlushCellAndValidation(*managers));
+  }
+  return support->three_dimension().Flush();
 }
 
 ErrorRef RefreshFormulaModel(Workbook& workbook, const Worksheet& worksheet,

@@ -84,6 +84,9 @@ ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mu
                                   const Worksheet& worksheet);
 ErrorRef ApplyPlainCellsInSupported(Workbook& workbook, const PlainCells& cells,
                                     const Worksheet& worksheet);
+// A batch of plain cells whose `graphs_follow` is set leaves the graphs those steps would flush
+// waiting; this flushes every graph of the workbook that has changes waiting.
+ErrorRef FlushFormulaGraphs(Workbook& workbook);
 
 // The worksheets, in workbook order, on which the sheet step of the mutation can change anything:
 // the edited sheet, the worksheets whose managers hold a tree for it, and for a set-range those

@@ -38,19 +38,23 @@ class MergeableGraph::Groups {
     const model::CTFormulaModel* model;
     BaseFormulaNodeInfoPtr info;
     std::vector<GridRange> ranges;
+    std::string key;  // The model's content, serialised once for the group.
   };
 
-  void Add(const model::CTFormulaModel* model, const BaseFormulaNodeInfoPtr& info,
-           const GridRange& range) {
+  // Returns the group that `range` joined.
+  const Group& Add(const model::CTFormulaModel* model, const BaseFormulaNodeInfoPtr& info,
+                   const GridRange& range) {
     // Cells of one batch mostly share their model object: its group is known without its key.
     if (model != last_model_ || groups_.empty()) {
-      const std::string key = formula_model::SerializeFormulaModel(model);
+      std::string key = formula_model::SerializeFormulaModel(model);
       auto [it, added] = index_.try_emplace(key, groups_.size());
-      if (added) groups_.push_back({model, info, {}});
+      if (added) groups_.push_back({model, info, {}, std::move(key)});
       last_model_ = model;
       last_group_ = it->second;
     }
-    groups_[last_group_].ranges.push_back(range);
+    Group& group = groups_[last_group_];
+    group.ranges.push_back(range);
+    return group;
   }
   std::vector<Group>& groups() { return groups_; }
 
@@ -129,7 +133,7 @@ ErrorOr<DependencyDelta> MergeableGraph::Rebuild(Groups& groups,
   }
   if (data_source() != nullptr) {
     for (Groups::Group& group : groups.groups()) {
-      const std::string key = formula_model::SerializeFormulaModel(group.model);
+      const std::string& key = group.key;
       for (const GridRange& range : group.ranges) {
         std::vector<SegmentNodePtr> hits;
         SearchInTree(hits, Grown(range), DegreeType::kInDegree);
@@ -138,7 +142,10 @@ ErrorOr<DependencyDelta> MergeableGraph::Rebuild(Groups& groups,
           const Rect& start = hit->grid_range().rect;
           const model::CTFormulaModel* model =
               ModelAt(start.start.row, start.start.col, hit->grid_range().sheet_id, hit.get());
-          if (model != nullptr && formula_model::SerializeFormulaModel(model) == key) touch(hit);
+          if (model != nullptr &&
+              (model == group.model || formula_model::SerializeFormulaModel(model) == key)) {
+            touch(hit);
+          }
         }
       }
     }
@@ -162,8 +169,8 @@ ErrorOr<DependencyDelta> MergeableGraph::Rebuild(Groups& groups,
       const model::CTFormulaModel* model =
           ModelAt(piece.rect.start.row, piece.rect.start.col, piece.sheet_id, node.get());
       if (model == nullptr) continue;
-      groups.Add(model, node->node_info(), piece);
-      if (piece == node->grid_range()) kept_keys[i] = formula_model::SerializeFormulaModel(model);
+      const Groups::Group& group = groups.Add(model, node->node_info(), piece);
+      if (piece == node->grid_range()) kept_keys[i] = group.key;
     }
   }
   for (Groups::Group& group : groups.groups()) {
@@ -179,7 +186,7 @@ ErrorOr<DependencyDelta> MergeableGraph::Rebuild(Groups& groups,
   }
   std::vector<bool> keep(touched.size(), false);
   for (Groups::Group& group : groups.groups()) {
-    const std::string key = formula_model::SerializeFormulaModel(group.model);
+    const std::string& key = group.key;
     std::erase_if(group.ranges, [&](const GridRange& range) {
       const auto it = unchanged.find(key + GenerateGridRangeKey(range));
       if (it == unchanged.end()) return false;

@@ -60,6 +60,11 @@ struct PlainCells {
   std::vector<PlainFormula> formulas;
   // The calculation data of the formulas, each once.
   std::deque<model::CTFormulaCalcData> calc_datas;
+  // A set range of the same rows follows the batch at once: the formula graphs take the batch's
+  // formulas together with that mutation's, as they take the cells of one mutation, since their
+  // blocks depend on which cells arrive together. The set range's application brings every graph
+  // up to date.
+  bool graphs_follow = false;
 
   // Empties the batch for reuse; its styles go too, its sheet and range stay.
   void Clear() {
@@ -72,6 +77,7 @@ struct PlainCells {
     owned_rich_texts.clear();
     formulas.clear();
     calc_datas.clear();
+    graphs_follow = false;
   }
 };
 

@@ -243,6 +243,7 @@ ErrorRef ToCmds(const PartContextPtr& context, model::CTWorksheet& worksheet,
   while (batch.next_row < worksheet.sheet_data().row_size()) {
     ASSIGN_OR_RETURN(const core::MutationList cells,
                      BuildSetRangeMutation(worksheet, in.workbook, in.sheet, batch));
+    plain.graphs_follow = !cells.empty();
     if (!plain.cells.empty() && direct->WriteCells(plain)) continue;
     if (cells.empty()) continue;
     auto command = std::make_shared<SheetImportCommand>();
