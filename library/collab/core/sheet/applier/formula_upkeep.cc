@@ -3,6 +3,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 
 #include "collab/core/sheet/applier/cell_entries.h"
@@ -111,10 +112,16 @@ class NodeInfoCache {
         formulas_(models.size()),
         validations_(static_cast<size_t>(values.data_validations_size())) {}
 
+  // Calculation data of equal models (a formula filled down or across, one per cell) share one
+  // record: the graph would keep one of them per block anyway, and a copy of the model each costs
+  // the import more than the key that finds the shared one.
   BaseFormulaNodeInfoPtr Formula(int32_t position) {
     BaseFormulaNodeInfoPtr& info = formulas_[position].info;
     if (info == nullptr) {
-      info = formula::MakeFormulaNodeInfo(models_[position]);
+      const model::CTFormulaModel& model = models_[position];
+      BaseFormulaNodeInfoPtr& shared = by_key_[formula_model::SerializeFormulaModel(&model)];
+      if (shared == nullptr) shared = formula::MakeFormulaNodeInfo(model);
+      info = shared;
     }
     return info;
   }
@@ -163,6 +170,7 @@ class NodeInfoCache {
   const ValueDelta& values_;
   FormulaModels models_;
   std::vector<Entry> formulas_;
+  absl::flat_hash_map<std::string, BaseFormulaNodeInfoPtr> by_key_;
   std::vector<BaseFormulaNodeInfoPtr> validations_;
   const void* touch_manager_ = nullptr;
   bool touches_ = false;
