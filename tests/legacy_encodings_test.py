@@ -143,6 +143,22 @@ TABLE["Western"] = (
 UTF16_LANGUAGES = ["Russian", "Greek", "Turkish", "Thai", "Japanese", "Chinese", "Korean",
                    "Western"]
 
+# UTF-8 that another program edited, writing a few letters in windows-1252: each keeps its letter,
+# and one warning counts those bytes.
+EDITED_LINES = ["Une idée naïve, déjà vue à Noël.", "Ils étaient très émus, même à l’arrivée.",
+                "Le garçon a commandé un café crème."]
+EDITED_FIELDS = [["Nom", "Ville"], ["René Lévesque", "Montréal"], ["Hélène Dupré", "Besançon"],
+                 ["José Núñez", "Málaga"]]
+STRAYS = {"café": b"caf\xe9", "crème": b"cr\xe8me", "Málaga": b"M\xe1laga"}
+
+
+def edited(text):
+    data = text.encode()
+    for word, stray in STRAYS.items():
+        data = data.replace(word.encode(), stray)
+    return data
+
+
 READ_PARAGRAPHS = """
 import json, sys, docx
 print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
@@ -198,6 +214,7 @@ class LegacyEncodingsTest(unittest.TestCase):
             flags, exported = {"doc_type": WORD}, "out.docx"
         imported = program.respond({**flags, "cmd_type": IMPORT, "out_type": JSON,
                                     "src_path": source, "dst_path": folder / "model.json"})
+        (folder / "import.log").write_text(imported["retMsg"])
         if imported["retCode"] != 0:
             return None, imported
         return folder / exported, program.respond({**flags, "cmd_type": EXPORT,
@@ -221,6 +238,30 @@ class LegacyEncodingsTest(unittest.TestCase):
                 self.assertEqual(program.error_lines(answer), [])
                 missing = [line for line in expected if line not in found[path]]
                 self.assertEqual(missing, [], found[path])
+
+    def test_stray_windows_1252_bytes_in_utf8_keep_their_letters_and_warn(self):
+        page = "<html><body>" + "".join(f"<p>{line}</p>" for line in EDITED_LINES) + "</body></html>"
+        cases = [("text.txt", "\n".join(EDITED_LINES) + "\n", EDITED_LINES, 2),
+                 ("page.html", page, EDITED_LINES, 2),
+                 ("names.csv", as_csv(EDITED_FIELDS), [f for row in EDITED_FIELDS for f in row], 1)]
+        for index, (file_name, text, expected, strays) in enumerate(cases):
+            with self.subTest(file_name):
+                data = edited(text)
+                path, answer = self.round_trip(index, file_name, data)
+                self.assertEqual(answer["retCode"], 0, answer["retMsg"][-300:])
+                script = READ_FIELDS if file_name.endswith(".csv") else READ_PARAGRAPHS
+                found = json.loads(program.judge(script, path))[0]
+                self.assertEqual([line for line in expected if line not in found], [], found)
+                imported = (path.parent / "import.log").read_text()
+                try:
+                    data.decode()
+                except UnicodeDecodeError as error:
+                    first = error.start
+                warning = (f"a byte that is not UTF-8 is read as windows-1252, at offset {first}"
+                           if strays == 1 else f"{strays} bytes that are not UTF-8 are read as "
+                           f"windows-1252, the first at offset {first}")
+                self.assertEqual(imported.count("W/Charset:"), 1, imported)
+                self.assertIn(warning, imported)
 
 
 if __name__ == "__main__":

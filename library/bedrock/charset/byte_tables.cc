@@ -52,12 +52,23 @@ constexpr ByteTable kViscii = {
     0x1EE7, 0x00FD, 0x1EE3, 0x1EEE,
 };
 
+// windows-1252 from 0x80 to 0x9F, where it puts the signs and letters that ISO-8859-1 lacks.
+constexpr char16_t kWindows1252C1[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
 }  // namespace
 
 const ByteTable* ByteTableOf(std::string_view name) {
   if (name == "iso-8859-16") return &kIso8859_16;
   if (name == "viscii") return &kViscii;
   return nullptr;
+}
+
+char16_t Windows1252Character(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kWindows1252C1[byte - 0x80] : char16_t{byte};
 }
 
 }  // namespace brevane::docs::charset

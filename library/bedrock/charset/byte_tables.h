@@ -13,4 +13,8 @@ using ByteTable = std::array<char16_t, 256>;
 // not one of them.
 const ByteTable* ByteTableOf(std::string_view name);
 
+// The character of `byte` in windows-1252: its own code but for 0x80 to 0x9F, of which the five
+// that windows-1252 leaves undefined are U+FFFD.
+char16_t Windows1252Character(unsigned char byte);
+
 }  // namespace brevane::docs::charset

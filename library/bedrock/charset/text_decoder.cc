@@ -16,10 +16,13 @@
 #include "bedrock/charset/byte_tables.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::charset {
 namespace {
+
+constexpr Logger kLogger{"Charset"};
 
 constexpr std::string_view kUtf8 = "UTF-8";
 constexpr size_t kHtmlPrescanSize = 1024;
@@ -30,6 +33,13 @@ constexpr std::string_view kFallback = "windows-1252";
 // of a few Japanese names in EUC-JP); a UTF-8 text with stray bytes has at least this many
 // well-formed characters beyond ASCII for each of them, and those texts at most half as many.
 constexpr int64_t kUtf8CharactersPerStray = 2;
+// Without the detector, a text that is not well-formed UTF-8 reads as UTF-8 with stray bytes when
+// it has at least this many well-formed characters beyond ASCII, and this many for each stray byte.
+// Texts in the encodings that the README lists have at most half as many for each, and of 200,000
+// random strings of 2 to 60 East Asian or Thai characters in them, those that have as many have
+// fewer than eight.
+constexpr int64_t kLeastUtf8Characters = 8;
+constexpr int64_t kUtf8CharactersPerStrayAlone = 3;
 // How much of a longer text the detector and the weighing read (see WeighedPart): the detector
 // takes 6 ms over 16 KiB and four times that over 64, and places no text better for the rest.
 constexpr size_t kWeighedSize = 16 * 1024;
@@ -325,18 +335,35 @@ std::string EncodingOfDetected(std::string_view name) {
   return EncodingOfLabel(lowered);
 }
 
-// Whether bytes that are not well-formed UTF-8 are still mostly UTF-8, a few stray bytes aside.
-bool IsMostlyUtf8(std::string_view head) {
-  int64_t strays = 0;
+// The well-formed UTF-8 characters beyond ASCII of `head`, and its bytes that start none.
+struct Utf8Count {
   int64_t characters = 0;
+  int64_t strays = 0;
+};
+Utf8Count CountUtf8(std::string_view head) {
+  Utf8Count count;
   lexconv::UtfForEach(lexconv::ToU16StringReplacing(head), [&](char32_t c) {
     if (c == 0xFFFD) {
-      ++strays;
+      ++count.strays;
     } else if (c >= 0x80) {
-      ++characters;
+      ++count.characters;
     }
   });
-  return characters >= kUtf8CharactersPerStray * strays;
+  return count;
+}
+
+// Whether bytes that are not well-formed UTF-8 are still mostly UTF-8, a few stray bytes aside.
+bool IsMostlyUtf8(std::string_view head) {
+  const Utf8Count count = CountUtf8(head);
+  return count.characters >= kUtf8CharactersPerStray * count.strays;
+}
+
+// Whether bytes that are not well-formed UTF-8 are so clearly UTF-8 but for their stray bytes that
+// no other encoding need be weighed.
+bool IsUtf8WithStrays(std::string_view head) {
+  const Utf8Count count = CountUtf8(head);
+  return count.characters >= kLeastUtf8Characters &&
+         count.characters >= kUtf8CharactersPerStrayAlone * count.strays;
 }
 
 TextFit FitIn(std::string_view head, bool whole, std::string_view encoding) {
@@ -578,13 +605,17 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
       !utf16.empty()) {
     return {std::string(utf16), 0};
   }
+  const Encoding detected_utf8{std::string(kUtf8), 0, StrayBytes::kWindows1252};
   if (utf8) {
     std::string seven_bit = SevenBitEncoding(head);
-    return {seven_bit.empty() ? std::string(kUtf8) : std::move(seven_bit), 0};
+    return seven_bit.empty() ? detected_utf8 : Encoding{std::move(seven_bit), 0};
   }
-  if (std::string weighed = WeighedEncoding(head, whole); !weighed.empty()) {
-    return {std::move(weighed), 0};
+  if (IsUtf8WithStrays(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
+    return detected_utf8;
   }
+  std::string weighed = WeighedEncoding(head, whole);
+  if (weighed == kUtf8) return detected_utf8;
+  if (!weighed.empty()) return {std::move(weighed), 0};
   return {std::string(kFallback), 0};
 }
 
@@ -605,10 +636,76 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   return false;
 }
 
+// The bytes of one UTF-8 text that are not UTF-8, which the converter's callback reads as their
+// windows-1252 characters.
+struct TextDecoder::Strays {
+  // The offset of the piece being decoded, and its first byte.
+  int64_t offset = 0;
+  const char* piece = nullptr;
+  int64_t count = 0;
+  int64_t first = -1;
+  // The offset of a character that the end of the text cuts short, or -1.
+  int64_t cut = -1;
+
+  static void Read(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
+                   int32_t length, UConverterCallbackReason reason, UErrorCode* status);
+  void Report() const;
+};
+
+// ICU hands on the longest start of a character that breaks off, with the source just after it.
+// Each of its bytes is a stray one, as in "caf\xE9 " or "caf\xE9\x85 " ("café… "), but for a start
+// of two bytes or more that the end of the text cuts short: that is a character of UTF-8 whose end
+// was lost. A lone byte at the end is a stray one, as in a last word "caf\xE9".
+void TextDecoder::Strays::Read(const void* context, UConverterToUnicodeArgs* args,
+                               const char* bytes, int32_t length, UConverterCallbackReason reason,
+                               UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;
+  auto* strays = static_cast<Strays*>(const_cast<void*>(context));
+  const int64_t at = strays->offset + (args->source - strays->piece) - length;
+  const bool cut = *status == U_TRUNCATED_CHAR_FOUND && length > 1;
+  *status = U_ZERO_ERROR;
+  if (cut) {
+    strays->cut = at;
+    static constexpr UChar kReplacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
+    return;
+  }
+  if (strays->count == 0) strays->first = at;
+  strays->count += length;
+  for (int32_t i = 0; i < length && U_SUCCESS(*status); ++i) {
+    const UChar character = Windows1252Character(static_cast<unsigned char>(bytes[i]));
+    ucnv_cbToUWriteUChars(args, &character, 1, 0, status);
+  }
+}
+
+void TextDecoder::Strays::Report() const {
+  if (count == 1) {
+    kLogger.W("a byte that is not UTF-8 is read as windows-1252, at offset {}", first);
+  } else if (count > 1) {
+    kLogger.W("{} bytes that are not UTF-8 are read as windows-1252, the first at offset {}", count,
+              first);
+  }
+  if (cut >= 0) {
+    kLogger.W("the text ends within a UTF-8 character, cut short at offset {}: it reads as U+FFFD",
+              cut);
+  }
+}
+
 void TextDecoder::Close::operator()(UConverter* converter) const { ucnv_close(converter); }
 
 TextDecoder::TextDecoder(const std::string& encoding) : table_(ByteTableOf(encoding)) {
   if (table_ == nullptr) converter_.reset(OpenConverter(encoding));
+}
+
+TextDecoder::TextDecoder(const Encoding& encoding, size_t offset) : TextDecoder(encoding.name) {
+  if (encoding.stray_bytes != StrayBytes::kWindows1252 || !encoding.IsUtf8() ||
+      converter_ == nullptr) {
+    return;
+  }
+  strays_ = std::make_unique<Strays>();
+  strays_->offset = static_cast<int64_t>(offset);
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_setToUCallBack(converter_.get(), Strays::Read, strays_.get(), nullptr, nullptr, &status);
 }
 TextDecoder::~TextDecoder() = default;
 TextDecoder::TextDecoder(TextDecoder&&) noexcept = default;
@@ -629,6 +726,7 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
   }
   const char* source = bytes.data();
   const char* source_end = bytes.data() + bytes.size();
+  if (strays_ != nullptr) strays_->piece = source;
   size_t written = out.size();
   // One unit per byte is enough for every encoding but a few, for which the loop grows it.
   out.resize(written + bytes.size() + 16);
@@ -644,17 +742,23 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
     out.resize(out.size() + (source_end - source) + 64);
   }
   out.resize(written);
+  if (strays_ != nullptr) {
+    strays_->offset += static_cast<int64_t>(bytes.size());
+    if (last) strays_->Report();
+  }
 }
 
 void DetectingDecoder::Decode(std::string_view piece, bool last, std::u16string& out) {
   const bool first = !decoder_.has_value();
+  const size_t start = offset_;
+  offset_ += piece.size();
   // Once the encoding is decided, no piece is looked at again.
   const bool beyond_ascii = (first || undecided_) && HoldsBeyondAscii(piece);
   if (first || (undecided_ && beyond_ascii)) {
     encoding_ = DetectEncoding(piece, syntax_, last);
     if (!first) encoding_.mark_size = 0;  // A mark only counts at the start.
-    decoder_.emplace(encoding_.name);
     piece.remove_prefix(std::min(encoding_.mark_size, piece.size()));
+    decoder_.emplace(encoding_, start + encoding_.mark_size);
     undecided_ = encoding_.IsUtf8() && encoding_.mark_size == 0 && !beyond_ascii;
   }
   decoder_->Decode(piece, last, out);
@@ -666,7 +770,7 @@ std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding) {
     if (auto converted = lexconv::UtfConv<char16_t>(text)) return *std::move(converted);
   }
   std::u16string out;
-  TextDecoder(encoding.name).Decode(text, true, out);
+  TextDecoder(encoding, encoding.mark_size).Decode(text, true, out);
   return out;
 }
 

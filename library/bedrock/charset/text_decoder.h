@@ -9,6 +9,9 @@
 //   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
 //      parity of place than at the other: on many of its units, or enough for the text to read as
 //      one language's in one order;
+//   4a. UTF-8 whose stray bytes are windows-1252, as a text that two programs edited is ("naïve"
+//      in UTF-8, "café" in windows-1252), when its well-formed characters beyond ASCII number at
+//      least eight and three for each byte that is not UTF-8;
 //   5. the encoding that uchardet names, or one that reads the text better (see TextFit): the
 //      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, and, unless
 //      the guess reads it with no character that misfits, an East Asian encoding of two bytes a
@@ -19,7 +22,10 @@
 //   6. windows-1252 otherwise.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
-// text is kept, so no line is ever dropped. HoldsNoText tells bytes that no encoding reads as text.
+// text is kept, so no line is ever dropped; but in UTF-8 that steps 3 to 5 name, each stray byte
+// reads as its windows-1252 character and one warning counts them, and a character that the end of
+// the text cuts short after its second byte is U+FFFD with a warning of its own. HoldsNoText tells
+// bytes that no encoding reads as text.
 #pragma once
 
 #include <cstddef>
@@ -36,12 +42,18 @@ namespace brevane::docs::charset {
 
 enum class TextSyntax { kPlain, kHtml };
 
+// How a UTF-8 decoding reads a byte that is not UTF-8: as U+FFFD, or as its character in
+// windows-1252.
+enum class StrayBytes { kReplaced, kWindows1252 };
+
 struct Encoding {
   // A name that ICU opens, "UTF-8", "UTF-16LE", "windows-1252", "Shift_JIS", ..., or one that a
   // table of ours decodes (ISO-8859-16 and VISCII, which ICU lacks).
   std::string name;
   // The bytes of the byte-order mark at the start of the text, which decode to nothing.
   size_t mark_size = 0;
+  // kWindows1252 for UTF-8 that no mark or declaration names.
+  StrayBytes stray_bytes = StrayBytes::kReplaced;
 
   bool IsUtf8() const { return name == "UTF-8"; }
 };
@@ -72,6 +84,11 @@ class TextDecoder {
  public:
   // `encoding` is a name that ICU opens or one of ByteTableOf; any other decodes as UTF-8.
   explicit TextDecoder(const std::string& encoding);
+  // As above, with the stray bytes of UTF-8 read as `encoding` says. When they are read as
+  // windows-1252, the last piece logs one warning that counts them and names the offset of the
+  // first, and one for a character that the end cuts short; `offset` is that of the first byte
+  // handed on.
+  TextDecoder(const Encoding& encoding, size_t offset);
   ~TextDecoder();
   TextDecoder(TextDecoder&&) noexcept;
   TextDecoder& operator=(TextDecoder&&) noexcept;
@@ -86,6 +103,10 @@ class TextDecoder {
   // The table of an encoding that ICU does not convert, or else null and the converter.
   const ByteTable* table_ = nullptr;
   std::unique_ptr<UConverter, Close> converter_;
+  // What the converter's callback counts of stray bytes read as windows-1252; null when it reads
+  // them as U+FFFD. It lives apart, so that the callback's pointer to it outlives a move.
+  struct Strays;
+  std::unique_ptr<Strays> strays_;
 };
 
 // Decodes one text, given piece by piece, in the encoding that DetectEncoding finds from its first
@@ -109,6 +130,8 @@ class DetectingDecoder {
   std::optional<TextDecoder> decoder_;
   // Every byte so far is ASCII, so the encoding is not yet decided.
   bool undecided_ = false;
+  // The bytes handed on so far.
+  size_t offset_ = 0;
 };
 
 // The whole of `bytes` in the encoding that DetectEncoding finds, or in `encoding`, without the

@@ -5,9 +5,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
 
 namespace brevane::docs::charset {
 namespace {
@@ -64,6 +66,38 @@ std::string Encoded(std::u16string_view text, const char* encoding) {
   return bytes;
 }
 
+// French in UTF-8 that another program edited, writing a few letters in windows-1252.
+struct Edited {
+  std::string bytes;
+  std::u16string text;
+  std::vector<std::string> warnings;
+};
+const std::string kFrench =
+    "Une id\xC3\xA9"
+    "e na\xC3\xAFve, d\xC3\xA9j\xC3\xA0 vue \xC3\xA0 No\xC3\xABl.\n"
+    "Ils \xC3\xA9taient tr\xC3\xA8s \xC3\xA9mus, m\xC3\xAAme \xC3\xA0 l\xE2\x80\x99"
+    "arriv\xC3\xA9"
+    "e.\n";
+const std::u16string kFrenchText =
+    u"Une idée naïve, déjà vue à Noël.\nIls étaient très émus, même à l’arrivée.\n";
+const Edited kEdited[] = {
+    {kFrench + "Un caf\xE9 cr\xC3\xA8me.\n",
+     kFrenchText + u"Un café crème.\n",
+     {"a byte that is not UTF-8 is read as windows-1252, at offset 94"}},
+    // A lone byte, one that starts a sequence that breaks off, and ones that windows-1252 leaves
+    // undefined.
+    {kFrench + "Caf\xE9\x85 cr\xE8me \x81.",
+     kFrenchText + u"Café… crème \uFFFD.",
+     {"4 bytes that are not UTF-8 are read as windows-1252, the first at offset 91"}},
+    {kFrench + "Un caf\xE9",
+     kFrenchText + u"Un café",
+     {"a byte that is not UTF-8 is read as windows-1252, at offset 94"}},
+    // A character cut short, as a file cut off leaves it.
+    {kFrench + "Fin \xE2\x80",
+     kFrenchText + u"Fin \uFFFD",
+     {"the text ends within a UTF-8 character, cut short at offset 92: it reads as U+FFFD"}},
+};
+
 std::string Meta(std::string_view charset) {
   return "<html><head><meta charset=\"" + std::string(charset) + "\"></head><body>";
 }
@@ -104,6 +138,12 @@ TEST(TextDecoderTest, DecodesEachEncodingMarkedDeclaredOrGuessed) {
        "c",
        TextSyntax::kPlain, u"aÿbâ‚c"},
       {"a short windows-1252 line", "Caf\xE9 cr\xE8me", TextSyntax::kPlain, u"Café crème"},
+      {"utf-8 with a stray byte", kEdited[0].bytes, TextSyntax::kPlain, kEdited[0].text},
+      {"utf-8 with several", kEdited[1].bytes, TextSyntax::kPlain, kEdited[1].text},
+      {"utf-8 with a stray byte at its end", kEdited[2].bytes, TextSyntax::kPlain, kEdited[2].text},
+      {"utf-8 cut within a character", kEdited[3].bytes, TextSyntax::kPlain, kEdited[3].text},
+      {"utf-8 with a stray byte in a page", "<p>" + kEdited[0].bytes, TextSyntax::kHtml,
+       u"<p>" + kEdited[0].text},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeToUtf16(c.bytes, c.syntax), c.expected) << c.name;
@@ -276,12 +316,54 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
   const std::string big_endian = Utf16Bytes(cut, false);
   EXPECT_EQ(DecodeToUtf16(big_endian.substr(0, big_endian.size() - 1), TextSyntax::kPlain),
             cut.substr(0, cut.size() - 1) + u"\uFFFD");
-  // A stray NUL in a text of another encoding, and UTF-8 with a stray byte, stay as they are.
+  // A stray NUL in a text of another encoding, and UTF-8 with a stray byte, are not UTF-16.
   EXPECT_EQ(DetectEncoding("ab\0c\nd"s, TextSyntax::kPlain, true).name, "UTF-8");
   EXPECT_EQ(DecodeToUtf16("Gr\xC3\xBC\xC3\x9F"
                           "e \xFF K\xC3\xB6ln",
                           TextSyntax::kPlain),
-            u"Grüße \uFFFD Köln");
+            u"Grüße ÿ Köln");
+}
+
+// One warning counts the stray bytes, whole or piece by piece; a declaration or a mark keeps
+// U+FFFD for them.
+TEST(TextDecoderTest, WarnsOfTheStrayBytesOfUtf8) {
+  std::vector<std::string> warnings;
+  SetLogHandler([&](const Log& record) {
+    if (record.level == LogLevel::kWarning) warnings.push_back(record.message);
+    return true;
+  });
+  for (const Edited& edited : kEdited) {
+    warnings.clear();
+    EXPECT_EQ(DecodeToUtf8(edited.bytes, TextSyntax::kPlain),
+              lexconv::ToU8String(std::u16string_view(edited.text)));
+    EXPECT_EQ(warnings, edited.warnings);
+    warnings.clear();
+    TextDecoder decoder(Encoding{"UTF-8", 0, StrayBytes::kWindows1252}, 0);
+    std::u16string decoded;
+    for (size_t i = 0; i < edited.bytes.size(); ++i) {
+      decoder.Decode(edited.bytes.substr(i, 1), i + 1 == edited.bytes.size(), decoded);
+    }
+    EXPECT_EQ(decoded, edited.text);
+    EXPECT_EQ(warnings, edited.warnings);
+  }
+  // The piece after an ASCII start counts from that start.
+  warnings.clear();
+  const std::string ascii(kSniffSize, 'a');
+  DetectingDecoder detecting(TextSyntax::kPlain);
+  std::u16string decoded;
+  detecting.Decode(ascii, false, decoded);
+  detecting.Decode(kEdited[0].bytes, true, decoded);
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "a byte that is not UTF-8 is read as windows-1252, at offset 65630"});
+  warnings.clear();
+  EXPECT_EQ(DecodeToUtf16("\xEF\xBB\xBF"
+                          "caf\xE9 cr\xC3\xA8me",
+                          TextSyntax::kPlain),
+            u"caf\uFFFD crème");
+  EXPECT_EQ(DecodeToUtf16(Meta("utf-8") + "caf\xE9", TextSyntax::kHtml),
+            u"<html><head><meta charset=\"utf-8\"></head><body>caf\uFFFD");
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  SetLogHandler({});
 }
 
 TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
