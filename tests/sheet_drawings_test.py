@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
 import program
 from program import BYTES, EXPORT, IMPORT, W2W
@@ -20,6 +21,8 @@ RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 PACKAGE_RELS = "http://schemas.openxmlformats.org/package/2006/relationships"
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 SHEET_CONTENT = "application/vnd.openxmlformats-officedocument.spreadsheetml"
+XDR = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"
+DRAWING_MAIN = "http://schemas.openxmlformats.org/drawingml/2006/main"
 
 
 def relationships(*entries):
@@ -48,10 +51,27 @@ def anchor(col, row, body):
             "<xdr:clientData/></xdr:twoCellAnchor>")
 
 
+def text_box(paragraph):
+    return ('<xdr:sp macro="" textlink=""><xdr:nvSpPr><xdr:cNvPr id="4" name="TextBox 3"/>'
+            '<xdr:cNvSpPr txBox="1"/></xdr:nvSpPr><xdr:spPr><a:prstGeom prst="rect"><a:avLst/>'
+            '</a:prstGeom></xdr:spPr><xdr:txBody><a:bodyPr wrap="none" lIns="0"/><a:lstStyle/>'
+            f"<a:p>{paragraph}</a:p></xdr:txBody></xdr:sp>")
+
+
+# A text box holding an equation, as Excel writes one: the math for readers that know it, the same
+# text as plain runs for the others.
+EQUATION = (
+    '<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">'
+    '<mc:Choice xmlns:a14="http://schemas.microsoft.com/office/drawing/2010/main" Requires="a14">'
+    + text_box('<a14:m><m:oMathPara xmlns:m="http://schemas.openxmlformats.org/officeDocument/'
+               '2006/math"><m:oMath><m:r><m:t>x+1</m:t></m:r></m:oMath></m:oMathPara></a14:m>'
+               '<a:endParaRPr lang="en-US" sz="1100"/>')
+    + "</mc:Choice><mc:Fallback>"
+    + text_box('<a:r><a:rPr lang="en-US" sz="1100"/><a:t>x+1</a:t></a:r>')
+    + "</mc:Fallback></mc:AlternateContent>")
+
 DRAWING = (
-    '<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" '
-    'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
-    f'xmlns:r="{RELS}">'
+    f'<xdr:wsDr xmlns:xdr="{XDR}" xmlns:a="{DRAWING_MAIN}" xmlns:r="{RELS}">'
     + anchor(1, 1, '<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="2" name="p"/><xdr:cNvPicPr/></xdr:nvPicPr>'
                    '<xdr:blipFill><a:blip r:embed="rId1"/><a:stretch><a:fillRect/></a:stretch>'
                    '</xdr:blipFill><xdr:spPr><a:prstGeom prst="rect"><a:avLst/></a:prstGeom>'
@@ -62,6 +82,7 @@ DRAWING = (
                    'uri="http://schemas.openxmlformats.org/drawingml/2006/chart">'
                    '<c:chart xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" '
                    f'xmlns:r="{RELS}" r:id="rId2"/></a:graphicData></a:graphic></xdr:graphicFrame>')
+    + anchor(2, 14, EQUATION)
     + "</xdr:wsDr>")
 
 CHART = (
@@ -226,6 +247,21 @@ class SheetDrawingsTest(unittest.TestCase):
         package = self.folder / "out.xlsx"
         self.assertEqual(self.job(W2W, self.source, package)["retCode"], 0)
         self.assertEqual(pictures_of(package), [PICTURE])
+
+    def test_an_equation_in_a_text_box_keeps_its_text(self):
+        model, exported, copied = (self.folder / n for n in ("model.pb", "out.xlsx", "w2w.xlsx"))
+        flags = {"tmp_path": self.store, "img_uri_pattern": "https://img.example/p"}
+        self.assertEqual(self.job(IMPORT, self.source, model, **flags)["retCode"], 0)
+        self.assertEqual(self.job(EXPORT, model, exported, **flags)["retCode"], 0)
+        self.assertEqual(self.job(W2W, self.source, copied)["retCode"], 0)
+        for package in (exported, copied):
+            with self.subTest(road=package.name), zipfile.ZipFile(package) as archive:
+                drawing = next(n for n in archive.namelist() if n.startswith("xl/drawings/drawing"))
+                root = ElementTree.fromstring(archive.read(drawing))
+                box = root.find(f".//{{{XDR}}}sp")
+                body = box.find(f"{{{XDR}}}txBody")
+                self.assertEqual(body.find(f"{{{DRAWING_MAIN}}}bodyPr").get("lIns"), "0")
+                self.assertEqual([t.text for t in body.iter(f"{{{DRAWING_MAIN}}}t")], ["x+1"])
 
     def test_a_picture_in_a_cell_is_said_to_be_left_out(self):
         source = self.folder / "in-cell.xlsx"

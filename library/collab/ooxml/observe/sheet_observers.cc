@@ -8,6 +8,10 @@
 #include "collab/ooxml/observe/sheet_text.h"
 #include "collab/ooxml/observe/support.h"
 #include "collab/ooxml/pb/sheet.pb.h"
+#include "collab/ooxml/rio/rio.h"
+#include "collab/ooxml/tree/markup_compatibility.h"
+#include "collab/ooxml/xmlns/namespace_map.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml {
 namespace {
@@ -224,7 +228,52 @@ bool ExportPivotAreaReference(const std::shared_ptr<ExportContext>&, bool&,
   return false;
 }
 
+// Whether `node` is the element `local_name` of the namespace with the prefix `known`, whatever
+// prefix the part gives it.
+bool IsElement(const TreeNode& node, std::string_view known, std::string_view local_name) {
+  if (node.local_name() != local_name || !node.namespaces) return false;
+  const NamespaceBinding* binding = node.namespaces->Find(node.prefix());
+  return binding && binding->id == NamespaceIdOfPrefix(known);
+}
+
+// Whether a paragraph of the shape's text holds an equation (a14:m), for which the workbook's
+// text has no place.
+bool HoldsMath(const TreeNode& shape) {
+  for (const TreeNodePtr& body : shape.children) {
+    if (!body || !IsElement(*body, "xdr", "txBody")) continue;
+    for (const TreeNodePtr& paragraph : body->children) {
+      if (!paragraph || !IsElement(*paragraph, "a", "p")) continue;
+      for (const TreeNodePtr& run : paragraph->children) {
+        if (run && IsElement(*run, "a14", "m")) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A text box that holds an equation is written as an mc:AlternateContent whose choice holds the
+// math and whose fallback the same text as plain runs; the markup-compatibility step hung that
+// fallback below the chosen shape as its last child. The math would leave its paragraphs empty, so
+// the shape's text becomes the fallback's, and keeps the choice's text settings.
+bool ImportShape(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr& node,
+                 model::CTShapeDmlXdr& shape) {
+  if (!node || node->children.empty() || !HoldsMath(*node)) return false;
+  const TreeNodePtr& fallback = node->children.back();
+  if (!fallback || fallback->local_name() != "Fallback" ||
+      !fallback->attributes.Find(kChoiceRequiresAttribute) || fallback->children.size() != 1 ||
+      !IsElement(*fallback->children.front(), "xdr", "sp")) {
+    return false;
+  }
+  model::CTShapeDmlXdr stand_in;
+  if (!rio::Import(fallback->children.front(), stand_in, context) || !stand_in.has_tx_body()) {
+    return false;
+  }
+  *shape.mutable_tx_body()->mutable_p() = std::move(*stand_in.mutable_tx_body()->mutable_p());
+  return false;
+}
+
 constexpr rio::ObserverHooks kHooks[] = {
+    {.type = "CTShapeDmlXdr", .import_after = rio::MakeObserveImportFunc<ImportShape>()},
     {.type = "CTRst",
      .import_after = rio::MakeObserveImportFunc<ImportRichText>(),
      .export_after = rio::MakeObserveExportFunc<ExportRichText>()},
