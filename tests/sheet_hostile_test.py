@@ -313,6 +313,19 @@ class SheetHostileTest(unittest.TestCase):
                 response, _ = self.round_trip(self.source(files))
                 self.assertNotEqual(response["retCode"], 0)
 
+    def test_cells_spread_one_to_a_grid_block_are_refused_by_their_memory(self):
+        # A cell every 64 rows down a sheet of the online size costs a block of 8 KiB each:
+        # fifteen such sheets convert, forty pass the workbook's budget of blocks.
+        spread = worksheet("".join(row(number, cell(f"A{number}", "<v>1</v>"))
+                                   for number in range(1, 200_001, 64)))
+        for count, code in ((15, 0), (40, 12018)):
+            with self.subTest(sheets=count):
+                files = files_of([spread] * count)
+                response = self.checked({"cmd_type": IMPORT, "out_type": BYTES,
+                                         "src_path": self.source(files),
+                                         "dst_path": self.folder / "model.pb"})
+                self.assertEqual(response["retCode"], code, response["retMsg"][-2000:])
+
     def test_a_bad_comment_reference_and_a_cut_package(self):
         comments = (f'<comments xmlns="{MAIN}"><authors><author>a</author></authors><commentList>'
                     '<comment ref="not a cell" authorId="0"><text><t>lost</t></text></comment>'

@@ -98,10 +98,12 @@ inline constexpr size_t kMaxSlideGroupNesting = 128;
 inline constexpr int64_t kMaxContentCells = 20'000'000;
 
 // The blocks of a workbook's cell grids. A grid allocates 64 rows by 32 columns of ids, 8 KiB,
-// where any of them is written, so cells one per block cost 8 KiB each: well within
-// kMaxContentCells, a file could ask for tens of gigabytes. A million rows of a few columns take
-// 16,384 blocks; this keeps the grids within about a gigabyte.
-inline constexpr int64_t kMaxGridBlocks = 131'072;
+// wherever one of them is written, so cells spread one to a block cost 8 KiB each: a workbook of
+// 375 KB that did so over 20 sheets of the online sizes took 650 MB, and 255 such sheets, far
+// within kMaxContentCells, would take 7.5 GB. A sheet filled to those sizes takes at most 3,125
+// blocks in each grid it uses (200,000 rows of up to 32 columns), so twenty such sheets fit; this
+// keeps the grids within half a gigabyte, and a job refused for them within one.
+inline constexpr int64_t kMaxGridBlocks = 65'536;
 
 // The bytes of a CSV file. The import holds the file, its decoded text and every field until the
 // sheet is built, some four times the file; within kMaxContentCells a field averages a dozen

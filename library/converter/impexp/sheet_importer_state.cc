@@ -17,11 +17,15 @@ void SheetImporterState::Notify(std::shared_ptr<core::Command> command) {
     pending_.push_back(std::move(command));
     return;
   }
+  // The import answers its first failure whatever follows, so nothing more is executed: a
+  // workbook refused for its size would otherwise go on growing towards it with every batch.
+  if (first_error_) return;
   ErrorOr<core::CommandExecuteResult> result = executor_.ExecuteCommand(*workbook_, *command);
   if (!result.ok()) Record(result.error);
 }
 
 ErrorRef SheetImporterState::WriteCells(const core::sheet::PlainCells& cells) {
+  if (first_error_) return first_error_.Clone();
   ErrorRef error = executor_.ExecutePlainCells(*workbook_, cells);
   if (error) Record(error);
   return error;

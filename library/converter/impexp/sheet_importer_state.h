@@ -19,10 +19,11 @@
 namespace brevane::docs::converter {
 
 // Executes every command that the importer sends on its workbook. A failing command is recorded,
-// the first one kept, and the import goes on; the import then answers that failure rather than a
-// workbook without the command. With an event handler (a streamed import) the commands are not
-// executed but handed to the handler in batches: those committed before each completed portion,
-// and the rest once the import has ended, successfully or not.
+// the first one kept, and the import goes on without executing anything more; the import then
+// answers that failure rather than a workbook without the command. With an event handler (a
+// streamed import) the commands are not executed but handed to the handler in batches: those
+// committed before each completed portion, and the rest once the import has ended, successfully or
+// not.
 class SheetImporterState final : public ooxml::importer::CommandListener,
                                  public ooxml::importer::ImportEventListener,
                                  public ooxml::importer::sheet::CellBatchListener {

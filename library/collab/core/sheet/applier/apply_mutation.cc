@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "bedrock/limits/limits.h"
 #include "collab/core/base/watcher/watcher.h"
 #include "collab/core/sheet/applier/cell_appliers.h"
 #include "collab/core/sheet/applier/checks.h"
@@ -19,6 +20,14 @@ namespace {
 ErrorRef NoApplier(int32_t kind) {
   return MakeError(mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT,
                    Format("no applier for sheet mutation kind {}", kind));
+}
+
+// A grid allocates a block of 64 by 32 cells wherever one of them is written, so cells spread one
+// to a block cost a block each, far more than their records: the sheet step that takes the
+// workbook past its budget of blocks fails, before the next one allocates more.
+ErrorRef CheckGridBlocks(const Workbook& workbook) {
+  if (workbook.grid_blocks() <= limits::kMaxGridBlocks) return nullptr;
+  return MutDimensionLimitedError();
 }
 
 }  // namespace
@@ -44,6 +53,7 @@ ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const Execu
     if (!applier->ShouldApplyInSheet(sheet.get())) continue;
     RETURN_IF_ERROR(GetWatcherContext().watcher.Watch());
     RETURN_IF_ERROR(applier->ApplyInSheet(workbook, *sheet, mutation));
+    RETURN_IF_ERROR(CheckGridBlocks(workbook));
   }
   if (kind == mutation::pb::Type_insert_sheet) {
     sheets.InitWorksheetFromTemporary(AsSheetMutation<InsertSheetMutation>(mutation).id());
@@ -66,6 +76,7 @@ ErrorRef ApplyPlainCells(Workbook& workbook, const PlainCells& cells,
     if (sheet == nullptr || !sheet->HasLoaded()) continue;
     RETURN_IF_ERROR(GetWatcherContext().watcher.Watch());
     RETURN_IF_ERROR(WritePlainCells(workbook, *sheet, cells));
+    RETURN_IF_ERROR(CheckGridBlocks(workbook));
   }
   return nullptr;
 }

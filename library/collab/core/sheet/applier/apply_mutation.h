@@ -18,6 +18,7 @@ class Workbook;
 // Fails with 12002 for a kind without an applier, before anything changes; otherwise with the
 // check's error (nothing changed), the watcher's or the sheet step's. After a failure past the
 // check the workbook step and the sheets reached stay changed: restoring is the caller's business.
+// A sheet step that takes the workbook's grids past limits::kMaxGridBlocks fails with 12018.
 ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const ExecuteOptions& options,
                        const SheetPermission* permission = nullptr);
 
