@@ -326,6 +326,22 @@ class SheetHostileTest(unittest.TestCase):
                                          "dst_path": self.folder / "model.pb"})
                 self.assertEqual(response["retCode"], code, response["retMsg"][-2000:])
 
+    def test_styles_past_the_sheets_end_name_the_edge_that_cut_them(self):
+        cases = {
+            "a column past the last": (cell("CAA2", "", style="0"), "styles past column 2000 are"),
+            "a row past the last": ('<row r="300000">' + cell("A300000", "", style="0") + "</row>",
+                                    "styles past row 200000 are"),
+        }
+        for name, (styled, warning) in cases.items():
+            with self.subTest(name):
+                rows = GOOD_ROW + (styled if styled.startswith("<row") else row(2, styled))
+                files = files_of([worksheet(rows)], SHARED_ONE, STYLES_ONE)
+                response = self.checked({"cmd_type": IMPORT, "out_type": BYTES,
+                                         "src_path": self.source(files),
+                                         "dst_path": self.folder / "model.pb"})
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
+                self.assertIn(f"worksheet(S1) {warning} left out", response["retMsg"])
+
     def test_a_bad_comment_reference_and_a_cut_package(self):
         comments = (f'<comments xmlns="{MAIN}"><authors><author>a</author></authors><commentList>'
                     '<comment ref="not a cell" authorId="0"><text><t>lost</t></text></comment>'

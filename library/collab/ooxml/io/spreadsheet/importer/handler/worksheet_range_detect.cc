@@ -5,6 +5,7 @@
 
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/core/sheet/grid/find_location.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
@@ -165,9 +166,14 @@ void WidenByStyles(const model::CTWorksheet& worksheet, const RowsExtent& extent
     }
   }
   const core::sheet::Location reached = ReachWithinLimits(sheet.worksheet_range.rect.end, to);
-  if (reached.row < to.row || reached.col < to.col) {
-    kLog.W("worksheet({}) styles past row {}, col {} are left out: the sheet ends there",
-           sheet.sheet_info.name, reached.row + 1, reached.col + 1);
+  // Names only the edge that cut something: the sheet may well hold styles past the other one.
+  const bool rows_cut = reached.row < to.row;
+  const bool cols_cut = reached.col < to.col;
+  if (rows_cut || cols_cut) {
+    const std::string rows = rows_cut ? Format("row {}", reached.row + 1) : std::string();
+    const std::string cols = cols_cut ? Format("column {}", reached.col + 1) : std::string();
+    kLog.W("worksheet({}) styles past {}{}{} are left out: the sheet ends there",
+           sheet.sheet_info.name, rows, rows_cut && cols_cut ? " and " : "", cols);
   }
   sheet.UpdateWorksheetRange(Extent(sheet, reached));
 }
