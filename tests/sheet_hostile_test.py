@@ -342,6 +342,22 @@ class SheetHostileTest(unittest.TestCase):
                 self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
                 self.assertIn(f"worksheet(S1) {warning} left out", response["retMsg"])
 
+    def test_what_lies_past_the_sheets_end_is_told_by_kind(self):
+        # Each kind left out is told once, with how many and the first; the good cell stays.
+        after = ('<mergeCells count="3"><mergeCell ref="A300000:B300001"/><mergeCell ref="C1:D1"/>'
+                 '<mergeCell ref="CAA1:CAB1"/></mergeCells>'
+                 '<dataValidations count="1"><dataValidation type="whole" sqref="A300000">'
+                 "<formula1>1</formula1></dataValidation></dataValidations>"
+                 '<hyperlinks><hyperlink ref="A300000" location="S1!A1"/></hyperlinks>')
+        files = files_of([worksheet(GOOD_ROW, after)], SHARED_ONE, STYLES_ONE)
+        response, parts = self.round_trip(self.source(files))
+        self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
+        for warning in ("2 merges past the sheet's end are left out, the first at A300000:B300001",
+                        "1 data validations past the sheet's end are left out, the first at A300000",
+                        "1 hyperlinks past the sheet's end are left out, the first at A300000"):
+            self.assertIn(f"worksheet(S1) {warning}", response["retMsg"])
+        self.assertIn(b'<mergeCell ref="C1:D1"/>', parts["xl/worksheets/sheet1.xml"])
+
     def test_a_bad_comment_reference_and_a_cut_package(self):
         comments = (f'<comments xmlns="{MAIN}"><authors><author>a</author></authors><commentList>'
                     '<comment ref="not a cell" authorId="0"><text><t>lost</t></text></comment>'

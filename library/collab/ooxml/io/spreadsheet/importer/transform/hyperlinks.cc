@@ -184,13 +184,17 @@ ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
                                                    const WorkbookCache& workbook,
                                                    const WorksheetCache& sheet) {
   core::MutationList mutations;
+  LeftOutPastEnd left_out(sheet, "hyperlinks");
   const auto& links = worksheet.hyperlinks().hyperlink();
   for (int index = 0; index < links.size(); ++index) {
     const model::CTHyperlinkSml& original = links[index];
     const ErrorOr<GridRange> parsed = RefToGridRange(sheet.sheet_info.id, original.ref().value());
     if (!parsed.ok()) continue;
     const std::optional<GridRange> range = ClipToWorksheet(sheet, *parsed);
-    if (!range) continue;
+    if (!range) {
+      left_out.Add(original.ref().value());
+      continue;
+    }
     model::CTHyperlinkSml link = original;
     if (link.has_id()) {
       const std::optional<std::string> target = RelationshipTarget(part, link.id().value());
@@ -211,6 +215,7 @@ ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
     builder.SetHyperlink(link);
     mutations.push_back(MakeSetCell(*range, builder));
   }
+  left_out.Warn();
   return mutations;
 }
 

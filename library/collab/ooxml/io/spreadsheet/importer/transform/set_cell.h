@@ -1,8 +1,11 @@
 // The pieces from which the builders make the set-cell mutations of a worksheet's ranges.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "collab/core/base/command/mutation.h"
 #include "collab/core/sheet/grid/location.h"
@@ -21,5 +24,24 @@ std::shared_ptr<core::Mutation> MakeSetCell(const core::sheet::GridRange& range,
 // The part of `range` inside the worksheet range, on `range`'s sheet; nothing without an overlap.
 std::optional<core::sheet::GridRange> ClipToWorksheet(const WorksheetCache& sheet,
                                                       const core::sheet::GridRange& range);
+
+// Counts the objects of one kind that a builder leaves out of a worksheet because they lie wholly
+// past the sheet's end, and warns of them once: how many, and where the first lies.
+class LeftOutPastEnd {
+ public:
+  // `kind` names them in the plural, as "merges".
+  LeftOutPastEnd(const WorksheetCache& sheet, std::string_view kind) : sheet_(sheet), kind_(kind) {}
+  void Add(std::string_view reference) {
+    if (count_++ == 0) first_ = reference;
+  }
+  // Logs the warning when any were counted.
+  void Warn() const;
+
+ private:
+  const WorksheetCache& sheet_;
+  std::string_view kind_;
+  int64_t count_ = 0;
+  std::string first_;
+};
 
 }  // namespace brevane::docs::ooxml::importer::sheet

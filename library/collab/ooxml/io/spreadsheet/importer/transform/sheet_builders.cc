@@ -26,6 +26,7 @@ namespace pb = core::sheet::mutation::pb;
 using core::sheet::GridRange;
 
 constexpr Logger kDimensionLog{"SheetDimension"};
+constexpr Logger kPastEndLog{"RebuildWorkSheetGridRange"};
 
 // The longest code name: of one that begins with a letter or a character outside ASCII, and of
 // any other.
@@ -70,6 +71,12 @@ std::optional<GridRange> ClipToWorksheet(const WorksheetCache& sheet, const Grid
   const core::sheet::Rect overlap = core::sheet::Intersect(range.rect, sheet.worksheet_range.rect);
   if (overlap.IsInvalid()) return std::nullopt;
   return GridRange(range.sheet_id, overlap);
+}
+
+void LeftOutPastEnd::Warn() const {
+  if (count_ == 0) return;
+  kPastEndLog.W("worksheet({}) {} {} past the sheet's end are left out, the first at {}",
+                sheet_.sheet_info.name, count_, kind_, first_);
 }
 
 std::string CutToUtf16Units(std::string_view name, size_t units) {
@@ -166,17 +173,23 @@ ErrorOr<core::MutationList> BuildSetSheetDimensionCountMutation(const WorksheetC
 ErrorOr<core::MutationList> BuildMergeCellsMutation(const model::CTWorksheet& worksheet,
                                                     const WorksheetCache& sheet) {
   core::MutationList mutations;
+  LeftOutPastEnd left_out(sheet, "merges");
   for (const model::CTMergeCell& merge : worksheet.merge_cells().merge_cell()) {
     SheetReference reference;
     if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
     const std::optional<GridRange> clipped =
         ClipToWorksheet(sheet, GridRange(sheet.sheet_info.id, reference.rect()));
-    if (!clipped || clipped->IsUnit()) continue;
+    if (!clipped || clipped->IsUnit()) {
+      // A merge of one cell merges nothing; one that the sheet's end cuts to a cell is lost.
+      if (!clipped || !reference.rect().IsUnit()) left_out.Add(merge.ref().value());
+      continue;
+    }
     pb::MergeCellsMutationData data;
     data.set_type(pb::Type_merge_cells);
     *data.mutable_grid_range_data() = core::sheet::ToGridRangeData(*clipped);
     mutations.push_back(Made<core::sheet::MergeCellsMutation>(std::move(data)));
   }
+  left_out.Warn();
   return mutations;
 }
 
@@ -192,13 +205,18 @@ ErrorOr<core::MutationList> BuildSetCellsMutation(const WorksheetCache& sheet) {
            std::tie(y.start.row, y.start.col, y.end.row, y.end.col);
   });
   core::MutationList mutations;
+  LeftOutPastEnd left_out(sheet, "data validations");
   for (const auto* entry : entries) {
     const std::optional<GridRange> clipped = ClipToWorksheet(sheet, entry->first);
-    if (!clipped) continue;
+    if (!clipped) {
+      left_out.Add(entry->second.sqref().value());
+      continue;
+    }
     core::sheet::CellDeltaBuilder builder = NewCellDeltaBuilder();
     builder.SetDvRule(entry->second);
     mutations.push_back(MakeSetCell(*clipped, builder));
   }
+  left_out.Warn();
   return mutations;
 }
 
