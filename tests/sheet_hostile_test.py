@@ -358,6 +358,21 @@ class SheetHostileTest(unittest.TestCase):
             self.assertIn(f"worksheet(S1) {warning}", response["retMsg"])
         self.assertIn(b'<mergeCell ref="C1:D1"/>', parts["xl/worksheets/sheet1.xml"])
 
+    def test_a_chart_sheet_is_told_by_name(self):
+        files = files_of([worksheet(GOOD_ROW)], SHARED_ONE)
+        files["xl/chartsheets/sheet1.xml"] = f'<chartsheet xmlns="{MAIN}"/>'
+        files["xl/_rels/workbook.xml.rels"] = files["xl/_rels/workbook.xml.rels"].replace(
+            "</Relationships>", f'<Relationship Id="c1" Type="{RELS}/chartsheet" '
+            'Target="chartsheets/sheet1.xml"/></Relationships>')
+        files["xl/workbook.xml"] = files["xl/workbook.xml"].replace(
+            "</sheets>", '<sheet name="Chart 1" sheetId="9" r:id="c1"/></sheets>')
+        files["[Content_Types].xml"] = files["[Content_Types].xml"].replace(
+            "</Types>", '<Override PartName="/xl/chartsheets/sheet1.xml" '
+            f'ContentType="{TYPES}.spreadsheetml.chartsheet+xml"/></Types>')
+        response, _ = self.round_trip(self.source(files))
+        self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
+        self.assertIn('sheet "Chart 1" is left out: chart sheets are not read', response["retMsg"])
+
     def test_a_bad_comment_reference_and_a_cut_package(self):
         comments = (f'<comments xmlns="{MAIN}"><authors><author>a</author></authors><commentList>'
                     '<comment ref="not a cell" authorId="0"><text><t>lost</t></text></comment>'

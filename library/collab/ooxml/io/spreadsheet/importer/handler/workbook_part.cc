@@ -25,6 +25,14 @@ std::string RecoveredSheetName(std::string_view sheet_id) { return Format("å·²æ
 
 // The names that the model takes: within its length, without the characters it refuses, and unlike
 // each other.
+// Why a sheet of the workbook's list is not read.
+std::string_view WhyNotRead(const PartPtr& part) {
+  if (!part) return "the package has no part for it";
+  if (part->type == reltype::kChartsheet) return "chart sheets are not read";
+  if (part->type == reltype::kDialogsheet) return "dialog sheets are not read";
+  return "only worksheets are read";
+}
+
 void GiveModelNames(std::vector<SheetInfo>& sheets) {
   std::vector<std::u16string> names;
   names.reserve(sheets.size());
@@ -64,6 +72,7 @@ void CollectSheets(const PartContext& context, const model::CTWorkbook& workbook
     const PartPtr part = context.FindReferencePart(reference);
     // Chart sheets, dialog sheets and macro sheets are not read.
     if (!part || part->type != reltype::kWorksheet) {
+      kWorkbookLog.W("sheet \"{}\" is left out: {}", sheet.name().value(), WhyNotRead(part));
       cache.sheet_ids_by_position.emplace_back();
       continue;
     }
