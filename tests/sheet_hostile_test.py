@@ -349,12 +349,16 @@ class SheetHostileTest(unittest.TestCase):
                  '<dataValidations count="1"><dataValidation type="whole" sqref="A300000">'
                  "<formula1>1</formula1></dataValidation></dataValidations>"
                  '<hyperlinks><hyperlink ref="A300000" location="S1!A1"/></hyperlinks>')
-        files = files_of([worksheet(GOOD_ROW, after)], SHARED_ONE, STYLES_ONE)
+        filtered = worksheet(GOOD_ROW, after).replace("</sheetData>",
+                                                      '</sheetData><autoFilter ref="A300000:B300001"/>')
+        files = files_of([filtered], SHARED_ONE, STYLES_ONE)
         response, parts = self.round_trip(self.source(files))
         self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
         for warning in ("2 merges past the sheet's end are left out, the first at A300000:B300001",
                         "1 data validations past the sheet's end are left out, the first at A300000",
-                        "1 hyperlinks past the sheet's end are left out, the first at A300000"):
+                        "1 hyperlinks past the sheet's end are left out, the first at A300000",
+                        "1 auto filters past the sheet's end are left out, the first at "
+                        "A300000:B300001"):
             self.assertIn(f"worksheet(S1) {warning}", response["retMsg"])
         self.assertIn(b'<mergeCell ref="C1:D1"/>', parts["xl/worksheets/sheet1.xml"])
 

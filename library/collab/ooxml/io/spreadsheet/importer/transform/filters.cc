@@ -6,6 +6,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -71,7 +72,12 @@ ErrorOr<core::MutationList> BuildAddFilterMutation(const model::CTWorksheet& wor
   if (manager == nullptr || !manager->filter_range()) return mutations;
   const core::sheet::Rect kept =
       core::sheet::Intersect(manager->filter_range()->rect, sheet.worksheet_range.rect);
-  if (kept.IsInvalid()) return mutations;
+  if (kept.IsInvalid()) {
+    LeftOutPastEnd left_out(sheet, "auto filters");
+    left_out.Add(worksheet.auto_filter().ref().value());
+    left_out.Warn();
+    return mutations;
+  }
   const core::sheet::GridRange range(sheet.sheet_info.id, kept);
   manager->set_filter_range(range);
   model::CTAutoFilter filter = worksheet.auto_filter();
@@ -116,7 +122,12 @@ std::shared_ptr<core::sheet::AddWorkbookRangeMutation> BuildCustomViewFilterMuta
     return nullptr;
   }
   const core::sheet::Rect kept = core::sheet::Intersect(range->rect, sheet.worksheet_range.rect);
-  if (kept.IsInvalid()) return nullptr;
+  if (kept.IsInvalid()) {
+    LeftOutPastEnd left_out(sheet, "custom view filters");
+    left_out.Add(auto_filter.ref().value());
+    left_out.Warn();
+    return nullptr;
+  }
   return BuildFilterWbMut(core::sheet::GridRange(sheet.sheet_info.id, kept), filter->hidden_rows(),
                           guid, workbook, sheet, ids, auto_filter);
 }
