@@ -346,6 +346,8 @@ class SheetHostileTest(unittest.TestCase):
         # Each kind left out is told once, with how many and the first; the good cell stays.
         after = ('<mergeCells count="3"><mergeCell ref="A300000:B300001"/><mergeCell ref="C1:D1"/>'
                  '<mergeCell ref="CAA1:CAB1"/></mergeCells>'
+                 '<conditionalFormatting sqref="A300000"><cfRule type="expression" priority="1">'
+                 "<formula>TRUE</formula></cfRule></conditionalFormatting>"
                  '<dataValidations count="1"><dataValidation type="whole" sqref="A300000">'
                  "<formula1>1</formula1></dataValidation></dataValidations>"
                  '<hyperlinks><hyperlink ref="A300000" location="S1!A1"/></hyperlinks>')
@@ -358,7 +360,9 @@ class SheetHostileTest(unittest.TestCase):
                         "1 data validations past the sheet's end are left out, the first at A300000",
                         "1 hyperlinks past the sheet's end are left out, the first at A300000",
                         "1 auto filters past the sheet's end are left out, the first at "
-                        "A300000:B300001"):
+                        "A300000:B300001",
+                        "1 conditional formats past the sheet's end are left out, the first at "
+                        "A300000"):
             self.assertIn(f"worksheet(S1) {warning}", response["retMsg"])
         self.assertIn(b'<mergeCell ref="C1:D1"/>', parts["xl/worksheets/sheet1.xml"])
 

@@ -19,6 +19,7 @@
 #include "collab/core/sheet/recognizer/number.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/formula_parse_data_source.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -153,9 +154,11 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
   FormulaParseDataSource source(workbook);
   // The rules keep the file's `sqref`: the sheet may end before its ranges do, and the export
   // gives the ranges that reach the sheet's end back to the file's.
-  const auto ranges_of = [&](std::string_view sqref) {
+  // `past_end` tells whether the sqref named ranges and all of them lay past the sheet's end.
+  const auto ranges_of = [&](std::string_view sqref, bool& past_end) {
     std::vector<core::sheet::GridRange> ranges;
-    for (const core::sheet::GridRange& range : SqrefToGridRanges(sheet_id, sqref)) {
+    const std::vector<core::sheet::GridRange> parsed = SqrefToGridRanges(sheet_id, sqref);
+    for (const core::sheet::GridRange& range : parsed) {
       // Whole rows or columns stay whole, so that rows and columns typed past the used ones are
       // formatted too.
       if (range.rect.end.row == core::sheet::kOpenBound ||
@@ -166,6 +169,7 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
       const core::sheet::Rect kept = core::sheet::Intersect(range.rect, sheet.worksheet_range.rect);
       if (!kept.IsInvalid()) ranges.emplace_back(sheet_id, kept);
     }
+    past_end = ranges.empty() && !parsed.empty();
     return ranges;
   };
   // `file_priority` is the priority that the file gives, from 1.
@@ -185,9 +189,23 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
     return rule.has_priority() ? std::optional<int32_t>(rule.priority().value()) : std::nullopt;
   };
   std::set<std::string, std::less<>> twins;
+  // Each rule over ranges wholly past the sheet's end is a conditional format left out.
+  LeftOutPastEnd left_out(sheet, "conditional formats");
+  bool past_end = false;
+  // The twins of the rules told of, so that their extension halves are not told of again.
+  std::set<std::string, std::less<>> told;
   for (const model::CTConditionalFormatting& formatting : worksheet.conditional_formatting()) {
-    const std::vector<core::sheet::GridRange> ranges = ranges_of(formatting.sqref().value());
-    if (ranges.empty()) continue;
+    const std::vector<core::sheet::GridRange> ranges =
+        ranges_of(formatting.sqref().value(), past_end);
+    if (ranges.empty()) {
+      if (past_end) {
+        for (const model::CTCfRule& rule : formatting.cf_rule()) {
+          if (const std::string_view twin = TwinId(rule); !twin.empty()) told.emplace(twin);
+          left_out.Add(formatting.sqref().value());
+        }
+      }
+      continue;
+    }
     for (const model::CTCfRule& rule : formatting.cf_rule()) {
       if (const std::string_view twin = TwinId(rule); !twin.empty()) twins.emplace(twin);
       auto converted =
@@ -203,10 +221,14 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
     for (const model::CTConditionalFormattingMsSml09& formatting :
          extension.conditional_formattings().conditional_formatting()) {
       const std::vector<core::sheet::GridRange> ranges =
-          ranges_of(formatting.sqref().character_data().value());
-      if (ranges.empty()) continue;
+          ranges_of(formatting.sqref().character_data().value(), past_end);
       for (const model::CTCfRuleMsSml09& rule : formatting.cf_rule()) {
         if (twins.contains(rule.id().value())) continue;
+        if (ranges.empty()) {
+          if (past_end && !told.contains(rule.id().value()))
+            left_out.Add(formatting.sqref().character_data().value());
+          continue;
+        }
         auto converted = std::make_shared<model::CTCfRuleMsSml09>(rule);
         if (rule.has_priority())
           converted->mutable_priority()->set_value(rule.priority().value() - 1);
@@ -226,6 +248,7 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
           std::make_shared<core::sheet::AddConditionalFormattingMutation>(sheet_id, filed.format));
     }
   }
+  left_out.Warn();
   return mutations;
 }
 
