@@ -15,6 +15,7 @@
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/device/device.h"
 #include "collab/core/base/network/fsm/fsm_impl.h"
+#include "collab/core/base/network/http/http_body_decoder.h"
 #include "collab/core/base/network/http/http_records.h"
 #include "collab/core/base/network/http/http_response_head.h"
 #include "collab/core/base/network/http/socket_stream.h"
@@ -25,15 +26,6 @@ class HttpConnectionImpl;
 
 // A body that declares or brings more bytes than the client's limit (max_body_size).
 inline constexpr ErrorConst HttpBodyLimitError{17527, "http body exceeds the limit"};
-// A response whose Content-Length is no length, or two that differ: where its body ends is unknown.
-inline constexpr ErrorConst HttpContentLengthError{17528, "http content length is invalid"};
-// A response whose Transfer-Encoding names a coding other than chunked and identity, or chunked
-// twice: its body cannot be decoded.
-inline constexpr ErrorConst HttpTransferCodingError{17529, "http transfer coding is not supported"};
-// A response head with a field line that readers may take apart in different ways: white space
-// before a colon, a CR that ends no line, or a NUL.
-inline constexpr ErrorConst HttpHeadMalformedError{17530, "http response head is malformed"};
-
 // The states of a whole-body reception.
 enum class RecvStatus : int32_t {
   kReady = 0,       // before the first piece, and between two pieces
@@ -91,9 +83,11 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   // Whether the head is one to trust, HttpHeadMalformedError when it is not, and says where the
   // body ends: HttpTransferCodingError or HttpContentLengthError when it does not (a response
   // without a body passes these two).
-  ErrorOr<void> CheckFraming() const;
+  ErrorOr<void> CheckFraming() const { return decoder_.CheckHead(head_); }
   // The body's end is given by its Content-Length, rather than by chunks or the end of the stream.
-  bool BodyLengthKnown() const { return mode_ == BodyMode::kContentLength; }
+  bool BodyLengthKnown() const {
+    return decoder_.framing() == HttpBodyDecoder::Framing::kContentLength;
+  }
 
   // Blocking: moves at most `max` body bytes into `buffer`; 0 at the end of the body. Over plain
   // TCP, a Content-Length body goes from the socket straight into `buffer`. A body past the limit
@@ -118,13 +112,6 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   // One piece of at most `size` bytes of the body, whatever its framing; HttpBodyLimitError
   // once the body has declared or brought more than the limit.
   void ReceiveBodyAsync(long long size, const PieceCallback& callback);
-  void ReceiveContentLengthBodyAsync(long long size, const PieceCallback& callback);
-  void ReceiveChunkedBodyAsync(long long size, const PieceCallback& callback);
-  // Finishes a chunked piece once data has been read or found buffered: passes a read failure
-  // on, reports the rest of the current chunk, or reads the lines that end a chunk and start the
-  // next one (or end the body, trailers included).
-  void HandleChunkedBodyReadResult(const ErrorOr<unsigned long>& read_result,
-                                   const PieceCallback& callback);
   // The whole body as one text, exactly once; answered from the cache once it has been read.
   void ReceiveBodyAsync(const std::function<void(ErrorOr<std::string>)>& callback);
 
@@ -145,7 +132,7 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   ErrorOr<void> CheckBodyLimit() const;
 
  private:
-  enum class BodyMode { kNone, kContentLength, kChunked, kUntilClose };
+  using Step = HttpBodyDecoder::Step;
 
   ErrorOr<long long> ReadWithin(nio::Buffer buffer, long long max);
   ErrorOr<long long> DoReceiveBody(long long max);
@@ -155,29 +142,25 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
     if (!result.ok() && failure_ == nullptr) failure_ = result.error.Clone();
     return result;
   }
-  ErrorOr<long long> ReceiveContentLengthBody(long long max);
-  // Reads straight from the network into the caller's buffer: the receive buffer is empty and
-  // the transport allows it.
+  // Reads straight from the network into the caller's buffer: the receive buffer is empty, the
+  // body's next bytes have a known length and the transport allows it.
   ErrorOr<long long> ReadDirectly(nio::Buffer buffer, long long max);
-  ErrorOr<long long> ReceiveChunkedBody(long long max);
-  ErrorOr<long long> ReceiveUntilCloseBody(long long max);
-  // Reads the next line ending in CR LF and consumes it, returning it without its CR LF.
-  ErrorOr<std::string> ReadLine();
-  // Takes one line of the trailer section after the last chunk: true at its empty last line.
-  // The section is bounded as a head is, and holds no control character but HTAB.
-  ErrorOr<bool> TakeTrailerLine(std::string_view line);
+  // The decoder's next step over the receive buffer, whose framing it drops. Both receptions go
+  // through here and through Received, and differ only in how they wait for what it asks.
+  ErrorOr<Step> NextStep(long long max);
+  // Takes in the outcome of a read that `step` asked for: a clean end of the stream ends a body
+  // that runs to it, any other failure is the body's.
+  ErrorOr<void> Received(const ErrorOr<size_t>& read, const Step& step);
+  // Counts `n` body bytes moved out, and lets the connection go once the body is over.
+  void Took(long long n);
   size_t Buffered() const;
   // Runs `job` on the HTTP context's io_context.
   void Post(std::function<void()> job);
   // A stream callback that hands the result on to `then` outside the stream's machine, so that
   // what follows (returning the connection to its pool) runs under no lock of the stream.
   IoCallback OffStream(std::function<void(const ErrorOr<size_t>&)> then);
-  void ReceiveUntilCloseBodyAsync(long long size, const PieceCallback& callback);
-  // The body bytes of a chunk: reported at once when some are buffered, else read first.
-  void ReceiveChunkDataAsync(long long size, const PieceCallback& callback);
-  void ReadLineAsync(std::function<void(ErrorOr<std::string>)> callback);
-  void ReadChunkSizeAsync(long long size, const PieceCallback& callback);
-  void ReadTrailersAsync(const PieceCallback& callback);
+  // One asynchronous piece from the decoder's next step on; runs on the io_context.
+  void ContinueAsync(long long size, const PieceCallback& callback);
   // The connection may be reused: no redirect, keep-alive asked, and no stray bytes behind it.
   void UpdateReuse();
 
@@ -186,15 +169,10 @@ class HttpResponseImpl : public std::enable_shared_from_this<HttpResponseImpl> {
   std::shared_ptr<HttpContext> http_context_;
   std::shared_ptr<ProtocolLayer> stream_;
   HttpResponseHead head_;
-  BodyMode mode_ = BodyMode::kNone;
-  long long remaining_size_ = 0;
+  HttpBodyDecoder decoder_;
   long long received_size_ = 0;
   int64_t max_body_size_ = limits::kMaxHttpBodySize;
-  bool chunked_exhausted_ = false;
-  bool chunk_end_pending_ = false;  // the CR LF after a chunk's data is still to be read
-  bool ended_ = false;              // kUntilClose: the stream ended
-  size_t trailer_size_ = 0;         // bytes of trailer lines taken
-  ErrorRef failure_;                // the first failure of a body read
+  ErrorRef failure_;  // the first failure of a body read
   std::string body_;
   std::shared_ptr<HttpConnectionImpl> connection_;
   std::shared_ptr<HttpDataUsageRecorder> data_usage_recorder_;

@@ -41,154 +41,30 @@ void HttpResponseImpl::ReceiveBodyAsync(long long size, const PieceCallback& cal
   const PieceCallback remembered = [self = shared_from_this(), callback](ErrorOr<long long> piece) {
     callback(self->Remember(std::move(piece)));
   };
-  switch (mode_) {
-    case BodyMode::kNone:
-      return Post([remembered] { remembered(MakeOKWith(0LL)); });
-    case BodyMode::kContentLength:
-      return ReceiveContentLengthBodyAsync(size, remembered);
-    case BodyMode::kChunked:
-      return ReceiveChunkedBodyAsync(size, remembered);
-    case BodyMode::kUntilClose:
-      return ReceiveUntilCloseBodyAsync(size, remembered);
-  }
+  // Every step runs on the io_context, so the callback never runs inside this call.
+  Post([self = shared_from_this(), size, remembered] { self->ContinueAsync(size, remembered); });
 }
 
-void HttpResponseImpl::ReceiveContentLengthBodyAsync(long long size,
-                                                     const PieceCallback& callback) {
-  const auto buffered = static_cast<long long>(Buffered());
-  kLogger.I(
-      "Response ReceiveContentLengthBodyAsync remaining_size_={} content_length_={} buf_size={}",
-      remaining_size_, head_.content_length, buffered);
-  if (remaining_size_ > 0 && buffered < remaining_size_) {
-    const long long n = std::min({remaining_size_ - buffered, kBlockSize, std::max(size, 1LL)});
-    return stream_->ReadUntilAsync(static_cast<size_t>(n),
-                                   OffStream([callback](const ErrorOr<size_t>& read) {
-                                     if (!callback) return;
-                                     if (!read.ok()) return callback(read.error.Clone());
-                                     callback(MakeOKWith(static_cast<long long>(*read)));
-                                   }));
+void HttpResponseImpl::ContinueAsync(long long size, const PieceCallback& callback) {
+  ErrorOr<Step> step = NextStep(size);
+  if (!step.ok()) return callback(step.error.Clone());
+  auto then = [self = shared_from_this(), size, callback,
+               step = *step](const ErrorOr<size_t>& read) {
+    ErrorOr<void> received = self->Received(read, step);
+    if (!received.ok()) return callback(received.error.Clone());
+    self->ContinueAsync(size, callback);
+  };
+  switch (step->need) {
+    case HttpBodyDecoder::Need::kData:
+      return callback(MakeOKWith(static_cast<long long>(step->count)));
+    case HttpBodyDecoder::Need::kEnd:
+      return callback(MakeOKWith(0LL));
+    case HttpBodyDecoder::Need::kLine:
+      return stream_->ReadUntilAsync(std::string(kCRLF), OffStream(std::move(then)));
+    case HttpBodyDecoder::Need::kBytes:
+    case HttpBodyDecoder::Need::kMore:
+      return stream_->ReadUntilAsync(static_cast<size_t>(step->count), OffStream(std::move(then)));
   }
-  kLogger.I("Response body has exhausted.");
-  Post([callback, remaining = remaining_size_] {
-    if (callback) callback(MakeOKWith(remaining));
-  });
-}
-
-void HttpResponseImpl::ReceiveUntilCloseBodyAsync(long long size, const PieceCallback& callback) {
-  const auto buffered = static_cast<long long>(Buffered());
-  if (ended_ || buffered > 0) {
-    return Post([callback, buffered] { callback(MakeOKWith(buffered)); });
-  }
-  std::shared_ptr<HttpResponseImpl> self = shared_from_this();
-  const long long n = std::min(std::max(size, 1LL), kBlockSize);
-  stream_->ReadUntilAsync(static_cast<size_t>(n),
-                          OffStream([self, callback](const ErrorOr<size_t>& read) {
-                            if (read.ok())
-                              return callback(MakeOKWith(static_cast<long long>(*read)));
-                            if (!self->stream_->AtEnd()) return callback(read.error.Clone());
-                            // The end of the stream is the end of the body, after what came before
-                            // it.
-                            self->ended_ = true;
-                            callback(MakeOKWith(static_cast<long long>(self->Buffered())));
-                          }));
-}
-
-void HttpResponseImpl::ReceiveChunkedBodyAsync(long long size, const PieceCallback& callback) {
-  if (chunked_exhausted_) {
-    kLogger.I("Response chunked body has exhausted.");
-    return Post([callback, remaining = remaining_size_] {
-      if (callback) callback(MakeOKWith(remaining));
-    });
-  }
-  std::shared_ptr<HttpResponseImpl> self = shared_from_this();
-  if (remaining_size_ > 0) return ReceiveChunkDataAsync(size, callback);
-  // Between chunks: the lines that close one chunk and open the next.
-  Post([self, size, callback] { self->ReadChunkSizeAsync(size, callback); });
-}
-
-void HttpResponseImpl::ReceiveChunkDataAsync(long long size, const PieceCallback& callback) {
-  std::shared_ptr<HttpResponseImpl> self = shared_from_this();
-  if (Buffered() > 0) {
-    return Post([self, callback] {
-      if (callback) callback(MakeOKWith(self->remaining_size_));
-    });
-  }
-  const long long n = std::min({remaining_size_, kBlockSize, std::max(size, 1LL)});
-  stream_->ReadUntilAsync(static_cast<size_t>(n),
-                          OffStream([self, callback](const ErrorOr<size_t>& read) {
-                            self->HandleChunkedBodyReadResult(read, callback);
-                          }));
-}
-
-void HttpResponseImpl::HandleChunkedBodyReadResult(const ErrorOr<unsigned long>& read_result,
-                                                   const PieceCallback& callback) {
-  if (!read_result.ok()) {
-    kLogger.E("Response read chunked body failed, error={})", read_result.ToString());
-    if (callback) callback(read_result.error.Clone());
-    return;
-  }
-  if (remaining_size_ > 0) {
-    if (callback) callback(MakeOKWith(remaining_size_));
-    return;
-  }
-  ReadChunkSizeAsync(kBlockSize, callback);
-}
-
-void HttpResponseImpl::ReadLineAsync(std::function<void(ErrorOr<std::string>)> callback) {
-  std::shared_ptr<HttpResponseImpl> self = shared_from_this();
-  stream_->ReadUntilAsync(
-      std::string(kCRLF), OffStream([self, callback](const ErrorOr<size_t>& read) {
-        if (!read.ok()) {
-          kLogger.E("Response read chunked body failed, error={})", read.ToString());
-          return callback(read.error.Clone());
-        }
-        std::shared_ptr<asio::streambuf> buffer = self->stream_->GetReceiveBuffer();
-        std::string line(static_cast<const char*>(buffer->data().data()), *read - kCRLF.size());
-        buffer->consume(*read);
-        callback(std::move(line));
-      }));
-}
-
-void HttpResponseImpl::ReadChunkSizeAsync(long long size, const PieceCallback& callback) {
-  std::shared_ptr<HttpResponseImpl> self = shared_from_this();
-  if (chunk_end_pending_) {
-    // The CR LF that closes the data of the chunk before.
-    return ReadLineAsync([self, size, callback](ErrorOr<std::string> end) {
-      if (!end.ok()) return callback(end.error.Clone());
-      if (!end->empty()) {
-        kLogger.E("the chunk size({}) formatter error!", *end);
-        return callback(MakeError(kChunkSizeFormatErrorCode,
-                                  Format("the chunk size({}) formatter error!", *end)));
-      }
-      self->chunk_end_pending_ = false;
-      self->ReadChunkSizeAsync(size, callback);
-    });
-  }
-  ReadLineAsync([self, size, callback](ErrorOr<std::string> line) {
-    if (!line.ok()) return callback(line.error.Clone());
-    const ErrorOr<int64_t> chunk = ParseChunkSizeLine(*line);
-    if (!chunk.ok()) {
-      kLogger.E("the chunk size({}) formatter error!", *line);
-      return callback(chunk.error.Clone());
-    }
-    self->remaining_size_ = *chunk;
-    kLogger.I("chunked start, size={}", self->remaining_size_);
-    if (self->remaining_size_ == 0) return self->ReadTrailersAsync(callback);
-    self->ReceiveChunkDataAsync(size, callback);
-  });
-}
-
-void HttpResponseImpl::ReadTrailersAsync(const PieceCallback& callback) {
-  std::shared_ptr<HttpResponseImpl> self = shared_from_this();
-  ReadLineAsync([self, callback](ErrorOr<std::string> trailer) {
-    if (!trailer.ok()) return callback(trailer.error.Clone());
-    ErrorOr<bool> last = self->TakeTrailerLine(*trailer);
-    if (!last.ok()) return callback(last.error.Clone());
-    if (!*last) return self->ReadTrailersAsync(callback);
-    self->chunked_exhausted_ = true;
-    self->UpdateReuse();
-    callback(MakeOKWith(0LL));
-  });
 }
 
 void HttpResponseImpl::ReceiveBodyAsync(const std::function<void(ErrorOr<std::string>)>& callback) {
