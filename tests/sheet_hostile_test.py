@@ -114,6 +114,15 @@ STYLES_ONE = (f'<styleSheet xmlns="{MAIN}"><fonts count="1"><font><sz val="11"/>
               '<borders count="1"><border/></borders><cellXfs count="1"><xf fontId="0" fillId="0" '
               'borderId="0"/></cellXfs></styleSheet>')
 GOOD_ROW = row(1, cell("A1", "<v>1</v>"), cell("B1", "<v>0</v>", "s"))
+# A shape anchored past the sheet's last row.
+FAR_DRAWING = (
+    '<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" '
+    'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><xdr:oneCellAnchor>'
+    "<xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>299999</xdr:row>"
+    '<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx="914400" cy="457200"/><xdr:sp macro="" '
+    'textlink=""><xdr:nvSpPr><xdr:cNvPr id="2" name="far"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>'
+    '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:sp><xdr:clientData/>'
+    "</xdr:oneCellAnchor></xdr:wsDr>")
 
 
 # Where a model file keeps what the cases below change: the fields of a FileData, a Revision, a
@@ -343,17 +352,31 @@ class SheetHostileTest(unittest.TestCase):
                 self.assertIn(f"worksheet(S1) {warning} left out", response["retMsg"])
 
     def test_what_lies_past_the_sheets_end_is_told_by_kind(self):
-        # Each kind left out is told once, with how many and the first; the good cell stays.
-        after = ('<mergeCells count="3"><mergeCell ref="A300000:B300001"/><mergeCell ref="C1:D1"/>'
+        # Each kind left out is told once, with how many and the first; the good cell stays, and so
+        # does a drawing there, which only does not widen the sheet.
+        frozen = ('<pane ySplit="1" topLeftCell="{}" activePane="bottomLeft" state="frozen"/>'
+                  '<selection pane="bottomLeft" activeCell="A2" sqref="A2"/>')
+        views = ('<sheetViews><sheetView workbookViewId="0">' + frozen.format("A300000")
+                 + "</sheetView></sheetViews>")
+        after = ('<customSheetViews><customSheetView guid="{6A7E1B52-3C1D-4E55-9F0B-2D7A6C3E4F10}">'
+                 + frozen.format("A300001") + "</customSheetView></customSheetViews>"
+                 '<mergeCells count="3"><mergeCell ref="A300000:B300001"/><mergeCell ref="C1:D1"/>'
                  '<mergeCell ref="CAA1:CAB1"/></mergeCells>'
                  '<conditionalFormatting sqref="A300000"><cfRule type="expression" priority="1">'
                  "<formula>TRUE</formula></cfRule></conditionalFormatting>"
                  '<dataValidations count="1"><dataValidation type="whole" sqref="A300000">'
                  "<formula1>1</formula1></dataValidation></dataValidations>"
-                 '<hyperlinks><hyperlink ref="A300000" location="S1!A1"/></hyperlinks>')
-        filtered = worksheet(GOOD_ROW, after).replace("</sheetData>",
-                                                      '</sheetData><autoFilter ref="A300000:B300001"/>')
+                 '<hyperlinks><hyperlink ref="A300000" location="S1!A1"/></hyperlinks>'
+                 '<drawing r:id="d"/>')
+        filtered = worksheet(GOOD_ROW, after).replace(
+            "<sheetData>", views + "<sheetData>").replace(
+            "</sheetData>", '</sheetData><autoFilter ref="A300000:B300001"/>')
         files = files_of([filtered], SHARED_ONE, STYLES_ONE)
+        files["xl/worksheets/_rels/sheet1.xml.rels"] = relationships(
+            ("d", "drawing", "../drawings/drawing1.xml"))
+        files["xl/drawings/drawing1.xml"] = FAR_DRAWING
+        files["[Content_Types].xml"] = files["[Content_Types].xml"].replace(
+            "</Types>", f'<Override PartName="/xl/drawings/drawing1.xml" ContentType="{TYPES}.drawing+xml"/></Types>')
         response, parts = self.round_trip(self.source(files))
         self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
         for warning in ("2 merges past the sheet's end are left out, the first at A300000:B300001",
@@ -362,9 +385,13 @@ class SheetHostileTest(unittest.TestCase):
                         "1 auto filters past the sheet's end are left out, the first at "
                         "A300000:B300001",
                         "1 conditional formats past the sheet's end are left out, the first at "
-                        "A300000"):
+                        "A300000",
+                        "2 frozen panes past the sheet's end are left out, the first at A300000"):
             self.assertIn(f"worksheet(S1) {warning}", response["retMsg"])
-        self.assertIn(b'<mergeCell ref="C1:D1"/>', parts["xl/worksheets/sheet1.xml"])
+        sheet = parts["xl/worksheets/sheet1.xml"]
+        self.assertIn(b'<mergeCell ref="C1:D1"/>', sheet)
+        self.assertNotIn(b"<pane", sheet)
+        self.assertIn(b"<xdr:row>299999</xdr:row>", parts["xl/drawings/drawing1.xml"])
 
     def test_a_chart_sheet_is_told_by_name(self):
         files = files_of([worksheet(GOOD_ROW)], SHARED_ONE)

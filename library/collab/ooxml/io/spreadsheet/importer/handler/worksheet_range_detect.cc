@@ -11,6 +11,7 @@
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
@@ -192,14 +193,16 @@ void RebuildFilterRange(const model::CTAutoFilter& filter, WorksheetCache& sheet
   }
 }
 
-// Whether the pane may stay: a frozen pane whose top-left cell lies beyond the limits may not.
-bool RebuildPanelRange(WorksheetCache& sheet, const model::CTPane& pane) {
+// Whether the pane may stay: a frozen pane whose top-left cell lies beyond the limits may not, and
+// is counted in `left_out`.
+bool RebuildPanelRange(WorksheetCache& sheet, const model::CTPane& pane, LeftOutPastEnd& left_out) {
   if (pane.state() != model::STPaneState_frozen || !pane.has_top_left_cell()) return true;
   const ErrorOr<core::sheet::Location> cell =
       core::sheet::ParseLocation(pane.top_left_cell().value());
   if (!cell.ok()) return true;
   const core::sheet::Rect& range = sheet.worksheet_range.rect;
   if (TestRangeLimit(std::max(range.end.row, cell->row), std::max(range.end.col, cell->col))) {
+    left_out.Add(pane.top_left_cell().value());
     return false;
   }
   sheet.UpdateWorksheetRange(Extent(sheet, *cell));
@@ -217,10 +220,10 @@ void RebuildDefinedNameRange(WorksheetCache& sheet, const DefinedNameDescription
 }
 
 void RebuildCustomViewRanges(const WorkbookCache& workbook, WorksheetCache& sheet,
-                             model::CTCustomSheetViews& views) {
+                             model::CTCustomSheetViews& views, LeftOutPastEnd& panes) {
   for (model::CTCustomSheetView& view : *views.mutable_custom_sheet_view()) {
     if (view.has_auto_filter()) RebuildFilterRange(view.auto_filter(), sheet);
-    if (view.has_pane() && !RebuildPanelRange(sheet, view.pane())) view.clear_pane();
+    if (view.has_pane() && !RebuildPanelRange(sheet, view.pane(), panes)) view.clear_pane();
     const std::string guid = GenerateGuid2UnderlineFmt(view.guid().value());
     for (const std::string& name :
          {Format("Z_{}_.wvu.Rows", guid), Format("Z_{}_.wvu.Cols", guid)}) {
@@ -306,17 +309,19 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
   for (const core::sheet::Rect& area : sheet.pivot_tables.Areas()) {
     if (!area.IsInvalid()) sheet.IntersectAndUpdateWorksheetRange({sheet_id, area});
   }
+  LeftOutPastEnd panes(sheet, "frozen panes");
   if (worksheet.sheet_views().sheet_view_size() > 0 &&
       worksheet.sheet_views().sheet_view(0).has_pane()) {
     model::CTSheetView& view = *worksheet.mutable_sheet_views()->mutable_sheet_view(0);
-    if (!RebuildPanelRange(sheet, view.pane())) {
+    if (!RebuildPanelRange(sheet, view.pane(), panes)) {
       view.clear_pane();
       for (model::CTSelection& selection : *view.mutable_selection()) selection.clear_pane();
     }
   }
   if (worksheet.has_custom_sheet_views()) {
-    RebuildCustomViewRanges(workbook, sheet, *worksheet.mutable_custom_sheet_views());
+    RebuildCustomViewRanges(workbook, sheet, *worksheet.mutable_custom_sheet_views(), panes);
   }
+  panes.Warn();
   WidenByStyles(worksheet, extent, sheet);
 
   const core::sheet::Rect& range = sheet.worksheet_range.rect;
