@@ -207,6 +207,16 @@ def write(path, slides, media=(), presentation_extensions="", parts=(),
     return path
 
 
+def patched(source, target, name, old, new):
+    """A copy of the package `source` at `target` whose part `name` has its first `old` (bytes)
+    replaced by `new`."""
+    with zipfile.ZipFile(source) as plain, zipfile.ZipFile(target, "w") as copy:
+        for item in plain.infolist():
+            data = plain.read(item)
+            copy.writestr(item, data.replace(old, new, 1) if item.filename == name else data)
+    return target
+
+
 def paragraphs(package, part="ppt/slides/slide1.xml"):
     """The text of each paragraph of each text body of a part, in order."""
     with zipfile.ZipFile(package) as archive:

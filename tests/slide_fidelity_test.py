@@ -687,20 +687,23 @@ class SlideFidelityTest(unittest.TestCase):
         cases = [('firstSlideNum="0" showSpecialPlsOnTitleSld="0"', ("0", False)),
                  ('firstSlideNum="5"', ("5", True)), ("", ("1", True))]
         for attributes, expected in cases:
-            source = pptx.write(self.folder / "plain.pptx", [[pptx.text_box([["a"]])]])
-            with zipfile.ZipFile(source) as plain, \
-                    zipfile.ZipFile(self.folder / "in.pptx", "w") as patched:
-                for item in plain.infolist():
-                    data = plain.read(item)
-                    if item.filename == "ppt/presentation.xml":
-                        data = data.replace(b"<p:presentation ",
-                                            f"<p:presentation {attributes} ".encode(), 1)
-                    patched.writestr(item, data)
-            for road, output in pptx.round_trips(self.folder / "in.pptx", self.folder).items():
+            plain = pptx.write(self.folder / "plain.pptx", [[pptx.text_box([["a"]])]])
+            source = pptx.patched(plain, self.folder / "in.pptx", "ppt/presentation.xml",
+                                  b"<p:presentation ", f"<p:presentation {attributes} ".encode())
+            for road, output in pptx.round_trips(source, self.folder).items():
                 with self.subTest(attributes=attributes, road=road):
                     root = pptx.part(output, "ppt/presentation.xml")
                     shown = root.get("showSpecialPlsOnTitleSld", "1") in ("1", "true")
                     self.assertEqual((root.get("firstSlideNum", "1"), shown), expected)
+
+    def test_a_layout_keeps_the_name_that_matches_it_to_another_templates(self):
+        plain = pptx.write(self.folder / "plain.pptx", [[pptx.text_box([["a"]])]])
+        source = pptx.patched(plain, self.folder / "in.pptx", "ppt/slideLayouts/slideLayout1.xml",
+                              b' type="blank">', b' matchingName="Blank, wide" type="blank">')
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                layout = pptx.part(output, "ppt/slideLayouts/slideLayout1.xml")
+                self.assertEqual(layout.get("matchingName"), "Blank, wide")
 
     def test_a_video_keeps_its_file_and_its_click_action(self):
         # Its file in the package, or outside it with a copy in the package, which plays the same.

@@ -133,6 +133,10 @@ ErrorOr<TreeNodePtr> SlideLayoutVisitor::OnProcess(
   if (layout.hf != nullptr) *message.mutable_hf() = *layout.hf;
   if (!layout.show_master_sp) message.mutable_show_master_sp()->set_value(false);
   if (!layout.show_master_ph_anim) message.mutable_show_master_ph_anim()->set_value(false);
+  // The name by which a deck matches its layouts to another template's; the import keeps it, so
+  // the export writes it back.
+  if (!layout.matching_name.empty())
+    message.mutable_matching_name()->set_value(layout.matching_name);
   message.set_type(static_cast<model::STSlideLayoutType>(layout.layout_type));
   AddGuideExtension(layout.slide_guide_list, kLayoutGuidesUri, *message.mutable_ext_lst());
   if (message.ext_lst().eg_extension_list_pml().ext().empty()) message.clear_ext_lst();
