@@ -349,6 +349,40 @@ class RoundTripTest(unittest.TestCase):
                          for f in root if f.get(W + "name") in fonts}
                 self.assertEqual(found, expected)
 
+    def test_the_styles_with_effects_leave_the_styles_as_they_are(self):
+        # Word 2010 writes a copy of the styles for Word 2007 beside them, which later readers
+        # ignore: each style comes back once, with the defaults and look of the styles part.
+        def styles(root, size, colour):
+            return (f'<w:{root} xmlns:w="{docx.MAIN}"><w:docDefaults><w:rPrDefault><w:rPr>'
+                    f'<w:sz w:val="{size}"/></w:rPr></w:rPrDefault></w:docDefaults>'
+                    '<w:style w:type="paragraph" w:default="1" w:styleId="Normal">'
+                    '<w:name w:val="Normal"/></w:style>'
+                    '<w:style w:type="paragraph" w:styleId="Quote"><w:name w:val="Quote"/>'
+                    f'<w:basedOn w:val="Normal"/><w:rPr><w:color w:val="{colour}"/></w:rPr>'
+                    f"</w:style></w:{root}>")
+
+        parts = [docx.Part("styles.xml", "styles+xml", "styles", "rId2",
+                           styles("styles", 24, "FF0000")),
+                 docx.Part("stylesWithEffects.xml", "application/vnd.ms-word.stylesWithEffects+xml",
+                           "http://schemas.microsoft.com/office/2007/relationships/stylesWithEffects",
+                           "rId3", styles("styles", 40, "0000FF"))]
+        body = '<w:p><w:pPr><w:pStyle w:val="Quote"/></w:pPr><w:r><w:t>quoted</w:t></w:r></w:p>'
+        source = docx.write(self.folder / "in.docx", body, parts=parts)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                root = ElementTree.fromstring(archive.read("word/styles.xml"))
+                found = [(s.find(W + "name").get(W + "val"), s.get(W + "default"))
+                         for s in root.iter(W + "style") if s.get(W + "type") == "paragraph"]
+                self.assertEqual(sorted(found), [("Normal", "true"), ("Quote", None)])
+                size = root.find(f"{W}docDefaults/{W}rPrDefault/{W}rPr/{W}sz")
+                self.assertEqual(size.get(W + "val"), "24")
+                [quote] = [s for s in root.iter(W + "style")
+                           if s.find(W + "name").get(W + "val") == "Quote"]
+                self.assertEqual(quote.find(f"{W}rPr/{W}color").get(W + "val"), "FF0000")
+                body = ElementTree.fromstring(archive.read("word/document.xml"))
+                self.assertEqual(body.find(f"{W}body/{W}p/{W}pPr/{W}pStyle").get(W + "val"),
+                                 quote.get(W + "styleId"))
+
     def test_extension_markup_is_declared_ignorable(self):
         w15 = "http://schemas.microsoft.com/office/word/2012/wordml"
         numbering = docx.Part(

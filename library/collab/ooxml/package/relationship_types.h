@@ -138,6 +138,9 @@ inline constexpr std::string_view kPeople =
     "http://schemas.microsoft.com/office/2011/relationships/people";
 inline constexpr std::string_view kPerson =
     "http://schemas.microsoft.com/office/2017/10/relationships/person";
+// Word 2010's copy of the styles, with text effects, for Word 2007; Word 2010 and later ignore it.
+inline constexpr std::string_view kStylesWithEffects =
+    "http://schemas.microsoft.com/office/2007/relationships/stylesWithEffects";
 inline constexpr std::string_view kThreadedComment =
     "http://schemas.microsoft.com/office/2017/10/relationships/threadedComment";
 

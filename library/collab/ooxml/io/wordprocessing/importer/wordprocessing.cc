@@ -213,8 +213,13 @@ ErrorRef WordPackageNormalProcessor::ResolveSamePartsPriorities(std::vector<Part
 }
 
 void WordPackageNormalProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts) {
+  // The styles with effects are a second copy of the styles part, with ids of their own: read as
+  // styles, they would give the document each of its styles twice and a second default.
   std::erase_if(parts, [](const PartPtr& part) {
-    if (!part || part->type != reltype::kGlossaryDocument) return false;
+    if (!part ||
+        (part->type != reltype::kGlossaryDocument && part->type != reltype::kStylesWithEffects)) {
+      return false;
+    }
     kLog.I("ignore certain xml:{} ", part->location);
     return true;
   });

@@ -64,8 +64,8 @@ class WordprocessingStrategy final : public PackageStrategy {
   committer::CommitterFactory committers_;
 };
 
-// Leaves the glossary document out. A part other than the main document that is not well formed
-// keeps what was read of it, and the import goes on.
+// Leaves the glossary document and the styles with effects out. A part other than the main document
+// that is not well formed keeps what was read of it, and the import goes on.
 class WordPackageNormalProcessor : public processor::PackageProcessor {
  public:
   using PackageProcessor::PackageProcessor;
