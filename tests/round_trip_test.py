@@ -749,6 +749,67 @@ class RoundTripTest(unittest.TestCase):
                                  f"{docx.DRAWING}/picture"]))
                 self.assertEqual(found["strict", output], found["transitional", output])
 
+    def test_controls_bound_to_document_properties_find_their_text_in_the_property_parts(self):
+        # Readers fill a bound control from its property when they open the file: a cover page
+        # whose title, subject, author and company the property parts lacked came back empty.
+        core = ("xmlns:ns0='http://purl.org/dc/elements/1.1/' xmlns:ns1='http://schemas."
+                "openxmlformats.org/package/2006/metadata/core-properties' ")
+        core_id, app_id = ("{6C3C8BC8-F283-45AE-878A-BAB7291924A1}",
+                           "{6668398D-A668-4E3E-A5EB-62B293D839F1}")
+        app = "xmlns:ns0='{}' "
+
+        def bound(text, mappings, xpath, store, extra=""):
+            return (f'<w:sdt><w:sdtPr>{extra}<w:dataBinding w:prefixMappings="{mappings}" '
+                    f'w:xpath="{xpath}" w:storeItemID="{store}"/><w:text/></w:sdtPr>'
+                    f"<w:sdtContent>{docx.paragraphs(text)}</w:sdtContent></w:sdt>")
+
+        def box(*controls):
+            return docx.text_box("x").replace(docx.paragraphs("x"), "".join(controls))
+
+        for conformance, extended in (
+                ("transitional", "http://schemas.openxmlformats.org/officeDocument/2006/"
+                                 "extended-properties"),
+                ("strict", "http://purl.oclc.org/ooxml/officeDocument/extendedProperties")):
+            controls = (
+                bound("Annual Report", core, "/ns1:coreProperties[1]/ns0:title[1]", core_id),
+                # The choice's control and the fallback's hold the same text; the first counts.
+                bound("Jane &amp; John", core, "/ns1:coreProperties[1]/ns0:creator[1]",
+                      core_id.lower()),
+                bound("Harbour Ltd", app.format(extended), "/ns0:Properties[1]/ns0:Company[1]",
+                      app_id),
+                # A control showing its placeholder holds no value of the property.
+                bound("[Subject]", core, "/ns1:coreProperties[1]/ns0:subject[1]", core_id,
+                      "<w:showingPlcHdr/>"),
+                # Neither do a control of another store, nor one of a property that the export
+                # writes itself.
+                bound("2026", core, "/ns1:coreProperties[1]/ns0:title[1]",
+                      "{55AF091B-3C7A-41E3-B477-F2FDAA23CFDA}"),
+                bound("yesterday", "xmlns:ns0='http://purl.org/dc/terms/' xmlns:ns1='http://"
+                      "schemas.openxmlformats.org/package/2006/metadata/core-properties'",
+                      "/ns1:coreProperties[1]/ns0:created[1]", core_id))
+            cover = ('<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Cover Pages"/>'
+                     '</w:docPartObj></w:sdtPr><w:sdtContent><w:p>'
+                     + docx.alternatives(docx.anchored(box(*controls)), "wps", docx.WORD_SHAPE,
+                                         box(*controls).replace("Jane", "Stale"))
+                     + "</w:p></w:sdtContent></w:sdt>")
+            source = docx.write(self.folder / f"{conformance}.docx", cover + bound(
+                "Jane &amp; John", core, "/ns1:coreProperties[1]/ns0:creator[1]", core_id))
+            if conformance == "strict":
+                docx.strict(source)
+            for output in self.round_trip(source):
+                with (self.subTest(conformance, output=output.name),
+                      zipfile.ZipFile(output) as archive):
+                    properties = ElementTree.fromstring(archive.read("docProps/core.xml"))
+                    self.assertEqual(
+                        [(element.tag, element.text) for element in properties][:-2],
+                        [("{http://purl.org/dc/elements/1.1/}title", "Annual Report"),
+                         ("{http://purl.org/dc/elements/1.1/}creator", "Jane & John")])
+                    application = ElementTree.fromstring(archive.read("docProps/app.xml"))
+                    company = "{http://schemas.openxmlformats.org/officeDocument/2006/" \
+                              "extended-properties}Company"
+                    self.assertEqual([element.text for element in application.iter(company)],
+                                     ["Harbour Ltd"])
+
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
         c16 = "http://schemas.microsoft.com/office/drawing/2014/chart"
         point = ('<c:dPt><c:idx val="0"/><c:invertIfNegative val="0"/><c:bubble3D val="0"/>'

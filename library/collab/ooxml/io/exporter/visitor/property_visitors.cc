@@ -16,12 +16,18 @@ std::string UtcNow() {
   return {text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts)};
 }
 
+void AppendProperties(const TreeNodePtr& root, const PropertyElements& properties) {
+  for (const auto& [name, value] : properties) AppendChild(root, MakeNode(name)).text = value;
+}
+
 }  // namespace
 
+template <>
 ErrorOr<TreeNodePtr> AppVisitor::OnProcess(const std::shared_ptr<PartContext>& part_context,
                                            const std::shared_ptr<RelationshipSet>&) {
   TreeNodePtr root = MakeNode("Properties");
   root->attributes = {{"xmlns", xmlns::kAppExtended}, {"xmlns:vt", xmlns::kVt}};
+  AppendProperties(root, properties_);
   AppendChild(root, MakeNode("Application")).text = "Brevane office";
   if (const std::shared_ptr<Meta>& meta = part_context->package_context()->meta) {
     const MetaValue app = meta->GetMeta("ooxmlApp");
@@ -32,6 +38,7 @@ ErrorOr<TreeNodePtr> AppVisitor::OnProcess(const std::shared_ptr<PartContext>& p
   return root;
 }
 
+template <>
 ErrorOr<TreeNodePtr> CoreVisitor::OnProcess(const std::shared_ptr<PartContext>&,
                                             const std::shared_ptr<RelationshipSet>&) {
   TreeNodePtr root = MakeNode("cp:coreProperties");
@@ -40,6 +47,7 @@ ErrorOr<TreeNodePtr> CoreVisitor::OnProcess(const std::shared_ptr<PartContext>&,
                       {"xmlns:dcterms", xmlns::kDcterms},
                       {"xmlns:dcmitype", xmlns::kDcmitype},
                       {"xmlns:xsi", xmlns::kXsi}};
+  AppendProperties(root, properties_);
   const std::string now = UtcNow();
   for (const std::string_view name : {"dcterms:created", "dcterms:modified"}) {
     TreeNode& time = AppendChild(root, MakeNode(name));

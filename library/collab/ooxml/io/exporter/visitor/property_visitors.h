@@ -2,14 +2,48 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "collab/ooxml/io/exporter/visitor/visitor.h"
 
 namespace brevane::docs::ooxml::exporter {
 
+enum class PropertyPart {
+  kCore,      // docProps/core.xml
+  kExtended,  // docProps/app.xml
+};
+
+// Values of document properties, each with the name of the element of its property part that
+// holds it ("dc:title", "Company"), in the order they are written.
+using PropertyElements = std::vector<std::pair<std::string, std::string>>;
+
+// A property part: `properties`, then what the export says of itself.
+template <PropertyPart kPart>
+class PropertyVisitor final : public Visitor {
+ public:
+  explicit PropertyVisitor(std::shared_ptr<core::Docs> docs, PropertyElements properties = {})
+      : Visitor(std::move(docs)), properties_(std::move(properties)) {}
+
+ protected:
+  ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part,
+                                 const std::shared_ptr<RelationshipSet>& relationships) override;
+
+ private:
+  PropertyElements properties_;
+};
+
 // docProps/app.xml: the application, and its version if the export's metadata has one.
-BREVANE_VISITOR(AppVisitor);
+using AppVisitor = PropertyVisitor<PropertyPart::kExtended>;
 // docProps/core.xml: created and modified now.
-BREVANE_VISITOR(CoreVisitor);
+using CoreVisitor = PropertyVisitor<PropertyPart::kCore>;
+
+template <>
+ErrorOr<TreeNodePtr> AppVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
+                                           const std::shared_ptr<RelationshipSet>& relationships);
+template <>
+ErrorOr<TreeNodePtr> CoreVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
+                                            const std::shared_ptr<RelationshipSet>& relationships);
 
 }  // namespace brevane::docs::ooxml::exporter

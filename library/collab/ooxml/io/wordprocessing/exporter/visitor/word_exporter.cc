@@ -5,6 +5,7 @@
 #include "collab/core/doc/document/split_runs.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/field_code_pass.h"
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/bound_properties.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
 #include "collab/ooxml/observe/observers.h"
@@ -34,6 +35,17 @@ DocumentVisitorFactory::DocumentVisitorFactory() {
   // Ink parts are reached through relationships of this type.
   Add<InkVisitor>(reltype::kCustomXml);
   Add<RootVisitor>(reltype::kPackageRoot);
+  // Controls bound to a document property take its value from the property part.
+  Add(reltype::kCoreProperties, [](const std::shared_ptr<core::Docs>& docs) {
+    const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
+    return std::make_shared<CoreVisitor>(
+        docs, document ? BoundProperties(*document, PropertyPart::kCore) : PropertyElements());
+  });
+  Add(reltype::kExtendedProperties, [](const std::shared_ptr<core::Docs>& docs) {
+    const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
+    return std::make_shared<AppVisitor>(
+        docs, document ? BoundProperties(*document, PropertyPart::kExtended) : PropertyElements());
+  });
   Add(reltype::kFontTable,
       [folder = std::make_shared<EmbeddedFontFolder>()](const std::shared_ptr<core::Docs>& docs) {
         return std::make_shared<FontTableVisitor>(docs, folder);

@@ -1,0 +1,172 @@
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/bound_properties.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/strings/ascii.h"
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/xmlns/namespace_map.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+// The data stores that Word keeps for the two property parts, by their fixed item ids.
+constexpr std::string_view kCoreStore = "{6C3C8BC8-F283-45AE-878A-BAB7291924A1}";
+constexpr std::string_view kExtendedStore = "{6668398D-A668-4E3E-A5EB-62B293D839F1}";
+
+// One property that a control may bind to: the namespace and local name of its element below the
+// part's root, and the name that the export writes it by.
+struct BindableProperty {
+  std::string_view uri;
+  std::string_view local_name;
+  std::string_view written;
+};
+
+constexpr std::array kCoreProperties = {
+    BindableProperty{xmlns::kDc, "title", "dc:title"},
+    BindableProperty{xmlns::kDc, "subject", "dc:subject"},
+    BindableProperty{xmlns::kDc, "creator", "dc:creator"},
+    BindableProperty{xmlns::kCp, "keywords", "cp:keywords"},
+    BindableProperty{xmlns::kDc, "description", "dc:description"},
+    BindableProperty{xmlns::kCp, "category", "cp:category"},
+    BindableProperty{xmlns::kCp, "contentStatus", "cp:contentStatus"},
+    BindableProperty{xmlns::kDc, "identifier", "dc:identifier"},
+    BindableProperty{xmlns::kDc, "language", "dc:language"},
+    BindableProperty{xmlns::kCp, "version", "cp:version"},
+};
+constexpr std::array kExtendedProperties = {
+    BindableProperty{xmlns::kAppExtended, "Manager", "Manager"},
+    BindableProperty{xmlns::kAppExtended, "Company", "Company"},
+};
+
+// A name of the path, its prefix resolved.
+struct Step {
+  std::string uri;
+  std::string_view local_name;
+};
+
+// The namespace that `mappings` ("xmlns:ns0='uri' xmlns:ns1='uri'") binds to `prefix`.
+std::optional<std::string_view> MappedUri(std::string_view mappings, std::string_view prefix) {
+  constexpr std::string_view kXmlns = "xmlns:";
+  for (size_t at = mappings.find(kXmlns); at != std::string_view::npos;
+       at = mappings.find(kXmlns, at + 1)) {
+    std::string_view rest = mappings.substr(at + kXmlns.size());
+    const size_t equals = rest.find('=');
+    if (equals == std::string_view::npos || equals + 1 >= rest.size()) return std::nullopt;
+    const std::string_view name = TrimAsciiWhitespace(rest.substr(0, equals));
+    rest = TrimAsciiWhitespace(rest.substr(equals + 1));
+    if (rest.empty() || (rest[0] != '\'' && rest[0] != '"')) return std::nullopt;
+    const size_t close = rest.find(rest[0], 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    if (name == prefix) return rest.substr(1, close - 1);
+  }
+  return std::nullopt;
+}
+
+// The steps of an absolute path of element names, each naming its first match ("/ns1:a[1]/ns0:b"),
+// with their namespaces the main names of theirs. Nothing for any other expression.
+std::optional<std::vector<Step>> ParsePath(std::string_view xpath, std::string_view mappings) {
+  xpath = TrimAsciiWhitespace(xpath);
+  if (!xpath.starts_with('/')) return std::nullopt;
+  std::vector<Step> steps;
+  while (!xpath.empty()) {
+    xpath.remove_prefix(1);  // the '/'
+    const std::string_view step = xpath.substr(0, xpath.find('/'));
+    xpath.remove_prefix(step.size());
+    std::string_view name = step;
+    if (name.ends_with("[1]")) name.remove_suffix(3);
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos || name.empty()) return std::nullopt;
+    const std::string_view local_name = name.substr(colon + 1);
+    if (local_name.empty() || std::ranges::any_of(local_name, [](char c) {
+          return c == '[' || c == ']' || c == '@' || c == '(' || c == ' ';
+        })) {
+      return std::nullopt;
+    }
+    const std::optional<std::string_view> uri = MappedUri(mappings, name.substr(0, colon));
+    if (!uri) return std::nullopt;
+    // The Strict name of a namespace stands for the same namespace.
+    const NamespaceId id = GlobalNsFull2Index(*uri);
+    steps.push_back(
+        {std::string(id == kUnknownNamespaceId ? *uri : Index2MainFullNsMap(id)), local_name});
+  }
+  return steps;
+}
+
+// What the control between `begin` and `end` (the positions of its marks) shows as one text, its
+// paragraphs and lines separated by line feeds.
+std::string ShownText(const core::doc::Document& document, int64_t begin, int64_t end) {
+  using core::PlaceHolder;
+  std::u16string text;
+  for (const char16_t unit : document.SubText(begin + 1, end - begin - 1)) {
+    if (!PlaceHolder::IsPlaceHolder(unit)) {
+      text += unit;
+    } else if (unit == PlaceHolder::kParagraphReturn || unit == PlaceHolder::kLineBreak ||
+               unit == PlaceHolder::kCarriageReturn) {
+      text += u'\n';
+    }
+  }
+  while (text.ends_with(u'\n')) text.pop_back();
+  return lexconv::ToU8String(text);
+}
+
+bool ShowsPlaceholder(const model::CTSdtPr& properties) {
+  return properties.has_showing_plc_hdr() &&
+         (!properties.showing_plc_hdr().has_val() || properties.showing_plc_hdr().val().value());
+}
+
+}  // namespace
+
+PropertyElements BoundProperties(const core::doc::Document& document, PropertyPart part) {
+  const bool core = part == PropertyPart::kCore;
+  const std::string_view store = core ? kCoreStore : kExtendedStore;
+  const std::string_view root_uri = core ? xmlns::kCp : xmlns::kAppExtended;
+  const std::string_view root_name = core ? "coreProperties" : "Properties";
+  const std::span<const BindableProperty> bindable =
+      core ? std::span<const BindableProperty>(kCoreProperties) : kExtendedProperties;
+
+  std::vector<std::optional<std::string>> values(bindable.size());
+  const auto& sdts = document.sdts();
+  for (auto entry = sdts.begin(); entry; ++entry) {
+    const model::EGSdtPr& mark = entry.value();
+    if (core::doc::propertylist::Sdt::IsBegin(mark) || !mark.has_sdt_pr()) continue;
+    const model::CTSdtPr& properties = mark.sdt_pr();
+    if (!properties.has_data_binding() || ShowsPlaceholder(properties)) continue;
+    const model::CTDataBindingWml& binding = properties.data_binding();
+    if (!EqualsIgnoreCase(binding.store_item_id().value(), store)) continue;
+    const std::optional<std::vector<Step>> steps =
+        ParsePath(binding.xpath().value(), binding.prefix_mappings().value());
+    if (!steps || steps->size() != 2 || (*steps)[0].uri != root_uri ||
+        (*steps)[0].local_name != root_name) {
+      continue;
+    }
+    const auto property = std::ranges::find_if(bindable, [&](const BindableProperty& known) {
+      return known.uri == (*steps)[1].uri && known.local_name == (*steps)[1].local_name;
+    });
+    if (property == bindable.end()) continue;
+    std::optional<std::string>& value = values[property - bindable.begin()];
+    if (value) continue;
+    const int64_t end = entry.position() - 1;
+    const core::Int64Range control = sdts.Range(end);
+    if (control.end != end + 1 || control.start < 0 || control.start >= end) continue;
+    if (std::string text = ShownText(document, control.start, end); !text.empty()) {
+      value = std::move(text);
+    }
+  }
+
+  PropertyElements elements;
+  for (size_t i = 0; i < bindable.size(); ++i) {
+    if (values[i]) elements.emplace_back(bindable[i].written, std::move(*values[i]));
+  }
+  return elements;
+}
+
+}  // namespace brevane::docs::ooxml::exporter::doc
