@@ -90,6 +90,49 @@ CHAINED = (
     + "</p:bldLst></p:timing>"
 )
 
+
+def timed(node_type, children, own=""):
+    """An entrance effect of `node_type` whose behaviours are `children`, with the attributes `own`
+    on its common time node."""
+    return (f'<p:par><p:cTn presetID="10" presetClass="entr" presetSubtype="0" fill="hold"{own} '
+            f'nodeType="{node_type}"><p:stCondLst><p:cond delay="0"/></p:stCondLst><p:childTnLst>'
+            f"{children}</p:childTnLst></p:cTn></p:par>")
+
+
+def shown(shape, delay="0", dur=' dur="1"'):
+    """A behaviour that makes `shape` visible after `delay`."""
+    return (f'<p:set><p:cBhvr><p:cTn{dur} fill="hold"><p:stCondLst><p:cond delay="{delay}"/>'
+            f'</p:stCondLst></p:cTn><p:tgtEl><p:spTgt spid="{shape}"/></p:tgtEl><p:attrNameLst>'
+            "<p:attrName>style.visibility</p:attrName></p:attrNameLst></p:cBhvr><p:to>"
+            '<p:strVal val="visible"/></p:to></p:set>')
+
+
+def faded(shape, dur="500"):
+    """A behaviour that fades `shape` in over `dur`."""
+    return (f'<p:animEffect transition="in" filter="fade"><p:cBhvr><p:cTn dur="{dur}"/><p:tgtEl>'
+            f'<p:spTgt spid="{shape}"/></p:tgtEl></p:cBhvr></p:animEffect>')
+
+
+def sequences(main, interactive=""):
+    """A timing of a main sequence of the click groups `main`, and of an interactive sequence of
+    the click groups `interactive` that a click on shape 3 starts, where there are any."""
+    if interactive:
+        interactive = (
+            '<p:seq concurrent="1" nextAc="seek"><p:cTn restart="whenNotActive" fill="hold" '
+            f'evtFilter="cancelBubble" nodeType="interactiveSeq"><p:stCondLst>{ON_CLICK_3}'
+            '</p:stCondLst><p:endSync evt="end" delay="0"><p:rtn val="all"/></p:endSync>'
+            f"<p:childTnLst>{interactive}</p:childTnLst></p:cTn><p:nextCondLst>{ON_CLICK_3}"
+            "</p:nextCondLst></p:seq>")
+    return (
+        '<p:timing><p:tnLst><p:par><p:cTn dur="indefinite" restart="never" nodeType="tmRoot">'
+        '<p:childTnLst><p:seq concurrent="1" nextAc="seek"><p:cTn dur="indefinite" '
+        f'nodeType="mainSeq"><p:childTnLst>{main}</p:childTnLst></p:cTn><p:prevCondLst>'
+        f'<p:cond evt="onPrev" delay="0">{SLIDE_TARGET}</p:cond></p:prevCondLst><p:nextCondLst>'
+        f'<p:cond evt="onNext" delay="0">{SLIDE_TARGET}</p:cond></p:nextCondLst></p:seq>'
+        f"{interactive}</p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>")
+
+
+
 MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
 P14 = "http://schemas.microsoft.com/office/powerpoint/2010/main"
 PNG = b"\x89PNG\r\n\x1a\na picture"
@@ -336,6 +379,43 @@ class SlideFidelityTest(unittest.TestCase):
                 .replace('<p:cond delay="1"/>', '<p:cond delay="1500000"/>')
                 .replace('<p:cond delay="2"/>', '<p:cond delay="3000000"/>'))
         for name, timing_xml in (("short", CHAINED), ("long", long)):
+            slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3)], timing_xml)
+            source = pptx.write(self.folder / "in.pptx", [slide])
+            self.assert_timing_comes_back(source, name=name)
+
+    def test_groups_that_start_at_a_time_of_their_own_keep_it(self):
+        # Each click group: a first group, then groups whose starts differ from the end of what
+        # plays before them, as the effects' times count it.
+        fade = timed("clickEffect", shown(2) + faded(2))
+        after = timed("afterEffect", shown(3) + faded(3))
+        with_after = timed("withEffect", shown(2) + faded(2))
+        cases = {
+            # The set of an exit ends at 1001, 1 ms after the group that follows it starts.
+            "a set that ends late": group(1, "indefinite", group(2, "0", timed(
+                "clickEffect", faded(2) + shown(2, delay="1000"))) + group(3, "1000", after)),
+            "an effect without end": group(1, "indefinite", group(2, "0", timed(
+                "clickEffect", shown(2) + faded(2, "indefinite"))) + group(3, "2000", after)),
+            "a behaviour without a length": group(1, "indefinite", group(2, "0", timed(
+                "clickEffect", shown(2, dur=""))) + group(3, "0", after)),
+            "repeats counted once": group(1, "indefinite", group(2, "0", timed(
+                "clickEffect", shown(2) + faded(2), ' repeatCount="3000"'))
+                + group(3, "500", after)),
+            "a reverse counted once": group(1, "indefinite", group(2, "0", timed(
+                "clickEffect", shown(2) + faded(2), ' autoRev="1"')) + group(3, "500", after)),
+            "a group inside the effect": group(1, "indefinite", group(2, "0", timed(
+                "clickEffect", shown(2) + group(4, "0", faded(2, "2000"))))
+                + group(3, "2000", after)),
+            # The group after the one that starts late starts when that one ends.
+            "a first group and a with effect": group(1, "indefinite", group(2, "250", fade)
+                + group(3, "1000", after + with_after) + group(5, "1500", after)),
+            "a later click group": group(1, "indefinite", group(2, "0", fade))
+                + group(3, "indefinite", group(4, "0", fade) + group(5, "700", after)),
+        }
+        triggered = group(1, "0", group(2, "0", fade) + group(3, "1000", after))
+        timings = {name: sequences(clicks) for name, clicks in cases.items()}
+        timings["a trigger's sequence"] = sequences(group(6, "indefinite", group(7, "0", fade)),
+                                                    triggered)
+        for name, timing_xml in timings.items():
             slide = pptx.Slide([pptx.text_box([["a"]], 2), pptx.text_box([["b"]], 3)], timing_xml)
             source = pptx.write(self.folder / "in.pptx", [slide])
             self.assert_timing_comes_back(source, name=name)

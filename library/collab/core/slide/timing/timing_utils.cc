@@ -160,6 +160,53 @@ std::string GetDur(const EGTimeNodeChoice& node) {
 
 bool StartsWith(std::string text, std::string prefix) { return text.starts_with(prefix); }
 
+namespace {
+
+// A time, which is an unsigned 32-bit number of milliseconds; text that is no number counts as 0.
+int64_t Milliseconds(const std::string& text) {
+  ErrorOr<int64_t> value = lexconv::FromBasicString<int64_t>(text);
+  return value.ok() ? *value : 0;
+}
+
+}  // namespace
+
+int64_t PlayingTime(const EGTimeNodeChoice& effect) {
+  const model::CTTLCommonTimeNodeData& own = effect.par().c_tn();
+  int64_t length = Milliseconds(GetDur(effect));
+  if (own.has_repeat_count()) {
+    const int64_t thousandths = Milliseconds(own.repeat_count().value());
+    if (thousandths > 0) length = length * thousandths / 1000;
+  }
+  if (own.auto_rev().value()) length *= 2;
+  return Milliseconds(GetDelay(effect)) + length;
+}
+
+EffectClock::Place EffectClock::Next(const EGTimeNodeChoice& effect) const {
+  const model::STTLTimeNodeType type = effect.par().c_tn().node_type();
+  const bool with = type == model::STTLTimeNodeType_withEffect;
+  const bool after = type == model::STTLTimeNodeType_afterEffect;
+  Place place;
+  place.opens_click_group = !in_click_group_ || (!with && !after);
+  place.opens_group = place.opens_click_group || after;
+  place.derived_start = place.opens_click_group ? 0 : group_end_;
+  return place;
+}
+
+void EffectClock::Add(const EGTimeNodeChoice& effect, const Place& place, int64_t start) {
+  if (place.opens_click_group) {
+    in_click_group_ = true;
+    group_end_ = 0;
+  }
+  if (place.opens_group) group_start_ = start;
+  group_end_ = std::max(group_end_, group_start_ + PlayingTime(effect));
+}
+
+int64_t GroupStart(const EGTimeNodeChoice& effect, int64_t derived) {
+  const model::CTTLCommonTimeNodeData& own = effect.par().c_tn();
+  if (!own.has_group_start_offset()) return derived;
+  return std::max<int64_t>(0, derived + own.group_start_offset().value());
+}
+
 void SetRootPar(EGTimeNodeChoice& node) {
   model::CTTLCommonTimeNodeData& data = *node.mutable_par()->mutable_c_tn();
   data.set_node_type(model::STTLTimeNodeType_tmRoot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,46 @@ std::string GetDelayFromBehavior(const Behavior& behavior) {
 // counting an unbounded or unreadable duration as 500 and never less than 1.
 std::string GetDur(const model::EGTimeNodeChoice& node);
 bool StartsWith(std::string text, std::string prefix);
+
+// When `effect` ends, in milliseconds from the start of its group: after its own delay, the
+// length of its behaviours (GetDur), times the repeats of the effect, which count in thousandths,
+// and twice that where each pass plays back in reverse. An effect that repeats without end counts
+// once.
+int64_t PlayingTime(const model::EGTimeNodeChoice& effect);
+
+// How the effects of one sequence fall into click groups and groups, and when each group starts,
+// as the export writes them: a click effect, and the first effect of all, opens a click group; an
+// after effect opens a group in it that starts when the groups before it end, the latest end of
+// their effects; a with effect joins the group of the effect before it. An effect of another kind,
+// or of none, is placed as a click effect is. Times count in milliseconds from the start of the
+// click group. The import runs the same clock over the effects that it reads: a group that a file
+// starts at a time of its own keeps its distance from the derived start in the
+// `group_start_offset` of the effect that opens it, so that it comes back as written and still
+// follows the effects before it when those change.
+class EffectClock {
+ public:
+  struct Place {
+    bool opens_click_group = false;
+    bool opens_group = false;
+    // Of a group that the effect opens: its start, derived from the groups before it.
+    int64_t derived_start = 0;
+  };
+
+  // Where the next effect of the sequence goes; nothing changes before Add.
+  Place Next(const model::EGTimeNodeChoice& effect) const;
+  // Adds the next effect at `place`; a group that it opens starts at `start`.
+  void Add(const model::EGTimeNodeChoice& effect, const Place& place, int64_t start);
+
+ private:
+  bool in_click_group_ = false;
+  // Of the current group, in its click group: its start, and the latest end of the effects so far.
+  int64_t group_start_ = 0;
+  int64_t group_end_ = 0;
+};
+
+// The start of the group that `effect` opens: `derived`, moved by the effect's
+// `group_start_offset`, and never before the start of the click group.
+int64_t GroupStart(const model::EGTimeNodeChoice& effect, int64_t derived);
 
 // Makes `node` a root time node: tmRoot, lasting kIndefinite, never restarting.
 void SetRootPar(model::EGTimeNodeChoice& node);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -723,6 +724,46 @@ TEST_F(TimingImportTest, EffectsBecomeAnimationsOfTheirSequences) {
   const auto& slide = recorder->commands.back()->mutations();
   EXPECT_EQ(slide.back()->Type(), pb::Type_set_animation_properties);
   Kinds(*recorder);
+}
+
+// A group of one click group that starts where the export derives it keeps nothing; one that
+// starts at a time of its own keeps the difference on the first effect kept of it, and one whose
+// start is no time leaves it to the export.
+TEST_F(TimingImportTest, AGroupThatStartsAtATimeOfItsOwnKeepsIt) {
+  Files files = Deck(1, "p", TextBox(2, "<a:p/>") + TextBox(3, "<a:p/>"));
+  const auto effect = [](int shape, std::string_view type) {
+    return "<p:par><p:cTn nodeType=\"" + std::string(type) +
+           "\"><p:childTnLst><p:set><p:cBhvr><p:cTn dur=\"1\"/><p:tgtEl><p:spTgt spid=\"" +
+           std::to_string(shape) +
+           "\"/></p:tgtEl></p:cBhvr></p:set></p:childTnLst></p:cTn></p:par>";
+  };
+  const auto group = [](std::string_view delay, const std::string& effects) {
+    return "<p:par><p:cTn><p:stCondLst><p:cond delay=\"" + std::string(delay) +
+           "\"/></p:stCondLst><p:childTnLst>" + effects + "</p:childTnLst></p:cTn></p:par>";
+  };
+  const std::string clicks = group(
+      "indefinite", group("0", effect(2, "clickEffect")) + group("1", effect(3, "afterEffect")) +
+                        group("5", effect(9, "afterEffect") + effect(2, "afterEffect")) +
+                        group("indefinite", effect(3, "afterEffect")));
+  const std::string timing =
+      "<p:timing><p:tnLst><p:par><p:cTn nodeType=\"tmRoot\"><p:childTnLst>" +
+      Sequence("mainSeq", clicks,
+               "<p:cond evt=\"onNext\"><p:tgtEl><p:sldTgt/></p:tgtEl></p:cond>") +
+      "</p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>";
+  for (auto& [name, content] : files) {
+    if (name == "ppt/slides/slide1.xml") content.insert(content.rfind("</p:sld>"), timing);
+  }
+  const auto sets = All<core::slide::SetAnimationPropertiesMutation>(*Import(files));
+  ASSERT_EQ(sets.size(), 4u);
+  const auto offset = [&](size_t i) -> std::optional<int32_t> {
+    const model::CTTLCommonTimeNodeData& own = sets[i]->time_node()->par().c_tn();
+    if (!own.has_group_start_offset()) return std::nullopt;
+    return own.group_start_offset().value();
+  };
+  EXPECT_EQ(offset(0), std::nullopt);
+  EXPECT_EQ(offset(1), std::nullopt);
+  EXPECT_EQ(offset(2), 3);
+  EXPECT_EQ(offset(3), std::nullopt);
 }
 
 }  // namespace

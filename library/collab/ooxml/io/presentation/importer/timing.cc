@@ -1,9 +1,12 @@
 #include "collab/ooxml/io/presentation/importer/timing.h"
 
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "bedrock/lexconv/number.h"
 #include "collab/core/slide/mutation/animation_mutations.h"
 #include "collab/core/slide/timing/timing_utils.h"
 
@@ -31,6 +34,24 @@ Data Place(pb::Type type, const std::string& page_id, const std::string& shape_i
   data.set_seq_type(seq_type);
   data.set_index(index);
   return data;
+}
+
+// Where the export will start the group that `effect` opens at `place` differs from the start that
+// the file gives `group`, the effect keeps the difference, and `start` becomes the file's. A start
+// that is no time, or one too far from the derived start, is left to the export.
+void KeepGroupStart(const EGTimeNodeChoice& group, const core::slide::EffectClock::Place& place,
+                    EGTimeNodeChoice& effect, int64_t& start) {
+  const ErrorOr<uint32_t> written =
+      lexconv::FromBasicString<uint32_t>(core::slide::GetStartDelay(group.par().c_tn()));
+  if (!written.ok()) return;
+  const int64_t offset = int64_t{*written} - place.derived_start;
+  if (offset == 0 || offset < std::numeric_limits<int32_t>::min() ||
+      offset > std::numeric_limits<int32_t>::max()) {
+    return;
+  }
+  effect.mutable_par()->mutable_c_tn()->mutable_group_start_offset()->set_value(
+      static_cast<int32_t>(offset));
+  start = *written;
 }
 
 struct Sequence {
@@ -70,9 +91,11 @@ core::MutationList PackTimingToMutations(const std::string& page_id,
     const std::string trigger_id = core::slide::GetSeqTriggerId(sequence.seq);
     if (trigger_id.empty()) continue;
     int32_t index = 0;
+    core::slide::EffectClock clock;
     for (const EGTimeNodeChoice& click :
          sequence.seq->c_tn().child_tn_lst().eg_time_node_choice()) {
       for (const EGTimeNodeChoice& group : ParChildren(click)) {
+        bool first_of_group = true;
         for (const EGTimeNodeChoice& effect : ParChildren(group)) {
           const std::string shape_id = core::slide::GetShapeIdByNode(effect);
           if (!shapes.contains(shape_id)) continue;
@@ -83,6 +106,11 @@ core::MutationList PackTimingToMutations(const std::string& page_id,
               index);
           EGTimeNodeChoice& time_node = *set.mutable_time_node();
           time_node = effect;
+          const core::slide::EffectClock::Place place = clock.Next(effect);
+          int64_t start = place.derived_start;
+          if (place.opens_group && first_of_group) KeepGroupStart(group, place, time_node, start);
+          clock.Add(effect, place, start);
+          first_of_group = false;
           if (core::slide::GetPresetClassByNode(effect) ==
               model::STTLTimeNodePresetClassType_mediacall) {
             if (const auto found = media.find(shape_id); found != media.end()) {

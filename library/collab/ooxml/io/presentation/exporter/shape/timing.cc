@@ -46,34 +46,9 @@ CTTLCommonTimeNodeData& AddHeldPar(model::CTTimeNodeList& list, std::string_view
   return c_tn;
 }
 
-// A time of an effect, which is an unsigned 32-bit number of milliseconds; a length, which sums
-// two of them, can pass it. Text that is no number counts as 0.
-int64_t Milliseconds(const std::string& text) {
-  ErrorOr<int64_t> value = lexconv::FromBasicString<int64_t>(text);
-  return value.ok() ? *value : 0;
-}
-
-// When `effect` ends, from the start of its group: after its own delay, the length of its
-// behaviours, their delays and durations, times the repeats of the effect, which count in
-// thousandths, and twice that where each pass plays back in reverse. An effect that repeats without
-// end counts once.
-int64_t PlayingTime(const EGTimeNodeChoice& effect) {
-  const CTTLCommonTimeNodeData& own = effect.par().c_tn();
-  int64_t length = Milliseconds(core::slide::GetDur(effect));
-  if (own.has_repeat_count()) {
-    const int64_t thousandths = Milliseconds(own.repeat_count().value());
-    if (thousandths > 0) length = length * thousandths / 1000;
-  }
-  if (own.auto_rev().value()) length *= 2;
-  return Milliseconds(core::slide::GetDelay(effect)) + length;
-}
-
-// The effects of one sequence into click groups, as they play: a click effect, and the first
-// effect of all, opens a click group, which starts on a click, but for the first of all, which
-// starts after `first_start`; an after effect opens a group in it that starts when the group before
-// it ends, the latest end of its effects; a with effect joins the group of the effect before it.
-// Times count from the start of their click group. An effect of another kind, or of none, is
-// placed as a click effect is. Returns the first click group, or null for none.
+// The effects of one sequence into click groups and groups, as the clock of the effects places
+// them; a click group starts on a click, but for the first of all, which starts after
+// `first_start`. Returns the first click group, or null for none.
 CTTLCommonTimeNodeData* PackEffects(const core::slide::UnitTimeNodeStruct& unit,
                                     CTTLCommonTimeNodeData& sequence,
                                     std::string_view first_start) {
@@ -81,29 +56,22 @@ CTTLCommonTimeNodeData* PackEffects(const core::slide::UnitTimeNodeStruct& unit,
   CTTLCommonTimeNodeData* first_group = nullptr;
   CTTLCommonTimeNodeData* click_group = nullptr;
   CTTLCommonTimeNodeData* group = nullptr;
-  // Of the current group, in its click group: its start, and the latest end of its effects.
-  int64_t group_start = 0;
-  int64_t group_end = 0;
+  core::slide::EffectClock clock;
   for (const std::shared_ptr<core::slide::AnimNode>& node : unit.anim_nodes) {
     if (node == nullptr || node->time_node() == nullptr) continue;
     const EGTimeNodeChoice& effect = *node->time_node();
-    const model::STTLTimeNodeType type = effect.par().c_tn().node_type();
-    const bool with = type == model::STTLTimeNodeType_withEffect;
-    const bool after = type == model::STTLTimeNodeType_afterEffect;
-    if (click_group == nullptr || (!with && !after)) {
+    const core::slide::EffectClock::Place place = clock.Next(effect);
+    if (place.opens_click_group) {
       click_group = &AddHeldPar(*sequence.mutable_child_tn_lst(),
                                 first_group == nullptr ? first_start : kIndefinite);
       if (first_group == nullptr) first_group = click_group;
-      group = nullptr;
-      group_end = 0;
     }
-    if (group == nullptr || after) {
-      group_start = group_end;
-      group =
-          &AddHeldPar(*click_group->mutable_child_tn_lst(), lexconv::ToBasicString(group_start));
+    const int64_t start = core::slide::GroupStart(effect, place.derived_start);
+    if (place.opens_group) {
+      group = &AddHeldPar(*click_group->mutable_child_tn_lst(), lexconv::ToBasicString(start));
     }
     *group->mutable_child_tn_lst()->add_eg_time_node_choice() = effect;
-    group_end = std::max(group_end, group_start + PlayingTime(effect));
+    clock.Add(effect, place, start);
   }
   return first_group;
 }

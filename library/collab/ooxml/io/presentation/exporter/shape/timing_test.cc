@@ -139,6 +139,39 @@ TEST(TimingExportTest, AfterEffectsWaitForTheRepeatsOfTheEffectBefore) {
   }
 }
 
+// A group that the file started at a time of its own keeps its distance from the end of the effect
+// before it, also when that effect has changed since, and never starts before its click group.
+TEST(TimingExportTest, AGroupsOwnStartFollowsTheEffectBeforeIt) {
+  using enum model::STTLTimeNodeType;
+  const struct {
+    model::STTLTimeNodeType type;
+    int before;  // how long the effect before it lasts, 0 for none
+    int offset;
+    std::string start;
+  } cases[] = {
+      {STTLTimeNodeType_afterEffect, 500, -1, "499"},
+      {STTLTimeNodeType_afterEffect, 2000, 250, "2250"},
+      {STTLTimeNodeType_afterEffect, 500, -800, "0"},
+      {STTLTimeNodeType_clickEffect, 0, 250, "250"},
+  };
+  for (const auto& c : cases) {
+    auto opening = Effect(c.type, "a");
+    opening->mutable_par()->mutable_c_tn()->mutable_group_start_offset()->set_value(c.offset);
+    std::vector<std::shared_ptr<model::EGTimeNodeChoice>> effects = {opening};
+    if (c.before > 0)
+      effects.insert(effects.begin(), Effect(STTLTimeNodeType_clickEffect, "a", c.before));
+    core::slide::UnitTimeNodeMap map;
+    map.TryEmplace(kMain, Unit(STTLTimeNodeType_mainSeq, effects));
+    model::CTSlideTiming timing;
+    ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
+    const auto& seq = Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice(0).seq();
+    const auto& groups = Children(seq.c_tn().child_tn_lst().eg_time_node_choice(0));
+    ASSERT_EQ(groups.eg_time_node_choice_size(), static_cast<int>(effects.size()));
+    EXPECT_EQ(Delay(groups.eg_time_node_choice(groups.eg_time_node_choice_size() - 1)), c.start)
+        << c.before << " " << c.offset;
+  }
+}
+
 TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
   using enum model::STTLTimeNodeType;
   core::slide::UnitTimeNodeMap map;
