@@ -809,6 +809,13 @@ class RoundTripTest(unittest.TestCase):
                               "extended-properties}Company"
                     self.assertEqual([element.text for element in application.iter(company)],
                                      ["Harbour Ltd"])
+                    # The exported parts name every namespace by its transitional name, and so
+                    # must the bindings, or the company's would find no store.
+                    document = ElementTree.fromstring(archive.read("word/document.xml"))
+                    mappings = {binding.get(W + "prefixMappings")
+                                for binding in document.iter(W + "dataBinding")}
+                    self.assertIn(app.format(company.split("}")[0][1:]), mappings)
+                    self.assertFalse([m for m in mappings if "purl.oclc.org" in m])
 
     def test_a_chart_keeps_negative_axis_ids_and_writes_no_empty_extension(self):
         c16 = "http://schemas.microsoft.com/office/drawing/2014/chart"

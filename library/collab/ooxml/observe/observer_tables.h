@@ -22,5 +22,6 @@ HookTable SlideTimingObservers();
 HookTable SheetObservers();
 HookTable WordNumberingObservers();
 HookTable WordRevisionObservers();
+HookTable WordBindingObservers();
 
 }  // namespace brevane::docs::ooxml::observe

@@ -13,7 +13,7 @@ void RegisterTypeObservers() {
          {RelationshipObservers(), BlipObservers(), DrawingIdObservers(),
           DrawingFallbackObservers(), ThemeObservers(), DrawingValueObservers(), ChartObservers(),
           FontObservers(), SlideMediaObservers(), SlideTimingObservers(), SheetObservers(),
-          WordNumberingObservers(), WordRevisionObservers()}) {
+          WordNumberingObservers(), WordRevisionObservers(), WordBindingObservers()}) {
       rio::RegisterObservers(table);
     }
   });

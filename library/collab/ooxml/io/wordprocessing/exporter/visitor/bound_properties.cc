@@ -14,6 +14,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/xmlns/namespace_map.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
+#include "collab/ooxml/xmlns/prefix_mappings.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
@@ -53,27 +54,10 @@ struct Step {
   std::string_view local_name;
 };
 
-// The namespace that `mappings` ("xmlns:ns0='uri' xmlns:ns1='uri'") binds to `prefix`.
-std::optional<std::string_view> MappedUri(std::string_view mappings, std::string_view prefix) {
-  constexpr std::string_view kXmlns = "xmlns:";
-  for (size_t at = mappings.find(kXmlns); at != std::string_view::npos;
-       at = mappings.find(kXmlns, at + 1)) {
-    std::string_view rest = mappings.substr(at + kXmlns.size());
-    const size_t equals = rest.find('=');
-    if (equals == std::string_view::npos || equals + 1 >= rest.size()) return std::nullopt;
-    const std::string_view name = TrimAsciiWhitespace(rest.substr(0, equals));
-    rest = TrimAsciiWhitespace(rest.substr(equals + 1));
-    if (rest.empty() || (rest[0] != '\'' && rest[0] != '"')) return std::nullopt;
-    const size_t close = rest.find(rest[0], 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    if (name == prefix) return rest.substr(1, close - 1);
-  }
-  return std::nullopt;
-}
-
 // The steps of an absolute path of element names, each naming its first match ("/ns1:a[1]/ns0:b"),
 // with their namespaces the main names of theirs. Nothing for any other expression.
-std::optional<std::vector<Step>> ParsePath(std::string_view xpath, std::string_view mappings) {
+std::optional<std::vector<Step>> ParsePath(std::string_view xpath,
+                                           std::span<const PrefixMapping> mappings) {
   xpath = TrimAsciiWhitespace(xpath);
   if (!xpath.starts_with('/')) return std::nullopt;
   std::vector<Step> steps;
@@ -91,12 +75,12 @@ std::optional<std::vector<Step>> ParsePath(std::string_view xpath, std::string_v
         })) {
       return std::nullopt;
     }
-    const std::optional<std::string_view> uri = MappedUri(mappings, name.substr(0, colon));
-    if (!uri) return std::nullopt;
+    const std::string_view prefix = name.substr(0, colon);
+    const auto mapping = std::ranges::find(mappings, prefix, &PrefixMapping::prefix);
+    if (mapping == mappings.end()) return std::nullopt;
     // The Strict name of a namespace stands for the same namespace.
-    const NamespaceId id = GlobalNsFull2Index(*uri);
-    steps.push_back(
-        {std::string(id == kUnknownNamespaceId ? *uri : Index2MainFullNsMap(id)), local_name});
+    const std::string_view main = Index2MainFullNsMap(GlobalNsFull2Index(mapping->uri));
+    steps.push_back({std::string(main.empty() ? mapping->uri : main), local_name});
   }
   return steps;
 }
@@ -143,7 +127,7 @@ PropertyElements BoundProperties(const core::doc::Document& document, PropertyPa
     const model::CTDataBindingWml& binding = properties.data_binding();
     if (!EqualsIgnoreCase(binding.store_item_id().value(), store)) continue;
     const std::optional<std::vector<Step>> steps =
-        ParsePath(binding.xpath().value(), binding.prefix_mappings().value());
+        ParsePath(binding.xpath().value(), ParsePrefixMappings(binding.prefix_mappings().value()));
     if (!steps || steps->size() != 2 || (*steps)[0].uri != root_uri ||
         (*steps)[0].local_name != root_name) {
       continue;
