@@ -95,10 +95,6 @@ class CsvImportTest(unittest.TestCase):
         # as none).
         self.assertIn(cells[(1, 1)], ("\xff\xfe\xfd", "яюэ", "\ufffd" * 3))
         self.assertNotIn("\ufeff", "".join(str(v) for v in cells.values()))
-        # A mark that says UTF-8 leaves bytes that are not UTF-8 nothing to be but U+FFFD.
-        _, cells = self.cells(b"\xef\xbb\xbfok,a\xffb,\xc3\n\xe9t\xe9\n")
-        self.assertEqual(cells, {(0, 0): "ok", (0, 1): "a\ufffdb", (0, 2): "\ufffd",
-                                 (1, 0): "\ufffdt\ufffd"})
 
     def test_cyrillic_legacy_encodings_keep_their_letters(self):
         rows = [["Город", "Заметка"], ["Москва", "Съешь же ещё этих мягких французских булок"],

@@ -159,6 +159,75 @@ def edited(text):
     return data
 
 
+def as_csv(rows):
+    text = io.StringIO()
+    csv.writer(text, lineterminator="\n").writerows(rows)
+    return text.getvalue()
+
+
+# A mark or a declaration that the bytes belie: (name, file name, bytes, the lines or fields to
+# find, the start of the one warning of the charset, or None for none). Each text is read in the
+# encoding that fits its bytes, and says so. Greek reads alike in windows-1253 and ISO-8859-7.
+FRENCH = ["Une journée d’été au bord de la mer.", "Le café était très bon, la crème aussi."]
+GREEK = ["Το πρωί πήγαμε για ψάρεμα στο λιμάνι.", "Το απόγευμα κοιμηθήκαμε στη σκιά."]
+JAPANESE = ["朝は市場で新鮮な魚を買いました。", "午後は友達と公園を散歩しました。"]
+
+
+def page(lines, head="", meta=""):
+    return (f"{head}<html><head>{meta}<title>t</title></head><body>"
+            + "".join(f"<p>{line}</p>" for line in lines) + "</body></html>")
+
+
+def meta(charset):
+    return f'<meta charset="{charset}">'
+
+
+MARKED_STRAY = b"\xef\xbb\xbf" + "\n".join(FRENCH).encode().replace("café".encode(), b"caf\xe9")
+DECLARED_STRAY = page(FRENCH, meta=meta("utf-8")).encode().replace("café".encode(), b"caf\xe9")
+BELIED = [
+    ("utf-8 declared, windows-1253 bytes", "page.html",
+     page(GREEK, meta=meta("utf-8")).encode("cp1253"), GREEK,
+     "the text declares UTF-8, but its bytes read better as "),
+    ("iso-8859-1 declared, utf-8 bytes", "page.html",
+     page(FRENCH, meta=meta("iso-8859-1")).encode(), FRENCH,
+     "the text declares windows-1252, but its bytes read better as UTF-8: they are read so"),
+    ("shift_jis declared, windows-1253 bytes", "page.html",
+     page(GREEK, meta=meta("Shift_JIS")).encode("cp1253"), GREEK,
+     "the text declares shift_jis, but its bytes read better as "),
+    ("gb2312 declared by http-equiv, utf-8 bytes", "page.html",
+     page(JAPANESE, meta='<meta http-equiv="content-type" content="text/html; charset=gb2312">')
+     .encode(), JAPANESE,
+     "the text declares GB18030, but its bytes read better as UTF-8: they are read so"),
+    ("the mark of utf-8, windows-1253 bytes", "text.txt",
+     b"\xef\xbb\xbf" + "\n".join(GREEK).encode("cp1253"), GREEK,
+     "the text starts with the mark of UTF-8, but its bytes read better as "),
+    # Bytes that windows-1252 reads as well as an encoding of the detector's, after the mark of
+    # UTF-8, read as UTF-8's stray bytes.
+    ("the mark of utf-8, windows-1252 bytes in a csv", "names.csv",
+     b"\xef\xbb\xbf" + as_csv([["Prénom", "Ville"], ["Hélène", "Orléans"]]).encode("cp1252"),
+     ["Prénom", "Ville", "Hélène", "Orléans"],
+     "4 bytes that are not UTF-8 are read as windows-1252, the first at offset 5"),
+    # A mark or a declaration that the bytes bear out but for a few stray bytes, as a text that
+    # two programs edited holds, keeps the letters of those too.
+    ("the mark of utf-8, a stray windows-1252 byte", "text.txt", MARKED_STRAY, FRENCH,
+     "a byte that is not UTF-8 is read as windows-1252, at offset "
+     f"{MARKED_STRAY.index(b'caf') + 3}"),
+    ("utf-8 declared, a stray windows-1252 byte", "page.html", DECLARED_STRAY, FRENCH,
+     "a byte that is not UTF-8 is read as windows-1252, at offset "
+     f"{DECLARED_STRAY.index(b'caf') + 3}"),
+    # An XML declaration names the encoding of a page that has no meta element.
+    ("windows-1253 declared by an xml declaration", "page.html",
+     page(GREEK, head='<?xml version="1.0" encoding="windows-1253"?>\n').encode("cp1253"), GREEK,
+     None),
+    # Bytes that the declared encoding does not read, where no other reads the text better, are
+    # U+FFFD, and counted.
+    ("shift_jis declared, two bytes it does not read", "page.html",
+     page(JAPANESE, meta=meta("shift_jis")).encode("shift_jis").replace(b"</body>",
+                                                                          b"\x85\x40</body>"),
+     JAPANESE, "2 bytes that shift_jis does not read are U+FFFD, the first at offset"),
+]
+
+
 READ_PARAGRAPHS = """
 import json, sys, docx
 print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
@@ -169,12 +238,6 @@ import json, sys, openpyxl
 print(json.dumps([[c.value for row in openpyxl.load_workbook(path).active.iter_rows() for c in row
                    if c.value is not None] for path in sys.argv[1:]]))
 """
-
-
-def as_csv(rows):
-    text = io.StringIO()
-    csv.writer(text, lineterminator="\n").writerows(rows)
-    return text.getvalue()
 
 
 def sources():
@@ -239,6 +302,17 @@ class LegacyEncodingsTest(unittest.TestCase):
                 missing = [line for line in expected if line not in found[path]]
                 self.assertEqual(missing, [], found[path])
 
+    def charset_warnings(self, index, file_name, data, expected):
+        """The charset's warnings of the import of `data`, once every line or field of `expected`
+        is found in its exported document or workbook."""
+        path, answer = self.round_trip(index, file_name, data)
+        self.assertEqual(answer["retCode"], 0, answer["retMsg"][-300:])
+        script = READ_FIELDS if file_name.endswith(".csv") else READ_PARAGRAPHS
+        found = json.loads(program.judge(script, path))[0]
+        self.assertEqual([line for line in expected if line not in found], [], found)
+        imported = (path.parent / "import.log").read_text()
+        return [line for line in imported.splitlines() if "W/Charset:" in line]
+
     def test_stray_windows_1252_bytes_in_utf8_keep_their_letters_and_warn(self):
         page = "<html><body>" + "".join(f"<p>{line}</p>" for line in EDITED_LINES) + "</body></html>"
         cases = [("text.txt", "\n".join(EDITED_LINES) + "\n", EDITED_LINES, 2),
@@ -247,12 +321,7 @@ class LegacyEncodingsTest(unittest.TestCase):
         for index, (file_name, text, expected, strays) in enumerate(cases):
             with self.subTest(file_name):
                 data = edited(text)
-                path, answer = self.round_trip(index, file_name, data)
-                self.assertEqual(answer["retCode"], 0, answer["retMsg"][-300:])
-                script = READ_FIELDS if file_name.endswith(".csv") else READ_PARAGRAPHS
-                found = json.loads(program.judge(script, path))[0]
-                self.assertEqual([line for line in expected if line not in found], [], found)
-                imported = (path.parent / "import.log").read_text()
+                warnings = self.charset_warnings(index, file_name, data, expected)
                 try:
                     data.decode()
                 except UnicodeDecodeError as error:
@@ -260,8 +329,16 @@ class LegacyEncodingsTest(unittest.TestCase):
                 warning = (f"a byte that is not UTF-8 is read as windows-1252, at offset {first}"
                            if strays == 1 else f"{strays} bytes that are not UTF-8 are read as "
                            f"windows-1252, the first at offset {first}")
-                self.assertEqual(imported.count("W/Charset:"), 1, imported)
-                self.assertIn(warning, imported)
+                self.assertEqual(len(warnings), 1, warnings)
+                self.assertIn(warning, warnings[0])
+
+    def test_a_mark_or_declaration_that_the_bytes_belie_gives_way_and_says_so(self):
+        for index, (name, file_name, data, expected, warning) in enumerate(BELIED):
+            with self.subTest(name):
+                warnings = self.charset_warnings(index, file_name, data, expected)
+                self.assertEqual(len(warnings), 0 if warning is None else 1, warnings)
+                if warning is not None:
+                    self.assertIn(warning, warnings[0])
 
 
 if __name__ == "__main__":

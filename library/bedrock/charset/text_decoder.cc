@@ -113,6 +113,7 @@ std::optional<std::string_view> WidenedLabel(std::string_view label) {
       {"utf-16le", kUtf8},
       {"utf-16be", kUtf8},
       {"unicode", kUtf8},
+      {"utf-8", kUtf8},
       {"utf8", kUtf8},
       {"unicode-1-1-utf-8", kUtf8},
   };
@@ -530,32 +531,8 @@ std::string SevenBitEncoding(std::string_view head) {
   return {};
 }
 
-// Writes U+FFFD for every sequence that is ill-formed or has no Unicode mapping.
-void ReplaceWithFffd(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                     UConverterCallbackReason reason, UErrorCode* status) {
-  if (reason > UCNV_IRREGULAR) return;
-  static constexpr UChar kReplacement = 0xFFFD;
-  *status = U_ZERO_ERROR;
-  ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
-}
-
-UConverter* OpenConverter(const std::string& encoding) {
-  UErrorCode status = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(encoding.c_str(), &status);
-  if (U_FAILURE(status) || converter == nullptr) {
-    status = U_ZERO_ERROR;
-    converter = ucnv_open(kUtf8.data(), &status);
-  }
-  if (converter != nullptr) {
-    ucnv_setToUCallBack(converter, ReplaceWithFffd, nullptr, nullptr, nullptr, &status);
-  }
-  return converter;
-}
-
-}  // namespace
-
-std::string DeclaredHtmlEncoding(std::string_view head) {
-  const std::string_view text = head.substr(0, std::min(head.size(), kHtmlPrescanSize));
+// The encoding that a meta element of `text` declares, as HTML's prescan of a page reads it.
+std::string MetaDeclaredEncoding(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t open = text.find('<', pos);
@@ -587,15 +564,26 @@ std::string DeclaredHtmlEncoding(std::string_view head) {
   return {};
 }
 
-Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
-  for (const Mark& mark : kMarks) {
-    if (head.starts_with(mark.bytes)) return {std::string(mark.encoding), mark.bytes.size()};
-  }
-  if (syntax == TextSyntax::kHtml) {
-    if (std::string declared = DeclaredHtmlEncoding(head); !declared.empty()) {
-      return {std::move(declared), 0};
-    }
-  }
+// The encoding that an XML declaration at the start of `text` names ("<?xml version="1.0"
+// encoding="windows-1251"?>"); empty for none.
+std::string XmlDeclaredEncoding(std::string_view text) {
+  if (!text.starts_with("<?xml") || text.size() < 6 || !IsHtmlSpace(text[5])) return {};
+  const std::string_view declaration = text.substr(0, text.find("?>"));
+  const size_t at = declaration.find("encoding");
+  if (at == std::string_view::npos) return {};
+  size_t pos = at + 8;
+  while (pos < declaration.size() && IsHtmlSpace(declaration[pos])) ++pos;
+  if (pos >= declaration.size() || declaration[pos] != '=') return {};
+  ++pos;
+  while (pos < declaration.size() && IsHtmlSpace(declaration[pos])) ++pos;
+  if (pos >= declaration.size() || (declaration[pos] != '"' && declaration[pos] != '\'')) return {};
+  const size_t end = declaration.find(declaration[pos], pos + 1);
+  if (end == std::string_view::npos) return {};
+  return EncodingOfLabel(declaration.substr(pos + 1, end - pos - 1));
+}
+
+// The encoding of a text that no mark or declaration names, by steps 3 to 6 (see the header).
+std::string UndeclaredEncoding(std::string_view head, bool whole) {
   const bool utf8 =
       lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)));
   // UTF-16 shows in its first units; a long text is not decoded whole to tell it.
@@ -603,20 +591,127 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   if (const std::string_view utf16 =
           Utf16ByControls(start, whole && start.size() == head.size(), utf8);
       !utf16.empty()) {
-    return {std::string(utf16), 0};
+    return std::string(utf16);
   }
-  const Encoding detected_utf8{std::string(kUtf8), 0, StrayBytes::kWindows1252};
   if (utf8) {
     std::string seven_bit = SevenBitEncoding(head);
-    return seven_bit.empty() ? detected_utf8 : Encoding{std::move(seven_bit), 0};
+    return seven_bit.empty() ? std::string(kUtf8) : seven_bit;
   }
   if (IsUtf8WithStrays(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
-    return detected_utf8;
+    return std::string(kUtf8);
   }
   std::string weighed = WeighedEncoding(head, whole);
-  if (weighed == kUtf8) return detected_utf8;
-  if (!weighed.empty()) return {std::move(weighed), 0};
-  return {std::string(kFallback), 0};
+  return weighed.empty() ? std::string(kFallback) : weighed;
+}
+
+// How the bytes of a text belie a mark or a declaration of an encoding.
+enum class Belied {
+  kNot,
+  kUtf8,    // They are well-formed UTF-8 beyond ASCII, for an encoding other than UTF-8.
+  kUnread,  // They hold a sequence that the encoding does not read.
+};
+
+// How the bytes of `text` belie a mark or a declaration of `encoding`, within the kSniffSize of
+// them from the first beyond ASCII, where an ASCII start ends whatever the encoding. UTF-16 is
+// named only by its marks, which nothing belies.
+Belied BeliedBy(std::string_view text, bool whole, const std::string& encoding) {
+  if (encoding.starts_with("UTF-16")) return Belied::kNot;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t first = 0;
+  while (first < text.size() && bytes[first] < 0x80) ++first;
+  // Encodings of seven bits a byte hold none beyond ASCII: they are read from the start.
+  if (first == text.size()) first = 0;
+  const std::string_view part = text.substr(first, kSniffSize);
+  const bool part_whole = whole && first + part.size() == text.size();
+  const bool utf8 =
+      lexconv::IsValidUtf8(part_whole ? part : part.substr(0, WithoutCutSequence(part)));
+  if (encoding == kUtf8) return utf8 ? Belied::kNot : Belied::kUnread;
+  if (utf8 && HoldsBeyondAscii(part)) return Belied::kUtf8;
+  TextDecoder decoder(Encoding{encoding, 0}, 0, false);
+  std::u16string decoded;
+  decoder.Decode(part, part_whole, decoded);
+  return decoder.unread() > 0 ? Belied::kUnread : Belied::kNot;
+}
+
+// The fit of `text` read as TextDecoder reads it in `encoding`, stray bytes of UTF-8 as their
+// windows-1252 characters, each sequence that it does not read counted as a character that
+// misfits.
+TextFit FitAsRead(std::string_view text, bool whole, const std::string& encoding) {
+  std::u16string decoded;
+  TextDecoder(Encoding{encoding, 0}, 0, false).Decode(text, whole, decoded);
+  const auto unread = std::erase(decoded, u'\uFFFD');
+  TextFit fit = FitOf(decoded, LanguageOf(encoding));
+  fit.misfitting += static_cast<int64_t>(unread);
+  return fit;
+}
+
+// `declared`, which the text after its first `mark` bytes of `head` is marked or declared in, or
+// the encoding that it reads better in where its bytes belie it, with a warning; `how` tells how
+// the text named it. Bytes that are well-formed UTF-8 beyond ASCII are read so where that reads
+// them better; bytes that the encoding does not read are read in another only where they do not
+// read as one language's text but for those bytes, as a text that two programs edited does.
+Encoding Followed(std::string declared, size_t mark, std::string_view head, bool whole,
+                  std::string_view how) {
+  const std::string_view text = head.substr(std::min(mark, head.size()));
+  const Belied belied = BeliedBy(text, whole, declared);
+  if (belied == Belied::kNot) return {std::move(declared), mark};
+  std::string found = UndeclaredEncoding(text, whole);
+  if (found == declared) return {std::move(declared), mark};
+  bool part_whole = whole;
+  const std::string_view part = WeighedPart(text, part_whole);
+  const TextFit declared_fit = FitAsRead(part, part_whole, declared);
+  if ((belied == Belied::kUnread && declared_fit.readable &&
+       declared_fit.Share() >= kCoherentShare) ||
+      !FitAsRead(part, part_whole, found).Beats(declared_fit)) {
+    return {std::move(declared), mark};
+  }
+  kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how, declared,
+            found);
+  return {std::move(found), mark};
+}
+
+// Writes U+FFFD for every sequence that is ill-formed or has no Unicode mapping.
+void ReplaceWithFffd(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                     UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;
+  static constexpr UChar kReplacement = 0xFFFD;
+  *status = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
+}
+
+UConverter* OpenConverter(const std::string& encoding) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(encoding.c_str(), &status);
+  if (U_FAILURE(status) || converter == nullptr) {
+    status = U_ZERO_ERROR;
+    converter = ucnv_open(kUtf8.data(), &status);
+  }
+  if (converter != nullptr) {
+    ucnv_setToUCallBack(converter, ReplaceWithFffd, nullptr, nullptr, nullptr, &status);
+  }
+  return converter;
+}
+
+}  // namespace
+
+std::string DeclaredHtmlEncoding(std::string_view head) {
+  const std::string_view text = head.substr(0, std::min(head.size(), kHtmlPrescanSize));
+  if (std::string meta = MetaDeclaredEncoding(text); !meta.empty()) return meta;
+  return XmlDeclaredEncoding(text);
+}
+
+Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
+  for (const Mark& mark : kMarks) {
+    if (!head.starts_with(mark.bytes)) continue;
+    if (mark.encoding != kUtf8) return {std::string(mark.encoding), mark.bytes.size()};
+    return Followed(std::string(kUtf8), mark.bytes.size(), head, whole, "starts with the mark of");
+  }
+  if (syntax == TextSyntax::kHtml) {
+    if (std::string declared = DeclaredHtmlEncoding(head); !declared.empty()) {
+      return Followed(std::move(declared), 0, head, whole, "declares");
+    }
+  }
+  return {UndeclaredEncoding(head, whole), 0};
 }
 
 bool HoldsNoText(std::string_view head, const Encoding& encoding) {
@@ -636,9 +731,13 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   return false;
 }
 
-// The bytes of one UTF-8 text that are not UTF-8, which the converter's callback reads as their
-// windows-1252 characters.
+// The bytes of one text that its encoding does not read: in UTF-8, stray bytes, which the
+// converter's callback reads as their windows-1252 characters; in another encoding, bytes that it
+// reads as U+FFFD.
 struct TextDecoder::Strays {
+  // The name of the encoding, as the warning gives it.
+  std::string encoding;
+  bool utf8 = false;
   // The offset of the piece being decoded, and its first byte.
   int64_t offset = 0;
   const char* piece = nullptr;
@@ -646,6 +745,8 @@ struct TextDecoder::Strays {
   int64_t first = -1;
   // The offset of a character that the end of the text cuts short, or -1.
   int64_t cut = -1;
+  // Whether the last piece logs what was counted.
+  bool warn = true;
 
   static void Read(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
                    int32_t length, UConverterCallbackReason reason, UErrorCode* status);
@@ -653,25 +754,29 @@ struct TextDecoder::Strays {
 };
 
 // ICU hands on the longest start of a character that breaks off, with the source just after it.
-// Each of its bytes is a stray one, as in "caf\xE9 " or "caf\xE9\x85 " ("café… "), but for a start
-// of two bytes or more that the end of the text cuts short: that is a character of UTF-8 whose end
-// was lost. A lone byte at the end is a stray one, as in a last word "caf\xE9".
+// In UTF-8 each of its bytes is a stray one, as in "caf\xE9 " or "caf\xE9\x85 " ("café… "), but
+// for a start of two bytes or more that the end of the text cuts short: that is a character of
+// UTF-8 whose end was lost. A lone byte at the end is a stray one, as in a last word "caf\xE9".
 void TextDecoder::Strays::Read(const void* context, UConverterToUnicodeArgs* args,
                                const char* bytes, int32_t length, UConverterCallbackReason reason,
                                UErrorCode* status) {
   if (reason > UCNV_IRREGULAR) return;
   auto* strays = static_cast<Strays*>(const_cast<void*>(context));
   const int64_t at = strays->offset + (args->source - strays->piece) - length;
-  const bool cut = *status == U_TRUNCATED_CHAR_FOUND && length > 1;
+  const bool cut = strays->utf8 && *status == U_TRUNCATED_CHAR_FOUND && length > 1;
   *status = U_ZERO_ERROR;
+  static constexpr UChar kReplacement = 0xFFFD;
   if (cut) {
     strays->cut = at;
-    static constexpr UChar kReplacement = 0xFFFD;
     ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
     return;
   }
-  if (strays->count == 0) strays->first = at;
+  if (strays->count == 0) strays->first = std::max<int64_t>(at, 0);
   strays->count += length;
+  if (!strays->utf8) {
+    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
+    return;
+  }
   for (int32_t i = 0; i < length && U_SUCCESS(*status); ++i) {
     const UChar character = Windows1252Character(static_cast<unsigned char>(bytes[i]));
     ucnv_cbToUWriteUChars(args, &character, 1, 0, status);
@@ -679,10 +784,15 @@ void TextDecoder::Strays::Read(const void* context, UConverterToUnicodeArgs* arg
 }
 
 void TextDecoder::Strays::Report() const {
-  if (count == 1) {
+  if (utf8 && count == 1) {
     kLogger.W("a byte that is not UTF-8 is read as windows-1252, at offset {}", first);
-  } else if (count > 1) {
+  } else if (utf8 && count > 1) {
     kLogger.W("{} bytes that are not UTF-8 are read as windows-1252, the first at offset {}", count,
+              first);
+  } else if (count == 1) {
+    kLogger.W("a byte that {} does not read is U+FFFD, at offset {}", encoding, first);
+  } else if (count > 1) {
+    kLogger.W("{} bytes that {} does not read are U+FFFD, the first at offset {}", count, encoding,
               first);
   }
   if (cut >= 0) {
@@ -697,12 +807,14 @@ TextDecoder::TextDecoder(const std::string& encoding) : table_(ByteTableOf(encod
   if (table_ == nullptr) converter_.reset(OpenConverter(encoding));
 }
 
-TextDecoder::TextDecoder(const Encoding& encoding, size_t offset) : TextDecoder(encoding.name) {
-  if (encoding.stray_bytes != StrayBytes::kWindows1252 || !encoding.IsUtf8() ||
-      converter_ == nullptr) {
-    return;
-  }
+TextDecoder::TextDecoder(const Encoding& encoding, size_t offset, bool warn)
+    : TextDecoder(encoding.name) {
+  if (converter_ == nullptr) return;
   strays_ = std::make_unique<Strays>();
+  strays_->warn = warn;
+  strays_->encoding = encoding.name;
+  strays_->utf8 = encoding.IsUtf8() || ucnv_getType(converter_.get()) == UCNV_UTF8;
+  if (strays_->utf8) strays_->encoding = kUtf8;
   strays_->offset = static_cast<int64_t>(offset);
   UErrorCode status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter_.get(), Strays::Read, strays_.get(), nullptr, nullptr, &status);
@@ -744,8 +856,12 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
   out.resize(written);
   if (strays_ != nullptr) {
     strays_->offset += static_cast<int64_t>(bytes.size());
-    if (last) strays_->Report();
+    if (last && strays_->warn) strays_->Report();
   }
+}
+
+int64_t TextDecoder::unread() const {
+  return strays_ == nullptr ? 0 : strays_->count + (strays_->cut >= 0 ? 1 : 0);
 }
 
 void DetectingDecoder::Decode(std::string_view piece, bool last, std::u16string& out) {

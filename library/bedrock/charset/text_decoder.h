@@ -3,7 +3,8 @@
 // in this order:
 //
 //   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
-//   2. for HTML, a charset that a meta element declares within the first 1,024 bytes;
+//   2. for HTML, a charset that a meta element declares within the first 1,024 bytes, or else the
+//      encoding that an XML declaration at the start names;
 //   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4, unless
 //      they are ASCII with the escapes of ISO-2022-JP, -KR or -CN or HZ, which uchardet names;
 //   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
@@ -13,22 +14,29 @@
 //      in UTF-8, "café" in windows-1252), when its well-formed characters beyond ASCII number at
 //      least eight and three for each byte that is not UTF-8;
 //   5. the encoding that uchardet names, or one that reads the text better (see TextFit): the
-//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, and, unless
-//      the guess reads it with no character that misfits, an East Asian encoding of two bytes a
-//      character or an encoding of one byte a character that the README lists that reads it as
-//      one language's text, or windows-1252, which a rare guess (a Nordic or Baltic one, VISCII)
-//      must read worse than, or else UTF-16 when none reads it at all; UTF-8 when uchardet names
-//      it and the bytes are mostly UTF-8;
+//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, and,
+//      unless the guess reads it with no character that misfits, an East Asian encoding of two
+//      bytes a character or an encoding of one byte a character that the README lists that reads
+//      it as one language's text, or windows-1252, which a rare guess (a Nordic or Baltic one,
+//      VISCII) must read worse than, or else UTF-16 when none reads it at all; UTF-8 when uchardet
+//      names it and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
+// A mark or a declaration of steps 1 and 2 that the bytes belie is not followed where the
+// encoding of steps 3 to 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of
+// another encoding whose bytes that encoding does not read, or one of an encoding of one byte a
+// character, or of East Asia, whose bytes are well-formed UTF-8 beyond ASCII. A warning names what
+// was declared and what the text is read as.
+//
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
-// text is kept, so no line is ever dropped; but in UTF-8 that steps 3 to 5 name, each stray byte
-// reads as its windows-1252 character and one warning counts them, and a character that the end of
-// the text cuts short after its second byte is U+FFFD with a warning of its own. HoldsNoText tells
-// bytes that no encoding reads as text.
+// text is kept, so no line is ever dropped, and one warning counts those bytes; but in UTF-8 each
+// stray byte reads as its windows-1252 character and one warning counts them, and a character that
+// the end of the text cuts short after its second byte is U+FFFD with a warning of its own.
+// HoldsNoText tells bytes that no encoding reads as text.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,18 +50,12 @@ namespace brevane::docs::charset {
 
 enum class TextSyntax { kPlain, kHtml };
 
-// How a UTF-8 decoding reads a byte that is not UTF-8: as U+FFFD, or as its character in
-// windows-1252.
-enum class StrayBytes { kReplaced, kWindows1252 };
-
 struct Encoding {
   // A name that ICU opens, "UTF-8", "UTF-16LE", "windows-1252", "Shift_JIS", ..., or one that a
   // table of ours decodes (ISO-8859-16 and VISCII, which ICU lacks).
   std::string name;
   // The bytes of the byte-order mark at the start of the text, which decode to nothing.
   size_t mark_size = 0;
-  // kWindows1252 for UTF-8 that no mark or declaration names.
-  StrayBytes stray_bytes = StrayBytes::kReplaced;
 
   bool IsUtf8() const { return name == "UTF-8"; }
 };
@@ -71,8 +73,9 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
 // every encoding do not.
 bool HoldsNoText(std::string_view head, const Encoding& encoding);
 
-// The encoding that an HTML page declares in a meta element of its first 1,024 bytes, as a name
-// that ICU opens; empty when it declares none that is known. A declared UTF-16 reads as UTF-8,
+// The encoding that an HTML page declares in a meta element of its first 1,024 bytes, or else in
+// an XML declaration that starts it, as a name that ICU opens; empty when it declares none that is
+// known. A declared UTF-16 reads as UTF-8,
 // since the declaration itself was read as ASCII, and the labels that browsers read as a wider
 // encoding (ISO-8859-1 as windows-1252, GB2312 as GB18030) are read so here too.
 std::string DeclaredHtmlEncoding(std::string_view head);
@@ -82,19 +85,24 @@ std::string DeclaredHtmlEncoding(std::string_view head);
 // here: hand on the bytes after `Encoding::mark_size`.
 class TextDecoder {
  public:
-  // `encoding` is a name that ICU opens or one of ByteTableOf; any other decodes as UTF-8.
+  // `encoding` is a name that ICU opens or one of ByteTableOf; any other decodes as UTF-8. Every
+  // sequence that it does not read is U+FFFD, without a word.
   explicit TextDecoder(const std::string& encoding);
-  // As above, with the stray bytes of UTF-8 read as `encoding` says. When they are read as
-  // windows-1252, the last piece logs one warning that counts them and names the offset of the
-  // first, and one for a character that the end cuts short; `offset` is that of the first byte
-  // handed on.
-  TextDecoder(const Encoding& encoding, size_t offset);
+  // As above, but the stray bytes of UTF-8 read as their windows-1252 characters, and the last
+  // piece logs one warning that counts them, or counts the bytes of another encoding read as
+  // U+FFFD, and names the offset of the first, and one for a UTF-8 character that the end cuts
+  // short; `offset` is that of the first byte handed on. With `warn` false it counts them without
+  // a word, as the weighing of a reading does.
+  TextDecoder(const Encoding& encoding, size_t offset, bool warn = true);
   ~TextDecoder();
   TextDecoder(TextDecoder&&) noexcept;
   TextDecoder& operator=(TextDecoder&&) noexcept;
 
   // Appends the UTF-16 of `bytes` to `out`.
   void Decode(std::string_view bytes, bool last, std::u16string& out);
+  // The bytes so far that it did not read (the stray bytes of UTF-8 among them), as counted when
+  // made from an Encoding; 0 otherwise.
+  int64_t unread() const;
 
  private:
   struct Close {
@@ -103,8 +111,8 @@ class TextDecoder {
   // The table of an encoding that ICU does not convert, or else null and the converter.
   const ByteTable* table_ = nullptr;
   std::unique_ptr<UConverter, Close> converter_;
-  // What the converter's callback counts of stray bytes read as windows-1252; null when it reads
-  // them as U+FFFD. It lives apart, so that the callback's pointer to it outlives a move.
+  // What the converter's callback counts of the bytes that it does not read; null when they are
+  // U+FFFD without a word. It lives apart, so that the callback's pointer to it outlives a move.
   struct Strays;
   std::unique_ptr<Strays> strays_;
 };

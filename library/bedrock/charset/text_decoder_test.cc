@@ -324,8 +324,8 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
             u"Grüße ÿ Köln");
 }
 
-// One warning counts the stray bytes, whole or piece by piece; a declaration or a mark keeps
-// U+FFFD for them.
+// One warning counts the stray bytes, whole or piece by piece, whether or not a mark or a
+// declaration names UTF-8.
 TEST(TextDecoderTest, WarnsOfTheStrayBytesOfUtf8) {
   std::vector<std::string> warnings;
   SetLogHandler([&](const Log& record) {
@@ -338,7 +338,7 @@ TEST(TextDecoderTest, WarnsOfTheStrayBytesOfUtf8) {
               lexconv::ToU8String(std::u16string_view(edited.text)));
     EXPECT_EQ(warnings, edited.warnings);
     warnings.clear();
-    TextDecoder decoder(Encoding{"UTF-8", 0, StrayBytes::kWindows1252}, 0);
+    TextDecoder decoder(Encoding{"UTF-8", 0}, 0);
     std::u16string decoded;
     for (size_t i = 0; i < edited.bytes.size(); ++i) {
       decoder.Decode(edited.bytes.substr(i, 1), i + 1 == edited.bytes.size(), decoded);
@@ -355,14 +355,26 @@ TEST(TextDecoderTest, WarnsOfTheStrayBytesOfUtf8) {
   detecting.Decode(kEdited[0].bytes, true, decoded);
   EXPECT_EQ(warnings, std::vector<std::string>{
                           "a byte that is not UTF-8 is read as windows-1252, at offset 65630"});
+  // A mark or a declaration of UTF-8 reads them alike.
   warnings.clear();
   EXPECT_EQ(DecodeToUtf16("\xEF\xBB\xBF"
                           "caf\xE9 cr\xC3\xA8me",
                           TextSyntax::kPlain),
-            u"caf\uFFFD crème");
+            u"café crème");
   EXPECT_EQ(DecodeToUtf16(Meta("utf-8") + "caf\xE9", TextSyntax::kHtml),
-            u"<html><head><meta charset=\"utf-8\"></head><body>caf\uFFFD");
-  EXPECT_EQ(warnings, std::vector<std::string>{});
+            u"<html><head><meta charset=\"utf-8\"></head><body>café");
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "a byte that is not UTF-8 is read as windows-1252, at offset 6",
+                          "a byte that is not UTF-8 is read as windows-1252, at offset 50"}));
+  // Bytes that another encoding does not read are U+FFFD, and counted.
+  warnings.clear();
+  EXPECT_EQ(
+      DecodeToUtf16(Meta("shift_jis") + std::string(kShiftJis) + "\x85\x40\xFD", TextSyntax::kHtml),
+      u"<html><head><meta charset=\"shift_jis\"></head><body>" + std::u16string(kShiftJisText) +
+          u"\uFFFD\uFFFD");
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{
+                "3 bytes that shift_jis does not read are U+FFFD, the first at offset 112"});
   SetLogHandler({});
 }
 
@@ -448,6 +460,11 @@ TEST(TextDecoderTest, ReadsTheDeclarationAsHtmlDoes) {
       {"<meta charset=no-such-encoding>", ""},
       {"<p title='<meta charset=gbk>'>", ""},
       {"<metadata charset=gbk>", ""},
+      // An XML declaration at the start, where no meta element declares one.
+      {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><html>", "koi8-r"},
+      {"<?xml version='1.0' encoding = 'Shift_JIS' ?><meta charset=gbk>", "GB18030"},
+      {"<?xml version=\"1.0\"?><p>encoding=\"koi8-r\"</p>", ""},
+      {" <?xml version=\"1.0\" encoding=\"koi8-r\"?>", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(DeclaredHtmlEncoding(c.head), c.expected) << c.head;
   const std::string late = std::string(1100, ' ') + "<meta charset=gbk>";
