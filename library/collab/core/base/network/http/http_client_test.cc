@@ -24,6 +24,7 @@
 
 #include "bedrock/nio/buffer/buffer.h"
 #include "collab/core/base/network/testing/canned_server.h"
+#include "collab/core/base/network/testing/test_certificates.h"
 #include "collab/core/base/network/testing/waiting.h"
 
 namespace brevane::docs::core::network::http {
@@ -533,51 +534,26 @@ TEST_F(HttpClientTest, AsynchronousRequestsAndCancel) {
   EXPECT_EQ(calls, 1);
 }
 
-// Runs a shell command line made of fixed texts and test paths; true when it succeeds.
-bool Shell(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // A certificate authority and server certificates made by openssl for this run: one for
 // localhost signed by the authority, one signed for another host, one expired and one that signs
 // itself.
 class TlsFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new std::string(TempPath("tls"));
-    const std::string& d = *dir_;
-    ok_ = Shell("mkdir -p " + d) &&
-          Shell("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "/ca.key -out " + d +
-                "/ca.pem -days 2 -subj /CN=test-ca") &&
-          MakeLeaf("good", "localhost", "-days 2") &&
-          MakeLeaf("wrong", "elsewhere.test", "-days 2") &&
-          MakeLeaf("expired", "localhost", "-days -1") &&
-          Shell("openssl req -x509 -newkey rsa:2048 -nodes -keyout " + d + "/self.key -out " + d +
-                "/self.pem -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost");
-    // The platform's trust store, replaced for this process by the test authority.
-    ::setenv("SSL_CERT_FILE", (d + "/ca.pem").c_str(), 1);
+    certificates_ = new TestCertificates(TempPath("tls"));
+    certificates_->MakeSigned("wrong", "elsewhere.test", "-days 2");
+    certificates_->MakeSigned("expired", "localhost", "-days -1");
+    certificates_->MakeSelfSigned("self");
+    ok_ = certificates_->ok();
   }
-  static void TearDownTestSuite() {
-    Shell("rm -rf " + *dir_);
-    delete dir_;
-  }
-  static bool MakeLeaf(const std::string& name, const std::string& host,
-                       const std::string& validity) {
-    const std::string& d = *dir_;
-    std::ofstream(d + "/" + name + ".ext") << "subjectAltName=DNS:" << host << "\n";
-    return Shell("openssl req -newkey rsa:2048 -nodes -keyout " + d + "/" + name + ".key -out " +
-                 d + "/" + name + ".csr -subj /CN=" + host) &&
-           Shell("openssl x509 -req -in " + d + "/" + name + ".csr -CA " + d + "/ca.pem -CAkey " +
-                 d + "/ca.key -CAcreateserial -out " + d + "/" + name + ".pem -extfile " + d + "/" +
-                 name + ".ext " + validity);
-  }
-  static std::string Cert(const std::string& name) { return *dir_ + "/" + name + ".pem"; }
-  static std::string Key(const std::string& name) { return *dir_ + "/" + name + ".key"; }
+  static void TearDownTestSuite() { delete certificates_; }
+  static std::string Cert(const std::string& name) { return certificates_->Cert(name); }
+  static std::string Key(const std::string& name) { return certificates_->Key(name); }
 
-  static std::string* dir_;
+  static TestCertificates* certificates_;
   static bool ok_;
 };
-std::string* TlsFixture::dir_ = nullptr;
+TestCertificates* TlsFixture::certificates_ = nullptr;
 bool TlsFixture::ok_ = false;
 
 // The servers take only a client that names them by SNI, as the good one is reached.
@@ -680,6 +656,60 @@ TEST_F(TlsFixture, BodiesCutOrOverrunByTheServer) {
     const int before = accepts();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Body(client.Get(url("/hello"))), "hello");
     EXPECT_EQ(accepts() - before, 0);
+  }
+}
+
+// A server that sends a byte a quarter second, so that no read ever waits long enough for its
+// time-out of a minute: the request's deadline ends it all the same, in the head or the body, on
+// either road, plain or over TLS.
+TEST_F(TlsFixture, DeadlineHoldsAgainstAServerThatTrickles) {
+  ASSERT_TRUE(ok_);
+  struct Case {
+    std::string_view name;
+    std::string_view answer;  // then a byte at a time, for ever
+    bool blocking;
+    bool tls;
+  };
+  constexpr std::string_view kHead = "HTTP/1.1 200 OK\r\nX-Slow: ";
+  constexpr std::string_view kBody = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+  constexpr std::string_view kChunk =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n186A0\r\n";
+  const Case kCases[] = {
+      {"head, blocking", kHead, true, false},   {"head, asynchronous", kHead, false, true},
+      {"body, blocking", kBody, true, true},    {"body, asynchronous", kBody, false, false},
+      {"chunk, blocking", kChunk, true, false}, {"chunk, asynchronous", kChunk, false, true},
+  };
+  constexpr auto kDeadline = std::chrono::milliseconds(1000);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CannedServer server(
+        [&](const CannedServer::Request&) {
+          return std::optional(CannedServer::Reply{.bytes = std::string(c.answer),
+                                                   .tail = "x",
+                                                   .repeat = -1,
+                                                   .pause = std::chrono::milliseconds(250)});
+        },
+        c.tls ? std::optional(CannedServer::Tls{Cert("good"), Key("good")}) : std::nullopt);
+    HttpClientOptions options = FastOptions();
+    options.socket_options = {60000, 60000, 60000};
+    options.request_timeout_ms = kDeadline.count();
+    HttpClient client(options);
+    const Url url(server.UrlOf("/trickle"));
+    const auto started = std::chrono::steady_clock::now();
+    ErrorOr<std::string> body = InvalidArgumentError();
+    if (c.blocking) {
+      ErrorOr<HttpResponse> response = client.Get(url);
+      body = response.ok() ? (*response)->ReceiveBodyAsString() : response.error.Clone();
+    } else {
+      std::promise<ErrorOr<std::string>> done;
+      client.GetAsync(url, [&](const ErrorOr<HttpResponse>& got) {
+        if (!got.ok()) return done.set_value(got.error.Clone());
+        (*got)->ReceiveBodyAsync([&](ErrorOr<std::string> all) { done.set_value(all); });
+      });
+      body = done.get_future().get();
+    }
+    EXPECT_EQ(body.code(), RequestDeadlineError.code) << body.ToString();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kDeadline + kLoadSlack);
   }
 }
 

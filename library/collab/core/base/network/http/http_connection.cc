@@ -19,6 +19,8 @@ struct StepEvent {
   HttpRequest request;
   std::shared_ptr<ProtocolLayer> layer;
   ResponseCallback callback;
+  // The write failure that cut the request body short, the server having answered first.
+  std::shared_ptr<const ErrorRef> unsent;
 };
 using ConnectRequestEvent = StepEvent<Step::kConnect>;
 using SendBodyEvent = StepEvent<Step::kSendBody>;
@@ -114,6 +116,14 @@ void WriteThenGoOn(const MachinePtr& machine, const HttpConnectionImpl& connecti
   auto written = [machine, name = connection.name(), request = std::move(request), layer,
                   callback](const ErrorOr<size_t>& result) {
     Logger{name}.I("WriteAsync completed: {}", result.ToString());
+    if (!result.ok() && layer->AnsweredEarly()) {
+      // A server may answer before it has the whole body, and go (RFC 9112, 9.6): what it said
+      // tells the caller more than the broken write.
+      return machine->ChangeAndTrigger(
+          RequestStatus::kReceiving,
+          RequestReceiveEvent{request, layer, callback,
+                              std::make_shared<const ErrorRef>(result.error.Clone())});
+    }
     if (!result.ok()) return Fail(machine, callback, result.error);
     if (request.GetBodyAvailable() <= 0) return Sent(machine, request, layer, callback);
     machine->Trigger(SendBodyEvent{request, layer, callback});
@@ -184,6 +194,12 @@ void ReceiveFinalHead(const MachinePtr& machine, const std::string& name,
           }
           // Its head is consumed and it has no body: the next head follows at once.
           return ReceiveFinalHead(machine, name, event, response, max_body_size, interim + 1);
+        }
+        if (event.unsent != nullptr && status < 300) {
+          // A success for a request whose body did not go out whole is none: the request failed,
+          // as its write did.
+          logger.E("Http response {} to a request cut short", status);
+          return Fail(machine, event.callback, *event.unsent);
         }
         if (ErrorOr<void> framed = (*response)->CheckFraming(); !framed.ok()) {
           return Fail(machine, event.callback, framed.error);

@@ -1,7 +1,8 @@
 // Answers that a broken or hostile server frames wrongly, each read by the blocking and the
-// asynchronous body reception: the client delivers the whole body or fails, and whatever it does
-// not take as the answer never becomes the answer to the next request.
+// asynchronous body reception, over plain TCP and TLS: the client delivers the whole body or
+// fails, and whatever it does not take as the answer never becomes the answer to the next request.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <future>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "collab/core/base/network/http/http_client.h"
 #include "collab/core/base/network/http/http_connection.h"
 #include "collab/core/base/network/testing/canned_server.h"
+#include "collab/core/base/network/testing/test_certificates.h"
 
 namespace brevane::docs::core::network::http {
 namespace {
@@ -77,16 +79,25 @@ struct Case {
   HttpMethod method = HttpMethod::kGet;
 };
 
+// The servers' certificates, signed by an authority that the client trusts, for the suite.
+TestCertificates* certificates = nullptr;
+
+CannedServer::Tls Tls() { return {certificates->Cert("good"), certificates->Key("good")}; }
+
 void ExpectOutcome(const Case& c) {
   SCOPED_TRACE(c.name);
-  for (const bool blocking : {true, false}) {
-    SCOPED_TRACE(blocking ? "blocking" : "asynchronous");
+  for (const int road : {0, 1, 2, 3}) {
+    const bool blocking = road % 2 == 0;
+    const bool tls = road >= 2;
+    SCOPED_TRACE(Format("{}, {}", blocking ? "blocking" : "asynchronous", tls ? "TLS" : "plain"));
     std::mutex mutex;
     int requests = 0;
-    CannedServer server([&](const CannedServer::Request&) {
-      std::lock_guard lock(mutex);
-      return std::optional(requests++ == 0 ? c.reply : CannedServer::Ok("text/plain", kNext));
-    });
+    CannedServer server(
+        [&](const CannedServer::Request&) {
+          std::lock_guard lock(mutex);
+          return std::optional(requests++ == 0 ? c.reply : CannedServer::Ok("text/plain", kNext));
+        },
+        tls ? std::optional(Tls()) : std::nullopt);
     ASSERT_GT(server.port(), 0);
     HttpClient client(Options());
     const Url url(server.UrlOf("/x"));
@@ -104,7 +115,13 @@ const std::string kChunkFault = Failed(kChunkSizeFormatErrorCode);
 
 class HttpFramingTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { SetLogEnabled(false); }
+  static void SetUpTestSuite() {
+    SetLogEnabled(false);
+    certificates =
+        new TestCertificates(Format("{}/http_framing_{}", testing::TempDir(), ::getpid()));
+  }
+  static void TearDownTestSuite() { delete std::exchange(certificates, nullptr); }
+  void SetUp() override { ASSERT_TRUE(certificates->ok()); }
 };
 
 TEST_F(HttpFramingTest, ChunkSizeLines) {
@@ -125,6 +142,9 @@ TEST_F(HttpFramingTest, ChunkSizeLines) {
       {"a bare LF in an extension", Chunked("5;a\n0\r\nhello\r\n0\r\n\r\n"), kChunkFault},
       {"a control character in an extension", Chunked("5;a\x01\r\nhello\r\n0\r\n\r\n"),
        kChunkFault},
+      {"a size line past the limit",
+       Chunked(Format("5;{}\r\nhello\r\n0\r\n\r\n", std::string(limits::kMaxHttpHeadSize, 'e'))),
+       Failed(SocketReadLimitError.code)},
   };
   for (const Case& c : kCases) ExpectOutcome(c);
 }
@@ -182,12 +202,41 @@ TEST_F(HttpFramingTest, ContentLengths) {
       {"two fields that differ", Ok("Content-Length: 5\r\nContent-Length: 6", "hello"),
        kLengthFault},
       {"hexadecimal", Ok("Content-Length: 0x5", "hello"), kLengthFault},
+      {"past 64 bits", Ok("Content-Length: 99999999999999999999", "hello"), kLengthFault},
       {"empty", Ok("Content-Length:", "hello"), kLengthFault},
       {"a body longer than its length", Ok("Content-Length: 5", Format("hello{}", kStray)),
        "hello"},
       {"a body longer than its length, the rest later",
        Later(Ok("Content-Length: 5", "hello"), kStray), "hello"},
       {"a cut body", Ok("Content-Length: 10", "hello", true), Failed(17001)},
+      {"a cut body, no close_notify",
+       {.bytes = Ok("Content-Length: 10", "hello").bytes, .close = true, .close_notify = false},
+       Failed(17001)},
+      {"a whole body, then no close_notify",
+       {.bytes = Ok("Content-Length: 5", "hello").bytes, .close = true, .close_notify = false},
+       "hello"},
+  };
+  for (const Case& c : kCases) ExpectOutcome(c);
+}
+
+TEST_F(HttpFramingTest, TransferCodings) {
+  const std::string kCodingFault = Failed(HttpTransferCodingError.code);
+  const Case kCases[] = {
+      {"gzip", Ok("Transfer-Encoding: gzip", "zipped"), kCodingFault},
+      {"gzip, then chunked", Ok("Transfer-Encoding: gzip, chunked", "5\r\nhello\r\n0\r\n\r\n"),
+       kCodingFault},
+      {"chunked twice in one field",
+       Ok("Transfer-Encoding: chunked, chunked", "5\r\nhello\r\n0\r\n\r\n"), kCodingFault},
+      {"chunked in two fields",
+       Ok("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked", "5\r\nhello\r\n0\r\n\r\n"),
+       kCodingFault},
+      {"a coding in a fold", Ok("Transfer-Encoding: chunked,\r\n gzip", "5\r\nhello\r\n0\r\n\r\n"),
+       kCodingFault},
+      {"a length beside chunks",
+       Ok("Content-Length: 3\r\nTransfer-Encoding: chunked", "5\r\nhello\r\n0\r\n\r\n"), "hello"},
+      {"a cut chunk, no close_notify",
+       {.bytes = Chunked("5\r\nhello\r\n5\r\nwor").bytes, .close = true, .close_notify = false},
+       Failed(17001)},
   };
   for (const Case& c : kCases) ExpectOutcome(c);
 }
@@ -229,6 +278,18 @@ TEST_F(HttpFramingTest, StatusLines) {
       {"a leading zero", Answer("HTTP/1.1 0200 OK\r\nContent-Length: 5", "hello"), kStatusFault},
       {"two blanks", Answer("HTTP/1.1  200 OK\r\nContent-Length: 5", "hello"), kStatusFault},
       {"no status line", Answer("Content-Length: 5", "hello", true), kStatusFault},
+      {"HTTP/1.0 kept alive",
+       Answer("HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: 5", "hello"), "hello",
+       1},
+      {"Connection: close",
+       Answer("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 5", "hello"), "hello"},
+      {"Connection: keep-alive and close",
+       Answer("HTTP/1.1 200 OK\r\nConnection: keep-alive, close\r\nContent-Length: 5", "hello"),
+       "hello"},
+      {"closed in the head",
+       {.bytes = "HTTP/1.1 200 OK\r\nContent-", .close = true},
+       Failed(17001)},
+      {"closed in the status line", {.bytes = "HTTP/1.1 20", .close = true}, Failed(17001)},
       {"a body alone, as HTTP/0.9 sends it",
        {.bytes = "hello\r\n\r\nworld", .close = true},
        kStatusFault},
@@ -264,6 +325,42 @@ TEST_F(HttpFramingTest, FieldLines) {
   for (const Case& c : kCases) ExpectOutcome(c);
 }
 
+// A server that answers a large upload at once and goes, without reading it: a refusal reaches
+// the caller as the server's answer, over plain TCP, where it waits to be read after the broken
+// write; a success for a body that did not go out whole is no success.
+TEST_F(HttpFramingTest, AnAnswerBeforeTheBodyIsSent) {
+  const struct {
+    std::string_view answer;
+    bool tls;
+    int32_t code;  // 0: any failure without an answer
+    int32_t status;
+  } kCases[] = {
+      {"HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\nnope", false, kHttpStatusErrorCode, 413},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfine", false, 0, 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfine", true, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Format("{} {}", c.answer.substr(0, 12), c.tls ? "TLS" : "plain"));
+    CannedServer server(
+        [&](const CannedServer::Request&) {
+          return std::optional(Reply{.bytes = std::string(c.answer), .close = true});
+        },
+        c.tls ? std::optional(Tls()) : std::nullopt);
+    HttpClient client(Options());
+    HttpRequest upload(Url(server.UrlOf("/up")), HttpMethod::kPost);
+    upload.SetBody(std::string(size_t{32} << 20, 'u'), "text/plain");
+    const ErrorOr<HttpResponse> response = client.SendRequest(upload);
+    EXPECT_FALSE(response.ok());
+    if (c.code == 0) {
+      EXPECT_EQ(response.val, nullptr) << response.ToString();
+      continue;
+    }
+    EXPECT_EQ(response.code(), c.code) << response.ToString();
+    ASSERT_NE(response.val, nullptr);
+    EXPECT_EQ((*response)->status_code(), c.status);
+  }
+}
+
 // Where a redirect leads, and what goes on the wire to get there: the request lines that follow
 // the first, on the server itself and on another one of the same host at another port.
 TEST_F(HttpFramingTest, Redirects) {
@@ -289,6 +386,9 @@ TEST_F(HttpFramingTest, Redirects) {
     if (target == "/blank") return redirect("/a b?c d");
     if (target == "/no-location") return std::optional(Answer("HTTP/1.1 302 Found\r\n", ""));
     if (target == "/bad-host") return redirect("http://127.0.0.1_x/landing");
+    if (target == "/other-scheme") return redirect("ftp://127.0.0.1/landing");
+    if (target == "/file") return redirect("file:///etc/passwd");
+    if (target == "/encoded-line-end") return redirect("/a%0D%0AX-Injected:%201");
     if (target == "/userinfo") {
       return redirect(Format("http://user:pw@127.0.0.1:{}/landing", other.port()));
     }
@@ -310,6 +410,9 @@ TEST_F(HttpFramingTest, Redirects) {
       {"/blank", "landed", {"GET /a%20b?c%20d HTTP/1.1"}},
       {"/no-location", Failed(UrlInvalidError.code), {}},
       {"/bad-host", Failed(UrlInvalidError.code), {}},
+      {"/other-scheme", Failed(UrlInvalidError.code), {}},
+      {"/file", Failed(UrlInvalidError.code), {}},
+      {"/encoded-line-end", "landed", {"GET /a%0D%0AX-Injected:%201 HTTP/1.1"}},
       {"/userinfo", Failed(UrlInvalidError.code), {}},
       {"/other-port", "other", {"GET /landing HTTP/1.1"}},
   };

@@ -116,7 +116,7 @@ std::shared_ptr<GenericStream> GenericStream::Self() {
 
 bool GenericStream::IsOpen() const {
   SocketStatus now = state();
-  return !closed_ && LowestLayer().is_open() &&
+  return !closed_ && !answered_early_ && LowestLayer().is_open() &&
          (now == SocketStatus::kConnected || now == SocketStatus::kWriting ||
           now == SocketStatus::kReading);
 }
@@ -131,6 +131,12 @@ bool GenericStream::PeerClosed() const {
   ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n >= 0) return true;
   return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+}
+
+bool GenericStream::BytesWaiting() const {
+  char byte;
+  auto fd = const_cast<asio::ip::tcp::socket&>(LowestLayer()).native_handle();
+  return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }
 
 bool GenericStream::MarkClosed() {
@@ -255,7 +261,7 @@ void GenericStream::LogLocalAddress() {
 
 void GenericStream::WriteAsync(const std::shared_ptr<std::string>& data,
                                const IoCallback& callback) {
-  if (state() != SocketStatus::kConnected || closed_) {
+  if (state() != SocketStatus::kConnected || closed_ || answered_early_) {
     return PostCallback(callback, SocketCloseError());
   }
   Trigger(WriteRequestEvent{data, callback, 0});
@@ -296,7 +302,15 @@ void GenericStream::HandleWriteBlockResult(const WriteBlockResulEvent& event) {
 
 void GenericStream::HandleWriteResult(const WriteResultEvent& event) {
   if (closed_) return;
-  if (!event.result.ok()) {
+  // A write that its time-out ended is still in flight: only the socket's own failure leaves it.
+  const bool refused = !event.result.ok() && event.result.code() != SocketWriteTimeoutError.code &&
+                       !DeadlinePassed();
+  if (refused && ReadsDirectly() && BytesWaiting()) {
+    // The peer answered, then went: its answer waits to be read, though nothing more goes out.
+    logger().I("write async failed after the peer's answer:{}", event.result.ToString());
+    answered_early_ = true;
+    ChangeState(SocketStatus::kConnected);
+  } else if (!event.result.ok()) {
     logger().I("write async failed:{}", event.result.ToString());
     MarkClosed();
   } else {

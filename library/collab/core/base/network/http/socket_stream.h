@@ -61,6 +61,11 @@ class ProtocolLayer {
   // Whether the peer ended the stream cleanly: the last read met its end, over TLS with the
   // peer's close_notify.
   virtual bool AtEnd() const = 0;
+  // Whether a write failed because the peer had gone after it began to answer, as a server that
+  // refuses a request body does before it has read it all. The stream then reads what the peer
+  // sent and writes no more, and is not open for another exchange. Plain TCP only: over TLS, a
+  // failed write leaves nothing to read.
+  virtual bool AnsweredEarly() const = 0;
   // Every read appends here; readers consume what they have parsed.
   virtual std::shared_ptr<asio::streambuf> GetReceiveBuffer() = 0;
   // Success at once (posted) when already open.
@@ -157,6 +162,7 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   bool IsOpen() const override;
   bool PeerClosed() const override;
   bool AtEnd() const override { return at_end_; }
+  bool AnsweredEarly() const override { return answered_early_; }
   std::shared_ptr<asio::streambuf> GetReceiveBuffer() override { return buffer_; }
   void ConnectAsync(const ConnectCallback& callback) override;
   void WriteAsync(const std::shared_ptr<std::string>& data, const IoCallback& callback) override;
@@ -215,6 +221,8 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   ErrorRef ReadFailure(const std::error_code& error);
   void PostCallback(const IoCallback& callback, ErrorRef error);
   bool MarkClosed();
+  // Whether bytes from the peer wait on the socket, unread.
+  bool BytesWaiting() const;
   template <typename Form>
   ErrorOr<size_t> BlockingRead(const Form& what);
   // Exactly `size` more bytes from the socket into the receive buffer, waiting on the socket here.
@@ -246,6 +254,7 @@ class GenericStream : public ProtocolLayer, public SocketMachine {
   std::condition_variable cv_;
   std::atomic<bool> closed_ = false;
   std::atomic<bool> at_end_ = false;
+  std::atomic<bool> answered_early_ = false;
   std::atomic<std::chrono::steady_clock::time_point> deadline_{};
   // The socket's descriptor once it is connected, for closing; -1 before.
   std::atomic<int> connected_fd_ = -1;

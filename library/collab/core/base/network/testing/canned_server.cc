@@ -2,6 +2,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +14,54 @@
 #include "bedrock/text/format.h"
 
 namespace brevane::docs::core::network {
+namespace {
+
+// One accepted connection, plain or over TLS.
+class Channel {
+ public:
+  Channel(int fd, SSL_CTX* tls) : fd_(fd) {
+    if (tls == nullptr) return;
+    ssl_ = SSL_new(tls);
+    SSL_set_fd(ssl_, fd);
+    if (SSL_accept(ssl_) != 1) failed_ = true;
+  }
+  ~Channel() {
+    if (ssl_ != nullptr) SSL_free(ssl_);
+  }
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  bool failed() const { return failed_; }
+  // The count received, 0 or less at the end or on a failure.
+  ssize_t Receive(char* into, size_t size) {
+    if (ssl_ == nullptr) return ::recv(fd_, into, size, 0);
+    return SSL_read(ssl_, into, static_cast<int>(size));
+  }
+  // Whether all of `bytes` went out.
+  bool Send(std::string_view bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+      const ssize_t n =
+          ssl_ == nullptr
+              ? ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL)
+              : SSL_write(ssl_, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  // Ends the connection; over TLS after a close_notify when `notify`.
+  void Close(bool notify) {
+    if (ssl_ != nullptr && notify && !failed_) SSL_shutdown(ssl_);
+    ::shutdown(fd_, SHUT_RDWR);
+  }
+
+ private:
+  int fd_;
+  SSL* ssl_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace
 
 LoopbackListener ListenOnLoopback(int backlog) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -26,7 +78,14 @@ LoopbackListener ListenOnLoopback(int backlog) {
   return {.fd = fd, .port = ntohs(address.sin_port)};
 }
 
-CannedServer::CannedServer(Handler handler) : handler_(std::move(handler)) {
+CannedServer::CannedServer(Handler handler, std::optional<Tls> tls) : handler_(std::move(handler)) {
+  if (tls) {
+    tls_ = std::shared_ptr<SSL_CTX>(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+    if (SSL_CTX_use_certificate_chain_file(tls_.get(), tls->cert.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(tls_.get(), tls->key.c_str(), SSL_FILETYPE_PEM) != 1) {
+      return;
+    }
+  }
   const LoopbackListener listener = ListenOnLoopback(64);
   if (listener.fd < 0) return;
   listener_ = listener.fd;
@@ -49,6 +108,7 @@ CannedServer::~CannedServer() {
 }
 
 std::string CannedServer::UrlOf(std::string_view path) const {
+  if (tls_) return Format("https://localhost:{}{}", port_, path);
   return Format("http://127.0.0.1:{}{}", port_, path);
 }
 
@@ -83,27 +143,32 @@ void CannedServer::Accept() {
 }
 
 void CannedServer::Serve(int fd) {
+  // A write to a client that has gone fails, rather than ending the process: TLS writes go
+  // through write(2), which takes no MSG_NOSIGNAL. The signal stays pending on this thread alone.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  Channel channel(fd, tls_.get());
+  if (channel.failed()) return channel.Close(false);
   std::string pending;
   char block[16384];
   for (int index = 0; !stopping_; ++index) {
     size_t end;
     while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
-      const ssize_t n = ::recv(fd, block, sizeof(block), 0);
-      if (n <= 0) {
-        ::shutdown(fd, SHUT_RDWR);
-        return;
-      }
+      const ssize_t n = channel.Receive(block, sizeof(block));
+      if (n <= 0) return channel.Close(false);
       pending.append(block, static_cast<size_t>(n));
     }
     const Request request{.head = pending.substr(0, end + 4), .index = index};
     pending.erase(0, end + 4);
     const std::optional<Reply> reply = handler_(request);
-    bool sent = reply && Send(fd, reply->bytes);
+    bool sent = reply && channel.Send(reply->bytes);
     for (int round = 0; sent && (reply->repeat < 0 || round < reply->repeat); ++round) {
-      sent = !Stopping(reply->pause) && Send(fd, reply->tail);
+      sent = !Stopping(reply->pause) && channel.Send(reply->tail);
     }
     const bool ends = !reply || reply->close || !sent;
-    if (ends) ::shutdown(fd, SHUT_RDWR);
+    if (ends) channel.Close(sent && reply->close_notify);
     {
       const std::lock_guard lock(mutex_);
       ++replies_;
@@ -116,15 +181,6 @@ void CannedServer::Serve(int fd) {
 bool CannedServer::AwaitReplies(int count) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, kLongestWait, [&] { return replies_ >= count; });
-}
-
-bool CannedServer::Send(int fd, std::string_view bytes) {
-  for (size_t sent = 0; sent < bytes.size();) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 bool CannedServer::Stopping(std::chrono::milliseconds pause) {

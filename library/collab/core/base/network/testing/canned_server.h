@@ -1,12 +1,13 @@
-// A loopback HTTP/1.1 server on threads of its own, for tests of the network code: each request
-// head goes to a handler, whose reply is written back byte for byte, as fast or as slowly and for
-// as long as the reply says, so that it can play a hostile server too.
+// A loopback HTTP/1.1 server on threads of its own, plain or over TLS, for tests of the network
+// code: each request head goes to a handler, whose reply is written back byte for byte, as fast or
+// as slowly and for as long as the reply says, so that it can play a hostile server too.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "collab/core/base/network/testing/waiting.h"
+
+struct ssl_ctx_st;
 
 namespace brevane::docs::core::network {
 
@@ -40,12 +43,21 @@ class CannedServer {
     std::string tail;
     int repeat = 0;
     std::chrono::milliseconds pause{0};
+    // Over TLS, a close ends with the server's close_notify; without it, TCP alone ends, as when
+    // anyone on the road cuts the stream.
+    bool close_notify = true;
+  };
+  // The server's certificate and key, PEM files, for TLS.
+  struct Tls {
+    std::string cert;
+    std::string key;
   };
   // Nothing: close the connection without an answer. Called on the connection's thread.
   using Handler = std::function<std::optional<Reply>(const Request&)>;
 
-  // Listens on 127.0.0.1 at a port of the system's choice. Request bodies are not read.
-  explicit CannedServer(Handler handler);
+  // Listens on 127.0.0.1 at a port of the system's choice, over TLS when `tls` is given. Request
+  // bodies are not read.
+  explicit CannedServer(Handler handler, std::optional<Tls> tls = std::nullopt);
   // Closes every connection and waits for every thread.
   ~CannedServer();
 
@@ -53,7 +65,8 @@ class CannedServer {
   CannedServer& operator=(const CannedServer&) = delete;
 
   int port() const { return port_; }
-  // "http://127.0.0.1:<port><path>"
+  // "http://127.0.0.1:<port><path>", or over TLS "https://localhost:<port><path>", the name its
+  // certificate is for.
   std::string UrlOf(std::string_view path) const;
   int accepts() const { return accepts_; }
   // Waits until `count` replies have ended, each written whole or cut short by the client's
@@ -66,12 +79,11 @@ class CannedServer {
  private:
   void Accept();
   void Serve(int fd);
-  // Whether all of `bytes` went out.
-  bool Send(int fd, std::string_view bytes);
   // Whether the server is stopping, after waiting up to `pause` for it to.
   bool Stopping(std::chrono::milliseconds pause);
 
   Handler handler_;
+  std::shared_ptr<ssl_ctx_st> tls_;  // empty for plain TCP
   int listener_ = -1;
   int port_ = 0;
   std::atomic<int> accepts_ = 0;
