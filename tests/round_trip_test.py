@@ -361,27 +361,32 @@ class RoundTripTest(unittest.TestCase):
                     f'<w:basedOn w:val="Normal"/><w:rPr><w:color w:val="{colour}"/></w:rPr>'
                     f"</w:style></w:{root}>")
 
-        parts = [docx.Part("styles.xml", "styles+xml", "styles", "rId2",
-                           styles("styles", 24, "FF0000")),
-                 docx.Part("stylesWithEffects.xml", "application/vnd.ms-word.stylesWithEffects+xml",
-                           "http://schemas.microsoft.com/office/2007/relationships/stylesWithEffects",
-                           "rId3", styles("styles", 40, "0000FF"))]
+        # As Word 2010 writes the copy, and as its preview did.
+        copies = (("application/vnd.ms-word.stylesWithEffects+xml",
+                   "http://schemas.microsoft.com/office/2007/relationships/stylesWithEffects"),
+                  ("stylesWithEffects+xml",
+                   "http://schemas.microsoft.com/office/2006/relationships/stylesWithtEffects"))
         body = '<w:p><w:pPr><w:pStyle w:val="Quote"/></w:pPr><w:r><w:t>quoted</w:t></w:r></w:p>'
-        source = docx.write(self.folder / "in.docx", body, parts=parts)
-        for output in self.round_trip(source):
-            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
-                root = ElementTree.fromstring(archive.read("word/styles.xml"))
-                found = [(s.find(W + "name").get(W + "val"), s.get(W + "default"))
-                         for s in root.iter(W + "style") if s.get(W + "type") == "paragraph"]
-                self.assertEqual(sorted(found), [("Normal", "true"), ("Quote", None)])
-                size = root.find(f"{W}docDefaults/{W}rPrDefault/{W}rPr/{W}sz")
-                self.assertEqual(size.get(W + "val"), "24")
-                [quote] = [s for s in root.iter(W + "style")
-                           if s.find(W + "name").get(W + "val") == "Quote"]
-                self.assertEqual(quote.find(f"{W}rPr/{W}color").get(W + "val"), "FF0000")
-                body = ElementTree.fromstring(archive.read("word/document.xml"))
-                self.assertEqual(body.find(f"{W}body/{W}p/{W}pPr/{W}pStyle").get(W + "val"),
-                                 quote.get(W + "styleId"))
+        for content_type, relationship in copies:
+            parts = [docx.Part("styles.xml", "styles+xml", "styles", "rId2",
+                               styles("styles", 24, "FF0000")),
+                     docx.Part("stylesWithEffects.xml", content_type, relationship, "rId3",
+                               styles("styles", 40, "0000FF"))]
+            source = docx.write(self.folder / "in.docx", body, parts=parts)
+            for output in self.round_trip(source):
+                with (self.subTest(relationship=relationship, output=output.name),
+                      zipfile.ZipFile(output) as archive):
+                    root = ElementTree.fromstring(archive.read("word/styles.xml"))
+                    found = [s for s in root.iter(W + "style") if s.get(W + "type") == "paragraph"]
+                    self.assertEqual(sorted((s.find(W + "name").get(W + "val"), s.get(W + "default"))
+                                            for s in found), [("Normal", "true"), ("Quote", None)])
+                    size = root.find(f"{W}docDefaults/{W}rPrDefault/{W}rPr/{W}sz")
+                    self.assertEqual(size.get(W + "val"), "24")
+                    [quote] = [s for s in found if s.find(W + "name").get(W + "val") == "Quote"]
+                    self.assertEqual(quote.find(f"{W}rPr/{W}color").get(W + "val"), "FF0000")
+                    document = ElementTree.fromstring(archive.read("word/document.xml"))
+                    self.assertEqual(document.find(f"{W}body/{W}p/{W}pPr/{W}pStyle").get(W + "val"),
+                                     quote.get(W + "styleId"))
 
     def test_extension_markup_is_declared_ignorable(self):
         w15 = "http://schemas.microsoft.com/office/word/2012/wordml"

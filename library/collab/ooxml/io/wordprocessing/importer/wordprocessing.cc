@@ -20,6 +20,14 @@ constexpr std::string_view kWebSettings =
 
 bool IsSliced(const SliceOption& option) { return option.mode != core::ImportMode::kNormal; }
 
+// Word 2010's copy of the styles for Word 2007. Its previews named the relationship and the
+// content type otherwise ("stylesWithtEffects", the openxmlformats prefix), so the content type's
+// end tells it too.
+bool IsStylesWithEffects(const Part& part) {
+  return part.type == reltype::kStylesWithEffects ||
+         part.content_type.ends_with(".stylesWithEffects+xml");
+}
+
 // Walks a part that the document can do without. Where it breaks off, the elements that it
 // completed stay, and those that it left open are dropped.
 class LenientPartProcessor final : public processor::XMLProcessor {
@@ -216,8 +224,7 @@ void WordPackageNormalProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts)
   // The styles with effects are a second copy of the styles part, with ids of their own: read as
   // styles, they would give the document each of its styles twice and a second default.
   std::erase_if(parts, [](const PartPtr& part) {
-    if (!part ||
-        (part->type != reltype::kGlossaryDocument && part->type != reltype::kStylesWithEffects)) {
+    if (!part || (part->type != reltype::kGlossaryDocument && !IsStylesWithEffects(*part))) {
       return false;
     }
     kLog.I("ignore certain xml:{} ", part->location);
