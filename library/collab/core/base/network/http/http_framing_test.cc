@@ -326,8 +326,8 @@ TEST_F(HttpFramingTest, FieldLines) {
 }
 
 // A server that answers a large upload at once and goes, without reading it: a refusal reaches
-// the caller as the server's answer, over plain TCP, where it waits to be read after the broken
-// write; a success for a body that did not go out whole is no success.
+// the caller as the server's answer, which waits to be read after the broken write; a success for
+// a body that did not go out whole is no success.
 TEST_F(HttpFramingTest, AnAnswerBeforeTheBodyIsSent) {
   const struct {
     std::string_view answer;
@@ -336,6 +336,7 @@ TEST_F(HttpFramingTest, AnAnswerBeforeTheBodyIsSent) {
     int32_t status;
   } kCases[] = {
       {"HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\nnope", false, kHttpStatusErrorCode, 413},
+      {"HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\nnope", true, kHttpStatusErrorCode, 413},
       {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfine", false, 0, 0},
       {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfine", true, 0, 0},
   };

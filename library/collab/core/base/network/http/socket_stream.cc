@@ -305,7 +305,7 @@ void GenericStream::HandleWriteResult(const WriteResultEvent& event) {
   // A write that its time-out ended is still in flight: only the socket's own failure leaves it.
   const bool refused = !event.result.ok() && event.result.code() != SocketWriteTimeoutError.code &&
                        !DeadlinePassed();
-  if (refused && ReadsDirectly() && BytesWaiting()) {
+  if (refused && (HoldsUnread() || BytesWaiting())) {
     // The peer answered, then went: its answer waits to be read, though nothing more goes out.
     logger().I("write async failed after the peer's answer:{}", event.result.ToString());
     answered_early_ = true;

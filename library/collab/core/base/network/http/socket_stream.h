@@ -63,8 +63,7 @@ class ProtocolLayer {
   virtual bool AtEnd() const = 0;
   // Whether a write failed because the peer had gone after it began to answer, as a server that
   // refuses a request body does before it has read it all. The stream then reads what the peer
-  // sent and writes no more, and is not open for another exchange. Plain TCP only: over TLS, a
-  // failed write leaves nothing to read.
+  // sent and writes no more, and is not open for another exchange.
   virtual bool AnsweredEarly() const = 0;
   // Every read appends here; readers consume what they have parsed.
   virtual std::shared_ptr<asio::streambuf> GetReceiveBuffer() = 0;
