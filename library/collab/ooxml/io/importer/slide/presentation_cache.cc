@@ -97,9 +97,10 @@ void PresentationCache::SaveShapeTreeMutations(std::string_view page_id,
   shape_tree_mutations_.try_emplace(std::string(page_id), std::move(mutations));
 }
 
-core::MutationList PresentationCache::GetShapeTreeMutations(std::string_view page_id) const {
+core::MutationList PresentationCache::TakeShapeTreeMutations(std::string_view page_id) {
   const auto found = shape_tree_mutations_.find(page_id);
-  return found == shape_tree_mutations_.end() ? core::MutationList() : found->second;
+  return found == shape_tree_mutations_.end() ? core::MutationList()
+                                              : std::exchange(found->second, {});
 }
 
 void PresentationCache::CacheAddedShapeIds(std::string_view page_id,

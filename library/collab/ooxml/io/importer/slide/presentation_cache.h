@@ -89,8 +89,10 @@ class PresentationCache {
   const std::string* FindShapeTreeId(std::string_view page_id) const;
 
   void SaveShapeTreeMutations(std::string_view page_id, core::MutationList mutations);
-  // Empty for a page that has none.
-  core::MutationList GetShapeTreeMutations(std::string_view page_id) const;
+  // The page's mutations, which the cache then forgets, so that they live no longer than the
+  // page's command; the page keeps its key, so none are saved under it again. Empty for a page
+  // that has none.
+  core::MutationList TakeShapeTreeMutations(std::string_view page_id);
 
   // The ids of the shapes that the shape tree of a page added, in order.
   void CacheAddedShapeIds(std::string_view page_id, std::vector<std::string> shape_ids);

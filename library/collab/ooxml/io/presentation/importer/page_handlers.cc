@@ -54,7 +54,7 @@ std::shared_ptr<pb::PageProperties> PagePropertiesOf(const model::CTCommonSlideD
 void FinishPage(const PartContextPtr& context, PresentationCache& cache,
                 const std::shared_ptr<SlideImportCommand>& command, std::string_view page_id,
                 PresentationCommitter& committer, const core::MutationList& timing = {}) {
-  command->AppendMutations(cache.GetShapeTreeMutations(page_id));
+  command->AppendMutations(cache.TakeShapeTreeMutations(page_id));
   command->AppendMutations(timing);
   std::vector<CachedResource> resources = cache.TakeResources();
   command->AppendMutations(PackUpdateResMapMutations(resources));
