@@ -13,6 +13,7 @@ import zipfile
 from typing import NamedTuple
 
 import docx
+import pictured
 import pptx
 import program
 import sheet_drawings_test
@@ -302,6 +303,86 @@ class FolderNameTest(unittest.TestCase):
                     self.assertEqual(os.listdir(work), [])
 
 
+class StandardOutputTest(unittest.TestCase):
+    def test_no_output_is_written_into_the_answer(self):
+        # /dev/stdout, and its file under another name, is where the answer goes.
+        cases = [Case(WORD, IMPORT, "word.docx", {"out_type": JSON}),
+                 Case(SHEET, IMPORT, "book.xlsx", {"out_type": BYTES}),
+                 Case(SLIDE, EXPORT, "deck.pb"), Case(WORD, W2W, "word.docx"),
+                 Case(WORD, J2B, "word.json"), Case(SHEET, B2J, "book.pb"),
+                 Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}),
+                 Case(WORD, QUERY, "word.json", output="uid_path", code=1091),
+                 Case(SHEET, QUERY, "book.pb", output="comment_path", code=1076)]
+        for case, name in itertools.product(cases, ("/dev/stdout", "/proc/self/fd/1")):
+            with self.subTest(case.name(), name=name):
+                work = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, work)
+                flags = {"doc_type": case.doc_type, "cmd_type": case.command,
+                         "src_path": SOURCES / case.source, "dst_path": work / "result",
+                         "tmp_path": work / "tmp", **case.flags, case.output: name}
+                answer = program.respond(flags)
+                self.assertEqual(answer["retCode"], case.code, answer)
+                self.assertIn(f"{name} cannot be written: it is the program's standard output, "
+                              f"where the answer goes; {case.output} must name a file",
+                              answer["retMsg"])
+                self.assertEqual(os.listdir(work), [])
+
+
+class WorkFilesTest(unittest.TestCase):
+    """What a job makes in tmp_path, the folder and the copies of its pictures, stays only with a
+    job that succeeded, and a folder only with what it holds."""
+
+    CASES = [(WORD, IMPORT, {"out_type": JSON}), (SHEET, IMPORT, {"out_type": BYTES}),
+             (SLIDE, IMPORT, {"out_type": JSON}), (WORD, W2W, {}), (SHEET, W2W, {}),
+             (SLIDE, W2W, {})]
+
+    def job(self, doc_type, command, flags, source, dst_path, tmp_path):
+        return program.respond({"doc_type": doc_type, "cmd_type": command, "src_path": source,
+                                "dst_path": dst_path, "tmp_path": tmp_path, **flags})
+
+    def test_a_failed_job_leaves_tmp_path_as_it_was(self):
+        kinds = {kind.doc_type: kind for kind in pictured.KINDS}
+        for (doc_type, command, flags), earlier in itertools.product(self.CASES, (False, True)):
+            with self.subTest(doc_type=doc_type, command=command, earlier=earlier):
+                work = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, work)
+                kind = kinds[doc_type]
+                source = kind.write(work / f"in.{kind.extension}")
+                # The pictures are copied before the result is written, in a folder not there.
+                tmp_path = work / "tmp" if earlier else work / "made" / "tmp"
+                if earlier:
+                    tmp_path.mkdir()
+                    (tmp_path / "earlier.png").write_bytes(b"a copy of an earlier job")
+                # With the patterns an import writes its model rather than answer the copies.
+                answer = self.job(doc_type, command, {**flags, **URLS}, source,
+                                  work / "nowhere" / "result", tmp_path)
+                self.assertNotEqual(answer["retCode"], 0, answer)
+                self.assertIn(str(work / "nowhere" / "result"), answer["retMsg"])
+                self.assertEqual(sorted(os.listdir(work)),
+                                 ["in." + kind.extension] + (["tmp"] if earlier else []))
+                if earlier:
+                    self.assertEqual(os.listdir(tmp_path), ["earlier.png"])
+
+    def test_a_job_that_succeeds_keeps_its_copies_but_no_empty_folder(self):
+        kinds = {kind.doc_type: kind for kind in pictured.KINDS}
+        for doc_type, command, flags in self.CASES:
+            with self.subTest(doc_type=doc_type, command=command):
+                work = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, work)
+                kind = kinds[doc_type]
+                source = kind.write(work / f"in.{kind.extension}")
+                answer = self.job(doc_type, command, flags, source, work / "result",
+                                  work / "made" / "tmp")
+                self.assertEqual(answer["retCode"], 0, answer)
+                if command == IMPORT:
+                    [copy] = [pathlib.Path(m["from"]) for m in answer["data"]["imageMappings"]]
+                    self.assertEqual(copy.parent, work / "made" / "tmp")
+                    self.assertEqual(os.listdir(work / "made" / "tmp"), [copy.name])
+                else:
+                    # A round trip works in a folder of its own there, which it removes.
+                    self.assertFalse((work / "made").exists())
+
+
 def write_commented_workbook(path):
     """A workbook with a picture and a comment, beside the workbook without the comment."""
     base = path.with_name(f"base-{path.name}")
@@ -450,7 +531,7 @@ class DestinationInPlaceTest(unittest.TestCase):
         # or a device there is refused before the result beside it is touched.
         apply_beside = Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, suffix=".json",
                             code=1009)
-        cases = [(Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}, code=10028), "a folder"),
+        cases = [(Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}), "a folder"),
                  (Case(WORD, IMPORT, "word.docx", {"out_type": JSON, **URLS}, code=1009),
                   "a folder"),
                  (Case(SHEET, EXPORT, "book.pb", {"local_att_switch": 1}, code=10028), "a folder"),
@@ -480,6 +561,21 @@ class DestinationInPlaceTest(unittest.TestCase):
                     self.assertIn(f"{in_the_way} cannot be written: it is {kind}; dst_path must "
                                   "name a file", answer["retMsg"])
                     self.assertEqual((work / "result").read_bytes(), self.OLD)
+
+    def test_apply_to_a_pipe_writes_nothing_beside_it(self):
+        # Apply writes its ".json" beside the package, which a pipe cannot take beside its draft.
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        os.mkfifo(work / "result")
+        (work / "result.json").write_bytes(self.OLD)
+        answer = program.respond({"doc_type": WORD, "cmd_type": APPLY, "out_type": BYTES,
+                                  "src_path": SOURCES / "revisions.txt",
+                                  "dst_path": work / "result", "tmp_path": work / "tmp"})
+        self.assertEqual(answer["retCode"], 1008, answer)
+        self.assertIn(f"{work / 'result'} cannot be written: it is a pipe; dst_path must name a "
+                      "file", answer["retMsg"])
+        self.assertEqual(sorted(os.listdir(work)), ["result", "result.json"])
+        self.assertEqual((work / "result.json").read_bytes(), self.OLD)
 
     def test_a_job_that_succeeds_replaces_its_result_whole(self):
         for case, linked in itertools.product(SUCCEEDING, (False, True)):

@@ -115,7 +115,8 @@ class LegacyTripTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"], 0, answer)
                 with zipfile.ZipFile(target) as archive:
                     self.assertIn(text, archive.read(part).decode())
-                self.assertEqual(list(work.iterdir()), [])
+                # Its private folder went, and so did tmp_path, which it made and left empty.
+                self.assertFalse(work.exists())
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 removes its work folders, leaves dst_path as it was and answers once."""
 
 import csv
+import itertools
 import json
 import os
 import pathlib
@@ -14,6 +15,7 @@ import time
 import unittest
 
 import docx
+import pptx
 import program
 from program import BYTES, EXPORT, IMPORT, JSON, W2W, WORD
 
@@ -135,6 +137,81 @@ class StoppedJobTest(unittest.TestCase):
             errors = job.stderr.read()
             self.assertEqual(job.wait(timeout=60), 0, errors)
             self.assertEqual(os.listdir(work), [])
+
+
+STOPS = {signal.SIGTERM, signal.SIGINT, signal.SIGHUP}
+SLIDE = 4
+URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
+
+
+class StoppedEarlyTest(unittest.TestCase):
+    """Stops that come before the job has got far."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.sources = pathlib.Path(tempfile.mkdtemp())
+        # Slides whose frames fill the pipe that no one reads, each with a picture of its own.
+        cls.deck = pptx.write(
+            cls.sources / "pictured.pptx",
+            [[pptx.text_box([["words " * 2000]]), pptx.picture(f"rIdM{i}")] for i in range(1, 41)],
+            media=[(f"image{i}.png", docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 41)])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.sources)
+
+    def test_a_stop_before_the_program_runs_is_answered_when_the_caller_holds_it(self):
+        # A caller that starts the program with the stop signals blocked leaves no moment at which
+        # a stop ends it unanswered: the program takes the stop once it can answer.
+        for streamed, _ in itertools.product((False, True), range(10)):
+            with self.subTest(streamed=streamed), tempfile.TemporaryDirectory() as folder:
+                work = pathlib.Path(folder)
+                flags = {"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": JSON,
+                         "async_switch": int(streamed), "src_path": self.deck,
+                         "dst_path": work / "result", "tmp_path": work / "tmp", **URLS}
+                job = subprocess.Popen(
+                    [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_BLOCK, STOPS))
+                job.send_signal(signal.SIGTERM)
+                output, errors = job.communicate(timeout=60)
+                self.assertEqual(job.returncode, 0, errors)
+                if streamed:
+                    bodies, outside = program.frames(output)
+                    self.assertEqual(outside, b"")
+                    answer = program.answer(bodies[-1])
+                else:
+                    answer = program.answer(output)
+                self.assertEqual(answer["retCode"], 1093, answer)
+                self.assertEqual(os.listdir(work), [])
+
+    def test_a_stopped_import_removes_the_copies_it_made(self):
+        for earlier in (False, True):
+            with self.subTest(earlier=earlier), tempfile.TemporaryDirectory() as folder:
+                tmp = pathlib.Path(folder) / "tmp"
+                if earlier:
+                    tmp.mkdir()
+                    (tmp / "earlier.png").write_bytes(b"a copy of an earlier job")
+                flags = {"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": JSON,
+                         "async_switch": 1, "src_path": self.deck,
+                         "dst_path": pathlib.Path(folder) / "unused", "tmp_path": tmp, **URLS}
+                job = subprocess.Popen(
+                    [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                # Until it has copied pictures; its frames wait for a reader meanwhile.
+                deadline = time.monotonic() + 60
+                while len(list(tmp.glob("*.png")) if tmp.exists() else []) < 2 + earlier:
+                    self.assertLess(time.monotonic(), deadline, "no picture was copied")
+                    self.assertIsNone(job.poll(), "the job ended first")
+                    time.sleep(0.001)
+                job.send_signal(signal.SIGTERM)
+                output, errors = job.communicate(timeout=60)
+                self.assertEqual(job.returncode, 0, errors)
+                bodies, _ = program.frames(output)
+                self.assertEqual(program.answer(bodies[-1])["retCode"], 1093)
+                self.assertEqual(os.listdir(folder), ["tmp"] if earlier else [])
+                if earlier:
+                    self.assertEqual(os.listdir(tmp), ["earlier.png"])
 
 
 class StoppedSheetJobTest(unittest.TestCase):

@@ -73,12 +73,14 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   }
   ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);
+  JobWorkFiles work_files;
   JobDrafts drafts(*ctx->opts, command->outputs);
   ErrorRef result = converter->Execute(ctx);
   converter->RemoveAllFilters();
   // Once the results are in place the job has ended, and a stop no longer changes its answer.
   ClaimAnswer();
   result = drafts.Finish(std::move(result));
+  work_files.Finish(!result);
   if (result) RewriteCapturedOutput([&drafts](std::string text) { return drafts.NameFiles(text); });
   if (handler != nullptr && way == OutWay::kStreamed) {
     handler->ChunkEmptyResponse(ctx, result.Clone(), timing());

@@ -1,6 +1,7 @@
 #include "converter/base/job_outputs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -120,6 +121,21 @@ bool Writes(const nio::FileSystem& files, const JobOutput& output, const std::st
          !files.FileExists(nio::Path(path)).GetOr(true);
 }
 
+// Whether `path` leads to the file of the program's standard output.
+bool IsStandardOutput(const std::string& path) {
+  struct stat output{};
+  struct stat named{};
+  return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         output.st_dev == named.st_dev && output.st_ino == named.st_ino;
+}
+
+// Whether another of `outputs` is written under the flag of `output`, beside it or as it.
+bool HasSibling(std::span<const JobOutput> outputs, const JobOutput& output) {
+  return std::ranges::any_of(outputs, [&](const JobOutput& other) {
+    return &other != &output && other.flag == output.flag;
+  });
+}
+
 }  // namespace
 
 ErrorRef RefuseInputsThatAreNoFiles(const Opts& opts, std::span<const JobOutput> outputs) {
@@ -162,9 +178,16 @@ ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobO
       return PathError(output->code, path, "cannot be written",
                        Format("it names a folder; {} must name a file", output->flag_name));
     }
-    // A file beside the result that takes no draft (a folder, a pipe or a device) would leave the
-    // result to be written in place, and a job that fails to have replaced it all the same.
-    if (!output->suffix.empty()) {
+    // Whatever was written there would come into the job's answer.
+    if (IsStandardOutput(path)) {
+      return PathError(output->code, path, "cannot be written",
+                       Format("it is the program's standard output, where the answer goes; {} "
+                              "must name a file",
+                              output->flag_name));
+    }
+    // Of two files of one flag, one that takes no draft (a folder, a pipe or a device) would leave
+    // the other to be written in place, and a job that fails to have replaced it all the same.
+    if (HasSibling(outputs, *output)) {
       RETURN_IF_ERROR(RefuseNoFileToWrite(output->code, path, output->flag_name));
     }
   }
@@ -304,6 +327,52 @@ void JobDrafts::RemoveDrafts() {
   }
   for (const NewFile& file : new_files_) nio::ForgetForStop(file.ticket);
   new_files_.clear();
+}
+
+namespace {
+
+// The job that runs on this thread, if any.
+thread_local JobWorkFiles* running_job = nullptr;
+
+}  // namespace
+
+JobWorkFiles::JobWorkFiles() : outer_(running_job) { running_job = this; }
+
+JobWorkFiles::~JobWorkFiles() {
+  Finish(false);
+  running_job = outer_;
+}
+
+void JobWorkFiles::Finish(bool succeeded) {
+  const nio::FileSystem files = nio::GetLocalFileSystem();
+  // The copies before the folders that hold them.
+  for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
+    const nio::Path path(made->path);
+    if (!succeeded) {
+      static_cast<void>(files.Remove(path, {nio::RecursiveOption::kRecursive}));
+    } else if (files.GetFileStatus(path, nio::LinkOption::kNoFollowLinks).GetOr({}).type ==
+               nio::FileKind::kDirectory) {
+      // Only a folder that holds nothing goes.
+      static_cast<void>(files.Remove(path));
+    }
+    nio::ForgetForStop(made->ticket);
+  }
+  made_.clear();
+}
+
+void MakeForTheJob(const std::function<std::string()>& make) {
+  JobWorkFiles* job = running_job;
+  // Once a stop has begun, nothing more is made.
+  if (job == nullptr) {
+    nio::RemoveOnStop([&] {
+      make();
+      return std::string();
+    });
+    return;
+  }
+  std::string made;
+  const nio::StopTicket ticket = nio::RemoveOnStop([&] { return made = make(); });
+  if (ticket != 0) job->made_.push_back({std::move(made), ticket});
 }
 
 }  // namespace brevane::docs::converter

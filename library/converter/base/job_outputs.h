@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,5 +125,37 @@ class JobDrafts {
   std::vector<File> files_;
   std::vector<NewFile> new_files_;
 };
+
+// What the job running on this thread makes besides its outputs: the folders on the way to the
+// folder of its copies (tmp_path) and the copies that it adds there. A stop removes them, and so
+// does the end of a job that fails; a job that succeeds keeps its copies and removes the folders
+// that it made and left empty. A job that ends without Finish has failed.
+class JobWorkFiles {
+ public:
+  // Takes what the thread's job makes from here on.
+  JobWorkFiles();
+  ~JobWorkFiles();
+  JobWorkFiles(const JobWorkFiles&) = delete;
+  JobWorkFiles& operator=(const JobWorkFiles&) = delete;
+
+  // Ends the job: removes what it made unless it `succeeded`, and then only its empty folders.
+  void Finish(bool succeeded);
+
+ private:
+  friend void MakeForTheJob(const std::function<std::string()>& make);
+
+  struct Made {
+    std::string path;
+    nio::StopTicket ticket;
+  };
+
+  JobWorkFiles* outer_;
+  std::vector<Made> made_;  // The newest last.
+};
+
+// Runs `make`, which makes a folder or a file and returns its path, or empty when it made none;
+// what it made is the running job's, as JobWorkFiles says, or nobody's without a job on this
+// thread. Once a stop has begun, `make` never runs.
+void MakeForTheJob(const std::function<std::string()>& make);
 
 }  // namespace brevane::docs::converter

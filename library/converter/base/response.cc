@@ -651,6 +651,13 @@ void HoldStopSignals() {
 void AnswerStopSignals(StopAnswer answer) {
   stop_answer = std::move(answer);
   PrepareCrashAnswer();
+  // The protobuf library sets up a message's description at its first use, which is not safe while
+  // another thread uses the library: the stop's frame is first built here, before the watcher runs.
+  if (stop_answer.way == OutWay::kStreamed) {
+    static_cast<void>(
+        FrameOf(ChunkAnswer(pb::kJobStopped, std::string(kStopped), stop_answer.data_type, 0),
+                stop_answer.out_type));
+  }
   const sigset_t signals = StopSignals();
   // Every thread started later inherits the mask, so the signals reach only the watcher's sigwait.
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/nio/path/path.h"
 #include "bedrock/text/format.h"
@@ -20,6 +22,7 @@
 #include "collab/ooxml/io/base/collector.h"
 #include "collab/ooxml/io/crypt/decryptor.h"
 #include "collab/ooxml/io/crypt/file_type.h"
+#include "converter/base/job_outputs.h"
 #include "converter/base/resource_names.h"
 
 namespace brevane::docs::converter {
@@ -80,6 +83,13 @@ nio::Path DraftIn(const std::string& dir) {
   return nio::Path(dir) / Format(".copy-{:08x}{:08x}.tmp", random(), random());
 }
 
+// Whether anything is at `path`, a link that leads nowhere included; a path that cannot be looked
+// at counts as there, so that nothing is made for it.
+bool IsThere(const nio::FileSystem& files, const nio::Path& path) {
+  ErrorOr<nio::FileStatus> status = files.GetFileStatus(path, nio::LinkOption::kNoFollowLinks);
+  return !status.ok() || status->type != nio::FileKind::kNotFound;
+}
+
 // The folder of copies `dir` in which the copy of `url` cannot be written, for `reason`.
 ErrorRef CopyNotWritten(const std::string& dir, std::string_view url, std::string_view reason) {
   return PathError(pb::kMkdirError, Format("the folder {}", dir), "cannot be written",
@@ -117,9 +127,23 @@ std::string Convert03FileTypeTo07Ext(FileType type) {
 
 ErrorOr<std::string> CreateTempDir(const std::string& dir) {
   nio::Path path(dir);
-  ErrorOr<size_t> made = nio::GetLocalFileSystem().NewDirectory(
-      path, {.recursive = nio::RecursiveOption::kRecursive,
-             .exist_option = nio::ExistOption::kSkipIfExists});
+  const nio::FileSystem files = nio::GetLocalFileSystem();
+  // The folders on the way that are not there yet, the outermost first, each the job's once made.
+  std::vector<nio::Path> missing;
+  for (nio::Path at = path; !at.empty() && !IsThere(files, at); at = at.GetParent()) {
+    missing.insert(missing.begin(), at);
+  }
+  for (const nio::Path& folder : missing) {
+    MakeForTheJob([&] { return files.NewDirectory(folder).ok() ? folder.text() : std::string(); });
+  }
+  // A folder that could not be made is told in the file system's words. This too waits for a stop,
+  // so that nothing that a stop has removed is made again.
+  ErrorOr<size_t> made = 0;
+  MakeForTheJob([&] {
+    made = files.NewDirectory(path, {.recursive = nio::RecursiveOption::kRecursive,
+                                     .exist_option = nio::ExistOption::kSkipIfExists});
+    return std::string();
+  });
   if (!made.ok()) {
     return PathError(pb::kMkdirError, Format("the folder {}", dir), "cannot be made",
                      made.error->message);
@@ -255,7 +279,12 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   // The name comes from the bytes, so the copy is made under a draft name first.
   nio::FileSystem local = nio::GetLocalFileSystem();
   const nio::Path draft = DraftIn(temp_dir_);
-  ErrorOr<nio::Sink> sink = local.OpenWrite(draft, {.write_mode = nio::WriteMode::kTruncate});
+  ErrorOr<nio::Sink> sink = NotFoundError("not opened");
+  // A stop removes the draft; the copy, once in place, is the job's.
+  const nio::StopTicket draft_ticket = nio::RemoveOnStop([&] {
+    sink = local.OpenWrite(draft, {.write_mode = nio::WriteMode::kTruncate});
+    return sink.ok() ? draft.text() : std::string();
+  });
   if (!sink.ok()) {
     (void)source->Close();
     return CopyNotWritten(temp_dir_, url, sink.error->message);
@@ -273,13 +302,21 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   if (!copied) {
     path = GetResourcePath(temp_dir_, digest.Finish(), url);
     // A source named as the copy of one of its own resources would be lost to the copy.
-    copied = local.IsSameFile(nio::Path(path), nio::Path(source_)).GetOr(false)
-                 ? MakeError(pb::kMkdirError, Format("{} is the source", path))
-                 : local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
+    if (local.IsSameFile(nio::Path(path), nio::Path(source_)).GetOr(false)) {
+      copied = MakeError(pb::kMkdirError, Format("{} is the source", path));
+    } else {
+      // A copy under a name that was not there is the job's.
+      const bool added = !IsThere(local, nio::Path(path));
+      MakeForTheJob([&] {
+        copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
+        return added && !copied ? path : std::string();
+      });
+    }
     writing = true;
   }
+  if (copied) (void)local.Remove(draft);
+  nio::ForgetForStop(draft_ticket);
   if (copied) {
-    (void)local.Remove(draft);
     if (writing) return CopyNotWritten(temp_dir_, url, copied->message);
     return std::move(copied);
   }
