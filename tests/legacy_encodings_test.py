@@ -228,6 +228,36 @@ BELIED = [
 ]
 
 
+# Texts in the rarer encodings, each read in it only where it reads them better than every other,
+# and short texts whose one or two letters beyond ASCII read as two languages' letters alike:
+# (name, encoding, file name, text, the lines or fields to find).
+UKRAINIAN = ["Навесні в селі цвітуть вишні, і повітря пахне медом.",
+             "Діти бігають по подвір'ю, а бабуся пече пиріжки з яблуками."]
+UKRAINIAN_FIELDS = [["Ім'я", "Місто"], ["Ярослава Ґудзь", "Львів"], ["Євген Їжакевич", "Житомир"]]
+FRENCH_MAC = ["Le marché du samedi s'installe dès l'aube sur la place de l'église.",
+              "On y trouve des pêches mûres, du fromage affiné et des crêpes sucrées."]
+MALTESE = ["Fis-sajf immorru l-baħar kull filgħodu qabel ma jisħon wisq.",
+           "Filgħaxija nimxu fil-pjazza taż-żgħażagħ."]
+WELSH_FIELDS = [["Enw", "Tref"], ["Dafydd ap Gŵyn", "Llŷn"], ["Siân Ŵen", "Aberystwyth"]]
+RARER = [
+    ("Ukrainian in KOI8-U", "koi8_u", "text.txt", "\n".join(UKRAINIAN) + "\n", UKRAINIAN),
+    ("Ukrainian names in KOI8-U", "koi8_u", "names.csv", as_csv(UKRAINIAN_FIELDS),
+     [field for row in UKRAINIAN_FIELDS for field in row]),
+    ("French in Mac Roman", "mac_roman", "text.txt", "\n".join(FRENCH_MAC) + "\n", FRENCH_MAC),
+    ("Maltese in ISO-8859-3", "iso8859_3", "text.txt", "\n".join(MALTESE) + "\n", MALTESE),
+    ("Welsh names in ISO-8859-14", "iso8859_14", "names.csv", as_csv(WELSH_FIELDS),
+     [field for row in WELSH_FIELDS for field in row]),
+    ("a Lithuanian greeting in ISO-8859-4", "iso8859_4", "text.txt", "Ačiū, Žydrūnai\n",
+     ["Ačiū, Žydrūnai"]),
+    ("a Polish greeting in ISO-8859-13", "iso8859_13", "text.txt", "Cześć Łucja\n",
+     ["Cześć Łucja"]),
+    # "ş" and "ı" of windows-1254 are "þ" and "ý" of windows-1252, whose language writes no "c".
+    ("a Turkish name in windows-1254", "cp1254", "text.txt", "Ayşe Kılıç\n", ["Ayşe Kılıç"]),
+    ("a Turkish line in windows-1254", "cp1254", "text.txt", "Yaşlı amcası geldi.\n",
+     ["Yaşlı amcası geldi."]),
+]
+
+
 READ_PARAGRAPHS = """
 import json, sys, docx
 print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
@@ -339,6 +369,11 @@ class LegacyEncodingsTest(unittest.TestCase):
                 self.assertEqual(len(warnings), 0 if warning is None else 1, warnings)
                 if warning is not None:
                     self.assertIn(warning, warnings[0])
+
+    def test_rarer_encodings_and_ties_keep_their_letters(self):
+        for index, (name, encoding, file_name, text, expected) in enumerate(RARER):
+            with self.subTest(name):
+                self.charset_warnings(index, file_name, text.encode(encoding), expected)
 
 
 if __name__ == "__main__":

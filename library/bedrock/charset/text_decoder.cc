@@ -261,17 +261,23 @@ constexpr std::string_view kSiblings[][2] = {
     {"windows-1253", "iso-8859-7"},
     {"windows-1255", "iso-8859-8"},
     {"windows-1257", "iso-8859-13"},
+    // KOI8-U adds the letters of Ukrainian and Belarusian where KOI8-R has signs for drawing boxes.
+    {"koi8-r", "koi8-u"},
 };
 
 // Encodings far rarer than windows-1252 and those of kOneByte, which the detector names for many
 // texts in them whose letters beyond ASCII are few (a log of ASCII lines with a French or Turkish
-// note, a Polish comment in code): the Nordic and Baltic ISO ones, the Central European of DOS and
-// the Mac, and VISCII, which reads nearly every byte beyond ASCII as a Vietnamese letter. Such a
-// guess reads those few letters as well as the text's own encoding does, so it is taken only where
-// it reads the text better than every encoding that is weighed against it.
+// note, a Polish comment in code): the Nordic, Baltic, Celtic and South European ISO ones, the
+// Central European of DOS and the Mac, the Ukrainian KOI8, the Mac's Western one and VISCII. Such a
+// guess reads those few letters as well as the text's own encoding does, so each of them is taken
+// only where it reads the text better than every encoding that is weighed before it, whether or
+// not the detector names it; but VISCII only where it does, as it reads nearly every byte beyond
+// ASCII as a Vietnamese letter, and so a list of Western names of many languages, which reads as
+// no one language's in windows-1252, better than that.
+constexpr std::string_view kViscii = "viscii";
 constexpr std::string_view kRareGuesses[] = {
-    "iso-8859-3",   "iso-8859-4", "iso-8859-10",       "iso-8859-13", "iso-8859-14",
-    "windows-1257", "ibm852",     "mac-centraleurope", "viscii",
+    "iso-8859-3", "iso-8859-4",        "iso-8859-10", "iso-8859-13", "iso-8859-14", "windows-1257",
+    "ibm852",     "mac-centraleurope", "koi8-u",      "macintosh",   kViscii,
 };
 
 // The East Asian encodings of two bytes a character, whose short texts the detector may not place
@@ -500,8 +506,10 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
                     std::end(kRareGuesses);
   if (!detected.empty() && !rare) {
     weigh_guess();
-    // A reading with no character that misfits, and no uncommon Han, is as good as any can be.
-    if (best_fit.readable && best_fit.Share() == 1 && best_fit.CommonHanShare() == 1) {
+    // A reading with no character that misfits, no uncommon Han and no letter of ASCII that its
+    // language does not write is as good as any can be.
+    if (best_fit.readable && best_fit.Share() == 1 && best_fit.CommonHanShare() == 1 &&
+        best_fit.foreign_ascii == 0) {
       return std::string(best);
     }
   }
@@ -514,6 +522,9 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   weigh(kFallback, 0);
   for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
   if (rare) weigh_guess();
+  for (const std::string_view encoding : kRareGuesses) {
+    if (encoding != kViscii) weigh(encoding, kCoherentShare);
+  }
   if (best_fit.readable || odd) return std::string(best);
   for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
   return std::string(best);

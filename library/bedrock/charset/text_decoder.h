@@ -14,12 +14,13 @@
 //      in UTF-8, "café" in windows-1252), when its well-formed characters beyond ASCII number at
 //      least eight and three for each byte that is not UTF-8;
 //   5. the encoding that uchardet names, or one that reads the text better (see TextFit): the
-//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, and,
-//      unless the guess reads it with no character that misfits, an East Asian encoding of two
-//      bytes a character or an encoding of one byte a character that the README lists that reads
-//      it as one language's text, or windows-1252, which a rare guess (a Nordic or Baltic one,
-//      VISCII) must read worse than, or else UTF-16 when none reads it at all; UTF-8 when uchardet
-//      names it and the bytes are mostly UTF-8;
+//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, or the other
+//      KOI8 of a KOI8 one, and, unless the guess reads it with no character that misfits, an East
+//      Asian encoding of two bytes a character or an encoding of one byte a character that the
+//      README lists that reads it as one language's text, or windows-1252, which a rarer one (a
+//      Nordic, Baltic or Celtic ISO one, KOI8-U, Mac Roman, and VISCII where uchardet names it)
+//      must read better than, or else UTF-16 when none reads it at all; UTF-8 when uchardet names
+//      it and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
 // A mark or a declaration of steps 1 and 2 that the bytes belie is not followed where the

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -248,28 +249,59 @@ const USet* CommonCharacters(HanLanguage language) {
   return kSets[static_cast<size_t>(language)];
 }
 
-// The letter sets of the languages of `script`, each built once on first use and never freed;
-// empty for the scripts that are not weighed by language.
-std::span<const USet* const> LanguageLetters(UScriptCode script) {
-  const auto build = [](std::span<const char* const> locales) {
-    std::vector<const USet*> sets;
-    for (const char* locale : locales) {
-      if (const USet* set = ExemplarCharacters(locale, false, true)) sets.push_back(set);
+// The letters of one language: a set, and a bit for each letter of ASCII that it writes, alone
+// or in one of its letters of several characters (Hungarian writes y only in "gy", "ly", "ny" and
+// "ty").
+struct Language {
+  const USet* letters;
+  uint32_t ascii;
+};
+
+uint32_t AsciiLettersOf(const USet* set) {
+  uint32_t ascii = 0;
+  for (char32_t c = 'a'; c <= 'z'; ++c) {
+    if (uset_contains(set, static_cast<UChar32>(c))) ascii |= 1U << (c - 'a');
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  std::array<UChar, 16> string{};
+  for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+    UChar32 start = 0;
+    UChar32 end = 0;
+    status = U_ZERO_ERROR;
+    const int32_t length =
+        uset_getItem(set, i, &start, &end, string.data(), string.size(), &status);
+    for (int32_t j = 0; U_SUCCESS(status) && j < length; ++j) {
+      const char16_t unit = string[j] | 0x20;
+      if (unit >= u'a' && unit <= u'z') ascii |= 1U << (unit - u'a');
     }
-    return sets;
+  }
+  return ascii;
+}
+
+// The languages of `script`, each built once on first use and never freed; empty for the scripts
+// that are not weighed by language.
+std::span<const Language> LanguageLetters(UScriptCode script) {
+  const auto build = [](std::span<const char* const> locales) {
+    std::vector<Language> languages;
+    for (const char* locale : locales) {
+      if (const USet* set = ExemplarCharacters(locale, false, true)) {
+        languages.push_back({set, AsciiLettersOf(set)});
+      }
+    }
+    return languages;
   };
   switch (script) {
     case USCRIPT_LATIN: {
-      static const auto* kSets = new std::vector<const USet*>(build(kLatinLocales));
-      return *kSets;
+      static const auto* kLanguages = new std::vector<Language>(build(kLatinLocales));
+      return *kLanguages;
     }
     case USCRIPT_CYRILLIC: {
-      static const auto* kSets = new std::vector<const USet*>(build(kCyrillicLocales));
-      return *kSets;
+      static const auto* kLanguages = new std::vector<Language>(build(kCyrillicLocales));
+      return *kLanguages;
     }
     case USCRIPT_GREEK: {
-      static const auto* kSets = new std::vector<const USet*>(build(kGreekLocales));
-      return *kSets;
+      static const auto* kLanguages = new std::vector<Language>(build(kGreekLocales));
+      return *kLanguages;
     }
     default:
       return {};
@@ -320,6 +352,19 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   };
   // The letters beyond ASCII of the scripts weighed by language, and how often each occurs.
   std::unordered_map<char32_t, int64_t> alphabet;
+  // How often each letter of ASCII occurs, as a lowercase one, in the words that hold a letter
+  // beyond ASCII: the words of the text's own language, where the others may be English or code.
+  std::array<int64_t, 26> ascii_letters{};
+  // The letters of ASCII of the word being read, and whether it holds one beyond ASCII.
+  std::string word_ascii;
+  bool word_wide = false;
+  const auto end_word = [&] {
+    if (word_wide) {
+      for (const char letter : word_ascii) ++ascii_letters[letter - 'a'];
+    }
+    word_ascii.clear();
+    word_wide = false;
+  };
   const auto weighed_by_language = [](UScriptCode script) {
     return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
   };
@@ -340,6 +385,13 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     }
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
     const bool misshapen = shape.Misfits(ShapeOf(c, category), c >= 0x80, ThaiMarkOf(c));
+    if (ascii_letter) {
+      word_ascii += static_cast<char>(c | 0x20);
+    } else if (c >= 0x80 && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
+      word_wide = true;
+    } else {
+      end_word();
+    }
     if (c < 0x80) {
       fit.readable = c >= 0x20 || c == 0 || IsTextControl(c);
       if (ascii_letter && foreign) {
@@ -379,10 +431,17 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       if (script != USCRIPT_LATIN) last_foreign = {script, c};
       return;
     }
+    // A mark of direction or of joining right after a letter of ASCII is one that a decoding in
+    // windows-1255 or -1256 made of a Latin letter ("t\u200F" for Welsh "tŷ").
+    if ((category & U_GC_CF_MASK) != 0 && glued) {
+      ++fit.misfitting;
+      return;
+    }
     if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, category)) return;
     ++fit.misfitting;
   });
   if (!fit.readable) return fit;
+  end_word();
   int64_t all = 0;
   UScriptCode main = USCRIPT_UNKNOWN;
   for (const auto& [script, count] : letters) {
@@ -395,7 +454,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   fit.misfitting += all - fit.fitting;
   // The letters of the main script beyond ASCII that the language of the text, the one that
   // writes most of them, does not write.
-  const std::span<const USet* const> languages = LanguageLetters(main);
+  const std::span<const Language> languages = LanguageLetters(main);
   if (languages.empty()) return fit;
   std::vector<std::pair<char32_t, int64_t>> own;
   int64_t counted = 0;
@@ -405,12 +464,27 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     counted += count;
   }
   int64_t written = 0;
-  for (const USet* set : languages) {
+  int64_t ascii_written = 0;
+  for (const Language& language : languages) {
     int64_t in_set = 0;
     for (const auto& [letter, count] : own) {
-      in_set += uset_contains(set, static_cast<UChar32>(letter)) ? count : 0;
+      in_set += uset_contains(language.letters, static_cast<UChar32>(letter)) ? count : 0;
     }
-    written = std::max(written, in_set);
+    if (in_set < written) continue;
+    int64_t ascii_in_set = 0;
+    for (size_t i = 0; i < ascii_letters.size(); ++i) {
+      if ((language.ascii >> i & 1) != 0) ascii_in_set += ascii_letters[i];
+    }
+    if (in_set > written || ascii_in_set > ascii_written) {
+      written = in_set;
+      ascii_written = ascii_in_set;
+    }
+  }
+  // Letters of ASCII in a text of another script are of another language anyway.
+  if (main == USCRIPT_LATIN) {
+    int64_t ascii = 0;
+    for (const int64_t count : ascii_letters) ascii += count;
+    fit.foreign_ascii = ascii - ascii_written;
   }
   const int64_t unwritten = std::min(fit.fitting, counted - written);
   fit.fitting -= unwritten;

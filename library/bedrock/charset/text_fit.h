@@ -39,6 +39,13 @@ struct TextFit {
   // ICU's locale data gives as its characters); both 0 for HanLanguage::kNone.
   int64_t han = 0;
   int64_t common_han = 0;
+  // The letters of ASCII that the language of the fit does not write (Polish writes no q, v or x,
+  // Turkish no q, w or x, Icelandic no c, q, w or z): what tells two readings apart whose letters
+  // beyond ASCII are those of two languages alike, as one or two letters of a short text are
+  // ("ş" of Turkish in windows-1254 is "þ" of Icelandic in windows-1252). Of the language that
+  // writes most of them among those that write most letters beyond ASCII; 0 for scripts other than
+  // Latin.
+  int64_t foreign_ascii = 0;
 
   // The share of the characters that count which fit, 1 when none counts.
   double Share() const {
@@ -50,12 +57,16 @@ struct TextFit {
     return han == 0 ? 1.0 : static_cast<double>(common_han) / static_cast<double>(han);
   }
   // Whether this fit reads its text better than `other`: by the share of fitting characters,
-  // then, where both hold Han, by that of common Han characters.
+  // then, where both hold Han, by that of common Han characters, then by the letters of ASCII
+  // that its language does not write.
   bool Beats(const TextFit& other) const {
     if (!readable) return false;
     if (!other.readable) return true;
     if (Share() != other.Share()) return Share() > other.Share();
-    return han != 0 && other.han != 0 && CommonHanShare() > other.CommonHanShare();
+    if (han != 0 && other.han != 0 && CommonHanShare() != other.CommonHanShare()) {
+      return CommonHanShare() > other.CommonHanShare();
+    }
+    return foreign_ascii < other.foreign_ascii;
   }
 };
 
