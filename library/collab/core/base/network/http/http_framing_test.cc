@@ -344,7 +344,7 @@ TEST_F(HttpFramingTest, AnAnswerBeforeTheBodyIsSent) {
     SCOPED_TRACE(Format("{} {}", c.answer.substr(0, 12), c.tls ? "TLS" : "plain"));
     CannedServer server(
         [&](const CannedServer::Request&) {
-          return std::optional(Reply{.bytes = std::string(c.answer), .close = true});
+          return std::optional(Reply{.bytes = std::string(c.answer), .close = true, .reset = true});
         },
         c.tls ? std::optional(Tls()) : std::nullopt);
     HttpClient client(Options());

@@ -169,6 +169,7 @@ void CannedServer::Serve(int fd) {
     }
     const bool ends = !reply || reply->close || !sent;
     if (ends) channel.Close(sent && reply->close_notify);
+    if (ends && reply && reply->reset) Release(fd);
     {
       const std::lock_guard lock(mutex_);
       ++replies_;
@@ -176,6 +177,12 @@ void CannedServer::Serve(int fd) {
     }
     if (ends) return;
   }
+}
+
+void CannedServer::Release(int fd) {
+  const std::lock_guard lock(mutex_);
+  std::erase(connections_, fd);
+  ::close(fd);
 }
 
 bool CannedServer::AwaitReplies(int count) {

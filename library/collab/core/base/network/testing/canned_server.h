@@ -46,6 +46,9 @@ class CannedServer {
     // Over TLS, a close ends with the server's close_notify; without it, TCP alone ends, as when
     // anyone on the road cuts the stream.
     bool close_notify = true;
+    // A close lets go of the connection at once, with what the client sent still unread, so that
+    // the system resets it, as a server does that refuses a request body it has not read.
+    bool reset = false;
   };
   // The server's certificate and key, PEM files, for TLS.
   struct Tls {
@@ -79,6 +82,8 @@ class CannedServer {
  private:
   void Accept();
   void Serve(int fd);
+  // Closes `fd` now, rather than when the server goes.
+  void Release(int fd);
   // Whether the server is stopping, after waiting up to `pause` for it to.
   bool Stopping(std::chrono::milliseconds pause);
 
