@@ -335,11 +335,19 @@ def graphic_timing(clicks, build):
 
 
 def tree(element):
-    """An element's tag, attributes and children, without time node ids and relationship ids, and
-    with booleans in one form."""
+    """An element's tag, attributes and children, without time node ids, the numbers that name
+    them (see references) and relationship ids, and with booleans in one form."""
+    numbers = ("id", f"{R}embed", "val") if element.tag == f"{P}tn" else ("id", f"{R}embed")
     attributes = {k: {"1": "true", "0": "false"}.get(v, v) for k, v in element.attrib.items()
-                  if k not in ("id", f"{R}embed")}
+                  if k not in numbers}
     return (element.tag, sorted(attributes.items()), [tree(e) for e in element])
+
+
+def references(timing):
+    """Where the time node that each condition names stands among the time nodes, in document
+    order, or None for a number that names none."""
+    places = {node.get("id"): place for place, node in enumerate(timing.iter(f"{P}cTn"))}
+    return [places.get(reference.get("val")) for reference in timing.iter(f"{P}tn")]
 
 
 class SlideFidelityTest(unittest.TestCase):
@@ -349,11 +357,12 @@ class SlideFidelityTest(unittest.TestCase):
 
     def assert_timing_comes_back(self, source, **case):
         """The slide's timing comes back by both roads as `source` has it, but for node numbers."""
-        expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
+        timing = pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing")
+        expected = (tree(timing), references(timing))
         for road, output in pptx.round_trips(source, self.folder).items():
             with self.subTest(**case, road=road):
                 found = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
-                self.assertEqual(tree(found), expected)
+                self.assertEqual((tree(found), references(found)), expected)
 
     def test_the_timing_tree_and_build_list_come_back_as_read_but_for_node_numbers(self):
         filled = pptx.text_box([["b"]], 3).replace(
@@ -410,6 +419,12 @@ class SlideFidelityTest(unittest.TestCase):
                 + group(3, "1000", after + with_after) + group(5, "1500", after)),
             "a later click group": group(1, "indefinite", group(2, "0", fade))
                 + group(3, "indefinite", group(4, "0", fade) + group(5, "700", after)),
+            # A with effect that opens a group starts it from the start of the group before it;
+            # the after effect then waits for the end of both.
+            "a with effect that opens a group": group(1, "indefinite", group(2, "0", fade)
+                + group(3, "250", with_after) + group(4, "750", after)),
+            "a with effect that opens a group at once": group(1, "indefinite", group(
+                2, "0", fade) + group(3, "0", with_after)),
         }
         triggered = group(1, "0", group(2, "0", fade) + group(3, "1000", after))
         timings = {name: sequences(clicks) for name, clicks in cases.items()}
@@ -820,6 +835,14 @@ class SlideFidelityTest(unittest.TestCase):
             (video, media_timing(start='<p:stCondLst><p:cond delay="250"/></p:stCondLst>'),
              in_package, True),
             (video, media_timing(start=""), in_package, True),
+            # Numbered out of document order, the medium starts with the play effect's command,
+            # ends with its effect and stops with the main sequence.
+            (video, media_timing(start=(
+                '<p:stCondLst><p:cond delay="indefinite"/><p:cond evt="onBegin" delay="0">'
+                '<p:tn val="6"/></p:cond></p:stCondLst><p:endCondLst><p:cond evt="onEnd" '
+                'delay="0"><p:tn val="40"/></p:cond><p:cond evt="onEnd" delay="0"><p:tn val="2"/>'
+                "</p:cond></p:endCondLst>")).replace('<p:cTn id="5"', '<p:cTn id="40"'),
+             in_package, True),
             (without_copy, media_timing(box_effect),
              [("rIdV1", "video", "file:///C:/Media/clip.mp4", "External")], False),
         ]
@@ -827,12 +850,13 @@ class SlideFidelityTest(unittest.TestCase):
             slide = pptx.Slide([shape, pptx.text_box([["after"]], 3)], timing, relationships)
             source = pptx.write(self.folder / "in.pptx", [slide], media=[("a.png", PNG)], parts=[
                 ("ppt/media/media1.mp4", b"\0\0\0\x18ftypmp42", "video/mp4")])
-            expected = tree(pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing"))
+            timing = pptx.part(source, "ppt/slides/slide1.xml").find(f"{P}timing")
+            expected = (tree(timing), references(timing))
             for road, output in pptx.round_trips(source, self.folder).items():
                 with self.subTest(kept=kept, road=road):
                     found = pptx.part(output, "ppt/slides/slide1.xml").find(f"{P}timing")
                     if kept:
-                        self.assertEqual(tree(found), expected)
+                        self.assertEqual((tree(found), references(found)), expected)
                         continue
                     self.assertIsNone(found.find(f".//{P}video"))
                     classes = [n.get("presetClass") for n in found.iter(f"{P}cTn")

@@ -60,6 +60,19 @@ bool ImportTimeNode(const ImportPtr& context, bool&, TreeNodePtr&,
   return false;
 }
 
+// A condition names a time node by the number that the node has in its part. Its global id is the
+// one that the node's own id gets, so that the condition still names the node when the export
+// numbers the nodes anew.
+bool ImportTimeNodeReference(const ImportPtr& context, bool&, TreeNodePtr&,
+                             model::CTTLTriggerTimeNodeID& reference) {
+  if (!HasImportSource(*context) || !reference.has_val()) return false;
+  const importer::PartContext& part = *context->part_context;
+  reference.mutable_node_id()->set_value(
+      part.ElementDefinitionGlobalID(lexconv::ToBasicString(reference.val().value()),
+                                     std::string(kTimeNodeGroup).append(part.PartGlobalID())));
+  return false;
+}
+
 // The shape importer registers a slide's shapes in the same group, so the target names the shape.
 bool ImportShapeTarget(const ImportPtr& context, bool&, TreeNodePtr&,
                        model::CTTLShapeTargetElement& target) {
@@ -166,6 +179,8 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTTLCommonTimeNodeData",
      .import_after = rio::MakeObserveImportFunc<ImportTimeNode>(),
      .export_before = rio::MakeObserveExportFunc<ExportTimeNode>()},
+    {.type = "CTTLTriggerTimeNodeID",
+     .import_after = rio::MakeObserveImportFunc<ImportTimeNodeReference>()},
     {.type = "CTTLShapeTargetElement",
      .import_after = rio::MakeObserveImportFunc<ImportShapeTarget>(),
      .export_before = rio::MakeObserveExportFunc<ExportShapeTarget>()},

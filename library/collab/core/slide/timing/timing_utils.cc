@@ -187,8 +187,13 @@ EffectClock::Place EffectClock::Next(const EGTimeNodeChoice& effect) const {
   const bool after = type == model::STTLTimeNodeType_afterEffect;
   Place place;
   place.opens_click_group = !in_click_group_ || (!with && !after);
-  place.opens_group = place.opens_click_group || after;
-  place.derived_start = place.opens_click_group ? 0 : group_end_;
+  place.opens_group =
+      place.opens_click_group || after || (with && effect.par().c_tn().has_group_start_offset());
+  if (place.opens_click_group) {
+    place.derived_start = 0;
+  } else {
+    place.derived_start = after ? group_end_ : group_start_;
+  }
   return place;
 }
 
@@ -205,6 +210,106 @@ int64_t GroupStart(const EGTimeNodeChoice& effect, int64_t derived) {
   const model::CTTLCommonTimeNodeData& own = effect.par().c_tn();
   if (!own.has_group_start_offset()) return derived;
   return std::max<int64_t>(0, derived + own.group_start_offset().value());
+}
+
+namespace {
+
+// The common data that `holder` holds, or null for none; nothing is created.
+template <typename Holder>
+model::CTTLCommonTimeNodeData* OwnData(Holder* holder) {
+  return holder->has_c_tn() ? holder->mutable_c_tn() : nullptr;
+}
+
+template <typename Behavior>
+model::CTTLCommonTimeNodeData* BehaviorData(Behavior* behavior) {
+  return behavior->has_c_bhvr() ? OwnData(behavior->mutable_c_bhvr()) : nullptr;
+}
+
+template <typename Medium>
+model::CTTLCommonTimeNodeData* MediumData(Medium* medium) {
+  return medium->has_c_media_node() ? OwnData(medium->mutable_c_media_node()) : nullptr;
+}
+
+}  // namespace
+
+model::CTTLCommonTimeNodeData* MutableCommonData(EGTimeNodeChoice& node) {
+  if (node.has_par()) return OwnData(node.mutable_par());
+  if (node.has_seq()) return OwnData(node.mutable_seq());
+  if (node.has_excl()) return OwnData(node.mutable_excl());
+  if (node.has_audio()) return MediumData(node.mutable_audio());
+  if (node.has_video()) return MediumData(node.mutable_video());
+  if (node.has_anim()) return BehaviorData(node.mutable_anim());
+  if (node.has_anim_clr()) return BehaviorData(node.mutable_anim_clr());
+  if (node.has_anim_effect()) return BehaviorData(node.mutable_anim_effect());
+  if (node.has_anim_motion()) return BehaviorData(node.mutable_anim_motion());
+  if (node.has_anim_rot()) return BehaviorData(node.mutable_anim_rot());
+  if (node.has_anim_scale()) return BehaviorData(node.mutable_anim_scale());
+  if (node.has_cmd()) return BehaviorData(node.mutable_cmd());
+  if (node.has_set()) return BehaviorData(node.mutable_set());
+  return nullptr;
+}
+
+namespace {
+
+using KeepCondition = std::function<bool(model::CTTLTimeCondition&)>;
+
+// Removes the conditions of the list that `owner` holds in the field of `has`, `list` and `clear`
+// which `keep` refuses, and the list where none is left; sets `removed` where any was removed.
+template <typename Owner>
+void FilterList(Owner& owner, bool (Owner::*has)() const,
+                model::CTTLTimeConditionList* (Owner::*list)(), void (Owner::*clear)(),
+                const KeepCondition& keep, bool& removed) {
+  if (!(owner.*has)()) return;
+  auto& conditions = *(owner.*list)()->mutable_cond();
+  const int before = conditions.size();
+  conditions.erase(std::remove_if(conditions.begin(), conditions.end(),
+                                  [&](model::CTTLTimeCondition& c) { return !keep(c); }),
+                   conditions.end());
+  if (conditions.size() != before) removed = true;
+  if (conditions.empty()) (owner.*clear)();
+}
+
+void FilterNodeList(model::CTTimeNodeList& list, const KeepCondition& keep, bool& removed) {
+  for (EGTimeNodeChoice& child : *list.mutable_eg_time_node_choice()) {
+    if (FilterTimeConditions(child, keep)) removed = true;
+  }
+}
+
+void FilterData(model::CTTLCommonTimeNodeData& data, const KeepCondition& keep, bool& removed) {
+  using Data = model::CTTLCommonTimeNodeData;
+  FilterList(data, &Data::has_st_cond_lst, &Data::mutable_st_cond_lst, &Data::clear_st_cond_lst,
+             keep, removed);
+  FilterList(data, &Data::has_end_cond_lst, &Data::mutable_end_cond_lst, &Data::clear_end_cond_lst,
+             keep, removed);
+  if (data.has_end_sync() && !keep(*data.mutable_end_sync())) {
+    data.clear_end_sync();
+    removed = true;
+  }
+  if (data.has_child_tn_lst()) FilterNodeList(*data.mutable_child_tn_lst(), keep, removed);
+  if (data.has_sub_tn_lst()) FilterNodeList(*data.mutable_sub_tn_lst(), keep, removed);
+}
+
+}  // namespace
+
+bool FilterTimeConditions(EGTimeNodeChoice& node, const KeepCondition& keep) {
+  using Sequence = model::CTTLTimeNodeSequence;
+  bool removed = false;
+  if (node.has_seq()) {
+    Sequence& seq = *node.mutable_seq();
+    FilterList(seq, &Sequence::has_prev_cond_lst, &Sequence::mutable_prev_cond_lst,
+               &Sequence::clear_prev_cond_lst, keep, removed);
+    FilterList(seq, &Sequence::has_next_cond_lst, &Sequence::mutable_next_cond_lst,
+               &Sequence::clear_next_cond_lst, keep, removed);
+  }
+  if (model::CTTLCommonTimeNodeData* data = MutableCommonData(node))
+    FilterData(*data, keep, removed);
+  // The model keeps the medium that a media-call effect plays beside the effect's own node.
+  if (!node.has_par()) return removed;
+  model::CTTLCommonTimeNodeData* medium = nullptr;
+  if (node.has_audio()) medium = MediumData(node.mutable_audio());
+  if (node.has_video()) medium = MediumData(node.mutable_video());
+  if (medium != nullptr) FilterData(*medium, keep, removed);
+  return removed;
 }
 
 void SetRootPar(EGTimeNodeChoice& node) {

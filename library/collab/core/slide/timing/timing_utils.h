@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,18 +61,20 @@ int64_t PlayingTime(const model::EGTimeNodeChoice& effect);
 // How the effects of one sequence fall into click groups and groups, and when each group starts,
 // as the export writes them: a click effect, and the first effect of all, opens a click group; an
 // after effect opens a group in it that starts when the groups before it end, the latest end of
-// their effects; a with effect joins the group of the effect before it. An effect of another kind,
-// or of none, is placed as a click effect is. Times count in milliseconds from the start of the
-// click group. The import runs the same clock over the effects that it reads: a group that a file
-// starts at a time of its own keeps its distance from the derived start in the
-// `group_start_offset` of the effect that opens it, so that it comes back as written and still
-// follows the effects before it when those change.
+// their effects; a with effect joins the group of the effect before it, unless it keeps a
+// `group_start_offset`, which makes it open a group that starts that far from the start of the
+// group before it. An effect of another kind, or of none, is placed as a click effect is. Times
+// count in milliseconds from the start of the click group. The import runs the same clock over
+// the effects that it reads: a group that a file starts at a time of its own keeps its distance
+// from the derived start in the `group_start_offset` of the effect that opens it, so that it comes
+// back as written and still follows the effects before it when those change.
 class EffectClock {
  public:
   struct Place {
     bool opens_click_group = false;
     bool opens_group = false;
-    // Of a group that the effect opens: its start, derived from the groups before it.
+    // Of a group that the effect opens: its start, derived from the groups before it. Of a with
+    // effect that joins a group: the start of that group.
     int64_t derived_start = 0;
   };
 
@@ -90,6 +93,18 @@ class EffectClock {
 // The start of the group that `effect` opens: `derived`, moved by the effect's
 // `group_start_offset`, and never before the start of the click group.
 int64_t GroupStart(const model::EGTimeNodeChoice& effect, int64_t derived);
+
+// The common data of `node`, whatever its kind (a container, a medium or a behaviour), or null for
+// a node of no kind or without common data; nothing is created.
+model::CTTLCommonTimeNodeData* MutableCommonData(model::EGTimeNodeChoice& node);
+
+// Calls `keep` with every condition of `node` and of the nodes below it, the medium that the model
+// keeps beside a media-call effect included: start and end conditions, end synchronisations and a
+// sequence's previous and next conditions. A condition for which it
+// returns false is removed, and so is a list that this leaves empty, since a list holds at least
+// one condition. Returns whether any condition was removed.
+bool FilterTimeConditions(model::EGTimeNodeChoice& node,
+                          const std::function<bool(model::CTTLTimeCondition&)>& keep);
 
 // Makes `node` a root time node: tmRoot, lasting kIndefinite, never restarting.
 void SetRootPar(model::EGTimeNodeChoice& node);

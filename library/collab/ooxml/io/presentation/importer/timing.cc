@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -37,26 +38,45 @@ Data Place(pb::Type type, const std::string& page_id, const std::string& shape_i
 }
 
 // Where the export will start the group that `effect` opens at `place` differs from the start that
-// the file gives `group`, the effect keeps the difference, and `start` becomes the file's. A start
-// that is no time, or one too far from the derived start, is left to the export.
-void KeepGroupStart(const EGTimeNodeChoice& group, const core::slide::EffectClock::Place& place,
+// the file gives `group`, the effect keeps the difference, and `start` becomes the file's. A with
+// effect that opens a group of the file, which the export would join to the group before it, keeps
+// its difference also where it is none, and then opens a group at `place`. A start that is no time,
+// or one too far from the derived start, is left to the export.
+void KeepGroupStart(const EGTimeNodeChoice& group, core::slide::EffectClock::Place& place,
                     EGTimeNodeChoice& effect, int64_t& start) {
   const ErrorOr<uint32_t> written =
       lexconv::FromBasicString<uint32_t>(core::slide::GetStartDelay(group.par().c_tn()));
   if (!written.ok()) return;
   const int64_t offset = int64_t{*written} - place.derived_start;
-  if (offset == 0 || offset < std::numeric_limits<int32_t>::min() ||
+  if ((offset == 0 && place.opens_group) || offset < std::numeric_limits<int32_t>::min() ||
       offset > std::numeric_limits<int32_t>::max()) {
     return;
   }
   effect.mutable_par()->mutable_c_tn()->mutable_group_start_offset()->set_value(
       static_cast<int32_t>(offset));
+  place.opens_group = true;
   start = *written;
+}
+
+// Makes each condition of `node` and below that names a sequence of `sequences` (trigger ids by
+// the ids of their common data) name it by its trigger, since the export makes the sequences anew.
+void NameSequencesByTrigger(EGTimeNodeChoice& node,
+                            const std::unordered_map<std::string, std::string>& sequences) {
+  core::slide::FilterTimeConditions(node, [&](model::CTTLTimeCondition& condition) {
+    if (!condition.tn().has_node_id()) return true;
+    const auto found = sequences.find(condition.tn().node_id().value());
+    if (found == sequences.end()) return true;
+    model::CTTLTriggerTimeNodeID& reference = *condition.mutable_tn();
+    reference.clear_node_id();
+    reference.mutable_sequence_trigger_id()->set_value(found->second);
+    return true;
+  });
 }
 
 struct Sequence {
   const model::CTTLTimeNodeSequence* seq;
   model::STTLTimeNodeType type;
+  std::string trigger_id;
 };
 
 }  // namespace
@@ -74,6 +94,8 @@ core::MutationList PackTimingToMutations(const std::string& page_id,
   // The media that the root plays, by shape, and the sequences in document order.
   std::unordered_map<std::string, const EGTimeNodeChoice*> media;
   std::vector<Sequence> sequences;
+  // The triggers of the sequences, by the ids of their common data.
+  std::unordered_map<std::string, std::string> sequence_triggers;
   for (const EGTimeNodeChoice& node : ParChildren(timing.tn_lst().eg_time_node_choice(0))) {
     if (core::slide::UnitTimeNodeOnlyHasMedia(node)) {
       std::string shape = core::slide::GetShapeIdByNode(node);
@@ -82,18 +104,23 @@ core::MutationList PackTimingToMutations(const std::string& page_id,
     }
     if (!node.has_seq() || !node.seq().has_c_tn()) continue;
     const model::STTLTimeNodeType type = node.seq().c_tn().node_type();
-    if (type == model::STTLTimeNodeType_mainSeq || type == model::STTLTimeNodeType_interactiveSeq) {
-      sequences.push_back({&node.seq(), type});
+    if (type != model::STTLTimeNodeType_mainSeq && type != model::STTLTimeNodeType_interactiveSeq) {
+      continue;
     }
+    std::string trigger_id = core::slide::GetSeqTriggerId(&node.seq());
+    if (trigger_id.empty()) continue;
+    const std::string& id = node.seq().c_tn().id().value();
+    if (!id.empty()) sequence_triggers.try_emplace(id, trigger_id);
+    sequences.push_back({&node.seq(), type, std::move(trigger_id)});
   }
 
   for (const Sequence& sequence : sequences) {
-    const std::string trigger_id = core::slide::GetSeqTriggerId(sequence.seq);
-    if (trigger_id.empty()) continue;
+    const std::string& trigger_id = sequence.trigger_id;
     int32_t index = 0;
     core::slide::EffectClock clock;
     for (const EGTimeNodeChoice& click :
          sequence.seq->c_tn().child_tn_lst().eg_time_node_choice()) {
+      bool first_of_click = true;
       for (const EGTimeNodeChoice& group : ParChildren(click)) {
         bool first_of_group = true;
         for (const EGTimeNodeChoice& effect : ParChildren(group)) {
@@ -106,11 +133,15 @@ core::MutationList PackTimingToMutations(const std::string& page_id,
               index);
           EGTimeNodeChoice& time_node = *set.mutable_time_node();
           time_node = effect;
-          const core::slide::EffectClock::Place place = clock.Next(effect);
+          core::slide::EffectClock::Place place = clock.Next(effect);
           int64_t start = place.derived_start;
-          if (place.opens_group && first_of_group) KeepGroupStart(group, place, time_node, start);
+          const bool with = effect.par().c_tn().node_type() == model::STTLTimeNodeType_withEffect;
+          if (first_of_group && (place.opens_group || (with && !first_of_click))) {
+            KeepGroupStart(group, place, time_node, start);
+          }
           clock.Add(effect, place, start);
           first_of_group = false;
+          first_of_click = false;
           if (core::slide::GetPresetClassByNode(effect) ==
               model::STTLTimeNodePresetClassType_mediacall) {
             if (const auto found = media.find(shape_id); found != media.end()) {
@@ -121,6 +152,7 @@ core::MutationList PackTimingToMutations(const std::string& page_id,
               }
             }
           }
+          NameSequencesByTrigger(time_node, sequence_triggers);
           mutations.push_back(std::make_shared<core::slide::AddAnimationMutation>(std::move(add)));
           mutations.push_back(
               std::make_shared<core::slide::SetAnimationPropertiesMutation>(std::move(set)));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -259,39 +260,63 @@ model::CTTLGraphicalObjectBuild* AddGraphicBuild(model::CTBuildList& list,
   return graphic;
 }
 
-// The time node that holds the common data of `node`, or null for a node of no kind.
-CTTLCommonTimeNodeData* CommonData(EGTimeNodeChoice& node) {
-  if (node.has_par()) return node.mutable_par()->mutable_c_tn();
-  if (node.has_seq()) return node.mutable_seq()->mutable_c_tn();
-  if (node.has_excl()) return node.mutable_excl()->mutable_c_tn();
-  if (node.has_audio()) return node.mutable_audio()->mutable_c_media_node()->mutable_c_tn();
-  if (node.has_video()) return node.mutable_video()->mutable_c_media_node()->mutable_c_tn();
-  const auto behavior = [](auto* holder) { return holder->mutable_c_bhvr()->mutable_c_tn(); };
-  if (node.has_anim()) return behavior(node.mutable_anim());
-  if (node.has_anim_clr()) return behavior(node.mutable_anim_clr());
-  if (node.has_anim_effect()) return behavior(node.mutable_anim_effect());
-  if (node.has_anim_motion()) return behavior(node.mutable_anim_motion());
-  if (node.has_anim_rot()) return behavior(node.mutable_anim_rot());
-  if (node.has_anim_scale()) return behavior(node.mutable_anim_scale());
-  if (node.has_cmd()) return behavior(node.mutable_cmd());
-  if (node.has_set()) return behavior(node.mutable_set());
-  return nullptr;
-}
+// The numbers that the export gives the time nodes, by the ids that the model's nodes had.
+using TimeNodeNumbers = std::unordered_map<std::string, uint32_t>;
 
-void NumberTimeNodes(CTTLCommonTimeNodeData& data, uint32_t& next);
+void NumberTimeNodes(CTTLCommonTimeNodeData& data, uint32_t& next, TimeNodeNumbers& numbers);
 
-void NumberTimeNodes(model::CTTimeNodeList& list, uint32_t& next) {
+void NumberTimeNodes(model::CTTimeNodeList& list, uint32_t& next, TimeNodeNumbers& numbers) {
   for (EGTimeNodeChoice& child : *list.mutable_eg_time_node_choice()) {
-    if (CTTLCommonTimeNodeData* inner = CommonData(child)) NumberTimeNodes(*inner, next);
+    if (CTTLCommonTimeNodeData* inner = core::slide::MutableCommonData(child)) {
+      NumberTimeNodes(*inner, next, numbers);
+    }
   }
 }
 
-// Numbers the time nodes of `data` and below in document order, from `next`, as PowerPoint does;
-// the numbers of the model's effects are those of the file they came from.
-void NumberTimeNodes(CTTLCommonTimeNodeData& data, uint32_t& next) {
-  data.mutable_id()->set_value(lexconv::ToBasicString(next++));
-  if (data.has_child_tn_lst()) NumberTimeNodes(*data.mutable_child_tn_lst(), next);
-  if (data.has_sub_tn_lst()) NumberTimeNodes(*data.mutable_sub_tn_lst(), next);
+// Numbers the time nodes of `data` and below in document order, from `next`, as PowerPoint does,
+// keeping in `numbers` the number of each id that a node had.
+void NumberTimeNodes(CTTLCommonTimeNodeData& data, uint32_t& next, TimeNodeNumbers& numbers) {
+  const uint32_t number = next++;
+  if (!data.id().value().empty()) numbers.try_emplace(data.id().value(), number);
+  data.mutable_id()->set_value(lexconv::ToBasicString(number));
+  if (data.has_child_tn_lst()) NumberTimeNodes(*data.mutable_child_tn_lst(), next, numbers);
+  if (data.has_sub_tn_lst()) NumberTimeNodes(*data.mutable_sub_tn_lst(), next, numbers);
+}
+
+// Points each condition of `root` and below that names a time node at the number that node now
+// has: a node of an effect or a medium by its id, a sequence by its trigger. A condition whose node
+// is not written, as the container of effects that the export makes anew, can never be met as the
+// file meant it and is left out with a warning. A condition that names a number only, as one that
+// the export makes, stays.
+void FollowTimeNodeReferences(
+    EGTimeNodeChoice& root, const TimeNodeNumbers& numbers,
+    const std::unordered_map<std::string, const CTTLCommonTimeNodeData*>& sequences) {
+  const auto follow = [&](CTTLTimeCondition& condition) {
+    if (!condition.has_tn()) return true;
+    model::CTTLTriggerTimeNodeID& reference = *condition.mutable_tn();
+    std::optional<uint32_t> number;
+    if (reference.has_sequence_trigger_id()) {
+      const auto found = sequences.find(reference.sequence_trigger_id().value());
+      if (found != sequences.end()) {
+        const ErrorOr<uint32_t> id =
+            lexconv::FromBasicString<uint32_t>(found->second->id().value());
+        if (id.ok()) number = *id;
+      }
+    } else if (reference.has_node_id()) {
+      const auto found = numbers.find(reference.node_id().value());
+      if (found != numbers.end()) number = found->second;
+    } else {
+      return true;
+    }
+    reference.clear_node_id();
+    reference.clear_sequence_trigger_id();
+    if (!number) return false;
+    reference.mutable_val()->set_value(static_cast<int32_t>(*number));
+    return true;
+  };
+  if (core::slide::FilterTimeConditions(root, follow)) {
+    kLog.W("a condition names a time node that the slide's timing no longer holds; left out");
+  }
 }
 
 }  // namespace
@@ -437,6 +462,8 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
   // the sequence: the group waits for the sequence's beginning, which is named by its number.
   model::CTTLTriggerTimeNodeID* sequence_begins = nullptr;
   const CTTLCommonTimeNodeData* main_sequence = nullptr;
+  // The common data of each sequence, by its trigger.
+  std::unordered_map<std::string, const CTTLCommonTimeNodeData*> sequence_data;
   for (const auto& [key, unit] : map) {
     if (key.starts_with(core::slide::KMediaTriggerIdPrefix)) {
       // Only the media of the entry's first node is written, beside the sequences, and no
@@ -456,6 +483,7 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
     seq.mutable_concurrent()->set_value(true);
     seq.set_next_ac(model::STTLNextActionType_seek);
     CTTLCommonTimeNodeData& c_tn = *seq.mutable_c_tn();
+    sequence_data.try_emplace(key, &c_tn);
     if (key == core::slide::kDefaultTriggerId) {
       // Going back a slide targets the slide, as going on does and as files write it.
       c_tn.mutable_dur()->set_value(std::string(kIndefinite));
@@ -500,7 +528,10 @@ ErrorRef PackTimingToSlideTiming(const core::slide::UnitTimeNodeMap& map,
     PackEffects(unit, c_tn, "0");
   }
   uint32_t next = 1;
-  NumberTimeNodes(root, next);
+  TimeNodeNumbers numbers;
+  NumberTimeNodes(root, next, numbers);
+  FollowTimeNodeReferences(*timing->mutable_tn_lst()->mutable_eg_time_node_choice(0), numbers,
+                           sequence_data);
   if (sequence_begins != nullptr) {
     ErrorOr<uint32_t> number = lexconv::FromBasicString<uint32_t>(main_sequence->id().value());
     if (number.ok()) sequence_begins->mutable_val()->set_value(*number);

@@ -153,6 +153,9 @@ TEST(TimingExportTest, AGroupsOwnStartFollowsTheEffectBeforeIt) {
       {STTLTimeNodeType_afterEffect, 2000, 250, "2250"},
       {STTLTimeNodeType_afterEffect, 500, -800, "0"},
       {STTLTimeNodeType_clickEffect, 0, 250, "250"},
+      // A with effect opens a group from the start of the one before it.
+      {STTLTimeNodeType_withEffect, 500, 250, "250"},
+      {STTLTimeNodeType_withEffect, 500, 0, "0"},
   };
   for (const auto& c : cases) {
     auto opening = Effect(c.type, "a");
@@ -170,6 +173,50 @@ TEST(TimingExportTest, AGroupsOwnStartFollowsTheEffectBeforeIt) {
     EXPECT_EQ(Delay(groups.eg_time_node_choice(groups.eg_time_node_choice_size() - 1)), c.start)
         << c.before << " " << c.offset;
   }
+}
+
+// A condition that names a time node follows it to its new number: a node of an effect by its
+// id, a sequence by its trigger. One whose node is not written is left out, and so is a list that
+// it leaves empty.
+TEST(TimingExportTest, ConditionsThatNameATimeNodeFollowIt) {
+  using enum model::STTLTimeNodeType;
+  auto first = Effect(STTLTimeNodeType_clickEffect, "a");
+  first->mutable_par()->mutable_c_tn()->mutable_id()->set_value("g7");
+  auto second = Effect(STTLTimeNodeType_clickEffect, "a");
+  model::CTTLCommonTimeNodeData& own = *second->mutable_par()->mutable_c_tn();
+  const auto name = [](model::CTTLTimeConditionList& list, std::string_view node,
+                       std::string_view sequence) {
+    model::CTTLTriggerTimeNodeID& reference = *list.add_cond()->mutable_tn();
+    reference.mutable_val()->set_value(99);
+    if (!node.empty()) reference.mutable_node_id()->set_value(std::string(node));
+    if (!sequence.empty())
+      reference.mutable_sequence_trigger_id()->set_value(std::string(sequence));
+  };
+  name(*own.mutable_st_cond_lst(), "g7", "");
+  name(*own.mutable_st_cond_lst(), "", kMain);
+  name(*own.mutable_st_cond_lst(), "", "a shape that starts no sequence");
+  name(*own.mutable_end_cond_lst(), "a node that is not written", "");
+  core::slide::UnitTimeNodeMap map;
+  map.TryEmplace(kMain, Unit(STTLTimeNodeType_mainSeq, {first, second}));
+  model::CTSlideTiming timing;
+  ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
+  const auto& seq = Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice(0).seq();
+  const auto& clicks = seq.c_tn().child_tn_lst().eg_time_node_choice();
+  ASSERT_EQ(clicks.size(), 2);
+  const auto effect = [&](int click) -> const model::CTTLCommonTimeNodeData& {
+    return Children(Children(clicks[click]).eg_time_node_choice(0))
+        .eg_time_node_choice(0)
+        .par()
+        .c_tn();
+  };
+  const model::CTTLCommonTimeNodeData& written = effect(1);
+  ASSERT_EQ(written.st_cond_lst().cond_size(), 3);
+  EXPECT_EQ(std::to_string(written.st_cond_lst().cond(1).tn().val().value()),
+            effect(0).id().value());
+  EXPECT_EQ(std::to_string(written.st_cond_lst().cond(2).tn().val().value()),
+            seq.c_tn().id().value());
+  EXPECT_FALSE(written.st_cond_lst().cond(1).tn().has_node_id());
+  EXPECT_FALSE(written.has_end_cond_lst());
 }
 
 TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
