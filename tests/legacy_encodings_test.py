@@ -255,6 +255,10 @@ RARER = [
     ("a Turkish name in windows-1254", "cp1254", "text.txt", "Ayşe Kılıç\n", ["Ayşe Kılıç"]),
     ("a Turkish line in windows-1254", "cp1254", "text.txt", "Yaşlı amcası geldi.\n",
      ["Yaşlı amcası geldi."]),
+    # "ü" and "ö" of Mac Roman are "÷" and a no-break space of KOI8-R, which no word holds.
+    ("a German line in Mac Roman", "mac_roman", "text.txt",
+     "Wir treffen uns übermorgen vor dem Rathaus in Köln.\n",
+     ["Wir treffen uns übermorgen vor dem Rathaus in Köln."]),
 ]
 
 

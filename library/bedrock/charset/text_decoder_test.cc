@@ -405,6 +405,12 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"テキスト、カタカナ", true, 8, 0},
       {u"กิ ิ", true, 2, 1},
       {u"กิิ่่", true, 3, 2},
+      // A sign that no word starts with before a letter, a no-break space between two letters
+      // and a mark of direction right after a letter of ASCII misfit; the signs that open words
+      // and a no-break space after a letter do not.
+      {u"÷bermorgen in K\u00A0ln", true, 0, 2},
+      {u"╕ ¿Dónde? «Oui» °C 5\u00A0€", true, 1, 1},
+      {u"t\u200F fy", true, 0, 1},
       {u"a\u0085b", false, 0, 0},
       {u"a\uFFFDb", false, 0, 0},
       {u"a\x01"
@@ -418,6 +424,11 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
     EXPECT_EQ(fit.fitting, c.fitting) << lexconv::ToU8String(c.text);
     EXPECT_EQ(fit.misfitting, c.misfitting) << lexconv::ToU8String(c.text);
   }
+  // The letters of ASCII in the words of letters beyond it that the language does not write: "c"
+  // for Icelandic, none for Turkish; English words around them do not count.
+  EXPECT_EQ(FitOf(u"Yaþlý amcasý, quick wax").foreign_ascii, 1);
+  EXPECT_EQ(FitOf(u"Yaşlı amcası, quick wax").foreign_ascii, 0);
+  EXPECT_TRUE(FitOf(u"Yaşlı amcası").Beats(FitOf(u"Yaþlý amcasý")));
 }
 
 TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {

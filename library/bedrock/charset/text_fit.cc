@@ -73,6 +73,16 @@ bool SplitsWords(char32_t c, int32_t category) {
          (c >= 0x80 && c < 0x3000 && (category & U_GC_S_MASK) != 0);
 }
 
+// Whether `c`, a sign that SplitsWords or a no-break space, may stand right before the first letter
+// of a word: the inverted marks of Spanish, guillemets, the degree, copyright and registered signs
+// and currency signs ("¿Dónde", "«Bonjour", "°C", "€uro"). Others do so only where a decoding in
+// a wrong encoding made them of a letter ("÷bermorgen" for "übermorgen" of Mac Roman read as
+// KOI8-R, "╕" for the "і" of KOI8-U read as KOI8-R).
+bool MayLeadWords(char32_t c, int32_t category) {
+  return c == 0xA0 || c == 0xA1 || c == 0xBF || c == 0xAB || c == 0xBB || c == 0xB0 || c == 0xA9 ||
+         c == 0xAE || (category & U_GC_SC_MASK) != 0;
+}
+
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
 // tone marks (and the thanthakhat, nikhahit and yamakkan, which stand where they do).
 enum class ThaiMark { kNone, kVowel, kTone };
@@ -91,7 +101,8 @@ enum class Shape {
   kSharpS,    // A lowercase letter that stands among capitals too ("STRAßE"), most texts giving it
               // no capital of its own.
   kMark,      // A mark, which goes with the letter before it.
-  kSplitter,  // A sign that splits a word it stands in (SplitsWords).
+  kSplitter,  // A sign that splits a word it stands in (SplitsWords), or a no-break space.
+  kBreaker,   // One of them that no word starts after either (MayLeadWords).
 };
 
 Shape ShapeOf(char32_t c, int32_t category) {
@@ -101,7 +112,8 @@ Shape ShapeOf(char32_t c, int32_t category) {
   if ((category & (U_GC_LU_MASK | U_GC_LT_MASK)) != 0) return Shape::kCapital;
   // The spacing modifiers that encodings of one byte a character hold (ˆ, ˇ, ˘) are signs.
   if ((category & U_GC_L_MASK) != 0 && (c < 0x02B0 || c > 0x02FF)) return Shape::kCaseless;
-  return SplitsWords(c, category) ? Shape::kSplitter : Shape::kOther;
+  if (!SplitsWords(c, category) && c != 0xA0) return Shape::kOther;
+  return MayLeadWords(c, category) ? Shape::kSplitter : Shape::kBreaker;
 }
 
 // Tells the characters that misfit where they stand in their words, whatever their script: what a
@@ -121,7 +133,8 @@ class WordShape {
       return !letter_ || (thai == ThaiMark::kVowel && thai_before != ThaiMark::kNone) ||
              (thai == ThaiMark::kTone && thai_before == ThaiMark::kTone);
     }
-    const bool split = std::exchange(split_, false);
+    const bool broken = std::exchange(broken_, false);
+    const bool split = std::exchange(split_, false) || broken;
     const bool letter = std::exchange(letter_, true);
     bool misfits = split;
     switch (shape) {
@@ -145,6 +158,10 @@ class WordShape {
       case Shape::kSplitter:
         split_ = letter;
         break;
+      case Shape::kBreaker:
+        split_ = letter;
+        broken_ = !letter;
+        break;
       case Shape::kOther:
       case Shape::kMark:
         break;
@@ -165,6 +182,7 @@ class WordShape {
 
   bool letter_ = false;              // A letter came last, but for marks.
   bool split_ = false;               // A splitter came last, right after a letter.
+  bool broken_ = false;              // A breaker came last, after no letter.
   Lower lower_ = Lower::kNone;       // A lowercase letter came last, of ASCII or beyond.
   int capitals_ = 0;                 // The capitals that came last.
   bool wide_capital_ = false;        // One of them lies beyond ASCII.
