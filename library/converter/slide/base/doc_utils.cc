@@ -15,10 +15,11 @@ namespace {
 using api::slide::collab::FileDataOptions;
 using core::slide::SlideCommand;
 
-std::string RevisionBytes(const SlideCommand& command) {
+// The command's mutations are moved into the bytes: the command is then fit only to be destroyed.
+std::string RevisionBytes(SlideCommand& command) {
   api::slide::pb::Revision revision;
   if (!command.mutations().empty())
-    revision.mutable_commands()->AddAllocated(command.Data().release());
+    revision.mutable_commands()->AddAllocated(command.TakeData().release());
   return revision.SerializeAsString();
 }
 

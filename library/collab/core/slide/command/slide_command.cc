@@ -43,13 +43,19 @@ ErrorRef SlideCommand::AddMutation(std::unique_ptr<mutation::pb::MutationData> e
   return {};
 }
 
-std::unique_ptr<command::pb::Command> SlideCommand::Data() const {
+std::unique_ptr<command::pb::Command> SlideCommand::Data() const { return StoredForm(false); }
+
+std::unique_ptr<command::pb::Command> SlideCommand::TakeData() { return StoredForm(true); }
+
+std::unique_ptr<command::pb::Command> SlideCommand::StoredForm(bool take) const {
   auto message = std::make_unique<command::pb::Command>();
   message->set_type(type_);
   message->mutable_has_transformed()->set_value(has_transformed_);
   message->mutable_mutations()->Reserve(static_cast<int>(mutations().size()));
   for (const std::shared_ptr<Mutation>& mutation : mutations()) {
-    *message->add_mutations() = MutationToData(static_cast<const BaseSlideMutation&>(*mutation));
+    auto& slide_mutation = static_cast<BaseSlideMutation&>(*mutation);
+    *message->add_mutations() = take && mutation.use_count() == 1 ? TakeMutationData(slide_mutation)
+                                                                  : MutationToData(slide_mutation);
   }
   message->mutable_version()->set_value(Format("3.{}.0", FindMaxMutVersion()));
   return message;

@@ -50,6 +50,9 @@ class SlideCommand : public Command {
   // The stored form: the type, has_transformed (always present), one entry per mutation in order,
   // and the version "3.N.0", N the greatest version of the mutations and at least 0.
   std::unique_ptr<command::pb::Command> Data() const;
+  // The same, without copying the payload of a mutation that only this command holds: it is moved
+  // out, and the command is then fit only to be destroyed.
+  std::unique_ptr<command::pb::Command> TakeData();
 
   // The greatest version among the mutations, never below 0.
   int32_t FindMaxMutVersion() const;
@@ -58,6 +61,9 @@ class SlideCommand : public Command {
   std::shared_ptr<Command> Copy() const override;
 
  private:
+  // Data() when `take` is false, else TakeData().
+  std::unique_ptr<command::pb::Command> StoredForm(bool take) const;
+
   command::pb::Type type_ = command::pb::Empty;
   bool has_transformed_ = false;
   int32_t skipped_entries_ = 0;

@@ -117,6 +117,35 @@ TEST(SlideCommandTest, FindsTheGreatestVersion) {
   EXPECT_EQ(command.Data()->version().value(), "3.5.0");
 }
 
+// Kinds that adjust their payload on writing: a negative page index is dropped, the text is
+// written from the mutation's own copy, and descriptors of other resource kinds are dropped.
+TEST(SlideCommandTest, TakingTheStoredFormWritesWhatCopyingItWrites) {
+  command::pb::Command stored;
+  stored.set_type(command::pb::Keyframe);
+  MutationData& page = *stored.add_mutations();
+  page.set_type(mutation::pb::Type_add_page);
+  page.mutable_add_page()->set_page_id("p");
+  page.mutable_add_page()->mutable_index()->set_value(-1);
+  MutationData& text = *stored.add_mutations();
+  text.set_type(mutation::pb::Type_insert_text);
+  text.mutable_insert_text()->set_shape_id("s");
+  text.mutable_insert_text()->set_text("caf\u00e9");
+  MutationData& resource = *stored.add_mutations();
+  resource.set_type(mutation::pb::Type_update_resource_map);
+  resource.mutable_update_resource_map()->set_resource_type(mutation::pb::ResourceType_image);
+  resource.mutable_update_resource_map()->mutable_image_descriptor()->mutable_src()->set_value("i");
+  resource.mutable_update_resource_map()->mutable_video_descriptor();
+  *stored.add_mutations() = Section("A");
+
+  const std::string copied = SlideCommand(stored).Data()->SerializeAsString();
+  SlideCommand taking(stored);
+  // A mutation that another command shares is copied, and stays whole.
+  SlideCommand sharing;
+  sharing.mutations().push_back(taking.mutations().back());
+  EXPECT_EQ(taking.TakeData()->SerializeAsString(), copied);
+  EXPECT_EQ(SectionIds(*sharing.Data()), (std::vector<std::string>{"A"}));
+}
+
 TEST(SlideCommandTest, CopiesShareTheMutationsButNotTheList) {
   SlideCommand command(command::pb::Keyframe);
   command.mutations().push_back(std::make_shared<AddSectionMutation>("s", ""));

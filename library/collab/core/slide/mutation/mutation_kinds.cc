@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <string>
+#include <type_traits>
 
 namespace brevane::docs::core::slide {
 
@@ -20,15 +21,19 @@ ErrorOr<std::shared_ptr<BaseSlideMutation>> MutationFromData(mutation_pb::Mutati
   return kSlideMutationInvalid("mutation data is absent, type:{}", envelope.type());
 }
 
-mutation_pb::MutationData MutationToData(const BaseSlideMutation& mutation) {
+namespace {
+
+// The envelope of `mutation`, with the payload that `payload` gives of it as its class.
+template <typename Payload>
+mutation_pb::MutationData Envelope(const BaseSlideMutation& mutation, Payload payload) {
   mutation_pb::MutationData envelope;
   envelope.set_type(mutation.type());
   VisitSlideMutation(
       mutation,
       [&]<typename Class>(const Class& typed) {
-#define BREVANE_SLIDE_MUTATION_WRITE(Other, field)                  \
-  if constexpr (std::same_as<Class, Other>) {                       \
-    *envelope.mutable_##field() = std::move(*typed.GenerateData()); \
+#define BREVANE_SLIDE_MUTATION_WRITE(Other, field)            \
+  if constexpr (std::same_as<Class, Other>) {                 \
+    *envelope.mutable_##field() = std::move(*payload(typed)); \
   }
         BREVANE_SLIDE_MUTATION_KINDS(BREVANE_SLIDE_MUTATION_WRITE)
 #undef BREVANE_SLIDE_MUTATION_WRITE
@@ -36,6 +41,19 @@ mutation_pb::MutationData MutationToData(const BaseSlideMutation& mutation) {
       },
       0);
   return envelope;
+}
+
+}  // namespace
+
+mutation_pb::MutationData MutationToData(const BaseSlideMutation& mutation) {
+  return Envelope(mutation, [](const auto& typed) { return typed.GenerateData(); });
+}
+
+mutation_pb::MutationData TakeMutationData(BaseSlideMutation& mutation) {
+  // The visit hands out the class of `mutation`, which the caller lets us change.
+  return Envelope(mutation, [](const auto& typed) {
+    return const_cast<std::remove_cvref_t<decltype(typed)>&>(typed).TakeData();
+  });
 }
 
 namespace {

@@ -74,6 +74,8 @@ ErrorOr<std::shared_ptr<BaseSlideMutation>> MutationFromData(mutation_pb::Mutati
 
 // The envelope of `mutation`: its type, and its payload in the field of that type.
 mutation_pb::MutationData MutationToData(const BaseSlideMutation& mutation);
+// The same envelope, its payload moved out of `mutation`, which is left fit only to be destroyed.
+mutation_pb::MutationData TakeMutationData(BaseSlideMutation& mutation);
 
 // Calls `visit` with `mutation` as its class; returns `otherwise` for a type without one.
 template <typename Visit, typename Result>

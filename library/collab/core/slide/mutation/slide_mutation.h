@@ -73,6 +73,12 @@ class SlideMutation : public BaseSlideMutation {
   std::unique_ptr<google::protobuf::Message> GenerateMessage() const final {
     return GenerateData();
   }
+  // What GenerateData gives, without the copy: the payload is moved out, and the mutation is left
+  // with an empty one, fit only to be destroyed.
+  std::unique_ptr<Data> TakeData() {
+    FinishData(data_);
+    return std::make_unique<Data>(std::move(data_));
+  }
 
  protected:
   SlideMutation() = default;
