@@ -35,6 +35,16 @@ def _archive_of_no_office_part():
 
 
 NO_OFFICE_PART = _archive_of_no_office_part()
+
+
+def _part_twice(write, part):
+    """Writes a package with `write(path)` and then its `part` once more, in capitals: two files
+    of one name in a package, whose case does not count."""
+    def make(path):
+        write(path)
+        with zipfile.ZipFile(path, "a") as archive:
+            archive.writestr(part.upper(), archive.read(part))
+    return make
 # A folder in which nothing can be made, not even by the super-user.
 UNWRITABLE = pathlib.Path("/proc")
 
@@ -52,6 +62,14 @@ CASES = [
     (WORD, IMPORT, "missing.docx", None, "m.json", {}, 14002, "src", "does not exist"),
     (WORD, IMPORT, "words.docx", NOT_A_PACKAGE, "m.json", {}, 10019, "src", "no ZIP package"),
     (WORD, IMPORT, "cut.docx", TRUNCATED, "m.json", {}, 10019, "src", "truncated"),
+    # Readers differ on which of two files of one name they read.
+    (WORD, IMPORT, "twice.docx",
+     _part_twice(lambda path: docx.write(path, docx.paragraphs("a")), "word/document.xml"),
+     "m.json", {}, 10021, "src", "cannot be opened: two of its files are named WORD/DOCUMENT.XML"),
+    (SLIDE, W2W, "twice.pptx",
+     _part_twice(lambda path: pptx.write(path, [[pptx.text_box([["a"]])]]),
+                 "ppt/slides/slide1.xml"),
+     "o.pptx", {}, 1088, "src", "two of its files are named PPT/SLIDES/SLIDE1.XML"),
     (SHEET, IMPORT, "missing.xlsx", None, "m.json", {}, 14002, "src", "does not exist"),
     # Nothing of the name matters when there is no file.
     (SHEET, IMPORT, "missing.docx", None, "m.json", {}, 14002, "src", "does not exist"),

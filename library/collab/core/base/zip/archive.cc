@@ -163,7 +163,12 @@ void Archive::AnalyzeZipContents(zip_source_t* source) {
   // The stored names come first; libzip's readings of them only add further names.
   const std::vector<std::string> stored = ReadStoredNames(source);
   if (std::ssize(stored) == count) {
-    for (int64_t index = 0; index < count; ++index) IndexEntry(index, stored[index]);
+    for (int64_t index = 0; index < count; ++index) {
+      const std::string& name = stored[index];
+      if (twice_named_.empty() && !name.ends_with('/') && Find(name) != nullptr)
+        twice_named_ = name;
+      IndexEntry(index, name);
+    }
   }
   for (int64_t index = 0; index < count; ++index) {
     const char* name = zip_get_name(handle_, index, ZIP_FL_ENC_GUESS);

@@ -65,6 +65,9 @@ class Archive {
   // Writes the changes and tells the callback. Afterwards only Find may be used.
   void Close();
   bool closed() const { return handle_ == nullptr; }
+  // The name of the first file stored under a name that an earlier file has, as looked up
+  // (whatever its case), or empty: the index gives the earlier one.
+  const std::string& twice_named() const { return twice_named_; }
 
   int64_t original_entry_count() const;
 
@@ -101,6 +104,7 @@ class Archive {
   std::deque<std::string> borrowed_;
   std::deque<Deflated> deflated_;
   std::unordered_map<std::string, FileStatus> index_;
+  std::string twice_named_;
 };
 
 }  // namespace brevane::docs::nio::zip

@@ -15,6 +15,8 @@ inline constexpr ErrorConst NoSuchFileError{10009, ""};
 // The entry would inflate beyond limits::kMaxZipEntrySize.
 inline constexpr ErrorConst EntryTooLargeError{10014, ""};
 inline constexpr ErrorConst NotAnArchiveError{10019, ""};
+// Two files of the archive have one name, whatever their case (ZipConfig::one_file_per_name).
+inline constexpr ErrorConst TwiceNamedError{10021, ""};
 // An empty name was looked up, or no bytes were asked for.
 inline constexpr ErrorConst EmptyRequestError{10034, ""};
 inline constexpr ErrorConst EntryRefusedError{10035, ""};

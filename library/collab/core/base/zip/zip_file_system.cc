@@ -89,6 +89,12 @@ ErrorOr<std::shared_ptr<Archive>> OpenArchive(ZipConfig config, const CloseCallb
 
 ErrorOr<FileSystem> CreateZipFileSystem(const ZipConfig& config, const CloseCallback& on_close) {
   ASSIGN_OR_RETURN(std::shared_ptr<Archive> archive, OpenArchive(config, on_close));
+  if (config.one_file_per_name && !archive->twice_named().empty()) {
+    return TwiceNamedError(
+        "two of its files are named {}, whatever their case, and readers differ "
+        "on which one is the package's",
+        archive->twice_named());
+  }
   return FileSystem::Make<ZipFileSystem>(std::move(archive));
 }
 

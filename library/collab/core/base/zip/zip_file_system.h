@@ -21,6 +21,9 @@ struct ZipConfig {
   int flags = kZipReadOnly;
   std::string path = {};  // A local file; if empty, the archive is `buffer`,
   Buffer buffer = {};     // which opening consumes.
+  // Refuse an archive that holds two files under one name, whatever their case (TwiceNamedError):
+  // readers differ on which of them is the archive's.
+  bool one_file_per_name = false;
 };
 
 // Hears once, with code 0 for success, how closing the archive went. That is when all changes are

@@ -138,8 +138,9 @@ TEST_F(ZipFileSystemTest, AnEntryWrittenInPiecesIsDeflatedAsLibzipDeflatesItWhol
 }
 
 TEST_F(ZipFileSystemTest, LookUpIgnoresCaseAndSlashes) {
-  const FileSystem archive = *OpenBytes(
-      Build({{"A.xml", "first"}, {"a.xml", "second"}, {"x\\y", "dos"}, {"word/d", "d"}}));
+  const std::string bytes =
+      Build({{"A.xml", "first"}, {"a.xml", "second"}, {"x\\y", "dos"}, {"word/d", "d"}});
+  const FileSystem archive = *OpenBytes(bytes);
   EXPECT_EQ(*archive.ReadFile(Path("/a.XML")), "first");
   EXPECT_EQ(*archive.ReadFile(Path("x/y")), "dos");
   EXPECT_EQ(archive.GetFileStatus(Path("WORD"))->type, FileKind::kDirectory);
@@ -147,6 +148,11 @@ TEST_F(ZipFileSystemTest, LookUpIgnoresCaseAndSlashes) {
   EXPECT_FALSE(*archive.FileExists(Path("x")));
   EXPECT_EQ(archive.OpenRead(Path("x")).code(), MissingFileError.code);
   EXPECT_EQ(archive.GetFileStatus(Path("/")).code(), EmptyRequestError.code);
+  // Asked for one file per name, it refuses the two, and names the later.
+  const ErrorOr<FileSystem> refused =
+      CreateZipFileSystem({.buffer = Buffer::Wrap(bytes), .one_file_per_name = true});
+  EXPECT_EQ(refused.code(), TwiceNamedError.code);
+  EXPECT_THAT(refused.error->message, testing::HasSubstr("two of its files are named a.xml"));
 }
 
 TEST_F(ZipFileSystemTest, DevicesOutliveTheirArchiveHarmlessly) {

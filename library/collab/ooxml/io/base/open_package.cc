@@ -24,11 +24,13 @@ ErrorOr<nio::FileSystem> Named(ErrorOr<nio::FileSystem> package, const std::stri
 
 ErrorOr<nio::FileSystem> OpenPackage(const std::string& path, const std::string& password) {
   if (!crypt::CheckOOXMLFileIsEncrypt(path)) {
-    return Named(nio::zip::CreateZipFileSystem({.path = path}), path);
+    return Named(nio::zip::CreateZipFileSystem({.path = path, .one_file_per_name = true}), path);
   }
   ErrorOr<nio::Buffer> package = crypt::DecryptFile(path, password);
   RETURN_IF_ERROR(package);
-  return Named(nio::zip::CreateZipFileSystem({.buffer = std::move(package).Take()}), path);
+  return Named(nio::zip::CreateZipFileSystem(
+                   {.buffer = std::move(package).Take(), .one_file_per_name = true}),
+               path);
 }
 
 }  // namespace brevane::docs::ooxml

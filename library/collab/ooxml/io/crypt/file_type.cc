@@ -10,6 +10,7 @@
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/strings/ascii.h"
 #include "collab/core/base/compound_storage/storage.h"
+#include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/crypt/ole/ole_file.h"
 
@@ -73,9 +74,14 @@ IOFileType CompoundFileType(const std::string& path) {
 // The content types are searched as bytes, so a type named anywhere in the part counts. The part
 // is read a piece at a time, each piece searched together with the end of the one before.
 IOFileType PackageType(const std::string& path, std::optional<nio::FileSystem>* package) {
-  const ErrorOr<nio::FileSystem> archive = nio::zip::CreateZipFileSystem({.path = path});
+  ErrorOr<nio::FileSystem> archive =
+      nio::zip::CreateZipFileSystem({.path = path, .one_file_per_name = true});
+  // A package with two files of one name is told by its kind; its import, which opens it again,
+  // refuses it.
+  const bool twice_named = archive.code() == nio::zip::TwiceNamedError.code;
+  if (twice_named) archive = nio::zip::CreateZipFileSystem({.path = path});
   if (!archive.ok()) return kUnknown;
-  if (package != nullptr) *package = *archive;
+  if (package != nullptr && !twice_named) *package = *archive;
   const nio::Path part(std::string{kContentTypesXml});
   const ErrorOr<nio::FileStatus> status = archive->GetFileStatus(part);
   if (!status.ok() || !status->Exists()) return kUnknown;
