@@ -239,6 +239,9 @@ FRENCH_MAC = ["Le marché du samedi s'installe dès l'aube sur la place de l'ég
 MALTESE = ["Fis-sajf immorru l-baħar kull filgħodu qabel ma jisħon wisq.",
            "Filgħaxija nimxu fil-pjazza taż-żgħażagħ."]
 WELSH_FIELDS = [["Enw", "Tref"], ["Dafydd ap Gŵyn", "Llŷn"], ["Siân Ŵen", "Aberystwyth"]]
+# Names of three languages, which read as no one language's text in any encoding.
+CENTRAL_FIELDS = [["Name", "City"], ["Józef Żółć", "Łódź"], ["Jiřina Bártová", "Brno"],
+                  ["Ferenc Szűcs", "Győr"]]
 RARER = [
     ("Ukrainian in KOI8-U", "koi8_u", "text.txt", "\n".join(UKRAINIAN) + "\n", UKRAINIAN),
     ("Ukrainian names in KOI8-U", "koi8_u", "names.csv", as_csv(UKRAINIAN_FIELDS),
@@ -255,6 +258,10 @@ RARER = [
     ("a Turkish name in windows-1254", "cp1254", "text.txt", "Ayşe Kılıç\n", ["Ayşe Kılıç"]),
     ("a Turkish line in windows-1254", "cp1254", "text.txt", "Yaşlı amcası geldi.\n",
      ["Yaşlı amcası geldi."]),
+    ("Central European names in windows-1250", "cp1250", "names.csv", as_csv(CENTRAL_FIELDS),
+     [field for row in CENTRAL_FIELDS for field in row]),
+    ("Central European names in ISO-8859-2", "iso8859_2", "names.csv", as_csv(CENTRAL_FIELDS),
+     [field for row in CENTRAL_FIELDS for field in row]),
     # "ü" and "ö" of Mac Roman are "÷" and a no-break space of KOI8-R, which no word holds.
     ("a German line in Mac Roman", "mac_roman", "text.txt",
      "Wir treffen uns übermorgen vor dem Rathaus in Köln.\n",

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "bedrock/charset/byte_tables.h"
 #include "bedrock/charset/text_fit.h"
@@ -485,10 +487,17 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   }
   std::string_view best;
   TextFit best_fit{.readable = false};
+  // The readings of one byte a character that the README lists, and their fits.
+  std::vector<std::pair<std::string_view, TextFit>> listed;
   // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
   // so far; in a tie the earlier one stays.
   const auto weigh = [&](std::string_view encoding, double needed) {
     const TextFit fit = FitIn(head, whole, encoding);
+    if (fit.readable &&
+        (encoding == kFallback ||
+         std::find(std::begin(kOneByte), std::end(kOneByte), encoding) != std::end(kOneByte))) {
+      listed.emplace_back(encoding, fit);
+    }
     if (fit.readable && fit.Share() >= needed && fit.Beats(best_fit)) {
       best = encoding;
       best_fit = fit;
@@ -524,6 +533,17 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   if (rare) weigh_guess();
   for (const std::string_view encoding : kRareGuesses) {
     if (encoding != kViscii) weigh(encoding, kCoherentShare);
+  }
+  if (best_fit.readable && best_fit.Share() < kCoherentShare) {
+    // No reading reads it as one language's text, as a list of names of many languages does not:
+    // then the listed reading whose letters are all those of some language, where the best is not.
+    for (const auto& [encoding, fit] : listed) {
+      if (fit.AnyLanguageShare() >= kCoherentShare &&
+          fit.AnyLanguageShare() > best_fit.AnyLanguageShare()) {
+        best = encoding;
+        best_fit = fit;
+      }
+    }
   }
   if (best_fit.readable || odd) return std::string(best);
   for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);

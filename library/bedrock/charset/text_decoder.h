@@ -19,8 +19,10 @@
 //      Asian encoding of two bytes a character or an encoding of one byte a character that the
 //      README lists that reads it as one language's text, or windows-1252, which a rarer one (a
 //      Nordic, Baltic or Celtic ISO one, KOI8-U, Mac Roman, and VISCII where uchardet names it)
-//      must read better than, or else UTF-16 when none reads it at all; UTF-8 when uchardet names
-//      it and the bytes are mostly UTF-8;
+//      must read better than; where none of them reads it as one language's text, the listed
+//      encoding of one byte a character that reads all its letters as those of some language (a
+//      list of names of many languages), or else UTF-16 when none reads it at all; UTF-8 when
+//      uchardet names it and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
 // A mark or a declaration of steps 1 and 2 that the bytes belie is not followed where the

@@ -473,6 +473,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   // The letters of the main script beyond ASCII that the language of the text, the one that
   // writes most of them, does not write.
   const std::span<const Language> languages = LanguageLetters(main);
+  fit.any_language_fitting = fit.fitting;
   if (languages.empty()) return fit;
   std::vector<std::pair<char32_t, int64_t>> own;
   int64_t counted = 0;
@@ -504,6 +505,14 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     for (const int64_t count : ascii_letters) ascii += count;
     fit.foreign_ascii = ascii - ascii_written;
   }
+  int64_t written_by_any = 0;
+  for (const auto& [letter, count] : own) {
+    const auto writes = [letter](const Language& language) {
+      return uset_contains(language.letters, static_cast<UChar32>(letter));
+    };
+    if (std::any_of(languages.begin(), languages.end(), writes)) written_by_any += count;
+  }
+  fit.any_language_fitting -= std::min(fit.fitting, counted - written_by_any);
   const int64_t unwritten = std::min(fit.fitting, counted - written);
   fit.fitting -= unwritten;
   fit.misfitting += unwritten;

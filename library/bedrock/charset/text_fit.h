@@ -46,11 +46,21 @@ struct TextFit {
   // writes most of them among those that write most letters beyond ASCII; 0 for scripts other than
   // Latin.
   int64_t foreign_ascii = 0;
+  // The fitting characters, had each letter of the main script counted that any language of the
+  // script writes, as the names of a list of many languages hold them; `fitting` for scripts that
+  // are not weighed by language.
+  int64_t any_language_fitting = 0;
 
   // The share of the characters that count which fit, 1 when none counts.
   double Share() const {
     const int64_t counted = fitting + misfitting;
     return counted == 0 ? 1.0 : static_cast<double>(fitting) / static_cast<double>(counted);
+  }
+  // The share of the characters that count which fit, as the letters of any language.
+  double AnyLanguageShare() const {
+    const int64_t counted = fitting + misfitting;
+    return counted == 0 ? 1.0
+                        : static_cast<double>(any_language_fitting) / static_cast<double>(counted);
   }
   // The share of the Han characters that the language writes commonly, 1 when none is counted.
   double CommonHanShare() const {
