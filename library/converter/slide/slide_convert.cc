@@ -39,6 +39,8 @@ ErrorOr<core::Docs> ThroughModel(ImportExportContext& imported, ooxml::AllowedFi
       std::dynamic_pointer_cast<core::slide::Presentation>(std::move(imported.docs));
   if (presentation == nullptr) return MakeError(pb::kP2pExpError);
   ErrorOr<pb::SlideFileData> file = DocToCmds(presentation);
+  // The imported presentation is done with once it is the model: its room goes to the rebuilt one.
+  presentation.reset();
   RETURN_IF_ERROR(file);
   ErrorOr<core::slide::Presentation> rebuilt = CmdsToDoc(*file);
   RETURN_IF_ERROR(rebuilt);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "collab/api/slide/collab.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
@@ -81,22 +83,29 @@ ErrorOr<pb::SlideFileData> DocToCmdsByChunk(
 
 ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
   TimerWatcher<> timer("ExportSlideApply");
-  api::slide::pb::MissingData missing;
-  missing.set_presentation(file.presentation());
-  missing.mutable_pages()->insert(file.pages().begin(), file.pages().end());
-  missing.mutable_revisions()->CopyFrom(file.revisions());
-  ErrorOr<api::slide::collab::SerializedMissingData> parsed =
-      api::slide::collab::ParseMissingData(missing);
+  ErrorOr<api::slide::collab::SerializedMissingData> parsed = [&file] {
+    api::slide::pb::MissingData missing;
+    missing.set_presentation(file.presentation());
+    missing.mutable_pages()->insert(file.pages().begin(), file.pages().end());
+    missing.mutable_revisions()->CopyFrom(file.revisions());
+    return api::slide::collab::ParseMissingData(missing);
+  }();
   if (!parsed.ok()) return MakeError(parsed.code(), parsed.error->message);
 
   // The presentation with its revisions, then each page's own content in page order, each
-  // revision taking effect once, after the content of the page it changes.
+  // revision taking effect once, after the content of the page it changes. A page's commands are
+  // freed after its last rebuild, so that the commands of all pages are never held beside the
+  // pages they made.
   auto presentation = std::make_shared<core::slide::Presentation>();
   core::slide::RebuildEntirePresentation(presentation, *parsed);
-  for (const auto& page : ContentPages(*presentation)) {
-    if (parsed->page_commands.contains(page->id())) {
-      core::slide::RebuildPageForImport(presentation, page->id(), *parsed);
-    }
+  const std::vector<std::shared_ptr<core::slide::Page>> pages = ContentPages(*presentation);
+  std::unordered_map<std::string, size_t> last_visit;
+  for (size_t i = 0; i < pages.size(); ++i) last_visit[pages[i]->id()] = i;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string& id = pages[i]->id();
+    if (!parsed->page_commands.contains(id)) continue;
+    core::slide::RebuildPageForImport(presentation, id, *parsed);
+    if (last_visit[id] == i) parsed->page_commands.erase(id);
   }
   return MakeOKWithShared(std::move(presentation));
 }
