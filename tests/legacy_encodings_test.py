@@ -11,6 +11,7 @@ import json
 import os
 import pathlib
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -239,6 +240,9 @@ FRENCH_MAC = ["Le marché du samedi s'installe dès l'aube sur la place de l'ég
 MALTESE = ["Fis-sajf immorru l-baħar kull filgħodu qabel ma jisħon wisq.",
            "Filgħaxija nimxu fil-pjazza taż-żgħażagħ."]
 WELSH_FIELDS = [["Enw", "Tref"], ["Dafydd ap Gŵyn", "Llŷn"], ["Siân Ŵen", "Aberystwyth"]]
+VIETNAMESE = ["Mùa hè chúng tôi về quê thăm ông bà ở ven sông.",
+              "Buổi sáng chúng tôi đi câu cá, buổi chiều thả diều trên đồng.",
+              "Tối đến cả nhà quây quần bên mâm cơm nóng hổi."]
 # Names of three languages, which read as no one language's text in any encoding.
 CENTRAL_FIELDS = [["Name", "City"], ["Józef Żółć", "Łódź"], ["Jiřina Bártová", "Brno"],
                   ["Ferenc Szűcs", "Győr"]]
@@ -262,11 +266,20 @@ RARER = [
      [field for row in CENTRAL_FIELDS for field in row]),
     ("Central European names in ISO-8859-2", "iso8859_2", "names.csv", as_csv(CENTRAL_FIELDS),
      [field for row in CENTRAL_FIELDS for field in row]),
+    ("Vietnamese in VISCII", "viscii", "text.txt", "\n".join(VIETNAMESE) + "\n", VIETNAMESE),
     # "ü" and "ö" of Mac Roman are "÷" and a no-break space of KOI8-R, which no word holds.
     ("a German line in Mac Roman", "mac_roman", "text.txt",
      "Wir treffen uns übermorgen vor dem Rathaus in Köln.\n",
      ["Wir treffen uns übermorgen vor dem Rathaus in Köln."]),
 ]
+
+
+def encoded(text, encoding):
+    """`text` in `encoding`; Python has no codec of VISCII, which iconv writes."""
+    if encoding != "viscii":
+        return text.encode(encoding)
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", "VISCII"], input=text.encode(),
+                          capture_output=True, check=True).stdout
 
 
 READ_PARAGRAPHS = """
@@ -384,7 +397,7 @@ class LegacyEncodingsTest(unittest.TestCase):
     def test_rarer_encodings_and_ties_keep_their_letters(self):
         for index, (name, encoding, file_name, text, expected) in enumerate(RARER):
             with self.subTest(name):
-                self.charset_warnings(index, file_name, text.encode(encoding), expected)
+                self.charset_warnings(index, file_name, encoded(text, encoding), expected)
 
 
 if __name__ == "__main__":

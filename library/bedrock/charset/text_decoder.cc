@@ -273,9 +273,10 @@ constexpr std::string_view kSiblings[][2] = {
 // Central European of DOS and the Mac, the Ukrainian KOI8, the Mac's Western one and VISCII. Such a
 // guess reads those few letters as well as the text's own encoding does, so each of them is taken
 // only where it reads the text better than every encoding that is weighed before it, whether or
-// not the detector names it; but VISCII only where it does, as it reads nearly every byte beyond
-// ASCII as a Vietnamese letter, and so a list of Western names of many languages, which reads as
-// no one language's in windows-1252, better than that.
+// not the detector names it; but VISCII only where it does, or where no other reads the letters
+// as those of some language, as it reads nearly every byte beyond ASCII as a Vietnamese letter,
+// and so a list of Western names of many languages, which reads as no one language's in
+// windows-1252, better than that.
 constexpr std::string_view kViscii = "viscii";
 constexpr std::string_view kRareGuesses[] = {
     "iso-8859-3", "iso-8859-4",        "iso-8859-10", "iso-8859-13", "iso-8859-14", "windows-1257",
@@ -543,6 +544,10 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
         best = encoding;
         best_fit = fit;
       }
+    }
+    // Where none does even so, VISCII, which reads nearly any bytes as Vietnamese letters.
+    if (detected != kViscii && best_fit.AnyLanguageShare() < kCoherentShare) {
+      weigh(kViscii, kCoherentShare);
     }
   }
   if (best_fit.readable || odd) return std::string(best);

@@ -21,8 +21,9 @@
 //      Nordic, Baltic or Celtic ISO one, KOI8-U, Mac Roman, and VISCII where uchardet names it)
 //      must read better than; where none of them reads it as one language's text, the listed
 //      encoding of one byte a character that reads all its letters as those of some language (a
-//      list of names of many languages), or else UTF-16 when none reads it at all; UTF-8 when
-//      uchardet names it and the bytes are mostly UTF-8;
+//      list of names of many languages), and where none does so either, VISCII if it reads it as
+//      Vietnamese; or else UTF-16 when none reads it at all; UTF-8 when uchardet names it and the
+//      bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
 // A mark or a declaration of steps 1 and 2 that the bytes belie is not followed where the
