@@ -233,6 +233,46 @@ class RoundTripTest(unittest.TestCase):
                 self.assertEqual(marks[2:], [("z=", []), ("r", ["whole"]), ("s", ["base", "whole"]),
                                              ("2", ["whole"]), ("+1", []), ("alone", [])])
 
+    def test_tracked_changes_inside_an_equation_stay_tracked(self):
+        # A change may take in a run or an object of an equation, down in an argument too; the
+        # deleted run must not come back as text of the equation.
+        m = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+
+        def change(kind, change_id, content):
+            return (f'<w:{kind} w:id="{change_id}" w:author="Ann" w:date="2024-01-02T03:04:00Z">'
+                    f"{content}</w:{kind}>")
+
+        def run(text):
+            return f"<m:r><m:t>{text}</m:t></m:r>"
+
+        fraction = (f"<m:f><m:num>{run('a')}{change('ins', 3, run('b'))}</m:num>"
+                    f"<m:den>{run('c')}</m:den></m:f>")
+        body = (f'<w:p xmlns:m="{m}"><m:oMath>{run("A=")}{change("ins", 1, run("2"))}'
+                f'{change("del", 2, run("3"))}{run("π")}{change("ins", 4, fraction)}</m:oMath></w:p>')
+
+        def changes(element, inside=()):
+            """(text, the kinds of the changes around it) for each math text, in order."""
+            found = []
+            for child in element:
+                tag = child.tag.split("}")[1]
+                if child.tag in (W + "ins", W + "del"):
+                    found += changes(child, inside + (tag,))
+                elif child.tag == f"{{{m}}}t":
+                    found.append((child.text, inside))
+                else:
+                    found += changes(child, inside)
+            return found
+
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                root = ElementTree.fromstring(archive.read("word/document.xml"))
+                self.assertEqual(changes(root.find(f"{W}body/{W}p")),
+                                 [("A=", ()), ("2", ("ins",)), ("3", ("del",)), ("π", ()),
+                                  ("a", ("ins",)), ("b", ("ins", "ins")), ("c", ("ins",))])
+                authors = {c.get(W + "author") for c in root.iter() if c.tag in (W + "ins", W + "del")}
+                self.assertEqual(authors, {"Ann"})
+
     def test_an_embedded_object_keeps_its_picture(self):
         body = (f'<w:p><w:r><w:object xmlns:v="urn:schemas-microsoft-com:vml"><v:shape id="s1" '
                 f'style="width:1pt;height:1pt"><v:imagedata xmlns:r="{docx.RELATIONSHIPS}" '

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
@@ -49,6 +50,19 @@ Nodes ScanLevel(const OOXMLNode& node, int64_t first, int32_t level, const Logge
   return children;
 }
 
+// The outermost change over `position` that begins at `first` or after it. `enclosing` receives
+// the orders of the changes over it that begin before `first`, and then that change's.
+const RunRevision* OutermostWithin(const RunRevisionIndex& revisions, int64_t position,
+                                   int64_t first, std::vector<int32_t>& enclosing) {
+  const RunRevision* revision = revisions.Outermost(position, enclosing);
+  while (revision && revision->start < first) {
+    enclosing.push_back(revision->order);
+    revision = revisions.Outermost(position, enclosing);
+  }
+  if (revision) enclosing.push_back(revision->order);
+  return revision;
+}
+
 }  // namespace
 
 Nodes SdtNode::GetChildren() const {
@@ -87,12 +101,25 @@ Nodes MathFuncNode::GetChildren() const {
   return arguments;
 }
 
+// A change that begins inside the argument holds what it covers; one that began before it holds
+// the whole object or equation already.
 Nodes MathArgNode::GetChildren() const {
   Nodes children;
+  const RunRevisionIndex* revisions =
+      source()->run_revisions().empty() ? nullptr : &source()->run_revisions();
   for (int64_t a = start(); a < end() - 1;) {
-    NodePtr child = document().CharAt(a) == PlaceHolder::kMathStart
-                        ? ResolveMath(source(), a)
-                        : RunSpan(source(), a, end() - 1);
+    NodePtr child;
+    std::vector<int32_t> enclosing;
+    const RunRevision* revision =
+        revisions ? OutermostWithin(*revisions, a, start(), enclosing) : nullptr;
+    if (revision) {
+      child = std::make_shared<RevisionBlockNode>(source(), a, std::min(revision->end, end() - 1),
+                                                  revision->properties, std::move(enclosing));
+    } else if (document().CharAt(a) == PlaceHolder::kMathStart) {
+      child = ResolveMath(source(), a);
+    } else {
+      child = RunSpan(source(), a, revisions ? revisions->NextStart(a, end() - 1) : end() - 1);
+    }
     if (!child || child->end() <= a) {
       ++a;
       continue;

@@ -4,7 +4,11 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bedrock/logging/log.h"
 
@@ -88,6 +92,50 @@ const MathObjectFields* FieldsOf(model::STOMathType type) {
   return nullptr;
 }
 
+// The fields of the math objects in an element of an equation and in an item of a tracked change,
+// which bear the same names.
+const std::vector<std::pair<const FieldDescriptor*, const FieldDescriptor*>>& ChangeItemFields() {
+  static const auto* pairs = [] {
+    auto* fields = new std::vector<std::pair<const FieldDescriptor*, const FieldDescriptor*>>();
+    const auto* element = model::EGOMathElements::descriptor();
+    const auto* item = model::EGRunTrackChangeContent::descriptor();
+    for (const MathObjectRow& row : kMathObjects) {
+      const std::string name(row.field);
+      fields->emplace_back(element->FindFieldByName(name), item->FindFieldByName(name));
+    }
+    return fields;
+  }();
+  return *pairs;
+}
+
+// Moves the math object of `element` into `item`.
+void MoveObject(model::EGOMathElements& element, model::EGRunTrackChangeContent& item) {
+  const auto* from = element.GetReflection();
+  const auto* to = item.GetReflection();
+  for (const auto& [source, target] : ChangeItemFields()) {
+    if (!from->HasField(element, source)) continue;
+    google::protobuf::Message* object = to->MutableMessage(&item, target);
+    object->GetReflection()->Swap(object, from->MutableMessage(&element, source));
+  }
+}
+
+// The tracked change `child` inside an equation, in the element that its type selects; nothing
+// for a change that is not run-level.
+std::optional<model::EGRunLevelElts> MathChange(const NodePtr& child,
+                                                const ResolveContextPtr& context, PartContext& part,
+                                                RelationshipSet& relationships) {
+  const auto& block = static_cast<const RevisionBlockNode&>(*child);
+  if (!block.properties()) return std::nullopt;
+  model::EGRunLevelElts changes;
+  model::CTRunTrackChange* slot = RunChangeOf(changes, block.properties()->type());
+  if (!slot) return std::nullopt;
+  auto change = ConvertNode<RevisionBlockResolve>(child, context, part, relationships,
+                                                  RevisionBlockResolve::Content::kMath);
+  if (!change) return std::nullopt;
+  *slot = std::move(*change);
+  return changes;
+}
+
 int32_t MatrixColumns(const model::CTOMathPr& properties, size_t total) {
   const auto& groups = properties.m_pr().mcs().mc();
   if (groups.empty() || !groups[0].mc_pr().count().has_val()) return static_cast<int32_t>(total);
@@ -138,6 +186,35 @@ void EGOMathElementsResolve::ResolveChild(PartContext& part, const NodePtr& chil
     if (auto run = ConvertChild<MathRunResolve>(child, part, relationships)) {
       *out.Add()->mutable_r_m() = std::move(*run);
     }
+  } else if (child->GetType() == OOXMLNodeType::kRevisionBlock) {
+    if (auto changes = MathChange(child, resolve_context(), part, relationships)) {
+      *out.Add()->add_eg_content_run_content_base()->add_eg_run_level_elts() = std::move(*changes);
+    }
+  }
+}
+
+// A deleted math run keeps its text as math text: math has no deleted text of its own.
+void AddMathChangeItem(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
+                       RelationshipSet& relationships,
+                       google::protobuf::RepeatedPtrField<model::EGRunTrackChangeContent>& items) {
+  switch (child->GetType()) {
+    case OOXMLNodeType::kRun:
+      if (auto run = ConvertNode<MathRunResolve>(child, context, part, relationships)) {
+        *items.Add()->mutable_r_m() = std::move(*run);
+      }
+      break;
+    case OOXMLNodeType::kMathFunc:
+      if (auto object = ConvertNode<MathFuncResolve>(child, context, part, relationships)) {
+        MoveObject(*object, *items.Add());
+      }
+      break;
+    case OOXMLNodeType::kRevisionBlock:
+      if (auto changes = MathChange(child, context, part, relationships)) {
+        *items.Add()->add_eg_run_level_elts() = std::move(*changes);
+      }
+      break;
+    default:
+      break;
   }
 }
 

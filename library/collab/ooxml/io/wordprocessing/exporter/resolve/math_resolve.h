@@ -74,4 +74,10 @@ class MathRunResolve : public DocNodeResolve<model::CTRShdM> {
                     model::CTRShdM& out) override;
 };
 
+// Adds `child` of a tracked change inside an equation (a math run or object, or a change nested
+// in it) as an item of `items`; other children add nothing.
+void AddMathChangeItem(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
+                       RelationshipSet& relationships,
+                       google::protobuf::RepeatedPtrField<model::EGRunTrackChangeContent>& items);
+
 }  // namespace brevane::docs::ooxml::exporter::doc

@@ -162,6 +162,10 @@ void RevisionBlockResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                         RelationshipSet& relationships,
                                         model::CTRunTrackChange& out) {
   auto& content = *out.mutable_eg_run_track_change_content();
+  if (content_ == Content::kMath) {
+    AddMathChangeItem(child, resolve_context(), part, relationships, content);
+    return;
+  }
   AddRunLevelChild(child, resolve_context(), part, relationships, text_type_, nullptr,
                    [&content] { return content.Add(); });
 }

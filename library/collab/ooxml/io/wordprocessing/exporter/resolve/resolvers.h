@@ -6,6 +6,7 @@
 
 #include <google/protobuf/repeated_ptr_field.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -149,7 +150,11 @@ class TblCellResolve : public DocNodeResolve<model::CTTc> {
 // The content of a tracked change; which change element holds it is its parent's choice.
 class RevisionBlockResolve : public DocNodeResolve<model::CTRunTrackChange> {
  public:
-  using DocNodeResolve::DocNodeResolve;
+  // What the change holds: runs of a paragraph, or the math runs and objects of an equation.
+  enum class Content : uint8_t { kRuns, kMath };
+
+  RevisionBlockResolve(NodePtr node, ResolveContextPtr context, Content content = Content::kRuns)
+      : DocNodeResolve(std::move(node), std::move(context)), content_(content) {}
 
  protected:
   void ConvertInner(PartContext& part, RelationshipSet& relationships,
@@ -160,6 +165,7 @@ class RevisionBlockResolve : public DocNodeResolve<model::CTRunTrackChange> {
   RangeMarkupProducer AddRangeMarkup(model::CTRunTrackChange& out) override;
 
  private:
+  Content content_;
   TextType text_type_ = TextType::kText;
 };
 
