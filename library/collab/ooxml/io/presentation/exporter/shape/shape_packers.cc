@@ -61,9 +61,10 @@ std::string NewFieldId() {
   return "{" + id + "}";
 }
 
-// Text with its line breaks: one a:r per piece between breaks, one a:br per U+000B.
+// Text with its line breaks: one a:r per piece between breaks, one a:br per U+000B. The last run
+// takes `properties`, the others copies.
 void AppendText(model::CTTextParagraph& paragraph, std::u16string_view text,
-                const model::CTTextCharacterProperties& properties) {
+                model::CTTextCharacterProperties properties) {
   size_t start = 0;
   while (true) {
     const size_t brk = text.find(kLineBreak, start);
@@ -71,7 +72,11 @@ void AppendText(model::CTTextParagraph& paragraph, std::u16string_view text,
         text.substr(start, brk == text.npos ? text.npos : brk - start);
     if (!piece.empty() || (brk == text.npos && start == 0)) {
       model::CTRegularTextRun& run = *paragraph.add_eg_text_run()->mutable_r();
-      *run.mutable_r_pr() = properties;
+      if (brk == text.npos) {
+        *run.mutable_r_pr() = std::move(properties);
+      } else {
+        *run.mutable_r_pr() = properties;
+      }
       run.mutable_t()->set_value(ToUtf8(piece));
     }
     if (brk == text.npos) return;
