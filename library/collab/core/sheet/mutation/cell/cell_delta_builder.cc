@@ -24,13 +24,14 @@ void XfDeltaBuilder::Reset() {
   border_.reset();
   number_format_.reset();
   alignment_.reset();
+  protection_.reset();
   clear_fill_ = clear_font_ = clear_border_ = clear_number_format_ = clear_alignment_ = false;
 }
 
 bool XfDeltaBuilder::IsEmpty() const {
   return fill_ == nullptr && font_ == nullptr && border_ == nullptr && number_format_ == nullptr &&
-         alignment_ == nullptr && !clear_fill_ && !clear_font_ && !clear_border_ &&
-         !clear_number_format_ && !clear_alignment_;
+         alignment_ == nullptr && protection_ == nullptr && !clear_fill_ && !clear_font_ &&
+         !clear_border_ && !clear_number_format_ && !clear_alignment_;
 }
 
 model::CTXf XfDeltaBuilder::GenerateXfDelta() const {
@@ -61,6 +62,7 @@ model::CTXf XfDeltaBuilder::GenerateXfDelta() const {
   } else if (clear_alignment_) {
     xf.set_alignment_i(true);
   }
+  if (protection_ != nullptr) *xf.mutable_protection() = *protection_;
   return xf;
 }
 

@@ -34,7 +34,8 @@ using mutation::pb::ValueDelta;
 using mutation::pb::XfDelta;
 
 // The format of a cell: its fill, font, border, number format and alignment, each set, marked for
-// clearing or left alone. What is set wins over its mark.
+// clearing or left alone. What is set wins over its mark. Its protection is only ever set: a cell
+// format applied over another keeps the other's protection.
 class XfDeltaBuilder {
  public:
   explicit XfDeltaBuilder(XfStore* xf_store) : xf_store_(xf_store) {}
@@ -46,6 +47,9 @@ class XfDeltaBuilder {
   }
   void SetAlignment(const model::CTCellAlignment& alignment) {
     alignment_ = std::make_shared<model::CTCellAlignment>(alignment);
+  }
+  void SetProtection(const model::CTCellProtection& protection) {
+    protection_ = std::make_shared<model::CTCellProtection>(protection);
   }
   // A built-in code, matched byte for byte, is named by its id; any other text, also the empty
   // one, is kept as a code of its own.
@@ -71,6 +75,7 @@ class XfDeltaBuilder {
   std::shared_ptr<model::CTBorderSml> border_;
   std::shared_ptr<model::CTNumFmtSml> number_format_;
   std::shared_ptr<model::CTCellAlignment> alignment_;
+  std::shared_ptr<model::CTCellProtection> protection_;
   bool clear_fill_ = false;
   bool clear_font_ = false;
   bool clear_border_ = false;
@@ -202,6 +207,7 @@ class CellDeltaBuilder {
   void SetFont(const model::CTFontSml& font) { xf_.SetFont(font); }
   void SetBorder(const model::CTBorderSml& border) { xf_.SetBorder(border); }
   void SetAlignment(const model::CTCellAlignment& alignment) { xf_.SetAlignment(alignment); }
+  void SetProtection(const model::CTCellProtection& protection) { xf_.SetProtection(protection); }
   void SetNumFmtPattern(const std::string& pattern) { xf_.SetNumFmtPattern(pattern); }
   void ClearFill() { xf_.ClearFill(); }
   void ClearFont() { xf_.ClearFont(); }

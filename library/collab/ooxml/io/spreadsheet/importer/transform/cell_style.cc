@@ -16,6 +16,16 @@ std::string NumberFormatCode(const XfManager& styles, int32_t num_fmt_id) {
   return code;
 }
 
+namespace {
+
+// Locked and not hidden, as every cell is unless its format says otherwise.
+bool IsDefaultProtection(const model::CTCellProtection& protection) {
+  return (!protection.has_locked() || protection.locked().value()) &&
+         (!protection.has_hidden() || !protection.hidden().value());
+}
+
+}  // namespace
+
 void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
                 const WorkbookCache& workbook) {
   const XfManager& styles = workbook.style_manager;
@@ -31,6 +41,10 @@ void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
     model::CTCellAlignment bottom;
     bottom.set_vertical(model::STVerticalAlignmentSml_bottom);
     builder.SetAlignment(bottom);
+  }
+  // An unlocked or hidden cell keeps that for when its sheet is protected.
+  if (xf.has_protection() && !IsDefaultProtection(xf.protection())) {
+    builder.SetProtection(xf.protection());
   }
 }
 
@@ -48,7 +62,7 @@ std::optional<int32_t> ImpliedCellXf(const XfManager& styles) {
   }
   const model::CTXf built_in = CreateDefaultXfs().front();
   if (normal == nullptr) normal = &built_in;
-  // Only what a cell's style holds counts: the model keeps no protection of a cell.
+  // Only what a cell shows counts: its protection does not change its look.
   const auto differs = [](bool has, const auto& ours, const auto& theirs) {
     return has && ours.SerializeAsString() != theirs.SerializeAsString();
   };
