@@ -256,6 +256,9 @@ RARER = [
      [field for row in WELSH_FIELDS for field in row]),
     ("a Lithuanian greeting in ISO-8859-4", "iso8859_4", "text.txt", "Ačiū, Žydrūnai\n",
      ["Ačiū, Žydrūnai"]),
+    # "Š" and "ū" of ISO-8859-4 are "©" and "þ" of windows-1252, and "©" starts no word.
+    ("a Lithuanian name in ASCII lines in ISO-8859-4", "iso8859_4", "notes.txt",
+     "# config\nport = 8080\nFix merged by Šarūnas\nretries = 3\n", ["Fix merged by Šarūnas"]),
     ("a Polish greeting in ISO-8859-13", "iso8859_13", "text.txt", "Cześć Łucja\n",
      ["Cześć Łucja"]),
     # "ş" and "ı" of windows-1254 are "þ" and "ý" of windows-1252, whose language writes no "c".

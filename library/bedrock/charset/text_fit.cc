@@ -74,13 +74,13 @@ bool SplitsWords(char32_t c, int32_t category) {
 }
 
 // Whether `c`, a sign that SplitsWords or a no-break space, may stand right before the first letter
-// of a word: the inverted marks of Spanish, guillemets, the degree, copyright and registered signs
-// and currency signs ("¿Dónde", "«Bonjour", "°C", "€uro"). Others do so only where a decoding in
-// a wrong encoding made them of a letter ("÷bermorgen" for "übermorgen" of Mac Roman read as
-// KOI8-R, "╕" for the "і" of KOI8-U read as KOI8-R).
+// of a word: the inverted marks of Spanish, guillemets, the degree sign and currency signs
+// ("¿Dónde", "«Bonjour", "°C", "€uro"). Others do so only where a decoding in a wrong encoding
+// made them of a letter ("÷bermorgen" for "übermorgen" of Mac Roman read as KOI8-R, "╕" for the
+// "і" of KOI8-U read as KOI8-R, "®ukauskienė" for the "Ž" of ISO-8859-4 read as windows-1252).
 bool MayLeadWords(char32_t c, int32_t category) {
-  return c == 0xA0 || c == 0xA1 || c == 0xBF || c == 0xAB || c == 0xBB || c == 0xB0 || c == 0xA9 ||
-         c == 0xAE || (category & U_GC_SC_MASK) != 0;
+  return c == 0xA0 || c == 0xA1 || c == 0xBF || c == 0xAB || c == 0xBB || c == 0xB0 ||
+         (category & U_GC_SC_MASK) != 0;
 }
 
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
