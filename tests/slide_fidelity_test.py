@@ -2,6 +2,7 @@
 the kind that real decks hold, sent through the model and in one step, and judged by its XML."""
 
 import base64
+import itertools
 import json
 import pathlib
 import posixpath
@@ -595,11 +596,19 @@ class SlideFidelityTest(unittest.TestCase):
 
     def test_a_custom_xml_part_that_is_not_well_formed_is_left_out_with_a_warning(self):
         # Related from the package, or from a slide or a master, whose custom XML parts are read
-        # as ink.
-        item = ("customXml/item1.xml", b"<root><unclosed></root>", "application/xml")
+        # as ink: custom XML data is left out unread, ink that is not well formed once read.
+        items = {
+            "data": (b"<root><unclosed></root>", "application/xml",
+                     "custom XML part /customXml/item1.xml is left out"),
+            "ink": (b'<inkml:ink xmlns:inkml="http://www.w3.org/2003/InkML"><unclosed>'
+                    b"</inkml:ink>", "application/inkml+xml",
+                    "custom XML part /customXml/item1.xml is not well formed"),
+        }
         referrers = {"package": "_rels/.rels", "slide": "ppt/slides/_rels/slide1.xml.rels",
                      "master": "ppt/slideMasters/_rels/slideMaster1.xml.rels"}
-        for referrer, rels in referrers.items():
+        for (referrer, rels), (form, (xml, content_type, warning)) in itertools.product(
+                referrers.items(), items.items()):
+            item = ("customXml/item1.xml", xml, content_type)
             plain = pptx.write(self.folder / "plain.pptx", [[pptx.text_box([["kept"]])]],
                                parts=[item])
             source = self.folder / "in.pptx"
@@ -611,14 +620,13 @@ class SlideFidelityTest(unittest.TestCase):
                         data = data.replace(b"</Relationships>", pptx.relationship(
                             "rIdX1", "customXml", target).encode() + b"</Relationships>")
                     out.writestr(name, data)
-            with self.subTest(referrer=referrer):
+            with self.subTest(referrer=referrer, item=form):
                 answer = program.respond({
                     "doc_type": 4, "cmd_type": program.IMPORT, "out_type": program.BYTES,
                     "src_path": source, "dst_path": self.folder / "model.pb",
                     "tmp_path": self.folder / "res"})
                 self.assertEqual(answer["retCode"], 0, answer)
-                self.assertIn("custom XML part /customXml/item1.xml is not well formed",
-                              answer["retMsg"])
+                self.assertIn(warning, answer["retMsg"])
                 for road, output in pptx.round_trips(source, self.folder).items():
                     self.assertEqual(pptx.paragraphs(output), ["kept"], road)
 

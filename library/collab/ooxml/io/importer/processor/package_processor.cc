@@ -5,15 +5,54 @@
 
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/nio/device/scoped.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/package/part_location.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/reader/xml_reader.h"
+#include "collab/ooxml/xmlns/namespace_map.h"
+#include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::importer::processor {
 namespace {
 
 constexpr Logger kLog{"PackageProcessor::ExecuteOneStrategy"};
+constexpr Logger kLeftOutLog{"PackageProcessor"};
+
+constexpr NamespaceId kInkNamespaceId = NamespaceIdOfPrefix("inkml");
+constexpr NamespaceId kBibliographyNamespaceId = NamespaceIdOfPrefix("b");
+
+// What a part of the customXml relationship type holds, by its root element.
+enum class CustomXmlContent {
+  kInk,
+  // A bibliography without sources: the store that Word's template keeps for citations to come,
+  // holding no more than the style that they would take.
+  kNoSources,
+  kData,
+};
+
+// Reads no further than the root element's first child. A part that cannot be opened or holds no
+// element is data.
+CustomXmlContent ReadCustomXmlContent(const nio::FileSystem& file_system,
+                                      std::string_view location) {
+  const ErrorOr<nio::Source> source = nio::Scoped(file_system.OpenRead(nio::Path(location)));
+  if (!source.ok()) return CustomXmlContent::kData;
+  EventStream events(*source);
+  if (events.Empty()) return CustomXmlContent::kData;
+  const XmlEvent& root = events.Front();
+  const auto [prefix, local_name] = SplitNamespace(root.text);
+  const NamespaceBinding* binding =
+      root.namespace_map && *root.namespace_map ? (*root.namespace_map)->Find(prefix) : nullptr;
+  const NamespaceId id = binding ? GlobalNsFull2Index(binding->uri) : kUnknownNamespaceId;
+  if (id == kInkNamespaceId && local_name == "ink") return CustomXmlContent::kInk;
+  if (id != kBibliographyNamespaceId || local_name != "Sources") return CustomXmlContent::kData;
+  for (events.Pop(); !events.Empty(); events.Pop()) {
+    if (events.Front().type == EventType::kStart) return CustomXmlContent::kData;
+    if (events.Front().type == EventType::kEnd) return CustomXmlContent::kNoSources;
+  }
+  return CustomXmlContent::kData;
+}
 
 // Records in `context` the application that wrote the package, which the extended properties that
 // `root` relates name. Properties that are missing or unreadable name none.
@@ -97,6 +136,7 @@ ErrorRef PackageProcessor::ResolveReference(const PartPtr& part, std::string_vie
 ErrorRef PackageProcessor::Schedule(std::vector<PartPtr> parts, const PartPtr& referrer,
                                     Visits& visits) {
   if (parts.empty()) return {};
+  LeaveOutCustomXmlData(parts);
   RETURN_IF_ERROR(ResolveSamePartsPriorities(parts, referrer));
   IgnoreCertainParts(parts);
   std::ranges::reverse(parts);
@@ -105,6 +145,26 @@ ErrorRef PackageProcessor::Schedule(std::vector<PartPtr> parts, const PartPtr& r
     visits.push_back({.part = std::move(part)});
   }
   return {};
+}
+
+void PackageProcessor::LeaveOutCustomXmlData(std::vector<PartPtr>& parts) {
+  std::erase_if(parts, [&](const PartPtr& part) {
+    if (!part || part->type != reltype::kCustomXml || part->external ||
+        !PartExists(file_system_, part->location)) {
+      return false;
+    }
+    const CustomXmlContent content = ReadCustomXmlContent(file_system_, part->location);
+    if (content == CustomXmlContent::kInk) return false;
+    if (!left_out_locations_.insert(part->location).second) return true;
+    if (content == CustomXmlContent::kNoSources) {
+      kLeftOutLog.D("custom XML part {} is a bibliography without sources and is left out",
+                    part->location);
+    } else {
+      kLeftOutLog.W("custom XML part {} is left out: custom XML data is not imported",
+                    part->location);
+    }
+    return true;
+  });
 }
 
 ErrorRef PackageProcessor::Run(Visits visits) {

@@ -19,6 +19,12 @@ namespace brevane::docs::ooxml::importer::processor {
 // its relationships, the related parts that come before it, the part itself, those that come after.
 // A cycle of relationships ends where it meets a part that is still waiting or being read. The
 // first failure ends the walk. Serves one import.
+//
+// The customXml relationship type serves ink as well as custom XML data (a data store's item, with
+// its properties), which no document model holds: each such item is left out unread, so that it
+// can fail nothing, with a warning that names it. A bibliography without sources, which Word's
+// template holds, loses nothing but the style of citations to come and is left out with a debug
+// line.
 class PackageProcessor {
  public:
   // A null `package` stands for a new one.
@@ -65,6 +71,7 @@ class PackageProcessor {
   ErrorRef ResolveReference(const PartPtr& part, std::string_view id, bool process);
 
   ErrorRef Schedule(std::vector<PartPtr> parts, const PartPtr& referrer, Visits& visits);
+  void LeaveOutCustomXmlData(std::vector<PartPtr>& parts);
   ErrorRef Run(Visits visits);
   ErrorRef BeginPart(const PartPtr& part, Visits& visits);
   ErrorRef FinishPart(Visit visit, Visits& visits);
@@ -78,6 +85,7 @@ class PackageProcessor {
   std::shared_ptr<PackageContext> package_context_;
   std::shared_ptr<PackageStrategy> strategy_;
   StringSet begun_locations_;
+  StringSet left_out_locations_;  // Warned of once each.
   // By location: the part that was given the relationships read for it.
   StringMap<PartPtr> relationship_owners_;
   size_t nested_parts_ = 0;

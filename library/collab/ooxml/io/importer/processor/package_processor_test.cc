@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -59,7 +60,8 @@ class CountingStrategy final : public PackageStrategy {
  public:
   explicit CountingStrategy(std::map<std::string, int>& reads)
       : PackageStrategy({}), reads_(reads) {
-    for (const std::string_view type : {reltype::kOfficeDocument, reltype::kHeader}) {
+    for (const std::string_view type :
+         {reltype::kOfficeDocument, reltype::kHeader, reltype::kCustomXml}) {
       AddStrategyProvider(type, [this](const PartPtr& part) -> PartStrategyList {
         return {std::make_shared<Counting>(part, xmlns_resolver(), reads_)};
       });
@@ -125,6 +127,33 @@ class ImportGraphTest : public ::testing::Test {
     }
   }
 
+  // Writes a main part that relates, as customXml, one part of each of `items`.
+  void WriteCustomXml(const std::vector<std::string>& items) {
+    auto archive =
+        nio::zip::CreateZipFileSystem({.flags = nio::zip::kZipCreateTruncate, .path = Path()});
+    ASSERT_TRUE(archive.ok());
+    const auto write = [&](std::string_view location, const std::string& bytes) {
+      ASSERT_TRUE(exporter::WritePartBytes(*archive, location, bytes).ok()) << location;
+    };
+    const std::string relationships =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    write("/[Content_Types].xml",
+          R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+          R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
+    write("/_rels/.rels", relationships + R"(<Relationship Id="rId1" Type=")" +
+                              std::string(reltype::kOfficeDocument) +
+                              R"(" Target="word/document.xml"/></Relationships>)");
+    write("/word/document.xml", "<document/>");
+    std::string related = relationships;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const std::string name = "item" + std::to_string(i) + ".xml";
+      related += R"(<Relationship Id="rId)" + std::to_string(i + 1) + R"(" Type=")" +
+                 std::string(reltype::kCustomXml) + R"(" Target="../customXml/)" + name + R"("/>)";
+      write("/customXml/" + name, items[i]);
+    }
+    write("/word/_rels/document.xml.rels", related + "</Relationships>");
+  }
+
   ErrorRef Import(std::map<std::string, int>& reads) {
     auto archive = nio::zip::CreateZipFileSystem({.path = Path()});
     if (!archive.ok()) return std::move(archive.error);
@@ -185,6 +214,70 @@ TEST_F(ImportGraphTest, AMissingMainPartFails) {
   WritePackage({.roots = {}, .headers = {}}, kTransitional, -1, /*with_main=*/false);
   std::map<std::string, int> reads;
   EXPECT_EQ(Import(reads).code(), kNotOfficeFileError.code);
+}
+
+// The customXml relationship type serves ink, which is read, and custom XML data, which is left out
+// unread however it is written; each item left out is warned of, but for an empty bibliography.
+TEST_F(ImportGraphTest, ReadsInkAndLeavesCustomXmlDataOut) {
+  constexpr std::string_view kInk = "http://www.w3.org/2003/InkML";
+  const std::string sources =
+      R"(<b:Sources xmlns:b="http://schemas.openxmlformats.org/officeDocument/2006/bibliography")";
+  struct Item {
+    std::string xml;
+    bool read;
+    bool warned;
+  };
+  const std::vector<Item> items = {
+      {"<inkml:ink xmlns:inkml=\"" + std::string(kInk) + "\"><inkml:trace/></inkml:ink>", true,
+       false},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- drawn --><ink xmlns=\"" + std::string(kInk) +
+           "\"/>",
+       true, false},
+      {"<ink xmlns=\"" + std::string(kInk) + "\"><unclosed></ink>", true, true},
+      {"<ink/>", false, true},
+      {"<i:ink xmlns:i=\"urn:other\"/>", false, true},
+      {"<inkml:trace xmlns:inkml=\"" + std::string(kInk) + "\"/>", false, true},
+      {"<CoverPageProperties xmlns=\"urn:cover\"><Abstract>a</Abstract></CoverPageProperties>",
+       false, true},
+      {"<root><unclosed></root>", false, true},
+      {"not XML", false, true},
+      {"", false, true},
+      {sources + R"( SelectedStyle="\APA.XSL"/>)", false, false},
+      {sources + "> </b:Sources>", false, false},
+      {R"(<Sources xmlns="http://purl.oclc.org/ooxml/officeDocument/bibliography"/>)", false,
+       false},
+      {sources + "><b:Source><b:Tag>Doe26</b:Tag></b:Source></b:Sources>", false, true},
+      {sources + ">", false, true},
+  };
+  std::vector<std::string> bytes;
+  std::map<std::string, int> expected{{"/word/document.xml", 1}};
+  std::vector<std::string> expected_warnings;
+  for (const auto& [xml, read, warned] : items) {
+    const std::string location = "/customXml/item" + std::to_string(bytes.size()) + ".xml";
+    if (read) expected[location] = 1;
+    if (warned) expected_warnings.push_back(location);
+    bytes.push_back(xml);
+  }
+  WriteCustomXml(bytes);
+  // The warnings, by the location that each names.
+  std::vector<std::string> warnings;
+  SetLogEnabledLevel(LogLevel::kWarning);
+  SetLogHandler([&warnings](const Log& record) {
+    const size_t at = record.message.find("/customXml/");
+    if (record.level == LogLevel::kWarning && at != std::string::npos) {
+      warnings.push_back(record.message.substr(at, record.message.find(' ', at) - at));
+    }
+    return true;
+  });
+  std::map<std::string, int> reads;
+  const ErrorRef error = Import(reads);
+  SetLogHandler(nullptr);
+  SetLogEnabledLevel(LogLevel::kAssert);
+  ASSERT_TRUE(error.ok());
+  EXPECT_EQ(reads, expected);
+  std::ranges::sort(warnings);
+  std::ranges::sort(expected_warnings);
+  EXPECT_EQ(warnings, expected_warnings);
 }
 
 }  // namespace

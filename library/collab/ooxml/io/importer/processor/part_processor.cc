@@ -22,8 +22,9 @@ ErrorRef PartError(const ErrorConst& kind, const Part& part, ErrorRef cause) {
   return MakeError(std::move(cause), kind.code, "location: " + part.location);
 }
 
-// Whether a part whose walk failed with `error` is left out rather than failing the import: a
-// custom XML part, which no import needs, unless the import was cancelled.
+// Whether a part whose walk failed with `error` is left out rather than failing the import: an ink
+// part, which no import needs, unless the import was cancelled. (The package processor leaves the
+// custom XML data out unread.)
 bool LeftOutWhenMalformed(const Part& part, const Error& error) {
   return part.type == reltype::kCustomXml && error.code != kImportCancelledError.code;
 }

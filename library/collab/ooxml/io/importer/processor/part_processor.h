@@ -37,8 +37,8 @@ class PartProcessor {
 //
 // Fails with kPartOpenError when the part is there but cannot be opened, and with kPartWalkError
 // when it is malformed, a handler fails or the import is cancelled. A part that is empty or breaks
-// off between two tokens is read as far as it goes, unless AcceptsEarlyEnd says otherwise. A custom
-// XML part (a data store item, or a presentation's ink) fails nothing: one that cannot be read is
+// off between two tokens is read as far as it goes, unless AcceptsEarlyEnd says otherwise. An ink
+// part (reached through the customXml relationship type) fails nothing: one that cannot be read is
 // left out with a warning, and what its handlers completed before the failure stands.
 class XMLProcessor : public PartProcessor {
  public:

@@ -68,8 +68,6 @@ constexpr PriorityRow kPriorities[] = {
     {reltype::kOfficeDocument, reltype::kSlide, kAfter},
     {reltype::kOfficeDocument, reltype::kSlideMaster, kAfter},
     {reltype::kOfficeDocument, reltype::kNotesSlide, kIgnore},
-    // The presentation's own custom XML is not read, and so can fail nothing.
-    {reltype::kOfficeDocument, reltype::kCustomXml, kIgnore},
     {reltype::kViewProps, reltype::kSlide, kIgnore},
     {reltype::kChart, reltype::kChartStyle, kBefore},
     {reltype::kChart, reltype::kChartColorStyle, kBefore},

@@ -46,7 +46,8 @@ constexpr PriorityRule kPriorities[] = {
     {reltype::kChartEx, reltype::kChartColorStyle, PartPriority::kBefore},
 };
 
-// The parts that the import does not read.
+// The parts that the import does not read. Of custom XML, the package processor has left out the
+// data already: what remains is ink.
 constexpr std::array kIgnoredTypes = {
     reltype::kCustomXml,         reltype::kChartsheet, reltype::kDialogsheet,
     reltype::kPivotCacheRecords, reltype::kVmlDrawing, reltype::kCoreProperties,
