@@ -5,8 +5,13 @@ name and OFFSET comes back with the same rules, formulas and ranges, as openpyxl
 import pathlib
 import tempfile
 import unittest
+import zipfile
+from xml.etree import ElementTree
 
 import program
+
+X14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
+XM = "http://schemas.microsoft.com/office/excel/2006/main"
 
 WRITE = r"""
 import openpyxl, sys
@@ -108,6 +113,40 @@ class SheetRuleRoundTripTest(unittest.TestCase):
         self.maxDiff = None
         self.assertEqual(after, before)
         self.assertEqual(again, before)
+
+    def test_a_data_bar_keeps_the_axis_its_form_gives(self):
+        # A data bar of the 2006 form alone is drawn without an axis; readers take the 2009 form
+        # that the export writes beside it, which draws one unless it says otherwise.
+        twin_id = "{00000000-0000-0000-0000-000000000001}"
+        twin = (f'<extLst><ext uri="{{B025F937-C7B1-47D3-B67F-A62EFF666E3E}}" xmlns:x14="{X14}">'
+                f"<x14:id>{twin_id}</x14:id></ext></extLst></cfRule>")
+        twins = (f'<extLst><ext uri="{{78C0D931-6437-407d-A8EE-F0AAD7539E65}}" xmlns:x14="{X14}" '
+                 f'xmlns:xm="{XM}"><x14:conditionalFormattings><x14:conditionalFormatting>'
+                 f'<x14:cfRule type="dataBar" id="{twin_id}"><x14:dataBar axisPosition="middle">'
+                 '<x14:cfvo type="num"><xm:f>1</xm:f></x14:cfvo><x14:cfvo type="max"/>'
+                 "</x14:dataBar></x14:cfRule><xm:sqref>E1:E20</xm:sqref>"
+                 "</x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>")
+        for form, axis in (("2006 alone", "none"), ("with its 2009 twin", "middle")):
+            with self.subTest(form=form), tempfile.TemporaryDirectory() as folder:
+                source = pathlib.Path(folder, "in.xlsx")
+                program.judge(WRITE, source)
+                if axis != "none":
+                    with zipfile.ZipFile(source) as archive:
+                        parts = {name: archive.read(name) for name in archive.namelist()}
+                    sheet = parts["xl/worksheets/sheet1.xml"].decode()
+                    bar = sheet.index("<dataBar>")
+                    end = sheet.index("</cfRule>", bar)
+                    sheet = sheet[:end] + twin + sheet[end + len("</cfRule>"):]
+                    parts["xl/worksheets/sheet1.xml"] = sheet.replace(
+                        "</worksheet>", twins + "</worksheet>").encode()
+                    with zipfile.ZipFile(source, "w") as archive:
+                        for name, data in parts.items():
+                            archive.writestr(name, data)
+                package = program.sheet_round_trip(source, folder)
+                with zipfile.ZipFile(package) as archive:
+                    sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+                bars = [b.get("axisPosition") for b in sheet.iter(f"{{{X14}}}dataBar")]
+                self.assertEqual(bars, [axis])
 
 
 if __name__ == "__main__":

@@ -92,19 +92,21 @@ std::string_view TwinId(const model::CTCfRule& rule) {
   return extension.id().value();
 }
 
-void MergeTwin(const model::CTCfRule& rule, const WorksheetCache& sheet,
+// Whether the rule had a twin to merge.
+bool MergeTwin(const model::CTCfRule& rule, const WorksheetCache& sheet,
                model::CTCfRuleMsSml09& converted) {
   const std::string_view id = TwinId(rule);
-  if (id.empty()) return;
+  if (id.empty()) return false;
   const std::shared_ptr<const model::CTCfRuleMsSml09> twin = sheet.QueryExtCfRule(std::string(id));
   if (twin == nullptr) {
     kLog.W("invalid ext id:[{}] in cf_rule!", id);
-    return;
+    return false;
   }
   model::CTCfRuleMsSml09 ordered = *twin;
   ordered.mutable_priority()->set_value(rule.has_priority() ? rule.priority().value() - 1 : -1);
   // A failed merge leaves the 2006 form, which is whole by itself.
   (void)core::protoutil::Merge(&converted, ordered, {.replace_lists = true});
+  return true;
 }
 
 model::STCustomConditionalFormattingType ValueKindOf(const model::CTCfRuleMsSml09& rule) {
@@ -210,7 +212,12 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
       if (const std::string_view twin = TwinId(rule); !twin.empty()) twins.emplace(twin);
       auto converted =
           std::make_shared<model::CTCfRuleMsSml09>(ConvertRule(rule, workbook.style_manager));
-      MergeTwin(rule, sheet, *converted);
+      // A data bar of the 2006 form alone is drawn as Office 2007 drew it, without an axis: its
+      // lowest value gets the shortest bar. The 2009 form, which the model keeps and the export
+      // writes beside the 2006 one, draws an axis unless it says otherwise.
+      if (!MergeTwin(rule, sheet, *converted) && converted->has_data_bar()) {
+        converted->mutable_data_bar()->set_axis_position(model::STDataBarAxisPosition_none);
+      }
       converted->mutable_sqref()->set_value(formatting.sqref().value());
       add(ranges, std::move(converted), priority_of(rule));
     }
