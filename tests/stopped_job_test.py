@@ -160,17 +160,21 @@ class StoppedEarlyTest(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.sources)
 
+    def deck_import(self, work, streamed):
+        """The command line that imports the deck into the folder `work`."""
+        flags = {"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": JSON,
+                 "async_switch": int(streamed), "src_path": self.deck,
+                 "dst_path": work / "result", "tmp_path": work / "tmp", **URLS}
+        return [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()]
+
     def test_a_stop_before_the_program_runs_is_answered_when_the_caller_holds_it(self):
         # A caller that starts the program with the stop signals blocked leaves no moment at which
         # a stop ends it unanswered: the program takes the stop once it can answer.
         for streamed, _ in itertools.product((False, True), range(10)):
             with self.subTest(streamed=streamed), tempfile.TemporaryDirectory() as folder:
                 work = pathlib.Path(folder)
-                flags = {"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": JSON,
-                         "async_switch": int(streamed), "src_path": self.deck,
-                         "dst_path": work / "result", "tmp_path": work / "tmp", **URLS}
                 job = subprocess.Popen(
-                    [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                    self.deck_import(work, streamed),
                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                     preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_BLOCK, STOPS))
                 job.send_signal(signal.SIGTERM)
@@ -183,6 +187,33 @@ class StoppedEarlyTest(unittest.TestCase):
                 else:
                     answer = program.answer(output)
                 self.assertEqual(answer["retCode"], 1093, answer)
+                self.assertEqual(os.listdir(work), [])
+
+    def test_a_stop_while_the_libraries_start_is_answered(self):
+        # The stop comes from a library's initialiser, before the C++ library and the allocator
+        # have set themselves up and before any initialiser of the program: the program holds it
+        # from its first instruction on, and the job answers it.
+        preload = program.BINARY_DIR.resolve() / "bin" / "stop_on_load.so"
+        for stop, streamed in itertools.product(sorted(STOPS), (False, True)):
+            with self.subTest(signal=stop.name, streamed=streamed), \
+                    tempfile.TemporaryDirectory() as folder:
+                work = pathlib.Path(folder)
+                job = subprocess.run(
+                    self.deck_import(work, streamed), capture_output=True, timeout=60,
+                    env={**os.environ, "LD_PRELOAD": str(preload), "STOP_ON_LOAD": str(int(stop)),
+                         # A sanitized program takes the module after its runtime.
+                         "ASAN_OPTIONS": ":".join(filter(None, (
+                             os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
+                self.assertEqual(job.returncode, 0, job.stderr)
+                if streamed:
+                    bodies, outside = program.frames(job.stdout)
+                    self.assertEqual((len(bodies), outside), (1, b""))
+                    answer = program.answer(bodies[0])
+                else:
+                    self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
+                    answer = program.answer(job.stdout)
+                self.assertEqual(answer["retCode"], 1093, answer)
+                self.assertIn(f"stopped by {stop.name}", answer["retMsg"])
                 self.assertEqual(os.listdir(work), [])
 
     def test_a_stopped_import_removes_the_copies_it_made(self):

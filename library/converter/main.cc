@@ -30,9 +30,16 @@ std::string NowInMilliseconds() {
                                std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-// Before every other initialiser of the program, so that a stop that comes while it loads is held
-// for the job's answer, and every thread that an initialiser starts leaves the stops to the job.
-[[gnu::constructor(101)]] void HoldStopsFromTheStart() { HoldStopSignals(); }
+// The first code of the program to run: the system calls the functions of the executable's
+// .preinit_array once it has loaded and relocated the program and its libraries, before any
+// initialiser, the libraries' own included (the allocator's set-up and the C++ library's take
+// milliseconds). So a stop that comes while the program starts is held for the job's answer from
+// that moment, and every thread that an initialiser starts leaves the stops to the job. Only the
+// executable has such an entry; the shared library of the C entry point leaves a host's signals
+// alone.
+void HoldStopsFromTheStart(int /*argc*/, char** /*argv*/, char** /*envp*/) { HoldStopSignals(); }
+[[gnu::used, gnu::section(".preinit_array")]] constinit void (*const kHoldStopsFromTheStart)(
+    int, char**, char**) = HoldStopsFromTheStart;
 
 bool AsksForUsage(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

@@ -98,7 +98,8 @@ struct StopAnswer {
 // Keeps the signals that stop a job (SIGTERM, SIGINT, SIGHUP, SIGPIPE) from the calling thread
 // until AnswerStopSignals takes them, so that a stop that comes while the program starts waits for
 // the job to answer it; one that comes before a job is set up, as a malformed command line answers,
-// is dropped with the process. For the program alone, as it starts.
+// is dropped with the process. For the program alone, as it starts: it runs before any
+// initialiser, the C and C++ libraries' included, so it does only what a signal handler may.
 void HoldStopSignals();
 
 // From now on SIGTERM, SIGINT and SIGHUP stop the job: its programs are killed, its work folders
