@@ -202,6 +202,13 @@ ErrorRef Document::set_web_settings(const model::CTWebSettings& patch) {
 }
 
 ErrorRef Document::set_default_style(const style::DocDefaultStyle& patch) {
+  // The display defaults are plain messages, without a patch's companions, so a patch merged into
+  // none is a copy of it. Made so without reflection, whose first use builds the descriptors of
+  // the style files: every word import sets the built-in defaults into a new document.
+  if (default_style_->ByteSizeLong() == 0) {
+    default_style_.Mutable() = patch;
+    return {};
+  }
   return protoutil::Merge(&default_style_.Mutable(), patch);
 }
 

@@ -272,6 +272,9 @@ TEST(DocStateDefaultStyle, InitAndTheApplierGiveTheBuiltInStyle) {
   EXPECT_EQ(other->default_style().ByteSizeLong(), 0u);
   style::DocDefaultStyleApplier().ApplyDefault(other);
   EXPECT_EQ(other->default_style().SerializeAsString(), built_in);
+  // Merged into themselves, the defaults stay as they are.
+  style::DocDefaultStyleApplier().ApplyDefault(other);
+  EXPECT_EQ(other->default_style().SerializeAsString(), built_in);
 }
 
 TEST(DocStateCommands, ClearingKeepsTheRevisionNamedAndWhatFollows) {
