@@ -430,4 +430,6 @@ bool WriteCompactJson(const Descriptor& type, std::string_view bytes, bool keep_
   return Writer(keep_field_names, out).Object(type, in, 0);
 }
 
+bool AppendJsonString(std::string& out, std::string_view text) { return AppendString(out, text); }
+
 }  // namespace brevane::docs::converter

@@ -20,4 +20,8 @@ namespace brevane::docs::converter {
                                     std::string_view bytes, bool keep_field_names,
                                     std::string& out);
 
+// Appends `text` to `out` as a JSON string, quoted and escaped as protobuf's printer writes it.
+// False, with `out` in any state, for text that is not UTF-8, which that printer mends its own way.
+[[nodiscard]] bool AppendJsonString(std::string& out, std::string_view text);
+
 }  // namespace brevane::docs::converter

@@ -31,6 +31,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "converter/base/file.h"
+#include "converter/base/json_writer.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -570,6 +571,12 @@ std::shared_ptr<pb::ImpExpResponse> RspRefused(int32_t code, std::string_view me
 }
 
 std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code) {
+  // An answer without data, as most are, is written by its fields: protobuf's printer would build
+  // the descriptors of the answer's files and a type of it first, which every job paid.
+  if (!response.has_data()) {
+    std::string text = Format("{{\"retCode\":{},\"retMsg\":", response.ret_code());
+    if (AppendJsonString(text, response.ret_msg())) return text + '}';
+  }
   ErrorOr<std::string> text = PbToJson(response, true, false);
   if (text.ok()) return std::move(text).Take();
   if (code != nullptr) *code = text.code();

@@ -79,6 +79,32 @@ TEST(ResponseTest, TextThatIsNotUtf8StillPrints) {
   EXPECT_NE(ResponseToJson(*response).find("\"retCode\":1001"), std::string::npos);
 }
 
+TEST(ResponseTest, AnswersAsProtobufsPrinterDoes) {
+  struct Case {
+    int32_t code;
+    std::string message;
+    bool data;
+  };
+  const Case cases[] = {
+      {0, "", false},
+      {0, "@TimePointBegin1|2@TimePointEnd\n", false},
+      {-7, "", false},
+      {2147483647, "quote \" slash \\ tab \t controls \x01\x1b\x7f <b>&amp;</b>", false},
+      {1001, "\xC2\xAD\xE2\x80\x8B\xE2\x80\xA8\xEF\xBB\xBF\xF0\x9D\x85\xB3 é 日本 😀", false},
+      {1001, "not \xFF UTF-8", false},
+      {0, "with data", true},
+  };
+  for (const Case& c : cases) {
+    pb::ImpExpResponse response;
+    response.set_ret_code(c.code);
+    response.set_ret_msg(c.message);
+    if (c.data) response.mutable_data()->add_imagemappings()->mutable_from()->set_value("a.png");
+    ErrorOr<std::string> expected = PbToJson(response, true, false);
+    ASSERT_TRUE(expected.ok()) << c.message;
+    EXPECT_EQ(ResponseToJson(response), std::move(expected).Take()) << c.message;
+  }
+}
+
 TEST(ResponseTest, FramesHoldMarkerLengthAndBodyAndPassTheCapture) {
   pb::ChunkResponse chunk;
   chunk.mutable_ret_code()->set_value(0);
