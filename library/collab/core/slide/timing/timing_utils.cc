@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "bedrock/lexconv/number.h"
 
@@ -162,10 +163,13 @@ bool StartsWith(std::string text, std::string prefix) { return text.starts_with(
 
 namespace {
 
-// A time, which is an unsigned 32-bit number of milliseconds; text that is no number counts as 0.
+// The latest time that the format can write, 4294967295 ms: a time is an unsigned 32-bit number.
+constexpr int64_t kLatestTime = std::numeric_limits<uint32_t>::max();
+
+// A time, held to the times that the format can write; text that is no number counts as 0.
 int64_t Milliseconds(const std::string& text) {
   ErrorOr<int64_t> value = lexconv::FromBasicString<int64_t>(text);
-  return value.ok() ? *value : 0;
+  return value.ok() ? std::clamp<int64_t>(*value, 0, kLatestTime) : 0;
 }
 
 }  // namespace
@@ -175,10 +179,11 @@ int64_t PlayingTime(const EGTimeNodeChoice& effect) {
   int64_t length = Milliseconds(GetDur(effect));
   if (own.has_repeat_count()) {
     const int64_t thousandths = Milliseconds(own.repeat_count().value());
-    if (thousandths > 0) length = length * thousandths / 1000;
+    // length * thousandths / 1000, in two parts that cannot overflow.
+    if (thousandths > 0) length = length / 1000 * thousandths + length % 1000 * thousandths / 1000;
   }
   if (own.auto_rev().value()) length *= 2;
-  return Milliseconds(GetDelay(effect)) + length;
+  return std::min(kLatestTime, Milliseconds(GetDelay(effect)) + std::min(kLatestTime, length));
 }
 
 EffectClock::Place EffectClock::Next(const EGTimeNodeChoice& effect) const {
@@ -192,7 +197,7 @@ EffectClock::Place EffectClock::Next(const EGTimeNodeChoice& effect) const {
   if (place.opens_click_group) {
     place.derived_start = 0;
   } else {
-    place.derived_start = after ? group_end_ : group_start_;
+    place.derived_start = std::min(kLatestTime, after ? group_end_ : group_start_);
   }
   return place;
 }
@@ -209,7 +214,7 @@ void EffectClock::Add(const EGTimeNodeChoice& effect, const Place& place, int64_
 int64_t GroupStart(const EGTimeNodeChoice& effect, int64_t derived) {
   const model::CTTLCommonTimeNodeData& own = effect.par().c_tn();
   if (!own.has_group_start_offset()) return derived;
-  return std::max<int64_t>(0, derived + own.group_start_offset().value());
+  return std::clamp<int64_t>(derived + own.group_start_offset().value(), 0, kLatestTime);
 }
 
 namespace {

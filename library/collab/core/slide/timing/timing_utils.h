@@ -55,7 +55,8 @@ bool StartsWith(std::string text, std::string prefix);
 // When `effect` ends, in milliseconds from the start of its group: after its own delay, the
 // length of its behaviours (GetDur), times the repeats of the effect, which count in thousandths,
 // and twice that where each pass plays back in reverse. An effect that repeats without end counts
-// once.
+// once. Times are held to the latest that the format can write, 4294967295 ms, and so are the
+// starts of groups below.
 int64_t PlayingTime(const model::EGTimeNodeChoice& effect);
 
 // How the effects of one sequence fall into click groups and groups, and when each group starts,
@@ -91,7 +92,7 @@ class EffectClock {
 };
 
 // The start of the group that `effect` opens: `derived`, moved by the effect's
-// `group_start_offset`, and never before the start of the click group.
+// `group_start_offset`, never before the start of the click group nor past the latest time.
 int64_t GroupStart(const model::EGTimeNodeChoice& effect, int64_t derived);
 
 // The common data of `node`, whatever its kind (a container, a medium or a behaviour), or null for

@@ -219,6 +219,35 @@ TEST(TimingExportTest, ConditionsThatNameATimeNodeFollowIt) {
   EXPECT_FALSE(written.has_end_cond_lst());
 }
 
+// A start past the latest time that the format can write, as effects that last and repeat for
+// longer make it, is written as that time.
+TEST(TimingExportTest, AGroupNeverStartsPastTheLatestTime) {
+  using enum model::STTLTimeNodeType;
+  const std::string latest = "4294967295";
+  auto repeated = Effect(STTLTimeNodeType_clickEffect, "a");
+  model::CTTLCommonTimeNodeData& own = *repeated->mutable_par()->mutable_c_tn();
+  own.mutable_repeat_count()->set_value(latest);
+  own.mutable_child_tn_lst()
+      ->mutable_eg_time_node_choice(0)
+      ->mutable_anim_effect()
+      ->mutable_c_bhvr()
+      ->mutable_c_tn()
+      ->mutable_dur()
+      ->set_value(latest);
+  auto late = Effect(STTLTimeNodeType_afterEffect, "a");
+  late->mutable_par()->mutable_c_tn()->mutable_group_start_offset()->set_value(1000);
+  core::slide::UnitTimeNodeMap map;
+  map.TryEmplace(kMain, Unit(STTLTimeNodeType_mainSeq,
+                             {repeated, Effect(STTLTimeNodeType_afterEffect, "a"), late}));
+  model::CTSlideTiming timing;
+  ASSERT_TRUE(PackTimingToSlideTiming(map, &timing).ok());
+  const auto& seq = Children(timing.tn_lst().eg_time_node_choice(0)).eg_time_node_choice(0).seq();
+  const auto& groups = Children(seq.c_tn().child_tn_lst().eg_time_node_choice(0));
+  ASSERT_EQ(groups.eg_time_node_choice_size(), 3);
+  EXPECT_EQ(Delay(groups.eg_time_node_choice(1)), latest);
+  EXPECT_EQ(Delay(groups.eg_time_node_choice(2)), latest);
+}
+
 TEST(TimingExportTest, InteractiveAndMediaEntriesGetTheirTriggersAndMedia) {
   using enum model::STTLTimeNodeType;
   core::slide::UnitTimeNodeMap map;
