@@ -26,8 +26,8 @@ test: configure
 # office pages imported beside LibreOffice and pandoc converting them, a sheet model and its export
 # beside openpyxl, a workbook through the model in one job beside openpyxl and LibreOffice, a CSV
 # import beside Python's csv module and openpyxl, formula parsing beside its tokenizer, and a million
-# cells applied by the cell appliers and written into a model file, each beside openpyxl.
-# None fails on a slow result.
+# cells applied by the cell appliers and written into a model file, each beside openpyxl; and stops
+# sent in a job's first milliseconds, with how many go unanswered. None fails on a slow result.
 bench: configure
 	$(BUILD) --target benchmarks programs
 	/usr/bin/python3 -B bench/word_road.py build/$(PRESET)/doc_convert
@@ -44,6 +44,7 @@ bench: configure
 	/usr/bin/python3 -B bench/formula_parse.py build/$(PRESET)/bin/formula_parse_bench
 	/usr/bin/python3 -B bench/sheet_appliers.py build/$(PRESET)/bin/sheet_appliers_bench
 	/usr/bin/python3 -B bench/sheet_apply.py build/$(PRESET)/bin/sheet_apply_bench
+	/usr/bin/python3 -B bench/early_stops.py build/$(PRESET)/doc_convert
 
 # Every fuzz target for FUZZ_SECONDS (default 900), JOBS of them at once: fuzz/run.sh says how. The
 # first finding stops the run and fails it, and leaves its input as build/fuzz/TARGET-crash-* (or
