@@ -362,23 +362,29 @@ class SheetRoundTripTest(unittest.TestCase):
                                             "yyyy-mm-dd"])
                 self.assertEqual(found, look)
 
-    def test_cells_keep_their_protection(self):
+    def test_cells_keep_their_protection_and_quote_prefix(self):
         # Unlocked cells are the ones a user may still edit once the sheet is protected; hidden
-        # ones keep their formulas out of sight.
-        protections = ["", '<protection locked="0"/>', '<protection hidden="1"/>',
-                       '<protection locked="0" hidden="1"/>', '<protection locked="1" hidden="0"/>']
+        # ones keep their formulas out of sight; a quote prefix keeps text that reads as a number
+        # text when it is edited.
+        formats = [("", ""), ("", '<protection locked="0"/>'), ("", '<protection hidden="1"/>'),
+                   ("", '<protection locked="0" hidden="1"/>'),
+                   ("", '<protection locked="1" hidden="0"/>'), (' quotePrefix="1"', "")]
         cell_xfs = "".join(f'<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" '
-                           f'applyProtection="1">{protection}</xf>' for protection in protections)
-        cells = "".join(f'<c r="{column}1" s="{style}"><v>{style}</v></c>'
-                        for style, column in enumerate("ABCDE"))
+                           f'applyProtection="1"{prefix}>{protection}</xf>'
+                           for prefix, protection in formats)
+        cells = "".join(f'<c r="{column}1" s="{style}" t="inlineStr"><is><t>{style}</t></is></c>'
+                        for style, column in enumerate("ABCDEF"))
         source = self.folder / "protection.xlsx"
         write_package(source, cell_xfs, cells)
         read = ("import openpyxl, sys\n"
                 "for c in openpyxl.load_workbook(sys.argv[1]).active[1]:\n"
-                "    print(c.coordinate, c.value, c.protection.locked, c.protection.hidden)\n")
+                "    print(c.coordinate, c.value, c.protection.locked, c.protection.hidden,\n"
+                "          c.quotePrefix)\n")
         expected = python(read, source)
-        self.assertEqual(expected.splitlines()[1:4],
-                         ["B1 1 False False", "C1 2 True True", "D1 3 False True"])
+        self.assertEqual(expected.splitlines(),
+                         ["A1 0 True False False", "B1 1 False False False",
+                          "C1 2 True True False", "D1 3 False True False",
+                          "E1 4 True False False", "F1 5 True False True"])
         self.assertEqual(python(read, program.sheet_round_trip(source, self.folder)), expected)
 
     def test_the_normal_style_is_written_for_every_reader(self):

@@ -25,13 +25,14 @@ void XfDeltaBuilder::Reset() {
   number_format_.reset();
   alignment_.reset();
   protection_.reset();
+  quote_prefix_ = false;
   clear_fill_ = clear_font_ = clear_border_ = clear_number_format_ = clear_alignment_ = false;
 }
 
 bool XfDeltaBuilder::IsEmpty() const {
   return fill_ == nullptr && font_ == nullptr && border_ == nullptr && number_format_ == nullptr &&
-         alignment_ == nullptr && protection_ == nullptr && !clear_fill_ && !clear_font_ &&
-         !clear_border_ && !clear_number_format_ && !clear_alignment_;
+         alignment_ == nullptr && protection_ == nullptr && !quote_prefix_ && !clear_fill_ &&
+         !clear_font_ && !clear_border_ && !clear_number_format_ && !clear_alignment_;
 }
 
 model::CTXf XfDeltaBuilder::GenerateXfDelta() const {
@@ -63,6 +64,7 @@ model::CTXf XfDeltaBuilder::GenerateXfDelta() const {
     xf.set_alignment_i(true);
   }
   if (protection_ != nullptr) *xf.mutable_protection() = *protection_;
+  if (quote_prefix_) xf.mutable_quote_prefix()->set_value(true);
   return xf;
 }
 

@@ -34,8 +34,9 @@ using mutation::pb::ValueDelta;
 using mutation::pb::XfDelta;
 
 // The format of a cell: its fill, font, border, number format and alignment, each set, marked for
-// clearing or left alone. What is set wins over its mark. Its protection is only ever set: a cell
-// format applied over another keeps the other's protection.
+// clearing or left alone. What is set wins over its mark. Its protection and its quote prefix
+// (text kept as text when edited) are only ever set: a cell format applied over another keeps the
+// other's.
 class XfDeltaBuilder {
  public:
   explicit XfDeltaBuilder(XfStore* xf_store) : xf_store_(xf_store) {}
@@ -51,6 +52,7 @@ class XfDeltaBuilder {
   void SetProtection(const model::CTCellProtection& protection) {
     protection_ = std::make_shared<model::CTCellProtection>(protection);
   }
+  void SetQuotePrefix() { quote_prefix_ = true; }
   // A built-in code, matched byte for byte, is named by its id; any other text, also the empty
   // one, is kept as a code of its own.
   void SetNumFmtPattern(const std::string& pattern);
@@ -76,6 +78,7 @@ class XfDeltaBuilder {
   std::shared_ptr<model::CTNumFmtSml> number_format_;
   std::shared_ptr<model::CTCellAlignment> alignment_;
   std::shared_ptr<model::CTCellProtection> protection_;
+  bool quote_prefix_ = false;
   bool clear_fill_ = false;
   bool clear_font_ = false;
   bool clear_border_ = false;
@@ -208,6 +211,7 @@ class CellDeltaBuilder {
   void SetBorder(const model::CTBorderSml& border) { xf_.SetBorder(border); }
   void SetAlignment(const model::CTCellAlignment& alignment) { xf_.SetAlignment(alignment); }
   void SetProtection(const model::CTCellProtection& protection) { xf_.SetProtection(protection); }
+  void SetQuotePrefix() { xf_.SetQuotePrefix(); }
   void SetNumFmtPattern(const std::string& pattern) { xf_.SetNumFmtPattern(pattern); }
   void ClearFill() { xf_.ClearFill(); }
   void ClearFont() { xf_.ClearFont(); }

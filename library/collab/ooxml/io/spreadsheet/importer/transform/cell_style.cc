@@ -46,6 +46,8 @@ void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
   if (xf.has_protection() && !IsDefaultProtection(xf.protection())) {
     builder.SetProtection(xf.protection());
   }
+  // Text that reads as a number, a date or a formula stays text when it is edited.
+  if (xf.quote_prefix().value()) builder.SetQuotePrefix();
 }
 
 std::optional<int32_t> ImpliedCellXf(const XfManager& styles) {
