@@ -206,14 +206,21 @@ class Document final : public Docs {
 #undef BREVANE_ROW
   }
 
+  // What the setters below are given: a patch, or a whole part that an importer made, which holds
+  // none of a patch's companions. A document that holds nothing of the part yet takes a whole part
+  // as it stands, which is what the merge makes of it, without the reflection whose first use
+  // builds the descriptors of the part's files.
+  enum class PartForm { kPatch, kWhole };
+
   // The background is replaced. The others take a patch; one that fails stays half merged.
   void set_background(model::CTBackgroundWml background);
-  ErrorRef set_numberings(const model::CTNumbering& patch);
-  ErrorRef set_themes(const model::CTOfficeStyleSheet& patch);
-  ErrorRef set_fonts(const model::CTFontsList& patch);
-  ErrorRef set_styles(const model::CTStyles& patch);
-  ErrorRef set_settings(const model::CTSettings& patch);
-  ErrorRef set_web_settings(const model::CTWebSettings& patch);
+  ErrorRef set_numberings(const model::CTNumbering& patch, PartForm form = PartForm::kPatch);
+  ErrorRef set_themes(const model::CTOfficeStyleSheet& patch, PartForm form = PartForm::kPatch);
+  ErrorRef set_fonts(const model::CTFontsList& patch, PartForm form = PartForm::kPatch);
+  ErrorRef set_styles(const model::CTStyles& patch, PartForm form = PartForm::kPatch);
+  ErrorRef set_settings(const model::CTSettings& patch, PartForm form = PartForm::kPatch);
+  ErrorRef set_web_settings(const model::CTWebSettings& patch, PartForm form = PartForm::kPatch);
+  // The display defaults are plain messages, without companions, and always taken whole.
   ErrorRef set_default_style(const style::DocDefaultStyle& patch);
 
   // These point into styles() and numberings(). The searches by name and by type visit all styles,

@@ -20,6 +20,17 @@ ModifyResult ModifyTableList(Document& document, List& list, int64_t key,
   return list.Modify(key, patch);
 }
 
+// Merges `patch` into the part `held`. A whole part goes in as it stands where the part holds
+// nothing yet: see PartForm.
+template <typename Message>
+ErrorRef MergePart(CopyOnWrite<Message>& held, const Message& patch, Document::PartForm form) {
+  if (form == Document::PartForm::kWhole && held->ByteSizeLong() == 0) {
+    held.Mutable() = patch;
+    return {};
+  }
+  return protoutil::Merge(&held.Mutable(), patch);
+}
+
 }  // namespace
 
 ModifyResult Document::SetRunProperty(int64_t start, int64_t length, const model::CTRPrWml& patch,
@@ -177,39 +188,20 @@ void Document::set_background(model::CTBackgroundWml background) {
   mutable_background() = std::move(background);
 }
 
-ErrorRef Document::set_numberings(const model::CTNumbering& patch) {
-  return protoutil::Merge(&numberings_.Mutable(), patch);
-}
-
-ErrorRef Document::set_themes(const model::CTOfficeStyleSheet& patch) {
-  return protoutil::Merge(&themes_.Mutable(), patch);
-}
-
-ErrorRef Document::set_fonts(const model::CTFontsList& patch) {
-  return protoutil::Merge(&fonts_.Mutable(), patch);
-}
-
-ErrorRef Document::set_styles(const model::CTStyles& patch) {
-  return protoutil::Merge(&styles_.Mutable(), patch);
-}
-
-ErrorRef Document::set_settings(const model::CTSettings& patch) {
-  return protoutil::Merge(&settings_.Mutable(), patch);
-}
-
-ErrorRef Document::set_web_settings(const model::CTWebSettings& patch) {
-  return protoutil::Merge(&web_settings_.Mutable(), patch);
-}
+#define BREVANE_ROW(setter, Message, part)                                \
+  ErrorRef Document::setter(const model::Message& patch, PartForm form) { \
+    return MergePart(part, patch, form);                                  \
+  }
+BREVANE_ROW(set_numberings, CTNumbering, numberings_)
+BREVANE_ROW(set_themes, CTOfficeStyleSheet, themes_)
+BREVANE_ROW(set_fonts, CTFontsList, fonts_)
+BREVANE_ROW(set_styles, CTStyles, styles_)
+BREVANE_ROW(set_settings, CTSettings, settings_)
+BREVANE_ROW(set_web_settings, CTWebSettings, web_settings_)
+#undef BREVANE_ROW
 
 ErrorRef Document::set_default_style(const style::DocDefaultStyle& patch) {
-  // The display defaults are plain messages, without a patch's companions, so a patch merged into
-  // none is a copy of it. Made so without reflection, whose first use builds the descriptors of
-  // the style files: every word import sets the built-in defaults into a new document.
-  if (default_style_->ByteSizeLong() == 0) {
-    default_style_.Mutable() = patch;
-    return {};
-  }
-  return protoutil::Merge(&default_style_.Mutable(), patch);
+  return MergePart(default_style_, patch, PartForm::kWhole);
 }
 
 }  // namespace brevane::docs::core::doc

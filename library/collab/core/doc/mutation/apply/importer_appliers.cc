@@ -51,8 +51,10 @@ void ImportModifyProperty(Docs& docs, const Mutation& mutation, int64_t offset) 
 #undef BREVANE_ROW
 }
 
+// An importer makes each part whole, and sets none of a patch's companions.
 void ImportModifySetting(Docs& docs, const Mutation& mutation, int64_t /*offset*/) {
-  static_cast<void>(ApplyModifySetting(AsDocument(docs), AsDocMutation(mutation)));
+  static_cast<void>(
+      ApplySettingParts(AsDocument(docs), AsDocMutation(mutation), Document::PartForm::kWhole));
 }
 
 // Permission and quote ranges are not imported.

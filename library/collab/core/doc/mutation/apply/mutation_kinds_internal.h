@@ -68,6 +68,10 @@ ErrorRef CheckUpdateData(const Document&, const DocMutation&, const DocPermissio
 ErrorOr<ChangeDiffList> ApplyModifyProperty(Document& document, const DocMutation& mutation);
 ErrorOr<ChangeDiffList> TakeModifyProperty(Document& document, DocMutation& mutation);
 ErrorOr<ChangeDiffList> ApplyModifySetting(Document& document, const DocMutation& mutation);
+// The parts that a setting mutation carries, each taken in `form`; ApplyModifySetting takes them as
+// patches.
+ErrorRef ApplySettingParts(Document& document, const DocMutation& mutation,
+                           Document::PartForm form);
 ErrorOr<ChangeDiffList> ApplyUpdateData(Document& document, const DocMutation& mutation);
 
 // importer_appliers.cc

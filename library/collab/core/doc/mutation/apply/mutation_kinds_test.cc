@@ -1,5 +1,7 @@
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -159,6 +161,43 @@ TEST(ImporterAppliers, ShiftByTheStoryAndMergeEverything) {
   EXPECT_TRUE(document.permission_ranges().empty());
   EXPECT_EQ(importerapplier::DocumentApplierFactory::GetApplier(MutationType::kDeleteText),
             nullptr);
+}
+
+// An imported part goes whole into a document that holds none of it, and is merged into one that
+// does, as a patch is.
+TEST(ImporterAppliers, TakeAWholePartOrMergeIt) {
+  model::CTStyles first;
+  (*first.mutable_style())["a"].mutable_name()->mutable_val()->set_value("A");
+  (*first.mutable_style())["b"].mutable_name()->mutable_val()->set_value("B");
+  first.mutable_doc_defaults()->mutable_r_pr_default();
+  model::CTStyles second;
+  (*second.mutable_style())["a"].mutable_name()->mutable_val()->set_value("C");
+  (*second.mutable_style())["c"];
+
+  Document imported;
+  Document patched;
+  for (const model::CTStyles* part : {&first, &second}) {
+    const ModifySettingMutation setting(*part);
+    importerapplier::DocumentApplierFactory::GetApplier(setting.kind())(imported, setting, 0);
+    ASSERT_TRUE(GetMutationApplier(setting.kind())(patched, setting).ok());
+  }
+  EXPECT_EQ(imported.styles().style().size(), 3);
+  EXPECT_EQ(imported.styles().style().at("a").name().val().value(), "C");
+  EXPECT_TRUE(imported.styles().doc_defaults().has_r_pr_default());
+  // Map entries in the order of their keys: a map's own order is not the same in two copies.
+  const auto bytes = [](const google::protobuf::Message& message) {
+    std::string out;
+    google::protobuf::io::StringOutputStream stream(&out);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.SetSerializationDeterministic(true);
+    message.SerializeToCodedStream(&coded);
+    coded.Trim();
+    return out;
+  };
+  EXPECT_EQ(bytes(imported.styles()), bytes(patched.styles()));
+  Document whole;
+  ASSERT_TRUE(whole.set_styles(first, Document::PartForm::kWhole).ok());
+  EXPECT_EQ(bytes(whole.styles()), bytes(first));
 }
 
 TEST(ReverseMutation, ReversesWhatTheDocumentHolds) {

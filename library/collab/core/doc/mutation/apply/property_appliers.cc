@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "collab/core/base/placeholder/placeholder.h"
@@ -22,17 +21,6 @@ inline constexpr ErrorConst UnsupportedPropertyError{11034, "Unsupported propert
 
 ModifyRunMode RunMode(pb::ModifyMode mode) {
   return mode == pb::insert ? ModifyRunMode::kCover : ModifyRunMode::kMerge;
-}
-
-// The error of `change`, or none for a change that cannot fail.
-template <typename Change>
-ErrorRef ResultOf(Change change) {
-  if constexpr (std::is_void_v<decltype(change())>) {
-    change();
-    return {};
-  } else {
-    return change();
-  }
 }
 
 }  // namespace
@@ -130,16 +118,40 @@ ErrorOr<ChangeDiffList> TakeModifyProperty(Document& document, DocMutation& muta
   return ApplyModifyProperty(document, mutation);
 }
 
-// The parts that the mutation carries are applied in the order of BREVANE_SETTING_KINDS. The
-// background takes the place of the document's; the others are patches.
-ErrorOr<ChangeDiffList> ApplyModifySetting(Document& document, const DocMutation& mutation) {
+namespace {
+
+// A part through its setter. The background takes the place of the document's, whatever its form.
+template <typename Message>
+ErrorRef SetPart(Document& document,
+                 ErrorRef (Document::*setter)(const Message&, Document::PartForm),
+                 const Message& part, Document::PartForm form) {
+  return (document.*setter)(part, form);
+}
+ErrorRef SetPart(Document& document, void (Document::*setter)(model::CTBackgroundWml),
+                 const model::CTBackgroundWml& part, Document::PartForm /*form*/) {
+  (document.*setter)(part);
+  return {};
+}
+
+}  // namespace
+
+// The parts that the mutation carries are applied in the order of BREVANE_SETTING_KINDS, each
+// taken in `form`.
+ErrorRef ApplySettingParts(Document& document, const DocMutation& mutation,
+                           Document::PartForm form) {
   const auto& change = static_cast<const ModifySettingMutation&>(mutation);
-#define BREVANE_ROW(kind, field, Message, accessor, setter)            \
-  if (const model::Message* part = change.accessor()) {                \
-    RETURN_IF_ERROR(ResultOf([&] { return document.setter(*part); })); \
+#define BREVANE_ROW(kind, field, Message, accessor, setter)             \
+  if (const model::Message* part = change.accessor()) {                 \
+    RETURN_IF_ERROR(SetPart(document, &Document::setter, *part, form)); \
   }
   BREVANE_SETTING_KINDS(BREVANE_ROW)
 #undef BREVANE_ROW
+  return {};
+}
+
+// The parts of a mutation are patches.
+ErrorOr<ChangeDiffList> ApplyModifySetting(Document& document, const DocMutation& mutation) {
+  RETURN_IF_ERROR(ApplySettingParts(document, mutation, Document::PartForm::kPatch));
   return {};
 }
 
