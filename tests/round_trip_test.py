@@ -108,6 +108,71 @@ class RoundTripTest(unittest.TestCase):
         self.assert_clean(self.run_job(W2W, source, outputs[1]))
         return outputs
 
+    def test_a_rows_exceptions_to_its_tables_properties_go_into_its_cells(self):
+        # The model holds a row's exceptions nowhere but in its cells and its own properties: the
+        # outer edges of the table take the exception's outer borders, the others its inside ones,
+        # and whatever a cell or the row sets itself stays.
+        def border(value):
+            return f'w:val="{value}" w:sz="4" w:space="0" w:color="000000"'
+        borders = ("<w:tblBorders>" + "".join(
+            f"<w:{side} {border(value)}/>" for side, value in (
+                ("top", "double"), ("left", "double"), ("bottom", "double"), ("right", "double"),
+                ("insideH", "dashed"), ("insideV", "dotted"))) + "</w:tblBorders>")
+        rest = ('<w:tblCellSpacing w:w="40" w:type="dxa"/><w:jc w:val="center"/>'
+                '<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/><w:tblCellMar>'
+                '<w:top w:w="200" w:type="dxa"/><w:left w:w="500" w:type="dxa"/></w:tblCellMar>')
+        nested = "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+        own = (f'<w:tcPr><w:tcBorders><w:top {border("single")}/></w:tcBorders>'
+               '<w:shd w:val="clear" w:color="auto" w:fill="00FFFF"/>'
+               '<w:tcMar><w:left w:w="100" w:type="dxa"/></w:tcMar></w:tcPr>')
+
+        def cell(row, column):
+            properties = own if (row, column) == (1, 1) else ""
+            content = nested if (row, column) == (0, 0) else ""
+            return f"<w:tc>{properties}{content}<w:p><w:r><w:t>{row}{column}</w:t></w:r></w:p></w:tc>"
+        rows = "".join(
+            f"<w:tr><w:tblPrEx>{borders}{rest if row == 1 else ''}</w:tblPrEx>"
+            + "".join(cell(row, column) for column in range(3)) + "</w:tr>" for row in range(3))
+        source = docx.write(self.folder / "in.docx", f"<w:tbl>{rows}</w:tbl>")
+
+        def edge(row, column, side):
+            if (row, column, side) == (1, 1, "top"):
+                return "single"
+            outer = {"top": row == 0, "bottom": row == 2, "left": column == 0, "right": column == 2}
+            return "double" if outer[side] else ("dashed" if side in ("top", "bottom") else "dotted")
+
+        for output in self.round_trip(source):
+            with zipfile.ZipFile(output) as archive:
+                body = ElementTree.fromstring(archive.read("word/document.xml")).find(W + "body")
+            [table] = body.findall(W + "tbl")
+            written = table.findall(W + "tr")
+            self.assertEqual(len(written), 3)
+            for row, tr in enumerate(written):
+                for column, tc in enumerate(tr.findall(W + "tc")):
+                    with self.subTest(output=output.name, row=row, column=column):
+                        properties = tc.find(W + "tcPr")
+                        sides = {side: properties.find(f"{W}tcBorders/{W}{side}")
+                                 for side in ("top", "bottom", "left", "right")}
+                        self.assertEqual({s: b is not None and b.get(W + "val")
+                                          for s, b in sides.items()},
+                                         {s: edge(row, column, s) for s in sides})
+                        shading = properties.find(W + "shd")
+                        margins = {side: properties.find(f"{W}tcMar/{W}{side}")
+                                   for side in ("top", "left")}
+                        if row != 1:
+                            self.assertIsNone(shading)
+                            self.assertEqual(margins, {"top": None, "left": None})
+                            continue
+                        self.assertEqual(shading.get(W + "fill"),
+                                         "00FFFF" if column == 1 else "FFFF00")
+                        self.assertEqual({s: m.get(W + "w") for s, m in margins.items()},
+                                         {"top": "200", "left": "100" if column == 1 else "500"})
+                if row == 1:
+                    self.assertEqual(tr.find(f"{W}trPr/{W}tblCellSpacing").get(W + "w"), "40")
+                    self.assertEqual(tr.find(f"{W}trPr/{W}jc").get(W + "val"), "center")
+            [inner] = table.findall(f".//{W}tbl")
+            self.assertIsNone(inner.find(f"{W}tr/{W}tc/{W}tcPr/{W}tcBorders"))
+
     def test_the_last_section_keeps_its_header(self):
         # Word reads a reference of a type that the schema does not list, or of none, as "default".
         for written, read in (('w:type="default"', "default"), ('w:type="first"', "first"),

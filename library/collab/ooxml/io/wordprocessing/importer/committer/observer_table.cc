@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/hash.h"
@@ -150,17 +152,152 @@ void ObserveFieldChar(StoryObservers& story, std::unique_ptr<model::CTFldChar> f
   story.OnFieldChar(type);
 }
 
+// ---- Tables ----
+
+// Where a cell lies in its table, which says which of its row's exception borders are its own.
+struct CellPlace {
+  bool first_row;
+  bool last_row;
+  bool first_cell;
+  bool last_cell;
+};
+
+// The borders that a row's exceptions give one of its cells, as Word resolves them: the cell's
+// own border wins, then the row's exception, then the table. The table's outer edges take the
+// exception's outer borders, the edges between rows and between cells its inside ones. The start
+// and end borders go with the left and right ones: a cell that sets either keeps its edge.
+void FillBorders(const model::CTTblBorders& row, const CellPlace& at, model::CTTcBorders& cell) {
+  if (!cell.has_top()) {
+    if (at.first_row && row.has_top()) *cell.mutable_top() = row.top();
+    if (!at.first_row && row.has_inside_h()) *cell.mutable_top() = row.inside_h();
+  }
+  if (!cell.has_bottom()) {
+    if (at.last_row && row.has_bottom()) *cell.mutable_bottom() = row.bottom();
+    if (!at.last_row && row.has_inside_h()) *cell.mutable_bottom() = row.inside_h();
+  }
+  if (!cell.has_left() && !cell.has_start()) {
+    if (at.first_cell && row.has_left()) *cell.mutable_left() = row.left();
+    if (at.first_cell && row.has_start()) *cell.mutable_start() = row.start();
+    if (!at.first_cell && row.has_inside_v()) *cell.mutable_left() = row.inside_v();
+  }
+  if (!cell.has_right() && !cell.has_end()) {
+    if (at.last_cell && row.has_right()) *cell.mutable_right() = row.right();
+    if (at.last_cell && row.has_end()) *cell.mutable_end() = row.end();
+    if (!at.last_cell && row.has_inside_v()) *cell.mutable_right() = row.inside_v();
+  }
+}
+
+// The exception's margins on each side where the cell sets none.
+void FillMargins(const model::CTTblCellMar& row, model::CTTcMar& cell) {
+  if (!cell.has_top() && row.has_top()) *cell.mutable_top() = row.top();
+  if (!cell.has_bottom() && row.has_bottom()) *cell.mutable_bottom() = row.bottom();
+  if (!cell.has_left() && !cell.has_start()) {
+    if (row.has_left()) *cell.mutable_left() = row.left();
+    if (row.has_start()) *cell.mutable_start() = row.start();
+  }
+  if (!cell.has_right() && !cell.has_end()) {
+    if (row.has_right()) *cell.mutable_right() = row.right();
+    if (row.has_end()) *cell.mutable_end() = row.end();
+  }
+}
+
+bool HoldsCellExceptions(const model::CTTblPrEx& exceptions) {
+  return exceptions.has_tbl_borders() || exceptions.has_tbl_cell_mar() || exceptions.has_shd();
+}
+
+void FillCell(const model::CTTblPrEx& exceptions, const CellPlace& at, model::CTTcPr& cell) {
+  if (exceptions.has_tbl_borders()) {
+    const bool had = cell.has_tc_borders();
+    FillBorders(exceptions.tbl_borders(), at, *cell.mutable_tc_borders());
+    if (!had && cell.tc_borders().ByteSizeLong() == 0) cell.clear_tc_borders();
+  }
+  if (exceptions.has_tbl_cell_mar()) {
+    const bool had = cell.has_tc_mar();
+    FillMargins(exceptions.tbl_cell_mar(), *cell.mutable_tc_mar());
+    if (!had && cell.tc_mar().ByteSizeLong() == 0) cell.clear_tc_mar();
+  }
+  if (exceptions.has_shd() && !cell.has_shd()) *cell.mutable_shd() = exceptions.shd();
+}
+
+// The row's own cell spacing and justification are the exception's where the row sets none. The
+// model holds the row's width, indent, layout and look nowhere.
+void FillRow(const model::CTTblPrEx& exceptions, model::CTTrPr& row) {
+  if (exceptions.has_tbl_cell_spacing() && !row.has_tbl_cell_spacing())
+    *row.mutable_tbl_cell_spacing() = exceptions.tbl_cell_spacing();
+  if (exceptions.has_jc() && !row.has_jc()) *row.mutable_jc() = exceptions.jc();
+}
+
+void SendCells(StoryObservers& story, std::vector<PendingTables::Cell>& cells,
+               const model::CTTblPrEx* exceptions, bool first_row, bool last_row) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    PendingTables::Cell& cell = cells[i];
+    if (exceptions)
+      FillCell(*exceptions, {first_row, last_row, i == 0, i + 1 == cells.size()}, cell.properties);
+    story.Send(UpdatePropertyCommand(cell.end, std::move(cell.properties)));
+  }
+  cells.clear();
+}
+
+// The trailing entries of `pending` that begin at or after `start`, moved out.
+template <typename T, typename Begin>
+std::vector<T> TakeFrom(std::vector<T>& pending, int64_t start, Begin begin) {
+  auto first = pending.end();
+  while (first != pending.begin() && begin(*std::prev(first)) >= start) --first;
+  std::vector<T> taken(std::make_move_iterator(first), std::make_move_iterator(pending.end()));
+  pending.erase(first, pending.end());
+  return taken;
+}
+
 void ObserveTableStart(StoryObservers& story, std::unique_ptr<model::CTTbl> table) {
+  ++story.pending_tables().open;
   table->mutable_tbl_pr()->mutable_is_begin()->set_value(true);
   ObserveMark(story, std::move(table));
 }
 
-void ObserveRow(StoryObservers& story, std::unique_ptr<model::CTRowWml> row) {
-  story.Send(UpdatePropertyCommand(End(story), std::move(*row->mutable_tr_pr())));
+// A cell waits for its row, and the cells of a row with exceptions for their table's end.
+void ObserveCell(StoryObservers& story, std::unique_ptr<model::CTTc> cell) {
+  PendingTables& tables = story.pending_tables();
+  if (tables.open == 0) {
+    story.Send(UpdatePropertyCommand(End(story), std::move(*cell->mutable_tc_pr())));
+    return;
+  }
+  tables.cells.push_back({End(story), std::move(*cell->mutable_tc_pr())});
 }
 
-void ObserveCell(StoryObservers& story, std::unique_ptr<model::CTTc> cell) {
-  story.Send(UpdatePropertyCommand(End(story), std::move(*cell->mutable_tc_pr())));
+void ObserveRow(StoryObservers& story, std::unique_ptr<model::CTRowWml> row) {
+  const core::Int64Range range = story.left_scope();
+  PendingTables& tables = story.pending_tables();
+  // Its own cells end inside it; those of the rows before it have gone with those rows.
+  std::vector<PendingTables::Cell> cells =
+      TakeFrom(tables.cells, range.start + 1, [](const PendingTables::Cell& c) { return c.end; });
+  std::unique_ptr<model::CTTblPrEx> exceptions;
+  if (row->has_tbl_pr_ex()) {
+    exceptions.reset(row->release_tbl_pr_ex());
+    FillRow(*exceptions, *row->mutable_tr_pr());
+  }
+  story.Send(UpdatePropertyCommand(range.end, std::move(*row->mutable_tr_pr())));
+  if (!exceptions || !HoldsCellExceptions(*exceptions) || tables.open == 0) {
+    SendCells(story, cells, exceptions.get(), true, true);
+    exceptions.reset();
+  }
+  if (tables.open > 0)
+    tables.rows.push_back({range.start, std::move(exceptions), std::move(cells)});
+}
+
+void ObserveTableEnd(StoryObservers& story, std::unique_ptr<model::CTTbl> table) {
+  PendingTables& tables = story.pending_tables();
+  const int64_t start = story.left_scope().start;
+  std::vector<PendingTables::Row> rows =
+      TakeFrom(tables.rows, start, [](const PendingTables::Row& r) { return r.start; });
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SendCells(story, rows[i].cells, rows[i].exceptions.get(), i == 0, i + 1 == rows.size());
+  }
+  // Cells outside every row, which a malformed table may hold.
+  std::vector<PendingTables::Cell> loose =
+      TakeFrom(tables.cells, start + 1, [](const PendingTables::Cell& c) { return c.end; });
+  SendCells(story, loose, nullptr, true, true);
+  if (tables.open > 0) --tables.open;
+  ObserveMark(story, std::move(table));
 }
 
 template <FtnEdnType kKind>
@@ -340,7 +477,7 @@ const std::pair<std::string_view, StoryObserverFn> kStoryRows[] = {
     {"drawing",           kStory<model::CTDrawingWml, ObserveMark<model::CTDrawingWml>>},
     {"pict",              kStory<model::CTPictureWml, ObservePicture>},
     {"object",            kStory<model::CTObject, ObserveMark<model::CTObject>>},
-    {"tbl",               kStory<model::CTTbl, ObserveMark<model::CTTbl>>},
+    {"tbl",               kStory<model::CTTbl, ObserveTableEnd>},
     {"table_start",       kStory<model::CTTbl, ObserveTableStart>},
     {"tr",                kStory<model::CTRowWml, ObserveRow>},
     {"tc",                kStory<model::CTTc, ObserveCell>},

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "collab/core/base/range/range.h"
 #include "collab/ooxml/io/importer/base/sender.h"
@@ -28,6 +29,24 @@ struct PendingRanges {
   std::unordered_map<std::string_view,
                      std::unordered_map<std::string, std::pair<int64_t, model::CTRevisionPr>>>
       revisions;
+};
+
+// The cells and rows of the tables still open. A row's exceptions to its table's properties have
+// no place in the model but its cells, and which edges of a cell are the table's outer ones is
+// known only once the table ends, so the cells of such a row wait for it.
+struct PendingTables {
+  struct Cell {
+    int64_t end;
+    model::CTTcPr properties;
+  };
+  struct Row {
+    int64_t start;
+    std::unique_ptr<model::CTTblPrEx> exceptions;  // null: its cells went out at its end
+    std::vector<Cell> cells;
+  };
+  int32_t open = 0;
+  std::vector<Cell> cells;
+  std::vector<Row> rows;
 };
 
 // The ids of a document's tracked changes, which the model keeps in one list keyed by id. Files
@@ -93,6 +112,7 @@ class StoryObservers : public ScopeObserver {
   void OnFieldChar(model::STFldCharType type);
 
   PendingRanges& pending_ranges() { return pending_ranges_; }
+  PendingTables& pending_tables() { return pending_tables_; }
   RevisionIds& revision_ids() { return *revision_ids_; }
   // The last watermark of a header story, which the header's end repeats.
   std::unique_ptr<model::CTPictureWml>& watermark() { return watermark_; }
@@ -118,6 +138,7 @@ class StoryObservers : public ScopeObserver {
   TextObserver text_;
   core::Int64Range left_scope_;
   PendingRanges pending_ranges_;
+  PendingTables pending_tables_;
   const std::shared_ptr<RevisionIds> revision_ids_;
   std::unique_ptr<model::CTPictureWml> watermark_;
   int32_t field_depth_ = 0;
