@@ -345,16 +345,13 @@ JobWorkFiles::~JobWorkFiles() {
 
 void JobWorkFiles::Finish(bool succeeded) {
   const nio::FileSystem files = nio::GetLocalFileSystem();
-  // The copies before the folders that hold them.
+  // The copies before the folders that hold them. A folder goes only once it holds nothing: what
+  // another job put there in the meantime is not this job's to remove.
   for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
     const nio::Path path(made->path);
-    if (!succeeded) {
-      static_cast<void>(files.Remove(path, {nio::RecursiveOption::kRecursive}));
-    } else if (files.GetFileStatus(path, nio::LinkOption::kNoFollowLinks).GetOr({}).type ==
-               nio::FileKind::kDirectory) {
-      // Only a folder that holds nothing goes.
-      static_cast<void>(files.Remove(path));
-    }
+    const bool folder = files.GetFileStatus(path, nio::LinkOption::kNoFollowLinks).GetOr({}).type ==
+                        nio::FileKind::kDirectory;
+    if (folder || !succeeded) static_cast<void>(files.Remove(path));
     nio::ForgetForStop(made->ticket);
   }
   made_.clear();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,35 @@ TEST_F(JobDraftsTest, AFileThatIsNoPlainFileIsLeftToTheJob) {
   Opts opts;
   JobDrafts drafts(opts, kResultAndBeside);
   EXPECT_EQ(opts.dst_path, "");
+}
+
+// A job's work files: what it made goes when it fails, but a folder that it made goes only once it
+// holds nothing, so that what another job put there stays; one that succeeds keeps its copies.
+TEST_F(JobDraftsTest, AJobRemovesWhatItMadeAndNothingElse) {
+  const nio::FileSystem files = nio::GetLocalFileSystem();
+  for (const bool succeeds : {false, true}) {
+    for (const bool shared : {false, true}) {
+      SCOPED_TRACE(Format("succeeds {} shared {}", succeeds, shared));
+      const std::string outer = Path("outer");
+      const std::string inner = outer + "/inner";
+      {
+        JobWorkFiles work;
+        for (const std::string& folder : {outer, inner}) {
+          MakeForTheJob([&] { return files.NewDirectory(nio::Path(folder)).ok() ? folder : ""; });
+        }
+        MakeForTheJob([&] {
+          std::ofstream(inner + "/copy") << "made";
+          return inner + "/copy";
+        });
+        if (shared) Write(inner + "/other", "another job's");
+        work.Finish(succeeds);
+      }
+      EXPECT_EQ(Read(inner + "/copy"), succeeds ? "made" : "(none)");
+      EXPECT_EQ(std::filesystem::exists(inner), succeeds || shared);
+      if (shared) EXPECT_EQ(Read(inner + "/other"), "another job's");
+      ASSERT_TRUE(files.Remove(nio::Path(outer), {nio::RecursiveOption::kRecursive}).ok());
+    }
+  }
 }
 
 }  // namespace
