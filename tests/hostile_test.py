@@ -245,6 +245,17 @@ class HostileTest(unittest.TestCase):
         }
         self.round_trip(package(self.folder / "in.docx", files))
 
+    def test_a_main_relationship_to_a_relationships_part_is_refused(self):
+        # The package's own relationships, or a part's, imported as an empty document with code 0.
+        for target in ("_rels/.rels", "word/_rels/document.xml.rels"):
+            with self.subTest(target=target):
+                root = relationships(("rId1", "officeDocument", target, False))
+                files = {"_rels/.rels": root, "word/document.xml": document("<w:p/>"),
+                         "word/_rels/document.xml.rels": relationships()}
+                response = self.round_trip(package(self.folder / "in.docx", files))
+                self.assertEqual(response["retCode"], 14003, response["retMsg"][-2000:])
+                self.assertIn("leads to no office document", response["retMsg"])
+
     def test_broken_packages_and_model_files(self):
         whole = docx.write(self.folder / "whole.docx", docx.paragraphs(*["words"] * 200), picture=True)
         data = whole.read_bytes()

@@ -430,6 +430,16 @@ class SheetHostileTest(unittest.TestCase):
                 source.write_bytes(whole[:cut])
                 self.assertNotEqual(self.round_trip(source)[0]["retCode"], 0)
 
+    def test_a_main_relationship_that_leads_to_no_workbook_is_refused(self):
+        # The package's own relationships imported as an empty workbook with code 0, and a missing
+        # workbook answered 2, a code of no meaning to the service.
+        for target in ("_rels/.rels", "xl/missing.xml"):
+            with self.subTest(target=target):
+                files = files_of([worksheet(GOOD_ROW)])
+                files["_rels/.rels"] = relationships(("r", "officeDocument", target))
+                response, _ = self.round_trip(self.source(files))
+                self.assertEqual(response["retCode"], 14003, response["retMsg"][-2000:])
+
     def exported(self, model):
         """Exports the model bytes; returns the answer and the package's parts, or None."""
         source, out = self.folder / "hostile.pb", self.folder / "hostile.xlsx"

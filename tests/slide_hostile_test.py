@@ -118,6 +118,14 @@ class SlideHostileTest(unittest.TestCase):
             with self.subTest(name):
                 self.round_trip(rewrite(self.base, self.folder / "in.pptx", changes))
 
+    def test_a_main_relationship_to_a_relationships_part_is_refused(self):
+        for target in ("_rels/.rels", "ppt/_rels/presentation.xml.rels"):
+            with self.subTest(target=target):
+                root = pptx.rels(("officeDocument", target)).replace('Target="', 'Target="/')
+                response = self.round_trip(
+                    rewrite(self.base, self.folder / "in.pptx", {"_rels/.rels": root}))
+                self.assertEqual(response["retCode"], 14003, response["retMsg"][-2000:])
+
     def test_a_picture_of_no_bytes_and_a_slide_listed_a_hundred_thousand_times(self):
         empty = pptx.write(self.folder / "empty.pptx", [[pptx.picture("rIdM1")]],
                            media=[("image1.png", b"")])

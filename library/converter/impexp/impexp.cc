@@ -260,8 +260,12 @@ void PrepareSheetChunks(ooxml::importer::ImportConfig& config) {
   config.slice_option = {core::ImportMode::kSliced, kSheetChunkRows};
 }
 
-// A failed workbook import answers the innermost cause, and the importer's limits as one code.
+// A failed workbook import answers the innermost cause, and the importer's limits as one code. A
+// package of no main document answers as it does for every kind, whatever made it so.
 ErrorRef AnswerSheetFailure(const ErrorRef& failure) {
+  if (failure.code() == ooxml::importer::kNotOfficeFileError.code) {
+    return MakeError(failure.code(), failure->message);
+  }
   const Error& root = RootCause(failure);
   if (IsSheetLimit(root.code)) return MakeError(kSheetLimitExceeded, failure->message);
   return MakeError(root.code, root.message);

@@ -212,6 +212,9 @@ ErrorRef PackageProcessor::ProcessRels(const PartPtr& part) {
 ErrorRef PackageProcessor::CheckMainPart(const Part& root) const {
   const PartPtr main = root.RelatinonshipByType(reltype::kOfficeDocument);
   if (!main || main->external || !package_->IsXMLPart(main)) return kNotOfficeFileError();
+  // A relationships part, the package's own among them, is no document: read as the main one it
+  // would give an empty document and code 0.
+  if (DefaultPartLocation(main->location) != main->location) return kNotOfficeFileError();
   if (PartExists(file_system_, main->location)) return {};
   return kNotOfficeFileError.CausedBy(NotFoundError("location: {}", main->location));
 }
