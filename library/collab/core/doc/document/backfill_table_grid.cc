@@ -17,7 +17,15 @@ using error::code::DocErrorCode;
 
 bool IsFixed(const model::CTTblWidth& width) { return width.type() == model::STTblWidth_dxa; }
 
-float Truncated(double width) { return std::trunc(static_cast<float>(width)); }
+// A width that a file gives as a number past any page, or as no number at all (NaN), is held to
+// a billion twips or counted as none, so that the sums of a row's widths stay numbers that 64 bits
+// hold.
+constexpr double kMaxWidth = 1 << 30;
+
+float Truncated(double width) {
+  if (std::isnan(width)) return 0;
+  return std::trunc(static_cast<float>(std::clamp(width, -kMaxWidth, kMaxWidth)));
+}
 
 // ---- Before export ----
 

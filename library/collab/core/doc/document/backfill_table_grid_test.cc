@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,23 @@ TEST(BackFillTableGridTest, LeavesATableThatItCannotFillAndGoesOn) {
         << c.name;
     EXPECT_EQ(Grid(document, KeysOf(kTwoTables, '>')[1]), (std::vector<double>{1000, 1000, 3000}))
         << c.name;
+  }
+}
+
+// The sums of such widths once left 64 bits, which the undefined-behaviour sanitizer reports.
+TEST(BackFillTableGridTest, WidthsPastAnyPageOrOfNoNumberGiveAGridOfNumbers) {
+  const double kHuge[] = {1e20, 1e308, -1e308, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
+  for (const double huge : kHuge) {
+    Document document = MakeDocument(kTwoTables);
+    const std::vector<int64_t> cells = KeysOf(kTwoTables, ',');
+    const double widths[] = {huge, 2000, huge, 4000};
+    for (int cell = 0; cell < 4; ++cell) SetCellWidth(document, cells[cell], widths[cell]);
+    static_cast<void>(BackFillTableGrid(document));
+    for (const double width : Grid(document, KeysOf(kTwoTables, '>')[0])) {
+      EXPECT_TRUE(std::isfinite(width)) << huge;
+      EXPECT_LE(std::abs(width), 1 << 30) << huge;
+    }
   }
 }
 
