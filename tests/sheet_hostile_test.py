@@ -299,10 +299,17 @@ class SheetHostileTest(unittest.TestCase):
             "a row of 2^40": '<row r="1099511627776">' + cell("A1099511627776", "<v>2</v>") + "</row>",
             "a column past XFD": row(2, cell("XFE2", "<v>2</v>")),
             "a cell of row 2^40 in a row without number": "<row>" + cell("A1099511627776", "<v>2</v>") + "</row>",
+            # Read as the least 32-bit number, whose row or column before it overflowed.
+            "a row of 2^31": '<row r="2147483648">' + cell("A2", "<v>2</v>") + "</row>",
+            "columns from 2^31": ("", '<col min="2147483648" max="2147483648" width="9"/>'),
         }
         for name, rows in cases.items():
             with self.subTest(name):
-                files = files_of([worksheet(GOOD_ROW + rows)], SHARED_ONE, STYLES_ONE)
+                rows, cols = rows if isinstance(rows, tuple) else (rows, "")
+                sheet = worksheet(GOOD_ROW + rows)
+                if cols:
+                    sheet = sheet.replace("<sheetData>", f"<cols>{cols}</cols><sheetData>")
+                files = files_of([sheet], SHARED_ONE, STYLES_ONE)
                 response, parts = self.round_trip(self.source(files))
                 if parts is not None:
                     self.assertIn(b"one", parts["xl/sharedStrings.xml"])

@@ -56,12 +56,14 @@ void DrawingManager::InitRowAndCol(const model::CTSheetFormatPr& format) {
 }
 
 void DrawingManager::CollectRowHeight(const model::CTRowSml& row) {
-  if (!row.has_ht() || !row.has_r()) return;
+  if (!row.has_ht() || !row.has_r() || row.r().value() < 1) return;
   row_sums_ = nullptr;
   row_heights_[row.r().value() - 1] = RowHeightToPx(row.ht().value());
 }
 
 void DrawingManager::CollectColWidth(const model::CTCol& col) {
+  // Columns count from 1: a definition before that, as a 32-bit minimum, covers none.
+  if (col.min().value() < 1 || col.max().value() < col.min().value()) return;
   col_sums_ = nullptr;
   col_widths_.push_back({col.min().value() - 1, col.max().value() - 1, col.width().value()});
 }

@@ -69,7 +69,7 @@ class ContentCells {
   ErrorRef Add(const model::CTRowSml& row, int64_t content) {
     count_ += content;
     if (count_ <= limits::kMaxContentCells) return {};
-    return TestContentCellLimitError(sheet_.sheet_info.name, row.r().value() - 1, count_);
+    return TestContentCellLimitError(sheet_.sheet_info.name, int64_t{row.r().value()} - 1, count_);
   }
 
  private:
@@ -161,7 +161,7 @@ void WidenByStyles(const model::CTWorksheet& worksheet, const RowsExtent& extent
   core::sheet::Location to = extent.styled;
   for (const model::CTCols& cols : worksheet.cols()) {
     for (const model::CTCol& col : cols.col()) {
-      const int64_t first = col.min().value() - 1;
+      const int64_t first = int64_t{col.min().value()} - 1;
       if (first < 0 || col.max().value() < col.min().value()) continue;
       to.col = std::max(to.col, std::min<int64_t>(first, core::sheet::kSheetCols - 1));
     }

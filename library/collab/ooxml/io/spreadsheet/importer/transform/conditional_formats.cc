@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,12 @@
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
+
+// A rule's priority as the model counts it, from 0. The least 32-bit number stays the least: one
+// before it would overflow.
+int32_t ModelPriority(int32_t priority) {
+  return priority == std::numeric_limits<int32_t>::min() ? priority : priority - 1;
+}
 
 constexpr Logger kLog{"BuildCFMutation"};
 
@@ -68,7 +75,8 @@ model::CTCfRuleMsSml09 ConvertRule(const model::CTCfRule& rule, const XfManager&
   converted.set_type(rule.type());
   converted.set_operator_keyword(rule.operator_keyword());
   converted.set_time_period(rule.time_period());
-  if (rule.has_priority()) converted.mutable_priority()->set_value(rule.priority().value() - 1);
+  if (rule.has_priority())
+    converted.mutable_priority()->set_value(ModelPriority(rule.priority().value()));
   BREVANE_COPY_IF(rule, converted, ext_lst);
   BREVANE_COPY_IF(rule, converted, stop_if_true);
   BREVANE_COPY_IF(rule, converted, above_average);
@@ -103,7 +111,8 @@ bool MergeTwin(const model::CTCfRule& rule, const WorksheetCache& sheet,
     return false;
   }
   model::CTCfRuleMsSml09 ordered = *twin;
-  ordered.mutable_priority()->set_value(rule.has_priority() ? rule.priority().value() - 1 : -1);
+  ordered.mutable_priority()->set_value(rule.has_priority() ? ModelPriority(rule.priority().value())
+                                                            : -1);
   // A failed merge leaves the 2006 form, which is whole by itself.
   (void)core::protoutil::Merge(&converted, ordered, {.replace_lists = true});
   return true;
@@ -238,7 +247,7 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
         }
         auto converted = std::make_shared<model::CTCfRuleMsSml09>(rule);
         if (rule.has_priority())
-          converted->mutable_priority()->set_value(rule.priority().value() - 1);
+          converted->mutable_priority()->set_value(ModelPriority(rule.priority().value()));
         converted->mutable_sqref()->set_value(formatting.sqref().character_data().value());
         add(ranges, std::move(converted), priority_of(rule));
       }

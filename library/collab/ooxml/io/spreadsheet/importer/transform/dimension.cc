@@ -116,13 +116,14 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
   std::vector<pb::DimensionInfo> infos;
   for (const model::CTCols& cols : worksheet.cols()) {
     for (const model::CTCol& col : cols.col()) {
-      if (col.min().value() - 1 > last.col) break;
+      // In 64 bits: a file's minimum may be the least 32-bit number.
+      if (int64_t{col.min().value()} - 1 > last.col) break;
       if (IsBadColumn(col)) continue;
       infos.push_back(ColumnInfo(workbook, col, last.col + 1));
     }
   }
   for (model::CTRowSml& row : *worksheet.mutable_sheet_data()->mutable_row()) {
-    if (row.r().value() - 1 > last.row) break;
+    if (int64_t{row.r().value()} - 1 > last.row) break;
     if (row.r().value() < 1) continue;
     infos.push_back(RowInfo(workbook, sheet, row));
   }
@@ -137,7 +138,7 @@ ErrorOr<core::MutationList> BuildColDimensionPropertiesMutation(
   std::vector<pb::DimensionInfo> infos;
   for (const model::CTCols& cols : worksheet.cols()) {
     for (const model::CTCol& col : cols.col()) {
-      const int64_t first = col.min().value() - 1;
+      const int64_t first = int64_t{col.min().value()} - 1;
       if (first < slice.start_col || first > slice.end_col || IsBadColumn(col)) continue;
       infos.push_back(ColumnInfo(workbook, col, slice.end_col + 1));
     }
@@ -159,7 +160,7 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
   std::vector<pb::DimensionInfo> infos;
   for (int64_t index = std::min<int64_t>(slice.row_cursor, rows.size()) - 1; index >= 0; --index) {
     model::CTRowSml& row = rows[static_cast<int>(index)];
-    if (row.r().value() - 1 < slice.start_row) break;
+    if (int64_t{row.r().value()} - 1 < slice.start_row) break;
     if (row.r().value() < 1) continue;
     infos.push_back(RowInfo(workbook, sheet, row));
   }

@@ -549,7 +549,7 @@ int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceCo
   const auto& rows = worksheet.sheet_data().row();
   if (slice.row_cursor >= rows.size()) return -1;
   const model::CTRowSml& row = rows[static_cast<int>(slice.row_cursor)];
-  return row.has_r() ? row.r().value() - 1 : slice.current_row + 1;
+  return row.has_r() ? int64_t{row.r().value()} - 1 : slice.current_row + 1;
 }
 
 CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellFields& cell,
