@@ -111,7 +111,8 @@ class RoundTripTest(unittest.TestCase):
     def test_a_rows_exceptions_to_its_tables_properties_go_into_its_cells(self):
         # The model holds a row's exceptions nowhere but in its cells and its own properties: the
         # outer edges of the table take the exception's outer borders, the others its inside ones,
-        # and whatever a cell or the row sets itself stays.
+        # and whatever a cell or the row sets itself stays. What they repeat of the table's own
+        # properties (here the inside vertical border and the shading) the table gives the cells.
         def border(value):
             return f'w:val="{value}" w:sz="4" w:space="0" w:color="000000"'
         borders = ("<w:tblBorders>" + "".join(
@@ -133,13 +134,15 @@ class RoundTripTest(unittest.TestCase):
         rows = "".join(
             f"<w:tr><w:tblPrEx>{borders}{rest if row == 1 else ''}</w:tblPrEx>"
             + "".join(cell(row, column) for column in range(3)) + "</w:tr>" for row in range(3))
-        source = docx.write(self.folder / "in.docx", f"<w:tbl>{rows}</w:tbl>")
+        table = (f'<w:tblPr><w:tblBorders><w:insideV {border("dotted")}/></w:tblBorders>'
+                 '<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/></w:tblPr>')
+        source = docx.write(self.folder / "in.docx", f"<w:tbl>{table}{rows}</w:tbl>")
 
         def edge(row, column, side):
             if (row, column, side) == (1, 1, "top"):
                 return "single"
             outer = {"top": row == 0, "bottom": row == 2, "left": column == 0, "right": column == 2}
-            return "double" if outer[side] else ("dashed" if side in ("top", "bottom") else "dotted")
+            return "double" if outer[side] else side in ("top", "bottom") and "dashed"
 
         for output in self.round_trip(source):
             with zipfile.ZipFile(output) as archive:
@@ -159,12 +162,11 @@ class RoundTripTest(unittest.TestCase):
                         shading = properties.find(W + "shd")
                         margins = {side: properties.find(f"{W}tcMar/{W}{side}")
                                    for side in ("top", "left")}
+                        self.assertEqual(shading is not None and shading.get(W + "fill"),
+                                         (row, column) == (1, 1) and "00FFFF")
                         if row != 1:
-                            self.assertIsNone(shading)
                             self.assertEqual(margins, {"top": None, "left": None})
                             continue
-                        self.assertEqual(shading.get(W + "fill"),
-                                         "00FFFF" if column == 1 else "FFFF00")
                         self.assertEqual({s: m.get(W + "w") for s, m in margins.items()},
                                          {"top": "200", "left": "100" if column == 1 else "500"})
                 if row == 1:

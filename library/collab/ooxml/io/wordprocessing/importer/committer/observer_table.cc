@@ -201,6 +201,48 @@ void FillMargins(const model::CTTblCellMar& row, model::CTTcMar& cell) {
   }
 }
 
+template <typename T>
+bool Same(const T& a, const T& b) {
+  return a.SerializeAsString() == b.SerializeAsString();
+}
+
+// Clears `field` of `exception` where `table` holds the same.
+#define BREVANE_DROP_SAME(exception, table, field)            \
+  do {                                                        \
+    if ((exception).has_##field() && (table).has_##field() && \
+        Same((exception).field(), (table).field()))           \
+      (exception).clear_##field();                            \
+  } while (false)
+// The sides that borders and margins share.
+#define BREVANE_SIDES(exception, table)        \
+  BREVANE_DROP_SAME(exception, table, top);    \
+  BREVANE_DROP_SAME(exception, table, bottom); \
+  BREVANE_DROP_SAME(exception, table, left);   \
+  BREVANE_DROP_SAME(exception, table, start);  \
+  BREVANE_DROP_SAME(exception, table, right);  \
+  BREVANE_DROP_SAME(exception, table, end)
+
+// What the exceptions say beyond the table's own properties. Writers repeat the table's
+// properties in every row, and a cell that took them would keep what the table gives it anyway.
+void DropTablesOwn(const model::CTTblPr& table, model::CTTblPrEx& exceptions) {
+  if (exceptions.has_tbl_borders() && table.has_tbl_borders()) {
+    model::CTTblBorders& borders = *exceptions.mutable_tbl_borders();
+    const model::CTTblBorders& own = table.tbl_borders();
+    BREVANE_SIDES(borders, own);
+    BREVANE_DROP_SAME(borders, own, inside_h);
+    BREVANE_DROP_SAME(borders, own, inside_v);
+  }
+  if (exceptions.has_tbl_cell_mar() && table.has_tbl_cell_mar()) {
+    model::CTTblCellMar& margins = *exceptions.mutable_tbl_cell_mar();
+    const model::CTTblCellMar& own = table.tbl_cell_mar();
+    BREVANE_SIDES(margins, own);
+  }
+  BREVANE_DROP_SAME(exceptions, table, shd);
+}
+
+#undef BREVANE_SIDES
+#undef BREVANE_DROP_SAME
+
 bool HoldsCellExceptions(const model::CTTblPrEx& exceptions) {
   return exceptions.has_tbl_borders() || exceptions.has_tbl_cell_mar() || exceptions.has_shd();
 }
@@ -290,6 +332,7 @@ void ObserveTableEnd(StoryObservers& story, std::unique_ptr<model::CTTbl> table)
   std::vector<PendingTables::Row> rows =
       TakeFrom(tables.rows, start, [](const PendingTables::Row& r) { return r.start; });
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].exceptions) DropTablesOwn(table->tbl_pr(), *rows[i].exceptions);
     SendCells(story, rows[i].cells, rows[i].exceptions.get(), i == 0, i + 1 == rows.size());
   }
   // Cells outside every row, which a malformed table may hold.
