@@ -217,8 +217,11 @@ class StoppedEarlyTest(unittest.TestCase):
                 self.assertEqual(os.listdir(work), [])
 
     def test_a_stopped_import_removes_the_copies_it_made(self):
-        for earlier in (False, True):
-            with self.subTest(earlier=earlier), tempfile.TemporaryDirectory() as folder:
+        # tmp_path there before the job, with an earlier job's copy; made by the job; made by the
+        # job, and then given a file by another job, which stays with the folder.
+        for earlier, other in ((False, False), (True, False), (False, True)):
+            with self.subTest(earlier=earlier, other=other), \
+                    tempfile.TemporaryDirectory() as folder:
                 tmp = pathlib.Path(folder) / "tmp"
                 if earlier:
                     tmp.mkdir()
@@ -235,14 +238,16 @@ class StoppedEarlyTest(unittest.TestCase):
                     self.assertLess(time.monotonic(), deadline, "no picture was copied")
                     self.assertIsNone(job.poll(), "the job ended first")
                     time.sleep(0.001)
+                if other:
+                    (tmp / "other.dat").write_bytes(b"another job's")
                 job.send_signal(signal.SIGTERM)
                 output, errors = job.communicate(timeout=60)
                 self.assertEqual(job.returncode, 0, errors)
                 bodies, _ = program.frames(output)
                 self.assertEqual(program.answer(bodies[-1])["retCode"], 1093)
-                self.assertEqual(os.listdir(folder), ["tmp"] if earlier else [])
-                if earlier:
-                    self.assertEqual(os.listdir(tmp), ["earlier.png"])
+                self.assertEqual(os.listdir(folder), ["tmp"] if earlier or other else [])
+                if earlier or other:
+                    self.assertEqual(os.listdir(tmp), ["earlier.png"] if earlier else ["other.dat"])
 
 
 class StoppedSheetJobTest(unittest.TestCase):

@@ -368,7 +368,7 @@ void MakeForTheJob(const std::function<std::string()>& make) {
     return;
   }
   std::string made;
-  const nio::StopTicket ticket = nio::RemoveOnStop([&] { return made = make(); });
+  const nio::StopTicket ticket = nio::RemoveOnStopOnceEmpty([&] { return made = make(); });
   if (ticket != 0) job->made_.push_back({std::move(made), ticket});
 }
 

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -12,12 +13,18 @@
 namespace brevane::docs::nio {
 namespace {
 
+// A folder or a file to remove; a folder with all it holds, unless `only_empty`.
+struct Removal {
+  std::string path;
+  bool only_empty = false;
+};
+
 struct Registry {
   std::mutex mutex;
   StopTicket last = 0;
-  // The path of a folder or a file, or a process group, by ticket: the newest last, so that a stop
-  // takes down a folder inside another before the one around it.
-  std::map<StopTicket, std::variant<std::string, pid_t>> entries;
+  // What to remove, or a process group, by ticket: the newest last, so that a stop takes down a
+  // folder inside another before the one around it.
+  std::map<StopTicket, std::variant<Removal, pid_t>> entries;
 };
 
 Registry& GetRegistry() {
@@ -26,21 +33,35 @@ Registry& GetRegistry() {
   return *registry;
 }
 
-template <typename Made>
-StopTicket Register(const std::function<Made()>& make) {
+// Runs `make` and registers what it made, as `entry` makes it an entry, unless it made nothing.
+template <typename Made, typename Entry>
+StopTicket Register(const std::function<Made()>& make, Entry entry) {
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);
   Made made = make();
   if (made == Made{}) return 0;
-  registry.entries.emplace(++registry.last, std::move(made));
+  registry.entries.emplace(++registry.last, entry(std::move(made)));
   return registry.last;
+}
+
+StopTicket RegisterRemoval(const std::function<std::string()>& make, bool only_empty) {
+  return Register(make,
+                  [only_empty](std::string path) { return Removal{std::move(path), only_empty}; });
 }
 
 }  // namespace
 
-StopTicket RemoveOnStop(const std::function<std::string()>& make) { return Register(make); }
+StopTicket RemoveOnStop(const std::function<std::string()>& make) {
+  return RegisterRemoval(make, false);
+}
 
-StopTicket KillOnStop(const std::function<pid_t()>& start) { return Register(start); }
+StopTicket RemoveOnStopOnceEmpty(const std::function<std::string()>& make) {
+  return RegisterRemoval(make, true);
+}
+
+StopTicket KillOnStop(const std::function<pid_t()>& start) {
+  return Register(start, std::identity());
+}
 
 void ForgetForStop(StopTicket ticket) {
   if (ticket == 0) return;
@@ -58,8 +79,10 @@ void TakeDownForStop() {
     if (const pid_t* group = std::get_if<pid_t>(&entry)) kill(-*group, SIGKILL);
   }
   for (auto entry = registry.entries.rbegin(); entry != registry.entries.rend(); ++entry) {
-    if (const std::string* folder = std::get_if<std::string>(&entry->second)) {
-      static_cast<void>(GetLocalFileSystem().Remove(Path(*folder), {RecursiveOption::kRecursive}));
+    if (const Removal* removal = std::get_if<Removal>(&entry->second)) {
+      static_cast<void>(GetLocalFileSystem().Remove(
+          Path(removal->path),
+          {removal->only_empty ? RecursiveOption::kNonRecursive : RecursiveOption::kRecursive}));
     }
   }
 }

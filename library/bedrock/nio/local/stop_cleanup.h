@@ -21,6 +21,10 @@ using StopTicket = uint64_t;
 // call from returning, until the process ends.
 StopTicket RemoveOnStop(const std::function<std::string()>& make);
 
+// As RemoveOnStop, but a folder goes only if it holds nothing once what was registered after it
+// has gone, so that what another process put in it stays; a file goes as with RemoveOnStop.
+StopTicket RemoveOnStopOnceEmpty(const std::function<std::string()>& make);
+
 // As RemoveOnStop, for `start`, which starts a program in a process group of its own and returns
 // the group's id, or 0 when it started none; a stop kills the group.
 StopTicket KillOnStop(const std::function<pid_t()>& start);
