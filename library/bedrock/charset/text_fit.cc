@@ -352,6 +352,58 @@ const USet* EucKrHangul() {
   return kSet;
 }
 
+// Weighs the letters of `main`, the text's main script, beyond ASCII (`alphabet`, with how often
+// each occurs) by the language that writes most of them, ties broken by the letters of ASCII of
+// the words that hold them (`ascii_letters`): those that it does not write move from fitting to
+// misfitting in `fit`.
+void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
+                     const std::array<int64_t, 26>& ascii_letters, TextFit& fit) {
+  const std::span<const Language> languages = LanguageLetters(main);
+  fit.any_language_fitting = fit.fitting;
+  if (languages.empty()) return;
+  std::vector<std::pair<char32_t, int64_t>> own;
+  int64_t counted = 0;
+  for (const auto& [letter, count] : alphabet) {
+    if (ScriptOf(letter) != main) continue;
+    own.emplace_back(letter, count);
+    counted += count;
+  }
+  int64_t written = 0;
+  int64_t ascii_written = 0;
+  for (const Language& language : languages) {
+    int64_t in_set = 0;
+    for (const auto& [letter, count] : own) {
+      in_set += uset_contains(language.letters, static_cast<UChar32>(letter)) ? count : 0;
+    }
+    if (in_set < written) continue;
+    int64_t ascii_in_set = 0;
+    for (size_t i = 0; i < ascii_letters.size(); ++i) {
+      if ((language.ascii >> i & 1) != 0) ascii_in_set += ascii_letters[i];
+    }
+    if (in_set > written || ascii_in_set > ascii_written) {
+      written = in_set;
+      ascii_written = ascii_in_set;
+    }
+  }
+  // Letters of ASCII in a text of another script are of another language anyway.
+  if (main == USCRIPT_LATIN) {
+    int64_t ascii = 0;
+    for (const int64_t count : ascii_letters) ascii += count;
+    fit.foreign_ascii = ascii - ascii_written;
+  }
+  int64_t written_by_any = 0;
+  for (const auto& [letter, count] : own) {
+    const auto writes = [letter](const Language& language) {
+      return uset_contains(language.letters, static_cast<UChar32>(letter));
+    };
+    if (std::any_of(languages.begin(), languages.end(), writes)) written_by_any += count;
+  }
+  fit.any_language_fitting -= std::min(fit.fitting, counted - written_by_any);
+  const int64_t unwritten = std::min(fit.fitting, counted - written);
+  fit.fitting -= unwritten;
+  fit.misfitting += unwritten;
+}
+
 }  // namespace
 
 TextFit FitOf(std::u16string_view text, HanLanguage language) {
@@ -470,52 +522,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     all += count;
   }
   fit.misfitting += all - fit.fitting;
-  // The letters of the main script beyond ASCII that the language of the text, the one that
-  // writes most of them, does not write.
-  const std::span<const Language> languages = LanguageLetters(main);
-  fit.any_language_fitting = fit.fitting;
-  if (languages.empty()) return fit;
-  std::vector<std::pair<char32_t, int64_t>> own;
-  int64_t counted = 0;
-  for (const auto& [letter, count] : alphabet) {
-    if (ScriptOf(letter) != main) continue;
-    own.emplace_back(letter, count);
-    counted += count;
-  }
-  int64_t written = 0;
-  int64_t ascii_written = 0;
-  for (const Language& language : languages) {
-    int64_t in_set = 0;
-    for (const auto& [letter, count] : own) {
-      in_set += uset_contains(language.letters, static_cast<UChar32>(letter)) ? count : 0;
-    }
-    if (in_set < written) continue;
-    int64_t ascii_in_set = 0;
-    for (size_t i = 0; i < ascii_letters.size(); ++i) {
-      if ((language.ascii >> i & 1) != 0) ascii_in_set += ascii_letters[i];
-    }
-    if (in_set > written || ascii_in_set > ascii_written) {
-      written = in_set;
-      ascii_written = ascii_in_set;
-    }
-  }
-  // Letters of ASCII in a text of another script are of another language anyway.
-  if (main == USCRIPT_LATIN) {
-    int64_t ascii = 0;
-    for (const int64_t count : ascii_letters) ascii += count;
-    fit.foreign_ascii = ascii - ascii_written;
-  }
-  int64_t written_by_any = 0;
-  for (const auto& [letter, count] : own) {
-    const auto writes = [letter](const Language& language) {
-      return uset_contains(language.letters, static_cast<UChar32>(letter));
-    };
-    if (std::any_of(languages.begin(), languages.end(), writes)) written_by_any += count;
-  }
-  fit.any_language_fitting -= std::min(fit.fitting, counted - written_by_any);
-  const int64_t unwritten = std::min(fit.fitting, counted - written);
-  fit.fitting -= unwritten;
-  fit.misfitting += unwritten;
+  WeighByLanguage(main, alphabet, ascii_letters, fit);
   return fit;
 }
 
