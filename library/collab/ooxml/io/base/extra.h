@@ -24,6 +24,10 @@ enum class ExtraType : int32_t {
   // A StringExtra while a comment is read: the w14:paraId of the paragraph that ended last, which
   // commentsExtended knows the comment by when it is the comment's last.
   kCommentParagraphId = 13,
+  // The paragraphs begun and open so far, for the places that warnings name (word importer).
+  kParagraphs = 14,
+  // The tables open around what is read, innermost last (word importer).
+  kOpenTables = 15,
   // Kept per package.
   kImportWorkbook = 8,
   kExportWorkbook = 9,
@@ -39,6 +43,8 @@ enum class ExtraType : int32_t {
   // How often each comment id has been met so far, by the kind of element (CommentIdKey, in the
   // word importer).
   kCommentIdOccurrences = 103,
+  // What the word import leaves out, by kind (LeftOutContent, in the word importer).
+  kLeftOutContent = 104,
 };
 
 class Extra {

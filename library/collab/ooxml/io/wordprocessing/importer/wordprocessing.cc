@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/reader/xml_reader.h"
@@ -230,6 +231,11 @@ void WordPackageNormalProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts)
     kLog.I("ignore certain xml:{} ", part->location);
     return true;
   });
+}
+
+ErrorRef WordPackageNormalProcessor::AfterProcess(const std::shared_ptr<PackageStrategy>&) {
+  if (package_context()) WarnLeftOut(*package_context());
+  return {};
 }
 
 std::unique_ptr<processor::PartProcessor> WordPackageNormalProcessor::CreatePartProcessor(

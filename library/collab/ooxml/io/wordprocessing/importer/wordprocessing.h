@@ -77,6 +77,8 @@ class WordPackageNormalProcessor : public processor::PackageProcessor {
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;
   std::unique_ptr<processor::PartProcessor> CreatePartProcessor(
       const PartStrategyPtr& strategy) override;
+  // Warns of what the parts left out, once for each kind.
+  ErrorRef AfterProcess(const std::shared_ptr<PackageStrategy>& strategy) override;
 };
 
 // In a sliced import, the main document is read ahead for its section properties.

@@ -10,6 +10,7 @@
 #include "collab/core/base/command/mutation.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
+#include "collab/ooxml/io/base/left_out.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/worksheet_cache.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -31,17 +32,14 @@ class LeftOutPastEnd {
  public:
   // `kind` names them in the plural, as "merges".
   LeftOutPastEnd(const WorksheetCache& sheet, std::string_view kind) : sheet_(sheet), kind_(kind) {}
-  void Add(std::string_view reference) {
-    if (count_++ == 0) first_ = reference;
-  }
+  void Add(std::string_view reference) { left_out_.Add(reference); }
   // Logs the warning when any were counted.
   void Warn() const;
 
  private:
   const WorksheetCache& sheet_;
   std::string_view kind_;
-  int64_t count_ = 0;
-  std::string first_;
+  LeftOutCount left_out_;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet

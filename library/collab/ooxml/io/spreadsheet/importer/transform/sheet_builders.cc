@@ -74,9 +74,9 @@ std::optional<GridRange> ClipToWorksheet(const WorksheetCache& sheet, const Grid
 }
 
 void LeftOutPastEnd::Warn() const {
-  if (count_ == 0) return;
+  if (left_out_.count() == 0) return;
   kPastEndLog.W("worksheet({}) {} {} past the sheet's end are left out, the first at {}",
-                sheet_.sheet_info.name, count_, kind_, first_);
+                sheet_.sheet_info.name, left_out_.count(), kind_, left_out_.first());
 }
 
 std::string CutToUtf16Units(std::string_view name, size_t units) {

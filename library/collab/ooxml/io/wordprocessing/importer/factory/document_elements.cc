@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/body/paragraph_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/drawing/drawing_handlers.h"
@@ -90,6 +91,12 @@ BREVANE_RUN_TRACK_CHANGE(del)
 BREVANE_RUN_TRACK_CHANGE(moveFrom)
 BREVANE_RUN_TRACK_CHANGE(moveTo)
 #undef BREVANE_RUN_TRACK_CHANGE
+
+// What the model has no place for: each is counted, and its content read as if it were not there.
+constexpr LeftOutKind kRangePermission = LeftOutKind::kRangePermission;
+constexpr LeftOutKind kRunDirection = LeftOutKind::kRunDirection;
+constexpr LeftOutKind kAlternativeChunk = LeftOutKind::kAlternativeChunk;
+constexpr LeftOutKind kSubDocument = LeftOutKind::kSubDocument;
 
 // ---- The elements that carry one value ----
 
@@ -218,6 +225,13 @@ const ElementRow kDocumentRows[] = {
 
     // Tables.
     MappedRow<model::CTTblGrid>(kW, "tblGrid"),
+
+    // Left out.
+    Row<LeftOutHandler>(kW, "permStart", &kRangePermission),
+    Row<LeftOutHandler>(kW, "bdo", &kRunDirection),
+    Row<LeftOutHandler>(kW, "dir", &kRunDirection),
+    Row<LeftOutHandler>(kW, "altChunk", &kAlternativeChunk),
+    Row<LeftOutHandler>(kW, "subDoc", &kSubDocument),
 
     // Content controls, styles and settings.
     MappedRow<model::CTSdtPr>(kW, "sdtPr"),

@@ -8,6 +8,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/attributes.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/story/comment_threads.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -97,6 +98,7 @@ void PHandler::Receive(std::string_view name, MessagePtr message) {
 
 ErrorRef PHandler::OnProcessStart(const PartContextPtr& context, Extractor&, const StartEvent&) {
   context_ = context;
+  BeginParagraph(context);
   if (context && context->FindExtra<StringExtra>(ExtraType::kCommentParagraphId)) {
     constexpr AttributeName kParagraphId{NamespaceIdOfPrefix("w14"), "paraId"};
     comment_paragraph_id_ = std::string(FindAttribute(element(), kParagraphId).value_or(""));
@@ -107,6 +109,7 @@ ErrorRef PHandler::OnProcessStart(const PartContextPtr& context, Extractor&, con
 void PHandler::BeforeLeaveScope() { WriteMark(PlaceHolder::kParagraphReturn); }
 
 ErrorRef PHandler::OnProcessEnd(const PartContextPtr& context) {
+  EndParagraph(context);
   if (comment_paragraph_id_ && context) {
     // The paragraph that ends last is the comment's last, which commentsExtended knows it by.
     if (const auto last = context->FindExtra<StringExtra>(ExtraType::kCommentParagraphId)) {

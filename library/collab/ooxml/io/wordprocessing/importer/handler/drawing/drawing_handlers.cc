@@ -12,6 +12,7 @@
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/importer/context/package_context.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/attributes.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/story/text_box_ids.h"
 #include "collab/ooxml/package/part_location.h"
 #include "collab/ooxml/tree/markup_compatibility.h"
@@ -136,6 +137,7 @@ void CTDrawingWmlHandler::BeforeLeaveScope() {
 }
 
 ErrorRef CTDrawingWmlHandler::OnProcessEnd(const PartContextPtr& context) {
+  if (skipped_) CountLeftOut(context, LeftOutKind::kDrawing);
   TransDrawingId(message(), context);
   EndDrawingTextBoxes(context);
   return {};

@@ -7,7 +7,9 @@
 // for each table that holds it. The part counts the level on its own.
 #pragma once
 
+#include <memory>
 #include <span>
+#include <string_view>
 
 #include "collab/ooxml/io/wordprocessing/importer/base/word_base_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/generic/record_handler.h"
@@ -26,9 +28,13 @@ extern const RecordSpec kStyleReferenceRecord;
 
 namespace element::handler {
 
+struct OpenTables;
+
 class TblHandler final : public RecordHandler {
  public:
   explicit TblHandler(const HandlerArgs& args) : RecordHandler(args) {}
+
+  void Receive(std::string_view name, MessagePtr message) override;
 
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
@@ -40,6 +46,8 @@ class TblHandler final : public RecordHandler {
 
  private:
   int level_ = 0;
+  // The part's tables, on which this one stands last while it is open.
+  std::shared_ptr<OpenTables> open_tables_;
 };
 
 // w:tr and w:tc.
@@ -47,6 +55,8 @@ template <typename Traits>
 class TableLineHandler final : public RecordHandler {
  public:
   explicit TableLineHandler(const HandlerArgs& args) : RecordHandler(args) {}
+
+  void Receive(std::string_view name, MessagePtr message) override;
 
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
@@ -56,6 +66,7 @@ class TableLineHandler final : public RecordHandler {
 
  private:
   int level_ = 0;
+  PartContextPtr context_;  // Of a row.
 };
 
 struct RowTraits;
