@@ -269,6 +269,41 @@ class SheetRoundTripTest(unittest.TestCase):
         with zipfile.ZipFile(package) as archive:
             return ElementTree.fromstring(archive.read(sheet))
 
+    def test_a_cell_holding_an_empty_text_comes_back_holding_it(self):
+        # An empty shared string (not the first), an empty inline string and an empty text of the
+        # cell's own are texts, not blanks; a cell without a value stays one.
+        source = self.folder / "in.xlsx"
+        write_package(source, '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>',
+                      '<c r="A1" t="s"><v>1</v></c><c r="B1" t="inlineStr"><is><t/></is></c>'
+                      '<c r="C1" t="str"><v></v></c><c r="D1" t="s"><v>0</v></c>'
+                      '<c r="E1" t="str"/>')
+        with zipfile.ZipFile(source) as archive:
+            files = {name: archive.read(name).decode() for name in archive.namelist()}
+        files["[Content_Types].xml"] = files["[Content_Types].xml"].replace(
+            "</Types>", '<Override PartName="/xl/sharedStrings.xml" '
+            f'ContentType="{CONTENT}.sharedStrings+xml"/></Types>')
+        files["xl/_rels/workbook.xml.rels"] = files["xl/_rels/workbook.xml.rels"].replace(
+            "</Relationships>", f'<Relationship Id="rId3" Type="{RELS}/sharedStrings" '
+            'Target="sharedStrings.xml"/></Relationships>')
+        files["xl/sharedStrings.xml"] = f'<sst xmlns="{MAIN}"><si><t>x</t></si><si><t/></si></sst>'
+        with zipfile.ZipFile(source, "w") as archive:
+            for name, content in files.items():
+                archive.writestr(name, content)
+        package = program.sheet_round_trip(source, self.folder)
+        with zipfile.ZipFile(package) as archive:
+            sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+            strings = ElementTree.fromstring(archive.read("xl/sharedStrings.xml"))
+        texts = ["".join(t.text or "" for t in item.iter(f"{{{MAIN}}}t"))
+                 for item in strings.iter(f"{{{MAIN}}}si")]
+        cells = {c.get("r"): (c.get("t"), texts[int(c.findtext(f"{{{MAIN}}}v"))])
+                 for c in sheet.iter(f"{{{MAIN}}}c")}
+        self.assertEqual(cells, {"A1": ("s", ""), "B1": ("s", ""), "C1": ("s", ""),
+                                 "D1": ("s", "x")})
+        read = ("import openpyxl, sys\ns = openpyxl.load_workbook(sys.argv[1]).active\n"
+                "print([(c.coordinate, c.value, c.data_type) for c in s[1]])\n")
+        self.assertEqual(python(read, package),
+                         "[('A1', '', 's'), ('B1', '', 's'), ('C1', '', 's'), ('D1', 'x', 's')]\n")
+
     def test_names_and_the_dimension_reach_the_last_column_and_no_farther(self):
         # A name over the whole sheet, and a column width that ends at column B beside cells that
         # end at column A.

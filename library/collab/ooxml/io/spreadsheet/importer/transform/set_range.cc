@@ -127,6 +127,23 @@ model::CTRst InlineRichString(const model::CTRst& text) {
   return rich;
 }
 
+// An empty text as a rich text of one empty run. The model keeps the empty text as its string 0,
+// which stands for a cell without a value, so a cell that holds an empty text would come back
+// blank.
+const model::CTRst& EmptyText() {
+  static const model::CTRst* const empty = [] {
+    auto* text = new model::CTRst();
+    text->add_r()->mutable_t()->set_value("");
+    return text;
+  }();
+  return *empty;
+}
+
+// Whether a shared string is an empty text with no runs.
+bool IsEmptyText(const model::CTRst& text) {
+  return text.r_size() == 0 && text.t().value().empty();
+}
+
 void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDeltaBuilder& builder) {
   const std::string_view value = cell.v.value_or(std::string_view());
   switch (cell.t) {
@@ -143,7 +160,9 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
     case model::STCellType_string: {
       const model::CTRst* shared = param.workbook.FindSharedString(value);
       if (shared == nullptr) break;
-      if (shared->r_size() > 0) {
+      if (IsEmptyText(*shared)) {
+        builder.SetRichString(EmptyText());
+      } else if (shared->r_size() > 0) {
         builder.SetRichString(*shared);
       } else {
         builder.SetStringValue(shared->t().value());
@@ -152,7 +171,11 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
     }
     case model::STCellType_formula:
       // A formula's text result is its cached result.
-      if (cell.f == nullptr) builder.SetStringValue(std::string(value));
+      if (cell.f == nullptr && value.empty()) {
+        builder.SetRichString(EmptyText());
+      } else if (cell.f == nullptr) {
+        builder.SetStringValue(std::string(value));
+      }
       break;
     case model::STCellType_richString:
       builder.SetRichString(
@@ -340,7 +363,9 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
     case model::STCellType_string:
       // The shared strings outlive the batch.
       if (const model::CTRst* shared = param.workbook.FindSharedString(value)) {
-        if (shared->r_size() > 0) {
+        if (IsEmptyText(*shared)) {
+          rich(EmptyText());
+        } else if (shared->r_size() > 0) {
           rich(*shared);
         } else {
           text(shared->t().value());
@@ -348,7 +373,11 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
       }
       return;
     case model::STCellType_formula:
-      text(cells.owned_texts.emplace_back(value));
+      if (value.empty()) {
+        rich(EmptyText());
+      } else {
+        text(cells.owned_texts.emplace_back(value));
+      }
       return;
     case model::STCellType_richString:
       rich(cells.owned_rich_texts.emplace_back(
