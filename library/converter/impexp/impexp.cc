@@ -242,10 +242,24 @@ void AddSheetCollectors(ooxml::importer::ImportConfig& config) {
   if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
 }
 
+// A workbook's drawings keep their two-cell anchors and their groups whole, in every import of it:
+// a two-cell anchor made one-cell takes its size from the column widths as the model measures
+// them, which readers draw otherwise.
+constexpr std::string_view kSheetDrawingSwitches[] = {"sheetTwoCell2OneCellOff",
+                                                      "sheetSplitGrpOff"};
+
+void AddSheetDrawingSwitches(ooxml::importer::ImportConfig& config) {
+  if (config.meta == nullptr) config.meta = std::make_shared<ooxml::DefaultMeta>();
+  for (std::string_view name : kSheetDrawingSwitches) {
+    config.meta->AddMeta(name, ooxml::MetaValue(""));
+  }
+}
+
 // A legacy workbook's converted package is kept, as a document's is: its pictures are copied
 // from it.
 void PrepareSheet(ooxml::importer::ImportConfig& config) {
   AddSheetCollectors(config);
+  AddSheetDrawingSwitches(config);
   AddLegacyMeta(config);
 }
 
@@ -445,10 +459,8 @@ const ImportKind* KindOf(OpenType open_type) {
 void SheetImportCollectorInject(ooxml::importer::ImportConfig& config) {
   if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
   if (config.meta == nullptr) config.meta = std::make_shared<ooxml::DefaultMeta>();
-  for (std::string_view name :
-       {"sheetPivotCellDataClear", "sheetTwoCell2OneCellOff", "sheetSplitGrpOff"}) {
-    config.meta->AddMeta(name, ooxml::MetaValue(""));
-  }
+  config.meta->AddMeta("sheetPivotCellDataClear", ooxml::MetaValue(""));
+  AddSheetDrawingSwitches(config);
   if (config.file_type == ImportFileType::kLegacy03) {
     config.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
   }

@@ -17,12 +17,9 @@ namespace {
 constexpr std::string_view kOleEncryptPath = "oleEncryptPath";
 constexpr std::string_view kImportNodeLimitOn = "importNodeLimitOn";
 constexpr std::string_view kImportNodeDrawType = "importNodeDrawType";
-// Drawings keep their two-cell anchors and their groups whole.
-constexpr std::string_view kDrawingSwitches[] = {"sheetTwoCell2OneCellOff", "sheetSplitGrpOff"};
 
 std::shared_ptr<ooxml::DefaultMeta> ImportMeta(const Opts& opts) {
   auto meta = std::make_shared<ooxml::DefaultMeta>();
-  for (std::string_view key : kDrawingSwitches) meta->AddMeta(key, ooxml::MetaValue(""));
   if (!opts.ole_path.empty()) meta->AddMeta(kOleEncryptPath, ooxml::MetaValue(opts.ole_path));
   if (opts.drawing_node_limited >= 1) {
     ooxml::MetaValue limits;
