@@ -248,36 +248,34 @@ class SheetDrawingsTest(unittest.TestCase):
         self.assertEqual(self.job(W2W, self.source, package)["retCode"], 0)
         self.assertEqual(pictures_of(package), [PICTURE])
 
-    def test_both_roads_keep_the_two_cell_anchors(self):
-        # A drawing anchored to two cells is drawn between them by every reader; measured into a
-        # size from the model's column widths it would be drawn otherwise.
+    def drawings_of_both_roads(self):
+        """(road, drawing part's root) of the workbook once through the model and once in one step."""
         model, exported, copied = (self.folder / n for n in ("model.pb", "out.xlsx", "w2w.xlsx"))
         flags = {"tmp_path": self.store, "img_uri_pattern": "https://img.example/p"}
         self.assertEqual(self.job(IMPORT, self.source, model, **flags)["retCode"], 0)
         self.assertEqual(self.job(EXPORT, model, exported, **flags)["retCode"], 0)
         self.assertEqual(self.job(W2W, self.source, copied)["retCode"], 0)
+        for package in (exported, copied):
+            with zipfile.ZipFile(package) as archive:
+                drawing = next(n for n in archive.namelist() if n.startswith("xl/drawings/drawing"))
+                yield package.name, ElementTree.fromstring(archive.read(drawing))
 
+    def test_both_roads_keep_the_two_cell_anchors(self):
+        # A drawing anchored to two cells is drawn between them by every reader; measured into a
+        # size from the model's column widths it would be drawn otherwise.
         def anchors(root):
             return [(a.tag, [tuple(m.findtext(f"{{{XDR}}}{n}") for n in ("col", "row"))
                              for m in a if m.tag in (f"{{{XDR}}}from", f"{{{XDR}}}to")])
                     for a in root]
 
         expected = anchors(ElementTree.fromstring(DRAWING))
-        for package in (exported, copied):
-            with self.subTest(road=package.name), zipfile.ZipFile(package) as archive:
-                drawing = next(n for n in archive.namelist() if n.startswith("xl/drawings/drawing"))
-                self.assertEqual(anchors(ElementTree.fromstring(archive.read(drawing))), expected)
+        for road, root in self.drawings_of_both_roads():
+            with self.subTest(road=road):
+                self.assertEqual(anchors(root), expected)
 
     def test_an_equation_in_a_text_box_keeps_its_text(self):
-        model, exported, copied = (self.folder / n for n in ("model.pb", "out.xlsx", "w2w.xlsx"))
-        flags = {"tmp_path": self.store, "img_uri_pattern": "https://img.example/p"}
-        self.assertEqual(self.job(IMPORT, self.source, model, **flags)["retCode"], 0)
-        self.assertEqual(self.job(EXPORT, model, exported, **flags)["retCode"], 0)
-        self.assertEqual(self.job(W2W, self.source, copied)["retCode"], 0)
-        for package in (exported, copied):
-            with self.subTest(road=package.name), zipfile.ZipFile(package) as archive:
-                drawing = next(n for n in archive.namelist() if n.startswith("xl/drawings/drawing"))
-                root = ElementTree.fromstring(archive.read(drawing))
+        for road, root in self.drawings_of_both_roads():
+            with self.subTest(road=road):
                 box = root.find(f".//{{{XDR}}}sp")
                 body = box.find(f"{{{XDR}}}txBody")
                 self.assertEqual(body.find(f"{{{DRAWING_MAIN}}}bodyPr").get("lIns"), "0")
