@@ -31,6 +31,15 @@ def related_part(package, relationship_id):
     return "word/" + target
 
 
+def written_comments(archive, w14):
+    """Each comment of the comments part of `archive`, in order: its id, the text of its last
+    paragraph and that paragraph's paraId."""
+    for comment in ElementTree.fromstring(archive.read("word/comments.xml")).iter(W + "comment"):
+        last = comment.findall(W + "p")[-1]
+        yield (comment.get(W + "id"), "".join(t.text for t in last.iter(W + "t")),
+               last.get("{" + w14 + "}paraId"))
+
+
 def commented_texts(document):
     """The text that each comment range of `document` covers, by the comment's id."""
     open_ranges, covered = set(), {}
@@ -671,11 +680,8 @@ class RoundTripTest(unittest.TestCase):
             with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
                 written = ElementTree.fromstring(archive.read("word/comments.xml"))
                 ids, last_paragraphs = {}, {}
-                for comment in written.iter(W + "comment"):
-                    paragraphs = comment.findall(W + "p")
-                    text = "".join(t.text for t in paragraphs[-1].iter(W + "t"))
-                    ids[text] = comment.get(W + "id")
-                    last_paragraphs[text] = paragraphs[-1].get("{" + w14 + "}paraId")
+                for number, text, paragraph in written_comments(archive, w14):
+                    ids[text], last_paragraphs[text] = number, paragraph
                 self.assertEqual(list(ids), texts)
                 self.assertEqual(paragraph_texts(output, "word/comments.xml"),
                                  ["first", "parent", "first", "reply", "first", "other",
@@ -710,6 +716,90 @@ class RoundTripTest(unittest.TestCase):
                 self.assertIn('Target="commentsExtended.xml"', relationships)
                 self.assertIn("commentsExtended+xml",
                               archive.read("[Content_Types].xml").decode())
+
+    def test_replies_keep_their_parents_whatever_the_order_of_the_parts(self):
+        # Each case lists the comments in the order of the comments part: text, the comment's
+        # w:id, the text of the comment that its paraIdParent names (or a paraId that no comment
+        # has) and its done flag; then the order of commentsExtended. What comes back is, by
+        # text, the comment that each answers and its done flag. A cycle is broken at the comment
+        # of it that the comments part lists first. The import warns of the links it drops.
+        w14, w15 = (f"http://schemas.microsoft.com/office/word/{year}/wordml" for year in (2010, 2012))
+        cases = (
+            ("reply before its parent", [("reply", 1, "parent", 1), ("parent", 0, None, 0)],
+             None, {"reply": ("parent", "1"), "parent": (None, "0")}, 0),
+            ("only commentsExtended lists the reply first",
+             [("parent", 0, None, 0), ("reply", 1, "parent", 0)], [1, 0],
+             {"parent": (None, "0"), "reply": ("parent", "0")}, 0),
+            ("reply to a reply listed first",
+             [("answer", 2, "reply", 0), ("reply", 1, "parent", 0), ("parent", 0, None, 1)], None,
+             {"answer": ("reply", "0"), "reply": ("parent", "0"), "parent": (None, "1")}, 0),
+            ("reply listed between", [("reply", 1, "parent", 0), ("parent", 0, None, 0),
+                                      ("answer", 2, "reply", 0)], None,
+             {"reply": ("parent", "0"), "parent": (None, "0"), "answer": ("reply", "0")}, 0),
+            ("missing parent", [("reply", 1, "FFFF0000", 0), ("other", 0, None, 0)], None,
+             {"reply": (None, "0"), "other": (None, "0")}, 1),
+            ("answers itself", [("self", 0, "self", 0)], None, {"self": (None, "0")}, 1),
+            ("cycle", [("a", 0, "b", 0), ("b", 1, "a", 0)], None,
+             {"a": (None, "0"), "b": ("a", "0")}, 1),
+            ("reply into a cycle listed later",
+             [("tail", 2, "a", 0), ("b", 1, "a", 0), ("a", 0, "b", 0)], None,
+             {"tail": ("a", "0"), "b": (None, "0"), "a": ("b", "0")}, 1),
+            # Two comments of one id: each is named by its own place in the part.
+            ("shared ids", [("reply", 4, "second", 0), ("first", 4, None, 0),
+                            ("second", 4, None, 0)], None,
+             {"reply": ("second", "0"), "first": (None, "0"), "second": (None, "0")}, 0),
+        )
+        for name, comments, extended_order, expected, dropped in cases:
+            self.check_reply_order(name, w14, w15, comments, extended_order, expected, dropped)
+
+    def check_reply_order(self, name, w14, w15, comments, extended_order, expected, dropped):
+        para_ids = {text: f"{0x100 + i:08X}" for i, (text, *_) in enumerate(comments)}
+        part = docx.Part(
+            "comments.xml", "comments+xml", "comments", "rId3",
+            f'<w:comments xmlns:w="{docx.MAIN}" xmlns:w14="{w14}">' + "".join(
+                f'<w:comment w:id="{number}" w:author="A"><w:p w14:paraId="{para_ids[text]}">'
+                f"<w:r><w:t>{text}</w:t></w:r></w:p></w:comment>"
+                for text, number, _, _ in comments) + "</w:comments>")
+        entries = [
+            f'<w15:commentEx w15:paraId="{para_ids[text]}"'
+            + (f' w15:paraIdParent="{para_ids.get(parent, parent)}"' if parent else "")
+            + f' w15:done="{done}"/>' for text, _, parent, done in comments]
+        extended = docx.Part(
+            "commentsExtended.xml", "commentsExtended+xml",
+            "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "rId4",
+            f'<w15:commentsEx xmlns:w15="{w15}">'
+            + "".join(entries[i] for i in extended_order or range(len(entries)))
+            + "</w15:commentsEx>")
+        # Each comment has a range and a reference, in the order of the part; the n-th range of
+        # an id is its n-th comment's.
+        body = "<w:p>" + "".join(
+            f'<w:commentRangeStart w:id="{number}"/><w:r><w:t>on {text}</w:t></w:r>'
+            f'<w:commentRangeEnd w:id="{number}"/><w:r><w:commentReference w:id="{number}"/></w:r>'
+            for text, number, _, _ in comments) + "</w:p>"
+        source = docx.write(self.folder / "in.docx", body, parts=[part, extended])
+        message = self.run_job(W2W, source, self.folder / "warned.docx")["retMsg"]
+        with self.subTest(name, warning=dropped):
+            self.assertEqual(re.findall(r"W/WordImport:(\d+) links of replies", message),
+                             [str(dropped)] if dropped else [])
+        for output in self.round_trip(source):
+            with self.subTest(name, output=output.name), zipfile.ZipFile(output) as archive:
+                texts, ids = {}, {}
+                for number, text, paragraph in written_comments(archive, w14):
+                    texts[paragraph], ids[text] = text, number
+                self.assertEqual(list(ids), [text for text, *_ in comments])
+                # Without a reply or a done comment, no commentsExtended is written.
+                threads = dict.fromkeys(ids, (None, "0"))
+                if "word/commentsExtended.xml" in archive.namelist():
+                    for entry in ElementTree.fromstring(archive.read("word/commentsExtended.xml")):
+                        parent = entry.get(f"{{{w15}}}paraIdParent")
+                        threads[texts[entry.get(f"{{{w15}}}paraId")]] = (
+                            texts[parent] if parent else None, entry.get(f"{{{w15}}}done"))
+                self.assertEqual(threads, expected)
+                # Each comment keeps a range and a reference.
+                document = ElementTree.fromstring(archive.read("word/document.xml"))
+                for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
+                    self.assertEqual(sorted(e.get(W + "id") for e in document.iter(W + tag)),
+                                     sorted(ids.values()), tag)
 
     def test_comments_that_share_an_id_keep_their_own_ranges(self):
         # Files joined from others give two comments one id. The n-th comment of an id goes with

@@ -7,6 +7,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
+#include "collab/ooxml/io/wordprocessing/importer/handler/story/comment_threads.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/walker/xml_tree_walker.h"
@@ -38,6 +39,14 @@ class LenientPartProcessor final : public processor::XMLProcessor {
       : XMLProcessor(std::move(package_context)), committer_(std::move(committer)) {}
 
  protected:
+  // A reply may come ahead of the comment it answers: the comments are read ahead for it.
+  ErrorOr<nio::Buffer> PreProcess(const PartContextPtr& context, const PartStrategyPtr& strategy,
+                                  const nio::Source& source) override {
+    if (strategy->descriptor->type == reltype::kComments) {
+      element::handler::ReadCommentsAhead(context, source);
+    }
+    return {};
+  }
   bool InterceptWalkerError(const PartContextPtr& context, const Error& error) override {
     if (error.code == kImportCancelledError.code) return false;
     kLog.W("part {} is read as far as it goes: {}", context->PartLocation(), error.ToString());

@@ -16,7 +16,7 @@ namespace {
 constexpr Logger kLog{"WordImport"};
 
 // By LeftOutKind: what the warning calls them.
-constexpr std::array<std::string_view, 6> kKindNames = {
+constexpr std::array<std::string_view, 7> kKindNames = {
     "editing permissions over ranges (w:permStart)",
     "rows' exceptions to their table's width, indent, layout or look, or their tracked changes "
     "(w:tblPrEx)",
@@ -24,6 +24,8 @@ constexpr std::array<std::string_view, 6> kKindNames = {
     "embedded chunks of another format (w:altChunk)",
     "sub-documents (w:subDoc)",
     "diagrams and ink drawings",
+    "links of replies to no comment of the document, or back to themselves through other "
+    "replies (w15:paraIdParent),",
 };
 
 struct LeftOutContent final : Extra {

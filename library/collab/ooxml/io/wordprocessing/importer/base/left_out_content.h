@@ -20,6 +20,7 @@ enum class LeftOutKind : uint8_t {
   kAlternativeChunk,  // w:altChunk: a part in another format, merged into the text by its reader.
   kSubDocument,       // w:subDoc.
   kDrawing,           // A drawing of a kind that the import's features leave out (diagrams, ink).
+  kReplyLink,         // w15:paraIdParent naming no comment, or closing a ring of replies.
 };
 
 // Where the element being read lies in its part, as the warnings name it: "in paragraph 3 of

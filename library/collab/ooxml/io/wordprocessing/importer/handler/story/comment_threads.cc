@@ -4,15 +4,21 @@
 #include <cctype>
 #include <deque>
 #include <memory>
+#include <ranges>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/attributes.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/reader/event_stream.h"
 
 namespace brevane::docs::ooxml::importer::doc::element::handler {
 namespace {
 
+constexpr NamespaceId kW14Ns = NamespaceIdOfPrefix("w14");
 constexpr NamespaceId kW15Ns = NamespaceIdOfPrefix("w15");
 
 struct CommentEx {
@@ -34,6 +40,15 @@ struct CommentThreads final : Extra {
   std::unordered_map<std::string, CommentEx> entries;
   // Each comment read so far, by the paraId of its last paragraph.
   std::unordered_map<std::string, ReadComment> threads;
+  // From the comments part read ahead: the package-wide key of each of its comments, in their
+  // order, none for a comment without a numeric w:id; and the place of each in that order, by the
+  // paraId of its last paragraph, the first for a paraId that two share.
+  std::vector<std::optional<std::string>> listed_keys;
+  std::unordered_map<std::string, size_t> listed;
+  // The comments still to come that a reply read so far answers, or that their threads pass, as
+  // they will be read; and those of them that begin the thread of a ring of replies.
+  std::unordered_map<std::string, ReadComment> to_come;
+  std::unordered_set<std::string> ring_starts;
 };
 
 // The package's extra of `type`, made when `create` is set and there is none; null without a
@@ -96,18 +111,110 @@ int32_t CommentNumber(SharedCommentId& shared, CommentMark mark) {
   return last;
 }
 
+std::shared_ptr<CommentIdOccurrences> Occurrences(const PartContextPtr& context, bool create) {
+  return PackageExtra<CommentIdOccurrences>(context, ExtraType::kCommentIdOccurrences, create);
+}
+
+// A w:id as its comments are told apart: a number is read as one, whatever its spelling.
+std::string IdKey(std::string_view id) {
+  const std::optional<int32_t> number = ConvertInt32(id);
+  return number ? std::to_string(*number) : std::string(id);
+}
+
+// The key of the `nth` comment of an id whose key is `key`. The first keeps the id's key; a space
+// never stands in a number.
+std::string NthKey(std::string key, int32_t nth) {
+  if (nth > 1) key += " " + std::to_string(nth);
+  return key;
+}
+
+// Whether the element named `qualified` is `local_name` of the word namespace where `namespaces`
+// are in force.
+bool IsWordElement(std::string_view qualified, const NamespaceMapPtr* namespaces,
+                   std::string_view local_name) {
+  const auto [prefix, local] = SplitNamespace(qualified);
+  if (local != local_name) return false;
+  const NamespaceBinding* binding =
+      namespaces && *namespaces ? (*namespaces)->Find(prefix) : nullptr;
+  return binding ? binding->id == attr::kWordNs : prefix == "w";
+}
+
+// The id that the comment read ahead with the last paragraph `paragraph` will have.
+std::string ListedId(const PartContextPtr& context, const CommentThreads& threads,
+                     const std::string& paragraph) {
+  const std::optional<std::string>& key = threads.listed_keys[threads.listed.at(paragraph)];
+  return key ? context->ElementDefinitionGlobalID(*key, "") : std::string();
+}
+
+// The comment still to come with the last paragraph `parent`, which the reply with the last
+// paragraph `reply` answers, as it will be read: none when the part holds no such comment, or when
+// the thread of that comment comes back to the reply, which then begins the thread. Of comments
+// still to come that answer one another in a ring, the first in the part begins their thread, as
+// it will find the thread coming back to it. Each link dropped so is counted as left out once.
+std::optional<ReadComment> CommentToCome(const PartContextPtr& context, CommentThreads& threads,
+                                         const std::string& reply, const std::string& parent) {
+  if (threads.ring_starts.contains(reply)) return std::nullopt;
+  if (const auto known = threads.to_come.find(parent); known != threads.to_come.end()) {
+    return known->second;
+  }
+  std::vector<std::string> chain;  // Still to come, each answered by the one before.
+  std::unordered_map<std::string, size_t> on_chain;
+  std::optional<std::string> thread;  // The ref_id that the chain joins.
+  size_t begins = 0;                  // Else the comment of the chain that begins the thread.
+  for (std::string at = parent;;) {
+    if (at == reply) {
+      CountLeftOut(context, LeftOutKind::kReplyLink);
+      return std::nullopt;
+    }
+    if (const auto read = threads.threads.find(at); read != threads.threads.end()) {
+      thread = read->second.ref_id;
+      break;
+    }
+    if (const auto known = threads.to_come.find(at); known != threads.to_come.end()) {
+      thread = known->second.ref_id;
+      break;
+    }
+    if (const auto seen = on_chain.find(at); seen != on_chain.end()) {
+      begins = *std::ranges::min_element(
+          std::views::iota(seen->second, chain.size()), [&](size_t a, size_t b) {
+            return threads.listed.at(chain[a]) < threads.listed.at(chain[b]);
+          });
+      threads.ring_starts.insert(chain[begins]);
+      CountLeftOut(context, LeftOutKind::kReplyLink);
+      break;
+    }
+    if (!threads.listed.contains(at)) {
+      if (chain.empty()) {
+        CountLeftOut(context, LeftOutKind::kReplyLink);
+        return std::nullopt;
+      }
+      begins = chain.size() - 1;
+      break;
+    }
+    on_chain.emplace(at, chain.size());
+    chain.push_back(at);
+    const auto entry = threads.entries.find(at);
+    if (entry == threads.entries.end() || entry->second.parent.empty()) {
+      begins = chain.size() - 1;
+      break;
+    }
+    at = entry->second.parent;
+  }
+  if (!thread) thread = ListedId(context, threads, chain[begins]);
+  for (const std::string& comment : chain) {
+    threads.to_come.try_emplace(comment, ReadComment{ListedId(context, threads, comment), *thread});
+  }
+  return threads.to_come.at(chain.front());
+}
+
 }  // namespace
 
 std::string CommentGlobalId(const PartContextPtr& context, CommentMark mark, std::string_view id) {
-  const std::optional<int32_t> number = ConvertInt32(id);
-  std::string key = number ? std::to_string(*number) : std::string(id);
-  const auto occurrences = PackageExtra<CommentIdOccurrences>(
-      context, ExtraType::kCommentIdOccurrences, /*create=*/true);
+  std::string key = IdKey(id);
+  const auto occurrences = Occurrences(context, /*create=*/true);
   if (!occurrences) return key;
-  // The first comment of an id keeps the id as its key; a space never stands in a number.
-  if (const int32_t nth = CommentNumber(occurrences->ids[key], mark); nth > 1) {
-    key += " " + std::to_string(nth);
-  }
+  const int32_t nth = CommentNumber(occurrences->ids[key], mark);
+  key = NthKey(std::move(key), nth);
   return mark == CommentMark::kComment
              ? context->ElementDefinitionGlobalID(key, "")
              : context->ElementReferenceGlobalID(reltype::kComments, key, "");
@@ -131,6 +238,72 @@ ErrorRef CommentExHandler::OnProcessStart(const PartContextPtr& context, Extract
   return {};
 }
 
+void ReadCommentsAhead(const PartContextPtr& context, const nio::Source& source) {
+  const std::shared_ptr<CommentThreads> threads = Threads(context, /*create=*/false);
+  if (!threads || std::ranges::all_of(threads->entries, [](const auto& entry) {
+        return entry.second.parent.empty();
+      })) {
+    return;
+  }
+  threads->listed_keys.clear();
+  threads->listed.clear();
+  // Of each id, the comments counted so far, those read before this part included.
+  std::unordered_map<std::string, int32_t> counts;
+  const auto occurrences = Occurrences(context, /*create=*/false);
+  enum class Open : uint8_t { kOther, kComment, kParagraph };
+  std::vector<Open> open;
+  std::vector<std::string> paragraphs;  // The paraIds of the open paragraphs of the comment.
+  std::optional<std::string> key;       // The current comment's.
+  std::optional<std::string> last;      // The paraId of its paragraph that ended last.
+  bool in_comment = false;
+  EventStream stream(source);
+  for (; !stream.Empty(); stream.Pop()) {
+    const XmlEvent& event = stream.Front();
+    if (event.type == EventType::kCharacter) continue;
+    if (event.type == EventType::kEnd) {
+      if (open.empty()) continue;
+      const Open closed = open.back();
+      open.pop_back();
+      if (closed == Open::kParagraph) {
+        last = std::move(paragraphs.back());
+        paragraphs.pop_back();
+      } else if (closed == Open::kComment) {
+        in_comment = false;
+        if (last && !last->empty()) {
+          threads->listed.try_emplace(ParagraphIdKey(*last), threads->listed_keys.size());
+        }
+        threads->listed_keys.push_back(std::move(key));
+      }
+      continue;
+    }
+    Open kind = Open::kOther;
+    if (!in_comment && IsWordElement(event.text, event.namespace_map, "comment")) {
+      kind = Open::kComment;
+      in_comment = true;
+      key.reset();
+      last.reset();
+      const TreeNode node(event.text, event.attributes,
+                          event.namespace_map ? *event.namespace_map : nullptr);
+      if (const auto id = FindAttribute(node, attr::kId); id && ConvertInt32(*id)) {
+        std::string id_key = IdKey(*id);
+        auto [count, first] = counts.try_emplace(id_key, 0);
+        if (first && occurrences) {
+          if (const auto read = occurrences->ids.find(id_key); read != occurrences->ids.end()) {
+            count->second = read->second.comments;
+          }
+        }
+        key = NthKey(std::move(id_key), ++count->second);
+      }
+    } else if (in_comment && IsWordElement(event.text, event.namespace_map, "p")) {
+      kind = Open::kParagraph;
+      const TreeNode node(event.text, event.attributes,
+                          event.namespace_map ? *event.namespace_map : nullptr);
+      paragraphs.emplace_back(FindAttribute(node, {kW14Ns, "paraId"}).value_or(""));
+    }
+    open.push_back(kind);
+  }
+}
+
 void BeginCommentParagraphs(const PartContextPtr& context) {
   if (context) context->PutExtra(ExtraType::kCommentParagraphId, std::make_shared<StringExtra>());
 }
@@ -146,12 +319,18 @@ void JoinCommentThread(const PartContextPtr& context, model::CTCommentStoryPr& p
   if (!threads) return;
   if (const auto entry = threads->entries.find(paragraph); entry != threads->entries.end()) {
     if (entry->second.done) properties.mutable_is_archive()->set_value(true);
-    if (const auto parent = threads->threads.find(entry->second.parent);
-        !entry->second.parent.empty() && parent != threads->threads.end()) {
-      const ReadComment& answered = parent->second;
-      properties.mutable_ref_id()->set_value(answered.ref_id);
-      // A reply to a reply names the one it answers, which its thread does not say.
-      if (answered.id != answered.ref_id) properties.mutable_parent_id()->set_value(answered.id);
+    if (const std::string& parent = entry->second.parent; !parent.empty()) {
+      const auto read = threads->threads.find(parent);
+      const std::optional<ReadComment> answered =
+          read != threads->threads.end() ? std::optional(read->second)
+                                         : CommentToCome(context, *threads, paragraph, parent);
+      if (answered) {
+        properties.mutable_ref_id()->set_value(answered->ref_id);
+        // A reply to a reply names the one it answers, which its thread does not say.
+        if (answered->id != answered->ref_id) {
+          properties.mutable_parent_id()->set_value(answered->id);
+        }
+      }
     }
   }
   threads->threads.try_emplace(paragraph,

@@ -3,12 +3,18 @@
 // answers (w15:paraIdParent). A reply joins the thread of the comment it answers: its story takes
 // that comment's ref_id, as a reply made in the suite does, and a reply to a reply also names the
 // reply it answers (parent_id). A done comment is archived.
+//
+// A reply may come ahead of the comment it answers. So when commentsExtended names any reply, the
+// comments part is read ahead once (ReadCommentsAhead), for the ids of the comments still to come;
+// a reply whose thread comes back to it begins the thread, so that of the comments that answer one
+// another in a ring, the first in the part begins it.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bedrock/nio/device/device.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/word_base_handler.h"
 #include "collab/ooxml/pb/word.pb.h"
@@ -26,13 +32,19 @@ class CommentExHandler final : public WordBaseHandler {
                           const StartEvent& event) override;
 };
 
+// Before the comments part is walked from `source`: when commentsExtended names a reply, notes
+// which comments the part holds, in their order, each with its w:id and the paraId of its last
+// paragraph. A part that is not well formed is noted as far as it goes.
+void ReadCommentsAhead(const PartContextPtr& context, const nio::Source& source);
+
 // At the start of a comment: its paragraphs report their ids from now on.
 void BeginCommentParagraphs(const PartContextPtr& context);
 
 // At the end of a comment, whose story properties are `properties`: archives it when it is done,
-// and gives it the ref_id of the comment that it answers when that one was read before it, and the
+// and gives it the ref_id of the comment that it answers, read before it or still to come, and the
 // parent_id of that comment when it is a reply itself. A comment that commentsExtended does not
-// know keeps its properties.
+// know keeps its properties; so does a reply to no comment of the part, or one whose thread comes
+// back to it, and the link that it loses is counted as left out.
 void JoinCommentThread(const PartContextPtr& context, model::CTCommentStoryPr& properties);
 
 // A paraId as the two parts are compared: hexadecimal digits, whatever their case.
