@@ -127,10 +127,10 @@ class JobDrafts {
 };
 
 // What the job running on this thread makes besides its outputs: the folders on the way to the
-// folder of its copies (tmp_path) and the copies that it adds there. A stop removes them, and so
-// does the end of a job that fails; a job that succeeds keeps its copies. A folder that it made
-// goes only once it holds nothing: what another job put there stays. A job that ends without
-// Finish has failed.
+// folder of its copies (tmp_path) and the copies that it adds there. A stop or a crash removes
+// them, and so does the end of a job that fails; a job that succeeds keeps its copies. A folder
+// that it made goes only once it holds nothing: what another job put there stays. A job that ends
+// without Finish has failed.
 class JobWorkFiles {
  public:
   // Takes what the thread's job makes from here on.

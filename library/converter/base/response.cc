@@ -355,6 +355,7 @@ constexpr std::string_view kCheckFailed =
   crash_writer.Flush();
   answered = true;
   RemoveFilesOnCrash();
+  nio::TakeDownForCrash();
   _exit(0);
 }
 
@@ -382,6 +383,7 @@ std::atomic<bool> answering_plainly{false};
   plain.Flush();
   answered = true;
   RemoveFilesOnCrash();
+  nio::TakeDownForCrash();
   _exit(0);
 }
 

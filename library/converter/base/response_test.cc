@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bedrock/intrinsic/check.h"
 #include "bedrock/nio/local/local_file_system.h"
@@ -298,13 +299,16 @@ TEST(CrashTest, NoSecondAnswerAfterTheFirst) {
   EXPECT_EQ(result.output, "{\"retCode\":0}\n");
 }
 
-// What a job began to write is gone after its crash answer; what it kept, and any file it did not
-// name, stays.
+// What a job began to write and the work folders it made are gone after its crash answer; what it
+// kept, and any file it did not name, stays.
 TEST(CrashTest, TheAnswerRemovesTheFilesOfTheJob) {
-  const nio::TemporaryDirectory folder = nio::TemporaryDirectory::Create().Take();
-  const std::string begun = (folder.path() / "begun").text();
-  const std::string kept = (folder.path() / "kept").text();
-  const std::string other = (folder.path() / "other").text();
+  // Not a work folder, which the crash would take down whole.
+  std::string made = (nio::GetLocalFileSystem().GetTemporaryPath() / "response_test-XXXXXX").text();
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const nio::Path folder(made);
+  const std::string begun = (folder / "begun").text();
+  const std::string kept = (folder / "kept").text();
+  const std::string other = (folder / "other").text();
   for (const std::string& path : {begun, kept, other}) {
     ASSERT_TRUE(nio::WriteFileAtomically(nio::Path(path), "bytes").ok());
   }
@@ -312,6 +316,8 @@ TEST(CrashTest, TheAnswerRemovesTheFilesOfTheJob) {
     RemoveOnCrash(kept.c_str());
     RemoveOnCrash(begun.c_str());
     KeepOnCrash(kept.c_str());
+    nio::TemporaryDirectory work_folder = nio::TemporaryDirectory::Create(folder).Take();
+    ASSERT_TRUE(nio::WriteFileAtomically(work_folder.path() / "copy", "bytes").ok());
     raise(SIGSEGV);
   });
   EXPECT_EQ(result.status, 0);
@@ -319,6 +325,15 @@ TEST(CrashTest, TheAnswerRemovesTheFilesOfTheJob) {
   EXPECT_FALSE(files.FileExists(nio::Path(begun)).GetOr(true));
   EXPECT_TRUE(files.FileExists(nio::Path(kept)).GetOr(false));
   EXPECT_TRUE(files.FileExists(nio::Path(other)).GetOr(false));
+  std::vector<std::string> left;
+  static_cast<void>(
+      files.WalkDirectory(folder, [&](nio::VisitStage stage, const nio::VisitEntry& entry) {
+        if (stage == nio::VisitStage::kVisitFile) left.push_back(entry.path.text());
+        return nio::VisitAction::kContinue;
+      }));
+  std::ranges::sort(left);
+  EXPECT_EQ(left, (std::vector<std::string>{"kept", "other"}));
+  ASSERT_TRUE(files.Remove(folder, {nio::RecursiveOption::kRecursive}).ok());
 }
 
 }  // namespace

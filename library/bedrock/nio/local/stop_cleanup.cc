@@ -1,11 +1,19 @@
 #include "bedrock/nio/local/stop_cleanup.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "bedrock/nio/local/local_file_system.h"
@@ -19,18 +27,68 @@ struct Removal {
   bool only_empty = false;
 };
 
+// What a crash takes down of one registration. A crash may come on any thread at any moment, the
+// registry's own thread inside an update among them, so its handler reads these slots alone: each
+// is claimed by one atomic step, and its path, made when the registration was, is freed only by
+// the registration's end once no handler holds it.
+struct CrashSlot {
+  enum State : int { kFree, kBusy, kReady, kTaken };
+  std::atomic<int> state{kFree};
+  StopTicket ticket = 0;
+  bool only_empty = false;
+  pid_t group = 0;
+  char* path = nullptr;
+};
+
+CrashSlot crash_slots[kCrashTakenDown];
+
+struct Registered {
+  std::variant<Removal, pid_t> made;
+  CrashSlot* slot;  // Null where every slot was in use.
+};
+
 struct Registry {
   std::mutex mutex;
   StopTicket last = 0;
   // What to remove, or a process group, by ticket: the newest last, so that a stop takes down a
   // folder inside another before the one around it.
-  std::map<StopTicket, std::variant<Removal, pid_t>> entries;
+  std::map<StopTicket, Registered> entries;
 };
 
 Registry& GetRegistry() {
   // Never destroyed: a stop may come while the process ends.
   static Registry* registry = new Registry();
   return *registry;
+}
+
+CrashSlot* KeepForCrash(StopTicket ticket, const std::variant<Removal, pid_t>& made) {
+  for (CrashSlot& slot : crash_slots) {
+    int free = CrashSlot::kFree;
+    if (!slot.state.compare_exchange_strong(free, CrashSlot::kBusy)) continue;
+    slot.ticket = ticket;
+    slot.only_empty = false;
+    slot.group = 0;
+    if (const Removal* removal = std::get_if<Removal>(&made)) {
+      slot.only_empty = removal->only_empty;
+      const std::string& path = removal->path;
+      slot.path = new char[path.size() + 1];
+      std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    } else {
+      slot.group = std::get<pid_t>(made);
+    }
+    slot.state.store(CrashSlot::kReady);
+    return &slot;
+  }
+  return nullptr;
+}
+
+void ForgetForCrash(CrashSlot* slot) {
+  if (slot == nullptr) return;
+  int ready = CrashSlot::kReady;
+  // A handler that holds the slot ends the process with it.
+  if (!slot->state.compare_exchange_strong(ready, CrashSlot::kBusy)) return;
+  delete[] std::exchange(slot->path, nullptr);
+  slot->state.store(CrashSlot::kFree);
 }
 
 // Runs `make` and registers what it made, as `entry` makes it an entry, unless it made nothing.
@@ -40,13 +98,74 @@ StopTicket Register(const std::function<Made()>& make, Entry entry) {
   std::lock_guard lock(registry.mutex);
   Made made = make();
   if (made == Made{}) return 0;
-  registry.entries.emplace(++registry.last, entry(std::move(made)));
-  return registry.last;
+  const StopTicket ticket = ++registry.last;
+  std::variant<Removal, pid_t> what(entry(std::move(made)));
+  CrashSlot* slot = KeepForCrash(ticket, what);
+  registry.entries.emplace(ticket, Registered{std::move(what), slot});
+  return ticket;
 }
 
 StopTicket RegisterRemoval(const std::function<std::string()>& make, bool only_empty) {
   return Register(make,
                   [only_empty](std::string path) { return Removal{std::move(path), only_empty}; });
+}
+
+// The folder walk of a crash: a buffer of entries for each depth, since the handler's stack may be
+// small, and what is left of the entries that it may visit.
+char crash_entries[kCrashTreeDepth][4096];
+size_t crash_entries_left = 0;
+
+// Removes the folder `name` in the folder `parent` with what it holds, as far as the bounds allow;
+// at `depth` 0 `name` is the registered path. Returns whether it is gone.
+bool RemoveTreeForCrash(int parent, const char* name, int depth) {
+  const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return false;
+  bool gone = false;
+  // Entries removed while the folder is read may hide others from that reading: a second one
+  // finds what the first missed, where the first removed all it found.
+  for (int reading = 0; reading < 2 && !gone; ++reading) {
+    lseek(folder, 0, SEEK_SET);
+    char* const buffer = crash_entries[depth];
+    bool kept = false;
+    long size = 0;
+    while (!kept &&
+           (size = syscall(SYS_getdents64, folder, buffer, sizeof(crash_entries[0]))) > 0) {
+      for (long at = 0; at < size && !kept;) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        const char* entry_name = entry->d_name;
+        if (entry_name[0] == '.' &&
+            (entry_name[1] == '\0' || (entry_name[1] == '.' && entry_name[2] == '\0'))) {
+          continue;
+        }
+        if (crash_entries_left == 0) {
+          kept = true;
+          break;
+        }
+        --crash_entries_left;
+        // A symbolic link goes itself, never what it leads to.
+        if (entry->d_type != DT_DIR && (unlinkat(folder, entry_name, 0) == 0 || errno == ENOENT)) {
+          continue;
+        }
+        kept = (entry->d_type != DT_DIR && errno != EISDIR) || depth + 1 == kCrashTreeDepth ||
+               !RemoveTreeForCrash(folder, entry_name, depth + 1);
+      }
+    }
+    gone = unlinkat(parent, name, AT_REMOVEDIR) == 0;
+    if (kept || size < 0 || (!gone && errno != ENOTEMPTY)) break;
+  }
+  close(folder);
+  return gone;
+}
+
+void RemoveForCrash(const CrashSlot& slot) {
+  if (slot.path == nullptr) return;
+  if (unlinkat(AT_FDCWD, slot.path, 0) == 0 || errno != EISDIR) return;
+  if (slot.only_empty) {
+    unlinkat(AT_FDCWD, slot.path, AT_REMOVEDIR);
+  } else {
+    RemoveTreeForCrash(AT_FDCWD, slot.path, 0);
+  }
 }
 
 }  // namespace
@@ -67,7 +186,10 @@ void ForgetForStop(StopTicket ticket) {
   if (ticket == 0) return;
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);
-  registry.entries.erase(ticket);
+  const auto entry = registry.entries.find(ticket);
+  if (entry == registry.entries.end()) return;
+  ForgetForCrash(entry->second.slot);
+  registry.entries.erase(entry);
 }
 
 void TakeDownForStop() {
@@ -76,14 +198,40 @@ void TakeDownForStop() {
   registry.mutex.lock();
   // The programs first, so that none writes into a folder after it is gone.
   for (const auto& [ticket, entry] : registry.entries) {
-    if (const pid_t* group = std::get_if<pid_t>(&entry)) kill(-*group, SIGKILL);
+    if (const pid_t* group = std::get_if<pid_t>(&entry.made)) kill(-*group, SIGKILL);
   }
   for (auto entry = registry.entries.rbegin(); entry != registry.entries.rend(); ++entry) {
-    if (const Removal* removal = std::get_if<Removal>(&entry->second)) {
+    if (const Removal* removal = std::get_if<Removal>(&entry->second.made)) {
       static_cast<void>(GetLocalFileSystem().Remove(
           Path(removal->path),
           {removal->only_empty ? RecursiveOption::kNonRecursive : RecursiveOption::kRecursive}));
     }
+  }
+}
+
+void TakeDownForCrash() {
+  // The slots that this takes, each once, so that a registration's end cannot free its path.
+  for (CrashSlot& slot : crash_slots) {
+    int ready = CrashSlot::kReady;
+    slot.state.compare_exchange_strong(ready, CrashSlot::kTaken);
+  }
+  const auto taken = [](const CrashSlot& slot) { return slot.state.load() == CrashSlot::kTaken; };
+  for (const CrashSlot& slot : crash_slots) {
+    if (taken(slot) && slot.group != 0) kill(-slot.group, SIGKILL);
+  }
+  crash_entries_left = kCrashTreeEntries;
+  // The newest first, as a stop takes them down.
+  for (StopTicket below = ~StopTicket{0};;) {
+    const CrashSlot* newest = nullptr;
+    for (const CrashSlot& slot : crash_slots) {
+      if (taken(slot) && slot.ticket < below &&
+          (newest == nullptr || slot.ticket > newest->ticket)) {
+        newest = &slot;
+      }
+    }
+    if (newest == nullptr) break;
+    below = newest->ticket;
+    RemoveForCrash(*newest);
   }
 }
 

@@ -1,11 +1,12 @@
-// What a stop of the process must take down that its job would have taken down itself: the work
-// folders and the half-written files that the job made and the process groups of the programs that
-// it runs. A stop comes
-// from a signal and ends the process; without this they would stay, and the programs run on.
+// What a stop or a crash of the process must take down that its job would have taken down itself:
+// the work folders and the half-written files that the job made and the process groups of the
+// programs that it runs. Both end the process from a signal; without this they would stay, and the
+// programs run on.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,5 +38,16 @@ void ForgetForStop(StopTicket ticket);
 // keeps every later registration waiting until the process ends. Called once, by the thread that
 // answers the stop and then ends the process.
 void TakeDownForStop();
+
+// For a crash, from its signal handler: does what TakeDownForStop does, with calls that a signal
+// handler may make, for each registration in force that was made while fewer than kCrashTakenDown
+// others were; a crash leaves the rest. It allocates nothing, takes no lock and follows no symbolic
+// link; a folder's removal goes kCrashTreeDepth folders deep and visits at most kCrashTreeEntries
+// entries in all, so that it always ends. Called once, by the thread that answers the crash and
+// then ends the process.
+inline constexpr size_t kCrashTakenDown = 1024;
+inline constexpr int kCrashTreeDepth = 16;
+inline constexpr size_t kCrashTreeEntries = 1 << 16;
+void TakeDownForCrash();
 
 }  // namespace brevane::docs::nio

@@ -1,0 +1,80 @@
+"""A job that crashes midway, as a fault would end it: it answers as a crash answers and removes
+what it made, its work folders and its copies in tmp_path, as a stop does."""
+
+import os
+import pathlib
+import subprocess
+import tempfile
+import unittest
+
+import docx
+import pptx
+import program
+from pictured import KINDS
+from program import IMPORT, JSON, W2W
+
+SLIDE = 4
+URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
+CRASHES = (1030, 1031)
+
+
+def files_below(folder):
+    return sorted(str(p.relative_to(folder)) for p in pathlib.Path(folder).rglob("*"))
+
+
+class CrashedJobTest(unittest.TestCase):
+    def crash(self, flags, folder, after):
+        """Runs the job of `flags` with the system's temporary folder in `folder`, crashing as it puts
+        a picture in place after `after` others; returns its answer, checked to be a crash answer."""
+        preload = program.BINARY_DIR.resolve() / "bin" / "crash_on_rename.so"
+        job = subprocess.run(
+            [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+            capture_output=True, timeout=60,
+            env={**os.environ, "TMPDIR": str(folder), "LD_PRELOAD": str(preload),
+                 "CRASH_ON_RENAME_SUFFIX": ".png", "CRASH_ON_RENAME_AFTER": str(after),
+                 # A sanitized program takes the module after its runtime.
+                 "ASAN_OPTIONS": ":".join(filter(None, (
+                     os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
+        self.assertEqual(job.returncode, 0, job.stderr)
+        self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
+        answer = program.answer(job.stdout)
+        self.assertIn(answer["retCode"], CRASHES, answer)
+        self.assertIn("catch signal: 11\n#0:", answer["retMsg"])
+        self.assertIn("Error:[the program crashed on signal 11", answer["retMsg"])
+        return answer
+
+    def test_a_crashed_import_removes_the_folders_and_copies_it_made(self):
+        for earlier in (False, True):
+            with self.subTest(earlier=earlier), tempfile.TemporaryDirectory() as folder:
+                work = pathlib.Path(folder)
+                deck = pptx.write(
+                    work / "pictured.pptx", [[pptx.picture(f"rIdM{i}")] for i in range(1, 9)],
+                    media=[(f"image{i}.png", docx.PICTURE_BYTES + bytes([i]) * i)
+                           for i in range(1, 9)])
+                tmp = work / "made" / "tmp"
+                if earlier:
+                    tmp.mkdir(parents=True)
+                    (tmp / "earlier.png").write_bytes(b"a copy of an earlier job")
+                self.crash({"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": JSON,
+                            "src_path": deck, "dst_path": work / "result",
+                            "tmp_path": tmp, **URLS}, work, after=3)
+                made = ["made", "made/tmp", "made/tmp/earlier.png"] if earlier else []
+                self.assertEqual(files_below(work), made + [deck.name])
+
+    def test_a_crashed_round_trip_removes_its_work_folder(self):
+        for kind in KINDS:
+            for temporary in (False, True):
+                with self.subTest(kind=kind.extension, tmp_path=temporary), \
+                        tempfile.TemporaryDirectory() as folder:
+                    work = pathlib.Path(folder)
+                    source = kind.write(work / f"pic.{kind.extension}")
+                    flags = {"doc_type": kind.doc_type, "cmd_type": W2W, "src_path": source,
+                             "dst_path": work / f"out.{kind.extension}"}
+                    if temporary:
+                        flags["tmp_path"] = work / "tmp"
+                    self.crash(flags, work, after=0)
+                    self.assertEqual(files_below(work), [source.name])
+
+
+if __name__ == "__main__":
+    unittest.main()
