@@ -12,15 +12,23 @@
 //   BREVANE_MERGE_MESSAGE_UNTAGGED(name)  a singular message without a tag
 //   BREVANE_MERGE_SCALAR(name)            a bare number, bool or string with its tag
 //   BREVANE_MERGE_ENUM(name)              an enum with its tag
+//   BREVANE_MERGE_LIST(name)              a list of messages with its ArrayOp `name_op`
 //
-// none of them in a oneof.
+// none of them in a oneof. A list's elements are appended, after the target's are cleared where
+// the ArrayOp says Set; the other operations are left to the merge by reflection: the function
+// expands BREVANE_LIST_OPERATION_CHECK(name) for each list before it merges any field, which
+// returns that merge for a patch that asks one of them.
 #pragma once
+
+#include <google/protobuf/message.h>
+#include <google/protobuf/unknown_field_set.h>
 
 #include <cstring>
 #include <type_traits>
 
 #include "bedrock/error/error.h"
 #include "collab/core/base/protoutil/merge.h"
+#include "collab/ooxml/custompb/array_op.pb.h"
 
 namespace brevane::docs::core::protoutil {
 
@@ -31,6 +39,20 @@ ErrorRef MergeChild(M* target, const M& patch) {
 }
 
 }  // namespace brevane::docs::core::protoutil
+
+#define BREVANE_LIST_OPERATION_CHECK(name)                                     \
+  if (patch.has_##name##_op() &&                                               \
+      patch.name##_op().op_type() != ::brevane::docs::model::custom::Append && \
+      patch.name##_op().op_type() != ::brevane::docs::model::custom::Set) {    \
+    return ::brevane::docs::core::protoutil::Copy(target, patch);              \
+  }
+
+#define BREVANE_MERGE_LIST(name)                                            \
+  if (patch.has_##name##_op() &&                                            \
+      patch.name##_op().op_type() == ::brevane::docs::model::custom::Set) { \
+    target->clear_##name();                                                 \
+  }                                                                         \
+  for (const auto& element : patch.name()) *target->add_##name() = element;
 
 // Merge(): a tag clears a field that the patch leaves empty, a set message is merged, and the
 // target's own tag is cleared.
@@ -77,6 +99,15 @@ ErrorRef MergeChild(M* target, const M& patch) {
     return false;                                                         \
   }
 
+#define BREVANE_SAME_LIST(name)                                                           \
+  if (a.name##_size() != b.name##_size() || a.has_##name##_op() != b.has_##name##_op()) { \
+    return false;                                                                         \
+  }                                                                                       \
+  if (a.has_##name##_op() && !SameMessage(a.name##_op(), b.name##_op())) return false;    \
+  for (int i = 0; i < a.name##_size(); ++i) {                                             \
+    if (!SameMessage(a.name(i), b.name(i))) return false;                                 \
+  }
+
 #define BREVANE_SAME_ENUM(name) \
   if (a.name() != b.name() || a.name##_i() != b.name##_i()) return false;
 
@@ -93,8 +124,18 @@ bool SameValue(const V& a, const V& b) {
   }
 }
 
+// The unknown fields of a message, read from its metadata as the reflection reads them, but without
+// the descriptors that the reflection's first use builds for the message's files. The message
+// types of the model have no accessor of their own for them.
+struct MetadataOf : google::protobuf::MessageLite {
+  static constexpr auto kMember = &MetadataOf::_internal_metadata_;
+};
+
 inline bool HasUnknownFields(const google::protobuf::Message& message) {
-  return !message.GetReflection()->GetUnknownFields(message).empty();
+  return !(message.*MetadataOf::kMember)
+              .unknown_fields<google::protobuf::UnknownFieldSet>(
+                  google::protobuf::UnknownFieldSet::default_instance)
+              .empty();
 }
 
 // Compares messages of a type that has no comparison of its own, by their bytes.

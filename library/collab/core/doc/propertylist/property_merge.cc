@@ -32,14 +32,28 @@ BREVANE_MERGE_WRAPPER(StringValue)
 BREVANE_MERGED_TYPES(BREVANE_DECLARE_MERGE)
 #undef BREVANE_DECLARE_MERGE
 
+// The operations on lists that are left to reflection are found before any field is merged.
+#define BREVANE_CHECK_LIST(name) BREVANE_LIST_OPERATION_CHECK(name)
+#define BREVANE_CHECK_MESSAGE(name)
+#define BREVANE_CHECK_MESSAGE_UNTAGGED(name)
+#define BREVANE_CHECK_SCALAR(name)
+#define BREVANE_CHECK_ENUM(name)
+#define BREVANE_CHECK_FIELD(kind, name) BREVANE_CHECK_##kind(name)
 #define BREVANE_MERGE_FIELD(kind, name) BREVANE_MERGE_##kind(name)
 #define BREVANE_DEFINE_MERGE(Type)                                     \
   ErrorRef MergeChild(model::Type* target, const model::Type& patch) { \
-    BREVANE_FIELDS_##Type(BREVANE_MERGE_FIELD) return {};              \
+    BREVANE_FIELDS_##Type(BREVANE_CHECK_FIELD)                         \
+        BREVANE_FIELDS_##Type(BREVANE_MERGE_FIELD) return {};          \
   }
 BREVANE_MERGED_TYPES(BREVANE_DEFINE_MERGE)
 #undef BREVANE_DEFINE_MERGE
 #undef BREVANE_MERGE_FIELD
+#undef BREVANE_CHECK_FIELD
+#undef BREVANE_CHECK_ENUM
+#undef BREVANE_CHECK_SCALAR
+#undef BREVANE_CHECK_MESSAGE_UNTAGGED
+#undef BREVANE_CHECK_MESSAGE
+#undef BREVANE_CHECK_LIST
 
 // Equal bytes: the fields that the lists name with their tags, and the unknown fields, which only
 // bytes compare.
@@ -61,6 +75,18 @@ ErrorRef MergePatch(model::CTRPrWml* target, const model::CTRPrWml& patch) {
 }
 
 ErrorRef MergePatch(model::CTPPr* target, const model::CTPPr& patch) {
+  return MergeChild(target, patch);
+}
+
+ErrorRef MergePatch(model::CTTbl* target, const model::CTTbl& patch) {
+  return MergeChild(target, patch);
+}
+
+ErrorRef MergePatch(model::CTTrPr* target, const model::CTTrPr& patch) {
+  return MergeChild(target, patch);
+}
+
+ErrorRef MergePatch(model::CTTcPr* target, const model::CTTcPr& patch) {
   return MergeChild(target, patch);
 }
 

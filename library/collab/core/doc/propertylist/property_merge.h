@@ -36,7 +36,16 @@ bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b);
   T(CTNumPr)                    \
   T(CTParaRPr)                  \
   T(CTRPrWml)                   \
-  T(CTPPr)
+  T(CTPPr)                      \
+  T(CTTblWidth)                 \
+  T(CTTblLayoutType)            \
+  T(CTVMerge)                   \
+  T(CTHMerge)                   \
+  T(CTTblPr)                    \
+  T(CTTblGrid)                  \
+  T(CTTbl)                      \
+  T(CTTrPr)                     \
+  T(CTTcPr)
 
 // For each type, BREVANE_FIELDS_type(X) calls X(kind, field) for each field that a merge handles,
 // in declaration order. The kinds are those of protoutil/typed_merge.h.
@@ -246,4 +255,92 @@ bool SameRunProperties(const model::CTRPrWml& a, const model::CTRPrWml& b);
   X(MESSAGE, para_id)               \
   X(MESSAGE, text_id)               \
   X(MESSAGE, rsid_p)                \
+  X(MESSAGE_UNTAGGED, dummy_base_deprecated)
+
+#define BREVANE_FIELDS_CTTblWidth(X) \
+  X(MESSAGE, w)                      \
+  X(ENUM, type)
+
+#define BREVANE_FIELDS_CTTblLayoutType(X) X(ENUM, type)
+
+#define BREVANE_FIELDS_CTVMerge(X) X(ENUM, val)
+
+#define BREVANE_FIELDS_CTHMerge(X) X(ENUM, val)
+
+#define BREVANE_FIELDS_CTTblPr(X)     \
+  X(MESSAGE, tbl_style)               \
+  X(MESSAGE, tblp_pr)                 \
+  X(MESSAGE, tbl_overlap)             \
+  X(MESSAGE, bidi_visual)             \
+  X(MESSAGE, tbl_style_row_band_size) \
+  X(MESSAGE, tbl_style_col_band_size) \
+  X(MESSAGE, tbl_w)                   \
+  X(MESSAGE, jc)                      \
+  X(MESSAGE, tbl_cell_spacing)        \
+  X(MESSAGE, tbl_ind)                 \
+  X(MESSAGE, tbl_borders)             \
+  X(MESSAGE, shd)                     \
+  X(MESSAGE, tbl_layout)              \
+  X(MESSAGE, tbl_cell_mar)            \
+  X(MESSAGE, tbl_look)                \
+  X(MESSAGE, tbl_caption)             \
+  X(MESSAGE, tbl_description)         \
+  X(MESSAGE, tbl_pr_change)           \
+  X(MESSAGE, tbl_grid_deprecated_1)   \
+  X(MESSAGE, nesting_level)           \
+  X(MESSAGE, is_begin)                \
+  X(MESSAGE, tbl_ind_right)           \
+  X(MESSAGE_UNTAGGED, dummy_base_deprecated)
+
+#define BREVANE_FIELDS_CTTblGrid(X) \
+  X(LIST, grid_col)                 \
+  X(MESSAGE, tbl_grid_change)       \
+  X(MESSAGE_UNTAGGED, dummy_base_deprecated)
+
+#define BREVANE_FIELDS_CTTbl(X)     \
+  X(LIST, eg_range_markup_elements) \
+  X(MESSAGE, tbl_pr)                \
+  X(MESSAGE, tbl_grid)              \
+  X(LIST, eg_content_row_content)   \
+  X(SCALAR, is_placeholder)
+
+#define BREVANE_FIELDS_CTTrPr(X) \
+  X(MESSAGE, cnf_style)          \
+  X(MESSAGE, div_id)             \
+  X(MESSAGE, grid_before)        \
+  X(MESSAGE, grid_after)         \
+  X(MESSAGE, w_before)           \
+  X(MESSAGE, w_after)            \
+  X(MESSAGE, cant_split)         \
+  X(MESSAGE, tr_height)          \
+  X(MESSAGE, tbl_header)         \
+  X(MESSAGE, tbl_cell_spacing)   \
+  X(MESSAGE, jc)                 \
+  X(MESSAGE, hidden)             \
+  X(MESSAGE, ins)                \
+  X(MESSAGE, del)                \
+  X(MESSAGE, tr_pr_change)       \
+  X(MESSAGE, nesting_level)      \
+  X(SCALAR, is_placeholder)      \
+  X(MESSAGE_UNTAGGED, dummy_base_deprecated)
+
+#define BREVANE_FIELDS_CTTcPr(X)      \
+  X(MESSAGE, cnf_style)               \
+  X(MESSAGE, tc_w)                    \
+  X(MESSAGE, grid_span)               \
+  X(MESSAGE, h_merge)                 \
+  X(MESSAGE, v_merge)                 \
+  X(MESSAGE, tc_borders)              \
+  X(MESSAGE, shd)                     \
+  X(MESSAGE, no_wrap)                 \
+  X(MESSAGE, tc_mar)                  \
+  X(MESSAGE, text_direction)          \
+  X(MESSAGE, tc_fit_text)             \
+  X(MESSAGE, v_align)                 \
+  X(MESSAGE, hide_mark)               \
+  X(MESSAGE, headers)                 \
+  X(MESSAGE, eg_cell_markup_elements) \
+  X(MESSAGE, tc_pr_change)            \
+  X(MESSAGE, nesting_level)           \
+  X(SCALAR, is_placeholder)           \
   X(MESSAGE_UNTAGGED, dummy_base_deprecated)

@@ -48,8 +48,13 @@ std::vector<Listed> Planned(const Descriptor* type) {
                    : "unsupported enum";
         break;
       case Kind::kList:
+        kind = pair.target.value->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE &&
+                       pair.target.op != nullptr && pair.target.tag == nullptr
+                   ? "LIST"
+                   : "unsupported list";
+        break;
       case Kind::kMap:
-        kind = "unsupported list";
+        kind = "unsupported map";
         break;
     }
     fields.push_back({kind, pair.target.value->name()});
@@ -62,7 +67,11 @@ void ExpectSameFields(const std::vector<Listed>& listed, const Descriptor* type)
   std::set<std::string> covered;
   for (const Listed& field : listed) {
     covered.insert(field.name);
-    if (field.kind != "MESSAGE_UNTAGGED") covered.insert(field.name + "_i");
+    if (field.kind == "LIST") {
+      covered.insert(field.name + "_op");
+    } else if (field.kind != "MESSAGE_UNTAGGED") {
+      covered.insert(field.name + "_i");
+    }
   }
   for (int i = 0; i < type->field_count(); ++i) {
     EXPECT_TRUE(covered.contains(type->field(i)->name())) << type->field(i)->full_name();
@@ -155,6 +164,9 @@ void ExpectMergesAsReflection(uint32_t seed) {
 TEST(PropertyMergeTest, MergesAsReflection) {
   ExpectMergesAsReflection<model::CTRPrWml>(1);
   ExpectMergesAsReflection<model::CTPPr>(2);
+  ExpectMergesAsReflection<model::CTTbl>(4);
+  ExpectMergesAsReflection<model::CTTrPr>(5);
+  ExpectMergesAsReflection<model::CTTcPr>(6);
 }
 
 // Gives `message`, or the run's bold, a field that its type does not know, as a newer peer may.

@@ -12,6 +12,9 @@
 namespace brevane::docs::model {
 class CTPPr;
 class CTRPrWml;
+class CTTbl;
+class CTTcPr;
+class CTTrPr;
 }  // namespace brevane::docs::model
 
 namespace brevane::docs::core::doc::propertylist {
@@ -24,6 +27,9 @@ ErrorRef MergePatch(T* target, const T& patch) {
 }
 ErrorRef MergePatch(model::CTRPrWml* target, const model::CTRPrWml& patch);
 ErrorRef MergePatch(model::CTPPr* target, const model::CTPPr& patch);
+ErrorRef MergePatch(model::CTTbl* target, const model::CTTbl& patch);
+ErrorRef MergePatch(model::CTTrPr* target, const model::CTTrPr& patch);
+ErrorRef MergePatch(model::CTTcPr* target, const model::CTTcPr& patch);
 
 // Attaches values of type T, as a rule mirror messages, to characters of a document's text.
 // ListBase explains keys, indexes and spans. Every operation is O(log n) for each entry that it

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "collab/ooxml/io/wordprocessing/importer/defaults/document_defaults.h"
@@ -23,6 +24,28 @@ std::shared_ptr<model::CTFontWml> FontManager::MutableFont(const std::string& na
   return font;
 }
 
+namespace {
+
+// The enum's own name of `type`, without the descriptors that its generated lookup builds.
+std::string_view StyleTypeName(model::STStyleType type) {
+  switch (type) {
+    case model::STStyleType_PBDEFAULT:
+      return "STStyleType_PBDEFAULT";
+    case model::STStyleType_paragraph:
+      return "STStyleType_paragraph";
+    case model::STStyleType_character:
+      return "STStyleType_character";
+    case model::STStyleType_table:
+      return "STStyleType_table";
+    case model::STStyleType_numbering:
+      return "STStyleType_numbering";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
 StyleManager::StyleManager(std::shared_ptr<GlobalIDResolver> id_resolver)
     : default_styles_(doc::DefaultStyle()),
       part_id_(id_resolver->GenerateIoUniqueId()),
@@ -30,7 +53,7 @@ StyleManager::StyleManager(std::shared_ptr<GlobalIDResolver> id_resolver)
 
 std::shared_ptr<model::CTStyleWml> StyleManager::CreateStyle(const std::string& name,
                                                              model::STStyleType type) {
-  const std::string key = name + model::STStyleType_Name(type);
+  const std::string key = std::string(name).append(StyleTypeName(type));
   const std::string& id = id_resolver_->ElementGlobalID(part_id_, key);
   std::shared_ptr<model::CTStyleWml>& style = styles_[id];
   if (style == nullptr) {

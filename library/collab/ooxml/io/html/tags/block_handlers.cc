@@ -95,13 +95,36 @@ bool PHandler::ApplyStyles(model::CTStyleWml& style, core::css::CssAttr& attribu
   return applied;
 }
 
+// The style's paragraph properties go onto the paragraph. Those that the style rows write, into a
+// paragraph that holds none yet, are copied field by field, which is what the merge by name makes
+// of them: they carry no tags. Anything else is merged by name, with the reflection whose first use
+// builds the descriptors of the word model's files.
+void PHandler::TakeParagraphProperties(const model::CTPPrGeneral& properties) {
+  model::CTPPr& target = *paragraph_->mutable_p_pr();
+  if (target.ByteSizeLong() == 0) {
+    model::CTPPrGeneral copied;
+#define BREVANE_ROW(field)                          \
+  if (properties.has_##field()) {                   \
+    *target.mutable_##field() = properties.field(); \
+    *copied.mutable_##field() = properties.field(); \
+  }
+    BREVANE_ROW(p_bdr)
+    BREVANE_ROW(snap_to_grid)
+    BREVANE_ROW(spacing)
+    BREVANE_ROW(ind)
+    BREVANE_ROW(jc)
+#undef BREVANE_ROW
+    if (copied.ByteSizeLong() == properties.ByteSizeLong()) return;
+    target.Clear();
+  }
+  (void)core::protoutil::Copy(&target, properties);
+}
+
 ErrorRef PHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   // The properties go onto the paragraph itself: a style per paragraph would pass the 4,079
   // styles that a word document may hold on any long page.
   model::CTStyleWml style;
-  if (ApplyStyles(style, event->attributes)) {
-    (void)core::protoutil::Copy(paragraph_->mutable_p_pr(), style.p_pr());
-  }
+  if (ApplyStyles(style, event->attributes)) TakeParagraphProperties(style.p_pr());
   if (const std::string* list = Find(event->attributes, "mso-list")) {
     SetListStyle(*list, context, *paragraph_->mutable_p_pr());
   }

@@ -52,6 +52,8 @@ class PHandler : public HtmlHandler {
   ErrorRef OnProcessStartTag(ContextPtr context, EventPtr event) override;
   void AfterEnterScope() override;
   void BeforeLeaveScope() override;
+  // Merges the properties of a style into the paragraph's.
+  void TakeParagraphProperties(const model::CTPPrGeneral& properties);
 
   std::shared_ptr<model::CTP> paragraph_ = std::make_shared<model::CTP>();
 };

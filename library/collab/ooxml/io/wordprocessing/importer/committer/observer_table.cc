@@ -15,6 +15,8 @@
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/common/vml/watermark.h"
+#include "collab/core/doc/propertylist/base/property_list.h"
+#include "collab/core/doc/propertylist/property_merge.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/import_commands.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/story_observers.h"
 
@@ -92,6 +94,23 @@ void SendMarkRevisions(StoryObservers& story, int64_t end,
   }
 }
 
+// Merges the run properties of a paragraph's mark, whose tracked changes are gone, into `mark`,
+// which holds none yet, as the merge by name does. The two types share their formatting fields,
+// which go over by the merge written for run properties; only a change of the properties, whose
+// type differs, is merged by name, with the reflection whose first use builds the descriptors of
+// the word model's files.
+void TakeMarkProperties(model::CTParaRPr& source, model::CTRPrWml& mark) {
+  model::CTRPrWml patch;
+#define BREVANE_MOVE_FIELD(kind, field) \
+  if (source.has_##field()) patch.set_allocated_##field(source.release_##field());
+  BREVANE_RUN_FORMATTING_FIELDS(BREVANE_MOVE_FIELD)
+#undef BREVANE_MOVE_FIELD
+  if (!core::doc::propertylist::MergePatch(&mark, patch).ok()) return;
+  if (source.has_r_pr_change()) {
+    (void)core::protoutil::Copy(mark.mutable_r_pr_change(), source.r_pr_change());
+  }
+}
+
 // The paragraph's properties, and the run properties and tracked changes of its mark, go on the
 // mark, the last character of its scope.
 void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragraph) {
@@ -107,7 +126,7 @@ void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragra
       SendMarkRevisions(story, end, mark_source.eg_para_r_pr_track_changes());
       mark_source.clear_eg_para_r_pr_track_changes();
     }
-    (void)core::protoutil::Copy(mark.get(), mark_source);
+    TakeMarkProperties(mark_source, *mark);
   }
   mark->set_is_placeholder(true);
   properties.clear_r_pr();
