@@ -16,6 +16,7 @@ import tempfile
 import time
 import unittest
 import zipfile
+from types import SimpleNamespace
 
 import docx
 import program
@@ -245,16 +246,22 @@ class HostileTest(unittest.TestCase):
         }
         self.round_trip(package(self.folder / "in.docx", files))
 
-    def test_a_main_relationship_to_a_relationships_part_is_refused(self):
-        # The package's own relationships, or a part's, imported as an empty document with code 0.
-        for target in ("_rels/.rels", "word/_rels/document.xml.rels"):
+    def test_a_main_relationship_to_no_main_part_is_refused(self):
+        # The package's own relationships, a part's, or a part of another kind, each imported as an
+        # empty document with code 0.
+        styles = f'<w:styles xmlns:w="{docx.MAIN}"/>'
+        types = docx.content_types([SimpleNamespace(name="styles.xml",
+                                                          content_type="styles+xml")])
+        for target in ("_rels/.rels", "word/_rels/document.xml.rels", "word/styles.xml"):
             with self.subTest(target=target):
                 root = relationships(("rId1", "officeDocument", target, False))
                 files = {"_rels/.rels": root, "word/document.xml": document("<w:p/>"),
-                         "word/_rels/document.xml.rels": relationships()}
+                         "word/_rels/document.xml.rels": relationships(), "word/styles.xml": styles,
+                         "[Content_Types].xml": types}
                 response = self.round_trip(package(self.folder / "in.docx", files))
                 self.assertEqual(response["retCode"], 14003, response["retMsg"][-2000:])
                 self.assertIn("leads to no office document", response["retMsg"])
+        self.assertIn("leads to /word/styles.xml, a part of content type", response["retMsg"])
 
     def test_broken_packages_and_model_files(self):
         whole = docx.write(self.folder / "whole.docx", docx.paragraphs(*["words"] * 200), picture=True)

@@ -438,9 +438,9 @@ class SheetHostileTest(unittest.TestCase):
                 self.assertNotEqual(self.round_trip(source)[0]["retCode"], 0)
 
     def test_a_main_relationship_that_leads_to_no_workbook_is_refused(self):
-        # The package's own relationships imported as an empty workbook with code 0, and a missing
-        # workbook answered 2, a code of no meaning to the service.
-        for target in ("_rels/.rels", "xl/missing.xml"):
+        # The package's own relationships, or a worksheet, imported as an empty workbook with code
+        # 0, and a missing workbook answered 2, a code of no meaning to the service.
+        for target in ("_rels/.rels", "xl/missing.xml", "xl/worksheets/sheet1.xml"):
             with self.subTest(target=target):
                 files = files_of([worksheet(GOOD_ROW)])
                 files["_rels/.rels"] = relationships(("r", "officeDocument", target))

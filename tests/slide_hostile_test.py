@@ -108,7 +108,6 @@ class SlideHostileTest(unittest.TestCase):
         own = pptx.rels(("slideLayout", "slide1.xml"), ("slide", "slide1.xml"))
         cases = {
             "no layout": {"ppt/slideLayouts/slideLayout1.xml": None},
-            "no master": {"ppt/slideMasters/slideMaster1.xml": None},
             "a slide that is its own layout": {"ppt/slides/_rels/slide1.xml.rels": own},
             "a layout whose master is the slide": {
                 "ppt/slideLayouts/_rels/slideLayout1.xml.rels":
@@ -125,6 +124,21 @@ class SlideHostileTest(unittest.TestCase):
                 response = self.round_trip(
                     rewrite(self.base, self.folder / "in.pptx", {"_rels/.rels": root}))
                 self.assertEqual(response["retCode"], 14003, response["retMsg"][-2000:])
+
+    def test_a_deck_that_leads_to_no_presentation_or_master_is_refused(self):
+        # Each imported with code 0, a presentation of nothing or one that its export refused.
+        cases = {
+            "a main relationship to the theme": {"_rels/.rels": pptx.rels(
+                ("officeDocument", "/ppt/theme/theme1.xml"))},
+            "a main relationship to a slide": {"_rels/.rels": pptx.rels(
+                ("officeDocument", "/ppt/slides/slide1.xml"))},
+            "no master": {"ppt/slideMasters/slideMaster1.xml": None},
+        }
+        for name, changes in cases.items():
+            with self.subTest(name):
+                response = self.round_trip(rewrite(self.base, self.folder / "in.pptx", changes))
+                self.assertEqual(response["retCode"], 14003, response["retMsg"][-2000:])
+                self.assertIn("leads to no office document: ", response["retMsg"])
 
     def test_a_picture_of_no_bytes_and_a_slide_listed_a_hundred_thousand_times(self):
         empty = pptx.write(self.folder / "empty.pptx", [[pptx.picture("rIdM1")]],

@@ -325,10 +325,14 @@ ErrorRef NamedSource(std::string_view path, const ErrorRef& failure, ErrorRef an
                                              SheetLimitWords(failure), path));
   }
   if (answered.code() == ooxml::importer::kNotOfficeFileError.code) {
+    // The cause, where there is one, names the part that is to blame.
+    const Error* cause = failure->cause.get();
+    while (cause != nullptr && cause->message.empty()) cause = cause->cause.get();
     return MakeError(answered.code(),
                      Format("{}: {} cannot be imported: it is a ZIP file that leads to no office "
-                            "document",
-                            answered->message, path));
+                            "document{}{}",
+                            answered->message, path, cause != nullptr ? ": " : "",
+                            cause != nullptr ? std::string_view(cause->message) : ""));
   }
   return answered;
 }

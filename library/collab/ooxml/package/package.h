@@ -6,12 +6,42 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrock/text/string_map.h"
 #include "collab/ooxml/package/part.h"
 
 namespace brevane::docs::ooxml {
+
+// The kinds of office document, each told by the content type of its main part.
+enum class MainPartKind { kWord, kSheet, kSlide };
+
+// The content types of a main part, documents, templates and macro-enabled ones, which Strict
+// packages share.
+inline constexpr std::pair<std::string_view, MainPartKind> kMainContentTypes[] = {
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+     MainPartKind::kWord},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml",
+     MainPartKind::kWord},
+    {"application/vnd.ms-word.document.macroEnabled.main+xml", MainPartKind::kWord},
+    {"application/vnd.ms-word.template.macroEnabledTemplate.main+xml", MainPartKind::kWord},
+    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+     MainPartKind::kSheet},
+    {"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml",
+     MainPartKind::kSheet},
+    {"application/vnd.ms-excel.sheet.macroEnabled.main+xml", MainPartKind::kSheet},
+    {"application/vnd.ms-excel.template.macroEnabled.main+xml", MainPartKind::kSheet},
+    {"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+     MainPartKind::kSlide},
+    {"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml",
+     MainPartKind::kSlide},
+    {"application/vnd.openxmlformats-officedocument.presentationml.template.main+xml",
+     MainPartKind::kSlide},
+    {"application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml", MainPartKind::kSlide},
+    {"application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml", MainPartKind::kSlide},
+    {"application/vnd.ms-powerpoint.template.macroEnabled.main+xml", MainPartKind::kSlide},
+};
 
 // A Default (with `extension`) or an Override (with `part_name`) of [Content_Types].xml.
 struct ContentType {

@@ -13,6 +13,7 @@
 #include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/crypt/ole/ole_file.h"
+#include "collab/ooxml/package/package.h"
 
 namespace brevane::docs::ooxml::crypt {
 namespace {
@@ -31,23 +32,17 @@ constexpr std::string_view kMHtmlFlag1 = "Content-Type: multipart/related";
 constexpr std::string_view kMHtmlFlag2 = "Content-Type: text/html";
 constexpr std::array<std::string_view, 4> kHtmlTags = {"<html", "<head", "<body", "<table"};
 
-// In the order searched; the first found decides.
-constexpr std::pair<std::string_view, IOFileType> kMainContentTypes[] = {
-    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml", kDocx},
-    {"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml", kDocx},
-    {"application/vnd.ms-word.document.macroEnabled.main+xml", kDocx},
-    {"application/vnd.ms-word.template.macroEnabledTemplate.main+xml", kDocx},
-    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml", kXlsx},
-    {"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml", kXlsx},
-    {"application/vnd.ms-excel.sheet.macroEnabled.main+xml", kXlsx},
-    {"application/vnd.ms-excel.template.macroEnabled.main+xml", kXlsx},
-    {"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml", kPptx},
-    {"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml", kPptx},
-    {"application/vnd.openxmlformats-officedocument.presentationml.template.main+xml", kPptx},
-    {"application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml", kPptx},
-    {"application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml", kPptx},
-    {"application/vnd.ms-powerpoint.template.macroEnabled.main+xml", kPptx},
-};
+IOFileType FileTypeOf(MainPartKind kind) {
+  switch (kind) {
+    case MainPartKind::kWord:
+      return kDocx;
+    case MainPartKind::kSheet:
+      return kXlsx;
+    case MainPartKind::kSlide:
+      return kPptx;
+  }
+  return kUnknown;
+}
 
 // Asked first to last: a legacy file may also carry an "EncryptionInfo" stream. An encrypted
 // package comes before them all, as some carry a stub legacy stream beside it.
@@ -110,7 +105,7 @@ IOFileType PackageType(const std::string& path, std::optional<nio::FileSystem>* 
     if (window.size() > overlap) window.erase(0, window.size() - overlap);
   }
   for (size_t i = 0; i < kCount; ++i) {
-    if (found[i]) return kMainContentTypes[i].second;
+    if (found[i]) return FileTypeOf(kMainContentTypes[i].second);
   }
   return kUnknown;
 }

@@ -7,6 +7,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
+#include "collab/ooxml/package/package.h"
 #include "collab/ooxml/package/part_location.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/reader/event_stream.h"
@@ -215,8 +216,19 @@ ErrorRef PackageProcessor::CheckMainPart(const Part& root) const {
   // A relationships part, the package's own among them, is no document: read as the main one it
   // would give an empty document and code 0.
   if (DefaultPartLocation(main->location) != main->location) return kNotOfficeFileError();
-  if (PartExists(file_system_, main->location)) return {};
-  return kNotOfficeFileError.CausedBy(NotFoundError("location: {}", main->location));
+  if (!PartExists(file_system_, main->location)) {
+    return kNotOfficeFileError.CausedBy(NotFoundError("location: {}", main->location));
+  }
+  // A part of another kind, a word document's styles say, would be read as an empty document.
+  const std::string content_type = package_->DetermineContentType(main->location);
+  if (std::ranges::none_of(kMainContentTypes, [&](const auto& main_type) {
+        return main_type.first == content_type;
+      })) {
+    return kNotOfficeFileError.CausedBy(
+        InvalidArgumentError("its main relationship leads to {}, a part of content type \"{}\"",
+                             main->location, content_type));
+  }
+  return {};
 }
 
 ErrorRef PackageProcessor::ExecuteStrategies(const PartPtr& part) {

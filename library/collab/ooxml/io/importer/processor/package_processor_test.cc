@@ -139,7 +139,9 @@ class ImportGraphTest : public ::testing::Test {
         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
     write("/[Content_Types].xml",
           R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-          R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
+          R"(<Default Extension="xml" ContentType="application/xml"/>)"
+          R"(<Override PartName="/word/document.xml" ContentType=")" +
+              std::string(kMainContentType) + R"("/></Types>)");
     write("/_rels/.rels", relationships + R"(<Relationship Id="rId1" Type=")" +
                               std::string(reltype::kOfficeDocument) +
                               R"(" Target="word/document.xml"/></Relationships>)");

@@ -59,6 +59,7 @@ void PresentationCache::set_slide_master_ids(std::vector<std::string> ids) {
 }
 
 int32_t PresentationCache::AddSlideMaster(std::string_view id) {
+  master_read_ = true;
   if (const auto index = GetSlideMasterIndex(id)) return *index;
   const auto index = static_cast<int32_t>(slide_master_ids_.size());
   slide_master_ids_.emplace_back(id);

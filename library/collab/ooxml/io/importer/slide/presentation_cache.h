@@ -71,6 +71,8 @@ class PresentationCache {
   // Appends a master that is not listed yet, and returns its index either way.
   int32_t AddSlideMaster(std::string_view id);
   std::optional<int32_t> GetSlideMasterIndex(std::string_view id) const;
+  // Whether a master part was read, which every deck needs.
+  bool master_read() const { return master_read_; }
 
   // A layout's master and its position in that master's list.
   struct LayoutEntry {
@@ -135,6 +137,7 @@ class PresentationCache {
   StringSet announced_slides_;
   std::vector<std::string> slide_master_ids_;
   StringMap<int32_t> master_positions_;  // The first position of each id.
+  bool master_read_ = false;
   StringMap<LayoutEntry> layouts_;
   StringMap<std::string> shape_tree_ids_;
   StringMap<core::MutationList> shape_tree_mutations_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/presentation/importer/collectors.h"
 #include "collab/ooxml/io/presentation/importer/part_handlers.h"
@@ -164,6 +165,10 @@ ErrorRef PresentationProcessor::AfterProcess(const std::shared_ptr<PackageStrate
   const auto extra = package_context()->GetExtra<SlideExtra>(ExtraType::kSlide);
   if (!presentation || !extra) return {};
   PresentationCache& cache = extra->cache();
+  // A deck without a master cannot be built: its model would be refused on export.
+  if (!cache.master_read()) {
+    return kNotOfficeFileError.CausedBy(NotFoundError("it has no slide master that can be read"));
+  }
   const std::shared_ptr<PresentationCommitter> committer = presentation->CreateCommitter();
   if (!cache.pending_mutations.empty()) {
     auto command = std::make_shared<core::slide::SlideImportCommand>();

@@ -15,6 +15,7 @@
 #include "collab/core/slide/mutation/mutation_kinds.h"
 #include "collab/core/slide/timing/timing_utils.h"
 #include "collab/ooxml/io/base/chart/chart_helpers.h"
+#include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/presentation/importer/testing/import_recorder.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -28,10 +29,13 @@ using testing::TextBox;
 
 class PresentationImportTest : public ::testing::Test {
  protected:
-  std::shared_ptr<ImportRecorder> Import(const Files& files) {
-    const std::string path = nio::zip::testing::WriteZipPackage(
+  std::string Write(const Files& files) {
+    return nio::zip::testing::WriteZipPackage(
         (dir_.path() / (std::to_string(++count_) + ".pptx")).text(), files);
-    testing::RecordedImport result = testing::ImportPresentation(path);
+  }
+
+  std::shared_ptr<ImportRecorder> Import(const Files& files) {
+    testing::RecordedImport result = testing::ImportPresentation(Write(files));
     EXPECT_TRUE(result.error.ok()) << result.error;
     return result.recorder;
   }
@@ -614,8 +618,6 @@ TEST_F(PresentationImportTest, DamagedDecksKeepWhatIsLeft) {
        "<p:sld "
        "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"},
       {"MissingTheme", "ppt/theme/theme1.xml", ""},
-      {"MasterWithoutShapeTree", "ppt/slideMasters/slideMaster1.xml",
-       "<p:sldMaster xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"/>"},
       {"LayoutRelatedToItself", "ppt/slideLayouts/_rels/slideLayout1.xml.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -642,6 +644,27 @@ TEST_F(PresentationImportTest, DamagedDecksKeepWhatIsLeft) {
     int announced = 0;
     for (int event : recorder->events) announced += event == 2 || event == 3;
     EXPECT_EQ(announced, slides);
+  }
+}
+
+// A deck of no master that can be read is refused: its model would be refused on export.
+TEST_F(PresentationImportTest, ADeckOfNoReadableMasterIsRefused) {
+  const std::pair<const char*, std::string> kMasters[] = {
+      {"MissingMaster", ""},
+      {"MasterWithoutShapeTree",
+       "<p:sldMaster xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"/>"},
+  };
+  for (const auto& [name, master] : kMasters) {
+    SCOPED_TRACE(name);
+    Files files;
+    for (auto& file : Deck(1)) {
+      if (file.first != "ppt/slideMasters/slideMaster1.xml") {
+        files.push_back(std::move(file));
+      } else if (!master.empty()) {
+        files.emplace_back(file.first, master);
+      }
+    }
+    EXPECT_EQ(testing::ImportPresentation(Write(files)).error.code(), kNotOfficeFileError.code);
   }
 }
 

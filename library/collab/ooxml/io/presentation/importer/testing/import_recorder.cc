@@ -79,7 +79,9 @@ Files Deck(int slides, std::string_view prefix, std::string_view shapes) {
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
         "Extension=\"rels\" ContentType=\"application/"
         "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-        "ContentType=\"application/xml\"/></Types>"},
+        "ContentType=\"application/xml\"/><Override PartName=\"/ppt/presentation.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.presentationml.presentation.main+xml\"/></Types>"},
        {"_rels/.rels", Rels({{"rId1", "officeDocument", "ppt/presentation.xml"}})},
        {"ppt/presentation.xml",
         Part("presentation",
