@@ -252,12 +252,19 @@ ErrorOr<TreeNodePtr> HeaderFooterVisitor::OnProcess(
       document ? stories_->Find(document, header_ ? OOXMLNodeType::kHeader : OOXMLNodeType::kFooter,
                                 src_id())
                : nullptr;
+  model::CTHdrFtr message;
   if (!story) {
-    kLogger.E(header_ ? "header node should not be null" : "footer node should not be null");
-    return TreeNodePtr();
+    // A section names it, and its reference needs a part: one empty paragraph keeps the section's
+    // choice of header or footer, where leaving the part out would leave the reference bare.
+    kLogger.W("{} {} has no content: it is written empty", header_ ? "header" : "footer",
+              src_id());
+    message.add_eg_block_level_elts()
+        ->add_eg_block_level_chunk_elts()
+        ->add_eg_content_block_content()
+        ->add_p();
+    return ExportPart(message, header_ ? "hdr" : "ftr", "w", export_context());
   }
   if (header_) SyncWaterMark(*document, *story);
-  model::CTHdrFtr message;
   *message.mutable_eg_block_level_elts() =
       ResolveStory(story, stories_->NewContext(document), *part, *relationships);
   if (header_) ResolveWaterMark(*document, *story, message);
