@@ -226,15 +226,16 @@ void EventStream::RestoreConsumedEvents() {
 }
 
 ErrorRef EventStream::error() const {
-  return next_ == queued_ ? parser_->error().Clone() : ErrorRef();
+  return next_ == queued_ && !AtLimit() ? parser_->error().Clone() : ErrorRef();
 }
 
-bool EventStream::complete() const { return parser_->complete(); }
+bool EventStream::complete() const { return AtLimit() || parser_->complete(); }
 
 uint64_t EventStream::CurrentLineNumber() const { return parser_->line(); }
 
 bool EventStream::ParseMore() {
   if (kept_from_ == kNothingKept) {
+    popped_before_ += next_;
     next_ = queued_ = 0;
     parser_->ForgetTexts();
   }

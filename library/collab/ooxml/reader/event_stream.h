@@ -43,7 +43,7 @@ class EventStream {
   ~EventStream();
 
   // Whether the events are used up, by the end of the input or by a failure.
-  bool Empty() { return next_ == queued_ && !ParseMore(); }
+  bool Empty() { return AtLimit() || (next_ == queued_ && !ParseMore()); }
   // Both require that Empty() was false. The event lasts until the next call of Empty().
   const XmlEvent& Front() const { return events_[next_]; }
   void Pop() { ++next_; }
@@ -52,6 +52,11 @@ class EventStream {
   void KeepConsumedEvents() { kept_from_ = next_; }
   void RestoreConsumedEvents();
 
+  // Ends the events once `count` of them have been popped, as though the input stopped there with
+  // no failure and whole: for a part that is read only up to a point.
+  void EndAfter(uint64_t count) { limit_ = count; }
+  // Whether the events ended at that count.
+  bool AtLimit() const { return popped_before_ + next_ >= limit_; }
   // Once Empty() is true: the source's error, or the parser's with Expat's code and text. Input
   // beyond one of our limits has the code of XML_ERROR_ABORTED.
   ErrorRef error() const;
@@ -75,6 +80,9 @@ class EventStream {
   size_t next_ = 0;
   size_t queued_ = 0;
   size_t kept_from_ = kNothingKept;
+  // The events popped in the steps before the current one, and EndAfter's count.
+  uint64_t popped_before_ = 0;
+  uint64_t limit_ = UINT64_MAX;
   std::unique_ptr<Parser> parser_;
 };
 

@@ -7,6 +7,10 @@ namespace brevane::docs::ooxml::importer {
 ErrorRef XmlTreeWalker::Walk() {
   while (Step()) {
   }
+  while (stream_.AtLimit() && handler_error().ok() && CurrentNode()) {
+    CurrentNode()->closed = true;
+    EndElement();
+  }
   return error();
 }
 

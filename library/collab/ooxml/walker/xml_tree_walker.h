@@ -16,6 +16,8 @@ class XmlTreeWalker final : public Walker {
  public:
   explicit XmlTreeWalker(nio::Source source) : stream_(std::move(source)) {}
 
+  // Walks only the first `count` events of the input; the elements still open there end there.
+  void EndAfter(uint64_t count) { stream_.EndAfter(count); }
   // Walks to the end of the input or to the first failure, and returns error().
   ErrorRef Walk();
 

@@ -10,6 +10,8 @@ inline constexpr ErrorConst kNotOfficeFileError{14003, "not an office file"};
 // Both name the part as "location: /word/document.xml" and have the failure as their cause.
 inline constexpr ErrorConst kPartOpenError{14004, ""};
 inline constexpr ErrorConst kPartWalkError{14005, ""};
+// Expat's own name for input that ends before its root element does.
+inline constexpr ErrorConst kIncompleteXmlError{3, "no element found"};
 inline constexpr ErrorConst kNoReferenceResolverError{14006, "reference resolver not registered"};
 inline constexpr ErrorConst kNoPackageContextError{14007, "packge context is null: "};
 inline constexpr ErrorConst kBadReferenceError{14010, ""};

@@ -15,9 +15,6 @@ namespace {
 
 constexpr Logger kLog{"XMLProcessor"};
 
-// Expat's own name for input that ends before its root element does.
-constexpr ErrorConst kIncompleteXmlError{3, "no element found"};
-
 ErrorRef PartError(const ErrorConst& kind, const Part& part, ErrorRef cause) {
   return MakeError(std::move(cause), kind.code, "location: " + part.location);
 }
@@ -74,8 +71,10 @@ HandlerPtr FindHandler(const PartStrategy& strategy, Handler* parent, const Star
   return handler;
 }
 
-ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, nio::Source source) {
+ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, nio::Source source,
+                  uint64_t events) {
   XmlTreeWalker walker(std::move(source));
+  walker.EndAfter(events);
   walker.RegisterContext(context);
   LastPrefix last_prefix;
   walker.RegisterHandlerFactory([&](const StartEvent& event) {
@@ -102,7 +101,7 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
 
   const PartContextPtr context = CreatePartContext(part);
   ASSIGN_OR_RETURN(nio::Source source, OpenForWalk(context, strategy, file_system));
-  ErrorRef error = WalkPart(context, *strategy, std::move(source));
+  ErrorRef error = WalkPart(context, *strategy, std::move(source), events_to_walk_);
   // Of a part beside the main document that merely ends early, what it gave stands unless the
   // processor takes the failure up.
   const bool ended_early = error && error->code == kIncompleteXmlError.code &&

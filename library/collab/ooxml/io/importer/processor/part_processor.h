@@ -1,6 +1,7 @@
 // Part processors carry out one strategy on one part. A part that the archive lacks is passed over.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -60,8 +61,13 @@ class XMLProcessor : public PartProcessor {
   // Whether what was read of the part stands when it merely ends early: for every part but the
   // main one.
   virtual bool AcceptsEarlyEnd(const Part& part) const;
+  // For PreProcess: the walk takes only the first `count` events of the part, and the elements
+  // still open there end there.
+  void WalkOnly(uint64_t count) { events_to_walk_ = count; }
 
  private:
+  uint64_t events_to_walk_ = UINT64_MAX;
+
   ErrorOr<nio::Source> OpenForWalk(const PartContextPtr& context, const PartStrategyPtr& strategy,
                                    const nio::FileSystem& file_system);
 };

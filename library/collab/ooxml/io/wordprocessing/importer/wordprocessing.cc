@@ -1,14 +1,17 @@
 #include "collab/ooxml/io/wordprocessing/importer/wordprocessing.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/story/comment_threads.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/walker/xml_tree_walker.h"
 
@@ -30,8 +33,53 @@ bool IsStylesWithEffects(const Part& part) {
          part.content_type.ends_with(".stylesWithEffects+xml");
 }
 
-// Walks a part that the document can do without. Where it breaks off, the elements that it
-// completed stay, and those that it left open are dropped.
+// The parts that hold stories of their own.
+bool HoldsStories(const Part& part) {
+  const std::string_view type = part.type;
+  return type == reltype::kHeader || type == reltype::kFooter || type == reltype::kFootnotes ||
+         type == reltype::kEndnotes || type == reltype::kComments;
+}
+
+// Where a story part that breaks off is read to, and why it is cut.
+struct Cut {
+  uint64_t events = 0;
+  ErrorRef error;
+};
+
+// Of a part that is not well formed or ends early: the count of its events up to the end of the
+// last paragraph that it completed outside every other paragraph, or of the last child of its root
+// that it completed, whichever comes later. Nothing for a whole part.
+std::optional<Cut> FindCut(const nio::Buffer& part) {
+  EventStream stream(part.Clone().AsSource());
+  uint64_t count = 0;
+  Cut cut;
+  std::vector<bool> open_paragraphs;  // Of each open element, whether it is a paragraph.
+  int32_t paragraphs = 0;
+  for (; !stream.Empty(); stream.Pop()) {
+    const XmlEvent& event = stream.Front();
+    ++count;
+    if (event.type == EventType::kStart) {
+      const bool paragraph = SplitNamespace(event.text).second == "p";
+      open_paragraphs.push_back(paragraph);
+      paragraphs += paragraph ? 1 : 0;
+    } else if (event.type == EventType::kEnd && !open_paragraphs.empty()) {
+      const bool paragraph = open_paragraphs.back();
+      open_paragraphs.pop_back();
+      paragraphs -= paragraph ? 1 : 0;
+      if ((paragraph && paragraphs == 0) || open_paragraphs.size() <= 1) cut.events = count;
+    }
+  }
+  cut.error = stream.error();
+  if (cut.error.ok()) {
+    if (stream.complete()) return std::nullopt;
+    cut.error = kIncompleteXmlError();
+  }
+  return cut;
+}
+
+// Walks a part that the document can do without. A story part that breaks off keeps the
+// paragraphs that it completed, and ends its elements still open after the last of them; of other
+// parts, the elements that it completed stay, and those that it left open are dropped.
 class LenientPartProcessor final : public processor::XMLProcessor {
  public:
   LenientPartProcessor(std::shared_ptr<PackageContext> package_context,
@@ -42,10 +90,18 @@ class LenientPartProcessor final : public processor::XMLProcessor {
   // A reply may come ahead of the comment it answers: the comments are read ahead for it.
   ErrorOr<nio::Buffer> PreProcess(const PartContextPtr& context, const PartStrategyPtr& strategy,
                                   const nio::Source& source) override {
+    if (!HoldsStories(*strategy->descriptor)) return {};
+    nio::Buffer buffer;
+    RETURN_IF_ERROR(buffer.WriteFully(source));
     if (strategy->descriptor->type == reltype::kComments) {
-      element::handler::ReadCommentsAhead(context, source);
+      element::handler::ReadCommentsAhead(context, buffer.Clone().AsSource());
     }
-    return {};
+    if (std::optional<Cut> cut = FindCut(buffer)) {
+      kLog.W("part {} is read as far as it goes: {}", context->PartLocation(),
+             cut->error->ToString());
+      WalkOnly(cut->events);
+    }
+    return buffer;
   }
   bool InterceptWalkerError(const PartContextPtr& context, const Error& error) override {
     if (error.code == kImportCancelledError.code) return false;
