@@ -328,12 +328,12 @@ TEST_F(WordprocessingImporterTest, KeepsWhatIsReadOfABrokenPartBesideTheMainDocu
   const core::doc::Document& document = *result.document;
   EXPECT_EQ(StoryText(document, model::STStoryType_mainDocument), u"main\r\r\u000F");
   EXPECT_EQ(StoryText(document, model::STStoryType_textboxContent), u"\u001Cbox\r\u001D");
-  // The header that the part left open is dropped whole.
-  EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"");
+  // The header keeps the paragraph that the part completed.
+  EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"\u001Chead\r\u001D");
 }
 
-TEST_F(WordprocessingImporterTest, DropsTheStoryThatABrokenPartLeavesOpen) {
-  // A part that breaks off at a bad token, and one that ends early.
+TEST_F(WordprocessingImporterTest, KeepsTheParagraphsThatABrokenPartCompleted) {
+  // A part that breaks off at a bad token, and one that ends early. The footnote completed none.
   for (const std::string_view tail : {"<w:p><w:r>&bad;", "<w:p><w:r><w:t>cut"}) {
     const Result result = Import(
         {.document_xml = DocumentXml("<w:p><w:r><w:t>main</w:t></w:r></w:p>"),
@@ -345,7 +345,7 @@ TEST_F(WordprocessingImporterTest, DropsTheStoryThatABrokenPartLeavesOpen) {
     ASSERT_TRUE(result.error.ok()) << result.error->ToString();
     const core::doc::Document& document = *result.document;
     EXPECT_EQ(StoryText(document, model::STStoryType_mainDocument), u"main\r\u000F") << tail;
-    EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"") << tail;
+    EXPECT_EQ(StoryText(document, model::STStoryType_headerContent), u"\u001Chead\r\u001D") << tail;
     EXPECT_EQ(StoryText(document, model::STStoryType_footnoteContent), u"") << tail;
   }
 }

@@ -256,8 +256,7 @@ ErrorOr<TreeNodePtr> HeaderFooterVisitor::OnProcess(
   if (!story) {
     // A section names it, and its reference needs a part: one empty paragraph keeps the section's
     // choice of header or footer, where leaving the part out would leave the reference bare.
-    kLogger.W("{} {} has no content: it is written empty", header_ ? "header" : "footer",
-              src_id());
+    kLogger.W("{} {} has no content: it is written empty", header_ ? "header" : "footer", src_id());
     message.add_eg_block_level_elts()
         ->add_eg_block_level_chunk_elts()
         ->add_eg_content_block_content()
