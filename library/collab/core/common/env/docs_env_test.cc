@@ -10,6 +10,7 @@
 #include "collab/core/base/network/service/connectivity_service.h"
 #include "collab/core/base/network/testing/canned_server.h"
 #include "collab/core/common/device/network.h"
+#include "collab/core/common/download/downloader.h"
 
 namespace brevane::docs::core {
 namespace {
@@ -155,6 +156,9 @@ TEST_F(DocsEnvTest, DownloadersGetTheEnvironmentsClients) {
   const auto downloader = env->GetDownloader((root.path() / "metered").text(), true);
   env->SetDeviceResourceProvider(nullptr);
   ASSERT_NE(downloader, nullptr);
+  // The downloader lives on in the process and opens its cache on its own thread: opened here, the
+  // cache writes nothing into the folder once the test has removed it.
+  downloader->file_cache()->CheckInit(0);
   EXPECT_EQ(provider->asked.kind, DeviceResourceKind::kNetwork);
   EXPECT_EQ(provider->asked.id, "Global");
   EXPECT_EQ(provider->asked.override_policy, std::optional(true));
