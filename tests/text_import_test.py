@@ -221,6 +221,44 @@ REOPENED = {
 
 
 
+W_MAIN = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+
+
+def paragraph_looks(package):
+    """Each paragraph of the body, tables included, in document order: its text and what it looks
+    like, its paragraph style's properties beneath its own."""
+    with zipfile.ZipFile(package) as files:
+        body = ElementTree.fromstring(files.read("word/document.xml"))
+        styles = ElementTree.fromstring(files.read("word/styles.xml"))
+    style_pprs = {s.get(W_MAIN + "styleId"): s.find(W_MAIN + "pPr") for s in styles}
+    looks = []
+    for paragraph in body.iter(W_MAIN + "p"):
+        ppr = paragraph.find(W_MAIN + "pPr")
+        own = [ppr] if ppr is not None else []
+        style = ppr.find(W_MAIN + "pStyle") if ppr is not None else None
+        if style is not None and style_pprs.get(style.get(W_MAIN + "val")) is not None:
+            own.append(style_pprs[style.get(W_MAIN + "val")])
+        look = {}
+        for properties in reversed(own):
+            if (jc := properties.find(W_MAIN + "jc")) is not None:
+                look["jc"] = jc.get(W_MAIN + "val")
+            if properties.find(W_MAIN + "bidi") is not None:
+                look["bidi"] = True
+        runs = [r for r in paragraph.iter(W_MAIN + "r") if r.find(W_MAIN + "t") is not None]
+        for run in runs:
+            rpr = run.find(W_MAIN + "rPr")
+            if rpr is None:
+                continue
+            for name, field in [("rFonts", "ascii"), ("color", "val"), ("shd", "fill"),
+                                ("sz", "val")]:
+                if (element := rpr.find(W_MAIN + name)) is not None:
+                    look.setdefault(name, set()).add(element.get(W_MAIN + field))
+        if runs and all(r.find(f"{W_MAIN}rPr/{W_MAIN}rtl") is not None for r in runs):
+            look["rtl"] = True
+        looks.append(("".join(t.text or "" for t in paragraph.iter(W_MAIN + "t")), look))
+    return looks
+
+
 class TextImportTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -255,6 +293,13 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
         self.assertEqual(program.error_lines(response), [])
         return self.export_model()
+
+    def exported_parts(self, name, text, *parts):
+        """The parsed parts of the .docx of a source named `name` that holds `text`."""
+        source = self.folder / name
+        source.write_text(text, encoding="utf-8")
+        with zipfile.ZipFile(self.export(source)) as package:
+            return [ElementTree.fromstring(package.read(part)) for part in parts]
 
     def round_trip(self, source):
         """The response of the import and the paragraph texts of the exported .docx."""
@@ -474,15 +519,111 @@ class TextImportTest(unittest.TestCase):
                 self.assertLessEqual(len(paragraphs), 1)
                 self.assertEqual("".join(paragraphs), "")
 
-    def test_an_html_picture_keeps_its_alternative_text(self):
-        source = self.folder / "alt.html"
-        source.write_text('<p><img src="https://example.org/a.png" alt="A red &amp; round square" '
-                          'width="20" height="10"></p>', encoding="utf-8")
-        with zipfile.ZipFile(self.export(source)) as package:
-            document = ElementTree.fromstring(package.read("word/document.xml"))
-        descriptions = [element.get("descr") for element in document.iter()
-                        if element.tag.endswith("}docPr") or element.tag.endswith("}cNvPr")]
-        self.assertEqual(descriptions, ["A red & round square"] * 2)
+    def test_a_picture_keeps_its_alternative_text_as_its_description(self):
+        # A page's and a Markdown picture's alike.
+        sources = {"alt.html": '<p><img src="https://example.org/a.png" alt="A red &amp; round '
+                               'square" width="20" height="10"></p>',
+                   "alt.md": "![A red & round square](https://example.org/a.png)\n"}
+        for name, text in sources.items():
+            with self.subTest(name=name):
+                [document] = self.exported_parts(name, text, "word/document.xml")
+                descriptions = [element.get("descr") for element in document.iter()
+                                if element.tag.endswith("}docPr") or
+                                element.tag.endswith("}cNvPr")]
+                self.assertEqual(descriptions, ["A red & round square"] * 2)
+
+    def test_pages_keep_captions_direction_code_and_their_old_attributes(self):
+        # Each page, and what some of its paragraphs look like (a subset of each look).
+        cases = [
+            ('<table><caption>My caption</caption><tr><th>Head A</th></tr></table>',
+             [("My caption", {"jc": "center"}), ("Head A", {})]),
+            ('<table><caption style="caption-side: bottom">Below</caption><tr><td>a</td></tr>'
+             '</table>', [("a", {}), ("Below", {"jc": "center"})]),
+            ('<html dir="rtl"><body><p>שלום</p><p dir="ltr">left</p><table><tr><td>תא</td></tr>'
+             '</table></body></html>',
+             [("שלום", {"bidi": True, "rtl": True}), ("left", {}),
+              ("תא", {"bidi": True, "rtl": True})]),
+            ('<div style="direction: rtl">مرحبا</div>', [("مرحبا", {"bidi": True, "rtl": True})]),
+            ('<pre>pre</pre><p><code>code</code> <kbd>kbd</kbd> <samp>samp</samp></p>',
+             [("pre", {"rFonts": {"Courier New"}}),
+              ("code kbd samp", {"rFonts": {"Courier New"}})]),
+            ('<p align="right">right</p><div align="center">centre</div><center>middle</center>',
+             [("right", {"jc": "right"}), ("centre", {"jc": "center"}),
+              ("middle", {"jc": "center"})]),
+            ('<p><font color="#ff0000" face="Arial" size="5">font</font></p>',
+             [("font", {"color": {"ff0000"}, "rFonts": {"Arial"}, "sz": {"36"}})]),
+            ('<p><font size="+1">bigger</font></p>', [("bigger", {"sz": {"27"}})]),
+            ('<p><mark>marked</mark></p>', [("marked", {"shd": {"ffff00"}, "color": {"000000"}})]),
+            # The style sheet outranks an attribute.
+            ('<style>p { text-align: left }</style><p align="right">css</p>',
+             [("css", {"jc": "left"})]),
+        ]
+        for page, expected in cases:
+            with self.subTest(page=page):
+                source = self.folder / "page.html"
+                source.write_text(page, encoding="utf-8")
+                looks = paragraph_looks(self.export(source))
+                found = [(text, look) for text, look in looks if text]
+                self.assertEqual([text for text, _ in found], [text for text, _ in expected])
+                for (text, look), (_, wanted) in zip(found, expected):
+                    for name, value in wanted.items():
+                        self.assertEqual(look.get(name), value, (text, name, looks))
+                    if not wanted.get("bidi"):
+                        self.assertNotIn("bidi", look, text)
+
+    def test_old_attributes_colour_tables_and_cells(self):
+        [body] = self.exported_parts(
+            "page.html", '<table bgcolor="#00ff00"><tr><td bgcolor="yellow">a</td><td>b</td></tr>'
+            '</table>', "word/document.xml")
+        table = body.find(f"{W_MAIN}body/{W_MAIN}tbl")
+        self.assertEqual(table.find(f"{W_MAIN}tblPr/{W_MAIN}shd").get(W_MAIN + "fill"), "00ff00")
+        fills = [cell.find(f"{W_MAIN}tcPr/{W_MAIN}shd") for cell in table.iter(W_MAIN + "tc")]
+        self.assertEqual(fills[0].get(W_MAIN + "fill"), "ffff00")
+
+    def test_every_shading_has_its_pattern_and_made_styles_readable_names(self):
+        pages = {"page.html": '<p style="color:#ff0000; background-color:#eeeeee">red</p>'
+                              '<p style="color:#00ff00">green</p><table style="color:red"><tr>'
+                              '<td>c</td></tr></table><ul style="margin-left:30px"><li>i</li></ul>',
+                 "table.md": "| a | b |\n|---|---|\n| 1 | 2 |\n"}
+        for name, text in pages.items():
+            with self.subTest(name=name):
+                parts = self.exported_parts(name, text, "word/document.xml", "word/styles.xml")
+                shadings = [e.attrib for part in parts for e in part.iter(W_MAIN + "shd")]
+                self.assertTrue(shadings)
+                self.assertEqual([s for s in shadings if W_MAIN + "val" not in s], [])
+                names = [s.find(W_MAIN + "name").get(W_MAIN + "val") for s in parts[1]
+                         if s.tag == W_MAIN + "style"]
+                self.assertEqual([n for n in names if not any(c.isalpha() for c in n.replace(
+                    "pStyle", "")) or n.startswith("pStyle")], [])
+
+    def test_a_text_of_an_unread_encoding_says_its_guess(self):
+        source = self.folder / "ebcdic.txt"
+        source.write_bytes("Hello world, a text written in EBCDIC.\nSecond line.\n".encode("cp500"))
+        response = self.import_file(source)
+        self.assertEqual(response["retCode"], 0, response)
+        self.assertIn("the encoding of the text is not recognised: it is read as windows-1252",
+                      response["retMsg"])
+        # A text that is read says nothing of it.
+        source.write_text("Plain words.\n", encoding="utf-8")
+        self.assertNotIn("not recognised", self.import_file(source)["retMsg"])
+
+    def test_a_list_item_type_numbers_it(self):
+        body, numbering = self.exported_parts(
+            "list.html", '<ol><li>one</li><li type="a">two</li><li type="I">three</li></ol>',
+            "word/document.xml", "word/numbering.xml")
+        abstract = {a.get(W_MAIN + "abstractNumId"): a
+                    for a in numbering.iter(W_MAIN + "abstractNum")}
+        formats = {}
+        for num in numbering.iter(W_MAIN + "num"):
+            levels = abstract[num.find(W_MAIN + "abstractNumId").get(W_MAIN + "val")]
+            formats[num.get(W_MAIN + "numId")] = {
+                level.get(W_MAIN + "ilvl"): level.find(W_MAIN + "numFmt").get(W_MAIN + "val")
+                for level in levels.iter(W_MAIN + "lvl")}
+        items = [(number.find(W_MAIN + "numId").get(W_MAIN + "val"),
+                  number.find(W_MAIN + "ilvl").get(W_MAIN + "val"))
+                 for number in body.iter(W_MAIN + "numPr")]
+        self.assertEqual([formats[num][level] for num, level in items],
+                         ["decimal", "lowerLetter", "upperRoman"])
 
     def test_bytes_that_no_encoding_reads_are_refused(self):
         noise = random.Random(59).randbytes(3000)

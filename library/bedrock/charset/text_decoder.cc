@@ -403,7 +403,8 @@ std::string SevenBitEncoding(std::string_view head) {
 }
 
 // The encoding of a text that no mark or declaration names, by steps 3 to 6 (see the header).
-std::string UndeclaredEncoding(std::string_view head, bool whole) {
+// `guessed`, when given, tells that it is step 6's, which no reading found.
+std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed = nullptr) {
   const bool utf8 =
       lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)));
   // UTF-16 shows in its first units; a long text is not decoded whole to tell it.
@@ -421,7 +422,9 @@ std::string UndeclaredEncoding(std::string_view head, bool whole) {
     return std::string(kUtf8);
   }
   std::string weighed = WeighedEncoding(head, whole);
-  return weighed.empty() ? std::string(kFallback) : weighed;
+  if (!weighed.empty()) return weighed;
+  if (guessed != nullptr) *guessed = true;
+  return std::string(kFallback);
 }
 
 // How the bytes of a text belie a mark or a declaration of an encoding.
@@ -531,7 +534,15 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
       return Followed(std::move(declared), 0, head, whole, "declares");
     }
   }
-  return {UndeclaredEncoding(head, whole), 0};
+  bool guessed = false;
+  std::string found = UndeclaredEncoding(head, whole, &guessed);
+  if (guessed) {
+    kLogger.W(
+        "the encoding of the text is not recognised: it is read as {}, a guess that may "
+        "misread its letters",
+        found);
+  }
+  return {std::move(found), 0};
 }
 
 bool HoldsNoText(std::string_view head, const Encoding& encoding) {

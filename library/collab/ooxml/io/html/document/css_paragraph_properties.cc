@@ -7,6 +7,7 @@
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/limits/limits.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/base/css/css_box.h"
 #include "collab/core/base/css/css_color.h"
 #include "collab/core/base/css/css_keywords.h"
@@ -27,6 +28,7 @@ const std::map<std::string_view, ParaSetter, PropertyCompare>& ParaConversions()
       {"background", SetParaBackground},
       {"background-color", SetParaBackgroundColor},
       {"color", SetParaColor},
+      {"direction", SetDirection},
       {"line-height", SetSpacingLine},
       {"margin", SetMargin},
       {"margin-bottom", SetMarginBottom},
@@ -156,12 +158,23 @@ bool SetSpacingLine(model::CTPPrGeneral* ppr, ValuePtr value) {
   return false;
 }
 
-bool SetParaColor(model::CTPPrGeneral* ppr, ValuePtr value) {
-  return SetShadingColor(value, ppr->mutable_shd()->mutable_color());
-}
+// A paragraph's text colour is its runs' colour, which they carry already. As the colour of a
+// shading's pattern it would be a shading without its required pattern, which readers refuse, and
+// with a clear pattern it would show nothing: so the paragraph takes none.
+bool SetParaColor(model::CTPPrGeneral*, ValuePtr) { return false; }
 
 bool SetParaBackgroundColor(model::CTPPrGeneral* ppr, ValuePtr value) {
-  return SetShadingColor(value, ppr->mutable_shd()->mutable_fill());
+  model::CTShd& shading = *ppr->mutable_shd();
+  if (!SetShadingColor(value, shading.mutable_fill())) return false;
+  // A fill is a clear pattern over the colour; the pattern is required.
+  if (shading.val() == model::STShd_PBDEFAULT) shading.set_val(model::STShd_clear);
+  return true;
+}
+
+bool SetDirection(model::CTPPrGeneral* ppr, ValuePtr value) {
+  if (ToLowerAscii(value->value) != "rtl") return false;
+  ppr->mutable_bidi()->mutable_val()->set_value(true);
+  return true;
 }
 
 bool SetParaBackground(model::CTPPrGeneral* ppr, ValuePtr value) {

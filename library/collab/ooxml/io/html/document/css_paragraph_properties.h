@@ -29,6 +29,8 @@ bool SetAlign(model::CTPPrGeneral* ppr, std::shared_ptr<core::css::CssPropertyVa
 bool SetTextIndent(model::CTPPrGeneral* ppr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetSpacingLine(model::CTPPrGeneral* ppr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetParaColor(model::CTPPrGeneral* ppr, std::shared_ptr<core::css::CssPropertyValue> value);
+// "rtl" makes the paragraph right to left; "ltr" leaves it as paragraphs are.
+bool SetDirection(model::CTPPrGeneral* ppr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetParaBackground(model::CTPPrGeneral* ppr,
                        std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetParaBackgroundColor(model::CTPPrGeneral* ppr,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bedrock/limits/limits.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/base/css/css_background.h"
 #include "collab/core/base/css/css_color.h"
 #include "collab/core/base/css/css_font.h"
@@ -32,6 +33,7 @@ constexpr RunRow kRunConversions[] = {
     {"background", SetBackground},
     {"background-color", SetBackgroundColor},
     {"color", SetColor},
+    {"direction", SetDirection},
     {"font", SetFont},
     {"font-family", SetFontFamily},
     {"font-size", SetFontSize},
@@ -141,6 +143,12 @@ bool SetColor(model::CTRPrWml* rpr, ValuePtr value) {
   rgb.Parse(value->value);
   if (rgb.invalid) return false;
   rpr->mutable_color()->mutable_val()->set_value(RGBToSTColor(rgb));
+  return true;
+}
+
+bool SetDirection(model::CTRPrWml* rpr, ValuePtr value) {
+  if (ToLowerAscii(value->value) != "rtl") return false;
+  rpr->mutable_rtl()->mutable_val()->set_value(true);
   return true;
 }
 

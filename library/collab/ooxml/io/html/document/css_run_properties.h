@@ -24,6 +24,8 @@ bool SetFontSize(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyVal
 bool SetFontStyle(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetFontWeight(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetColor(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);
+// "rtl" makes the run right to left; "ltr" leaves it as runs are.
+bool SetDirection(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetBackground(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetBackgroundColor(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetTextDecoration(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);

@@ -7,6 +7,7 @@
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/limits/limits.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/base/css/css_value.h"
 #include "collab/core/base/measure/measure.h"
 #include "fmt/format.h"
@@ -107,6 +108,10 @@ std::string GetNodeStyle(const HtmlNodePtr& node, std::string_view name) {
   const auto found = node->css_properties.find(std::string(name));
   if (found == node->css_properties.end() || found->second == nullptr) return {};
   return found->second->value;
+}
+
+bool IsRightToLeft(const HtmlNodePtr& node) {
+  return ToLowerAscii(GetNodeStyle(node, "direction")) == "rtl";
 }
 
 bool GetNodeWidth(const HtmlNodePtr& node, long long& width) {

@@ -32,6 +32,8 @@ std::string GetNodeAttribute(const HtmlNodePtr& node, std::string_view name);
 bool NodeContainStyle(const HtmlNodePtr& node, std::string_view name);
 // The property's value text, empty when the node has none.
 std::string GetNodeStyle(const HtmlNodePtr& node, std::string_view name);
+// The node's CSS "direction" is "rtl", its own or inherited.
+bool IsRightToLeft(const HtmlNodePtr& node);
 
 // The "width" attribute when it is a positive length, else the CSS "width" when that is one.
 // Percentages never count. `width` is written only when the answer is true, and is held to

@@ -26,7 +26,8 @@ constexpr double kBlockQuoteIndent = 240;
 constexpr std::string_view kDefaultHrColor = "040102";
 constexpr int32_t kHrBorderSize = 8;
 
-constexpr std::string_view kPStyle = "pStyle";
+// The name of a paragraph's own style, before its number.
+constexpr std::string_view kParagraphStyleLabel = "HTML Paragraph";
 
 // The paragraph properties of a paragraph's own CSS.
 std::optional<model::CTPPrGeneral> CssParagraphProperties(const HtmlNodePtr& node) {
@@ -124,9 +125,8 @@ ErrorRef PHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
   if (only_pictures) node->css_properties.erase("line-height");
   if (auto properties = CssParagraphProperties(node);
       properties && context != nullptr && context->style_manager != nullptr) {
-    const std::string name = std::string(kPStyle) + context->id_resolver->GenerateIoUniqueId();
-    const std::shared_ptr<model::CTStyleWml> style =
-        context->style_manager->CreateStyle(name, model::STStyleType_paragraph);
+    const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateNumberedStyle(
+        kParagraphStyleLabel, model::STStyleType_paragraph);
     style->mutable_p_pr()->MergeFrom(*properties);
     paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
         style->style_id().value());

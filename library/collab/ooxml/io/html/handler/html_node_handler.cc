@@ -119,6 +119,7 @@ std::shared_ptr<HtmlNodeDocHandler> CreateElementHandler(
       {"sup", Kind::kInline},
       {"q", Kind::kInline},
       {"font", Kind::kInline},
+      {"mark", Kind::kInline},
       {"p", Kind::kParagraph},
       {"div", Kind::kParagraph},
       {"dd", Kind::kParagraph},

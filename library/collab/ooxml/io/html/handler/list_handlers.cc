@@ -63,8 +63,8 @@ ErrorRef ListHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& 
       level != nullptr && level->has_ilvl() ? level->ilvl().value() : 0);
   model::CTPPrGeneral properties;
   if (CollectParaStyles(&properties, node->css_properties) && context->style_manager != nullptr) {
-    const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateStyle(
-        context->id_resolver->GenerateIoUniqueId(), model::STStyleType_paragraph);
+    const std::shared_ptr<model::CTStyleWml> style =
+        context->style_manager->CreateNumberedStyle("HTML List", model::STStyleType_paragraph);
     style->mutable_p_pr()->MergeFrom(properties);
     style_id_ = style->style_id().value();
   }
@@ -112,7 +112,7 @@ void ListHandler::Receive(std::string_view name, committer::MessagePtr message) 
 
 ErrorRef LiHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                                    const HtmlNodePtr& node) {
-  list_style_ = GetNodeStyle(node, kListStyleType);
+  list_style_ = ListStyleOf(node);
   const HtmlNodePtr parent = node->parent.lock();
   in_list_ = parent != nullptr && IsList(*parent);
   // An item of a list numbers a paragraph mark of its own: an empty item is an empty numbered

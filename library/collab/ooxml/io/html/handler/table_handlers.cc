@@ -87,13 +87,9 @@ void SetPadding(Margins& margins, const std::string& text) {
   }
 }
 
-// Text colour and background of a table or a cell; a later background wins.
+// Background of a table or a cell; a later background wins. The text colour is its runs', not a
+// shading's: a shading's colour is that of its pattern, which a colour alone does not give.
 void SetShading(model::CTShd& shading, const HtmlNodePtr& node) {
-  if (NodeContainStyle(node, "color")) {
-    core::css::RGB rgb;
-    rgb.Parse(GetNodeStyle(node, "color"));
-    if (!rgb.invalid) shading.mutable_color()->set_value(RGBToSTColor(rgb));
-  }
   for (std::string_view name : {"background", "background-color"}) {
     if (NodeContainStyle(node, name)) SetShdColor(&shading, GetNodeStyle(node, name));
   }
@@ -154,6 +150,8 @@ ErrorRef TableHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>&
   model::CTShd shading;
   SetShading(shading, node);
   if (shading.ByteSizeLong() > 0) *properties->mutable_shd() = std::move(shading);
+  // A right-to-left table lays its columns out from the right, as its text runs.
+  if (IsRightToLeft(node)) properties->mutable_bidi_visual()->mutable_val()->set_value(true);
   return {};
 }
 
@@ -250,6 +248,8 @@ ErrorRef TdHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
   if (NodeContainStyle(node, "text-align") || NodeContainAttribute(node, "align")) {
     paragraph_.mutable_p_pr()->mutable_jc()->set_val(HorizontalAlignment(align));
   }
+  if (IsRightToLeft(node))
+    paragraph_.mutable_p_pr()->mutable_bidi()->mutable_val()->set_value(true);
   if (NodeContainStyle(node, "vertical-align")) {
     const model::STVerticalJc vertical = VerticalAlignment(GetNodeStyle(node, "vertical-align"));
     if (vertical != model::STVerticalJc_PBDEFAULT) properties->mutable_v_align()->set_val(vertical);

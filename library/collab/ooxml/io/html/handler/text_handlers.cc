@@ -79,6 +79,8 @@ constexpr InlineRow kInlineRows[] = {
     {"sup", true, false, model::STVerticalAlignRun_superscript},
     {"q", false, false, model::STVerticalAlignRun_PBDEFAULT},
     {"font", false, false, model::STVerticalAlignRun_PBDEFAULT},
+    // Its background is its own, which no text inherits.
+    {"mark", true, true, model::STVerticalAlignRun_PBDEFAULT},
 };
 
 // The run properties of the node's CSS, merged into `run`.

@@ -72,6 +72,7 @@ void HtmlNodeDocBodyProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> body) {
   NodeRemoveByName(body->children, "script", true);
   // Column groups hold no content, and the walk would take one for the table's content.
   NodeRemoveByName(body->children, "colgroup", true);
+  TableCaptionsOut(body);
   ParagraphingMixNodes(body->children);
   if (context_ != nullptr && context_->table_delayering) TableDelayering(body);
 }

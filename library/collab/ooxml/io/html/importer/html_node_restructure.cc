@@ -1,8 +1,11 @@
 #include "collab/ooxml/io/html/importer/html_node_restructure.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#include "collab/core/base/css/css_value.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -280,6 +283,74 @@ void TableDelayering(const HtmlNodePtr& node) {
       }
     }
     current->children = std::move(rebuilt);
+  }
+}
+
+}  // namespace brevane::docs::ooxml::importer::doc
+
+namespace brevane::docs::ooxml::importer::doc {
+namespace {
+
+bool IsCaption(const HtmlNodePtr& node) { return node->tag_name == "caption"; }
+
+// The table's captions, taken out of it, each made a paragraph.
+HtmlNodeList TakeCaptions(const HtmlNodePtr& table) {
+  HtmlNodeList captions;
+  for (const HtmlNodePtr& child : table->children) {
+    if (!IsCaption(child)) continue;
+    RemoveNodeAndRelationship(child);
+    child->tag_name = "p";
+    child->display = HtmlDisplay::kBlock;
+    // Browsers centre a caption on its table unless its CSS aligns it.
+    child->css_properties.try_emplace(
+        "text-align", core::css::CreateCssPropertyValueBuilder("text-align")("center"));
+    captions.push_back(child);
+  }
+  std::erase_if(table->children, [&](const HtmlNodePtr& child) {
+    return std::ranges::find(captions, child) != captions.end();
+  });
+  return captions;
+}
+
+bool HoldsCaption(const HtmlNodePtr& node) {
+  return node->tag_name == kTable && std::ranges::any_of(node->children, IsCaption);
+}
+
+bool BelowTable(const HtmlNodePtr& caption) {
+  const auto side = caption->css_properties.find("caption-side");
+  return side != caption->css_properties.end() && side->second != nullptr &&
+         side->second->value == "bottom";
+}
+
+}  // namespace
+
+void TableCaptionsOut(const HtmlNodePtr& node) {
+  std::vector<HtmlNodePtr> pending = {node};
+  while (!pending.empty()) {
+    const HtmlNodePtr current = std::move(pending.back());
+    pending.pop_back();
+    if (std::ranges::any_of(current->children, HoldsCaption)) {
+      HtmlNodeList rebuilt;
+      for (const HtmlNodePtr& child : HtmlNodeList(current->children)) {
+        if (!HoldsCaption(child)) {
+          InsertChildAndRelationship(current, child, rebuilt);
+          continue;
+        }
+        HtmlNodeList below;
+        for (const HtmlNodePtr& caption : TakeCaptions(child)) {
+          if (BelowTable(caption)) {
+            below.push_back(caption);
+          } else {
+            InsertChildAndRelationship(current, caption, rebuilt);
+          }
+        }
+        InsertChildAndRelationship(current, child, rebuilt);
+        for (const HtmlNodePtr& caption : below)
+          InsertChildAndRelationship(current, caption, rebuilt);
+      }
+      current->children = std::move(rebuilt);
+    }
+    pending.insert(pending.end(), current->children.rbegin(), current->children.rend());
   }
 }
 

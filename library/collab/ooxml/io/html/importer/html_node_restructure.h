@@ -33,6 +33,10 @@ void RemoveNodeAndRelationship(const HtmlNodePtr& node);
 // appends it.
 void InsertChildAndRelationship(const HtmlNodePtr& parent, const HtmlNodePtr& child,
                                 HtmlNodeList& nodes);
+// Below `node`, each table's captions leave it to stand beside it as paragraphs, centred unless
+// their CSS aligns them: before it, or after it where "caption-side" is "bottom", as browsers
+// draw them.
+void TableCaptionsOut(const HtmlNodePtr& node);
 // Takes every table below `node` out of its parent into `tables`, a table before those nested in
 // it. True when `tables` is not empty afterwards.
 bool TableNodeDelayering(const HtmlNodePtr& node, HtmlNodeList& tables);

@@ -65,6 +65,13 @@ std::shared_ptr<model::CTStyleWml> StyleManager::CreateStyle(const std::string& 
   return style;
 }
 
+std::shared_ptr<model::CTStyleWml> StyleManager::CreateNumberedStyle(std::string_view label,
+                                                                     model::STStyleType type) {
+  // The other styles are named for a tag or a purpose ("h1", "HyperLink"), never so.
+  const int64_t count = ++numbered_[std::string(label)];
+  return CreateStyle(std::string(label).append(" ").append(std::to_string(count)), type);
+}
+
 std::shared_ptr<model::CTStyles> StyleManager::ToPBData() {
   auto& entries = *default_styles_->mutable_style();
   for (const auto& [id, style] : styles_) entries.try_emplace(id, *style);

@@ -40,6 +40,10 @@ class StyleManager {
   // The style of that name and type, made when missing; the same name and type always give the
   // same object, which the caller fills.
   std::shared_ptr<model::CTStyleWml> CreateStyle(const std::string& name, model::STStyleType type);
+  // A new style of that type, named for a person to read: `label` and the count of the styles
+  // made so with that label, "HTML Paragraph 3".
+  std::shared_ptr<model::CTStyleWml> CreateNumberedStyle(std::string_view label,
+                                                         model::STStyleType type);
   // The built-in defaults and latent styles with a copy of every style made, taken now. A style
   // copied by an earlier call stays as it was copied.
   std::shared_ptr<model::CTStyles> ToPBData();
@@ -47,6 +51,7 @@ class StyleManager {
 
  private:
   std::unordered_map<std::string, std::shared_ptr<model::CTStyleWml>> styles_;
+  std::unordered_map<std::string, int64_t> numbered_;
   std::shared_ptr<model::CTStyles> default_styles_;
   std::string part_id_;
   std::shared_ptr<GlobalIDResolver> id_resolver_;

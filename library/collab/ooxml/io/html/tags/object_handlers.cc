@@ -160,6 +160,12 @@ ErrorRef ImgHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
                                                     ->mutable_c_nv_pr();
   properties.mutable_id()->set_value(std::to_string(NextPictureId()));
   properties.mutable_name()->set_value(text);
+  // The alternative text is also the picture's description, which readers and screen readers
+  // take, as the page's pictures give it.
+  if (!text.empty()) {
+    picture.mutable_doc_pr()->mutable_descr()->set_value(text);
+    properties.mutable_descr()->set_value(text);
+  }
   *drawing_.mutable_inline_keyword() = std::move(picture);
   return {};
 }

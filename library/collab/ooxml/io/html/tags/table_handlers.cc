@@ -73,9 +73,11 @@ void HandleTcMerge(const core::css::CssAttr& css, model::CTTcPr& properties) {
   }
 }
 
-void SetFill(model::CTShd& shading, const std::string& color) {
+// A cell's fill, a clear pattern over the colour: a shading needs its pattern.
+void SetFill(model::CTShd& shading, std::string_view color) {
   core::css::RGB rgb;
   rgb.Parse(color);
+  shading.set_val(model::STShd_clear);
   shading.mutable_fill()->set_value(doc::RGBToSTColor(rgb));
 }
 
@@ -175,7 +177,7 @@ ErrorRef CellHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
     HandleZudocsTableBorder(css, &borders);
     if (context->from_markdown) {
       SetMarkdownBorders(borders);
-      properties.mutable_shd()->mutable_fill()->set_value("ffffff");
+      SetFill(*properties.mutable_shd(), "ffffff");
     }
   }
   HandleTcMerge(css, properties);
@@ -225,7 +227,7 @@ ErrorRef CellHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   }
   if (header_ && context->from_markdown) {
     SetMarkdownBorders(borders);
-    properties.mutable_shd()->mutable_fill()->set_value("f3f4f6");
+    SetFill(*properties.mutable_shd(), "f3f4f6");
     justification_ = model::STJcWml_center;
   }
   return {};

@@ -16,6 +16,7 @@
 #include "collab/core/base/css/css_keywords.h"
 #include "collab/core/base/css/selector/css_selector_matcher.h"
 #include "collab/core/base/css/selector/gumbo_nodes.h"
+#include "collab/ooxml/io/html/tree/html_presentational_hints.h"
 #include "collab/ooxml/io/html/tree/html_tag_nesting.h"
 #include "gumbo.h"
 
@@ -340,7 +341,6 @@ struct HtmlNodeParser::Build {
     if (node->tag_name == "head" && source->type == GUMBO_NODE_ELEMENT) return nullptr;
     node->parent = parent;
     if (!parser.strategy_->Check(node)) return nullptr;
-    ApplyRules(source, *node, *parent);
     std::string_view style;
     const GumboVector& attributes = source->v.element.attributes;
     for (size_t i = 0; i < attributes.length; ++i) {
@@ -351,6 +351,8 @@ struct HtmlNodeParser::Build {
         node->attributes.try_emplace(attribute->name, attribute->value);
       }
     }
+    ApplyPresentationalHints(*node);
+    ApplyRules(source, *node, *parent);
     ApplyInlineStyle(style, *node, *parent);
     Inherit(*node, *parent);
     node->display = DisplayOf(*node);
