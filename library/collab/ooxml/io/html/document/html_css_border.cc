@@ -71,13 +71,14 @@ bool IsZeroWidth(std::string_view width) {
 
 // A border's width in eighths of a point, one point when it has none, held to the 96 that Word
 // draws at most.
-int32_t BorderSize(std::string_view width, PlainBorderWidth plain) {
+int32_t BorderSize(std::string_view width, BorderReading reading) {
   constexpr double kMaxEighths = 96;
+  const bool page = reading == BorderReading::kPage;
   double points = 0;
-  if (const std::optional<double> px = NamedWidthInPx(width)) {
+  if (const std::optional<double> px = NamedWidthInPx(width); px && page) {
     points = *px * 0.75;
   } else if (const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(width);
-             number.ok() && !width.empty() && plain == PlainBorderWidth::kPoints) {
+             number.ok() && !width.empty() && page) {
     points = *number;
   } else {
     points = static_cast<double>(core::measure::UniverseMeasureToTwips(width)) / 20;
@@ -150,7 +151,7 @@ std::string RGBToSTColor(const core::css::RGB& rgb) {
   return rgb.ToHexColorWithOutAlpha(false, "auto");
 }
 
-bool SetBorder(model::CTBorderWml* border, std::string_view text, PlainBorderWidth plain) {
+bool SetBorder(model::CTBorderWml* border, std::string_view text, BorderReading reading) {
   std::string_view color;
   std::string_view style;
   std::string_view width;
@@ -168,7 +169,10 @@ bool SetBorder(model::CTBorderWml* border, std::string_view text, PlainBorderWid
       width = word;
     }
   }
-  const model::STBorder type = style.empty() ? model::STBorder_single : BorderTypes().at(style);
+  model::STBorder type = style.empty() ? model::STBorder_single : BorderTypes().at(style);
+  if (type == model::STBorder_single && reading == BorderReading::kTagged) {
+    type = model::STBorder_thick;
+  }
   border->set_val(type);
   if (type == model::STBorder_none || IsZeroWidth(width)) {
     border->set_val(model::STBorder_none);
@@ -180,7 +184,7 @@ bool SetBorder(model::CTBorderWml* border, std::string_view text, PlainBorderWid
     rgb.Parse(color);
     border->mutable_color()->set_value(RGBToSTColor(rgb));
   }
-  border->mutable_sz()->set_value(BorderSize(width, plain));
+  border->mutable_sz()->set_value(BorderSize(width, reading));
   return true;
 }
 

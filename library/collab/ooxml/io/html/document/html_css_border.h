@@ -14,17 +14,21 @@
 
 namespace brevane::docs::ooxml::importer::doc {
 
-// Fills a border from a shorthand such as "1px solid #ccc": its words, in any order, are a colour,
-// a style and a width. "none", "hidden" and a width of zero give no border; "solid" gives a single
-// line; the width is a length, a plain number of points, or thin, medium or thick (1, 3 and 5 px).
-// Without a style the border is single, without a width 1 point wide, and without a colour it keeps
-// its colour. Widths are held to the 12 points that Word draws at most. Always true.
-enum class PlainBorderWidth {
-  kPoints,  // "1" is one point, as Word-saved pages mean it.
-  kTwips,   // "1" is one twip, as a bare length reads elsewhere.
+// How a road reads a border shorthand.
+enum class BorderReading {
+  // Pages: "solid" and a border without a style are single lines, a plain number is points, as
+  // Word-saved pages mean it, and thin, medium and thick are widths (1, 3 and 5 px).
+  kPage,
+  // The tag handlers of Markdown: "solid" and a border without a style are thick lines, a plain
+  // number is twips, as a bare length reads elsewhere, and a width is a length only.
+  kTagged,
 };
+// Fills a border from a shorthand such as "1px solid #ccc": its words, in any order, are a colour,
+// a style and a width, the last of each kind counting. "none", "hidden" and a width of zero give
+// no border. Without a width the border is 1 point wide, and without a colour it keeps its colour.
+// Widths are held to the 12 points that Word draws at most. Always true.
 bool SetBorder(model::CTBorderWml* border, std::string_view text,
-               PlainBorderWidth plain = PlainBorderWidth::kPoints);
+               BorderReading reading = BorderReading::kPage);
 // Applies the first of `names` that `properties` holds. False when none is there.
 bool TryToSetBorder(model::CTBorderWml* border, const CssPropertyMap& properties,
                     std::initializer_list<std::string_view> names);

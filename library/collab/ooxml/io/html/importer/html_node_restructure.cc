@@ -231,23 +231,24 @@ void InsertChildAndRelationship(const HtmlNodePtr& parent, const HtmlNodePtr& ch
 }
 
 bool TableNodeDelayering(const HtmlNodePtr& node, HtmlNodeList& tables) {
-  // Depth first in document order, so a table comes before the tables nested in it.
+  // Depth first in document order: a table comes before the tables nested in it, and they before
+  // the tables that follow it. A table leaves its parent's list when the parent is met and joins
+  // `tables` when it is met itself.
   std::vector<HtmlNodePtr> pending = {node};
   while (!pending.empty()) {
     const HtmlNodePtr current = std::move(pending.back());
     pending.pop_back();
-    HtmlNodeList kept;
-    HtmlNodeList met = current->children;
+    if (current != node && current->tag_name == kTable) tables.push_back(current);
+    HtmlNodeList met = std::move(current->children);
+    current->children.clear();
     for (const HtmlNodePtr& child : met) {
       if (child->tag_name == kTable) {
         RemoveNodeAndRelationship(child);
-        tables.push_back(child);
       } else {
-        kept.push_back(child);
+        current->children.push_back(child);
       }
     }
-    current->children = std::move(kept);
-    for (auto child = met.rbegin(); child != met.rend(); ++child) pending.push_back(*child);
+    pending.insert(pending.end(), met.rbegin(), met.rend());
   }
   return !tables.empty();
 }

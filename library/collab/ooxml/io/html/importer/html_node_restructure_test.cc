@@ -96,6 +96,18 @@ TEST(HtmlNodeRestructureTest, DelayeringMovesNestedTablesBehindTheOutermost) {
   ExpectLinked(body);
 }
 
+TEST(HtmlNodeRestructureTest, NestedTablesLeaveInDocumentOrder) {
+  // Two tables in one cell, the first holding a third: the third comes out before the second.
+  const HtmlNodePtr body = Body(
+      "<table><tr><td><table><tr><td>a<table><tr><td>b</td></tr></table></td></tr></table>"
+      "<table><tr><td>c</td></tr></table></td></tr></table>",
+      /*delayer=*/true);
+  EXPECT_EQ(Shape(body),
+            "body(table(tbody(tr(td))) table(tbody(tr(td(p('a'))))) table(tbody(tr(td('b')))) "
+            "table(tbody(tr(td('c')))))");
+  ExpectLinked(body);
+}
+
 TEST(HtmlNodeRestructureTest, TreeOperations) {
   const HtmlNodePtr body =
       Body("<div><p>a</p><span>b</span></div>", /*delayer=*/false, /*plain=*/true);

@@ -312,8 +312,12 @@ bool SetParaSpacingLine(const core::css::CssAttr& css, model::CTStyleWml& style)
   return false;
 }
 
+// The reading of the page road in the tag handlers' own dialect. Where the tag handlers' own rules
+// would draw what CSS does not, they are not followed: a blank doubled in the value does not stand
+// for a missing width, "none", "hidden" and a width of zero draw no border rather than a thick one
+// of a point, and a width is held to the 12 points that Word draws at most.
 void SetBorder(const std::string& value, model::CTBorderWml* border) {
-  doc::SetBorder(border, value, doc::PlainBorderWidth::kTwips);
+  doc::SetBorder(border, value, doc::BorderReading::kTagged);
 }
 
 void SetParaBottomBolder(const std::string& value, model::CTStyleWml& style) {

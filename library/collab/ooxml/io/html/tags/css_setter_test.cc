@@ -119,7 +119,7 @@ TEST(CssSetterTest, ParagraphRows) {
       {{{"layout-grid-mode", "char"}}, "p_pr { snap_to_grid { val { value: false } } }"},
       {{{"layout-grid-mode", "both"}}, ""},
       {{{"mso-border-bottom-alt", "solid windowtext .5pt"}},
-       "p_pr { p_bdr { bottom { val: STBorder_single color { value: '000000' } sz { value: 4 } } "
+       "p_pr { p_bdr { bottom { val: STBorder_thick color { value: '000000' } sz { value: 4 } } "
        "} }"},
       // Word's grid margins come first, so the margin of the same side wins over them.
       {{{"mso-para-margin-top", "1gd"}, {"margin-top", "6pt"}},
@@ -182,7 +182,7 @@ TEST(CssSetterTest, CellBorders) {
     HandleZudocsTableBorder(Css(test), &borders);
     return borders.ShortDebugString();
   };
-  const std::string kBlack = "val: STBorder_single color { value: \"000000\" } sz { value: 6 }";
+  const std::string kBlack = "val: STBorder_thick color { value: \"000000\" } sz { value: 6 }";
   EXPECT_EQ(borders({{{"border", "1px solid #000"}}, ""}), "top { " + kBlack + " } left { " +
                                                                kBlack + " } bottom { " + kBlack +
                                                                " } right { " + kBlack + " }");
@@ -192,13 +192,42 @@ TEST(CssSetterTest, CellBorders) {
             "{ value: 12 } } bottom { } right { }");
   EXPECT_EQ(borders({{}, ""}), "top { } left { } bottom { } right { }");
   // Word's own declarations come last and win; a bare number is twips, not points.
-  const std::string kAlt = "val: STBorder_single color { value: \"000000\" } sz { value: 4 }";
+  const std::string kAlt = "val: STBorder_thick color { value: \"000000\" } sz { value: 4 }";
   EXPECT_EQ(borders({{{"border", "1px dotted red"},
                       {"mso-border-alt", "solid windowtext .5pt"},
                       {"mso-border-top-alt", "double 40"}},
                      ""}),
             "top { val: STBorder_double color { value: \"ff0000\" } sz { value: 16 } } left { " +
                 kAlt + " } bottom { " + kAlt + " } right { " + kAlt + " }");
+}
+
+TEST(CssSetterTest, BorderShorthands) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"1px solid red", "val: STBorder_thick color { value: \"ff0000\" } sz { value: 6 }"},
+      {"2px dashed #00f", "val: STBorder_dashed color { value: \"0000ff\" } sz { value: 12 }"},
+      {"1pt", "val: STBorder_thick sz { value: 8 }"},
+      {"0.5pt double", "val: STBorder_double sz { value: 4 }"},
+      // Without a width, or with a word that is no length, one point.
+      {"solid", "val: STBorder_thick sz { value: 8 }"},
+      {"thin", "val: STBorder_thick sz { value: 8 }"},
+      // A bare number of three, four, six or eight digits is a colour.
+      {"100 solid", "val: STBorder_thick color { value: \"110000\" } sz { value: 8 }"},
+      {"dotted blue dashed", "val: STBorder_dashed color { value: \"0000ff\" } sz { value: 8 }"},
+      {"solid windowtext .5pt", "val: STBorder_thick color { value: \"000000\" } sz { value: 4 }"},
+      // A doubled or trailing blank is no width; "none", "hidden" and zero draw nothing; a width
+      // is held to 12 points.
+      {"1px  solid", "val: STBorder_thick sz { value: 6 }"},
+      {"1px solid ", "val: STBorder_thick sz { value: 6 }"},
+      {"1px none", "val: STBorder_none sz { }"},
+      {"hidden", "val: STBorder_none sz { }"},
+      {"0 solid", "val: STBorder_none sz { }"},
+      {"1e30px solid", "val: STBorder_thick sz { value: 96 }"},
+  };
+  for (const auto& [value, expected] : kCases) {
+    model::CTBorderWml border;
+    SetBorder(value, &border);
+    EXPECT_EQ(border.ShortDebugString(), expected) << value;
+  }
 }
 
 TEST(CssSetterTest, WordListValues) {

@@ -49,12 +49,12 @@ double Twips(const std::string& text) {
       std::clamp<int64_t>(core::css::EmOrPxToTwips(text), 0, limits::kMaxHtmlLengthTwips));
 }
 
-// The thin grey grid of a Markdown table.
+// The grey grid of a Markdown table: its colour and style replace what the cell's CSS gave, its
+// width stays.
 void SetMarkdownBorders(model::CTTcBorders& borders) {
   for (model::CTBorderWml* side : {borders.mutable_top(), borders.mutable_bottom(),
                                    borders.mutable_left(), borders.mutable_right()}) {
-    side->set_val(model::STBorder_single);
-    side->mutable_sz()->set_value(6);
+    side->set_val(model::STBorder_thick);
     side->mutable_color()->set_value("dfe2e5");
   }
 }
@@ -241,6 +241,8 @@ void CellHandler::BeforeLeaveScope() {
   if (!block_content_) {
     PostMark(PlaceHolder::kParagraphReturn);
     committer_->LeaveScope();
+    // A header cell's paragraph takes no style: the header style that would be named here has no
+    // name, and a reference to it would name no style of the document.
     model::CTP paragraph;
     paragraph.mutable_p_pr()->mutable_jc()->set_val(justification_);
     SubmitCopy("p", paragraph);

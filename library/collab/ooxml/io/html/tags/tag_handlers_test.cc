@@ -238,10 +238,27 @@ TEST(TagHandlersTest, TablesOfHeaderAndDataCells) {
       .Close();
   page.Close().Close().Open("tbody").Open("tr").Open("td").Text("c").Close();
   page.Open("td", {}, Attributes({{"colspan", "2147483647"}})).Text("d").Close();
-  page.Close().Close().Close().Open("p").Text("e").Close().Close().Finish();
+  const core::doc::Document& document =
+      page.Close().Close().Close().Open("p").Text("e").Close().Close().Finish();
   EXPECT_EQ(page.Text(), u"\u001aa\r\u0007b\r\u0007\u0006c\r\u0007d\r\u0007\u0006\u001be\r\u000f");
   EXPECT_TRUE(page.Style(1).b().val().value());
   EXPECT_FALSE(page.Style(8).has_b());
+  // A Markdown table's grid: thick grey sides of no width of their own, header cells shaded.
+  std::vector<std::string> cells;
+  for (auto cell = document.table_cols().begin(); cell; ++cell) {
+    if (!cell.value().has_tc_borders()) continue;  // Between the cells.
+    const auto& borders = cell.value().tc_borders();
+    for (const auto& side : {borders.top(), borders.left(), borders.bottom(), borders.right()}) {
+      EXPECT_EQ(side.ShortDebugString(), "val: STBorder_thick color { value: \"dfe2e5\" }");
+    }
+    cells.push_back(cell.value().shd().ShortDebugString());
+  }
+  EXPECT_EQ(cells, (std::vector<std::string>{
+                       "val: STShd_clear fill { value: \"f3f4f6\" }",
+                       "val: STShd_clear fill { value: \"f3f4f6\" }",
+                       "val: STShd_clear fill { value: \"ffffff\" }",
+                       "val: STShd_clear fill { value: \"ffffff\" }",
+                   }));
 }
 
 TEST(TagHandlersTest, ARowHandsItsColoursToItsCells) {
