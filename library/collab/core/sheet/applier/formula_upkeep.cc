@@ -84,6 +84,14 @@ class FormulaModels {
     return values_ != nullptr ? static_cast<size_t>(values_->formula_calc_datas_size())
                               : cells_->calc_datas.size();
   }
+  // The position of a formula model known to be equal to the one at `position`, which may be
+  // `position` itself: what is worked out of a model holds for every position of its source.
+  int32_t SourceOf(int32_t position) const {
+    if (cells_ == nullptr || static_cast<size_t>(position) >= cells_->model_sources.size()) {
+      return position;
+    }
+    return cells_->model_sources[static_cast<size_t>(position)];
+  }
   const model::CTFormulaModel& operator[](int32_t position) const {
     return values_ != nullptr ? values_->formula_calc_datas(position).formula_model()
                               : cells_->calc_datas[static_cast<size_t>(position)].formula_model();
@@ -116,6 +124,7 @@ class NodeInfoCache {
   // record: the graph would keep one of them per block anyway, and a copy of the model each costs
   // the import more than the key that finds the shared one.
   BaseFormulaNodeInfoPtr Formula(int32_t position) {
+    position = models_.SourceOf(position);
     BaseFormulaNodeInfoPtr& info = formulas_[position].info;
     if (info == nullptr) {
       const model::CTFormulaModel& model = models_[position];
@@ -128,6 +137,7 @@ class NodeInfoCache {
   // `worksheet` null: the three-dimension question alone.
   const Facts& FactsOf(int32_t position, const std::string& sheet_id,
                        WorksheetFormulaManagers* worksheet) {
+    position = models_.SourceOf(position);
     Entry& entry = formulas_[position];
     if (!entry.judged) {
       const model::CTFormulaModel& model = models_[position];

@@ -60,6 +60,11 @@ struct PlainCells {
   std::vector<PlainFormula> formulas;
   // The calculation data of the formulas, each once.
   std::deque<model::CTFormulaCalcData> calc_datas;
+  // For each calculation data, the position of the first one of the batch whose formula model is
+  // known to be equal to its own (its own position when none is): a formula filled down a column
+  // has one model in every row, since its relative references are distances from its cell. Those
+  // who read the models once per distinct model may read that one instead.
+  std::vector<int32_t> model_sources;
   // A set range of the same rows follows the batch at once: the formula graphs take the batch's
   // formulas together with that mutation's, as they take the cells of one mutation, since their
   // blocks depend on which cells arrive together. The set range's application brings every graph
@@ -77,6 +82,7 @@ struct PlainCells {
     owned_rich_texts.clear();
     formulas.clear();
     calc_datas.clear();
+    model_sources.clear();
     graphs_follow = false;
   }
 };

@@ -404,6 +404,19 @@ std::vector<EdgeCase> EdgeCases() {
            R"(<c r="C2"><f>$A$1</f><v>2</v></c><c r="D2"><f>$A$1</f><v>2</v></c>)"
            R"(<c r="E2"><f ca="1">$A$1</f><v>2</v></c><c r="F2"><f aca="1">$A$1</f><v>2</v></c>)"
            R"(<c r="G2"><f>$A$1</f><v>3</v></c></row>)")},
+      // Each text that reads as the one above moved down shares its model; the others do not:
+      // a text moved by other rows, one kept whole since it does not parse, one that the move
+      // takes off the sheet, and one in another column.
+      {"formulas filled down a column, and formulas that only look filled",
+       Data(R"(<row r="1"><c r="A1"><f>B1*2</f></c><c r="B1"><f>SUM(A$1:A1)</f></c>)"
+            R"(<c r="C1"><f>A1+[1]Sheet1!A1</f></c><c r="D1"><f>A1048576</f></c>)"
+            R"(<c r="E1"><f>LOG10(Other!A1)+A1</f></c></row>)"
+            R"(<row r="2"><c r="A2"><f>B2*2</f></c><c r="B2"><f>SUM(A$1:A2)</f></c>)"
+            R"(<c r="C2"><f>A2+[1]Sheet1!A1</f></c><c r="D2"><f>#REF!</f></c>)"
+            R"(<c r="E2"><f>B1*2</f></c></row>)"
+            R"(<row r="3"><c r="A3"><f>B4*2</f></c><c r="B3"><f>SUM(A$1:A2)</f></c></row>)"
+            R"(<row r="6"><c r="A6"><f>B7*2</f></c><c r="E6"><f>LOG10(Other!A6)+A6</f></c>)"
+            R"(</row>)")},
       {"formulas that read other sheets, runs of sheets and names, and volatile ones",
        Data(R"(<row r="1"><c r="A1"><f>Other!A1+1</f><v>9</v></c><c r="B1"><f>'Other'!A1:B2</f>)"
             R"(<v>8</v></c><c r="C1"><f>SUM(Edge:Other!A1)</f><v>10</v></c>)"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
+#include "collab/core/sheet/formula/formula_text_shift.h"
 #include "collab/core/sheet/grid/find_location.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -388,10 +390,31 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
   }
 }
 
+// The position among the batch's calculation data of the formula above `location` in its column
+// whose model the cell's formula `text` has too, or none. The parsed model of a formula holds its
+// relative references as distances from its cell, so a text that reads as the one above moved
+// down by the rows between them parses to the same model. Not a model of the text alone, which
+// holds the text; nor a text that the move takes off the sheet, which would read "#REF!" where the
+// cell's own text may hold a reference.
+std::optional<int32_t> SameModelAbove(const SetRangeEntryParam& param, std::string_view text,
+                                      const Location& location,
+                                      const core::sheet::PlainCells& cells) {
+  const auto above = param.formulas_above->find(location.col);
+  if (above == param.formulas_above->end()) return std::nullopt;
+  const model::CTFormulaCalcData& data =
+      cells.calc_datas[static_cast<size_t>(above->second.calc_data)];
+  if (core::sheet::formula_model::IsTextFormulaModel(data.formula_model())) return std::nullopt;
+  const std::string moved = core::sheet::formula::ShiftFormulaText(
+      data.formula_pr().character_data().value(), location.row - above->second.row, 0);
+  if (moved != text || moved.find("#REF!") != std::string::npos) return std::nullopt;
+  return above->second.calc_data;
+}
+
 // The position among the batch's calculation data of that of a formula of one cell at
 // `location`, added when the batch holds no equal one; none when the formula has no model. A
 // formula whose references are all absolute has the same model wherever it stands, so a formula
-// equal to such a one met before takes that one's calculation data without being parsed again.
+// equal to such a one met before takes that one's calculation data without being parsed again;
+// one that reads as the formula above it takes that one's model.
 std::optional<int32_t> CalcDataPosition(const SetRangeEntryParam& param,
                                         const model::CTCellFormula& formula,
                                         const Location& location, core::sheet::PlainCells& cells) {
@@ -403,18 +426,29 @@ std::optional<int32_t> CalcDataPosition(const SetRangeEntryParam& param,
                              formula)) {
     return found->second;
   }
-  FormulaParseDataSource source(param.workbook);
-  std::optional<model::CTFormulaModel> model =
-      ConventFormula(formula, location, param.sheet_id, source);
+  const std::optional<int32_t> above =
+      location.IsInvalid() ? std::nullopt : SameModelAbove(param, text, location, cells);
+  std::optional<model::CTFormulaModel> model;
+  if (above) {
+    model = cells.calc_datas[static_cast<size_t>(*above)].formula_model();
+  } else {
+    FormulaParseDataSource source(param.workbook);
+    model = ConventFormula(formula, location, param.sheet_id, source);
+  }
   if (!model) return std::nullopt;
   const bool anywhere = !core::sheet::formula_model::HasRelativeReference(*model);
   const auto position = static_cast<int32_t>(cells.calc_datas.size());
   model::CTFormulaCalcData& data = cells.calc_datas.emplace_back();
   *data.mutable_formula_model() = std::move(*model);
   *data.mutable_formula_pr() = formula;
+  cells.model_sources.push_back(above ? cells.model_sources[static_cast<size_t>(*above)]
+                                      : position);
   // The key lives in the kept copy of the formula.
   if (anywhere) {
     param.formula_texts->insert_or_assign(data.formula_pr().character_data().value(), position);
+  } else {
+    param.formulas_above->insert_or_assign(
+        location.col, SetRangeEntryParam::FormulaAbove{.row = location.row, .calc_data = position});
   }
   return position;
 }

@@ -39,6 +39,15 @@ struct SetRangeEntryParam {
   // that equal ones are kept once, as the stores keep those of deltas.
   std::shared_ptr<absl::flat_hash_map<std::string_view, int32_t>> formula_texts =
       std::make_shared<absl::flat_hash_map<std::string_view, int32_t>>();
+  // For each column, the latest formula cell above written straight into the grid: its row and
+  // the position of its calculation data among the batch's. A formula that reads as that one
+  // moved down takes its model without being parsed again.
+  struct FormulaAbove {
+    int64_t row = 0;
+    int32_t calc_data = 0;
+  };
+  std::shared_ptr<absl::flat_hash_map<int64_t, FormulaAbove>> formulas_above =
+      std::make_shared<absl::flat_hash_map<int64_t, FormulaAbove>>();
 };
 
 // Where the cells of a whole worksheet have got to, as they become mutations batch by batch.
