@@ -81,8 +81,11 @@ MAP_KEYS = {
 }
 
 # The key that a map entry takes when its own is missing or not one the schema lists. Word reads a
-# header or footer reference of another type ("odd" in real files) as the default one.
+# header or footer reference of another type ("odd" in real files) as the default one, and a level
+# without a number as level 0.
 KEY_FALLBACKS = {
+    "CTAbstractNum.lvl": "0",
+    "CTNum.lvlOverride": "0",
     "EGHdrFtrReferences.footerReference": "default",
     "EGHdrFtrReferences.headerReference": "default",
 }

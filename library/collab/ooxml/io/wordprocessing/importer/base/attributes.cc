@@ -26,14 +26,24 @@ bool IsSpace(char c) {
 
 }  // namespace
 
-std::optional<std::string_view> FindAttribute(const TreeNode& node, AttributeName name) {
+std::optional<Attribute> FindNamedAttribute(const TreeNode& node, AttributeName name) {
   for (const Attribute attribute : node.attributes) {
     const auto [prefix, local_name] = SplitNamespace(attribute.name);
     if (local_name == name.local_name && PrefixNames(node.namespaces, prefix, name.ns)) {
-      return attribute.value;
+      return attribute;
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string_view> FindAttribute(const TreeNode& node, AttributeName name) {
+  const std::optional<Attribute> found = FindNamedAttribute(node, name);
+  return found ? std::optional<std::string_view>(found->value) : std::nullopt;
+}
+
+bool IsElementOf(const TreeNode& node, NamespaceId ns) {
+  const auto [prefix, local_name] = SplitNamespace(node.name);
+  return local_name.size() < node.name.size() && PrefixNames(node.namespaces, prefix, ns);
 }
 
 bool ConvertOnOff(std::string_view text) { return text == "1" || text == "true" || text == "on"; }

@@ -47,6 +47,10 @@ inline constexpr AttributeName kRId = R("id");
 // declarations bind it to the namespace; where they do not declare it at all, when it is the prefix
 // that we write the namespace with.
 std::optional<std::string_view> FindAttribute(const TreeNode& node, AttributeName name);
+// The same attribute with its name as the element writes it.
+std::optional<Attribute> FindNamedAttribute(const TreeNode& node, AttributeName name);
+// Whether the element's own name is in the namespace `ns`, by the same rule.
+bool IsElementOf(const TreeNode& node, NamespaceId ns);
 
 // Conversions of one text. Each answers nothing when the text does not convert.
 

@@ -15,7 +15,9 @@ bool SameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const ChildRow> child_rows) {
+ElementTable::ElementTable(std::span<const ElementRow> rows, std::span<const ChildRow> child_rows,
+                           const MappingRules* rules)
+    : rules_(rules) {
   // The first row of a key stays.
   for (const ChildRow& child : child_rows) {
     ChildEntries& siblings = children_[child.parent];

@@ -27,6 +27,7 @@ class ElementTable;
 struct ElementRow;
 struct ElementEntry;
 class MappedMessages;
+class MappingRules;
 
 // What the handlers that one factory makes share. It outlives them.
 struct FactoryState {
@@ -79,7 +80,12 @@ struct ElementEntry {
 // exactly; a child row is found under its parent's local name.
 class ElementTable {
  public:
-  ElementTable(std::span<const ElementRow> rows, std::span<const ChildRow> child_rows);
+  // `rules`, which outlive the table, are those of the elements that the rows map whole.
+  ElementTable(std::span<const ElementRow> rows, std::span<const ChildRow> child_rows,
+               const MappingRules* rules = nullptr);
+
+  // Null where the table has none.
+  const MappingRules* rules() const { return rules_; }
 
   const ElementEntry* Find(std::string_view ns, std::string_view name) const;
   // The children that mean something else under an element of the local name `parent`; null when
@@ -98,6 +104,7 @@ class ElementTable {
   size_t mask_ = 0;
   // By the parent's local name. Entries point into the lists, which stay where they are.
   std::unordered_map<std::string_view, ChildEntries> children_;
+  const MappingRules* rules_;
 };
 
 // Makes the handler of `row` under the factory's state; null when the row does not count. The

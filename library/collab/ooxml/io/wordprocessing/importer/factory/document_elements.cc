@@ -1,10 +1,12 @@
 // The element tables of the word importer. Adding an element is adding a row.
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/mapping_rules.h"
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/body/paragraph_handlers.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/drawing/drawing_handlers.h"
@@ -299,6 +301,163 @@ const ElementRow kSectionRows[] = {
     Row<CTFtnEdnRefHandler>(kW, "endnoteReference"),
 };
 
+// ---- The reading rules of the elements that are mapped whole ----
+
+using enum MappingRuleKind;
+
+constexpr std::string_view kFootnotePositions[] = {"pageBottom", "beneathText", "sectEnd",
+                                                   "docEnd"};
+constexpr std::string_view kEndnotePositions[] = {"sectEnd", "docEnd"};
+constexpr std::string_view kRestarts[] = {"continuous", "eachSect", "eachPage"};
+constexpr std::string_view kPageKinds[] = {"even", "default", "first"};
+// The children of w:ffData, each of which counts once.
+constexpr std::string_view kFormFieldData[] = {
+    "name",      "label",    "tabIndex",   "enabled",  "calcOnExit", "entryMacro",
+    "exitMacro", "helpText", "statusText", "checkBox", "ddList",     "textInput"};
+// The children of a section whose attributes are measures, and those attributes.
+struct Measures {
+  std::string_view parent;
+  std::string_view element;
+  std::initializer_list<std::string_view> attributes;
+};
+
+const MappingRule kMappingRules[] = {
+    // Numbering: of definitions, instances, bullets and levels of one id, the first counts. A
+    // level without a number is level 0.
+    {.parent = "numbering",
+     .element = "numPicBullet",
+     .kind = kFirstByKey,
+     .attribute = attr::W("numPicBulletId")},
+    {.parent = "numbering",
+     .element = "abstractNum",
+     .kind = kFirstByKey,
+     .attribute = attr::W("abstractNumId")},
+    {.parent = "numbering", .element = "num", .kind = kFirstByKey, .attribute = attr::W("numId")},
+    // w15:restartNumberingAfterBreak of w:abstractNum is kept, although no rule of ours reads
+    // it: the export writes it back, and without it a list that Word restarts after a section
+    // break would run on. A template code is eight hexadecimal digits, padded in front.
+    {.element = "lvl", .kind = kLongHex, .attribute = attr::W("tplc")},
+    {.element = "lvl", .kind = kOnOff, .attribute = attr::W("tentative")},
+    {.element = "lvlText", .kind = kOnOff, .attribute = attr::W("null")},
+    {.element = "legacy", .kind = kOnOff, .attribute = attr::W("legacy")},
+    // A legacy measure out of its pattern costs that measure, pixels among them, which the mapping
+    // would read.
+    {.element = "legacy", .kind = kTwipsMeasure, .attribute = attr::W("legacySpace")},
+    {.element = "legacy", .kind = kSignedTwipsMeasure, .attribute = attr::W("legacyIndent")},
+    // Paragraphs, tables and levels read start and end as left and right.
+    {.element = "jc", .kind = kJustification},
+    {.element = "lvlJc", .kind = kJustification},
+    // Form-field data.
+    {.parent = "checkBox", .element = "checked", .kind = kOnOff},
+    {.parent = "checkBox", .element = "default", .kind = kOnOff},
+    {.parent = "checkBox", .element = "sizeAuto", .kind = kOnOff},
+    {.parent = "ddList", .element = "result", .kind = kLeadingNumber},
+    {.parent = "ddList", .element = "default", .kind = kLeadingNumber},
+    {.parent = "textInput", .element = "maxLength", .kind = kLeadingNumber},
+    // Fonts: whether an embedded font holds a subset matches exactly.
+    {.element = "embedRegular", .kind = kOnOff, .attribute = attr::W("subsetted")},
+    {.element = "embedBold", .kind = kOnOff, .attribute = attr::W("subsetted")},
+    {.element = "embedItalic", .kind = kOnOff, .attribute = attr::W("subsetted")},
+    {.element = "embedBoldItalic", .kind = kOnOff, .attribute = attr::W("subsetted")},
+    // Content controls: the first building block of a placeholder, gallery, category and
+    // uniqueness count; a data binding needs both its path and its store.
+    {.parent = "placeholder", .element = "docPart", .kind = kFirst},
+    {.parent = "sdtPr", .element = "text", .kind = kOnOff, .attribute = attr::W("multiLine")},
+    {.parent = "sdtPr", .element = "dataBinding", .kind = kRequired, .attribute = attr::W("xpath")},
+    {.parent = "sdtPr",
+     .element = "dataBinding",
+     .kind = kRequired,
+     .attribute = attr::W("storeItemID")},
+    // Notes: the first position and number format count. A position or restart that names none
+    // of its kind is left out, where it would come back as an empty value.
+    {.parent = "footnotePr", .element = "pos", .kind = kFirst},
+    {.parent = "footnotePr", .element = "numFmt", .kind = kFirst},
+    {.parent = "endnotePr", .element = "pos", .kind = kFirst},
+    {.parent = "endnotePr", .element = "numFmt", .kind = kFirst},
+    {.parent = "footnotePr", .element = "pos", .kind = kOneOf, .values = kFootnotePositions},
+    {.parent = "endnotePr", .element = "pos", .kind = kOneOf, .values = kEndnotePositions},
+    {.element = "numRestart", .kind = kOneOf, .values = kRestarts},
+};
+
+// Section measures that do not convert read as 0.
+constexpr Measures kSectionMeasures[] = {
+    {"sectPr", "pgSz", {"w", "h"}},
+    {"sectPr", "pgMar", {"top", "right", "bottom", "left", "header", "footer", "gutter"}},
+    {"sectPr", "lnNumType", {"distance"}},
+    {"sectPr", "cols", {"space"}},
+    {"cols", "col", {"w", "space"}},
+};
+
+std::vector<MappingRule> DocumentMappingRules() {
+  std::vector<MappingRule> rules(std::begin(kMappingRules), std::end(kMappingRules));
+  for (const auto [parent, note] :
+       {std::pair("footnotePr", "footnote"), {"endnotePr", "endnote"}}) {
+    // The settings name at most three separator notes of each kind, the first of an id.
+    rules.push_back({.parent = parent,
+                     .element = note,
+                     .kind = kFirstByKey,
+                     .attribute = attr::kId,
+                     .limit = 3});
+  }
+  for (const std::string_view reference : {"headerReference", "footerReference"}) {
+    // The first reference of a page kind counts. One without a kind, or of a kind that the schema
+    // does not list, is the default one, as the mapping keys it and as Word reads it: keying it
+    // as no kind would lose its header, which no page kind then shows.
+    rules.push_back({.parent = "sectPr",
+                     .element = reference,
+                     .kind = kFirstByKey,
+                     .attribute = attr::kType,
+                     .absent_key = "default",
+                     .values = kPageKinds});
+  }
+  for (const auto [parent, level] : {std::pair("abstractNum", "lvl"), {"num", "lvlOverride"}}) {
+    rules.push_back({.parent = parent,
+                     .element = level,
+                     .kind = kFirstByKey,
+                     .attribute = attr::W("ilvl"),
+                     .absent_key = "0",
+                     .numeric_key = true});
+  }
+  for (const std::string_view child : kFormFieldData) {
+    rules.push_back({.parent = "ffData", .element = child, .kind = kFirst});
+  }
+  for (const std::string_view parent : {"docPartObj", "docPartList"}) {
+    for (const std::string_view child : {"docPartGallery", "docPartCategory", "docPartUnique"}) {
+      rules.push_back({.parent = parent, .element = child, .kind = kFirst});
+    }
+  }
+  for (const Measures& measures : kSectionMeasures) {
+    for (const std::string_view attribute : measures.attributes) {
+      rules.push_back({.parent = measures.parent,
+                       .element = measures.element,
+                       .kind = kMeasureOrZero,
+                       .attribute = attr::W(attribute)});
+    }
+  }
+  // Section booleans match exactly.
+  for (const std::string_view flag : {"equalWidth", "sep"}) {
+    rules.push_back(
+        {.parent = "sectPr", .element = "cols", .kind = kOnOff, .attribute = attr::W(flag)});
+  }
+  // The elements of one value read as their own rows read them, inside a mapped element too.
+  const auto add = [&rules](std::span<const std::string_view> names, MappingRuleKind kind) {
+    for (const std::string_view name : names) rules.push_back({.element = name, .kind = kind});
+  };
+  add(kOnOffElements, kOnOff);
+  add(SettingsOnOffElements(), kOnOff);
+  for (const std::string_view name : kDecimalNumberElements) {
+    // Borders and cell margins have a w:start too, whose w:val is no number.
+    rules.push_back(
+        {.parent = name == "start" ? "lvl" : "", .element = name, .kind = kLeadingNumber});
+  }
+  return rules;
+}
+
+const MappingRules& DocumentMappingRulesTable() {
+  static const MappingRules kRules(DocumentMappingRules());
+  return kRules;
+}
+
 }  // namespace
 
 std::span<const ElementRow> DocumentRows() {
@@ -329,17 +488,17 @@ const ElementTable& DocumentElements() {
     rows.insert(rows.end(), SdtChildRows().begin(), SdtChildRows().end());
     return rows;
   }();
-  static const ElementTable kTable(DocumentRows(), kChildRows);
+  static const ElementTable kTable(DocumentRows(), kChildRows, &DocumentMappingRulesTable());
   return kTable;
 }
 
 const ElementTable& SectionElements() {
-  static const ElementTable kTable(kSectionRows, {});
+  static const ElementTable kTable(kSectionRows, {}, &DocumentMappingRulesTable());
   return kTable;
 }
 
 const ElementTable& SettingsElements() {
-  static const ElementTable kTable(SettingsRows(), {});
+  static const ElementTable kTable(SettingsRows(), {}, &DocumentMappingRulesTable());
   return kTable;
 }
 

@@ -11,6 +11,7 @@
 
 #include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
+#include "collab/ooxml/io/wordprocessing/importer/testing/element_walk.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
 #include "collab/ooxml/xmlns/namespace_map.h"
 
@@ -167,6 +168,111 @@ TEST(ElementTableTest, FindsTheFirstRowOfEachKeyAmongMany) {
   }
   EXPECT_EQ(table.Find("", "r0"), nullptr);
   EXPECT_EQ(ElementTable({}, {}).Find("urn:a", "r0"), nullptr);
+}
+
+// Takes the first message submitted under one name.
+class FirstMessage final : public committer::ScopeObserver {
+ public:
+  explicit FirstMessage(std::string_view name) : name_(name) {}
+  bool OnMessage(std::string_view name, MessagePtr& message) override {
+    if (name != name_ || taken) return false;
+    taken = std::move(message);
+    return true;
+  }
+  MessagePtr taken;
+
+ private:
+  std::string_view name_;
+};
+
+// The elements that are mapped whole keep the reading rules of their children: the first of a
+// kind or of a key counts, on/off values match exactly, numbers and measures read as the word
+// import reads them, and a value that names nothing is left out.
+TEST(MappingRulesTest, MappedElementsKeepTheirChildrensRules) {
+  struct Case {
+    std::string_view table;  // "document" or "settings"
+    std::string xml;
+    std::string_view name;  // What the element is submitted as.
+    std::string expected;
+  };
+  const Case kCases[] = {
+      // Form-field data.
+      {"document",
+       R"(<w:ffData><w:name w:val="a"/><w:name w:val="b"/><w:enabled w:val="bogus"/>)"
+       R"(<w:calcOnExit w:val="TRUE"/><w:checkBox><w:checked w:val="TRUE"/></w:checkBox>)"
+       R"(<w:checkBox><w:sizeAuto/></w:checkBox></w:ffData>)",
+       "ffData",
+       R"(name { val { value: "a" } } enabled { val { } } calc_on_exit { val { } } )"
+       "check_box { checked { val { } } }"},
+      {"document",
+       R"(<w:ffData><w:ddList><w:result w:val="12abc"/><w:default w:val="4294967297"/>)"
+       R"(</w:ddList><w:ddList><w:result w:val="3"/></w:ddList></w:ffData>)",
+       "ffData", "dd_list { result { val { value: 12 } } default_keyword { val { value: 1 } } }"},
+      // Note properties of a section.
+      {"document",
+       R"(<w:sectPr><w:footnotePr><w:pos w:val="beneathText"/><w:pos w:val="docEnd"/>)"
+       R"(<w:numFmt w:val="lowerRoman"/><w:numFmt w:val="decimal"/></w:footnotePr>)"
+       R"(<w:endnotePr><w:pos w:val="beneathText"/><w:numRestart w:val="EachPage"/>)"
+       R"(</w:endnotePr></w:sectPr>)",
+       "sectPr",
+       "footnote_pr { pos { val: STFtnPos_beneathText } num_fmt { val: STNumberFormat_lowerRoman } "
+       "} endnote_pr { }"},
+      // Sections: the first reference of a kind, where one of no kind the schema lists is the
+      // default one; exact booleans; measures that do not convert read as 0.
+      {"document",
+       R"(<w:sectPr><w:headerReference w:type="odd" r:id="rId1"/>)"
+       R"(<w:headerReference w:type="default" r:id="rId2"/><w:headerReference r:id="rId3"/>)"
+       R"(<w:headerReference w:type="first" r:id="rId4"/><w:pgMar w:top="2em" w:left="1in"/>)"
+       R"(<w:cols w:equalWidth="TRUE" w:sep="yes" w:space="720"/></w:sectPr>)",
+       "sectPr",
+       R"(header_reference { key: "STHdrFtr_default" value { id { value: "rId1" } )"
+       R"(type: STHdrFtr_default } } header_reference { key: "STHdrFtr_first" value { id { )"
+       R"(value: "rId4" } type: STHdrFtr_first } } pg_mar { top { } left { value: 1440 } } )"
+       "cols { equal_width { } space { value: 720 } sep { } }"},
+      // Content controls.
+      {"document",
+       R"(<w:sdtPr><w:placeholder><w:docPart w:val="A"/><w:docPart w:val="B"/></w:placeholder>)"
+       R"(<w:dataBinding w:xpath="/a"/><w:docPartObj><w:docPartGallery w:val="G"/>)"
+       R"(<w:docPartGallery w:val="H"/></w:docPartObj></w:sdtPr>)",
+       "sdtPr",
+       R"(placeholder { doc_part { val { value: "A" } } } )"
+       R"(doc_part_obj { doc_part_gallery { val { value: "G" } } })"},
+      {"document", R"(<w:sdtPr><w:text w:multiLine="True"/></w:sdtPr>)", "sdtPr",
+       "text { multi_line { } }"},
+      // Separator notes of the settings: the first three ids.
+      {"settings",
+       R"(<w:footnotePr><w:footnote w:id="-1"/><w:footnote w:id="0"/><w:footnote w:id="-1"/>)"
+       R"(<w:footnote w:id="1"/><w:footnote w:id="2"/></w:footnotePr>)",
+       "footnotePr", ""},
+  };
+  for (const Case& test : kCases) {
+    FirstMessage observer(test.name);
+    testing::WalkElements(test.table == "settings" ? SettingsElements() : DocumentElements(),
+                          test.xml, observer);
+    ASSERT_NE(observer.taken, nullptr) << test.xml;
+    std::string got = observer.taken->ShortDebugString();
+    if (test.name == "footnotePr") {
+      // The separator notes go by ids that the import gives; their number is what counts.
+      got =
+          std::to_string(static_cast<const model::CTFtnDocProps&>(*observer.taken).footnote_size());
+      EXPECT_EQ(got, "3") << test.xml;
+      continue;
+    }
+    EXPECT_EQ(got, test.expected) << test.xml;
+  }
+}
+
+// A range marker without an id marks no range.
+TEST(MappingRulesTest, RangeMarkersWithoutAnIdAreLeftOut) {
+  for (const std::string_view name : {"bookmarkEnd", "commentRangeStart", "commentRangeEnd"}) {
+    for (const bool with_id : {true, false}) {
+      FirstMessage observer(name);
+      testing::WalkElements(
+          DocumentElements(),
+          fmt::format("<w:p><w:{}{}/></w:p>", name, with_id ? R"( w:id="1")" : ""), observer);
+      EXPECT_EQ(observer.taken != nullptr, with_id) << name;
+    }
+  }
 }
 
 }  // namespace

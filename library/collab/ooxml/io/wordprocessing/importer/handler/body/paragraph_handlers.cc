@@ -267,14 +267,17 @@ ErrorRef CTSectPrHandler::OnProcessStart(const PartContextPtr& context, Extracto
 ErrorRef CTMarkupRangeHandler::OnProcessStart(const PartContextPtr& context, Extractor&,
                                               const StartEvent&) {
   const TreeNode& node = element();
-  if (const auto id = FindAttribute(node, attr::kId)) {
-    if (name() == "commentRangeStart" || name() == "commentRangeEnd") {
-      const CommentMark mark =
-          name() == "commentRangeStart" ? CommentMark::kRangeStart : CommentMark::kRangeEnd;
-      range_->mutable_id()->set_value(CommentGlobalId(context, mark, *id));
-    } else {
-      range_->mutable_id()->set_value(std::string(*id));
-    }
+  const auto id = FindAttribute(node, attr::kId);
+  if (!id) {
+    range_.reset();
+    return {};
+  }
+  if (name() == "commentRangeStart" || name() == "commentRangeEnd") {
+    const CommentMark mark =
+        name() == "commentRangeStart" ? CommentMark::kRangeStart : CommentMark::kRangeEnd;
+    range_->mutable_id()->set_value(CommentGlobalId(context, mark, *id));
+  } else {
+    range_->mutable_id()->set_value(std::string(*id));
   }
   if (const auto displaced = FindAttribute(node, attr::W("displacedByCustomXml"))) {
     range_->set_displaced_by_custom_xml(

@@ -190,7 +190,9 @@ class CTSkeletonSectPrHandler final : public CTSectPrHandler {
 };
 
 // The start or end marker of a comment's range, or the end of a bookmark: its id, which for a
-// comment becomes the package-wide id of the comment that it refers to.
+// comment becomes the package-wide id of the comment that it refers to. A marker without an id
+// marks no range and is left out; it does not stop the part, as a strict reading would, since all
+// that follows it would be lost.
 class CTMarkupRangeHandler final : public WordBaseHandler {
  public:
   explicit CTMarkupRangeHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
@@ -198,9 +200,12 @@ class CTMarkupRangeHandler final : public WordBaseHandler {
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
                           const StartEvent& event) override;
-  void Submit() override { SubmitAs(name(), std::move(range_)); }
+  void Submit() override {
+    if (range_) SubmitAs(name(), std::move(range_));
+  }
 
  private:
+  // Null for a marker that is left out.
   std::unique_ptr<model::CTMarkupRange> range_ = std::make_unique<model::CTMarkupRange>();
 };
 

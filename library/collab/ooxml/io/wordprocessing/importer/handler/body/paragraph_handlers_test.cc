@@ -135,5 +135,45 @@ TEST_F(BodyHandlersTest, ReadsAttributesWhateverTheirPrefix) {
   EXPECT_EQ(other->paragraphs().Find(4)->DebugString(), usual->paragraphs().Find(4)->DebugString());
 }
 
+// Of a markup-compatibility block, the branch taken is read, and the other is not, wherever the
+// block stands.
+TEST_F(BodyHandlersTest, ReadsTheChoiceOrItsFallbackNotBoth) {
+  const std::string kBlock =
+      R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+      R"(<mc:Choice xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" )"
+      R"(Requires="w14"><w:r><w:t>CHOSEN</w:t></w:r></mc:Choice>)"
+      R"(<mc:Fallback><w:r><w:t>FALLBACK</w:t></w:r></mc:Fallback></mc:AlternateContent>)";
+  const std::string kUnknown =
+      R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+      R"(<mc:Choice xmlns:x="urn:unknown" Requires="x"><w:r><w:t>CHOSEN</w:t></w:r></mc:Choice>)"
+      R"(<mc:Fallback><w:r><w:t>FALLBACK</w:t></w:r></mc:Fallback></mc:AlternateContent>)";
+  const struct {
+    std::string body;
+    std::u16string text;
+  } kCases[] = {
+      {"<w:p>" + kBlock + "</w:p>", u"CHOSEN\r\u000F"},
+      {"<w:p>" + kUnknown + "</w:p>", u"FALLBACK\r\u000F"},
+      {"<w:p><w:r><w:t>a</w:t></w:r>" + kBlock + "<w:r><w:t>b</w:t></w:r></w:p>",
+       u"aCHOSENb\r\u000F"},
+  };
+  for (const auto& test : kCases) {
+    EXPECT_EQ(MainText(*ImportBody(test.body)), test.text) << test.body;
+  }
+}
+
+// A paragraph reads start and end as left and right, as a table does.
+TEST_F(BodyHandlersTest, ReadsStartAndEndAsLeftAndRight) {
+  const struct {
+    std::string_view val;
+    model::STJcWml expected;
+  } kCases[] = {
+      {"start", model::STJcWml_left}, {"end", model::STJcWml_right}, {"both", model::STJcWml_both}};
+  for (const auto& test : kCases) {
+    const auto document = ImportBody(fmt::format(
+        R"(<w:p><w:pPr><w:jc w:val="{}"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>)", test.val));
+    EXPECT_EQ(document->paragraphs().FindUpper(0).value().jc().val(), test.expected) << test.val;
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -170,6 +170,16 @@ ErrorRef AlternateContentHandler::OnProcessStart(const PartContextPtr& context,
   return (*factory().processor)(chosen);
 }
 
+bool KeptFallbackHandler::IsEnabled() {
+  return node() && node()->attributes.Contains(kChoiceRequiresAttribute);
+}
+
+ErrorRef KeptFallbackHandler::OnProcessStart(const PartContextPtr&, Extractor& extractor,
+                                             const StartEvent&) {
+  (void)extractor.ExtractSub({});
+  return {};
+}
+
 // ---- The roots of drawing parts ----
 
 namespace {
@@ -256,6 +266,7 @@ const ElementRow kDrawingRows[] = {
     Row<CTDrawingWmlHandler>(xmlns::kW, "drawing"),
     Row<CTPictureWmlHandler>(xmlns::kW, "pict"),
     Row<AlternateContentHandler>(xmlns::kMc, "AlternateContent"),
+    Row<KeptFallbackHandler>(xmlns::kMc, "Fallback"),
     RootRow<CTChartSpace, kChart, StampChart>(xmlns::kC, "chartSpace"),
     RootRow<CTChartSpaceMsChartEx, kChart, StampChartEx>(xmlns::kCx, "chartSpace"),
     RootRow<CTChartStyle, kChart, StampOwnerChart<CTChartStyle>>(xmlns::kCs, "chartStyle"),

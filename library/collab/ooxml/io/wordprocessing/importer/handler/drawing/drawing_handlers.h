@@ -49,6 +49,20 @@ class AlternateContentHandler final : public WordBaseHandler {
                           const StartEvent& event) override;
 };
 
+// mc:Fallback where the handlers walk it: one that the markup-compatibility step kept beside the
+// branch that it chose, for the mapping of a drawing to consult. Its content is not read, since the
+// chosen branch stands for it. Any other Fallback, which stands in no block, is read through.
+class KeptFallbackHandler final : public WordBaseHandler {
+ public:
+  explicit KeptFallbackHandler(const HandlerArgs& args) : WordBaseHandler(args) {}
+
+  bool IsEnabled() override;
+
+ protected:
+  ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
+                          const StartEvent& event) override;
+};
+
 // Whether a drawing holds what an import feature that is off leaves out.
 bool ShouldSkipDrawing(const model::CTDrawingWml& drawing);
 

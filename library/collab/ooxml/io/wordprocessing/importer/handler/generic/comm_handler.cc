@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/mapping_rules.h"
 #include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/xmlns/namespace_map.h"
@@ -155,6 +156,8 @@ ErrorRef CommHandlerBase::OnProcessStart(const PartContextPtr& context, Extracto
   const std::shared_ptr<ImportContext> import_context = MakeImportContext(context);
   const TreeNodePtr tree = extractor.ExtractSub({});
   if (tree) ReadPrefixAs(*tree, ns());
+  const MappingRules* rules = factory().table ? factory().table->rules() : nullptr;
+  if (tree && rules) rules->Apply(*tree);
   // What does not map is left out of the message, which is submitted all the same.
   (void)rio::ImportMessage(tree, ModelMessage(), import_context);
   if (keyed && import_context->ElementAlone() && import_context->error_nodes().empty()) {

@@ -90,7 +90,8 @@ class MappedMessages {
 // Takes the element's subtree out of the walk at its start tag, maps it, and submits the message
 // under the element's name. The descendants reach no handler of their own, but the mapping may hand
 // a subtree back to the element handlers (text boxes, math text), which then work inside this
-// element's scope. What does not map is left out of the message.
+// element's scope. The factory table's reading rules (MappingRules) rewrite the subtree first. What
+// does not map is left out of the message.
 class CommHandlerBase : public WordBaseHandler {
  public:
   // With `remembered`, an element that the factory's MappedMessages knows takes its message from

@@ -293,7 +293,7 @@ ErrorRef RecordHandler::OnProcessStart(const PartContextPtr& context, Extractor&
         rule.attribute.local_name.empty() ? std::nullopt : FindAttribute(element(), rule.attribute);
     if (text && StoreRule(*message_, path, rule, *text, context)) continue;
     const char* otherwise = text ? rule.fallback : (rule.absent ? rule.absent : rule.fallback);
-    if (otherwise) (void)StoreRule(*message_, path, rule, otherwise, context);
+    if (!otherwise || !StoreRule(*message_, path, rule, otherwise, context)) lacks_value_ = true;
   }
   if (record.finish) record.finish(*message_, element());
   return {};
@@ -339,7 +339,7 @@ void RecordHandler::Receive(std::string_view name, MessagePtr message) {
 }
 
 void RecordHandler::Submit() {
-  if (!message_) return;
+  if (!message_ || (lacks_value_ && spec<RecordSpec>().needs_every_value)) return;
   const std::string_view as = spec<RecordSpec>().submit_as;
   SubmitAs(as.empty() ? std::string_view(name()) : as, std::move(message_));
 }

@@ -79,6 +79,8 @@ struct RecordSpec {
   ImportFeature feature = ImportFeature::kBasic;
   // Completes the record once its attributes are read; `element` is the record's element.
   void (*finish)(google::protobuf::Message& record, const TreeNode& element) = nullptr;
+  // Whether the record is left out, not submitted, when an attribute rule stores no value.
+  bool needs_every_value = false;
 
   // The fields, found once; a path is empty when a name along it is not a field.
   using FieldPath = std::vector<const google::protobuf::FieldDescriptor*>;
@@ -120,6 +122,8 @@ class RecordHandler : public WordBaseHandler {
 
  private:
   MessagePtr message_;
+  // Whether some attribute rule stored no value.
+  bool lacks_value_ = false;
   // The keys of the keyed children so far, by the index of their rule.
   std::set<std::pair<size_t, std::string>> keys_;
 };

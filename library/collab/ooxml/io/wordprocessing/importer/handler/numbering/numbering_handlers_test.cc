@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,7 +23,17 @@ using testing::DocumentXml;
 const std::string kWordNs =
     R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
 
-class NumberingHandlersTest : public ::testing::Test, public testing::WordImportTest {};
+class NumberingHandlersTest : public ::testing::Test, public testing::WordImportTest {
+ protected:
+  // Imports an empty document with the numbering part `numbering`; fails the test on a failure.
+  std::shared_ptr<core::doc::Document> ImportNumbering(const std::string& numbering) {
+    Result result =
+        Import({.document_xml = DocumentXml("<w:p/>"),
+                .parts = {{"word/numbering.xml", std::string(reltype::kNumbering), numbering}}});
+    EXPECT_TRUE(result.error.ok()) << result.error->ToString();
+    return result.document;
+  }
+};
 
 TEST_F(NumberingHandlersTest, ReferencesAndDefinitionsMeetInOneId) {
   const std::string numbering =
@@ -226,11 +237,9 @@ TEST_F(NumberingHandlersTest, LevelsKeepTheirTextsTypesAndLegacyMeasures) {
         "<w:numbering " + kWordNs +
         R"(><w:abstractNum w:abstractNumId="1"><w:multiLevelType w:val=")" + test.type +
         R"("/><w:lvl w:ilvl="0">)" + test.level + R"(</w:lvl></w:abstractNum></w:numbering>)";
-    Result result =
-        Import({.document_xml = DocumentXml("<w:p/>"),
-                .parts = {{"word/numbering.xml", std::string(reltype::kNumbering), numbering}}});
-    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
-    const model::CTNumbering& definitions = result.document->numberings();
+    const std::shared_ptr<core::doc::Document> document = ImportNumbering(numbering);
+    ASSERT_NE(document, nullptr);
+    const model::CTNumbering& definitions = document->numberings();
     ASSERT_EQ(definitions.abstract_num_size(), 1) << test.level;
     const model::CTAbstractNum& definition = definitions.abstract_num().begin()->second;
     EXPECT_EQ(definition.multi_level_type().val(), test.multi_level) << test.type;
@@ -256,11 +265,9 @@ TEST_F(NumberingHandlersTest, ALegacyMeasureThatIsNoneIsLeftOut) {
         R"(><w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:legacy w:legacy="1" )" +
         legacy + R"(/></w:lvl></w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="1"/>)" +
         "</w:num></w:numbering>";
-    Result result =
-        Import({.document_xml = DocumentXml("<w:p/>"),
-                .parts = {{"word/numbering.xml", std::string(reltype::kNumbering), numbering}}});
-    ASSERT_TRUE(result.error.ok()) << result.error->ToString();
-    const model::CTNumbering& definitions = result.document->numberings();
+    const std::shared_ptr<core::doc::Document> document = ImportNumbering(numbering);
+    ASSERT_NE(document, nullptr);
+    const model::CTNumbering& definitions = document->numberings();
     ASSERT_EQ(definitions.num_size(), 1) << legacy;
     ASSERT_EQ(definitions.abstract_num_size(), 1) << legacy;
     const model::CTLvlLegacy& kept =
@@ -278,13 +285,19 @@ TEST_F(NumberingHandlersTest, TheFirstFontOfANameWinsWhole) {
       R"(<w:font w:name="A"><w:pitch w:val="fixed"/><w:family w:val="Roman"/></w:font>)"
       R"(<w:font w:name="a "><w:family w:val="roman"/></w:font>)"
       R"(<w:font><w:pitch w:val="variable"/></w:font><w:font><w:pitch w:val="fixed"/></w:font>)"
-      R"(</w:fonts>)";
+      R"(<w:font w:name="B"><w:notTrueType w:val="TRUE"/><w:embedRegular w:subsetted="TRUE"/>)"
+      R"(<w:embedBold w:subsetted="on"/></w:font></w:fonts>)";
   Result result =
       Import({.document_xml = DocumentXml("<w:p/>"),
               .parts = {{"word/fontTable.xml", std::string(reltype::kFontTable), fonts}}});
   ASSERT_TRUE(result.error.ok()) << result.error->ToString();
   const model::CTFontsList& list = result.document->fonts();
-  ASSERT_EQ(list.font_size(), 3);
+  ASSERT_EQ(list.font_size(), 4);
+  // On/off values match exactly.
+  const model::CTFontWml& exact = list.font().at("B");
+  EXPECT_FALSE(exact.not_true_type().val().value());
+  EXPECT_FALSE(exact.embed_regular().subsetted().value());
+  EXPECT_TRUE(exact.embed_bold().subsetted().value());
   const model::CTFontWml& first = list.font().at("A");
   EXPECT_EQ(first.charset().val().value(), "02");
   EXPECT_FALSE(first.has_pitch());
@@ -293,6 +306,74 @@ TEST_F(NumberingHandlersTest, TheFirstFontOfANameWinsWhole) {
   ASSERT_TRUE(list.font().contains(""));
   EXPECT_FALSE(list.font().at("").has_name());
   EXPECT_EQ(list.font().at("").pitch().val(), model::STPitch_variable);
+}
+
+// The numbering's own reading rules hold although the part is mapped whole: the first of an id
+// counts, on/off values match exactly, justification and numbers read as the word import reads
+// them, and a value that names nothing is left out.
+TEST_F(NumberingHandlersTest, KeepsItsOwnReadingRules) {
+  struct Case {
+    std::string content;
+    std::string expected;  // The only definition, with the ids that the import gave left out.
+  };
+  const Case kCases[] = {
+      // Of two levels of one number, and a level without one, which is level 0, the first.
+      {R"(<w:lvl w:ilvl="0"><w:start w:val="1"/></w:lvl><w:lvl w:ilvl="00"><w:start w:val="2"/>)"
+       R"(</w:lvl><w:lvl><w:start w:val="3"/></w:lvl>)",
+       "0: start { val { value: 1 } } ilvl { }"},
+      {R"(<w:lvl w:ilvl="x"><w:start w:val="4"/></w:lvl><w:lvl w:ilvl="0"><w:start w:val="5"/>)"
+       R"(</w:lvl>)",
+       "0: start { val { value: 4 } } ilvl { }"},
+      // Leading decimals, start and end, exact on/off values and padded template codes.
+      {R"(<w:lvl w:ilvl="1" w:tplc="1234567" w:tentative="True"><w:start w:val=" 3x"/>)"
+       R"(<w:lvlJc w:val="end"/></w:lvl>)",
+       "1: start { val { value: 3 } } lvl_jc { val: STJcWml_right } ilvl { value: 1 } "
+       "tplc { value: \"01234567\" } tentative { }"},
+      {R"(<w:lvl w:ilvl="2" w:tplc="" w:tentative="on"><w:lvlJc w:val="start"/>)"
+       R"(<w:lvlText w:val="" w:null="True"/><w:isLgl w:val="TRUE"/></w:lvl>)",
+       "2: is_lgl { val { } } lvl_text { val { } null { } } lvl_jc { val: STJcWml_left } "
+       "ilvl { value: 2 } tplc { value: \"00000000\" } tentative { value: true }"},
+      {R"(<w:lvl w:ilvl="3"><w:legacy w:legacy="1" w:legacySpace="10px" w:legacyIndent="-5"/>)"
+       R"(</w:lvl>)",
+       "3: legacy { legacy { value: true } legacy_indent { value: -5 } } ilvl { value: 3 }"},
+  };
+  for (const Case& test : kCases) {
+    const std::string numbering =
+        "<w:numbering " + kWordNs + R"(><w:abstractNum w:abstractNumId="1">)" + test.content +
+        R"(</w:abstractNum><w:abstractNum w:abstractNumId="1">)"
+        R"(<w:lvl w:ilvl="0"><w:start w:val="9"/></w:lvl></w:abstractNum>)"
+        R"(<w:num w:numId="1"><w:abstractNumId w:val="1"/></w:num>)"
+        R"(<w:num w:numId="1"><w:abstractNumId w:val="2"/></w:num>)"
+        "</w:numbering>";
+    const std::shared_ptr<core::doc::Document> document = ImportNumbering(numbering);
+    ASSERT_NE(document, nullptr);
+    const model::CTNumbering& definitions = document->numberings();
+    ASSERT_EQ(definitions.abstract_num_size(), 1) << test.content;
+    ASSERT_EQ(definitions.num_size(), 1) << test.content;
+    const model::CTNum& instance = definitions.num().begin()->second;
+    EXPECT_EQ(instance.abstract_num_id().val().value(), definitions.abstract_num().begin()->first);
+    std::string levels;
+    for (const auto& [key, level] : definitions.abstract_num().begin()->second.lvl()) {
+      levels += key + ": " + level.ShortDebugString();
+    }
+    EXPECT_EQ(levels, test.expected) << test.content;
+  }
+}
+
+// A template code that is no code costs that code, not the numbering.
+TEST_F(NumberingHandlersTest, ATemplateCodeThatIsNoCodeIsLeftOut) {
+  for (const std::string_view code : {"XYZ", "123456789"}) {
+    const std::string numbering =
+        "<w:numbering " + kWordNs + R"(><w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0" )" +
+        "w:tplc=\"" + std::string(code) + R"("/></w:abstractNum></w:numbering>)";
+    const std::shared_ptr<core::doc::Document> document = ImportNumbering(numbering);
+    ASSERT_NE(document, nullptr);
+    const model::CTNumbering& definitions = document->numberings();
+    ASSERT_EQ(definitions.abstract_num_size(), 1) << code;
+    const model::CTAbstractNum& definition = definitions.abstract_num().begin()->second;
+    ASSERT_EQ(definition.lvl_size(), 1) << code;
+    EXPECT_FALSE(definition.lvl().begin()->second.has_tplc()) << code;
+  }
 }
 
 }  // namespace

@@ -340,7 +340,12 @@ BREVANE_RECORD(kPercentRecord, CTDecimalNumberOrPrecent, kPercent)
 BREVANE_RECORD(kDocTypeRecord, CTDocType, kText)
 BREVANE_RECORD(kCompatSettingRecord, CTCompatSetting, kCompatSetting)
 BREVANE_RECORD(kDocVarRecord, CTDocVar, kDocVar)
-BREVANE_RECORD(kLongHexRecord, CTLongHexNumber, kLongHex)
+// A revision id without a value of eight hexadecimal digits names no revision, and would be
+// written back as an empty w:rsid, which the schema forbids: it is left out. It does not fail the
+// settings, which would lose all that follows it.
+const RecordSpec kLongHexRecord{.prototype = &PrototypeOf<model::CTLongHexNumber>,
+                                .attributes = kLongHex,
+                                .needs_every_value = true};
 BREVANE_RECORD(kCaptionRecord, CTCaption, kCaption)
 BREVANE_RECORD(kAutoCaptionRecord, CTAutoCaption, kAutoCaption)
 BREVANE_PARENT(kCompatRecord, CTCompat, kCompat)

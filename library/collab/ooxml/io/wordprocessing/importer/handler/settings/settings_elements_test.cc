@@ -148,10 +148,10 @@ TEST(SettingsElementsTest, KeepsTheFirstOfASettingAndEveryEntryOfAList) {
        "default_tab_stop { } hyphenation_zone { val { value: 720 } } summary_length { val { "
        "value: -3 } } drawing_grid_horizontal_spacing { } drawing_grid_vertical_spacing { val { "
        "value: -360 } }"},
-      {R"(<w:rsids><w:rsidRoot w:val="A1B2"/><w:rsidRoot w:val="00000001"/>)"
-       R"(<w:rsid w:val="00a1b2c3"/><w:rsid w:val="123456789"/></w:rsids>)",
-       R"(rsids { rsid_root { val { value: "0000A1B2" } } rsid { val { value: "00a1b2c3" } } )"
-       R"(rsid { } })"},
+      // A revision id that is no id is left out, and a root without one lets the next count.
+      {R"(<w:rsids><w:rsidRoot/><w:rsidRoot w:val="A1B2"/><w:rsidRoot w:val="00000001"/>)"
+       R"(<w:rsid w:val="00a1b2c3"/><w:rsid w:val="123456789"/><w:rsid/></w:rsids>)",
+       R"(rsids { rsid_root { val { value: "0000A1B2" } } rsid { val { value: "00a1b2c3" } } })"},
       {R"(<w:captions><w:caption w:name="A" w:pos="Below"/><w:caption w:name="A" w:pos="above"/>)"
        R"(<w:autoCaptions/><w:autoCaptions><w:autoCaption w:name="x"/></w:autoCaptions>)"
        R"(</w:captions><w:forceUpgrade/>)",

@@ -115,20 +115,26 @@ constexpr AttributeRule kTblLook[] = {
     {kVal, "val"},
 };
 
-void CompleteLook(Message& record, const TreeNode&) {
-  auto& look = static_cast<model::CTTblLook&>(record);
-  if (!look.has_val()) return;
+// The flags of the mask; none where it is absent or is no mask.
+uint32_t LookMask(const model::CTTblLook& look) {
   const std::string& text = look.val().value();
+  if (!look.has_val() || text.empty() || text.size() > 4) return 0;
   uint32_t mask = 0;
-  if (text.empty() || text.size() > 4) return;
   for (const char c : text) {
     const int digit = c >= '0' && c <= '9'   ? c - '0'
                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                              : -1;
-    if (digit < 0) return;
+    if (digit < 0) return 0;
     mask = mask * 16 + static_cast<uint32_t>(digit);
   }
+  return mask;
+}
+
+// All six flags are set: those that neither an attribute nor the mask gives are false.
+void CompleteLook(Message& record, const TreeNode&) {
+  auto& look = static_cast<model::CTTblLook&>(record);
+  const uint32_t mask = LookMask(look);
   struct Flag {
     uint32_t bit;
     google::protobuf::BoolValue* (model::CTTblLook::*field)();

@@ -261,8 +261,13 @@ TEST(TableHandlersTest, ResolvesRepeatsWidthsLooksAndSides) {
       {R"(<w:tblLook w:val="04A0"/>)",
        "tbl_look { first_row { value: true } last_row { } first_column { value: true } "
        "last_column { } no_h_band { } no_v_band { value: true } val { value: \"04A0\" } }"},
+      // Without a mask, the flags that no attribute gives are false; all six are set.
       {R"(<w:tblLook w:firstRow="on" w:lastRow="true"/>)",
-       "tbl_look { first_row { } last_row { value: true } }"},
+       "tbl_look { first_row { } last_row { value: true } first_column { } last_column { } "
+       "no_h_band { } no_v_band { } }"},
+      {R"(<w:tblLook w:firstRow="1" w:lastRow="true" w:noHBand="1" w:val="bogus"/>)",
+       "tbl_look { first_row { value: true } last_row { value: true } first_column { } "
+       "last_column { } no_h_band { value: true } no_v_band { } val { value: \"bogus\" } }"},
       {R"(<w:tblBorders><w:start w:val="single"/><w:left w:val="double"/></w:tblBorders>)",
        "tbl_borders { left { val: STBorder_double } }"},
       {R"(<w:tblBorders><w:left w:val="double"/><w:start w:val="single"/><w:tl2br/>)"
