@@ -202,6 +202,33 @@ class GroupSelector : public Selector {
   std::vector<std::unique_ptr<Selector>> members_;
 };
 
+// A combinator, or the joining of two simple selectors written together, as the parser meets
+// them between the selectors it reads. A sign names a relation; it never stands in a tree.
+class SignSelector : public Selector {
+ public:
+  enum SignType {
+    kDescendant = 0,       // white space
+    kAdjacentSibling = 1,  // "+"
+    kChild = 2,            // ">"
+    kGeneralSibling = 3,   // "~"
+    kSequence = 4,         // two simple selectors written together
+    kGroup = 5,            // ","
+  };
+
+  explicit SignSelector(SignType sign) : Selector(kSign), sign_(sign) {}
+  bool isBaseSelector() const override { return true; }
+  int weight() const override { return 0; }
+  SignType getSign() const { return sign_; }
+  // A sequence binds tighter than any combinator: true exactly when this sign is a sequence and
+  // `other` is not.
+  bool operator>(const SignSelector& other) const {
+    return sign_ == kSequence && other.sign_ != kSequence;
+  }
+
+ private:
+  SignType sign_;
+};
+
 // An at-rule: "@media print { ... }" has the name "@media", the argument "print" and the block as
 // its data; "@charset "x";" has the quoted text as its data.
 struct KeywordItem {

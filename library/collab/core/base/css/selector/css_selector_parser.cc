@@ -196,26 +196,50 @@ std::unique_ptr<Selector> ReadCompound(Tokens& tokens) {
   return sequence;
 }
 
-std::optional<CombineSelector::CombineType> Combinator(Lex::CSSTokenType type) {
+// The sign of a combinator token; none for a token that is no combinator.
+std::optional<SignSelector> Combinator(Lex::CSSTokenType type) {
   switch (type) {
     case Lex::WHITESPACE:
-      return CombineSelector::NormalInherical;
+      return SignSelector(SignSelector::kDescendant);
     case Lex::GREATER:
-      return CombineSelector::InstanceInherical;
+      return SignSelector(SignSelector::kChild);
     case Lex::PLUS:
-      return CombineSelector::InstanceSibling;
+      return SignSelector(SignSelector::kAdjacentSibling);
     case Lex::TILDE:
-      return CombineSelector::NormalSibling;
+      return SignSelector(SignSelector::kGeneralSibling);
     default:
       return std::nullopt;
   }
 }
 
+// `left` and `right` joined by the relation that `sign` names.
+std::unique_ptr<Selector> Combine(const SignSelector& sign, std::unique_ptr<Selector> left,
+                                  std::unique_ptr<Selector> right) {
+  auto combine = std::make_unique<CombineSelector>();
+  switch (sign.getSign()) {
+    case SignSelector::kAdjacentSibling:
+      combine->initialInstanceSiblingList(std::move(left), std::move(right));
+      break;
+    case SignSelector::kGeneralSibling:
+      combine->initialNormalSiblingList(std::move(left), std::move(right));
+      break;
+    case SignSelector::kChild:
+      combine->initialInstanceInhericalList(std::move(left), std::move(right));
+      break;
+    default:
+      combine->initialNormalInhericalList(std::move(left), std::move(right));
+      break;
+  }
+  return combine;
+}
+
 // One selector of a group: compounds joined by combinators, nested to the right, so that
 // "a > b c" is child(a, descendant(b, c)).
 std::unique_ptr<Selector> ReadComplex(Tokens tokens) {
+  // The compounds and the signs between them. A compound's simple selectors are joined as it is
+  // read, as a sequence binds tighter than every combinator (SignSelector's order).
   std::vector<std::unique_ptr<Selector>> compounds;
-  std::vector<CombineSelector::CombineType> combinators;
+  std::vector<SignSelector> combinators;
   while (!tokens.empty() && tokens.front().type == Lex::WHITESPACE) tokens = tokens.subspan(1);
   while (!tokens.empty() && tokens.back().type == Lex::WHITESPACE) {
     tokens = tokens.first(tokens.size() - 1);
@@ -225,7 +249,7 @@ std::unique_ptr<Selector> ReadComplex(Tokens tokens) {
     if (compound == nullptr) return nullptr;
     compounds.push_back(std::move(compound));
     if (tokens.empty()) break;
-    const std::optional<CombineSelector::CombineType> combinator = Combinator(tokens[0].type);
+    const std::optional<SignSelector> combinator = Combinator(tokens[0].type);
     if (!combinator) return nullptr;
     combinators.push_back(*combinator);
     tokens = tokens.subspan(1);
@@ -234,22 +258,7 @@ std::unique_ptr<Selector> ReadComplex(Tokens tokens) {
   }
   std::unique_ptr<Selector> result = std::move(compounds.back());
   for (size_t i = combinators.size(); i-- > 0;) {
-    auto combine = std::make_unique<CombineSelector>();
-    switch (combinators[i]) {
-      case CombineSelector::InstanceSibling:
-        combine->initialInstanceSiblingList(std::move(compounds[i]), std::move(result));
-        break;
-      case CombineSelector::NormalSibling:
-        combine->initialNormalSiblingList(std::move(compounds[i]), std::move(result));
-        break;
-      case CombineSelector::InstanceInherical:
-        combine->initialInstanceInhericalList(std::move(compounds[i]), std::move(result));
-        break;
-      default:
-        combine->initialNormalInhericalList(std::move(compounds[i]), std::move(result));
-        break;
-    }
-    result = std::move(combine);
+    result = Combine(combinators[i], std::move(compounds[i]), std::move(result));
   }
   return result;
 }

@@ -64,6 +64,34 @@ TEST(CssSelectorParserTest, RulesInSourceOrder) {
   EXPECT_EQ(Parse("#a.b span {x}")[0]->weight(), 111);
 }
 
+TEST(CssSelectorParserTest, EachCombinatorIsItsRelation) {
+  const std::pair<std::string_view, int> kCases[] = {
+      {"a b {x}", CombineSelector::NormalInherical},
+      {"a > b {x}", CombineSelector::InstanceInherical},
+      {"a + b {x}", CombineSelector::InstanceSibling},
+      {"a ~ b {x}", CombineSelector::NormalSibling},
+  };
+  for (const auto& [text, kind] : kCases) {
+    const auto rules = Parse(text);
+    ASSERT_EQ(rules.size(), 1u) << text;
+    ASSERT_EQ(rules[0]->getKind(), Selector::kCombine) << text;
+    EXPECT_EQ(static_cast<const CombineSelector&>(*rules[0]).getCombineType(), kind) << text;
+  }
+}
+
+TEST(CssSelectorTest, SignsOrderSequencesBeforeCombinators) {
+  const SignSelector sequence(SignSelector::kSequence);
+  const SignSelector child(SignSelector::kChild);
+  EXPECT_TRUE(sequence > child);
+  EXPECT_FALSE(sequence > SignSelector(SignSelector::kSequence));
+  EXPECT_FALSE(child > sequence);
+  EXPECT_FALSE(child > SignSelector(SignSelector::kGroup));
+  EXPECT_EQ(child.getKind(), Selector::kSign);
+  EXPECT_TRUE(child.isBaseSelector());
+  EXPECT_EQ(child.weight(), 0);
+  EXPECT_EQ(child.description(), "SignSelector");
+}
+
 // A rule that cannot be read costs that rule alone.
 TEST(CssSelectorParserTest, SkipsUnreadableRules) {
   for (const std::string_view bad : {"::before", ":not(.a)", "[data-x=5]", "a..b", "$x", "a::"}) {
