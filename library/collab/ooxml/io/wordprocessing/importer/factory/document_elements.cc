@@ -434,11 +434,12 @@ std::vector<MappingRule> DocumentMappingRules() {
                        .attribute = attr::W(attribute)});
     }
   }
-  // Section booleans match exactly.
+  // Section booleans match exactly; w:bidi, which a paragraph has too, only in a section here.
   for (const std::string_view flag : {"equalWidth", "sep"}) {
     rules.push_back(
         {.parent = "sectPr", .element = "cols", .kind = kOnOff, .attribute = attr::W(flag)});
   }
+  rules.push_back({.parent = "sectPr", .element = "bidi", .kind = kOnOff});
   // The elements of one value read as their own rows read them, inside a mapped element too.
   const auto add = [&rules](std::span<const std::string_view> names, MappingRuleKind kind) {
     for (const std::string_view name : names) rules.push_back({.element = name, .kind = kind});

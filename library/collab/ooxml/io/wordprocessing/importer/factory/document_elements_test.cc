@@ -223,12 +223,13 @@ TEST(MappingRulesTest, MappedElementsKeepTheirChildrensRules) {
        R"(<w:sectPr><w:headerReference w:type="odd" r:id="rId1"/>)"
        R"(<w:headerReference w:type="default" r:id="rId2"/><w:headerReference r:id="rId3"/>)"
        R"(<w:headerReference w:type="first" r:id="rId4"/><w:pgMar w:top="2em" w:left="1in"/>)"
+       R"(<w:bidi w:val="On"/>)"
        R"(<w:cols w:equalWidth="TRUE" w:sep="yes" w:space="720"/></w:sectPr>)",
        "sectPr",
        R"(header_reference { key: "STHdrFtr_default" value { id { value: "rId1" } )"
        R"(type: STHdrFtr_default } } header_reference { key: "STHdrFtr_first" value { id { )"
        R"(value: "rId4" } type: STHdrFtr_first } } pg_mar { top { } left { value: 1440 } } )"
-       "cols { equal_width { } space { value: 720 } sep { } }"},
+       "cols { equal_width { } space { value: 720 } sep { } } bidi { val { } }"},
       // Content controls.
       {"document",
        R"(<w:sdtPr><w:placeholder><w:docPart w:val="A"/><w:docPart w:val="B"/></w:placeholder>)"
