@@ -337,6 +337,66 @@ TEST(NodeTest, TaskListsBecomeBulletLists) {
   EXPECT_TRUE(document->runs().Find(done)->strike().val().value());
 }
 
+TEST(NodeTest, ParagraphsFindTheirNumberingAsTheNodeViewDoes) {
+  model::CTNumbering numbering;
+  for (const char* id : {"0", "1"}) {
+    model::CTNum& num = (*numbering.mutable_num())[id];
+    num.mutable_num_id()->set_value(id);
+    num.mutable_abstract_num_id()->mutable_val()->set_value("10");
+  }
+  model::CTAbstractNum& list = (*numbering.mutable_abstract_num())["10"];
+  list.mutable_abstract_num_id()->set_value("10");
+  model::CTLvlWml& level = (*list.mutable_lvl())["2"];
+  level.mutable_num_fmt()->set_val(model::STNumberFormat_decimal);
+  level.mutable_p_style()->mutable_val()->set_value("Listed");
+  model::CTStyles styles;
+  model::CTStyleWml& style = (*styles.mutable_style())["Listed"];
+  style.mutable_style_id()->set_value("Listed");
+  style.set_type(model::STStyleType_paragraph);
+  style.mutable_p_pr()->mutable_num_pr()->mutable_num_id()->mutable_val()->set_value("1");
+  const auto numbered = [](std::string_view num_id, std::optional<int64_t> level,
+                           std::string_view style_id) {
+    model::CTPPr properties;
+    if (!num_id.empty()) {
+      properties.mutable_num_pr()->mutable_num_id()->mutable_val()->set_value(std::string(num_id));
+    }
+    if (level) properties.mutable_num_pr()->mutable_ilvl()->mutable_val()->set_value(*level);
+    if (!style_id.empty())
+      properties.mutable_p_style()->mutable_val()->set_value(std::string(style_id));
+    return properties;
+  };
+  DocBuilder builder;
+  for (const model::CTPPr& properties :
+       {numbered("1", 2, ""), numbered("", std::nullopt, "Listed"), numbered("0", 2, "")}) {
+    builder.Run(u"item");
+    builder.EndParagraph(properties);
+  }
+  const auto document = builder.Build();
+  ASSERT_TRUE(document->set_numberings(numbering).ok());
+  ASSERT_TRUE(document->set_styles(styles).ok());
+
+  struct Expected {
+    std::optional<std::string> num_id, abstract_num_id;
+    std::optional<int64_t> level;
+    bool numbered;
+  };
+  // Directly, through the paragraph's style (the level that names the style), and numbering 0,
+  // which stands for none.
+  const Expected kExpected[] = {
+      {"1", "10", 2, true}, {"1", "10", 2, true}, {"0", std::nullopt, 2, false}};
+  const NodePtr section = DocumentNode(document).MainStory()->GetChildren().front();
+  const Nodes paragraphs = section->GetChildren();
+  ASSERT_EQ(paragraphs.size(), std::size(kExpected));
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    const auto& paragraph = static_cast<const ParagraphNode&>(*paragraphs[i]);
+    EXPECT_EQ(paragraph.GetParagraphNumId(), kExpected[i].num_id) << i;
+    EXPECT_EQ(paragraph.GetParagraphAbstractNumId(), kExpected[i].abstract_num_id) << i;
+    EXPECT_EQ(paragraph.GetParagraphLvlId(), kExpected[i].level) << i;
+    EXPECT_EQ(paragraph.HasNumbering(), kExpected[i].numbered) << i;
+    EXPECT_EQ(paragraph.IsOrderList(), kExpected[i].numbered) << i;
+  }
+}
+
 class MarkupTest : public ::testing::Test {
  protected:
   PartContext part_{

@@ -1,5 +1,6 @@
+#include "collab/core/doc/wrapper/nodes/paragraph_node.h"
+
 #include "bedrock/intrinsic/check.h"
-#include "bedrock/lexconv/number.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/markup.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
 
@@ -33,16 +34,10 @@ model::CTTrackChange* MarkChange(model::EGParaRPrTrackChanges& changes,
   }
 }
 
-// The numbering id in `pr`, or the one of its paragraph style.
-std::optional<std::string> NumIdOf(const core::doc::Document& document, const model::CTPPr& pr) {
-  if (pr.has_num_pr() && pr.num_pr().has_num_id()) return pr.num_pr().num_id().val().value();
-  if (!pr.has_p_style()) return std::nullopt;
-  const model::CTStyleWml* style = document.GetStyleByID(pr.p_style().val().value());
-  if (style && style->has_p_pr() && style->p_pr().has_num_pr() &&
-      style->p_pr().num_pr().has_num_id()) {
-    return style->p_pr().num_pr().num_id().val().value();
-  }
-  return std::nullopt;
+// The word node view's paragraph over the same range: the one place where a paragraph's numbering
+// is looked up.
+core::ParagraphNode NumberingView(const OOXMLNode& node) {
+  return core::ParagraphNode(node.source()->shared_document(), node.range());
 }
 
 }  // namespace
@@ -134,82 +129,36 @@ bool ParagraphNode::GetProperty(model::CTPPr& properties) const {
 }
 
 std::optional<std::string> ParagraphNode::GetParagraphNumId() const {
-  const model::CTPPr* pr = document().paragraphs().Find(end());
-  if (!pr) return std::nullopt;
-  return NumIdOf(document(), *pr);
+  return NumberingView(*this).GetParagraphNumId();
 }
 
 std::optional<std::string> ParagraphNode::GetParagraphAbstractNumId() const {
-  const std::optional<std::string> num_id = GetParagraphNumId();
-  if (!num_id) return std::nullopt;
-  for (const auto& [key, num] : document().numberings().num()) {
-    if (num.num_id().value() == *num_id && num.has_abstract_num_id()) {
-      return num.abstract_num_id().val().value();
-    }
-  }
-  return std::nullopt;
+  return NumberingView(*this).GetParagraphAbstractNumId();
 }
 
 std::shared_ptr<model::CTAbstractNum> ParagraphNode::GetParagraphAbstractNum() const {
-  const std::optional<std::string> id = GetParagraphAbstractNumId();
-  if (!id) return nullptr;
-  const auto& lists = document().numberings().abstract_num();
-  const auto found = lists.find(*id);
-  return found == lists.end() ? nullptr : std::make_shared<model::CTAbstractNum>(found->second);
+  return NumberingView(*this).GetParagraphAbstractNum();
 }
 
 std::optional<int64_t> ParagraphNode::GetParagraphLvlId() const {
-  const model::CTPPr* pr = document().paragraphs().Find(end());
-  if (!pr) return std::nullopt;
-  if (pr->has_num_pr() && pr->num_pr().has_ilvl()) return pr->num_pr().ilvl().val().value();
-  if (!pr->has_p_style()) return std::nullopt;
-  const std::string& style_id = pr->p_style().val().value();
-  const model::CTStyleWml* style = document().GetStyleByID(style_id);
-  if (!style || !style->has_p_pr() || !style->p_pr().has_num_pr() ||
-      !style->p_pr().num_pr().has_num_id()) {
-    return std::nullopt;
-  }
-  const model::CTAbstractNum* list =
-      document().GetAbstractNumByNumId(style->p_pr().num_pr().num_id().val().value());
-  if (!list) return std::nullopt;
-  for (const auto& [key, level] : list->lvl()) {
-    if (level.has_p_style() && level.p_style().val().value() == style_id) {
-      const ErrorOr<int64_t> number = lexconv::FromBasicString<int64_t>(key);
-      if (!number.ok() || !number.val) return std::nullopt;
-      return *number.val;
-    }
-  }
-  return std::nullopt;
+  return NumberingView(*this).GetParagraphLvlId();
 }
 
 std::shared_ptr<model::CTLvlWml> ParagraphNode::GetLvlByLvlId(int64_t level) const {
-  if (!HasNumbering()) return nullptr;
-  const std::shared_ptr<model::CTAbstractNum> list = GetParagraphAbstractNum();
-  if (!list) return nullptr;
-  const auto found = list->lvl().find(std::to_string(level));
-  return found == list->lvl().end() ? nullptr : std::make_shared<model::CTLvlWml>(found->second);
+  return NumberingView(*this).GetLvlByLvlId(level);
 }
 
-bool ParagraphNode::HasNumbering() const {
-  const std::shared_ptr<model::CTPPr> pr = GetProperty();
-  return pr && pr->has_num_pr() && pr->num_pr().has_num_id() && pr->num_pr().has_ilvl();
-}
+bool ParagraphNode::HasNumbering() const { return NumberingView(*this).HasNumbering(); }
 
 std::optional<model::STNumberFormat> ParagraphNode::LevelFormat() const {
-  if (!HasNumbering()) return std::nullopt;
-  const std::optional<int64_t> level_id = GetParagraphLvlId();
-  const std::shared_ptr<model::CTLvlWml> level = level_id ? GetLvlByLvlId(*level_id) : nullptr;
+  const std::shared_ptr<model::CTLvlWml> level = NumberingView(*this).GetParagraphLvl();
   if (!level || !level->has_num_fmt()) return std::nullopt;
   return level->num_fmt().val();
 }
 
-bool ParagraphNode::IsTask() const { return LevelFormat() == model::STNumberFormat_task; }
+bool ParagraphNode::IsTask() const { return NumberingView(*this).IsTask(); }
 
-bool ParagraphNode::IsTaskDone() const {
-  if (!IsTask()) return false;
-  const std::shared_ptr<model::CTPPr> pr = GetProperty();
-  return pr && pr->has_task_pr() && pr->task_pr().task_state() == model::STTaskState_done;
-}
+bool ParagraphNode::IsTaskDone() const { return NumberingView(*this).IsTaskDone(); }
 
 bool ParagraphNode::IsOrderList() const {
   const auto format = LevelFormat();
