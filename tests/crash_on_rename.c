@@ -1,7 +1,8 @@
 // Loaded before the C library (LD_PRELOAD), this makes the process crash as a fault would: once it
 // has renamed CRASH_ON_RENAME_AFTER files (0 if unset) to names ending in CRASH_ON_RENAME_SUFFIX,
-// the next such rename raises SIGSEGV before it renames anything, so that the job crashes while
-// what it made is there. Without CRASH_ON_RENAME_SUFFIX it does nothing.
+// the next such rename raises CRASH_ON_RENAME_SIGNAL (SIGSEGV if unset) before it renames anything,
+// so that the job crashes while what it made is there. Without CRASH_ON_RENAME_SUFFIX it does
+// nothing.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -18,7 +19,8 @@ static void CountRename(const char* to) {
   if (length < suffix_length || strcmp(to + length - suffix_length, suffix) != 0) return;
   const char* after = getenv("CRASH_ON_RENAME_AFTER");
   if (__atomic_fetch_add(&renamed, 1, __ATOMIC_SEQ_CST) == (after != NULL ? atoi(after) : 0)) {
-    raise(SIGSEGV);
+    const char* sig = getenv("CRASH_ON_RENAME_SIGNAL");
+    raise(sig != NULL ? atoi(sig) : SIGSEGV);
   }
 }
 

@@ -3,6 +3,7 @@ what it made, its work folders and its copies in tmp_path, as a stop does."""
 
 import os
 import pathlib
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -16,6 +17,9 @@ from program import IMPORT, JSON, W2W
 SLIDE = 4
 URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
 CRASHES = (1030, 1031)
+# Faults of the program's own code, and the end of the CPU time that a limit gives it.
+FAULTS = (signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+          signal.SIGTRAP, signal.SIGSYS, signal.SIGXCPU)
 
 
 def files_below(folder):
@@ -23,15 +27,17 @@ def files_below(folder):
 
 
 class CrashedJobTest(unittest.TestCase):
-    def crash(self, flags, folder, after):
-        """Runs the job of `flags` with the system's temporary folder in `folder`, crashing as it puts
-        a picture in place after `after` others; returns its answer, checked to be a crash answer."""
+    def crash(self, flags, folder, after, sig=signal.SIGSEGV):
+        """Runs the job of `flags` with the system's temporary folder in `folder`, crashing by `sig`
+        as it puts a picture in place after `after` others; returns its answer, checked to be a
+        crash answer."""
         preload = program.BINARY_DIR.resolve() / "bin" / "crash_on_rename.so"
         job = subprocess.run(
             [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
             capture_output=True, timeout=60,
             env={**os.environ, "TMPDIR": str(folder), "LD_PRELOAD": str(preload),
                  "CRASH_ON_RENAME_SUFFIX": ".png", "CRASH_ON_RENAME_AFTER": str(after),
+                 "CRASH_ON_RENAME_SIGNAL": str(int(sig)),
                  # A sanitized program takes the module after its runtime.
                  "ASAN_OPTIONS": ":".join(filter(None, (
                      os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
@@ -39,8 +45,8 @@ class CrashedJobTest(unittest.TestCase):
         self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
         answer = program.answer(job.stdout)
         self.assertIn(answer["retCode"], CRASHES, answer)
-        self.assertIn("catch signal: 11\n#0:", answer["retMsg"])
-        self.assertIn("Error:[the program crashed on signal 11", answer["retMsg"])
+        self.assertIn(f"catch signal: {int(sig)}\n#0:", answer["retMsg"])
+        self.assertIn(f"Error:[the program crashed on signal {int(sig)}", answer["retMsg"])
         return answer
 
     def test_a_crashed_import_removes_the_folders_and_copies_it_made(self):
@@ -60,6 +66,16 @@ class CrashedJobTest(unittest.TestCase):
                             "tmp_path": tmp, **URLS}, work, after=3)
                 made = ["made", "made/tmp", "made/tmp/earlier.png"] if earlier else []
                 self.assertEqual(files_below(work), made + [deck.name])
+
+    def test_every_fault_and_the_end_of_cpu_time_answer_as_a_crash_does(self):
+        for sig in FAULTS:
+            with self.subTest(signal=sig.name), tempfile.TemporaryDirectory() as folder:
+                work = pathlib.Path(folder)
+                source = KINDS[0].write(work / f"pic.{KINDS[0].extension}")
+                self.crash({"doc_type": KINDS[0].doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                            "src_path": source, "dst_path": work / "result",
+                            "tmp_path": work / "made" / "tmp", **URLS}, work, after=0, sig=sig)
+                self.assertEqual(files_below(work), [source.name])
 
     def test_a_crashed_round_trip_removes_its_work_folder(self):
         for kind in KINDS:

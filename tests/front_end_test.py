@@ -1,5 +1,6 @@
 """The program's flags, dispatch, responses and C entry point, with no document involved."""
 
+import os
 import pathlib
 import tempfile
 import unittest
@@ -59,6 +60,11 @@ class CommandLineTest(unittest.TestCase):
             folder = pathlib.Path(folder)
             (folder / "not_flags").write_text("# a comment\ndoc_type=0\n")
             (folder / "loop").write_text(f"--flagfile={folder / 'loop'}\n")
+            os.mkfifo(folder / "pipe")
+            (folder / "long").write_bytes(b"--doc_type=0\n" * 100_000)
+            (folder / "long_line").write_bytes(b"--doc_type=0 " + b"x" * (8 << 20) + b"\n")
+            (folder / "binary").write_bytes(b"\xff\xfe\x00\x01garbage\x80\n")
+            (folder / "unknown").write_bytes(b"--" + b"y" * 100_000 + b"\n")
             cases = [
                 (["--bogus"], "--bogus is no flag of the program"),
                 (["--doc_type=abc"], '--doc_type takes a whole number, not "abc"'),
@@ -73,7 +79,17 @@ class CommandLineTest(unittest.TestCase):
                 (["--flagfile=" + str(folder / "loop")], "include each other endlessly"),
                 (["--fromenv=no_such_flag_anywhere"], "the environment has no FLAGS_"),
                 (["--tryfromenv=fromenv"], "--tryfromenv cannot name fromenv"),
-                (["--doc_type=0", "--bo\x01gus"], "--bo?gus is no flag"),
+                (["--doc_type=0", "--bo\x01gus"], "--bo\\x01gus is no flag"),
+                # Read without end, or waiting for a writer, as a stop would not end it.
+                (["--flagfile=/dev/zero"], "/dev/zero named by --flagfile is no file: it is a device"),
+                (["--flagfile=" + str(folder / "pipe")], "is no file: it is a pipe"),
+                (["--flagfile=" + str(folder)], "is no file: it is a folder"),
+                (["--flagfile=" + str(folder / "long")], "is longer than 1048576 bytes"),
+                (["--flagfile=" + str(folder / "long_line")], "is longer than 1048576 bytes"),
+                # What the answer quotes of a line or a flag is a short start of it, in characters.
+                (["--flagfile=" + str(folder / "binary")],
+                 "holds a line that is no flag: \\xFF\\xFE\\x00\\x01garbage\\x80"),
+                (["--flagfile=" + str(folder / "unknown")], "--" + "y" * 80 + "... in the flag file"),
             ]
             for arguments, words in cases:
                 with self.subTest(arguments=arguments):
@@ -86,6 +102,7 @@ class CommandLineTest(unittest.TestCase):
                     self.assertEqual(response["retCode"], 1092)
                     self.assertIn(words, response["retMsg"])
                     self.assertTrue(response["retMsg"].startswith("Error:["))
+                    self.assertLess(len(response["retMsg"]), 1000)
 
     def test_what_the_flag_library_accepts_still_runs(self):
         # Each names a word command that is missing, so the job runs and answers 1051.

@@ -10,7 +10,6 @@ import os
 import pathlib
 import resource
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -51,10 +50,10 @@ def job(flags, file_size_limit=None):
     """Runs one job; returns (response, peak resident bytes, standard error).
 
     Fails unless it ends within SECONDS with status 0 and exactly one line of JSON. With
-    `file_size_limit`, no file can grow past it, as on a full disk."""
+    `file_size_limit`, no file can grow past it, as a service caps what a job may write: a write
+    past it would end the job by SIGXFSZ, which the program keeps from doing so."""
 
     def limit():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
     command = [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()]
@@ -387,13 +386,16 @@ class HostileTest(unittest.TestCase):
                 self.assertNotEqual(response["retCode"], 0)
                 self.assertNotIn(response["retCode"], CRASHES)
                 self.assertEqual(earlier.read_bytes(), b"earlier")
+                if limit:
+                    self.assertIn("File too large", response["retMsg"])
                 copy = self.folder / "copy.json"
                 copy.write_bytes(b"earlier")
                 response, _, _ = job({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
                                       "src_path": source, "dst_path": copy, "tmp_path": self.tmp},
                                      file_size_limit=limit or 1 << 40)
                 if limit:
-                    self.assertNotEqual(response["retCode"], 0)
+                    self.assertEqual(response["retCode"], 1009, response)
+                    self.assertIn("File too large", response["retMsg"])
                     self.assertEqual(copy.read_bytes(), b"earlier")
 
     def test_jobs_at_once_give_the_results_of_jobs_in_turn(self):

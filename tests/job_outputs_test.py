@@ -304,8 +304,9 @@ class FolderNameTest(unittest.TestCase):
 
 
 class StandardOutputTest(unittest.TestCase):
-    def test_no_output_is_written_into_the_answer(self):
-        # /dev/stdout, and its file under another name, is where the answer goes.
+    def test_no_output_is_written_into_the_answer_or_the_log(self):
+        # /dev/stdout, and its file under another name, is where the answer goes; standard error is
+        # the caller's log.
         cases = [Case(WORD, IMPORT, "word.docx", {"out_type": JSON}),
                  Case(SHEET, IMPORT, "book.xlsx", {"out_type": BYTES}),
                  Case(SLIDE, EXPORT, "deck.pb"), Case(WORD, W2W, "word.docx"),
@@ -313,7 +314,11 @@ class StandardOutputTest(unittest.TestCase):
                  Case(WORD, APPLY, "revisions.txt", {"out_type": BYTES}),
                  Case(WORD, QUERY, "word.json", output="uid_path", code=1091),
                  Case(SHEET, QUERY, "book.pb", output="comment_path", code=1076)]
-        for case, name in itertools.product(cases, ("/dev/stdout", "/proc/self/fd/1")):
+        streams = [("/dev/stdout", "standard output, where the answer goes"),
+                   ("/proc/self/fd/1", "standard output, where the answer goes"),
+                   ("/dev/stderr", "standard error, where its log goes"),
+                   ("/proc/self/fd/2", "standard error, where its log goes")]
+        for case, (name, stream) in itertools.product(cases, streams):
             with self.subTest(case.name(), name=name):
                 work = pathlib.Path(tempfile.mkdtemp())
                 self.addCleanup(shutil.rmtree, work)
@@ -322,8 +327,8 @@ class StandardOutputTest(unittest.TestCase):
                          "tmp_path": work / "tmp", **case.flags, case.output: name}
                 answer = program.respond(flags)
                 self.assertEqual(answer["retCode"], case.code, answer)
-                self.assertIn(f"{name} cannot be written: it is the program's standard output, "
-                              f"where the answer goes; {case.output} must name a file",
+                self.assertIn(f"{name} cannot be written: it is the program's {stream}; "
+                              f"{case.output} must name a file",
                               answer["retMsg"])
                 self.assertEqual(os.listdir(work), [])
 
@@ -491,10 +496,11 @@ class DestinationInPlaceTest(unittest.TestCase):
 
     OLD = b"what was there before the job"
 
-    def job(self, case, linked):
+    def job(self, case, linked, dangling=False):
         """Runs `case` over an existing result, and its ".json" where the command writes one;
         returns the answer and the files that hold the result. With `linked`, dst_path and the
-        ".json" are symbolic links to files in another folder, which stay."""
+        ".json" are symbolic links to files in another folder, which stay; with `dangling` too,
+        links to files that are not there yet."""
         work = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, work)
         (work / "out").mkdir()
@@ -502,17 +508,19 @@ class DestinationInPlaceTest(unittest.TestCase):
         names = ["result"] + ([f"result{case.suffix}"] if case.suffix else [])
         results = [work / ("real" if linked else "out") / name for name in names]
         for path in results:
-            path.write_bytes(self.OLD)
-            path.chmod(0o640)
+            if not dangling:
+                path.write_bytes(self.OLD)
+                path.chmod(0o640)
             if linked:
                 os.symlink(f"../real/{path.name}", work / "out" / path.name)
         answer = program.respond({"doc_type": case.doc_type, "cmd_type": case.command,
                                   "src_path": SOURCES / case.source,
                                   "dst_path": work / "out" / "result", "tmp_path": work / "tmp",
                                   **case.flags})
+        made = not dangling or answer["retCode"] == 0
         for folder in ("out", "real"):
             self.assertEqual(sorted(os.listdir(work / folder)),
-                             sorted(names) if linked or folder == "out" else [])
+                             sorted(names) if (linked and made) or folder == "out" else [])
         for name in names:
             self.assertEqual((work / "out" / name).is_symlink(), linked)
         return answer, results
@@ -576,6 +584,16 @@ class DestinationInPlaceTest(unittest.TestCase):
                       "file", answer["retMsg"])
         self.assertEqual(sorted(os.listdir(work)), ["result", "result.json"])
         self.assertEqual((work / "result.json").read_bytes(), self.OLD)
+
+    def test_a_link_to_no_file_yet_stays_and_the_file_it_leads_to_is_made(self):
+        for case, succeeds in [(c, True) for c in SUCCEEDING] + [(c, False) for c in FAILING]:
+            if not (SOURCES / case.source).exists():
+                continue  # No legacy file without the converter that makes one.
+            with self.subTest(case.name(), succeeds=succeeds):
+                answer, results = self.job(case, linked=True, dangling=True)
+                self.assertEqual(answer["retCode"] == 0, succeeds, answer)
+                for path in results:
+                    self.assertEqual(path.exists(), succeeds, path.name)
 
     def test_a_job_that_succeeds_replaces_its_result_whole(self):
         for case, linked in itertools.product(SUCCEEDING, (False, True)):

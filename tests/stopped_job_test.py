@@ -6,6 +6,7 @@ import itertools
 import json
 import os
 import pathlib
+import select
 import shutil
 import signal
 import struct
@@ -139,7 +140,11 @@ class StoppedJobTest(unittest.TestCase):
             self.assertEqual(os.listdir(work), [])
 
 
-STOPS = {signal.SIGTERM, signal.SIGINT, signal.SIGHUP}
+# The signals that stop a job: a service's time-out, the terminal's interrupt, quit and hang-up, and
+# those that a caller may send of its own accord, whose default would end the job unanswered.
+STOPS = {signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
+         signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO,
+         signal.SIGPWR}
 SLIDE = 4
 URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
 
@@ -248,6 +253,37 @@ class StoppedEarlyTest(unittest.TestCase):
                 self.assertEqual(os.listdir(folder), ["tmp"] if earlier or other else [])
                 if earlier or other:
                     self.assertEqual(os.listdir(tmp), ["earlier.png"] if earlier else ["other.dat"])
+
+
+    def test_a_stop_takes_nothing_from_a_job_that_shares_its_folder(self):
+        # Two imports of one deck into one new tmp_path: the copies of the first are those of the
+        # second, which puts its own in their place, and the folder is the first one's. A stop of
+        # the first while the second runs leaves the second all that it needs.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            tmp = work / "made" / "tmp"
+            jobs = []
+            for name in ("stopped", "running"):
+                flags = {"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": JSON,
+                         "async_switch": 1, "src_path": self.deck, "dst_path": work / name,
+                         "tmp_path": tmp, **URLS}
+                jobs.append(subprocess.Popen(
+                    [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE))
+                # Until it has copied pictures and writes its frames, which wait for a reader.
+                ready, _, _ = select.select([jobs[-1].stdout], [], [], 60)
+                self.assertTrue(ready, "the job wrote nothing")
+            stopped, running = jobs
+            stopped.send_signal(signal.SIGTERM)
+            output, errors = stopped.communicate(timeout=60)
+            self.assertEqual(stopped.returncode, 0, errors)
+            self.assertEqual(program.answer(program.frames(output)[0][-1])["retCode"], 1093)
+            output, errors = running.communicate(timeout=60)
+            self.assertEqual(running.returncode, 0, errors)
+            bodies, outside = program.frames(output)
+            self.assertEqual(outside, b"")
+            self.assertEqual({program.answer(body)["retCode"] for body in bodies}, {0})
+            self.assertEqual(len(list(tmp.glob("*.png"))), 40)
 
 
 class StoppedSheetJobTest(unittest.TestCase):

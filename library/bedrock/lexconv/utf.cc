@@ -176,6 +176,33 @@ std::string ToU8StringReplacing(std::u16string_view text) { return ConvertReplac
 
 bool IsValidUtf8(std::string_view text) { return IsAscii(text) || Measure<char>(text).has_value(); }
 
+size_t WellFormedUtf8Length(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
 void ReplaceUnpairedSurrogates(std::u16string& text) {
   // Most texts hold no surrogate at all: blocks without one are passed over whole, by a loop
   // without a branch that the compiler makes a few vector instructions.

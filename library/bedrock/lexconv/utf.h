@@ -42,6 +42,10 @@ std::string ToU8StringReplacing(std::u16string_view text);
 
 bool IsValidUtf8(std::string_view text);
 
+// The length of the well-formed character at the start of `text`, or 0 where none starts there
+// (also for an empty text). Allocates nothing, so a signal handler may call it.
+size_t WellFormedUtf8Length(std::string_view text);
+
 // Makes `text` well-formed, at the same length, by writing U+FFFD over what is not.
 void ReplaceUnpairedSurrogates(std::u16string& text);
 

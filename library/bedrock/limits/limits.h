@@ -12,6 +12,10 @@ namespace brevane::docs::limits {
 
 // ---- Files and archives ----
 
+// The bytes of a flag file (--flagfile). A flag file names a job's few flags, some hundreds of
+// bytes; /dev/zero as one was read without end, 4.4 GB in 6 seconds, and no stop ended it.
+inline constexpr uint64_t kMaxFlagFileSize = uint64_t{1} << 20;
+
 // The inflated size of an archive's entry. Deflate packs a gigabyte of blanks into a megabyte, and
 // most entries are read whole. No entry yields more than the size it declares.
 inline constexpr uint64_t kMaxZipEntrySize = uint64_t{1} << 30;

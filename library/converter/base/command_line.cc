@@ -1,11 +1,14 @@
 #include "converter/base/command_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +18,8 @@
 #include "absl/flags/marshalling.h"
 #include "absl/flags/reflection.h"
 #include "bedrock/error/error_or.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/limits/limits.h"
 #include "bedrock/text/format.h"
 #include "converter/pb/convert.pb.h"
 
@@ -37,18 +42,31 @@ struct ArgumentList {
   size_t next = 0;
 };
 
-// `text` with a "?" for each control character, fit to be shown.
+// How much of an argument, a line or a name a refusal quotes: enough to find it by.
+constexpr size_t kQuotedBytes = 80;
+
+// The start of `text` fit to be shown: at most kQuotedBytes of it, never splitting a character,
+// with "..." where it goes on, and each control character and each byte that is no part of a
+// character written as \xNN.
 std::string Shown(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  std::string shown;
+  size_t at = 0;
+  while (at < text.size() && at < kQuotedBytes) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const size_t length = byte < 0x80 ? 1 : lexconv::WellFormedUtf8Length(text.substr(at));
+    if (length == 0 || byte < 0x20 || byte == 0x7F) {
+      shown += Format("\\x{:02X}", byte);
+      ++at;
+      continue;
+    }
+    shown += text.substr(at, length);
+    at += length;
   }
+  if (at < text.size()) shown += "...";
   return shown;
 }
 
-ErrorRef Refuse(std::string_view message) {
-  return MakeError(pb::kCommandLineError, Shown(message));
-}
+ErrorRef Refuse(std::string_view message) { return MakeError(pb::kCommandLineError, message); }
 
 // The items of a list flag's value, as the library splits them.
 std::vector<std::string> ListItems(std::string_view value) {
@@ -79,13 +97,45 @@ std::string ValueFault(const absl::CommandLineFlag& flag, std::string_view value
   return {};
 }
 
-ErrorOr<ArgumentList> ReadFlagFile(const std::string& name) {
-  std::ifstream file(name);
-  if (!file) {
-    return Refuse(Format("the flag file {} named by --flagfile cannot be opened: {}", name,
+// The text of the flag file `name`: a plain file (or a link to one) of at most
+// limits::kMaxFlagFileSize bytes. Looks at its status before it opens it, so that nothing waits on
+// a pipe or reads a device without end.
+ErrorOr<std::string> ReadFlagFileText(const std::string& name) {
+  const std::string shown = Shown(name);
+  struct stat status{};
+  if (::stat(name.c_str(), &status) != 0) {
+    return Refuse(Format("the flag file {} named by --flagfile cannot be opened: {}", shown,
                          std::strerror(errno)));
   }
-  ArgumentList list{.origin = Format(" in the flag file {}", name)};
+  if (!S_ISREG(status.st_mode)) {
+    return Refuse(Format("the flag file {} named by --flagfile is no file: it is {}", shown,
+                         S_ISDIR(status.st_mode)    ? "a folder"
+                         : S_ISFIFO(status.st_mode) ? "a pipe"
+                         : S_ISSOCK(status.st_mode) ? "a socket"
+                                                    : "a device"));
+  }
+  std::ifstream file(name, std::ios::binary);
+  if (!file) {
+    return Refuse(Format("the flag file {} named by --flagfile cannot be opened: {}", shown,
+                         std::strerror(errno)));
+  }
+  // One byte past the limit tells a file that is too long, also one that grew since its status.
+  std::string text(limits::kMaxFlagFileSize + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (file.bad()) return Refuse(Format("the flag file {} cannot be read", shown));
+  text.resize(static_cast<size_t>(file.gcount()));
+  if (text.size() > limits::kMaxFlagFileSize) {
+    return Refuse(Format("the flag file {} is longer than {} bytes, which no flag file needs",
+                         shown, limits::kMaxFlagFileSize));
+  }
+  return text;
+}
+
+ErrorOr<ArgumentList> ReadFlagFile(const std::string& name) {
+  ErrorOr<std::string> text = ReadFlagFileText(name);
+  RETURN_IF_ERROR(text);
+  ArgumentList list{.origin = Format(" in the flag file {}", Shown(name))};
+  std::istringstream file(std::move(text).Take());
   for (std::string line; std::getline(file, line);) {
     std::string_view stripped = line;
     while (!stripped.empty() && std::strchr(" \t\n\v\f\r", stripped.front()) != nullptr) {
@@ -93,11 +143,11 @@ ErrorOr<ArgumentList> ReadFlagFile(const std::string& name) {
     }
     if (stripped.empty() || stripped.front() == '#') continue;
     if (stripped.front() != '-' || stripped == "--") {
-      return Refuse(Format("the flag file {} holds a line that is no flag: {}", name, line));
+      return Refuse(
+          Format("the flag file {} holds a line that is no flag: {}", Shown(name), Shown(line)));
     }
     list.arguments.emplace_back(stripped);
   }
-  if (file.bad()) return Refuse(Format("the flag file {} cannot be read", name));
   return list;
 }
 
@@ -105,12 +155,13 @@ ErrorOr<ArgumentList> ReadFromEnvironment(std::string_view flag, std::string_vie
   ArgumentList list{.origin = Format(" in the environment, by --{}", flag)};
   for (const std::string& name : ListItems(value)) {
     if (name == "fromenv" || name == "tryfromenv") {
-      return Refuse(Format("--{} cannot name {}", flag, name));
+      return Refuse(Format("--{} cannot name {}", flag, Shown(name)));
     }
     const char* found = std::getenv(("FLAGS_" + name).c_str());
     if (found == nullptr) {
       if (flag == "tryfromenv") continue;
-      return Refuse(Format("--fromenv names {}, but the environment has no FLAGS_{}", name, name));
+      return Refuse(Format("--fromenv names {}, but the environment has no FLAGS_{}", Shown(name),
+                           Shown(name)));
     }
     list.arguments.push_back(Format("--{}={}", name, found));
   }
@@ -121,10 +172,11 @@ ErrorOr<ArgumentList> ReadFromEnvironment(std::string_view flag, std::string_vie
 ErrorRef NotAFlag(std::string_view argument, std::string_view origin) {
   const std::string_view name = argument.substr(0, argument.find('='));
   if (!name.empty() && absl::FindCommandLineFlag({name.data(), name.size()}) != nullptr) {
-    return Refuse(Format("{}{} is no flag: write it --{}", argument, origin, argument));
+    return Refuse(
+        Format("{}{} is no flag: write it --{}", Shown(argument), origin, Shown(argument)));
   }
   return Refuse(Format("\"{}\"{} is no flag, and no command takes an argument that is not one",
-                       argument, origin));
+                       Shown(argument), origin));
 }
 
 }  // namespace
@@ -184,7 +236,7 @@ ErrorRef CheckCommandLine(int argc, char** argv) {
       value = list.arguments[list.next++];
     }
     if (const std::string fault = ValueFault(*flag, value); !fault.empty()) {
-      return Refuse(Format("--{}{} takes {}, not \"{}\"", name, origin, fault, value));
+      return Refuse(Format("--{}{} takes {}, not \"{}\"", name, origin, fault, Shown(value)));
     }
     if (flag_name == "flagfile") {
       const std::vector<std::string> files = ListItems(value);
@@ -209,7 +261,7 @@ ErrorRef CheckCommandLine(int argc, char** argv) {
       continue;
     }
     return Refuse(Format("--{}{} is no flag of the program; doc_convert --helpfull lists them",
-                         name, origin));
+                         Shown(name), origin));
   }
   return {};
 }

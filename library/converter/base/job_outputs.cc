@@ -1,5 +1,6 @@
 #include "converter/base/job_outputs.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,11 +85,15 @@ std::vector<InputFile> FilesTheJobReads(const nio::FileSystem& files, const Opts
   return read;
 }
 
+// As many links as the system follows on the way to a file before it gives up (ELOOP).
+constexpr int kLinksFollowed = 40;
+
 // Where a draft for the file at `path` is put in place: the plain file there, or the one that a
-// symbolic link there leads to, or, where nothing is, `path` in its folder; both with the links
-// of their folders resolved. Nothing for a folder, a pipe or a device, and for a folder that
-// cannot be resolved, which the job's steps then meet.
-std::optional<std::string> PlaceOfDraft(const nio::FileSystem& files, const std::string& path) {
+// symbolic link there leads to, or, where nothing is, `path` in its folder, also where a link
+// leads to nothing; each with the links of its folder resolved. Nothing for a folder, a pipe or a
+// device, and for a folder that cannot be resolved, which the job's steps then meet.
+std::optional<std::string> PlaceOfDraft(const nio::FileSystem& files, const std::string& path,
+                                        int links = 0) {
   if (NamesAFolder(path)) return std::nullopt;
   ErrorOr<nio::FileStatus> status = files.GetFileStatus(nio::Path(path));
   if (!status.ok()) return std::nullopt;
@@ -99,6 +104,18 @@ std::optional<std::string> PlaceOfDraft(const nio::FileSystem& files, const std:
   if (status->type != nio::FileKind::kNotFound) return std::nullopt;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  // A link that leads to nothing yet stays, and the file it leads to is made.
+  if (files.GetFileStatus(nio::Path(path), nio::LinkOption::kNoFollowLinks).GetOr({}).type ==
+      nio::FileKind::kSymbolicLink) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+    if (size <= 0 || static_cast<size_t>(size) == target.size() || links == kLinksFollowed) {
+      return std::nullopt;
+    }
+    target.resize(static_cast<size_t>(size));
+    if (!target.starts_with('/')) target.insert(0, path.substr(0, slash + 1));
+    return PlaceOfDraft(files, target, links + 1);
+  }
   ErrorOr<nio::Path> real = nio::posix::PosixRealPath(nio::Path(folder));
   if (!real.ok()) return std::nullopt;
   return (*real / path.substr(slash + 1)).text();
@@ -121,12 +138,30 @@ bool Writes(const nio::FileSystem& files, const JobOutput& output, const std::st
          !files.FileExists(nio::Path(path)).GetOr(true);
 }
 
-// Whether `path` leads to the file of the program's standard output.
-bool IsStandardOutput(const std::string& path) {
-  struct stat output{};
+// What the program's standard stream that `path` leads to is, or empty for none: whatever was
+// written there would come into the job's answer, or over the caller's log. The null device, where
+// a caller may send either, takes any output.
+std::string_view StandardStreamAt(const std::string& path) {
   struct stat named{};
-  return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         output.st_dev == named.st_dev && output.st_ino == named.st_ino;
+  if (::stat(path.c_str(), &named) != 0) return {};
+  struct stat null_device{};
+  if (S_ISCHR(named.st_mode) && ::stat("/dev/null", &null_device) == 0 &&
+      named.st_rdev == null_device.st_rdev) {
+    return {};
+  }
+  constexpr struct {
+    int descriptor;
+    std::string_view words;
+  } kStreams[] = {{STDOUT_FILENO, "standard output, where the answer goes"},
+                  {STDERR_FILENO, "standard error, where its log goes"}};
+  for (const auto& stream : kStreams) {
+    struct stat open{};
+    if (::fstat(stream.descriptor, &open) == 0 && open.st_dev == named.st_dev &&
+        open.st_ino == named.st_ino) {
+      return stream.words;
+    }
+  }
+  return {};
 }
 
 // Whether another of `outputs` is written under the flag of `output`, beside it or as it.
@@ -178,12 +213,10 @@ ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobO
       return PathError(output->code, path, "cannot be written",
                        Format("it names a folder; {} must name a file", output->flag_name));
     }
-    // Whatever was written there would come into the job's answer.
-    if (IsStandardOutput(path)) {
-      return PathError(output->code, path, "cannot be written",
-                       Format("it is the program's standard output, where the answer goes; {} "
-                              "must name a file",
-                              output->flag_name));
+    if (const std::string_view stream = StandardStreamAt(path); !stream.empty()) {
+      return PathError(
+          output->code, path, "cannot be written",
+          Format("it is the program's {}; {} must name a file", stream, output->flag_name));
     }
     // Of two files of one flag, one that takes no draft (a folder, a pipe or a device) would leave
     // the other to be written in place, and a job that fails to have replaced it all the same.
@@ -344,17 +377,33 @@ JobWorkFiles::~JobWorkFiles() {
 }
 
 void JobWorkFiles::Finish(bool succeeded) {
+  // The job's own holds would keep its folders from it.
+  for (const nio::FolderHold hold : holds_) nio::ReleaseFolder(hold);
+  holds_.clear();
   const nio::FileSystem files = nio::GetLocalFileSystem();
-  // The copies before the folders that hold them. A folder goes only once it holds nothing: what
-  // another job put there in the meantime is not this job's to remove.
+  // The copies before the folders that hold them. A folder goes only once it holds nothing, and
+  // neither while another job holds it: what another job put there, or is about to, is not this
+  // job's to remove.
   for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
     const nio::Path path(made->path);
     const bool folder = files.GetFileStatus(path, nio::LinkOption::kNoFollowLinks).GetOr({}).type ==
                         nio::FileKind::kDirectory;
-    if (folder || !succeeded) static_cast<void>(files.Remove(path));
-    nio::ForgetForStop(made->ticket);
+    if (folder || !succeeded) {
+      nio::RemoveNowAndForget(made->ticket);
+    } else {
+      nio::ForgetForStop(made->ticket);
+    }
   }
   made_.clear();
+}
+
+bool HoldForTheJob(const std::string& folder) {
+  JobWorkFiles* job = running_job;
+  if (job == nullptr) return true;
+  const nio::FolderHold hold = nio::HoldFolder(folder);
+  if (hold == nio::kNoHold) return false;
+  job->holds_.push_back(hold);
+  return true;
 }
 
 void MakeForTheJob(const std::function<std::string()>& make) {

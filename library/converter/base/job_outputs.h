@@ -129,8 +129,9 @@ class JobDrafts {
 // What the job running on this thread makes besides its outputs: the folders on the way to the
 // folder of its copies (tmp_path) and the copies that it adds there. A stop or a crash removes
 // them, and so does the end of a job that fails; a job that succeeds keeps its copies. A folder
-// that it made goes only once it holds nothing: what another job put there stays. A job that ends
-// without Finish has failed.
+// that it made goes only once it holds nothing: what another job put there stays. While another
+// job holds the folder of its copies (HoldForTheJob), neither that folder nor a copy in it goes,
+// nor a copy that another job has put in its place. A job that ends without Finish has failed.
 class JobWorkFiles {
  public:
   // Takes what the thread's job makes from here on.
@@ -144,6 +145,7 @@ class JobWorkFiles {
 
  private:
   friend void MakeForTheJob(const std::function<std::string()>& make);
+  friend bool HoldForTheJob(const std::string& folder);
 
   struct Made {
     std::string path;
@@ -152,11 +154,18 @@ class JobWorkFiles {
 
   JobWorkFiles* outer_;
   std::vector<Made> made_;  // The newest last.
+  std::vector<nio::FolderHold> holds_;
 };
 
 // Runs `make`, which makes a folder or a file and returns its path, or empty when it made none;
 // what it made is the running job's, as JobWorkFiles says, or nobody's without a job on this
 // thread. Once a stop has begun, `make` never runs.
 void MakeForTheJob(const std::function<std::string()>& make);
+
+// Holds `folder` for the job running on this thread until it ends, so that no other job's stop,
+// crash or failure takes it or the copies in it meanwhile (nio::HoldFolder). False where no folder
+// is there once held, as when another job's end removed it meanwhile: the caller makes it again.
+// True without a job on this thread.
+bool HoldForTheJob(const std::string& folder);
 
 }  // namespace brevane::docs::converter

@@ -82,7 +82,7 @@ TEST_F(JobDraftsTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {
   Write(Path("folder/result"), "old");
   ASSERT_EQ(::chmod(Path("folder/result").c_str(), 0640), 0);
   ASSERT_EQ(::symlink("folder/result", Path("link").c_str()), 0);
-  // A link that leads nowhere is replaced, as the writers of every command replace it.
+  // A link that leads to no file yet stays too, and the file it leads to is made.
   ASSERT_EQ(::symlink("nowhere", Path("dangling").c_str()), 0);
   for (const char* name : {"link", "dangling"}) {
     SCOPED_TRACE(name);
@@ -97,12 +97,13 @@ TEST_F(JobDraftsTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {
   }
   EXPECT_EQ(Read(Path("folder/result")), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
-  EXPECT_FALSE(std::filesystem::is_symlink(Path("dangling")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling")));
+  EXPECT_EQ(Read(Path("nowhere")), "new");
   struct stat status{};
   ASSERT_EQ(::stat(Path("folder/result").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
-  EXPECT_EQ(Names(),
-            (std::vector<std::string>{"dangling", "dangling.json", "folder", "link", "link.json"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"dangling", "dangling.json", "folder", "link",
+                                               "link.json", "nowhere"}));
 }
 
 TEST_F(JobDraftsTest, AFileWrittenOnlyWhereNoneIsIsLeftWhereOneIs) {

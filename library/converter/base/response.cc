@@ -155,6 +155,12 @@ class SignalStack {
   void* memory_ = nullptr;
 };
 
+// The signals that end the job as a crash: faults of its own code (a bad address, an object that
+// is not there, a division by zero, an invalid or trapping instruction, a refused system call), an
+// abort, and the end of the CPU time that a limit (RLIMIT_CPU) gives it.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+                                 SIGILL,  SIGTRAP, SIGSYS, SIGXCPU};
+
 void InstallCrashHandler(int sig) {
   thread_local const SignalStack stack;
   struct sigaction action{};
@@ -209,7 +215,7 @@ class CrashWriter {
   // character replaced by U+FFFD, as MakeValidUtf8 does.
   void PutEscaped(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
-      const size_t length = WellFormedLength(text.substr(i));
+      const size_t length = lexconv::WellFormedUtf8Length(text.substr(i));
       if (length == 0) {
         Put("\xEF\xBF\xBD");
         ++i;
@@ -269,33 +275,6 @@ class CrashWriter {
   bool Wrote() const { return wrote_; }
 
  private:
-  // The length of the well-formed character at the start of `text`, or 0.
-  static size_t WellFormedLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return 0;
-    }
-    if (text.size() < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF)) return 0;
-    }
-    return length;
-  }
-
   char bytes_[4096];
   size_t size_ = 0;
   bool wrote_ = false;
@@ -415,28 +394,33 @@ StopAnswer stop_answer;
 // Held while a frame is written, so that the stop's frame never comes inside another.
 std::mutex frame_mutex;
 
-// The signals that stop the job: a service's time-out, an interrupt, the hang-up of the session
-// that started the job and the reader of its frames gone away, each of which would otherwise end
-// it where it stands.
+// The signals that stop the job, each of which would otherwise end it where it stands: a service's
+// time-out, an interrupt or a quit from the terminal, the hang-up of the session that started the
+// job, the reader of its frames gone away, and the signals that a caller sends of its own accord
+// (the user signals and the timers), whose default is to end the process too.
+struct StopSignal {
+  int number;
+  std::string_view name;
+};
+constexpr StopSignal kStopSignals[] = {
+    {SIGTERM, "SIGTERM"},     {SIGINT, "SIGINT"},   {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
+    {SIGPIPE, "SIGPIPE"},     {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"},
+    {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},
+};
+
 sigset_t StopSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&signals, sig);
+  for (const StopSignal& stop : kStopSignals) sigaddset(&signals, stop.number);
   return signals;
 }
 
 // What the stop answer says of the signal.
 std::string_view SignalName(int sig) {
-  switch (sig) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGPIPE:
-      return "SIGPIPE";
-    default:
-      return "SIGTERM";
+  for (const StopSignal& stop : kStopSignals) {
+    if (stop.number == sig) return stop.name;
   }
+  return "a signal";
 }
 
 constexpr std::string_view kStopped = "the job was stopped by ";
@@ -639,8 +623,11 @@ void PrepareCrashAnswer() {
 
 void CatchSignal() {
   PrepareCrashAnswer();
-  InstallCrashHandler(SIGSEGV);
-  InstallCrashHandler(SIGABRT);
+  for (const int sig : kFaultSignals) InstallCrashHandler(sig);
+  // A file-size limit (RLIMIT_FSIZE, as a service caps what a job may write) would end the job
+  // where it stands; ignored, it fails the write that passes it with EFBIG, which the job answers
+  // as that write's failure.
+  signal(SIGXFSZ, SIG_IGN);
   intrinsic::SetAbortionHandler(AbortionHandler);
 }
 

@@ -68,9 +68,11 @@ pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::Data
 void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
                   OutType out_type, pb::DataType data_type);
 
-// SIGSEGV and SIGABRT answer with one failure response, 1030 when the stack passes through an
-// importer and 1031 otherwise, and exit with status 0; a failed check first prints its report. The
-// handler runs on a stack of its own, so that a stack overflow is answered too.
+// A fault (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) and the end of a CPU time
+// limit (SIGXCPU) answer with one failure response, 1030 when the stack passes through an importer
+// and 1031 otherwise, and exit with status 0; a failed check first prints its report. The handler
+// runs on a stack of its own, so that a stack overflow is answered too. SIGXFSZ is ignored, so that
+// a write past a file-size limit fails as a write does, with EFBIG.
 void CatchSignal();
 [[noreturn]] void CoredumpSignalHandler(int sig);
 void AbortionHandler(const char* expression, const char* function, const char* file,
@@ -95,14 +97,15 @@ struct StopAnswer {
   std::string time_point_begin;
 };
 
-// Keeps the signals that stop a job (SIGTERM, SIGINT, SIGHUP, SIGPIPE) from the calling thread
+// Keeps the signals that stop a job (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, the user signals,
+// the timers' SIGALRM, SIGVTALRM and SIGPROF, SIGIO and SIGPWR) from the calling thread
 // until AnswerStopSignals takes them, so that a stop that comes while the program starts waits for
 // the job to answer it; one that comes before a job is set up, as a malformed command line answers,
 // is dropped with the process. For the program alone, as it starts: it runs before any
 // initialiser, the C and C++ libraries' included, so it does only what a signal handler may.
 void HoldStopSignals();
 
-// From now on SIGTERM, SIGINT and SIGHUP stop the job: its programs are killed, its work folders
+// From now on those signals stop the job: its programs are killed, its work folders
 // and drafts removed, and it answers as `answer` says, after any frame being written; the process
 // then exits with status 0. So does a frame that finds its reader gone, with SIGPIPE. A stop that
 // comes once the job has claimed its answer (ClaimAnswer), or while a crash is answered, changes

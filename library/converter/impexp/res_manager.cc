@@ -128,27 +128,35 @@ std::string Convert03FileTypeTo07Ext(FileType type) {
 ErrorOr<std::string> CreateTempDir(const std::string& dir) {
   nio::Path path(dir);
   const nio::FileSystem files = nio::GetLocalFileSystem();
-  // The folders on the way that are not there yet, the outermost first, each the job's once made.
-  std::vector<nio::Path> missing;
-  for (nio::Path at = path; !at.empty() && !IsThere(files, at); at = at.GetParent()) {
-    missing.insert(missing.begin(), at);
+  // Another job that ends may remove a folder on the way, which it made, before this one holds the
+  // folder: then it is made again. A folder that is there but cannot be held (one that the job may
+  // not read) is used without.
+  constexpr int kAttempts = 64;
+  for (int attempt = 1;; ++attempt) {
+    // The folders on the way that are not there yet, the outermost first, each the job's once made.
+    std::vector<nio::Path> missing;
+    for (nio::Path at = path; !at.empty() && !IsThere(files, at); at = at.GetParent()) {
+      missing.insert(missing.begin(), at);
+    }
+    for (const nio::Path& folder : missing) {
+      MakeForTheJob(
+          [&] { return files.NewDirectory(folder).ok() ? folder.text() : std::string(); });
+    }
+    // A folder that could not be made is told in the file system's words. This too waits for a
+    // stop, so that nothing that a stop has removed is made again.
+    ErrorOr<size_t> made = 0;
+    MakeForTheJob([&] {
+      made = files.NewDirectory(path, {.recursive = nio::RecursiveOption::kRecursive,
+                                       .exist_option = nio::ExistOption::kSkipIfExists});
+      return std::string();
+    });
+    if (!made.ok() && attempt < kAttempts) continue;
+    if (!made.ok()) {
+      return PathError(pb::kMkdirError, Format("the folder {}", dir), "cannot be made",
+                       made.error->message);
+    }
+    if (HoldForTheJob(path.text()) || attempt == kAttempts) return path.text();
   }
-  for (const nio::Path& folder : missing) {
-    MakeForTheJob([&] { return files.NewDirectory(folder).ok() ? folder.text() : std::string(); });
-  }
-  // A folder that could not be made is told in the file system's words. This too waits for a stop,
-  // so that nothing that a stop has removed is made again.
-  ErrorOr<size_t> made = 0;
-  MakeForTheJob([&] {
-    made = files.NewDirectory(path, {.recursive = nio::RecursiveOption::kRecursive,
-                                     .exist_option = nio::ExistOption::kSkipIfExists});
-    return std::string();
-  });
-  if (!made.ok()) {
-    return PathError(pb::kMkdirError, Format("the folder {}", dir), "cannot be made",
-                     made.error->message);
-  }
-  return path.text();
 }
 
 ErrorOr<std::string> CreateJobFolder(const Opts& opts) {

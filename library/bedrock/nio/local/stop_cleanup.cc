@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,11 +24,74 @@
 namespace brevane::docs::nio {
 namespace {
 
-// A folder or a file to remove; a folder with all it holds, unless `only_empty`.
+// What a path named when it was registered, so that what another process put there since stays.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// A folder or a file to remove; a folder with all it holds, unless `only_empty`, which is for what
+// jobs share.
 struct Removal {
   std::string path;
   bool only_empty = false;
+  Identity made;
 };
+
+// The folders that this process holds (HoldFolder), -1 where free, for a stop or a crash to let go
+// of before it takes down what jobs share.
+std::atomic<int> held_folders[kHeldFolders];
+[[maybe_unused]] const bool held_folders_free = [] {
+  for (std::atomic<int>& held : held_folders) held = -1;
+  return true;
+}();
+
+void ReleaseAllFolders() {
+  for (std::atomic<int>& held : held_folders) {
+    if (const int folder = held.exchange(-1); folder >= 0) close(folder);
+  }
+}
+
+// Removes the file or the empty folder at `path` if it is still what was made, unless a process
+// holds the folder it concerns: for a folder, itself, for a file, `parent`, the folder that holds
+// it. The exclusive lock of that folder, which a hold's shared one keeps from it, stays while the
+// file goes, so that no job takes the folder up in between. Makes only calls that a signal handler
+// may make.
+void RemoveShared(const char* path, const char* parent, const Identity& made) {
+  struct stat there{};
+  if (fstatat(AT_FDCWD, path, &there, AT_SYMLINK_NOFOLLOW) != 0 || there.st_dev != made.device ||
+      there.st_ino != made.inode) {
+    return;
+  }
+  const bool folder = S_ISDIR(there.st_mode);
+  const int lock = open(folder ? path : parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0) return;
+  // Once locked, nothing that a job writes comes to the path, and it is looked at again.
+  if (flock(lock, LOCK_EX | LOCK_NB) == 0 &&
+      fstatat(AT_FDCWD, path, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == made.device &&
+      there.st_ino == made.inode) {
+    unlinkat(AT_FDCWD, path, folder ? AT_REMOVEDIR : 0);
+  }
+  close(lock);
+}
+
+// The folder that holds `path`, written into `buffer`: what comes before its last "/", or ".".
+const char* ParentOf(const char* path, char* buffer, size_t size) {
+  size_t end = 0;
+  for (size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '/') end = i;
+  }
+  if (end == 0) return path[0] == '/' ? "/" : ".";
+  if (end >= size) end = size - 1;
+  std::memcpy(buffer, path, end);
+  buffer[end] = '\0';
+  return buffer;
+}
+
+void RemoveSharedAt(const char* path, const Identity& made) {
+  static char parent[PATH_MAX];
+  RemoveShared(path, ParentOf(path, parent, sizeof(parent)), made);
+}
 
 // What a crash takes down of one registration. A crash may come on any thread at any moment, the
 // registry's own thread inside an update among them, so its handler reads these slots alone: each
@@ -36,6 +102,7 @@ struct CrashSlot {
   std::atomic<int> state{kFree};
   StopTicket ticket = 0;
   bool only_empty = false;
+  Identity made;
   pid_t group = 0;
   char* path = nullptr;
 };
@@ -70,6 +137,7 @@ CrashSlot* KeepForCrash(StopTicket ticket, const std::variant<Removal, pid_t>& m
     slot.group = 0;
     if (const Removal* removal = std::get_if<Removal>(&made)) {
       slot.only_empty = removal->only_empty;
+      slot.made = removal->made;
       const std::string& path = removal->path;
       slot.path = new char[path.size() + 1];
       std::memcpy(slot.path, path.c_str(), path.size() + 1);
@@ -106,8 +174,13 @@ StopTicket Register(const std::function<Made()>& make, Entry entry) {
 }
 
 StopTicket RegisterRemoval(const std::function<std::string()>& make, bool only_empty) {
-  return Register(make,
-                  [only_empty](std::string path) { return Removal{std::move(path), only_empty}; });
+  return Register(make, [only_empty](std::string path) {
+    Removal removal{.path = std::move(path), .only_empty = only_empty};
+    if (struct stat made{}; only_empty && lstat(removal.path.c_str(), &made) == 0) {
+      removal.made = {.device = made.st_dev, .inode = made.st_ino};
+    }
+    return removal;
+  });
 }
 
 // The folder walk of a crash: a buffer of entries for each depth, since the handler's stack may be
@@ -160,12 +233,9 @@ bool RemoveTreeForCrash(int parent, const char* name, int depth) {
 
 void RemoveForCrash(const CrashSlot& slot) {
   if (slot.path == nullptr) return;
+  if (slot.only_empty) return RemoveSharedAt(slot.path, slot.made);
   if (unlinkat(AT_FDCWD, slot.path, 0) == 0 || errno != EISDIR) return;
-  if (slot.only_empty) {
-    unlinkat(AT_FDCWD, slot.path, AT_REMOVEDIR);
-  } else {
-    RemoveTreeForCrash(AT_FDCWD, slot.path, 0);
-  }
+  RemoveTreeForCrash(AT_FDCWD, slot.path, 0);
 }
 
 }  // namespace
@@ -182,34 +252,88 @@ StopTicket KillOnStop(const std::function<pid_t()>& start) {
   return Register(start, std::identity());
 }
 
-void ForgetForStop(StopTicket ticket) {
+namespace {
+
+// Ends the registration of `ticket`, first removing what it shares where `remove`.
+void EndRegistration(StopTicket ticket, bool remove) {
   if (ticket == 0) return;
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);
   const auto entry = registry.entries.find(ticket);
   if (entry == registry.entries.end()) return;
+  const Removal* removal = std::get_if<Removal>(&entry->second.made);
+  if (remove && removal != nullptr && removal->only_empty) {
+    RemoveSharedAt(removal->path.c_str(), removal->made);
+  }
   ForgetForCrash(entry->second.slot);
   registry.entries.erase(entry);
+}
+
+}  // namespace
+
+void ForgetForStop(StopTicket ticket) { EndRegistration(ticket, false); }
+
+void RemoveNowAndForget(StopTicket ticket) { EndRegistration(ticket, true); }
+
+FolderHold HoldFolder(const std::string& path) {
+  Registry& registry = GetRegistry();
+  // A stop of this process comes before or after a hold as a whole, so that it lets go of each.
+  std::lock_guard lock(registry.mutex);
+  const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return kNoHold;
+  struct stat held{};
+  struct stat there{};
+  // Taken while no take-down holds the folder; one that came first may have removed it.
+  while (flock(folder, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  if (fstat(folder, &held) == 0 && stat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+      held.st_ino == there.st_ino) {
+    for (std::atomic<int>& slot : held_folders) {
+      int free = -1;
+      if (slot.compare_exchange_strong(free, folder)) return folder;
+    }
+  }
+  close(folder);
+  return kNoHold;
+}
+
+void ReleaseFolder(FolderHold hold) {
+  if (hold == kNoHold) return;
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  for (std::atomic<int>& slot : held_folders) {
+    int held = hold;
+    // A crash that let go of it has closed it already.
+    if (slot.compare_exchange_strong(held, -1)) {
+      close(hold);
+      return;
+    }
+  }
 }
 
 void TakeDownForStop() {
   Registry& registry = GetRegistry();
   // Held until the process ends.
   registry.mutex.lock();
+  ReleaseAllFolders();
   // The programs first, so that none writes into a folder after it is gone.
   for (const auto& [ticket, entry] : registry.entries) {
     if (const pid_t* group = std::get_if<pid_t>(&entry.made)) kill(-*group, SIGKILL);
   }
   for (auto entry = registry.entries.rbegin(); entry != registry.entries.rend(); ++entry) {
-    if (const Removal* removal = std::get_if<Removal>(&entry->second.made)) {
-      static_cast<void>(GetLocalFileSystem().Remove(
-          Path(removal->path),
-          {removal->only_empty ? RecursiveOption::kNonRecursive : RecursiveOption::kRecursive}));
+    const Removal* removal = std::get_if<Removal>(&entry->second.made);
+    if (removal == nullptr) continue;
+    if (removal->only_empty) {
+      RemoveSharedAt(removal->path.c_str(), removal->made);
+    } else {
+      static_cast<void>(
+          GetLocalFileSystem().Remove(Path(removal->path), {RecursiveOption::kRecursive}));
     }
   }
 }
 
 void TakeDownForCrash() {
+  ReleaseAllFolders();
   // The slots that this takes, each once, so that a registration's end cannot free its path.
   for (CrashSlot& slot : crash_slots) {
     int ready = CrashSlot::kReady;

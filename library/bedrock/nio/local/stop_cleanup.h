@@ -22,9 +22,27 @@ using StopTicket = uint64_t;
 // call from returning, until the process ends.
 StopTicket RemoveOnStop(const std::function<std::string()>& make);
 
-// As RemoveOnStop, but a folder goes only if it holds nothing once what was registered after it
-// has gone, so that what another process put in it stays; a file goes as with RemoveOnStop.
+// As RemoveOnStop, for what jobs share: a folder goes only if it holds nothing once what was
+// registered after it has gone, so that what another process put in it stays; a file goes as with
+// RemoveOnStop. Neither goes while any process holds the folder it concerns (HoldFolder): the
+// folder itself, or the one that holds the file; nor once what lies at the path is no longer what
+// `make` made, as when another process has put its own file there.
 StopTicket RemoveOnStopOnceEmpty(const std::function<std::string()>& make);
+
+// Removes now, as a stop would, what a registration of RemoveOnStopOnceEmpty names, and ends it.
+void RemoveNowAndForget(StopTicket ticket);
+
+// Holds the folder at `path` in use, shared with the other processes that hold it, until
+// ReleaseFolder: meanwhile no process's RemoveOnStopOnceEmpty takes the folder or a file in it,
+// so that a job that finds its folder of copies made by another can rely on it and on the copies
+// that it writes there. Returns the hold, or kNoHold where `path` names no folder once it is held:
+// another process's take-down removed it meanwhile, and the caller makes it again; also where the
+// process holds kHeldFolders already. A stop or a crash lets go of the process's holds first.
+using FolderHold = int;
+inline constexpr FolderHold kNoHold = -1;
+inline constexpr size_t kHeldFolders = 64;
+FolderHold HoldFolder(const std::string& path);
+void ReleaseFolder(FolderHold hold);
 
 // As RemoveOnStop, for `start`, which starts a program in a process group of its own and returns
 // the group's id, or 0 when it started none; a stop kills the group.

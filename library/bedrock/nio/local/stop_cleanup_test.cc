@@ -1,7 +1,9 @@
 #include "bedrock/nio/local/stop_cleanup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,7 +27,13 @@ void TakeDown(bool crash) {
   ASSERT_NE(mkdtemp(made.data()), nullptr);
   const fs::path root(made);
   const fs::path whole = root / "whole", outside = root / "outside", shared = root / "shared",
-                 emptied = root / "emptied", forgotten = root / "forgotten", deep = root / "deep";
+                 emptied = root / "emptied", forgotten = root / "forgotten", deep = root / "deep",
+                 held = root / "held", replaced = root / "replaced";
+  // Held as another job holds the folder of its copies: the test's process stands for it.
+  fs::create_directories(held);
+  const int hold = open(held.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(hold, 0);
+  ASSERT_EQ(flock(hold, LOCK_SH), 0);
   fs::create_directories(outside / "inside");
   Touch(outside / "kept");
   Touch(outside / "inside" / "kept");
@@ -58,6 +66,18 @@ void TakeDown(bool crash) {
           return (emptied / "copy").string();
         });
         ForgetForStop(RemoveOnStop(path(forgotten)));
+        // Nothing goes from a folder that another process holds, nor a file that another has put
+        // in the place of what was made.
+        RemoveOnStopOnceEmpty([&] {
+          Touch(held / "copy");
+          return (held / "copy").string();
+        });
+        RemoveOnStopOnceEmpty([&] {
+          Touch(replaced);
+          return replaced.string();
+        });
+        Touch(root / "another job's copy");
+        fs::rename(root / "another job's copy", replaced);
         RemoveOnStop(path(deep));
         if (crash) {
           TakeDownForCrash();
@@ -74,6 +94,9 @@ void TakeDown(bool crash) {
   EXPECT_TRUE(fs::exists(shared / "another job's"));
   EXPECT_FALSE(fs::exists(emptied));
   EXPECT_TRUE(fs::exists(forgotten / "kept"));
+  EXPECT_TRUE(fs::exists(held / "copy"));
+  EXPECT_TRUE(fs::exists(replaced));
+  close(hold);
   EXPECT_EQ(fs::exists(deep), crash);
   if (crash) EXPECT_TRUE(fs::exists(deepest / "beyond the walk"));
   fs::remove_all(root);
