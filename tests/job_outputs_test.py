@@ -231,6 +231,59 @@ class InputAsOutputTest(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(work)), ["same"])
 
 
+class ResourcesAsOutputsTest(unittest.TestCase):
+    """The copies of an import's pictures, shared with earlier jobs, and the pictures that an
+    export reads are files of the job too: none takes the place of another."""
+
+    def test_no_output_or_copy_takes_the_place_of_a_picture_or_an_input(self):
+        for kind in pictured.KINDS:
+            work = pathlib.Path(tempfile.mkdtemp())
+            self.addCleanup(shutil.rmtree, work)
+            source = kind.write(work / f"pictured.{kind.extension}")
+            tmp, model = work / "copies", work / "model.json"
+            base = {"tmp_path": tmp, **URLS}
+            succeed(kind.doc_type, IMPORT, out_type=JSON, src_path=source, dst_path=model, **base)
+            [copy] = list(tmp.iterdir())
+            picture = copy.read_bytes()
+            mapped = work / "mapped.png"
+            mapped.write_bytes(picture)
+            mapping = work / "mapping.json"
+            mapping.write_text(json.dumps({"imageMappings": [
+                {"from": f"https://s/i/{copy.name}", "to": str(mapped)}]}))
+            cases = [
+                # An import whose result is where its copy goes, an earlier job's copy.
+                ("import", {"cmd_type": IMPORT, "out_type": JSON, "src_path": source,
+                            "dst_path": copy}, 1008, f"it is the copy {copy} of a resource that "
+                                                     "the job writes; dst_path must name another"),
+                # An export whose result is a picture that it reads by the URL patterns.
+                ("export", {"cmd_type": EXPORT, "src_path": model, "dst_path": copy}, 1008,
+                 f"it is the file {copy} that a URL of the model leads to"),
+                # An import whose copy would go where the file of an option is.
+                ("option", {"cmd_type": IMPORT, "out_type": JSON, "src_path": source,
+                            "dst_path": work / "again.json", "res_path": copy}, 1070,
+                 f"{copy} is the res_path {copy}"),
+            ]
+            if kind.doc_type == WORD:
+                # An export whose result is a file that res_path maps a picture to.
+                cases.append(("mapped", {"cmd_type": EXPORT, "src_path": model,
+                                         "dst_path": mapped, "res_path": mapping,
+                                         "tmp_path": tmp}, 1008,
+                              f"it is the file {mapped} that res_path maps"))
+            for name, flags, code, words in cases:
+                with self.subTest(kind.extension, case=name):
+                    flags = {**base, **flags}
+                    if name == "mapped":
+                        flags = {k: v for k, v in flags.items() if not k.endswith("pattern")}
+                    answer = program.respond({"doc_type": kind.doc_type, **flags})
+                    self.assertEqual(answer["retCode"], code, answer)
+                    self.assertIn(words, answer["retMsg"])
+                    self.assertEqual(copy.read_bytes(), picture)
+                    self.assertEqual(mapped.read_bytes(), picture)
+                    self.assertEqual(sorted(os.listdir(work)),
+                                     sorted(["copies", source.name, "model.json", "mapped.png",
+                                             "mapping.json"]))
+
+
 class OutputsNamingEachOtherTest(unittest.TestCase):
     def test_a_job_refuses_two_outputs_in_one_place_however_they_are_named(self):
         # The later output of each case names the file that dst_path writes, "out/result". The

@@ -74,6 +74,7 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   ErrorOr<DocConverter> converter = command->build();
   RETURN_IF_ERROR(converter);
   JobWorkFiles work_files;
+  work_files.NoteInputs(*ctx->opts, command->outputs);
   JobDrafts drafts(*ctx->opts, command->outputs);
   ErrorRef result = converter->Execute(ctx);
   converter->RemoveAllFilters();

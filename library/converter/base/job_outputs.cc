@@ -289,8 +289,8 @@ void JobDrafts::Stage(std::string Opts::* flag, std::span<const JobOutput> outpu
       draft = nio::DraftBeside(nio::Path(*place)).text();
       draft_files = place_files;
     }
-    staged.push_back(
-        {std::move(name), std::move(*place), draft + std::string(output.suffix), output.code});
+    staged.push_back({std::move(name), std::move(*place), draft + std::string(output.suffix),
+                      output.code, output.flag_name});
   }
   if (staged.empty()) return;
   std::ranges::move(staged, std::back_inserter(files_));
@@ -321,6 +321,16 @@ ErrorRef JobDrafts::Finish(ErrorRef result) {
   for (const File& file : files_) {
     if (result) break;
     if (!Exists(files, file.draft)) continue;
+    // What the job read or copied would be lost to its result, and so would a copy of an earlier
+    // job that shares it.
+    for (const JobFileRole role : {JobFileRole::kInput, JobFileRole::kCopy}) {
+      if (const std::string* named = NotedForTheJob(file.path, role)) {
+        result = PathError(file.code, file.name, "cannot be written",
+                           Format("it is {}; {} must name another file", *named, file.flag_name));
+        break;
+      }
+    }
+    if (result) break;
     ErrorOr<void> placed = PutInPlace(files, file.draft, file.path);
     if (!placed.ok()) {
       result = PathError(file.code, file.name, "cannot be written", placed.error->message);
@@ -395,6 +405,28 @@ void JobWorkFiles::Finish(bool succeeded) {
     }
   }
   made_.clear();
+}
+
+void JobWorkFiles::NoteInputs(const Opts& opts, std::span<const JobOutput> outputs) {
+  const nio::FileSystem files = nio::GetLocalFileSystem();
+  for (InputFile& input : FilesTheJobReads(files, opts, outputs)) {
+    NoteForTheJob(input.path.text(), JobFileRole::kInput, std::move(input.named));
+  }
+}
+
+void NoteForTheJob(const std::string& path, JobFileRole role, std::string named) {
+  JobWorkFiles* job = running_job;
+  struct stat status{};
+  if (job == nullptr || path.empty() || ::stat(path.c_str(), &status) != 0) return;
+  job->noted_.try_emplace({status.st_dev, status.st_ino}, role, std::move(named));
+}
+
+const std::string* NotedForTheJob(const std::string& path, JobFileRole role) {
+  JobWorkFiles* job = running_job;
+  struct stat status{};
+  if (job == nullptr || ::stat(path.c_str(), &status) != 0) return nullptr;
+  const auto noted = job->noted_.find({status.st_dev, status.st_ino});
+  return noted != job->noted_.end() && noted->second.role == role ? &noted->second.named : nullptr;
 }
 
 bool HoldForTheJob(const std::string& folder) {

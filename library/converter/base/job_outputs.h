@@ -2,8 +2,11 @@
 // source, and the result is written beside itself and put in place only when the job succeeds.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,6 +107,7 @@ class JobDrafts {
     std::string path;  // Where the draft goes: the file, or the file that a link there leads to.
     std::string draft;
     int32_t code;
+    std::string_view flag_name;
   };
 
   // A file that the job's steps write in place, and that a failed job leaves not there.
@@ -126,6 +130,12 @@ class JobDrafts {
   std::vector<NewFile> new_files_;
 };
 
+// What a file that a job notes is to it.
+enum class JobFileRole : uint8_t {
+  kInput,  // a file that it reads: its source, an option file, a picture that an export embeds
+  kCopy,   // a copy of a resource that it writes in tmp_path
+};
+
 // What the job running on this thread makes besides its outputs: the folders on the way to the
 // folder of its copies (tmp_path) and the copies that it adds there. A stop or a crash removes
 // them, and so does the end of a job that fails; a job that succeeds keeps its copies. A folder
@@ -143,18 +153,29 @@ class JobWorkFiles {
   // Ends the job: removes what it made unless it `succeeded`, and then only its empty folders.
   void Finish(bool succeeded);
 
+  // Notes the files that exist among those that the job of `opts` reads, as NoteForTheJob does.
+  void NoteInputs(const Opts& opts, std::span<const JobOutput> outputs);
+
  private:
   friend void MakeForTheJob(const std::function<std::string()>& make);
   friend bool HoldForTheJob(const std::string& folder);
+  friend void NoteForTheJob(const std::string& path, JobFileRole role, std::string named);
+  friend const std::string* NotedForTheJob(const std::string& path, JobFileRole role);
 
   struct Made {
     std::string path;
     nio::StopTicket ticket;
   };
+  struct Noted {
+    JobFileRole role;
+    std::string named;
+  };
 
   JobWorkFiles* outer_;
   std::vector<Made> made_;  // The newest last.
   std::vector<nio::FolderHold> holds_;
+  // By device and inode.
+  std::map<std::pair<dev_t, ino_t>, Noted> noted_;
 };
 
 // Runs `make`, which makes a folder or a file and returns its path, or empty when it made none;
@@ -167,5 +188,12 @@ void MakeForTheJob(const std::function<std::string()>& make);
 // is there once held, as when another job's end removed it meanwhile: the caller makes it again.
 // True without a job on this thread.
 bool HoldForTheJob(const std::string& folder);
+
+// Notes the file at `path`, where one is, as `named` ("the res_path PATH") in `role` for the job
+// running on this thread, so that none of its outputs takes the file's place (JobDrafts::Finish)
+// and no copy takes an input's (NotedForTheJob). Nothing without a job on this thread.
+void NoteForTheJob(const std::string& path, JobFileRole role, std::string named);
+// How the running job noted the file at `path` in `role`, or null.
+const std::string* NotedForTheJob(const std::string& path, JobFileRole role);
 
 }  // namespace brevane::docs::converter

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "bedrock/nio/path/path.h"
+#include "bedrock/text/format.h"
 #include "converter/base/file.h"
+#include "converter/base/job_outputs.h"
 
 namespace brevane::docs::converter {
 
@@ -24,7 +26,17 @@ bool IsFileExist(const std::string& path) {
 ErrorOr<pb::Data> GetResponseData(const std::string& path) {
   std::string text;
   if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
-  return ParseOptionFile<pb::Data>(path, text, false, pb::kJsonToPbError);
+  ErrorOr<pb::Data> data = ParseOptionFile<pb::Data>(path, text, false, pb::kJsonToPbError);
+  RETURN_IF_ERROR(data);
+  // The files that the mappings name are read by an export, or are an earlier import's copies.
+  for (const auto* mappings : {&data->imagemappings(), &data->attachmentmappings()}) {
+    for (const pb::ResourceMapping& mapping : *mappings) {
+      for (const std::string& file : {mapping.from().value(), mapping.to().value()}) {
+        NoteForTheJob(file, JobFileRole::kInput, Format("the file {} that res_path maps", file));
+      }
+    }
+  }
+  return data;
 }
 
 }  // namespace brevane::docs::converter

@@ -186,7 +186,10 @@ ErrorOr<std::string> ExtractLocalUrl(std::string pattern, std::string_view url,
     if (part == "..") return MakeError(pb::kExpUrlPatternInvalid);
   }
   if (!name.empty() && relative.IsAbsolute()) return MakeError(pb::kExpUrlPatternInvalid);
-  return name.empty() ? nio::Path(dir).text() : Join(dir, name);
+  std::string local = name.empty() ? nio::Path(dir).text() : Join(dir, name);
+  NoteForTheJob(local, JobFileRole::kInput,
+                Format("the file {} that a URL of the model leads to", local));
+  return local;
 }
 
 ErrorRef ProcessExportResource(const std::shared_ptr<DocContext>& ctx, const pb::Data& data) {
@@ -309,9 +312,13 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   std::string path;
   if (!copied) {
     path = GetResourcePath(temp_dir_, digest.Finish(), url);
-    // A source named as the copy of one of its own resources would be lost to the copy.
+    // A source named as the copy of one of its own resources would be lost to the copy, and so
+    // would any other file that the job reads.
+    const std::string* input = NotedForTheJob(path, JobFileRole::kInput);
     if (local.IsSameFile(nio::Path(path), nio::Path(source_)).GetOr(false)) {
       copied = MakeError(pb::kMkdirError, Format("{} is the source", path));
+    } else if (input != nullptr) {
+      copied = MakeError(pb::kMkdirError, Format("{} is {}", path, *input));
     } else {
       // A copy under a name that was not there is the job's.
       const bool added = !IsThere(local, nio::Path(path));
@@ -319,6 +326,8 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
         copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
         return added && !copied ? path : std::string();
       });
+      NoteForTheJob(path, JobFileRole::kCopy,
+                    Format("the copy {} of a resource that the job writes", path));
     }
     writing = true;
   }
