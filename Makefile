@@ -24,7 +24,8 @@ test: configure
 # The benchmarks of bench/, then whole jobs beside python-docx and beside LibreOffice saving a
 # presentation again, a presentation streamed slide by slide beside its plain import, text and
 # office pages imported beside LibreOffice and pandoc converting them, a sheet model and its export
-# beside openpyxl, a workbook through the model in one job beside openpyxl and LibreOffice, a CSV
+# beside openpyxl, a workbook through the model in one job beside openpyxl and LibreOffice (its
+# ratios, growth and peak memory beside their goals), a CSV
 # import beside Python's csv module and openpyxl, formula parsing beside its tokenizer, and a million
 # cells applied by the cell appliers and written into a model file, each beside openpyxl; and stops
 # sent in a job's first milliseconds, with how many go unanswered. None fails on a slow result.

@@ -7,10 +7,26 @@ strings and formulas into a second sheet, with merges and a defined name), the p
 peak memory of our one-step round trip (command 4), of openpyxl and of LibreOffice headless
 converting .xlsx to .xlsx, the ratios between them and the growth of each from the smaller
 workbook to the larger; then the import alone (to a model file) and the export alone (from it),
-each with its peak memory and the cells it handles per second. A judge that is not installed is
-left out. A benchmark, not a test: it fails nothing.
+each with its peak memory and the cells it handles per second; last, the figures of the largest
+workbook beside their goals. A judge that is not installed is left out. A benchmark, not a test: it
+fails nothing.
 
-    sheet_road.py PROGRAM [--sizes N...]
+The goals, at 100,000 rows: the round trip in at most a quarter of openpyxl's time and half of
+LibreOffice's, each of our jobs within 0.5 GB at its peak, and at most 11 times the time of
+10,000 rows. What the steps towards them took at 100,000 rows, in processor seconds of the round
+trip (its share of openpyxl's time, of LibreOffice's), of the import alone and of the export
+alone, and the largest peak, measured on a machine that others were loading (openpyxl's own time
+moved from 19 to 29 s between runs):
+
+- every formula parsed as the import reads it, before any step: 8.2 s (0.28, 0.65), 4.0 s,
+  3.8 s, 779 MB;
+- a formula that reads as the one above it moved down takes its model instead of being parsed
+  again, and the formula graphs work out once what they ask of such equal models: 6.3 s (0.33 of
+  a faster openpyxl run, 0.58), 3.4 s, 3.4 s, 779 MB.
+
+The peak is the workbook's: each formula cell keeps a calculation data of its own in the
+worksheet's store, its parsed model a message per reference with a message per field, some
+2.8 KB a formula (the same workbook without its formulas peaks at 233 MB instead of 797).
 """
 
 import sys
@@ -21,6 +37,8 @@ from road_jobs import folders, libreoffice, measure, options
 SHEET, IMPORT, EXPORT, ROUND_TRIP = 1, 1, 2, 4
 BYTES = 2
 SIZES = (10_000, 100_000)
+# The goals, at the largest size.
+OF_OPENPYXL, OF_LIBREOFFICE, PEAK_BYTES, GROWTH = 0.25, 0.5, 2**29, 11
 # The cells of a row of the busy sheet, and of the second sheet.
 ROW_CELLS, DATA_CELLS = 10, 100
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
@@ -176,6 +194,31 @@ def main():
         print(f"growth from {sizes[0]} to {sizes[-1]} rows: ours {large[0][0] / small[0][0]:.1f}x"
               + (f", openpyxl {large[1][0] / small[1][0]:.1f}x" if small[1] and large[1] else "")
               + (f", LibreOffice {large[2][0] / small[2][0]:.1f}x" if small[2] and large[2] else ""))
+    print_goals(results, alone)
+
+
+def print_goals(results, alone):
+    """The figures of the largest workbook beside their goals, each held or missed."""
+    sizes = sorted(results)
+    largest = sizes[-1]
+    (seconds, peak), theirs, lo = results[largest]
+    peak = max([peak] + [job[1] for job in alone[largest]])
+    rows = []
+    if theirs:
+        rows.append(("time of openpyxl's", f"{seconds / theirs[0]:.3f}", seconds / theirs[0],
+                     OF_OPENPYXL, f"{OF_OPENPYXL}"))
+    if lo:
+        rows.append(("time of LibreOffice's", f"{seconds / lo[0]:.3f}", seconds / lo[0],
+                     OF_LIBREOFFICE, f"{OF_LIBREOFFICE}"))
+    rows.append(("peak of any job", f"{peak / 2**20:.0f} MB", peak, PEAK_BYTES,
+                 f"{PEAK_BYTES / 2**20:.0f} MB"))
+    if len(sizes) > 1:
+        growth = seconds / results[sizes[0]][0][0]
+        rows.append((f"time of {sizes[0]} rows'", f"{growth:.1f}x", growth, GROWTH, f"{GROWTH}x"))
+    print(f"goals at {largest} rows:")
+    for name, shown, figure, goal, goal_shown in rows:
+        print(f"  {name:<22} {shown:>8}   at most {goal_shown:<8} "
+              f"{'held' if figure <= goal else 'missed'}")
 
 
 if __name__ == "__main__":
