@@ -196,6 +196,26 @@ class SheetFiltersTest(unittest.TestCase):
         self.assertIn("it is not JSON (the comments that an earlier import wrote are not read "
                       "back)", answer["retMsg"])
 
+    def test_an_import_refuses_a_meta_file_that_is_no_meta_attr(self):
+        # Read as no links at all, each would have cost the workbook its links to local files.
+        meta = self.folder / "meta.json"
+        model = self.folder / "model.json"
+        for name, content in (("random bytes", bytes(range(256)) * 4),
+                              ("nested", b"[" * 1_000_000), ("not JSON", b"{"),
+                              ("unknown member", b'{"links": {}}')):
+            with self.subTest(name):
+                meta.write_bytes(content)
+                model.unlink(missing_ok=True)
+                answer = self.job(IMPORT, src_path=self.source, dst_path=model, out_type=JSON,
+                                  meta_path=meta)
+                self.assertEqual(answer["retCode"], 1001, answer)
+                self.assertIn(f"{meta} cannot be used: ", answer["retMsg"])
+                self.assertFalse(model.exists())
+        meta.write_bytes(b"")
+        answer = self.job(IMPORT, src_path=self.source, dst_path=model, out_type=JSON,
+                          meta_path=meta)
+        self.assertEqual(answer["retCode"], 0, answer)
+
     def test_an_export_takes_the_threads_of_the_side_file(self):
         side = self.folder / "comments.pb"
         model = self.folder / "model.json"

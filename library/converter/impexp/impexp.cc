@@ -1,5 +1,11 @@
 #include "converter/impexp/impexp.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -96,6 +102,28 @@ bool SourceExists(const std::string& path) {
   return nio::GetLocalFileSystem().FileExists(nio::Path(path)).GetOr(false);
 }
 
+// What a source whose name alone makes it an office document (`type`) is instead, by what the job
+// finds of it: one that it may not read, an empty one, or one that is neither a package nor a
+// compound file; nothing where its content bears its name out, or for other types.
+std::optional<std::string> NotWhatItsNameSays(const std::string& source, ImportFileType type) {
+  if (type != ImportFileType::kDocx && type != ImportFileType::kXlsx &&
+      type != ImportFileType::kPptx && type != ImportFileType::kLegacy03) {
+    return std::nullopt;
+  }
+  const int file = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return Format("{} cannot be read: {}", source, std::strerror(errno));
+  struct stat status{};
+  const bool empty = ::fstat(file, &status) == 0 && status.st_size == 0;
+  ::close(file);
+  if (empty) return Format("{} is empty", source);
+  const ooxml::crypt::IOFileType content = ooxml::crypt::ReadFileType(source);
+  if (content >= ooxml::crypt::kDocx && content <= ooxml::crypt::kPpt) return std::nullopt;
+  return Format(
+      "{} is no office document, whatever its name says: neither a ZIP package nor a "
+      "compound file",
+      source);
+}
+
 // Why the kind has no importer for the source, for a person: a source that does not exist is
 // told as such whatever its name says, and one that exists by what it is and which doc_type
 // reads it.
@@ -104,6 +132,9 @@ ErrorRef Unreadable(std::string_view path, ImportFileType type, const ErrorRef& 
   if (refused.code() != kNotSupportedKind.code) return refused.Clone();
   if (!SourceExists(source)) {
     return ooxml::importer::kFileNotFoundError("the source does not exist: {}", source);
+  }
+  if (std::optional<std::string> instead = NotWhatItsNameSays(source, type)) {
+    return MakeError(refused.code(), Format("{}: {}", refused->message, *instead));
   }
   return MakeError(refused.code(),
                    Format("{}: {}", refused->message, SourceAndImporter(source, type)));

@@ -133,7 +133,13 @@ ErrorRef TxtProcessor::Process(std::shared_ptr<CommandListener> command_listener
                                const std::string& path, const SliceOption& slice) {
   ErrorOr<nio::BufferedSource> source = nio::GetLocalFileSystem().OpenBufferedRead(nio::Path(path));
   if (!source.ok()) return kTxtReadError();
-  return Process(std::move(command_listener), std::move(event_listener), *source, slice);
+  ErrorRef processed =
+      Process(std::move(command_listener), std::move(event_listener), *source, slice);
+  if (processed.code() == kTxtNotTextError.code) {
+    return kTxtNotTextError("{} {}: its bytes are no text in any encoding",
+                            kTxtNotTextError.message, path);
+  }
+  return processed;
 }
 
 ErrorRef TxtProcessor::Process(std::shared_ptr<CommandListener> command_listener,

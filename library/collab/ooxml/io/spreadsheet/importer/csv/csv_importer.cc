@@ -261,7 +261,12 @@ ErrorRef CsvProcessor::Process(const std::shared_ptr<CommandListener>& listener,
                                const std::string& path) {
   ErrorOr<std::string> bytes = ReadBytes(path);
   RETURN_IF_ERROR(bytes);
-  return ProcessBytes(listener, std::move(*bytes.val));
+  ErrorRef processed = ProcessBytes(listener, std::move(*bytes.val));
+  if (processed.code() == kCsvNotTextError.code) {
+    return kCsvNotTextError("{} {}: its bytes are no text in any encoding",
+                            kCsvNotTextError.message, path);
+  }
+  return processed;
 }
 
 ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& listener,
