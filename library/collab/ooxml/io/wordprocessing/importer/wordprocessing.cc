@@ -371,59 +371,102 @@ std::string FindDocumentNsPrefix(const NamespaceMapPtr& namespaces) {
   return {};
 }
 
-std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::string& prefix) {
-  const std::string open = "<" + prefix + ":sectPr";
-  const std::string close = "</" + prefix + ":sectPr>";
-  const int64_t size = buffer.Size();
-  // The next tag of a section's properties from `from`, but not of sectPrChange and the like:
-  // its position, and whether it opens, closes, or is empty.
-  enum class Tag { kNone, kOpen, kClose, kEmpty };
-  const auto next_tag = [&](int64_t from) -> std::pair<int64_t, Tag> {
+namespace {
+
+// The tags of one element in a text that is not parsed.
+enum class Tag { kNone, kOpen, kClose, kEmpty };
+
+class TagScanner {
+ public:
+  TagScanner(const nio::Buffer& buffer, std::string_view qualified_name)
+      : buffer_(buffer),
+        open_("<" + std::string(qualified_name)),
+        close_("</" + std::string(qualified_name) + ">") {}
+
+  // The next tag of the element from `from`, but not of one whose name only starts with it: its
+  // position, and whether it opens, closes, or is empty.
+  std::pair<int64_t, Tag> Next(int64_t from) const {
+    const int64_t size = buffer_.Size();
     for (int64_t at = from; at < size;) {
-      const int64_t opening = buffer.Find(at, nio::ByteSource(open));
-      const int64_t closing = buffer.Find(at, nio::ByteSource(close));
+      const int64_t opening = buffer_.Find(at, nio::ByteSource(open_));
+      const int64_t closing = buffer_.Find(at, nio::ByteSource(close_));
       if (closing >= 0 && (opening < 0 || closing < opening)) return {closing, Tag::kClose};
       if (opening < 0) return {-1, Tag::kNone};
-      const int64_t after = opening + static_cast<int64_t>(open.size());
-      const char next = after < size ? buffer.PeekAt(after) : '\0';
+      const int64_t after = opening + static_cast<int64_t>(open_.size());
+      const char next = after < size ? buffer_.PeekAt(after) : '\0';
       if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\r' ||
           next == '\n') {
-        const int64_t end = buffer.Find(after, '>');
+        const int64_t end = buffer_.Find(after, '>');
         if (end < 0) return {-1, Tag::kNone};
-        return {opening, buffer.PeekAt(end - 1) == '/' ? Tag::kEmpty : Tag::kOpen};
+        return {opening, buffer_.PeekAt(end - 1) == '/' ? Tag::kEmpty : Tag::kOpen};
       }
       at = after;
     }
     return {-1, Tag::kNone};
+  }
+
+  // The end of the element whose tag `tag` stands at `head`, past what it holds, nested elements
+  // of its name among them; -1 where the text is cut off.
+  int64_t End(int64_t head, Tag tag) const {
+    if (tag == Tag::kEmpty) return buffer_.Find(head, '>') + 1;
+    int depth = 1;
+    int64_t at = head + static_cast<int64_t>(open_.size());
+    while (depth > 0) {
+      const auto [position, inner] = Next(at);
+      if (inner == Tag::kNone) return -1;
+      if (inner == Tag::kOpen) ++depth;
+      if (inner == Tag::kClose) --depth;
+      at = position + static_cast<int64_t>(inner == Tag::kClose ? close_.size() : open_.size());
+    }
+    return at;
+  }
+
+  size_t close_size() const { return close_.size(); }
+
+ private:
+  const nio::Buffer& buffer_;
+  std::string open_;
+  std::string close_;
+};
+
+}  // namespace
+
+std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::string& prefix) {
+  const TagScanner sections(buffer, prefix + ":sectPr");
+  // A section's properties inside a markup-compatibility block are read with the whole block, which
+  // the section table resolves as the body does: those of the branch that the body does not take
+  // are no section. The handlers know the block only under this prefix.
+  const TagScanner blocks(buffer, "mc:AlternateContent");
+  // The next whole block from `at`: its start and end, or -1 for none.
+  const auto next_block = [&blocks](int64_t at) -> std::pair<int64_t, int64_t> {
+    while (true) {
+      const auto [position, tag] = blocks.Next(at);
+      if (tag == Tag::kNone) return {-1, -1};
+      if (tag == Tag::kOpen) {
+        const int64_t end = blocks.End(position, tag);
+        return end < 0 ? std::pair<int64_t, int64_t>{-1, -1} : std::pair{position, end};
+      }
+      at = position + 1;
+    }
   };
+  std::pair<int64_t, int64_t> block = next_block(0);
   std::vector<nio::Buffer> fragments;
   int64_t from = 0;
   while (true) {
-    const auto [head, tag] = next_tag(from);
+    const auto [head, tag] = sections.Next(from);
     if (tag == Tag::kNone) break;
     if (tag == Tag::kClose) {  // A stray end tag.
-      from = head + static_cast<int64_t>(close.size());
+      from = head + static_cast<int64_t>(sections.close_size());
       continue;
     }
-    int64_t end = -1;
-    if (tag == Tag::kEmpty) {
-      end = buffer.Find(head, '>') + 1;
-    } else {
-      // Nested properties, as of a tracked change, belong to the outer ones.
-      int depth = 1;
-      int64_t at = head + static_cast<int64_t>(open.size());
-      while (depth > 0) {
-        const auto [position, inner] = next_tag(at);
-        if (inner == Tag::kNone) break;
-        if (inner == Tag::kOpen) ++depth;
-        if (inner == Tag::kClose) --depth;
-        at = position + static_cast<int64_t>(inner == Tag::kClose ? close.size() : open.size());
-        if (depth == 0) end = at;
-      }
-      if (end < 0) break;  // Cut off.
-    }
+    while (block.first >= 0 && block.second <= head) block = next_block(block.second);
+    const bool in_block = block.first >= 0 && block.first < head;
+    const int64_t start = in_block ? block.first : head;
+    // Nested properties, as of a tracked change, belong to the outer ones.
+    const int64_t end = in_block ? block.second : sections.End(head, tag);
+    if (end < 0) break;  // Cut off.
     nio::Buffer fragment;
-    buffer.PeekAt(head, fragment, end - head);
+    buffer.PeekAt(start, fragment, end - start);
     fragments.push_back(std::move(fragment));
     from = end;
   }

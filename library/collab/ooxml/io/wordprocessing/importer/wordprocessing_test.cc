@@ -275,6 +275,18 @@ TEST_F(WordprocessingImporterTest, ReadsSectionsAheadOnlyUnderAPrefix) {
   EXPECT_EQ(sliced.events.back(), 5);
 }
 
+// A markup-compatibility block whose choice, which requires the namespace of `required`, ends a
+// section of width `chosen`, and whose fallback one of width `fallback`.
+std::string Alternatives(std::string_view required, int chosen, int fallback) {
+  return fmt::format(
+      R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/)"
+      R"(2006"><mc:Choice xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" )"
+      R"(xmlns:x="urn:unknown" Requires="{}"><w:p><w:pPr><w:sectPr><w:pgSz w:w="{}"/>)"
+      R"(</w:sectPr></w:pPr></w:p></mc:Choice><mc:Fallback><w:p><w:pPr><w:sectPr>)"
+      R"(<w:pgSz w:w="{}"/></w:sectPr></w:pPr></w:p></mc:Fallback></mc:AlternateContent>)",
+      required, chosen, fallback);
+}
+
 TEST_F(WordprocessingImporterTest, SlicesReadEverySectionAhead) {
   std::string body;
   for (int i = 0; i < 30; ++i) body += "<w:p><w:r><w:t>some text of a paragraph</w:t></w:r></w:p>";
@@ -282,7 +294,10 @@ TEST_F(WordprocessingImporterTest, SlicesReadEverySectionAhead) {
       "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"1\"/><w:sectPrChange w:id=\"9\"><w:sectPr>"
       "<w:pgSz w:w=\"7\"/></w:sectPr></w:sectPrChange></w:sectPr></w:pPr></w:p>" +
       body + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + body +
-      "<w:p><w:pPr><w:sectPrX/></w:pPr></w:p><w:sectPr><w:pgSz w:w=\"3\"/></w:sectPr>";
+      "<w:p><w:pPr><w:sectPrX/></w:pPr></w:p>" + body +
+      // Of a section break in a markup-compatibility block, the branch taken counts alone.
+      Alternatives("w14", 4, 5) + body + Alternatives("x", 6, 7) + body +
+      "<w:sectPr><w:pgSz w:w=\"3\"/></w:sectPr>";
   const std::string path = Write({.document_xml = DocumentXml(body)});
   const Result whole = Import(path);
   const Result sliced = Import(path, {.mode = core::ImportMode::kSliced, .size = 50});
@@ -295,6 +310,13 @@ TEST_F(WordprocessingImporterTest, SlicesReadEverySectionAhead) {
     return text;
   };
   EXPECT_EQ(sections(*sliced.document), sections(*whole.document));
+  const std::string read = sections(*whole.document);
+  for (const std::string_view width : {":4 ", ":7 "}) {
+    EXPECT_NE(read.find(width), std::string::npos) << read;
+  }
+  for (const std::string_view width : {":5 ", ":6 "}) {
+    EXPECT_EQ(read.find(width), std::string::npos) << read;
+  }
   EXPECT_EQ(std::count(whole.events.begin(), whole.events.end(), 3), 0);
 }
 

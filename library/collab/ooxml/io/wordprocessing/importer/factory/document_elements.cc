@@ -292,6 +292,9 @@ const ElementRow kDocumentRows[] = {
 
 const ElementRow kSectionRows[] = {
     Row<CTSkeletonSectPrHandler>(kW, "sectPr"),
+    // A markup-compatibility block around section properties: the branch that the body reads.
+    Row<AlternateContentHandler>(xmlns::kMc, "AlternateContent"),
+    Row<KeptFallbackHandler>(xmlns::kMc, "Fallback"),
     MappedRow<model::CTPageBorders>(kW, "pgBorders"),
     Row<MarkHandler>(kW, "footnoteRef", &kFootnoteRef),
     Row<MarkHandler>(kW, "endnoteRef", &kEndnoteRef),

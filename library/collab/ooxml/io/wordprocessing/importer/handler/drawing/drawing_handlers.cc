@@ -165,9 +165,13 @@ ErrorRef AlternateContentHandler::OnProcessStart(const PartContextPtr& context,
   const TreeNodePtr chosen = HandleMarkupCompatibility(block, kPrefixes);
   if (!chosen || chosen == block || !factory().processor) return {};
   factory().processor->part_context = context;
-  // What the chosen element holds is imported as if it stood here; a failure of the walk inside
-  // it is the walk's, as it would be without the block.
-  return (*factory().processor)(chosen);
+  // What the chosen element holds is imported as if it stood here, in the scope around the block:
+  // a paragraph that ends a section finds the section's scope. A failure of the walk inside it is
+  // the walk's, as it would be without the block.
+  committer().LeaveScope();
+  ErrorRef status = (*factory().processor)(chosen);
+  committer().EnterScope(name());
+  return status;
 }
 
 bool KeptFallbackHandler::IsEnabled() {
