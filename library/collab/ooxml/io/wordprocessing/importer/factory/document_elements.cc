@@ -172,6 +172,8 @@ constexpr std::string_view kIdStringElements[] = {"numIdMacAtCleanup", "lvlPicBu
                                                   "abstractNumId"};
 constexpr std::string_view kMergeElements[] = {"vMerge", "hMerge"};
 constexpr std::string_view kLanguageElements[] = {"themeFontLang", "lid"};
+// Unsigned, as the schema says, also inside a mapped w:ffData: a w:tabIndex of "-1" is left out,
+// since written back it would make the document invalid.
 constexpr std::string_view kUnsignedDecimalNumberElements[] = {"tabIndex"};
 
 void AddRecords(std::vector<ElementRow>& rows, std::span<const std::string_view> names,
@@ -363,7 +365,9 @@ const MappingRule kMappingRules[] = {
     {.element = "embedItalic", .kind = kOnOff, .attribute = attr::W("subsetted")},
     {.element = "embedBoldItalic", .kind = kOnOff, .attribute = attr::W("subsetted")},
     // Content controls: the first building block of a placeholder, gallery, category and
-    // uniqueness count; a data binding needs both its path and its store.
+    // uniqueness count; a data binding needs both its path and its store. A lock, calendar or date
+    // mapping without a value stays without one, which means the default that a strict reading
+    // would write out.
     {.parent = "placeholder", .element = "docPart", .kind = kFirst},
     {.parent = "sdtPr", .element = "text", .kind = kOnOff, .attribute = attr::W("multiLine")},
     {.parent = "sdtPr", .element = "dataBinding", .kind = kRequired, .attribute = attr::W("xpath")},
