@@ -202,6 +202,7 @@ class SheetFiltersTest(unittest.TestCase):
         model = self.folder / "model.json"
         for name, content in (("random bytes", bytes(range(256)) * 4),
                               ("nested", b"[" * 1_000_000), ("not JSON", b"{"),
+                              ("repeated key", b'{"attLinks": {}, "attLinks": {}}'),
                               ("unknown member", b'{"links": {}}')):
             with self.subTest(name):
                 meta.write_bytes(content)
@@ -238,7 +239,11 @@ class SheetFiltersTest(unittest.TestCase):
         self.assertLess(texts["A1"].index("early"), texts["A1"].index("late"))
         self.assertIn("kept", texts["B2"])
         self.assertNotIn("dropped", texts["B2"])
-        for content, code in ((None, 1005), ("", 1085), ('{"anchors": 3}', 1001), ("{}", 0)):
+        # A list in place of an anchor, or a key written twice, is no Anchors either, though the
+        # protobuf library reads past both.
+        for content, code in ((None, 1005), ("", 1085), ('{"anchors": 3}', 1001), ("{}", 0),
+                              ('{"anchors": [[]]}', 1001),
+                              ('{"anchors": [{"anchor": "A", "anchor": "B"}]}', 1001)):
             with self.subTest(content=content):
                 anchors.unlink(missing_ok=True)
                 if content is not None:

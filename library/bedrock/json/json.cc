@@ -104,4 +104,48 @@ Json ParseJsonOrDiscarded(std::string_view text) {
   return Json(std::make_unique<Value>(Value::parse(text, nullptr, /*allow_exceptions=*/false)));
 }
 
+namespace {
+
+// The parser's events, handed on to JsonEvents.
+class EventsSax : public nlohmann::json_sax<Value> {
+ public:
+  explicit EventsSax(JsonEvents& events) : events_(events) {}
+
+  bool null() override { return events_.Value(JsonValueType::kNull); }
+  bool boolean(bool) override { return events_.Value(JsonValueType::kBoolean); }
+  bool number_integer(number_integer_t) override { return events_.Value(JsonValueType::kInteger); }
+  bool number_unsigned(number_unsigned_t) override {
+    return events_.Value(JsonValueType::kInteger);
+  }
+  bool number_float(number_float_t, const string_t&) override {
+    return events_.Value(JsonValueType::kNumber);
+  }
+  bool string(string_t&) override { return events_.Value(JsonValueType::kString); }
+  bool binary(binary_t&) override { return events_.Value(JsonValueType::kString); }
+  bool start_object(std::size_t) override { return events_.Value(JsonValueType::kObject); }
+  bool key(string_t& key) override { return events_.Key(key); }
+  bool end_object() override { return events_.End(); }
+  bool start_array(std::size_t) override { return events_.Value(JsonValueType::kArray); }
+  bool end_array() override { return events_.End(); }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& error) override {
+    error_ = ExceptionToError(error);
+    return false;
+  }
+
+  ErrorRef TakeError() { return std::move(error_); }
+
+ private:
+  JsonEvents& events_;
+  ErrorRef error_;
+};
+
+}  // namespace
+
+ErrorRef VisitJson(std::string_view text, JsonEvents& events) {
+  EventsSax sax(events);
+  Value::sax_parse(text, &sax);
+  return sax.TakeError();
+}
+
 }  // namespace brevane::docs::json

@@ -143,4 +143,21 @@ ErrorOr<Json> ParseJson(std::string_view text);
 // Gives a missing value when `text` is not JSON.
 Json ParseJsonOrDiscarded(std::string_view text);
 
+// The events of a JSON text in their order, for a check of what its values alone do not keep: the
+// keys of each object as they are written, repeats among them, and how values nest. Each returns
+// false to end the reading.
+class JsonEvents {
+ public:
+  virtual ~JsonEvents() = default;
+  // A value begins: a scalar of `type`, or an object or an array that End closes.
+  virtual bool Value(JsonValueType type) = 0;
+  // The key of the member whose value comes next.
+  virtual bool Key(std::string_view key) = 0;
+  virtual bool End() = 0;
+};
+
+// Reads `text` through `events`, without building its values. InvalidArgumentError with the
+// parser's message when `text` is not JSON; null also where `events` ended the reading.
+ErrorRef VisitJson(std::string_view text, JsonEvents& events);
+
 }  // namespace brevane::docs::json

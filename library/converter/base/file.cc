@@ -12,11 +12,14 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bedrock/error/path_error.h"
+#include "bedrock/json/json.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/local/local_file_system.h"
@@ -68,6 +71,161 @@ ErrorRef NotTheMessage(int32_t code, const std::string& path,
       code, path, "cannot be used",
       Format("it does not read as {} JSON: {}", message.GetDescriptor()->name(), parsed->message),
       text);
+}
+
+// How deeply an option file's values may nest: as deeply as the protobuf library's JSON parser
+// reads them.
+constexpr size_t kOptionFileDepth = 100;
+
+// What the protobuf library reads past in an option file, so that a file that is no instance of
+// its message still answers 0: a key written twice in one object, of which the last wins, and an
+// array where a list's element, a message, belongs, read as an empty message.
+class OptionFileShape : public json::JsonEvents {
+ public:
+  explicit OptionFileShape(const google::protobuf::Descriptor& message) : root_(message) {}
+
+  bool Value(json::JsonValueType type) override {
+    const bool container =
+        type == json::JsonValueType::kObject || type == json::JsonValueType::kArray;
+    Frame next = Expected();
+    // A scalar where an object belongs, the protobuf library refuses itself.
+    const bool structured = next.kind == Frame::kMessage || next.kind == Frame::kMap;
+    if (type != json::JsonValueType::kNull &&
+        ((structured && type == json::JsonValueType::kArray) ||
+         (next.kind == Frame::kList && type != json::JsonValueType::kArray))) {
+      fault_ = Format("{} holds {} where {} belongs", Where(), Kind(type), next.what);
+      return false;
+    }
+    if (!container) return true;
+    if (next.kind == Frame::kScalar) next.kind = Frame::kAny;
+    if (frames_.size() == kOptionFileDepth) {
+      fault_ = Format("its values nest deeper than {}", kOptionFileDepth);
+      return false;
+    }
+    frames_.push_back(std::move(next));
+    return true;
+  }
+
+  bool Key(std::string_view key) override {
+    Frame& frame = frames_.back();
+    if (!frame.keys.emplace(key).second) {
+      fault_ = Format("it names \"{}\" twice in one object", Shown(key));
+      return false;
+    }
+    frame.member = nullptr;
+    if (frame.kind == Frame::kMessage) {
+      // The option messages have a few fields each.
+      for (int i = 0; i < frame.message->field_count() && frame.member == nullptr; ++i) {
+        const google::protobuf::FieldDescriptor* field = frame.message->field(i);
+        if (field->json_name() == key || field->name() == key) frame.member = field;
+      }
+    }
+    frame.key = key;
+    return true;
+  }
+
+  bool End() override {
+    frames_.pop_back();
+    return true;
+  }
+
+  const std::string& fault() const { return fault_; }
+
+ private:
+  struct Frame {
+    enum Kind { kMessage, kMap, kList, kScalar, kAny } kind = kAny;
+    const google::protobuf::Descriptor* message = nullptr;     // kMessage
+    const google::protobuf::FieldDescriptor* field = nullptr;  // kMap, kList: whose they are
+    std::string what;  // What the value is, for a fault: "a list", "an Anchor".
+    std::set<std::string, std::less<>> keys;
+    const google::protobuf::FieldDescriptor* member = nullptr;  // Of the last key, if known.
+    std::string key;
+  };
+
+  // Whether the JSON of `field`'s values is the protobuf library's own: the well-known types
+  // (wrappers, Struct, Any, times) have forms of their own.
+  static bool IsPlainMessage(const google::protobuf::FieldDescriptor& field) {
+    return field.cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE &&
+           field.message_type()->file()->package() != "google.protobuf";
+  }
+
+  static Frame ValueOf(const google::protobuf::FieldDescriptor& field) {
+    if (!IsPlainMessage(field)) return {.kind = Frame::kScalar};
+    return {.kind = Frame::kMessage,
+            .message = field.message_type(),
+            .what = Format("an object ({})", field.message_type()->name())};
+  }
+
+  // What the value that begins now must be.
+  Frame Expected() const {
+    if (frames_.empty()) return {.kind = Frame::kMessage, .message = &root_, .what = "an object"};
+    const Frame& frame = frames_.back();
+    switch (frame.kind) {
+      case Frame::kMessage: {
+        const google::protobuf::FieldDescriptor* field = frame.member;
+        if (field == nullptr) return {};
+        if (field->is_map()) return {.kind = Frame::kMap, .field = field, .what = "an object"};
+        if (field->is_repeated()) return {.kind = Frame::kList, .field = field, .what = "a list"};
+        return ValueOf(*field);
+      }
+      case Frame::kMap:
+        return ValueOf(*frame.field->message_type()->map_value());
+      case Frame::kList:
+        return ValueOf(*frame.field);
+      default:
+        return {};
+    }
+  }
+
+  // Where the value that begins now is.
+  std::string Where() const {
+    if (frames_.empty()) return "the file";
+    const Frame& frame = frames_.back();
+    if (frame.kind == Frame::kList) return Format("the list {}", frame.field->json_name());
+    return Format("the member {}", Shown(frame.key));
+  }
+
+  static std::string_view Kind(json::JsonValueType type) {
+    switch (type) {
+      case json::JsonValueType::kObject:
+        return "an object";
+      case json::JsonValueType::kArray:
+        return "a list";
+      case json::JsonValueType::kString:
+        return "a text";
+      case json::JsonValueType::kBoolean:
+        return "true or false";
+      default:
+        return "a number";
+    }
+  }
+
+  // A key fit to be named in a message: its first characters, each control character as "?".
+  static std::string Shown(std::string_view key) {
+    constexpr size_t kShown = 40;
+    std::string shown(key.substr(0, kShown));
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    return key.size() > kShown ? shown + "..." : shown;
+  }
+
+  const google::protobuf::Descriptor& root_;
+  std::vector<Frame> frames_;
+  std::string fault_;
+};
+
+// The option file's JSON as OptionFileShape checks it, then as JsonToPb reads it.
+ErrorRef OptionJsonToPb(std::string_view text, bool ignore_unknown,
+                        google::protobuf::Message& message) {
+  OptionFileShape shape(*message.GetDescriptor());
+  ErrorRef visited = json::VisitJson(WithoutLeadingMarks(text), shape);
+  if (!shape.fault().empty()) {
+    message.Clear();
+    return MakeError(pb::kJsonToPbError, shape.fault());
+  }
+  static_cast<void>(visited);  // What is no JSON, the protobuf library words.
+  return JsonToPb(text, ignore_unknown, message);
 }
 
 constexpr char kTypeUrlPrefix[] = "type.googleapis.com";
@@ -147,7 +305,7 @@ ErrorRef ParseOptionFile(const std::string& path, std::string_view content, bool
     message.Clear();
     return PathError(code, path, "cannot be used", "it is empty", text);
   }
-  ErrorRef parsed = JsonToPb(content, ignore_unknown, message);
+  ErrorRef parsed = OptionJsonToPb(content, ignore_unknown, message);
   if (parsed) return NotTheMessage(code, path, message, parsed, text);
   return {};
 }
@@ -266,14 +424,30 @@ ErrorRef BytesToPb(std::span<const char> bytes, google::protobuf::Message& messa
   return {};
 }
 
-ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
-                            google::protobuf::Message& message) {
+namespace {
+
+// The JSON file at `path` read whole into `message` by `parse`, which takes its text.
+ErrorRef ReadJsonFileBy(const std::string& path, google::protobuf::Message& message,
+                        ErrorRef (*parse)(std::string_view, bool, google::protobuf::Message&),
+                        bool ignore_unknown) {
   std::string text;
   if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
   if (text.empty()) return UnusableFile(pb::kFileEmpty, path);
-  ErrorRef parsed = JsonToPb(text, ignore_unknown, message);
+  ErrorRef parsed = parse(text, ignore_unknown, message);
   if (parsed) return UnparsedJsonFile(path, message, parsed);
   return {};
+}
+
+}  // namespace
+
+ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
+                            google::protobuf::Message& message) {
+  return ReadJsonFileBy(path, message, JsonToPb, ignore_unknown);
+}
+
+ErrorRef ReadOptionFile(const std::string& path, bool ignore_unknown,
+                        google::protobuf::Message& message) {
+  return ReadJsonFileBy(path, message, OptionJsonToPb, ignore_unknown);
 }
 
 ErrorRef ModelContentToPb(std::string_view content, bool ignore_unknown,

@@ -85,6 +85,11 @@ ErrorRef ModelContentToPb(std::string_view content, bool ignore_unknown,
 // 1005 when unreadable, 1085 when empty, 1001 (UnparsedJsonFile) when it is not the message.
 ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
                             google::protobuf::Message& message);
+// As ReadPbFromJsonFile, for an option file, which is small: a file that the protobuf library
+// reads but that is no instance of `message` (a key written twice in one object, a list where an
+// object belongs) answers 1001 too.
+ErrorRef ReadOptionFile(const std::string& path, bool ignore_unknown,
+                        google::protobuf::Message& message);
 // JSON or bytes by the first byte: 1007 when the file cannot be opened, 1004 or 1005 when it cannot
 // be read, 1085 when empty, 1001 (UnparsedJsonFile) or 1003 when it is not the message.
 ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
@@ -124,6 +129,12 @@ template <typename T>
 ErrorOr<T> ReadPbFromJsonFile(const std::string& path, bool ignore_unknown) {
   auto message = std::make_shared<T>();
   RETURN_IF_ERROR(ReadPbFromJsonFile(path, ignore_unknown, *message));
+  return MakeOKWithShared(std::move(message));
+}
+template <typename T>
+ErrorOr<T> ReadOptionFile(const std::string& path, bool ignore_unknown) {
+  auto message = std::make_shared<T>();
+  RETURN_IF_ERROR(ReadOptionFile(path, ignore_unknown, *message));
   return MakeOKWithShared(std::move(message));
 }
 template <typename T>

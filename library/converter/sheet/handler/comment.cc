@@ -60,7 +60,7 @@ ErrorRef ReadCommentMaps(const std::string& path, pb::CommentMaps& maps) {
                             "read back): {}",
                             kCommentFileUse));
   }
-  ErrorRef read = ReadPbFromJsonFile(path, false, maps);
+  ErrorRef read = ReadOptionFile(path, false, maps);
   if (read.code() != pb::kJsonToPbError) return read;
   return MakeError(pb::kJsonToPbError, Format("{}; {}", read->message, kCommentFileUse));
 }
@@ -113,7 +113,7 @@ ErrorRef CommentHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {
   const std::string& path = ctx->opts->comment_path;
   if (path.empty()) return {};
   pb::Anchors anchors;
-  RETURN_IF_ERROR(ReadPbFromJsonFile(path, false, anchors));
+  RETURN_IF_ERROR(ReadOptionFile(path, false, anchors));
   auto collector = std::make_shared<SheetCommentCollector>();
   for (const pb::Anchor& anchor : anchors.anchors()) {
     ooxml::sheet::CommentThread thread;

@@ -304,7 +304,7 @@ ErrorRef HyperlinkHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx)
                       ? nullptr
                       : std::dynamic_pointer_cast<Workbook>(ctx->impexp_ctx->docs);
   if (workbook == nullptr) return {};
-  ErrorOr<pb::MetaAttr> meta = ReadPbFromJsonFile<pb::MetaAttr>(opts.meta_path, false);
+  ErrorOr<pb::MetaAttr> meta = ReadOptionFile<pb::MetaAttr>(opts.meta_path, false);
   // A file that is no MetaAttr would cost the workbook its links to local attachments unsaid; an
   // empty one holds none to restore.
   if (!meta.ok() && meta.code() != pb::kFileEmpty) return std::move(meta.error);

@@ -10,7 +10,7 @@ namespace brevane::docs::converter::word::handler {
 ErrorRef RevisionsHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   const std::string& path = ctx->opts->uid_path;
   if (path.empty()) return {};
-  ErrorOr<pb::UidMaps> names = ReadPbFromJsonFile<pb::UidMaps>(path, false);
+  ErrorOr<pb::UidMaps> names = ReadOptionFile<pb::UidMaps>(path, false);
   if (names.code() == pb::kFileEmpty) return {};
   RETURN_IF_ERROR(names);
   auto collector = std::make_shared<ooxml::exporter::doc::RevisionCollector>();

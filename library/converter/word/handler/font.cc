@@ -61,7 +61,7 @@ std::set<std::string> FontHandler::GetFontNameSet(const core::doc::Document& doc
 ErrorRef FontHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   const Opts& opts = *ctx->opts;
   if (opts.switch_path.empty()) return {};
-  ErrorOr<pb::Switches> switches = ReadPbFromJsonFile<pb::Switches>(opts.switch_path, false);
+  ErrorOr<pb::Switches> switches = ReadOptionFile<pb::Switches>(opts.switch_path, false);
   RETURN_IF_ERROR(switches);
   core::doc::Document* document = DocumentOf(*ctx);
   if (document == nullptr) return {};
