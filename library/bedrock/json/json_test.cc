@@ -65,5 +65,34 @@ TEST(Json, ParsesHostileTextWithoutThrowingOrRecursing) {
   EXPECT_TRUE(ParseJson(std::string(500'000, '[') + std::string(500'000, ']')).ok());
 }
 
+// Writes each event as a character, the keys as they are written: "{k" a key, "s" a scalar.
+class Trace : public JsonEvents {
+ public:
+  bool Value(JsonValueType type) override {
+    trace += type == JsonValueType::kObject ? "{" : type == JsonValueType::kArray ? "[" : "s";
+    return true;
+  }
+  bool Key(std::string_view key) override {
+    trace += key;
+    return key != "stop";
+  }
+  bool End() override {
+    trace += ")";
+    return true;
+  }
+  std::string trace;
+};
+
+TEST(Json, VisitsTheEventsOfATextInOrderWithItsKeysAsWritten) {
+  Trace events;
+  EXPECT_FALSE(VisitJson(R"({"a": [1, {"b": null}], "a": "x"})", events));
+  EXPECT_EQ(events.trace, "{a[s{bs))as)");
+  Trace stopped;
+  EXPECT_FALSE(VisitJson(R"({"stop": 1, "later": 2})", stopped));
+  EXPECT_EQ(stopped.trace, "{stop");
+  Trace broken;
+  EXPECT_TRUE(VisitJson("{\"a\": ", broken));
+}
+
 }  // namespace
 }  // namespace brevane::docs::json
