@@ -6,6 +6,7 @@ import json
 import os
 import pathlib
 import random
+import re
 import shutil
 import subprocess
 import tempfile
@@ -553,6 +554,9 @@ class TextImportTest(unittest.TestCase):
             ('<p><font color="#ff0000" face="Arial" size="5">font</font></p>',
              [("font", {"color": {"ff0000"}, "rFonts": {"Arial"}, "sz": {"36"}})]),
             ('<p><font size="+1">bigger</font></p>', [("bigger", {"sz": {"27"}})]),
+            # Colours without their "#", and a step too large for any sum, held to size 7.
+            ('<p><font color="0000ff" size="+2147483647">largest</font></p>',
+             [("largest", {"color": {"0000ff"}, "sz": {"72"}})]),
             ('<p><mark>marked</mark></p>', [("marked", {"shd": {"ffff00"}, "color": {"000000"}})]),
             # The style sheet outranks an attribute.
             ('<style>p { text-align: left }</style><p align="right">css</p>',
@@ -573,12 +577,33 @@ class TextImportTest(unittest.TestCase):
 
     def test_old_attributes_colour_tables_and_cells(self):
         [body] = self.exported_parts(
-            "page.html", '<table bgcolor="#00ff00"><tr><td bgcolor="yellow">a</td><td>b</td></tr>'
-            '</table>', "word/document.xml")
+            "page.html", '<table bgcolor="#00ff00"><tr><td bgcolor="yellow">a</td>'
+            '<td bgcolor="ff0000">b</td></tr></table>', "word/document.xml")
         table = body.find(f"{W_MAIN}body/{W_MAIN}tbl")
         self.assertEqual(table.find(f"{W_MAIN}tblPr/{W_MAIN}shd").get(W_MAIN + "fill"), "00ff00")
         fills = [cell.find(f"{W_MAIN}tcPr/{W_MAIN}shd") for cell in table.iter(W_MAIN + "tc")]
-        self.assertEqual(fills[0].get(W_MAIN + "fill"), "ffff00")
+        self.assertEqual([fill.get(W_MAIN + "fill") for fill in fills], ["ffff00", "ff0000"])
+
+    def test_a_right_to_left_page_has_a_right_to_left_section_and_runs(self):
+        # A right-to-left run is drawn by its complex-script properties: its weight and size must
+        # be given as those too.
+        page = ('<html dir="rtl"><body><p><b style="font-size:20px">عربي bold</b> <i>مائل</i></p>'
+                '</body></html>')
+        [body] = self.exported_parts("rtl.html", page, "word/document.xml")
+        section = body.find(f"{W_MAIN}body/{W_MAIN}sectPr")
+        self.assertIsNotNone(section.find(W_MAIN + "bidi"))
+        runs = {"".join(t.text for t in run.iter(W_MAIN + "t")): run.find(W_MAIN + "rPr")
+                for run in body.iter(W_MAIN + "r") if run.find(W_MAIN + "t") is not None}
+        bold, italic = runs["عربي bold"], runs["مائل"]
+        for rpr in (bold, italic):
+            self.assertIsNotNone(rpr.find(W_MAIN + "rtl"))
+        self.assertIsNotNone(bold.find(W_MAIN + "bCs"))
+        self.assertEqual(bold.find(W_MAIN + "szCs").get(W_MAIN + "val"),
+                         bold.find(W_MAIN + "sz").get(W_MAIN + "val"))
+        self.assertIsNotNone(italic.find(W_MAIN + "iCs"))
+        # A page of no direction keeps its section as sections are.
+        [body] = self.exported_parts("ltr.html", "<p>left</p>", "word/document.xml")
+        self.assertIsNone(body.find(f"{W_MAIN}body/{W_MAIN}sectPr/{W_MAIN}bidi"))
 
     def test_every_shading_has_its_pattern_and_made_styles_readable_names(self):
         pages = {"page.html": '<p style="color:#ff0000; background-color:#eeeeee">red</p>'
@@ -593,8 +618,8 @@ class TextImportTest(unittest.TestCase):
                 self.assertEqual([s for s in shadings if W_MAIN + "val" not in s], [])
                 names = [s.find(W_MAIN + "name").get(W_MAIN + "val") for s in parts[1]
                          if s.tag == W_MAIN + "style"]
-                self.assertEqual([n for n in names if not any(c.isalpha() for c in n.replace(
-                    "pStyle", "")) or n.startswith("pStyle")], [])
+                # A made style's id is hexadecimal digits, after "pStyle" for a paragraph's own.
+                self.assertEqual([n for n in names if re.fullmatch("(pStyle)?[0-9a-f]{6,}", n)], [])
 
     def test_a_text_of_an_unread_encoding_says_its_guess(self):
         source = self.folder / "ebcdic.txt"

@@ -217,6 +217,8 @@ ErrorRef BodyHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& 
   // does not end in a block; otherwise every page would end in an empty paragraph.
   need_paragraph_ = NodeNeedInsertParagraph(node);
   sect_pr_ = core::doc::propertylist::DefaultSectPr();
+  // A right-to-left page lays its section out from the right: its columns, its page numbers.
+  if (IsRightToLeft(node)) sect_pr_.mutable_bidi()->mutable_val()->set_value(true);
   const auto width = node->attributes.find("width");
   if (width == node->attributes.end()) return {};
   const int64_t twips = core::css::EmOrPxToTwips(width->second);

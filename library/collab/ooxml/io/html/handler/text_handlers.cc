@@ -83,10 +83,21 @@ constexpr InlineRow kInlineRows[] = {
     {"mark", true, true, model::STVerticalAlignRun_PBDEFAULT},
 };
 
+// A right-to-left run is drawn with its complex-script properties, whatever its letters: its
+// weight, slant and size are given as those too, or readers would draw it plain and at the
+// default size.
+void MirrorComplexScript(model::CTRPrWml& properties) {
+  if (!properties.rtl().val().value()) return;
+  if (properties.has_b()) *properties.mutable_b_cs() = properties.b();
+  if (properties.has_i()) *properties.mutable_i_cs() = properties.i();
+  if (properties.has_sz()) *properties.mutable_sz_cs() = properties.sz();
+}
+
 // The run properties of the node's CSS, merged into `run`.
 void CollectRun(const HtmlNodePtr& node, model::CTRWml& run) {
   model::CTRPrWml properties;
   if (CollectRunStyles(&properties, node->css_properties)) {
+    MirrorComplexScript(properties);
     run.mutable_r_pr()->MergeFrom(properties);
   }
 }

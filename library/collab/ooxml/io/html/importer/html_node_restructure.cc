@@ -287,9 +287,6 @@ void TableDelayering(const HtmlNodePtr& node) {
   }
 }
 
-}  // namespace brevane::docs::ooxml::importer::doc
-
-namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
 bool IsCaption(const HtmlNodePtr& node) { return node->tag_name == "caption"; }

@@ -35,18 +35,30 @@ std::optional<std::string> Direction(std::string_view text) {
   return std::nullopt;
 }
 
+// A colour attribute: a CSS colour, or six hexadecimal digits without their "#", which old pages
+// write as often ("ff0000") and browsers read as the same colour.
+std::optional<std::string> LegacyColour(std::string_view text) {
+  constexpr size_t kDigits = 6;
+  if (text.size() == kDigits && text.find_first_not_of("0123456789abcdefABCDEF") == text.npos) {
+    return std::string("#").append(text);
+  }
+  return AsWritten(text);
+}
+
 // A font element's size: 1 to 7, or a step from the default 3 ("+1", "-2"), clamped to 1 to 7,
 // as the sizes that browsers give them.
 std::optional<std::string> LegacyFontSize(std::string_view text) {
   constexpr std::array<std::string_view, 7> kSizes = {"10px", "13px", "16px", "18px",
                                                       "24px", "32px", "48px"};
   constexpr int kDefaultSize = 3;
+  constexpr int kLargest = static_cast<int>(kSizes.size());
   const bool relative = !text.empty() && (text[0] == '+' || text[0] == '-');
   const ErrorOr<int> number = lexconv::FromBasicString<int>(text.substr(relative ? 1 : 0));
   if (!number.ok()) return std::nullopt;
-  int size = *number;
+  // Held first, so that no step of many digits overflows its sum.
+  int size = std::clamp(*number, -kLargest, kLargest);
   if (relative) size = text[0] == '+' ? kDefaultSize + size : kDefaultSize - size;
-  return std::string(kSizes[std::clamp(size, 1, 7) - 1]);
+  return std::string(kSizes[std::clamp(size, 1, kLargest) - 1]);
 }
 
 // One attribute of some elements (every element when `tags` is empty) and the property it stands
@@ -66,10 +78,10 @@ const AttributeHint kAttributeHints[] = {
       "tfoot"}},
     {"bgcolor",
      "background-color",
-     AsWritten,
+     LegacyColour,
      {"body", "table", "tr", "td", "th", "thead", "tbody", "tfoot"}},
-    {"text", "color", AsWritten, {"body"}},
-    {"color", "color", AsWritten, {"font"}},
+    {"text", "color", LegacyColour, {"body"}},
+    {"color", "color", LegacyColour, {"font"}},
     {"face", "font-family", AsWritten, {"font"}},
     {"size", "font-size", LegacyFontSize, {"font"}},
     {"dir", "direction", Direction, {}},
