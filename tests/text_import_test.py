@@ -650,6 +650,27 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual([formats[num][level] for num, level in items],
                          ["decimal", "lowerLetter", "upperRoman"])
 
+    def test_a_list_item_value_numbers_it_and_the_items_after_it(self):
+        body, numbering = self.exported_parts(
+            "list.html", '<ol><li>one</li><li value="5">five</li><li>six</li><li value="2">two'
+            '</li></ol><ol start="3"><li>three</li><li>four</li></ol>',
+            "word/document.xml", "word/numbering.xml")
+        starts = {a.get(W_MAIN + "abstractNumId"): int(a.find(f"{W_MAIN}lvl/{W_MAIN}start").get(
+            W_MAIN + "val")) for a in numbering.iter(W_MAIN + "abstractNum")}
+        start_of = {}
+        for num in numbering.iter(W_MAIN + "num"):
+            override = num.find(f"{W_MAIN}lvlOverride/{W_MAIN}startOverride")
+            start_of[num.get(W_MAIN + "numId")] = (
+                int(override.get(W_MAIN + "val")) if override is not None else
+                starts[num.find(W_MAIN + "abstractNumId").get(W_MAIN + "val")])
+        # Each item's number, as a reader counts them: from its instance's start, one by one.
+        counted, numbers = {}, []
+        for number in body.iter(W_MAIN + "numPr"):
+            num = number.find(W_MAIN + "numId").get(W_MAIN + "val")
+            counted[num] = counted.get(num, start_of[num] - 1) + 1
+            numbers.append(counted[num])
+        self.assertEqual(numbers, [1, 5, 6, 2, 3, 4])
+
     def test_bytes_that_no_encoding_reads_are_refused(self):
         noise = random.Random(59).randbytes(3000)
         for name, data in [("noise.txt", noise), ("picture.txt", docx.PICTURE_BYTES)]:

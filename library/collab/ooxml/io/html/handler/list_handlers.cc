@@ -18,6 +18,8 @@ namespace {
 constexpr std::string_view kOlKeyPrefix = "cssDefaultOlType";
 constexpr std::string_view kUlKey = "listDefaultUlType";
 constexpr std::string_view kListStyleType = "list-style-type";
+// What an item of an ordered list announces to its list when its "value" numbers it.
+constexpr std::string_view kItemValue = "value";
 
 bool IsList(const HtmlDomNode& node) { return node.tag_name == "ol" || node.tag_name == "ul"; }
 
@@ -80,6 +82,11 @@ ErrorRef ListHandler::OnProcessEnd(const std::shared_ptr<HtmlNodeDocContext>& co
 void ListHandler::OnSubscribe() { committer().Subscribe(*this); }
 
 model::CTNumPr ListHandler::ItemNumbering() {
+  if (item_value_ && numbering_ != nullptr) {
+    // The item and the items after it count from its value.
+    num_id_ = numbering_->RestartedNum(num_id_, num_pr_.ilvl().val().value(), *item_value_);
+    num_pr_.mutable_num_id()->mutable_val()->set_value(num_id_);
+  }
   if (item_style_.empty() || item_style_ == list_style_ || numbering_ == nullptr) return num_pr_;
   // The item's own style numbers it in a numbering of that style, at the list's depth.
   const std::string key = std::string(name_) + ":" + item_style_;
@@ -99,11 +106,18 @@ void ListHandler::Receive(std::string_view name, committer::MessagePtr message) 
     }
     return;
   }
+  if (name == kItemValue) {
+    if (auto value = committer::TakeAs<google::protobuf::Int32Value>(message)) {
+      item_value_ = value->value();
+    }
+    return;
+  }
   if (name != "li") return;
   std::unique_ptr<model::CTP> paragraph = committer::TakeAs<model::CTP>(message);
   if (paragraph == nullptr) return;
   *paragraph->mutable_p_pr()->mutable_num_pr() = ItemNumbering();
   item_style_.clear();
+  item_value_.reset();
   if (!style_id_.empty()) {
     paragraph->mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(style_id_);
   }
@@ -115,6 +129,13 @@ ErrorRef LiHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
   list_style_ = ListStyleOf(node);
   const HtmlNodePtr parent = node->parent.lock();
   in_list_ = parent != nullptr && IsList(*parent);
+  if (in_list_ && parent->tag_name == "ol") {
+    if (const ErrorOr<int32_t> value =
+            lexconv::FromBasicString<int32_t>(GetNodeAttribute(node, kItemValue));
+        value.ok()) {
+      value_ = *value;
+    }
+  }
   // An item of a list numbers a paragraph mark of its own: an empty item is an empty numbered
   // paragraph, as browsers show a bare marker, and never numbers text that is not its own.
   if (in_list_ && !has_block_child_) need_paragraph_ = true;
@@ -134,6 +155,11 @@ void LiHandler::OnSubmit() {
     google::protobuf::StringValue style;
     style.set_value(list_style_);
     SubmitModel(kListStyleType, std::move(style));
+  }
+  if (value_) {
+    google::protobuf::Int32Value value;
+    value.set_value(*value_);
+    SubmitModel(kItemValue, std::move(value));
   }
   SubmitModel("li", model::CTP());
 }

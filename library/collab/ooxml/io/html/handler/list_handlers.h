@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,7 @@ class ListHandler : public HtmlNodeDocHandler, private committer::Observable {
   void OnSubscribe() override;
 
  private:
-  // An item's paragraph ("li"), or the list style that it announces before it.
+  // An item's paragraph ("li"), or the list style or the value that it announces before it.
   void Receive(std::string_view name, committer::MessagePtr message) override;
   model::CTNumPr ItemNumbering();
 
@@ -38,6 +39,7 @@ class ListHandler : public HtmlNodeDocHandler, private committer::Observable {
   std::string style_id_;
   std::string list_style_;
   std::string item_style_;
+  std::optional<int32_t> item_value_;
 };
 
 using OlHandler = ListHandler;
@@ -57,6 +59,8 @@ class LiHandler : public HtmlNodeDocHandler {
 
  private:
   std::string list_style_;
+  // The number that the item's "value" gives it, in an ordered list.
+  std::optional<int32_t> value_;
   bool in_list_ = false;
 };
 

@@ -16,6 +16,9 @@
 namespace brevane::docs::ooxml::importer::html {
 namespace {
 
+// The key of an instance that numbers a list from one of its items' values.
+constexpr std::string_view kRestartedKeyPrefix = "restartedAt";
+
 // The value text of a property, or nothing when the rule or element lacks it.
 using PropertyText = std::function<std::optional<std::string>(std::string_view name)>;
 
@@ -172,6 +175,26 @@ std::shared_ptr<model::CTNum> NumberingManager::MutableNum(const std::string& ke
   num_abstract_ids_.try_emplace(num_id, abstract_id);
   abstract_lvls_.try_emplace(abstract_id);
   return num;
+}
+
+std::string NumberingManager::RestartedNum(const std::string& num_id, int32_t level,
+                                           int32_t start) {
+  const auto abstract_id = num_abstract_ids_.find(num_id);
+  if (abstract_id == num_abstract_ids_.end()) return num_id;
+  const std::string restarted = id_resolver_->GenerateIoUniqueId();
+  auto num = std::make_shared<model::CTNum>();
+  num->mutable_num_id()->set_value(restarted);
+  num->mutable_abstract_num_id()->mutable_val()->set_value(abstract_id->second);
+  model::CTNumLvl& from = (*num->mutable_lvl_override())[std::to_string(level)];
+  from.mutable_ilvl()->set_value(level);
+  from.mutable_start_override()->mutable_val()->set_value(start);
+  num_abstract_ids_.try_emplace(restarted, abstract_id->second);
+  // Its own key: no list asks for it by a key of its own.
+  nums_.try_emplace(std::string(kRestartedKeyPrefix) + restarted, std::move(num));
+  if (!nest_list_infos_.empty() && nest_list_infos_.back().list_id == num_id) {
+    nest_list_infos_.back().list_id = restarted;
+  }
+  return restarted;
 }
 
 std::vector<LvlPtr>* NumberingManager::LevelsOf(const std::string& num_id) {

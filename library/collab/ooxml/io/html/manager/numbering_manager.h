@@ -55,6 +55,10 @@ class NumberingManager {
     return MutableNum(name + std::string(kGlobalListStyleSuffix));
   }
   bool HasNum(const std::string& key) const { return nums_.contains(key); }
+  // A new instance over the levels of `num_id`'s that numbers its `level` from `start`, as an
+  // item of its own value numbers itself and the items after it; the current list goes on in it.
+  // Its id, or `num_id` when that is not registered.
+  std::string RestartedNum(const std::string& num_id, int32_t level, int32_t start);
   // Whether the numbering of `key` defines the 1-based `level`. Pages may number a deeper level
   // before a shallower one, so this asks for the level itself, not for as many levels.
   bool HasLvl(const std::string& key, int32_t level) const;
