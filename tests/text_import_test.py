@@ -540,6 +540,8 @@ class TextImportTest(unittest.TestCase):
              [("My caption", {"jc": "center"}), ("Head A", {})]),
             ('<table><caption style="caption-side: bottom">Below</caption><tr><td>a</td></tr>'
              '</table>', [("a", {}), ("Below", {"jc": "center"})]),
+            ('<table><caption align="bottom">Under</caption><tr><td>b</td></tr></table>',
+             [("b", {}), ("Under", {"jc": "center"})]),
             ('<html dir="rtl"><body><p>שלום</p><p dir="ltr">left</p><table><tr><td>תא</td></tr>'
              '</table></body></html>',
              [("שלום", {"bidi": True, "rtl": True}), ("left", {}),

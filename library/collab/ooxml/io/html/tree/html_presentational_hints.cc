@@ -29,6 +29,13 @@ std::optional<std::string> Alignment(std::string_view text) {
   return std::nullopt;
 }
 
+// A caption's align of "top" or "bottom" places it, where its other values align its text.
+std::optional<std::string> CaptionSide(std::string_view text) {
+  std::string lower = ToLowerAscii(text);
+  if (lower == "top" || lower == "bottom") return lower;
+  return std::nullopt;
+}
+
 std::optional<std::string> Direction(std::string_view text) {
   std::string lower = ToLowerAscii(text);
   if (lower == "rtl" || lower == "ltr") return lower;
@@ -76,6 +83,7 @@ const AttributeHint kAttributeHints[] = {
      Alignment,
      {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "caption", "td", "th", "tr", "tbody", "thead",
       "tfoot"}},
+    {"align", "caption-side", CaptionSide, {"caption"}},
     {"bgcolor",
      "background-color",
      LegacyColour,
