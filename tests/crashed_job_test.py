@@ -46,7 +46,9 @@ class CrashedJobTest(unittest.TestCase):
         answer = program.answer(job.stdout)
         self.assertIn(answer["retCode"], CRASHES, answer)
         self.assertIn(f"catch signal: {int(sig)}\n#0:", answer["retMsg"])
-        self.assertIn(f"Error:[the program crashed on signal {int(sig)}", answer["retMsg"])
+        words = ("the job used up the CPU time that a limit gives it (signal 24)"
+                 if sig == signal.SIGXCPU else f"the program crashed on signal {int(sig)}")
+        self.assertIn(f"Error:[{words}", answer["retMsg"])
         return answer
 
     def test_a_crashed_import_removes_the_folders_and_copies_it_made(self):

@@ -19,7 +19,9 @@ extern "C" {
  * untouched); 1079 when the response does not fit (nothing is copied; call again with a buffer
  * of `*out_length` bytes, which runs the job again); 1090 when the job threw.
  *
- * One call at a time: a job sets process-wide state, including handlers of SIGSEGV and SIGABRT.
+ * One call at a time: a job sets process-wide state, including handlers of the fault signals
+ * (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU), and leaves SIGXFSZ ignored,
+ * so that a write past a file-size limit fails instead of ending the host.
  */
 int importExport(char* request, int request_length, char* out, int* out_length);
 

@@ -313,6 +313,8 @@ std::string_view CapturedView(std::ostringstream& capture, const std::ostream& s
 // words and the signal's number, so that nothing is made for them while the handler runs. They are
 // kept past the limit of the log, as RspFail keeps a failure's text.
 constexpr std::string_view kCrashed = "the program crashed on signal ";
+constexpr std::string_view kOutOfTime =
+    "the job used up the CPU time that a limit gives it (signal ";
 constexpr std::string_view kInImporter = " while importing the source";
 constexpr std::string_view kCrashWhere = "; the lines above show where";
 constexpr std::string_view kCheckFailed =
@@ -720,8 +722,13 @@ void CoredumpSignalHandler(int sig) {
     crash_message.Append("\n");
   }
   answer_code = in_importer ? pb::kW2wImpError : pb::kW2wExpError;
-  AnswerCrash(answer_code, {kCrashed, Decimal(static_cast<unsigned>(sig), digits),
-                            in_importer ? kInImporter : std::string_view(), kCrashWhere});
+  const std::string_view number = Decimal(static_cast<unsigned>(sig), digits);
+  if (sig == SIGXCPU) {
+    AnswerCrash(answer_code, {kOutOfTime, number, ")",
+                              in_importer ? kInImporter : std::string_view(), kCrashWhere});
+  }
+  AnswerCrash(answer_code,
+              {kCrashed, number, in_importer ? kInImporter : std::string_view(), kCrashWhere});
 }
 
 void AbortionHandler(const char* expression, const char* function, const char* file,
