@@ -452,6 +452,31 @@ class SheetRoundTripTest(unittest.TestCase):
             boxes.append(round(float(right) - float(left), 1))
         self.assertEqual(boxes[1], boxes[0])
 
+    def test_number_formats_show_the_same_text_in_other_readers(self):
+        # The model stores a code equal to one of its built-in ones under that id; the ids whose
+        # meaning the standard leaves to the reader's locale, or fixes otherwise, go out with
+        # their codes, and those that it fixes alike go out bare. So do the short date and the
+        # short date and time, which each reader shows in its locale's form ("mm-dd-yy" and
+        # "m/d/yy h:mm" to openpyxl): the model's codes for them are its locale's.
+        codes = ["#,##0;-#,##0", "#,##0;[Red]-#,##0", "#,##0.00;-#,##0.00",
+                 "#,##0.00;[Red]-#,##0.00", "m/d/yy", 'yyyy"年"m"月"d"日"', "mm:ss.0", "0.00",
+                 "0%", "d-mmm-yy", "h:mm", "@", "yyyy/m/d", "yyyy/m/d h:mm"]
+        expected = codes[:-2] + ["mm-dd-yy", "m/d/yy h:mm"]
+        source = self.folder / "formats.xlsx"
+        python("import openpyxl, sys\nw = openpyxl.Workbook()\n"
+               "for row, code in enumerate(sys.argv[2:], 1):\n"
+               "    w.active.cell(row, 1, -1234.5 if row % 2 else 45000.25).number_format = code\n"
+               "w.save(sys.argv[1])", source, *codes)
+        package = program.sheet_round_trip(source, self.folder)
+        shown = python("import openpyxl, sys\n"
+                       "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
+                       "    print(row[0].number_format)", package)
+        self.assertEqual(shown.splitlines(), expected)
+        with zipfile.ZipFile(package) as archive:
+            styles = ElementTree.fromstring(archive.read("xl/styles.xml"))
+        ids = {int(xf.get("numFmtId", 0)) for xf in styles.iter(f"{{{MAIN}}}xf")}
+        self.assertTrue({2, 9, 14, 15, 20, 22, 49} <= ids, ids)
+
     def test_what_a_job_cannot_do_it_says(self):
         source = self.folder / "in.xlsx"
         python(WRITE, source)

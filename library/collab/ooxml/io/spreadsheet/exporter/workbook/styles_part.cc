@@ -1,11 +1,13 @@
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/styles_part.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "collab/core/sheet/store/xf_store.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/default_formats.h"
 #include "collab/ooxml/package/spreadsheet_names.h"
 
@@ -115,6 +117,49 @@ std::optional<model::CTXf> CellStyleXf(const model::CTDxf& format, const StoreFo
   return xf;
 }
 
+// The built-in ids that go out bare: those whose code the standard fixes to the model's own
+// (General, the plain numbers, percentages, fractions and exponents, "d-mmm-yy" and the other month
+// names, the times and "@"), and the short date and the short date and time, 14 and 22, which
+// every reader shows in its own locale's form and the model in its own ("yyyy/m/d"): they are
+// what every spreadsheet program writes for a date typed in its locale, and written with the
+// model's codes each such date would come back year first in other locales. Every other id below
+// 82 means something else in other readers: its code depends on their locale (31 is General in
+// most), or differs from the model's (37 "#,##0;-#,##0" is "#,##0 ;(#,##0)", 47 "mmss.0").
+constexpr int32_t kBareBuiltinIds[] = {0,  1,  2,  3,  4,  9,  10, 11, 12, 13, 14, 15,
+                                       16, 17, 18, 19, 20, 21, 22, 45, 46, 48, 49};
+
+// The built-in formats that go out as custom ones, each under an id of its own past the store's
+// custom ids, so that every reader shows the code that the model shows.
+class BuiltinCodes {
+ public:
+  explicit BuiltinCodes(int32_t first_free_id) : first_free_id_(first_free_id) {
+    for (const int32_t id : kBareBuiltinIds) bare_[id] = true;
+  }
+
+  // The id to write for a stored one, marking it to be listed when it is written with its code.
+  void Rewrite(google::protobuf::Int32Value& id) {
+    const int32_t stored = id.value();
+    if (stored < 0 || stored >= core::sheet::kBuildinNumberFormatCount || bare_[stored]) return;
+    used_[stored] = true;
+    id.set_value(first_free_id_ + stored);
+  }
+
+  // Appends one format for each id that Rewrite changed, in the order of the ids.
+  void AppendUsed(model::CTNumFmts& num_fmts) const {
+    for (int32_t id = 0; id < core::sheet::kBuildinNumberFormatCount; ++id) {
+      if (!used_[id]) continue;
+      model::CTNumFmtSml& format = *num_fmts.add_num_fmt();
+      format.mutable_num_fmt_id()->set_value(first_free_id_ + id);
+      format.mutable_format_code()->set_value(std::string(core::sheet::kBuildinNumberFormats[id]));
+    }
+  }
+
+ private:
+  int32_t first_free_id_;
+  std::array<bool, core::sheet::kBuildinNumberFormatCount> bare_{};
+  std::array<bool, core::sheet::kBuildinNumberFormatCount> used_{};
+};
+
 void ShiftIndex(google::protobuf::Int32Value* id, bool present, int offset) {
   id->set_value(present ? id->value() + offset : 0);
 }
@@ -128,7 +173,8 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
     *copy = format;
     if (copy->has_format_code()) RepairFormatCode(*copy->mutable_format_code()->mutable_value());
   }
-  num_fmts.mutable_count()->set_value(num_fmts.num_fmt_size());
+  BuiltinCodes builtin_codes(core::sheet::NumberFormatStore::kFirstCustomId +
+                             static_cast<int32_t>(store.num_fmts.size()));
 
   const model::CTDxf* first = store.default_formats.empty() ? nullptr : &store.default_formats[0];
   const bool font = first != nullptr && first->has_font();
@@ -152,6 +198,7 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
   model::CTCellStyleXfs& style_xfs = *stylesheet.mutable_cell_style_xfs();
   for (const model::CTDxf& format : store.default_formats) {
     if (std::optional<model::CTXf> xf = CellStyleXf(format, store)) {
+      if (xf->has_num_fmt_id()) builtin_codes.Rewrite(*xf->mutable_num_fmt_id());
       *style_xfs.add_xf() = std::move(*xf);
     }
   }
@@ -177,11 +224,14 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
     ShiftIndex(xf->mutable_font_id(), stored.has_font_id(), kDefaultFontCount);
     ShiftIndex(xf->mutable_xf_id(), stored.has_xf_id(), kDefaultXfCount);
     ShiftIndex(xf->mutable_border_id(), stored.has_border_id(), kDefaultBorderCount);
+    if (xf->has_num_fmt_id()) builtin_codes.Rewrite(*xf->mutable_num_fmt_id());
     if (!xf->has_alignment() && first_style.has_alignment()) {
       *xf->mutable_alignment() = first_style.alignment();
     }
   }
   cell_xfs.mutable_count()->set_value(cell_xfs.xf_size());
+  builtin_codes.AppendUsed(num_fmts);
+  num_fmts.mutable_count()->set_value(num_fmts.num_fmt_size());
 
   // Readers take the first cell style format for the look of unformatted cells only where the
   // normal style names it; without it LibreOffice draws them in its own default font.
