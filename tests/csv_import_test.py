@@ -58,6 +58,7 @@ class CsvImportTest(unittest.TestCase):
         answer = program.respond({**flags, "cmd_type": IMPORT, "out_type": 2,
                                   "src_path": source, "dst_path": model})
         self.assertEqual(answer["retCode"], 0, answer)
+        self.imported = answer
         answer = program.respond({**flags, "cmd_type": EXPORT, "src_path": model,
                                   "dst_path": package})
         self.assertEqual(answer["retCode"], 0, answer)
@@ -104,6 +105,46 @@ class CsvImportTest(unittest.TestCase):
             with self.subTest(encoding=encoding, ascii_rows=len(start)):
                 text = as_csv(start + rows, "\n")
                 self.assertEqual(self.cells(text.encode(encoding))[1], self.expected(text))
+
+    def test_the_separator_is_the_one_that_splits_the_first_lines_evenly(self):
+        cases = [
+            ("a;b;c\n", ";"),
+            ("1;2,5;x\n3;4,25;y\n", ";"),
+            ("name;price\nTee;2,50\nMug;12,00\n", ";"),
+            ("\"a;b\";c\nd;e\n", ";"),
+            ("a,b;c\nd,e;f;g\n", ","),
+            ("a,b,c\nd;e,f\n", ","),
+            ("x\ty;z\n1\t2;3\n", "\t"),
+            ("one;two\nthree\n", ","),
+        ]
+        for text, separator in cases:
+            with self.subTest(text=text):
+                expected = {(r, c): v for r, row in enumerate(csv.reader(io.StringIO(text),
+                                                                        delimiter=separator))
+                            for c, v in enumerate(row) if v != ""}
+                cells = self.cells(text.encode())[1]
+                self.assertEqual({k: str(v) for k, v in cells.items()}, expected)
+
+    def test_an_unclosed_quote_is_warned_of_by_its_line(self):
+        _, cells = self.cells(b'a,b\nc,"d\ne,f\ng\n')
+        self.assertEqual(cells[(1, 1)], '"d\ne,f\ng\n')
+        warnings = [line for line in self.imported["retMsg"].splitlines() if "] W/" in line]
+        self.assertTrue(any("line 2" in line for line in warnings), warnings)
+        self.cells(b'a,"b\nc",d\n')
+        self.assertNotIn("never closed", self.imported["retMsg"])
+
+    def test_two_imports_of_a_file_give_the_same_model(self):
+        source = self.folder / "in.csv"
+        source.write_bytes(as_csv(ROWS, "\n").encode())
+        models = []
+        for n in range(2):
+            model = self.folder / f"m{n}.pb"
+            answer = program.respond({"doc_type": SHEET, "cmd_type": IMPORT, "out_type": 2,
+                                      "src_path": source, "dst_path": model,
+                                      "tmp_path": self.folder / "tmp"})
+            self.assertEqual(answer["retCode"], 0, answer)
+            models.append(model.read_bytes())
+        self.assertEqual(models[0], models[1])
 
     def test_bytes_that_no_encoding_reads_are_refused(self):
         source, model = self.folder / "noise.csv", self.folder / "m.pb"

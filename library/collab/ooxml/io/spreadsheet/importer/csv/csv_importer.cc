@@ -11,9 +11,9 @@
 
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
+#include "bedrock/logging/log.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/text/format.h"
-#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -28,9 +28,14 @@ namespace {
 
 constexpr int64_t kReadBlock = 64 << 10;
 constexpr char16_t kSheetName[] = u"sheet1";
-constexpr size_t kSheetIdLength = 6;
 constexpr int64_t kMinRows = 200;
 constexpr int64_t kMinCols = 26;
+// The lines whose separators choose the separator of the file.
+constexpr size_t kSeparatorSampleLines = 16;
+// The first id that an import of a workbook hands out, so that every import of one file gives its
+// sheet the same id.
+constexpr char kSheetId[] = "000001";
+constexpr Logger kLog{"CsvImporter"};
 
 // Writes a quoted field's text without its quotes into `out`, as RemoveQuotes does.
 void AppendUnquoted(std::string_view text, std::string& out) {
@@ -100,14 +105,97 @@ class CellSink {
   std::optional<int32_t> wrapped_;
 };
 
+// The separators that a line of the first ones holds outside quotes.
+struct LineSeparators {
+  int64_t commas = 0;
+  int64_t semicolons = 0;
+  bool decimal_commas_only = true;  // Every comma stands between two digits, as in "2,5".
+  bool blank = true;                // Nothing stands on the line: it does not count.
+};
+
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// Whether the separator of a file is the semicolon rather than the first tab or comma outside
+// quotes, as most files are written: when no tab comes first and a semicolon splits the first lines
+// into equal numbers of fields and the comma does not, or splits them finer, or every comma is a
+// decimal one. That is the form of the spreadsheet programs of most of Europe, "1;2,5;x".
+bool SeparatesBySemicolons(std::string_view text) {
+  std::vector<LineSeparators> lines(1);
+  char first = 0;
+  // A quote opens or closes a field only where the tokenizer's does: at a field's start, or in a
+  // field that began with one. Any separator may end a field here.
+  bool quoted = false;
+  bool at_start = true;
+  bool starts_quoted = false;
+  for (size_t i = 0; i < text.size() && lines.size() <= kSeparatorSampleLines; ++i) {
+    const char byte = text[i];
+    if (byte == '"' && (at_start || starts_quoted)) {
+      quoted = !quoted;
+      starts_quoted = true;
+    }
+    at_start = false;
+    const bool line_end = !quoted && (byte == '\r' || byte == '\n');
+    if (!line_end) lines.back().blank = false;
+    if (quoted || byte == '"') continue;
+    LineSeparators& line = lines.back();
+    at_start = byte == '\t' || byte == ',' || byte == ';' || byte == '\r' || byte == '\n';
+    if (at_start) starts_quoted = false;
+    switch (byte) {
+      case '\t':
+        if (first == 0) first = byte;
+        break;
+      case ',':
+        if (first == 0) first = byte;
+        ++line.commas;
+        line.decimal_commas_only = line.decimal_commas_only && i > 0 && IsDigit(text[i - 1]) &&
+                                   i + 1 < text.size() && IsDigit(text[i + 1]);
+        break;
+      case ';':
+        ++line.semicolons;
+        break;
+      case '\r':
+      case '\n':
+        if (!line.blank) lines.emplace_back();
+        break;
+      default:
+        break;
+    }
+  }
+  if (lines.back().blank) lines.pop_back();
+  if (first == '\t' || lines.empty()) return false;
+  const auto same = [&](int64_t LineSeparators::* count) {
+    return std::ranges::all_of(lines, [&](const LineSeparators& line) {
+      return line.*count > 0 && line.*count == lines[0].*count;
+    });
+  };
+  const bool semicolons_finer = std::ranges::all_of(lines, [](const LineSeparators& line) {
+    return line.semicolons > line.commas || line.decimal_commas_only;
+  });
+  return same(&LineSeparators::semicolons) && (!same(&LineSeparators::commas) || semicolons_finer);
+}
+
+// The line, counted from 1, that the byte at `at` stands on; a line ends at CR, LF or CRLF.
+int64_t LineAt(std::string_view text, size_t at) {
+  int64_t line = 1;
+  for (size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
 // Cuts UTF-8 text into lines of fields and hands each field to the cells while the sheet they make
-// keeps within the limits.
+// keeps within the limits. The separator is the one given, or without one the first tab or comma
+// outside quotes.
 class Tokenizer {
  public:
-  explicit Tokenizer(CellSink& cells) : cells_(cells) {}
+  Tokenizer(CellSink& cells, std::optional<char> separator)
+      : cells_(cells), separator_(separator.value_or(0)) {}
 
   ErrorRef Feed(std::string_view text) {
-    for (const char byte : text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+      const char byte = text[at];
       if (after_cr_) {
         after_cr_ = false;
         if (byte == '\n') continue;
@@ -115,7 +203,8 @@ class Tokenizer {
       switch (byte) {
         case '\t':
         case ',':
-          if (!quoted_ && separator_ == 0) separator_ = byte;
+        case ';':
+          if (!quoted_ && separator_ == 0 && byte != ';') separator_ = byte;
           if (!quoted_ && byte == separator_) {
             RETURN_IF_ERROR(EndField());
           } else {
@@ -123,6 +212,7 @@ class Tokenizer {
           }
           break;
         case '"':
+          if (field_.empty()) quote_at_ = fed_ + at;
           if (field_.empty() || field_.front() == '"') quoted_ = !quoted_;
           field_.push_back(byte);
           break;
@@ -139,14 +229,20 @@ class Tokenizer {
           field_.push_back(byte);
       }
     }
+    fed_ += text.size();
     return {};
   }
 
   // An open quote at the end is no error: the field keeps its text as read.
   ErrorRef Finish() {
+    if (quoted_) unclosed_quote_ = quote_at_;
     if (!field_.empty() || col_ != 0) RETURN_IF_ERROR(EndLine());
     return {};
   }
+
+  // Where in the text fed the quote stands that opened a field and was never closed, once
+  // Finish has run; nothing when every quoted field was closed.
+  std::optional<size_t> unclosed_quote() const { return unclosed_quote_; }
 
   int64_t rows() const { return row_; }
   int64_t widest() const { return widest_; }
@@ -181,9 +277,12 @@ class Tokenizer {
   }
 
   CellSink& cells_;
-  char separator_ = 0;
+  char separator_;
   bool quoted_ = false;
   bool after_cr_ = false;  // A line just ended at a CR, so an LF right after belongs to it.
+  size_t fed_ = 0;         // The bytes fed before the text being read.
+  size_t quote_at_ = 0;    // Where the last field that began with a quote began.
+  std::optional<size_t> unclosed_quote_;
   std::string field_;
   std::string unquoted_;
   int64_t row_ = 0;  // The line being read.
@@ -221,7 +320,7 @@ ErrorOr<std::string> ReadBytes(const std::string& path) {
 std::shared_ptr<core::sheet::SheetImportCommand> BuildCommand(CellSink& cells, int64_t row_count,
                                                               int64_t widest) {
   auto command = std::make_shared<core::sheet::SheetImportCommand>();
-  const std::string sheet_id = core::uniqueid::GenerateUniqueId(kSheetIdLength);
+  const std::string sheet_id = kSheetId;
   int64_t sheet_rows = std::max(row_count, kMinRows);
   int64_t sheet_cols = std::max(widest, kMinCols);
   if (sheet::TestRangeLimit(sheet_rows - 1, sheet_cols - 1)) {
@@ -272,7 +371,7 @@ ErrorRef CsvProcessor::Process(const std::shared_ptr<CommandListener>& listener,
 ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& listener,
                                     std::string bytes) {
   CellSink cells;
-  Tokenizer tokenizer(cells);
+  std::optional<Tokenizer> tokenizer;
   {
     const std::string_view head = std::string_view(bytes).substr(0, charset::kSniffSize);
     const charset::Encoding encoding =
@@ -280,14 +379,21 @@ ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& list
     if (charset::HoldsNoText(head, encoding)) return kCsvNotTextError();
     const std::string text = charset::DecodeToUtf8(bytes, encoding);
     std::string().swap(bytes);
-    RETURN_IF_ERROR(tokenizer.Feed(text));
+    tokenizer.emplace(cells, SeparatesBySemicolons(text) ? std::optional<char>(';') : std::nullopt);
+    RETURN_IF_ERROR(tokenizer->Feed(text));
+    RETURN_IF_ERROR(tokenizer->Finish());
+    if (const std::optional<size_t> quote = tokenizer->unclosed_quote()) {
+      kLog.W(
+          "the quote that opens a field on line {} is never closed: the rest of the file is "
+          "that field's text",
+          LineAt(text, *quote));
+    }
   }
-  RETURN_IF_ERROR(tokenizer.Finish());
-  RETURN_IF_ERROR(sheet::TestRangeLimitError("", tokenizer.rows() - 1, tokenizer.widest() - 1));
+  RETURN_IF_ERROR(sheet::TestRangeLimitError("", tokenizer->rows() - 1, tokenizer->widest() - 1));
   auto sender = std::make_shared<SubjectSender>();
   sender->Regist(listener);
   sheet::SpreadsheetCommitter committer(sender);
-  committer.Commit(BuildCommand(cells, tokenizer.rows(), tokenizer.widest()));
+  committer.Commit(BuildCommand(cells, tokenizer->rows(), tokenizer->widest()));
   return {};
 }
 

@@ -1,4 +1,4 @@
-// Comma- or tab-separated values, imported as a workbook of one sheet named "sheet1".
+// Comma-, semicolon- or tab-separated values, imported as a workbook of one sheet named "sheet1".
 #pragma once
 
 #include <memory>
@@ -27,8 +27,10 @@ class CsvImporter final : public ObjectImporter {
 
 // One import: the file's text, decoded from the character set that its byte-order mark names or
 // that it reads as (see charset::DetectEncoding), is cut into lines and fields with RFC 4180
-// quoting, the separator being the first tab or comma outside quotes and a line ending at CR, LF
-// or CRLF outside quotes. The result is one command: the sheet, at least 200 rows by 26 columns,
+// quoting, the separator being the first tab or comma outside quotes, or a semicolon where it
+// splits the first lines evenly and the comma does not (or only at decimal commas), and a line
+// ending at CR, LF or CRLF outside quotes; a quote left open at the end is warned of, naming its
+// line. The result is one command: the sheet "000001", at least 200 rows by 26 columns,
 // then one range mutation with a cell for every field, empty ones too. A field that reads as a
 // plain number becomes a number; every cell is centred vertically and wraps when it holds a line
 // break. The sheet's limits are tested while reading, so an oversized file stops early and sends
