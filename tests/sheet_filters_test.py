@@ -265,7 +265,9 @@ class SheetFiltersTest(unittest.TestCase):
         anchors = self.folder / "anchors.json"
         anchors.write_text(json.dumps({"anchors": [{"anchor": anchor, "comments": comments}
                                                    for anchor, comments in threads.items()]}))
-        expected = eval(program.judge(READ_COMMENTS, self.source))
+        # A reader without threads shows each comment after its author.
+        expected = [(ref, f"{author}: {text}") for (ref, text), author in
+                    zip(eval(program.judge(READ_COMMENTS, self.source)), ("Ann", "Bob"))]
         for comment_path, comments in ((anchors, expected), (None, [])):
             with self.subTest(comment_path=comment_path):
                 package = self.folder / "out.xlsx"

@@ -493,9 +493,18 @@ class SheetGeneratedTest(unittest.TestCase):
         package = self.folder / "w2w.xlsx"
         self.job(W2W, self.source, package)
         found = same_meaning(self.read(package))
-        # A thread's legacy comment holds its comments' texts, one after the other.
-        self.assertEqual(found["Data"]["cells"]["C2"][3], "Root of the threadA reply")
+        # A thread's legacy comment holds its comments, each on a line of its own after its
+        # author, as readers without threads show it.
+        self.assertEqual(found["Data"]["cells"]["C2"][3], "Ann: Root of the thread\nBea: A reply")
+        with zipfile.ZipFile(package) as archive:
+            note = ElementTree.fromstring(archive.read("xl/comments1.xml"))
+        [thread] = [c for c in note.iter(f"{{{MAIN}}}comment") if c.get("ref") == "C2"]
+        bold = [run.findtext(f"{{{MAIN}}}t") for run in thread.iter(f"{{{MAIN}}}r")
+                if run.find(f"{{{MAIN}}}rPr/{{{MAIN}}}b") is not None]
+        self.assertEqual(bold, ["Ann:", "Bea:"])
         found["Data"]["cells"]["C2"][3] = self.expected["Data"]["cells"]["C2"][3]
+        self.assertEqual(found["Data"]["cells"]["B2"][3], "Ann: A note for B2")
+        found["Data"]["cells"]["B2"][3] = self.expected["Data"]["cells"]["B2"][3]
         self.assertSameReads(same_meaning(self.expected), found)
         self.assertEqual(rich_strings(package), rich_strings(self.source))
         # Every comment is written as a thread; a note becomes one of its author.

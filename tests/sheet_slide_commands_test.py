@@ -164,12 +164,13 @@ class SheetSlideCommandsTest(unittest.TestCase):
         self.assertEqual(self.job(SHEET, W2W, src_path=self.workbook, dst_path=target)["retCode"], 0)
         self.assertEqual(program.judge(READ_WORKBOOK, target),
                          program.judge(READ_WORKBOOK, self.workbook))
-        # The notes, which live beside the model, come through too.
+        # The notes, which live beside the model, come through too, after their authors.
         noted = self.folder / "noted.xlsx"
         program.judge(WRITE_NOTES, noted)
         target = self.folder / "w2w noted.xlsx"
         self.assertEqual(self.job(SHEET, W2W, src_path=noted, dst_path=target)["retCode"], 0)
-        self.assertEqual(program.judge(READ_NOTES, target), "A1 first note\nC3 second note\n")
+        self.assertEqual(program.judge(READ_NOTES, target),
+                         "A1 Ann: first note\nC3 Bob: second note\n")
         target = self.folder / "w2w.pptx"
         self.assertEqual(self.job(SLIDE, W2W, src_path=self.deck, dst_path=target)["retCode"], 0)
         self.assertEqual(pptx.paragraphs(target, "ppt/slides/slide2.xml"), ["second"])

@@ -36,6 +36,19 @@ size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t fro
   return std::string_view::npos;
 }
 
+// One comment of a thread as a line of the note that readers without threads show: its author in
+// bold, as the notes of spreadsheet programs begin, then its text.
+void AppendNoteLine(const ooxml::sheet::SheetComment& comment, bool last, model::CTRst& text) {
+  if (!comment.author_name.empty()) {
+    model::CTRElt& author = *text.add_r();
+    author.mutable_r_pr()->add_eg_r_pr_elt()->mutable_b()->set_value(true);
+    author.mutable_t()->set_value(Format("{}:", comment.author_name));
+  }
+  std::string words = comment.author_name.empty() ? comment.content : " " + comment.content;
+  if (!last) words += '\n';
+  text.add_r()->mutable_t()->set_value(std::move(words));
+}
+
 }  // namespace
 
 std::string RegexTolmiComment(const std::string& text) {
@@ -146,11 +159,12 @@ ErrorOr<model::CTCommentsSml> BuildLegacyComments(
   for (const ooxml::sheet::CommentThread& thread : threads) {
     if (thread.empty()) continue;
     model::CTCommentSml& note = *part.mutable_comment_list()->add_comment();
-    for (const auto& comment : thread) {
-      if (authors.try_emplace(comment->anchor, static_cast<int32_t>(anchors.size())).second) {
-        anchors.push_back(comment->anchor);
+    for (size_t i = 0; i < thread.size(); ++i) {
+      const ooxml::sheet::SheetComment& comment = *thread[i];
+      if (authors.try_emplace(comment.anchor, static_cast<int32_t>(anchors.size())).second) {
+        anchors.push_back(comment.anchor);
       }
-      note.mutable_text()->add_r()->mutable_t()->set_value(comment->content);
+      AppendNoteLine(comment, i + 1 == thread.size(), *note.mutable_text());
     }
     note.mutable_ref()->set_value(thread.front()->ref);
     note.mutable_author_id()->set_value(authors.find(thread.front()->anchor)->second);

@@ -46,8 +46,9 @@ class CommentManager {
 // begins with "@" (a mention) becomes its content. Everything else stays as it is.
 std::string RegexTolmiComment(const std::string& text);
 
-// The comments part of a sheet: one note per thread with one run per comment, its author the
-// marker "tc={UUID}" of its thread. Fails with 15024 for a sheet without a thread.
+// The comments part of a sheet: one note per thread, its author the marker "tc={UUID}" of its
+// thread, holding a line per comment: the comment's author in a bold run of its own followed by a
+// colon (where it has one), then its text. Fails with 15024 for a sheet without a thread.
 ErrorOr<model::CTCommentsSml> BuildLegacyComments(
     const std::vector<ooxml::sheet::CommentThread>& threads, const CommentManager& comments);
 // The threaded comments part of a sheet: one comment per comment, the first of each thread under
