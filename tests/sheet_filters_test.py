@@ -251,6 +251,30 @@ class SheetFiltersTest(unittest.TestCase):
                 answer = self.job(EXPORT, src_path=model, dst_path=package, comment_path=anchors)
                 self.assertEqual(answer["retCode"], code, answer)
 
+    def test_a_notes_bold_author_run_is_its_author_not_its_text(self):
+        # As spreadsheet programs write a note: "Author:" in bold, then the words on a line below.
+        with zipfile.ZipFile(self.source) as archive:
+            parts = {name: archive.read(name) for name in archive.namelist()}
+        [name] = [n for n in parts if re.fullmatch(r"xl/comments/comment\d+\.xml", n)]
+        runs = {"first note": ('<r><rPr><b/><sz val="9"/></rPr><t>Ann:</t></r>'
+                               '<r><t xml:space="preserve">\nfirst note</t></r>'),
+                # A bold run that is not the author's name stays words.
+                "second": '<r><rPr><b/></rPr><t>Note:</t></r><r><t> second</t></r>'}
+        text = parts[name].decode()
+        for words, rich in runs.items():
+            text = text.replace(f"<text><t>{words}</t></text>", f"<text>{rich}</text>")
+        parts[name] = text.encode()
+        noted = self.folder / "authored.xlsx"
+        with zipfile.ZipFile(noted, "w") as archive:
+            for part, data in parts.items():
+                archive.writestr(part, data)
+        side = self.folder / "authored.comments"
+        answer = self.job(IMPORT, src_path=noted, dst_path=self.folder / "m.pb", out_type=BYTES,
+                          comment_path=side)
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertEqual(sorted((a, c) for a, _, c, _ in comments_of(side.read_bytes())),
+                         [("Ann", "first note"), ("Bob", "Note: second")])
+
     def test_comments_travel_from_the_import_to_the_export_through_the_comment_files(self):
         # As docs/program.md shows a caller: the import's Comments, grouped by anchor, are the
         # export's Anchors. An export without them writes no comment.

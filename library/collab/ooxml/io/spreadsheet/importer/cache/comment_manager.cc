@@ -42,10 +42,23 @@ std::shared_ptr<ooxml::sheet::SheetComment> NoteComment(std::string author,
                                                         const std::string& sheet_id) {
   auto comment = std::make_shared<ooxml::sheet::SheetComment>();
   comment->author_name = std::move(author);
-  comment->content = CombineCommentText(note);
+  comment->content = CombineCommentText(note, comment->author_name);
   comment->anchor = sheet_id + note.ref().value();
   comment->ref = note.ref().value();
   return comment;
+}
+
+// Whether `run` is the bold "Author:" with which spreadsheet programs begin a note of `author`.
+bool IsAuthorRun(const model::CTRElt& run, std::string_view author) {
+  author = TrimAsciiWhitespace(author);
+  if (author.empty()) return false;
+  const bool bold = std::ranges::any_of(run.r_pr().eg_r_pr_elt(), [](const model::EGRPrElt& p) {
+    return p.has_b() && p.b().value();
+  });
+  std::string_view name = TrimAsciiWhitespace(run.t().value());
+  if (!bold || !name.ends_with(':')) return false;
+  name.remove_suffix(1);
+  return TrimAsciiWhitespace(name) == author;
 }
 
 void Widen(std::optional<core::sheet::Location>& largest, std::string_view ref) {
@@ -68,10 +81,26 @@ std::string FindThreadGuid(std::string_view author) {
   return {};
 }
 
-std::string CombineCommentText(const model::CTCommentSml& note) {
+std::string CombineCommentText(const model::CTCommentSml& note, std::string_view author) {
   // A note written as plain text, without runs, keeps that text instead of coming in empty.
   std::string text = note.text().t().value();
-  for (const model::CTRElt& run : note.text().r()) text += run.t().value();
+  const auto& runs = note.text().r();
+  int first = 0;
+  if (text.empty() && !runs.empty() && IsAuthorRun(runs[0], author)) {
+    first = 1;
+    // The line break or the blank that parts the author from the words.
+    if (runs.size() > 1) {
+      std::string_view words = runs[1].t().value();
+      if (words.starts_with("\r\n")) {
+        words.remove_prefix(2);
+      } else if (words.starts_with('\n') || words.starts_with(' ')) {
+        words.remove_prefix(1);
+      }
+      text = words;
+      first = 2;
+    }
+  }
+  for (int i = first; i < runs.size(); ++i) text += runs[i].t().value();
   return text;
 }
 

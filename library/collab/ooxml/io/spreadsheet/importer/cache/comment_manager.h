@@ -80,8 +80,10 @@ class CommentManager {
   std::shared_ptr<CommentBuilder> builder_;
 };
 
-// The text of a note: its plain text, then the texts of its runs.
-std::string CombineCommentText(const model::CTCommentSml& note);
+// The text of a note: its plain text, then the texts of its runs. A first run in bold that is
+// `author` followed by a colon, as spreadsheet programs begin a note, names the author and is no
+// part of the text, nor is the line break or blank after it.
+std::string CombineCommentText(const model::CTCommentSml& note, std::string_view author);
 // The milliseconds since 1970 UTC of a threaded comment's time, an ISO 8601 date and time read
 // as UTC to the whole second (fractions and zone suffix dropped); 0, with a warning, for one that
 // does not parse.
