@@ -162,6 +162,22 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual(re.findall(url, streamed), re.findall(url, whole.read_bytes()))
         self.assertEqual(len(re.findall(url, streamed)), 1)
 
+    def test_a_workbook_streams_its_comments_to_the_comment_file_as_the_whole_import(self):
+        source = self.folder / "noted.xlsx"
+        program.judge("import openpyxl, sys\nfrom openpyxl.comments import Comment\n"
+                      "w = openpyxl.Workbook()\nw.active['A1'].comment = Comment('first', 'Ann')\n"
+                      "w.active['C3'].comment = Comment('second', 'Bob')\nw.save(sys.argv[1])",
+                      source)
+        streamed, whole = self.folder / "streamed.comments", self.folder / "whole.comments"
+        *_, last = self.stream(SHEET, source, comment_path=streamed)
+        self.assertEqual(last["retCode"], 0, last)
+        self.whole(SHEET, source, self.folder / "whole.pb", comment_path=whole)
+        texts = [v for _, comment in program.protobuf_fields(streamed.read_bytes())
+                 for n, v in program.protobuf_fields(comment) if n == 3]
+        self.assertEqual(texts, [b"first", b"second"])
+        # The groups' ids are the whole import's too.
+        self.assertEqual(streamed.read_bytes(), whole.read_bytes())
+
     def test_a_presentation_streams_by_chunks_of_slides(self):
         slides = [[pptx.text_box([[f"slide {n}"]])] for n in range(7)]
         source = pptx.write(self.folder / "in.pptx", slides)

@@ -37,6 +37,15 @@ ErrorOr<DocConverter> BuildSheetImportConverter() {
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
 
+// The streamed import's pictures are connected with the caller's store by its resource collector
+// as the import reads them, and its slices have left when the import ends; its comment threads
+// leave as the whole import's do.
+ErrorOr<DocConverter> BuildStreamedSheetImportConverter() {
+  auto converter = std::make_shared<command::AsyncSheetImportConverter>();
+  converter->AddPostFilter(new handler::CommentHandler());
+  return MakeOKWithShared<DocConverter>(std::move(converter));
+}
+
 // The pictures are connected with the caller's store, the links are pointed at what the file
 // holds, and the comment threads of the side file reach the export, before the package is written.
 ErrorOr<DocConverter> BuildSheetExportConverter() {
@@ -84,10 +93,12 @@ ErrorOr<DocConverter> BuildW2WConverter() {
 // The import writes its comments to a comment file only where none is, and reads the one there
 // otherwise. The export writes the original attributes of local attachments before the package,
 // the query the ids of the comment groups.
-constexpr JobOutput kImportOutputs[] = {kDestination,
-                                        {.flag = &Opts::comment_path,
-                                         .flag_name = "comment_path",
-                                         .placement = Placement::kWithTheJobWhereNone}};
+constexpr JobOutput kCommentsOutput{.flag = &Opts::comment_path,
+                                    .flag_name = "comment_path",
+                                    .placement = Placement::kWithTheJobWhereNone};
+constexpr JobOutput kImportOutputs[] = {kDestination, kCommentsOutput};
+// The streamed import writes no model: its slices leave as frames.
+constexpr JobOutput kStreamedImportOutputs[] = {kCommentsOutput};
 constexpr JobOutput kExportOutputs[] = {kDestination,
                                         {.flag = &Opts::meta_path,
                                          .flag_name = "meta_path",
@@ -107,15 +118,12 @@ constexpr CommandRow kSheetCommands[] = {
     {CmdType::kZlib2Json, BuildCommand<command::Zlib2JsonConverter>, kWritesDestination},
 };
 
-// The streamed import writes no model: its slices leave as frames.
-constexpr CommandRow kStreamedImport{CmdType::kImport,
-                                     BuildCommand<command::AsyncSheetImportConverter>};
+constexpr CommandRow kStreamedImport{CmdType::kImport, BuildStreamedSheetImportConverter,
+                                     kStreamedImportOutputs};
 
 }  // namespace
 
 const CommandTable& SheetCommands() {
-  // The streamed import has no filters: its resource collector connects each picture with the
-  // caller's store as the import reads it, and the slices have left when the import ends.
   static constexpr CommandTable kTable{.kind = core::DocsType::kSheet,
                                        .commands = kSheetCommands,
                                        .streamed_import = &kStreamedImport};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bedrock/error/path_error.h"
+#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_comments.h"
@@ -19,6 +20,8 @@ namespace {
 
 using ooxml::sheet::SheetComment;
 using ooxml::sheet::SheetCommentCollector;
+
+constexpr Logger kLog{"CommentHandler"};
 
 std::shared_ptr<core::sheet::Workbook> WorkbookOf(const DocContext& ctx) {
   if (ctx.impexp_ctx == nullptr) return nullptr;
@@ -88,7 +91,14 @@ ErrorRef CommentHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
       return read;
     }
     std::shared_ptr<core::sheet::Workbook> workbook = WorkbookOf(*ctx);
-    if (workbook != nullptr) RekeyGroups(workbook->mutable_comment_manager(), maps);
+    if (workbook != nullptr) {
+      RekeyGroups(workbook->mutable_comment_manager(), maps);
+    } else if (!maps.commentmaps().empty()) {
+      kLog.W(
+          "the comment groups keep their ids: a streamed import has sent them before it reads "
+          "the comment maps of {}",
+          path);
+    }
     return {};
   }
   const auto collector = ooxml::FindCollector<SheetCommentCollector>(
