@@ -27,6 +27,18 @@ w.active["B2"] = 42
 w.save(sys.argv[1])
 """
 
+# Copies a legacy workbook, turning the record after its BOF into a FILEPASS record (0x002F),
+# which marks an encrypted workbook.
+MARK_ENCRYPTED = r"""
+import olefile, shutil, struct, sys
+shutil.copyfile(sys.argv[1], sys.argv[2])
+with olefile.OleFileIO(sys.argv[2], write_mode=True) as ole:
+    data = bytearray(ole.openstream("Workbook").read())
+    (length,) = struct.unpack_from("<H", data, 2)
+    struct.pack_into("<H", data, 4 + length, 0x002F)
+    ole.write_stream("Workbook", bytes(data))
+"""
+
 
 def model_holds(model, text):
     """Whether a model file holds `text` in one of its serialised parts."""
@@ -122,6 +134,22 @@ class LegacyImportTest(unittest.TestCase):
                 answer, model = self.import_legacy(
                     doc_type, source, env={"DOC_CONVERT_SOFFICE": str(self.folder / "none")})
                 self.assertEqual(answer["retCode"], 14034, answer)
+                self.assertFalse(model.exists())
+
+    def test_a_password_protected_legacy_file_is_said_to_be_one_that_cannot_be_converted(self):
+        # The workbook's second record becomes the record that marks an encrypted one.
+        protected = self.folder / "protected.xls"
+        program.judge(MARK_ENCRYPTED, self.sources / "book.xls", protected)
+        for flags, code in (({}, 14014), ({"passwd": "right"}, 14034)):
+            with self.subTest(flags=flags):
+                model = self.folder / "model.json"
+                answer = program.respond({"doc_type": SHEET, "cmd_type": IMPORT, "out_type": JSON,
+                                          "src_path": protected, "dst_path": model,
+                                          "tmp_path": self.folder / "work", **flags})
+                self.assertEqual(answer["retCode"], code, answer)
+                self.assertIn(f"{protected} is password-protected: a password-protected legacy "
+                              "file cannot be converted", answer["retMsg"])
+                self.assertNotIn("--passwd", answer["retMsg"])
                 self.assertFalse(model.exists())
 
     def test_a_legacy_file_of_another_kind_says_which_doc_type_imports_it(self):

@@ -489,6 +489,28 @@ class SheetGeneratedTest(unittest.TestCase):
                 self.assertSameReads(expected, same_meaning(self.read(package), comments=False))
                 self.assertEqual(rich_strings(package), rich_strings(self.source))
 
+    def test_what_the_import_leaves_out_it_names(self):
+        with zipfile.ZipFile(self.source) as archive:
+            files = {name: archive.read(name).decode() for name in archive.namelist()}
+        sheet = files["xl/worksheets/sheet1.xml"]
+        link = re.search(r'<hyperlink [^>]*ref="B6"[^>]*/>', sheet).group(0)
+        files["xl/worksheets/sheet1.xml"] = sheet.replace(link, '<hyperlink ref="B6" '
+                                                          'location="Nowhere!A1"/>')
+        source = files["xl/pivotCache/pivotCacheDefinition1.xml"]
+        files["xl/pivotCache/pivotCacheDefinition1.xml"] = re.sub(
+            "<cacheSource .*</cacheSource>", '<cacheSource type="external" connectionId="4"/>',
+            source)
+        changed = self.folder / "left out.xlsx"
+        with zipfile.ZipFile(changed, "w") as archive:
+            for name, text in files.items():
+                archive.writestr(name, text)
+        answer = self.job(IMPORT, changed, self.folder / "left out.pb", out_type=BYTES)
+        warnings = "\n".join(line for line in answer["retMsg"].splitlines() if "] W/" in line)
+        self.assertIn('the hyperlink of cell B6 on sheet "Data" is left out: it leads to sheet '
+                      '"Nowhere", which the workbook does not have', warnings)
+        self.assertIn("is left out: [14026]its source is a connection (connection 4), which is "
+                      "not read", warnings)
+
     def test_w2w_keeps_notes_and_threads(self):
         package = self.folder / "w2w.xlsx"
         self.job(W2W, self.source, package)

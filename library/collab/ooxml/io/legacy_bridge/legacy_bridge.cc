@@ -129,13 +129,7 @@ CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
   const bool is_protected = kind == LegacyKind::kDoc   ? IsProtectedDoc(storage)
                             : kind == LegacyKind::kXls ? IsProtectedXls(storage, *main_stream)
                                                        : IsProtectedPpt(storage);
-  if (is_protected && password.empty()) return kConvertEmptyPassword;
-  if (is_protected) {
-    kLogger.E(
-        "The legacy converter takes no password, so a password-protected file cannot be "
-        "converted.");
-    return kConvertFailure;
-  }
+  if (is_protected) return password.empty() ? kConvertEmptyPassword : kConvertProtected;
 
   const nio::Path output_path(output);
   ErrorOr<nio::TemporaryDirectory> work = nio::TemporaryDirectory::Create(output_path.GetParent());
@@ -188,8 +182,10 @@ ErrorRef CfbError(CfbConvertResult result, const std::string& source) {
       return PathError(error.code(), source, "does not open",
                        "the password that --passwd gives is not its password", error->message);
     case kConvertEmptyPassword:
+    case kConvertProtected:
+      // The converter takes no password, so no password would help.
       return PathError(error.code(), source, "is password-protected",
-                       "give its password with --passwd", error->message);
+                       "a password-protected legacy file cannot be converted", error->message);
     case kConvertNotCompoundFile:
       return PathError(error.code(), source, "cannot be converted", NotCompoundReason(source),
                        error->message);

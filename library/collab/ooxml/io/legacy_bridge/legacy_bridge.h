@@ -37,6 +37,7 @@ enum CfbConvertResult : int32_t {
   kConvertNotCompoundFile = 1003,  // Or the file cannot be read.
   kConvertBadFormat = 1004,
   kConvertCannotWrite = 1005,  // The package could not be put where it belongs.
+  kConvertProtected = 1006,    // Password-protected, and a password given: none is taken.
   kConvertFailure = 10000,
 };
 
@@ -60,7 +61,8 @@ LegacyConverter& DefaultLegacyConverter();
 
 // Converts `source` to the package `output`, through a private folder beside `output` that is gone
 // when the call returns. A password-protected file answers kConvertEmptyPassword without a
-// password; with one it cannot be converted, as the office program takes no password.
+// password and kConvertProtected with one: it cannot be converted, as the office program takes no
+// password.
 CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
                                    const std::string& output, const std::string& password,
                                    LegacyConverter& converter = DefaultLegacyConverter());

@@ -103,7 +103,7 @@ TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
       {LegacyKind::kXls, plain_doc, "", kConvertBadFormat},
       {LegacyKind::kDoc, plain_doc, "", kConvertSuccess},
       {LegacyKind::kDoc, protected_doc, "", kConvertEmptyPassword},
-      {LegacyKind::kDoc, protected_doc, "secret", kConvertFailure},
+      {LegacyKind::kDoc, protected_doc, "secret", kConvertProtected},
       {LegacyKind::kXls, protected_xls, "", kConvertEmptyPassword},
       {LegacyKind::kXls, plain_xls, "", kConvertSuccess},
       {LegacyKind::kPpt, protected_ppt, "", kConvertEmptyPassword},

@@ -74,7 +74,7 @@ TEST_F(Doc03ImporterTest, ReportsWhatKeepsAFileFromConverting) {
                    " cannot be converted: it is empty"}},
       {Doc("protected.doc", protected_fib),
        {14014, "cfb: password is empty.: " + PathOf("protected.doc") +
-                   " is password-protected: give its password with --passwd"}},
+                   " is password-protected: a password-protected legacy file cannot be converted"}},
   };
   for (const auto& [path, error] : cases) {
     Doc03Importer importer(converter_);

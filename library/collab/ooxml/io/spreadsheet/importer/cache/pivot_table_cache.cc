@@ -125,7 +125,12 @@ ErrorOr<core::MutationList> PivotTableCache::MakePivotTable(
     WorkbookCache& workbook, GlobalIDResolver& ids) {
   const std::shared_ptr<model::CTPivotCacheDefinition> cache =
       workbook.GetCacheDefinitionByCoCacheId(cache_id);
-  if (cache == nullptr) return kPivotCacheNotFoundError();
+  if (cache == nullptr) {
+    if (const std::optional<std::string_view> why = workbook.WhyCacheDefinitionLeftOut(cache_id)) {
+      return MakeError(kPivotCacheNotFoundError.code, std::string(*why));
+    }
+    return kPivotCacheNotFoundError();
+  }
   ErrorOr<core::sheet::GridRange> source = GetPivotSourceGridRange(workbook, *cache);
   if (!source.ok()) {
     kLog.W("{}", source.error->message);

@@ -131,12 +131,28 @@ class WorkbookCache {
     const auto found = pivot_cache_definitions.find(key->second);
     return found == pivot_cache_definitions.end() ? nullptr : found->second;
   }
+  // Why the definition that the cache id maps to was not kept, as its part said it; nothing when
+  // the id or its key is not known, or the definition was kept.
+  std::optional<std::string_view> WhyCacheDefinitionLeftOut(const std::string& cache_id) const {
+    const auto key = pivot_cache_ids.find(cache_id);
+    if (key == pivot_cache_ids.end()) return std::nullopt;
+    const auto location = pivot_cache_locations.find(key->second);
+    if (location == pivot_cache_locations.end()) return std::nullopt;
+    const auto found = pivot_caches_left_out.find(location->second);
+    if (found == pivot_caches_left_out.end()) return std::nullopt;
+    return found->second;
+  }
   // The block of the table of that name on a worksheet read so far, names compared without case;
   // null for none.
   const core::sheet::GridRange* FindTableRange(std::string_view name) const;
   void AddTableRange(std::string_view name, const core::sheet::GridRange& range);
 
   StringMap<std::shared_ptr<model::CTPivotCacheDefinition>> pivot_cache_definitions;
+  // By the location of its part, why each definition read and not kept was not: what its source
+  // is. By location rather than key, as giving a part its key spends an id of the import.
+  StringMap<std::string> pivot_caches_left_out;
+  // The location of the definition part of each key that a pivot table names.
+  StringMap<std::string> pivot_cache_locations;
   StringMap<std::string> pivot_cache_ids;
   // The cache ids that pivot mutations of this import have added.
   StringSet used_pivot_cache_ids;

@@ -1,4 +1,7 @@
+#include <string>
+
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -7,6 +10,23 @@ namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
 constexpr Logger kCacheLog{"CTPivotCacheDefinitionHandler"};
+
+// What the source of a cache is that names no range of a worksheet.
+std::string SourceNotRead(const model::CTCacheSource& source) {
+  switch (source.type()) {
+    case model::STSourceTypeSml_external:
+      return source.has_connection_id()
+                 ? Format("its source is a connection (connection {}), which is not read",
+                          source.connection_id().value())
+                 : "its source is a connection, which is not read";
+    case model::STSourceTypeSml_consolidation:
+      return "its source is a consolidation of several ranges, which is not read";
+    case model::STSourceTypeSml_scenario:
+      return "its source is a scenario, which is not read";
+    default:
+      return "its cache names no source";
+  }
+}
 
 }  // namespace
 
@@ -22,6 +42,9 @@ ErrorRef EndPivotTablePart(const PartContextPtr& context, CTPivotTableDefinition
     if (package) cache_id = package->global_id_resolver().GenerateIoUniqueId();
   }
   workbook.AddCacheIdMapping(cache_id, key);
+  if (const PartPtr cache = context->FindReferencePart(reltype::kPivotCacheDefinition)) {
+    workbook.pivot_cache_locations.try_emplace(key, cache->location);
+  }
 
   model::CTPivotTableDefinition& definition = *handler.message();
   definition.mutable_zu_remove_title()->set_value(true);
@@ -35,7 +58,9 @@ ErrorRef EndPivotTablePart(const PartContextPtr& context, CTPivotTableDefinition
 ErrorRef EndPivotCacheDefinitionPart(const PartContextPtr& context,
                                      CTPivotCacheDefinitionHandler& handler) {
   const model::CTPivotCacheDefinition& definition = *handler.message();
-  if (!definition.has_cache_source() || !definition.cache_source().has_worksheet_source()) {
+  if (!definition.cache_source().has_worksheet_source()) {
+    GetOrCreateWorkbookExtra(*context)->workbook_cache->pivot_caches_left_out.try_emplace(
+        std::string(context->PartLocation()), SourceNotRead(definition.cache_source()));
     return {};
   }
   const model::CTWorksheetSource& source = definition.cache_source().worksheet_source();

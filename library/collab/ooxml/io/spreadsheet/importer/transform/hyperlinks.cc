@@ -88,7 +88,10 @@ void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
   if (ErrorOr<GridRange> parsed = ConvertSheetRef(location); parsed.ok()) {
     const std::optional<std::string> sheet_id = workbook.FindSheetIdByName(parsed->sheet_id);
     if (!sheet_id) {
-      kLog.W("SheetName [{}] not found", parsed->sheet_id);
+      kLog.W(
+          "the hyperlink of cell {} on sheet \"{}\" is left out: it leads to sheet \"{}\", "
+          "which the workbook does not have",
+          link.ref().value(), sheet.sheet_info.name, parsed->sheet_id);
       return;
     }
     target = GridRange(*sheet_id, parsed->rect);
@@ -103,7 +106,10 @@ void ImportLocationLink(core::MutationList& out, model::CTHyperlinkSml& link,
   } else {
     // A place without a sheet's name lies on the link's own sheet.
     if (!IsCellBlock(location)) {
-      kLog.W("link to [{}] left out: the workbook has no such place", location);
+      kLog.W(
+          "the hyperlink of cell {} on sheet \"{}\" is left out: it leads to \"{}\", "
+          "which the workbook does not have",
+          link.ref().value(), sheet.sheet_info.name, location);
       return;
     }
     // RefToGridRange warns of a block past the sheet's limits.
