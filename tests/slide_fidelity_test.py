@@ -651,6 +651,40 @@ class SlideFidelityTest(unittest.TestCase):
                 data = chart.find(f"{{{C}}}externalData")
                 self.assertIn(data.get(f"{R}id"), pptx.related(output, location))
 
+    def test_a_charts_theme_override_comes_back_with_its_colours(self):
+        # The chart's scheme colours resolve against its override, not against the deck's theme.
+        colours = "".join(f'<a:{name}><a:srgbClr val="{value}"/></a:{name}>' for name, value in (
+            ("dk1", "000000"), ("lt1", "FFFFFF"), ("dk2", "44546A"), ("lt2", "E7E6E6"),
+            ("accent1", "00B050"), ("accent2", "0070C0"), ("accent3", "A5A5A5"),
+            ("accent4", "FFC000"), ("accent5", "5B9BD5"), ("accent6", "70AD47"),
+            ("hlink", "0563C1"), ("folHlink", "954F72")))
+        override = (f'<a:themeOverride xmlns:a="{pptx.A}"><a:clrScheme name="Green">{colours}'
+                    "</a:clrScheme></a:themeOverride>")
+        kind = "application/vnd.openxmlformats-officedocument.themeOverride+xml"
+        slide = pptx.Slide([CHART_FRAME], relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
+        source = pptx.write(self.folder / "in.pptx", [slide], parts=[
+            ("ppt/charts/chart1.xml", CHART.replace('<c:externalData r:id="rId1"><c:autoUpdate '
+                                                    'val="0"/></c:externalData>', ""),
+             "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"),
+            ("ppt/theme/themeOverride1.xml", override.encode(), kind),
+            ("ppt/charts/_rels/chart1.xml.rels",
+             pptx.rels(("themeOverride", "../theme/themeOverride1.xml")),
+             "application/vnd.openxmlformats-package.relationships+xml")])
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                [chart] = [posixpath.normpath(posixpath.join("ppt/slides", target))
+                           for kind_name, target, _ in pptx.related(output, "ppt/slides/slide1.xml")
+                           .values() if kind_name == "chart"]
+                [target] = [posixpath.normpath(posixpath.join(posixpath.dirname(chart), t))
+                            for kind_name, t, _ in pptx.related(output, chart).values()
+                            if kind_name == "themeOverride"]
+                root = pptx.part(output, target)
+                accent = root.find(f"{{{pptx.A}}}clrScheme/{{{pptx.A}}}accent1/{{{pptx.A}}}srgbClr")
+                self.assertEqual(accent.get("val"), "00B050")
+                with zipfile.ZipFile(output) as archive:
+                    types = archive.read("[Content_Types].xml").decode()
+                self.assertIn(f'PartName="/{target}" ContentType="{kind}"', types)
+
     def test_a_chart_built_by_series_or_category_keeps_its_build(self):
         # The chart's grid and legend first where the build animates them, then each series or
         # category on a click, as PowerPoint writes them.

@@ -106,6 +106,8 @@ inline constexpr std::string_view kTableStyles =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/tableStyles";
 inline constexpr std::string_view kTheme =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
+inline constexpr std::string_view kThemeOverride =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/themeOverride";
 inline constexpr std::string_view kVideo =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/video";
 inline constexpr std::string_view kViewProps =

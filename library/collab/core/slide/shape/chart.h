@@ -21,10 +21,10 @@ namespace brevane::docs::core::slide {
 #define BREVANE_CHART_SPACE_MEMBERS(X)                                                   \
   X(sp_pr) X(tx_pr) X(date1904) X(lang) X(rounded_corners) X(style) X(c14_style)        \
   X(clr_map_ovr) X(pivot_source) X(protection) X(external_data) X(print_settings)       \
-  X(ext_lst) X(color_style) X(chart_style)
+  X(ext_lst) X(color_style) X(chart_style) X(theme_override)
 // The same members as the chart part names them, X(model name, file name): the chart space's own,
-// which are all of the chart space's but the two styles, whose parts are of their own, and those
-// of c:chart.
+// which are all of the chart space's but the two styles and the theme override, whose parts are of
+// their own, and those of c:chart.
 #define BREVANE_CHART_SPACE_FILE_MEMBERS(X)                                                \
   X(sp_pr, sp_pr) X(tx_pr, tx_pr) X(date1904, date1904) X(lang, lang)                     \
   X(rounded_corners, rounded_corners) X(style, style) X(c14_style, c14_style)             \
@@ -108,6 +108,7 @@ struct ChartSpace {
   std::shared_ptr<model::CTExtensionListDmlC> ext_lst;
   std::shared_ptr<model::CTColorStyle> color_style;
   std::shared_ptr<model::CTChartStyle> chart_style;
+  std::shared_ptr<model::CTBaseStylesOverride> theme_override;
 };
 
 }  // namespace brevane::docs::core::slide

@@ -147,6 +147,8 @@ inline constexpr PartRow kSlideParts[] = {
     {reltype::kChartColorStyle, "colors", ".xml", kPlain,
      "application/vnd.ms-office.chartcolorstyle+xml"},
     {reltype::kChartStyle, "style", ".xml", kPlain, "application/vnd.ms-office.chartstyle+xml"},
+    {reltype::kThemeOverride, "/ppt/theme/themeOverride", ".xml", kAbsolute,
+     "application/vnd.openxmlformats-officedocument.themeOverride+xml"},
     {reltype::kCustomXml, "/ppt/ink/ink", ".xml", kAbsolute, "application/inkml+xml"},
     {reltype::kDiagramData, "/ppt/diagrams/data", ".xml", kAbsolute,
      "application/vnd.openxmlformats-officedocument.drawingml.diagramData+xml"},

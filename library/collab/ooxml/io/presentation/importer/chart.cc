@@ -128,6 +128,9 @@ void PackChartToMutations(const PartContextPtr& context, pb::AddShapeMutationDat
   } else {
     kLog.W("color_style not find, chart_id:{}", chart_id);
   }
+  if (const auto theme = cache->FindReferencedPart<model::CTBaseStylesOverride>(chart_id)) {
+    *properties.mutable_theme_override() = *theme;
+  }
   const model::CTPlotArea& plot_area = space->chart().plot_area();
   CopyPlotArea(plot_area, *properties.mutable_chart()->mutable_plot_area());
   mutations.push_back(

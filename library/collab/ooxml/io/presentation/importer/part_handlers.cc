@@ -145,6 +145,7 @@ std::shared_ptr<const Table> PresentationElements() {
       {xmlns::kA,
        {
            {"theme", Build<CTThemeHandler>()},
+           {"themeOverride", Build<CTThemeOverrideHandler>()},
            {"tblStyleLst", Build<CTTableStylesHandler>()},
        }},
       {xmlns::kInkml, {{"ink", Build<CTInkInkMLHandler>()}}},

@@ -134,6 +134,8 @@ using CTChartStyleHandler =
     SlideHandler<model::CTChartStyle, false, KeepChartStylePart<model::CTChartStyle>>;
 using CTColorStyleHandler =
     SlideHandler<model::CTColorStyle, false, KeepChartStylePart<model::CTColorStyle>>;
+using CTThemeOverrideHandler = SlideHandler<model::CTBaseStylesOverride, false,
+                                            KeepChartStylePart<model::CTBaseStylesOverride>>;
 
 // The element table of every part of a presentation: its part roots, by namespace and local name.
 class PresentationFactory final : public BaseFactory<PresentationCommitter> {

@@ -72,6 +72,7 @@ constexpr PriorityRow kPriorities[] = {
     {reltype::kViewProps, reltype::kSlide, kIgnore},
     {reltype::kChart, reltype::kChartStyle, kBefore},
     {reltype::kChart, reltype::kChartColorStyle, kBefore},
+    {reltype::kChart, reltype::kThemeOverride, kBefore},
     {reltype::kDiagramData, reltype::kSlide, kIgnore},
     {reltype::kDiagramDrawing, reltype::kSlide, kIgnore},
 };

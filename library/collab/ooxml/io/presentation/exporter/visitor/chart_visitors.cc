@@ -94,6 +94,10 @@ ErrorOr<TreeNodePtr> ChartPartVisitor<kPart>::OnProcess(
     return ExportStyle(space.color_style, "colorStyle", "ColorStyle", export_context());
   } else if constexpr (kPart == ChartPart::kChartStyle) {
     return ExportStyle(space.chart_style, "chartStyle", "ChartStyle", export_context());
+  } else if constexpr (kPart == ChartPart::kThemeOverride) {
+    model::CTBaseStylesOverride message =
+        space.theme_override != nullptr ? *space.theme_override : model::CTBaseStylesOverride();
+    return ExportPart(message, "themeOverride", "a", export_context(), "ThemeOverride");
   } else {
     model::CTChartSpace message;
     static_cast<void>(PackChartSpace(message, chart->chart_space()));
@@ -101,6 +105,9 @@ ErrorOr<TreeNodePtr> ChartPartVisitor<kPart>::OnProcess(
       Relate(*part, *relationships, reltype::kChartColorStyle, src_id());
     }
     if (space.chart_style != nullptr) Relate(*part, *relationships, reltype::kChartStyle, src_id());
+    if (space.theme_override != nullptr) {
+      Relate(*part, *relationships, reltype::kThemeOverride, src_id());
+    }
     if (message.has_external_data() &&
         !RelateWorkbook(*part, *relationships, *message.mutable_external_data())) {
       message.clear_external_data();
@@ -112,6 +119,7 @@ ErrorOr<TreeNodePtr> ChartPartVisitor<kPart>::OnProcess(
 template class ChartPartVisitor<ChartPart::kChartSpace>;
 template class ChartPartVisitor<ChartPart::kColorStyle>;
 template class ChartPartVisitor<ChartPart::kChartStyle>;
+template class ChartPartVisitor<ChartPart::kThemeOverride>;
 
 template <DiagramPart kPart>
 ErrorOr<TreeNodePtr> DiagramPartVisitor<kPart>::OnProcess(

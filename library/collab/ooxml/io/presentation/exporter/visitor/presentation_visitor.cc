@@ -212,6 +212,7 @@ PresentationVisitorFactory::PresentationVisitorFactory() {
   Add<ChartVisitor>(reltype::kChart);
   Add<ColorVisitor>(reltype::kChartColorStyle);
   Add<StyleVisitor>(reltype::kChartStyle);
+  Add<ThemeOverrideVisitor>(reltype::kThemeOverride);
   Add<InkVisitor>(reltype::kCustomXml);
   Add<DiagramDataVisitor>(reltype::kDiagramData);
   Add<DiagramLayoutVisitor>(reltype::kDiagramLayout);

@@ -41,10 +41,10 @@ BREVANE_VISITOR(ThemeVisitor);
 BREVANE_VISITOR(InkVisitor);
 
 // The parts of one chart, each named by the chart's key (its page id, ":" and its shape id): the
-// chart part, which relates its colour and chart style parts when the chart has them and its
-// embedded workbook, and those two style parts. A key whose page or chart the model lacks fails
-// 15026 "chart page not found" or "chart shape not found".
-enum class ChartPart { kChartSpace, kColorStyle, kChartStyle };
+// chart part, which relates its colour and chart style parts and its theme override when the chart
+// has them and its embedded workbook, and those three parts. A key whose page or chart the model
+// lacks fails 15026 "chart page not found" or "chart shape not found".
+enum class ChartPart { kChartSpace, kColorStyle, kChartStyle, kThemeOverride };
 
 template <ChartPart kPart>
 class ChartPartVisitor final : public Visitor {
@@ -59,6 +59,7 @@ class ChartPartVisitor final : public Visitor {
 using ChartVisitor = ChartPartVisitor<ChartPart::kChartSpace>;
 using ColorVisitor = ChartPartVisitor<ChartPart::kColorStyle>;
 using StyleVisitor = ChartPartVisitor<ChartPart::kChartStyle>;
+using ThemeOverrideVisitor = ChartPartVisitor<ChartPart::kThemeOverride>;
 
 // The diagram parts of a SmartArt, named by its key as a chart's are; the data part names the
 // drawing part, which the slide relates. A key whose page or SmartArt the model lacks fails 15026.
