@@ -579,12 +579,16 @@ class TextImportTest(unittest.TestCase):
 
     def test_old_attributes_colour_tables_and_cells(self):
         [body] = self.exported_parts(
-            "page.html", '<table bgcolor="#00ff00"><tr><td bgcolor="yellow">a</td>'
-            '<td bgcolor="ff0000">b</td></tr></table>', "word/document.xml")
+            "page.html", '<table bgcolor="#00ff00"><tr valign="top"><td bgcolor="yellow">a</td>'
+            '<td bgcolor="ff0000" valign="bottom">b</td></tr></table>', "word/document.xml")
         table = body.find(f"{W_MAIN}body/{W_MAIN}tbl")
         self.assertEqual(table.find(f"{W_MAIN}tblPr/{W_MAIN}shd").get(W_MAIN + "fill"), "00ff00")
-        fills = [cell.find(f"{W_MAIN}tcPr/{W_MAIN}shd") for cell in table.iter(W_MAIN + "tc")]
-        self.assertEqual([fill.get(W_MAIN + "fill") for fill in fills], ["ffff00", "ff0000"])
+        cells = [cell.find(W_MAIN + "tcPr") for cell in table.iter(W_MAIN + "tc")]
+        self.assertEqual([cell.find(W_MAIN + "shd").get(W_MAIN + "fill") for cell in cells],
+                         ["ffff00", "ff0000"])
+        # A cell takes its row's alignment unless it has its own.
+        self.assertEqual([cell.find(W_MAIN + "vAlign").get(W_MAIN + "val") for cell in cells],
+                         ["top", "bottom"])
 
     def test_a_right_to_left_page_has_a_right_to_left_section_and_runs(self):
         # A right-to-left run is drawn by its complex-script properties: its weight and size must

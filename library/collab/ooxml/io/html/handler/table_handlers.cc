@@ -4,6 +4,7 @@
 #include <any>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -103,6 +104,16 @@ model::STVerticalJc VerticalAlignment(std::string_view text) {
   };
   const auto found = kAlignments->find(text);
   return found == kAlignments->end() ? model::STVerticalJc_PBDEFAULT : found->second;
+}
+
+// The vertical alignment of a cell, else of its row, else of the row's group: browsers' own style
+// sheet has a cell inherit its row's, which "valign" on a row gives as often as on a cell.
+std::optional<std::string> CellVerticalAlign(const HtmlNodePtr& cell) {
+  for (HtmlNodePtr node = cell; node != nullptr && node->tag_name != "table";
+       node = node->parent.lock()) {
+    if (NodeContainStyle(node, "vertical-align")) return GetNodeStyle(node, "vertical-align");
+  }
+  return std::nullopt;
 }
 
 // CSS names justified text "justify", Word "both": both justify the cell, where reading "justify"
@@ -250,8 +261,8 @@ ErrorRef TdHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
   }
   if (IsRightToLeft(node))
     paragraph_.mutable_p_pr()->mutable_bidi()->mutable_val()->set_value(true);
-  if (NodeContainStyle(node, "vertical-align")) {
-    const model::STVerticalJc vertical = VerticalAlignment(GetNodeStyle(node, "vertical-align"));
+  if (const std::optional<std::string> vertical_align = CellVerticalAlign(node)) {
+    const model::STVerticalJc vertical = VerticalAlignment(*vertical_align);
     if (vertical != model::STVerticalJc_PBDEFAULT) properties->mutable_v_align()->set_val(vertical);
   }
   model::CTShd shading;

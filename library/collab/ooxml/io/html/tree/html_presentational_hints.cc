@@ -36,6 +36,12 @@ std::optional<std::string> CaptionSide(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<std::string> VerticalAlign(std::string_view text) {
+  std::string lower = ToLowerAscii(text);
+  if (lower == "top" || lower == "middle" || lower == "bottom" || lower == "baseline") return lower;
+  return std::nullopt;
+}
+
 std::optional<std::string> Direction(std::string_view text) {
   std::string lower = ToLowerAscii(text);
   if (lower == "rtl" || lower == "ltr") return lower;
@@ -88,6 +94,7 @@ const AttributeHint kAttributeHints[] = {
      "background-color",
      LegacyColour,
      {"body", "table", "tr", "td", "th", "thead", "tbody", "tfoot"}},
+    {"valign", "vertical-align", VerticalAlign, {"td", "th", "tr", "thead", "tbody", "tfoot"}},
     {"text", "color", LegacyColour, {"body"}},
     {"color", "color", LegacyColour, {"font"}},
     {"face", "font-family", AsWritten, {"font"}},

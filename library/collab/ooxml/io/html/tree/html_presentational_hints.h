@@ -1,5 +1,5 @@
 // The presentational hints of HTML: the attributes and elements that older pages and mail bodies
-// use in place of CSS (align, bgcolor, dir, font's color, face and size, center, mark, the
+// use in place of CSS (align, valign, bgcolor, dir, font's color, face and size, center, mark, the
 // monospace elements), each read as the CSS property it stands for.
 #pragma once
 
