@@ -66,8 +66,9 @@ void RemoveShared(const char* path, const char* parent, const Identity& made) {
   const bool folder = S_ISDIR(there.st_mode);
   const int lock = open(folder ? path : parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock < 0) return;
-  // Once locked, nothing that a job writes comes to the path, and it is looked at again.
-  if (flock(lock, LOCK_EX | LOCK_NB) == 0 &&
+  // Once locked, nothing that a job writes comes to the path, and it is looked at again. Where the
+  // file system has no locks, no job can hold a folder either.
+  if ((flock(lock, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) &&
       fstatat(AT_FDCWD, path, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == made.device &&
       there.st_ino == made.inode) {
     unlinkat(AT_FDCWD, path, folder ? AT_REMOVEDIR : 0);
