@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace brevane::docs::ooxml::importer::doc {
@@ -147,21 +148,17 @@ void MappingRules::KeepFirst(TreeNode& parent) const {
     }
   }
   if (rules.empty()) return;
-  // The keys kept so far, by rule; a parent has few children of a ruled name.
-  std::vector<std::pair<const MappingRule*, std::string>> kept;
+  // The keys kept so far, by rule: a numbering holds thousands of definitions and instances.
+  std::vector<std::unordered_set<std::string>> kept(rules.size());
   std::erase_if(parent.children, [&](const TreeNodePtr& child) {
-    if (!child) return false;
-    for (const MappingRule* rule : rules) {
-      if (child->local_name() != rule->element || !IsWordElement(*child)) continue;
-      std::string key = rule->kind == MappingRuleKind::kFirstByKey ? KeyOf(*child, *rule) : "";
-      size_t keys = 0;
-      for (const auto& [kept_rule, kept_key] : kept) {
-        if (kept_rule != rule) continue;
-        if (kept_key == key) return true;
-        ++keys;
-      }
-      if (keys >= rule->limit) return true;
-      kept.emplace_back(rule, std::move(key));
+    if (!child || !IsWordElement(*child)) return false;
+    for (size_t i = 0; i < rules.size(); ++i) {
+      const MappingRule& rule = *rules[i];
+      if (child->local_name() != rule.element) continue;
+      std::string key = rule.kind == MappingRuleKind::kFirstByKey ? KeyOf(*child, rule) : "";
+      std::unordered_set<std::string>& keys = kept[i];
+      if (keys.size() >= rule.limit || keys.contains(key)) return true;
+      keys.insert(std::move(key));
     }
     return false;
   });

@@ -244,7 +244,10 @@ TEST(MappingRulesTest, MappedElementsKeepTheirChildrensRules) {
       {"settings",
        R"(<w:footnotePr><w:footnote w:id="-1"/><w:footnote w:id="0"/><w:footnote w:id="-1"/>)"
        R"(<w:footnote w:id="1"/><w:footnote w:id="2"/></w:footnotePr>)",
-       "footnotePr", ""},
+       "footnotePr",
+       R"(footnote { key: "-1" value { id { value: "-1" } } } )"
+       R"(footnote { key: "0" value { id { value: "0" } } } )"
+       R"(footnote { key: "1" value { id { value: "1" } } })"},
   };
   for (const Case& test : kCases) {
     FirstMessage observer(test.name);
@@ -252,13 +255,6 @@ TEST(MappingRulesTest, MappedElementsKeepTheirChildrensRules) {
                           test.xml, observer);
     ASSERT_NE(observer.taken, nullptr) << test.xml;
     std::string got = observer.taken->ShortDebugString();
-    if (test.name == "footnotePr") {
-      // The separator notes go by ids that the import gives; their number is what counts.
-      got =
-          std::to_string(static_cast<const model::CTFtnDocProps&>(*observer.taken).footnote_size());
-      EXPECT_EQ(got, "3") << test.xml;
-      continue;
-    }
     EXPECT_EQ(got, test.expected) << test.xml;
   }
 }
