@@ -82,7 +82,10 @@ MAP_KEYS = {
 
 # The key that a map entry takes when its own is missing or not one the schema lists. Word reads a
 # header or footer reference of another type ("odd" in real files) as the default one, and a level
-# without a number as level 0.
+# without a number as level 0. The fallback is also the value of the key's own attribute: a level
+# without a number comes back with w:ilvl 0, which the schema requires, where leaving it unset
+# would write a level that no reader can place, and a reference of no type the schema lists comes
+# back as the default one that Word shows.
 KEY_FALLBACKS = {
     "CTAbstractNum.lvl": "0",
     "CTNum.lvlOverride": "0",

@@ -13,29 +13,6 @@ using element::handler::attr::kWordNs;
 
 bool IsWordElement(const TreeNode& node) { return element::handler::IsElementOf(node, kWordNs); }
 
-// The whole text as ST_TwipsMeasure writes it, with an optional minus where `allow_sign`.
-bool IsTwipsMeasure(std::string_view text, bool allow_sign) {
-  constexpr std::string_view kUnits[] = {"mm", "cm", "in", "pt", "pc", "pi"};
-  for (const std::string_view unit : kUnits) {
-    if (text.ends_with(unit)) {
-      text.remove_suffix(unit.size());
-      break;
-    }
-  }
-  if (allow_sign && text.starts_with('-')) text.remove_prefix(1);
-  const auto digits = [&text] {
-    const size_t count = std::min(text.find_first_not_of("0123456789"), text.size());
-    text.remove_prefix(count);
-    return count > 0;
-  };
-  if (!digits()) return false;
-  if (text.starts_with('.')) {
-    text.remove_prefix(1);
-    if (!digits()) return false;
-  }
-  return text.empty();
-}
-
 bool IsSiblingRule(MappingRuleKind kind) {
   return kind == MappingRuleKind::kFirst || kind == MappingRuleKind::kFirstByKey;
 }
@@ -116,7 +93,8 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
         break;
       case MappingRuleKind::kTwipsMeasure:
       case MappingRuleKind::kSignedTwipsMeasure:
-        if (!IsTwipsMeasure(text, rule->kind == MappingRuleKind::kSignedTwipsMeasure)) {
+        if (!element::handler::ConvertDecimalTwips(
+                text, rule->kind == MappingRuleKind::kSignedTwipsMeasure)) {
           node.attributes.Erase(name);
         }
         break;

@@ -340,13 +340,15 @@ const MappingRule kMappingRules[] = {
     {.parent = "numbering", .element = "num", .kind = kFirstByKey, .attribute = attr::W("numId")},
     // w15:restartNumberingAfterBreak of w:abstractNum is kept, although no rule of ours reads
     // it: the export writes it back, and without it a list that Word restarts after a section
-    // break would run on. A template code is eight hexadecimal digits, padded in front.
+    // break would run on. A template code is eight hexadecimal digits, padded in front; one that
+    // is no code costs the code, where failing the part, as a strict reading does, would lose the
+    // document's numbering whole.
     {.element = "lvl", .kind = kLongHex, .attribute = attr::W("tplc")},
     {.element = "lvl", .kind = kOnOff, .attribute = attr::W("tentative")},
     {.element = "lvlText", .kind = kOnOff, .attribute = attr::W("null")},
     {.element = "legacy", .kind = kOnOff, .attribute = attr::W("legacy")},
-    // A legacy measure out of its pattern costs that measure, pixels among them, which the mapping
-    // would read.
+    // A legacy measure out of its pattern, pixels among them, which the mapping would read, costs
+    // that measure, not the numbering, which a strict reading fails.
     {.element = "legacy", .kind = kTwipsMeasure, .attribute = attr::W("legacySpace")},
     {.element = "legacy", .kind = kSignedTwipsMeasure, .attribute = attr::W("legacyIndent")},
     // Paragraphs, tables and levels read start and end as left and right.
@@ -365,7 +367,8 @@ const MappingRule kMappingRules[] = {
     {.element = "embedItalic", .kind = kOnOff, .attribute = attr::W("subsetted")},
     {.element = "embedBoldItalic", .kind = kOnOff, .attribute = attr::W("subsetted")},
     // Content controls: the first building block of a placeholder, gallery, category and
-    // uniqueness count; a data binding needs both its path and its store. A lock, calendar or date
+    // uniqueness count; a data binding needs both its path and its store, without which it binds
+    // to nothing and, written back, would make the document invalid. A lock, calendar or date
     // mapping without a value stays without one, which means the default that a strict reading
     // would write out.
     {.parent = "placeholder", .element = "docPart", .kind = kFirst},
@@ -376,7 +379,9 @@ const MappingRule kMappingRules[] = {
      .kind = kRequired,
      .attribute = attr::W("storeItemID")},
     // Notes: the first position and number format count. A position or restart that names none
-    // of its kind is left out, where it would come back as an empty value.
+    // of its kind is left out, where it would come back as an empty value; it does not fail the
+    // part, as a strict reading does, which would lose all that the part holds after it: the rest
+    // of the body for a section's, the settings whole for the document's.
     {.parent = "footnotePr", .element = "pos", .kind = kFirst},
     {.parent = "footnotePr", .element = "numFmt", .kind = kFirst},
     {.parent = "endnotePr", .element = "pos", .kind = kFirst},

@@ -140,6 +140,12 @@ std::shared_ptr<ImportContext> CommHandlerBase::MakeImportContext(const PartCont
   return import_context;
 }
 
+void CommHandlerBase::ApplyReadingRules(TreeNode& tree) {
+  if (const MappingRules* rules = factory().table ? factory().table->rules() : nullptr) {
+    rules->Apply(tree);
+  }
+}
+
 ErrorRef CommHandlerBase::OnProcessStart(const PartContextPtr& context, Extractor& extractor,
                                          const StartEvent&) {
   MappedMessages* const remembered = remembered_ ? factory().mapped.get() : nullptr;
@@ -156,8 +162,7 @@ ErrorRef CommHandlerBase::OnProcessStart(const PartContextPtr& context, Extracto
   const std::shared_ptr<ImportContext> import_context = MakeImportContext(context);
   const TreeNodePtr tree = extractor.ExtractSub({});
   if (tree) ReadPrefixAs(*tree, ns());
-  const MappingRules* rules = factory().table ? factory().table->rules() : nullptr;
-  if (tree && rules) rules->Apply(*tree);
+  if (tree) ApplyReadingRules(*tree);
   // What does not map is left out of the message, which is submitted all the same.
   (void)rio::ImportMessage(tree, ModelMessage(), import_context);
   if (keyed && import_context->ElementAlone() && import_context->error_nodes().empty()) {

@@ -107,6 +107,8 @@ class CommHandlerBase : public WordBaseHandler {
 
   // The context in which the subtree is mapped.
   std::shared_ptr<ImportContext> MakeImportContext(const PartContextPtr& context);
+  // Rewrites `tree` by the factory table's reading rules, where the table has them.
+  void ApplyReadingRules(TreeNode& tree);
 
   // Lets a subclass prepare the context before the subtree is mapped.
   virtual void OnXsdImportBefore(const std::shared_ptr<ImportContext>& context) {}

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "collab/ooxml/io/wordprocessing/importer/base/mapping_rules.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
@@ -147,9 +146,7 @@ ErrorRef CTFontsListHandler::OnProcessStart(const PartContextPtr& context, Extra
   const std::shared_ptr<ImportContext> import_context = MakeImportContext(context);
   const TreeNodePtr tree = extractor.ExtractSub({});
   if (!tree) return {};
-  if (const MappingRules* rules = factory().table ? factory().table->rules() : nullptr) {
-    rules->Apply(*tree);
-  }
+  ApplyReadingRules(*tree);
   // Each font is mapped alone, so that a later font of the same name adds nothing to the first.
   for (const TreeNodePtr& child : tree->children) {
     if (!child || child->local_name() != "font") continue;

@@ -360,6 +360,34 @@ TEST_F(NumberingHandlersTest, KeepsItsOwnReadingRules) {
   }
 }
 
+// Of the overrides of one level in an instance the first counts, where one without a level, or
+// with one that is no number, overrides level 0; of the picture bullets of one id the first counts.
+TEST_F(NumberingHandlersTest, TheFirstOverrideAndPictureBulletOfALevelOrIdCount) {
+  const std::string numbering =
+      "<w:numbering " + kWordNs +
+      R"(><w:numPicBullet w:numPicBulletId="1"><w:pict/></w:numPicBullet>)"
+      R"(<w:numPicBullet w:numPicBulletId="1"/>)"
+      R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"/></w:abstractNum>)"
+      R"(<w:num w:numId="1"><w:abstractNumId w:val="1"/>)"
+      R"(<w:lvlOverride><w:startOverride w:val="4"/></w:lvlOverride>)"
+      R"(<w:lvlOverride w:ilvl="0"><w:startOverride w:val="5"/></w:lvlOverride>)"
+      R"(<w:lvlOverride w:ilvl="1"><w:startOverride w:val="6"/></w:lvlOverride>)"
+      R"(<w:lvlOverride w:ilvl="x"><w:startOverride w:val="7"/></w:lvlOverride>)"
+      R"(<w:lvlOverride w:ilvl="01"><w:startOverride w:val="8"/></w:lvlOverride>)"
+      "</w:num></w:numbering>";
+  const std::shared_ptr<core::doc::Document> document = ImportNumbering(numbering);
+  ASSERT_NE(document, nullptr);
+  const model::CTNumbering& definitions = document->numberings();
+  ASSERT_EQ(definitions.num_pic_bullet_size(), 1);
+  EXPECT_TRUE(definitions.num_pic_bullet().begin()->second.has_pict());
+  ASSERT_EQ(definitions.num_size(), 1);
+  std::map<std::string, int32_t> overrides;
+  for (const auto& [key, level] : definitions.num().begin()->second.lvl_override()) {
+    overrides[key] = level.start_override().val().value();
+  }
+  EXPECT_EQ(overrides, (std::map<std::string, int32_t>{{"0", 4}, {"1", 6}}));
+}
+
 // A template code that is no code costs that code, not the numbering.
 TEST_F(NumberingHandlersTest, ATemplateCodeThatIsNoCodeIsLeftOut) {
   for (const std::string_view code : {"XYZ", "123456789"}) {
