@@ -77,6 +77,9 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
       case MappingRuleKind::kOnOff:
         node.attributes.Set(name, element::handler::ConvertOnOff(text) ? "true" : "false");
         break;
+      case MappingRuleKind::kStrictOnOff:
+        node.attributes.Set(name, text == "1" || text == "true" ? "true" : "false");
+        break;
       case MappingRuleKind::kJustification:
         if (text == "start") node.attributes.Set(name, "left");
         if (text == "end") node.attributes.Set(name, "right");

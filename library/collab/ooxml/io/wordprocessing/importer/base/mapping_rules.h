@@ -28,6 +28,8 @@ enum class MappingRuleKind : uint8_t {
   kFirstByKey,
   // The attribute is true as "1", "true" or "on" and false as any other text.
   kOnOff,
+  // The attribute is true as "1" or "true" and false as any other text, "on" among them.
+  kStrictOnOff,
   // An attribute "start" reads as "left", "end" as "right".
   kJustification,
   // The attribute's leading decimal digits, as C's strtoll reads them, cut to 32 bits; the

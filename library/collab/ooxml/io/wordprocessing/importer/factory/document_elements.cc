@@ -402,6 +402,7 @@ constexpr Measures kSectionMeasures[] = {
 
 std::vector<MappingRule> DocumentMappingRules() {
   std::vector<MappingRule> rules(std::begin(kMappingRules), std::end(kMappingRules));
+  rules.insert(rules.end(), TableMappingRules().begin(), TableMappingRules().end());
   for (const auto [parent, note] :
        {std::pair("footnotePr", "footnote"), {"endnotePr", "endnote"}}) {
     // The settings name at most three separator notes of each kind, the first of an id.

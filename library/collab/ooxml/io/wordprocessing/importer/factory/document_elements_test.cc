@@ -240,6 +240,19 @@ TEST(MappingRulesTest, MappedElementsKeepTheirChildrensRules) {
        R"(doc_part_obj { doc_part_gallery { val { value: "G" } } })"},
       {"document", R"(<w:sdtPr><w:text w:multiLine="True"/></w:sdtPr>)", "sdtPr",
        "text { multi_line { } }"},
+      // Borders of paragraphs, pages and runs read their flags as on/off values, exactly, and
+      // conditional formats take only "1" and "true", as they do in tables.
+      {"document",
+       R"(<w:pPr><w:pBdr><w:top w:val="single" w:shadow="TRUE" w:frame="on"/></w:pBdr>)"
+       R"(<w:cnfStyle w:firstRow="on" w:lastRow="true" w:oddVBand="TRUE"/></w:pPr>)",
+       "pPr",
+       "p_bdr { top { val: STBorder_single shadow { } frame { value: true } } } "
+       "cnf_style { first_row { } last_row { value: true } odd_v_band { } }"},
+      {"document",
+       R"(<w:pgBorders><w:left w:val="single" w:shadow="TRUE" w:frame="1"/></w:pgBorders>)",
+       "pgBorders", "left { val: STBorder_single shadow { } frame { value: true } }"},
+      {"document", R"(<w:rPr><w:bdr w:val="single" w:shadow="True"/></w:rPr>)", "rPr",
+       "bdr { val: STBorder_single shadow { } }"},
       // Separator notes of the settings: the first three ids.
       {"settings",
        R"(<w:footnotePr><w:footnote w:id="-1"/><w:footnote w:id="0"/><w:footnote w:id="-1"/>)"

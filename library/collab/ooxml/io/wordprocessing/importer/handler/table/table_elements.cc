@@ -4,6 +4,7 @@
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "collab/ooxml/io/wordprocessing/importer/handler/generic/record_specs.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/table/table_handlers.h"
@@ -406,5 +407,32 @@ const RecordSpec kStyleReferenceRecord{.prototype = &PrototypeOf<model::CTString
 
 std::span<const ElementRow> TableRows() { return kRows; }
 std::span<const ChildRow> TableChildRows() { return kChildRows; }
+
+std::span<const MappingRule> TableMappingRules() {
+  static const std::vector<MappingRule> kRules = [] {
+    // The sides of every border: of tables and cells, and of paragraphs (between, bar), runs
+    // (bdr) and pages, whose properties are mapped whole.
+    constexpr std::string_view kSides[] = {"top",     "start",   "left",    "bottom", "end",
+                                           "right",   "insideH", "insideV", "tl2br",  "tr2bl",
+                                           "between", "bar",     "bdr"};
+    std::vector<MappingRule> rules;
+    const auto add = [&rules](std::string_view element, std::span<const AttributeRule> attributes) {
+      for (const AttributeRule& rule : attributes) {
+        if (rule.conversion == Conversion::kOnOff || rule.conversion == Conversion::kStrictOnOff) {
+          rules.push_back({.element = element,
+                           .kind = rule.conversion == Conversion::kOnOff
+                                       ? MappingRuleKind::kOnOff
+                                       : MappingRuleKind::kStrictOnOff,
+                           .attribute = rule.attribute});
+        }
+      }
+    };
+    for (const std::string_view side : kSides) add(side, kBorder);
+    add("cnfStyle", kCnf);
+    add("tblLook", kTblLook);
+    return rules;
+  }();
+  return kRules;
+}
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "collab/ooxml/io/wordprocessing/importer/base/mapping_rules.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/word_base_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/generic/record_handler.h"
 
@@ -21,6 +22,9 @@ std::span<const ElementRow> TableRows();
 // The children that mean something of their own under a table element (the sides of borders and
 // margins, w:jc, and revision marks of rows).
 std::span<const ChildRow> TableChildRows();
+// The reading rules of the flags of borders, conditional formats and table looks, which the
+// properties that are mapped whole hold too: a paragraph's, a run's, a page's and a revision's.
+std::span<const MappingRule> TableMappingRules();
 
 // Shared with the settings: a width, and a style id made the package-wide id of the style.
 extern const RecordSpec kTblWidthRecord;
