@@ -138,20 +138,30 @@ TEST_F(BodyHandlersTest, ReadsAttributesWhateverTheirPrefix) {
 // Of a markup-compatibility block, the branch taken is read, and the other is not, wherever the
 // block stands.
 TEST_F(BodyHandlersTest, ReadsTheChoiceOrItsFallbackNotBoth) {
+  // A block around `chosen` and `fallback` whose choice requires the namespace `uri`.
+  const auto block = [](std::string_view chosen, std::string_view fallback,
+                        std::string_view uri =
+                            "http://schemas.microsoft.com/office/word/2010/wordml") {
+    return fmt::format(
+        R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+        R"(<mc:Choice xmlns:x="{}" Requires="x">{}</mc:Choice><mc:Fallback>{}</mc:Fallback>)"
+        "</mc:AlternateContent>",
+        uri, chosen, fallback);
+  };
   const std::string kBlock =
-      R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
-      R"(<mc:Choice xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml" )"
-      R"(Requires="w14"><w:r><w:t>CHOSEN</w:t></w:r></mc:Choice>)"
-      R"(<mc:Fallback><w:r><w:t>FALLBACK</w:t></w:r></mc:Fallback></mc:AlternateContent>)";
+      block("<w:r><w:t>CHOSEN</w:t></w:r>", "<w:r><w:t>FALLBACK</w:t></w:r>");
   const std::string kUnknown =
-      R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
-      R"(<mc:Choice xmlns:x="urn:unknown" Requires="x"><w:r><w:t>CHOSEN</w:t></w:r></mc:Choice>)"
-      R"(<mc:Fallback><w:r><w:t>FALLBACK</w:t></w:r></mc:Fallback></mc:AlternateContent>)";
+      block("<w:r><w:t>CHOSEN</w:t></w:r>", "<w:r><w:t>FALLBACK</w:t></w:r>", "urn:unknown");
   const struct {
     std::string body;
     std::u16string text;
   } kCases[] = {
       {"<w:p>" + kBlock + "</w:p>", u"CHOSEN\r\u000F"},
+      {"<w:p><w:r>" + block("<w:t>CHOSEN</w:t>", "<w:t>FALLBACK</w:t>") + "</w:r></w:p>",
+       u"CHOSEN\r\u000F"},
+      {block("<w:p><w:r><w:t>CHOSEN</w:t></w:r></w:p>",
+             "<w:p><w:r><w:t>FALLBACK</w:t></w:r></w:p>"),
+       u"CHOSEN\r\u000F"},
       {"<w:p>" + kUnknown + "</w:p>", u"FALLBACK\r\u000F"},
       {"<w:p><w:r><w:t>a</w:t></w:r>" + kBlock + "<w:r><w:t>b</w:t></w:r></w:p>",
        u"aCHOSENb\r\u000F"},
