@@ -225,6 +225,23 @@ class PicturesTest(unittest.TestCase):
         assert_clean(self, self.job(EXPORT, model, output, **flags))
         self.assertEqual(referred(output), self.expected)
 
+    def test_an_export_without_a_way_to_its_resources_says_what_it_leaves_out(self):
+        flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
+                 "tmp_path": self.folder / "resources"}
+        model, output = self.folder / "model.json", self.folder / "out.docx"
+        assert_clean(self, self.job(IMPORT, self.source, model, out_type=JSON, **flags))
+        response = self.job(EXPORT, model, output)
+        self.assertEqual(response["retCode"], 0, response)
+        self.assertIn("W/ResourceHandler:6 pictures and 2 attachments are left out: the export has "
+                      "neither res_path nor img_uri_pattern and att_uri_pattern, which say where "
+                      "the files of resources that the model names by URL are; the first is "
+                      f"{IMAGE_HOST}/", program.printed(response))
+        self.assertEqual(referred(output), {})
+        # Given the way, it finds them all and says nothing of it.
+        response = self.job(EXPORT, model, output, **flags)
+        self.assertNotIn("ResourceHandler", program.printed(response))
+        self.assertEqual(referred(output), self.expected)
+
     def test_resources_whose_files_are_gone_are_left_out_with_a_warning(self):
         flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
                  "tmp_path": self.folder / "resources"}

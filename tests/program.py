@@ -1,5 +1,6 @@
 """Runs build/<preset>/doc_convert and the C entry point for the tests of this folder."""
 
+import base64
 import json
 import os
 import pathlib
@@ -33,6 +34,7 @@ def run(flags=None, arguments=(), cwd=None, env=None):
 # The colours of the log's lines, the only escapes that a message may hold.
 _COLOUR = re.compile("\x1b\\[[0-9;]*m")
 _CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f]")
+_BASE64 = re.compile("[A-Za-z0-9+/=]{1,64}")
 
 
 def check_message(response):
@@ -65,6 +67,16 @@ def respond(flags=None, cwd=None, env=None):
     if not output.endswith("\n") or output.count("\n") != 1:
         raise AssertionError(f"not one line: {output!r}")
     return answer(output)
+
+
+def printed(response):
+    """What the job printed, as its message carries it: a success that printed more than 2,048
+    bytes carries the Base64 of their start, in lines."""
+    message = response.get("retMsg", "")
+    lines = message.split()
+    if response.get("retCode") == 0 and lines and all(_BASE64.fullmatch(line) for line in lines):
+        return base64.b64decode("".join(lines)).decode(errors="replace")
+    return message
 
 
 def error_lines(response):

@@ -2,9 +2,11 @@
 
 import json
 import pathlib
+import re
 import shutil
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import docx
@@ -18,8 +20,47 @@ HELLO = {"commands": [{"type": "DocInsertText", "mutations": [{"ty": "is", "bi":
 WORLD = {"commands": [{"type": "DocInsertText", "mutations": [{"ty": "is", "bi": 5, "s": " 世界"}]}]}
 
 
+W = "{" + docx.MAIN + "}"
+R = "{" + docx.RELATIONSHIPS + "}"
+
+
 def job(command, **flags):
     return program.respond({"doc_type": WORD, "cmd_type": command, **flags})
+
+
+def failure(response):
+    """The message of a failed job: what follows "Error:"."""
+    return response["retMsg"].rpartition("Error:")[2]
+
+
+def header_part(number, text):
+    return docx.Part(f"header{number}.xml", "header+xml", "header", f"rHeader{number}",
+                     f'<w:hdr xmlns:w="{docx.MAIN}">{docx.paragraphs(text)}</w:hdr>')
+
+
+def section(headers="", first_page=False):
+    """Section properties: header references of (kind, number) and titlePg."""
+    references = "".join(f'<w:headerReference w:type="{kind}" r:id="rHeader{number}"/>'
+                         for kind, number in headers)
+    return references + ("<w:titlePg/>" if first_page else "")
+
+
+def shown_headers(package):
+    """For each section of the package and each kind of header that its pages show (the first
+    page's with titlePg), the header part that they show: the section's own, or that of the
+    section before it. None where a page shows no header."""
+    with zipfile.ZipFile(package) as archive:
+        document = ElementTree.fromstring(archive.read("word/document.xml"))
+        rels = ElementTree.fromstring(archive.read("word/_rels/document.xml.rels"))
+        targets = {row.get("Id"): row.get("Target") for row in rels}
+        shown, inherited = [], {}
+        for properties in document.iter(f"{W}sectPr"):
+            for reference in properties.findall(f"{W}headerReference"):
+                part = "word/" + targets[reference.get(f"{R}id")].lstrip("/").removeprefix("word/")
+                inherited[reference.get(f"{W}type")] = archive.read(part).decode()
+            kinds = ["default"] + (["first"] if properties.find(f"{W}titlePg") is not None else [])
+            shown.append({kind: inherited.get(kind) for kind in kinds})
+        return shown
 
 
 class WordCommandsTest(unittest.TestCase):
@@ -129,6 +170,147 @@ class WordCommandsTest(unittest.TestCase):
         self.assertTrue(command["mutations"][0]["s"].startswith("Hello 世界\r"))
         with zipfile.ZipFile(target) as package:
             self.assertIn("Hello 世界", package.read("word/document.xml").decode())
+
+    def test_a_watermark_marks_every_header_that_a_page_shows(self):
+        one, two, three = header_part(1, "One"), header_part(2, "Two"), header_part(3, "Three")
+
+        def body(*sections):
+            return "".join(f"<w:p><w:pPr><w:sectPr>{properties}</w:sectPr></w:pPr>"
+                           f"<w:r><w:t>part {i}</w:t></w:r></w:p>"
+                           for i, properties in enumerate(sections))
+
+        # name: (parts, the properties of each section but the last, the last's)
+        cases = {
+            "each section its own": ([one, two, three],
+                                     [section([("default", 1)]), section([("default", 2)])],
+                                     section([("default", 3)])),
+            "a section without one shows the one before": (
+                [one, three], [section([("default", 1)]), section()], section([("default", 3)])),
+            "a first page that only a later section shows": (
+                [one, two], [section([("default", 1)])],
+                section([("default", 2)], first_page=True)),
+            "no headers anywhere": ([], [section()], section(first_page=True)),
+        }
+        marks = self.write("wm.json", json.dumps({"text": "Confidential", "show": 1}))
+        for name, (parts, sections, last) in cases.items():
+            with self.subTest(name):
+                source = docx.write(self.folder / "sections.docx", body(*sections), parts=parts,
+                                    section=last)
+                model, output = self.folder / "sections.json", self.folder / "marked.docx"
+                self.assertEqual(job(IMPORT, src_path=source, dst_path=model,
+                                     out_type=JSON)["retCode"], 0)
+                response = job(EXPORT, src_path=model, dst_path=output, wm_path=marks)
+                self.assertEqual(response["retCode"], 0, response)
+                shown = shown_headers(output)
+                self.assertEqual(len(shown), len(sections) + 1)
+                for number, kinds in enumerate(shown):
+                    for kind, header in kinds.items():
+                        self.assertIsNotNone(header, (number, kind))
+                        self.assertEqual(header.count('string="Confidential"'), 1, (number, kind))
+                # The headers keep what they held.
+                texts = " ".join(header for kinds in shown for header in kinds.values())
+                for part in parts:
+                    self.assertIn(re.search(r"<w:t>(\w+)</w:t>", part.xml)[0], texts)
+
+    def test_the_authors_of_a_move_are_renamed_as_those_of_its_changes(self):
+        when = 'w:author="u1" w:date="2024-05-01T10:00:00Z"'
+        body = (f'<w:p><w:moveFromRangeStart w:id="1" {when} w:name="move1"/>'
+                f'<w:moveFrom w:id="2" {when}><w:r><w:t>moved</w:t></w:r></w:moveFrom>'
+                '<w:moveFromRangeEnd w:id="1"/></w:p>'
+                f'<w:p><w:moveToRangeStart w:id="3" {when} w:name="move1"/>'
+                f'<w:moveTo w:id="4" {when}><w:r><w:t>moved</w:t></w:r></w:moveTo>'
+                '<w:moveToRangeEnd w:id="3"/></w:p>'
+                f'<w:p><w:ins w:id="5" w:author="u2"><w:r><w:t>kept</w:t></w:r></w:ins></w:p>')
+        source = docx.write(self.folder / "move.docx", body)
+        model, output = self.folder / "move.json", self.folder / "named.docx"
+        self.assertEqual(job(IMPORT, src_path=source, dst_path=model, out_type=JSON)["retCode"], 0)
+        names = self.write("uids.json", json.dumps({"uidMaps": {"u1": "Ann"}}))
+        self.assertEqual(job(EXPORT, src_path=model, dst_path=output, uid_path=names)["retCode"], 0)
+        with zipfile.ZipFile(output) as archive:
+            document = ElementTree.fromstring(archive.read("word/document.xml"))
+        authors = {element.tag.removeprefix(W): element.get(f"{W}author")
+                   for element in document.iter() if element.get(f"{W}author")}
+        self.assertEqual(authors, {"moveFromRangeStart": "Ann", "moveFrom": "Ann",
+                                   "moveToRangeStart": "Ann", "moveTo": "Ann", "ins": "u2"})
+
+    def table_model(self):
+        """A model of a paragraph, a table of two rows of two cells, and a paragraph, laid out as
+        "before¶", the table's start mark at 7, "a¶" and its cell break at 10, "b¶" 13, the row
+        break at 14, "c¶" 17, "d¶" 20, the row break at 21, the table's end mark at 22, "after¶"."""
+        cells = "".join(f"<w:tr><w:tc>{docx.paragraphs(a)}</w:tc><w:tc>{docx.paragraphs(b)}"
+                        "</w:tc></w:tr>" for a, b in (("a", "b"), ("c", "d")))
+        grid = '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+        body = docx.paragraphs("before") + f"<w:tbl>{grid}{cells}</w:tbl>" + docx.paragraphs("after")
+        source = docx.write(self.folder / "table.docx", body)
+        model = self.folder / "table.json"
+        self.assertEqual(job(IMPORT, src_path=source, dst_path=model, out_type=JSON)["retCode"], 0)
+        text = json.loads(model.read_text())["commands"][0]["mutations"][0]["s"]
+        self.assertEqual(text[:29], "before\r\x1aa\r\x07b\r\x07\x06c\r\x07d\r\x07\x06\x1bafter\r")
+        return model
+
+    def apply(self, model, *mutations):
+        """Applies one command of `mutations` to the model; the response and the package."""
+        revision = {"commands": [{"type": "DocDeleteText", "mutations": list(mutations)}]}
+        source = self.write("revisions.txt", model.read_text() + "\n" + json.dumps(revision))
+        target = self.folder / "applied.docx"
+        target.unlink(missing_ok=True)
+        return job(APPLY, src_path=source, dst_path=target), target
+
+    def test_apply_refuses_a_deletion_that_cuts_into_a_table(self):
+        model = self.table_model()
+        refused = {
+            "from the paragraph before into the first cell": (3, 9, "the start mark of the table"),
+            "the table's end mark alone": (22, 23, "the end mark of the table"),
+            "from the last cell into the paragraph after": (18, 25, "the end mark of the table"),
+            "one cell mark": (10, 11, "the cell break at 10 but not the whole cell"),
+            "a cell and the row break behind it": (11, 15, "the row break at 14 but not the whole row"),
+        }
+        for name, (start, end, why) in refused.items():
+            with self.subTest(name):
+                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                self.assertEqual(response["retCode"], 1022)
+                self.assertIn(f"line 2 of {self.folder / 'revisions.txt'}: command 0 cannot be "
+                              f'executed: mutation 0 ("ds"): delete range [{start}, {end}) cuts '
+                              f"into a table: it takes {why}", failure(response))
+                self.assertFalse(target.exists())
+        # What keeps the marks paired goes, and everything behind it stays.
+        kept = {"the whole table": (7, 23, [], 0), "a row": (8, 15, ["c", "d"], 2),
+                "a cell": (8, 11, ["b", "c", "d"], 3), "text in a cell": (8, 9, ["b", "c", "d"], 4)}
+        for name, (start, end, cells, count) in kept.items():
+            with self.subTest(name):
+                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                self.assertEqual(response["retCode"], 0, response)
+                with zipfile.ZipFile(target) as package:
+                    written = package.read("word/document.xml").decode()
+                self.assertEqual(written.count("<w:tc>"), count)
+                self.assertEqual(re.findall(r"<w:t>(\w+)</w:t>", written),
+                                 ["before"] + cells + ["after"])
+
+    def test_apply_says_where_an_insertion_lies_past_the_end(self):
+        model = self.table_model()
+        response, _ = self.apply(model, {"ty": "is", "bi": 5, "s": "x"},
+                                 {"ty": "is", "bi": 999, "s": "x"})
+        self.assertEqual(response["retCode"], 1022)
+        self.assertIn(f"line 2 of {self.folder / 'revisions.txt'}: command 0 cannot be executed: "
+                      'mutation 1 ("is"): insert pos is invalid: 999 is past the end of the text, '
+                      "38 long", failure(response))
+
+    def test_an_export_fails_rather_than_leave_out_what_follows_a_broken_table(self):
+        model = self.table_model()
+        revision = json.loads(model.read_text())
+        mutations = revision["commands"][0]["mutations"]
+        # The properties of the table's start mark, or of its end mark, are gone.
+        for start in (7, 22):
+            with self.subTest(mark=start):
+                broken = self.write("broken.json", json.dumps({"commands": [{
+                    **revision["commands"][0],
+                    "mutations": [m for m in mutations
+                                  if not (m.get("mt") == "table" and m["bi"] == start)]}]}))
+                target = self.folder / "broken.docx"
+                response = job(EXPORT, src_path=broken, dst_path=target)
+                self.assertEqual(response["retCode"], 15011, response)
+                self.assertIn("the document cannot be written: the ", failure(response))
+                self.assertFalse(target.exists())
 
 
 if __name__ == "__main__":

@@ -53,19 +53,32 @@ const StringMap<std::string>* AuthorNames(const exporter::PackageContext& packag
   return collector ? &collector->authors() : nullptr;
 }
 
+// Writes the name that the job gives for the author of `revision`, where it gives one.
+void RenameAuthor(const ExportContext& context, Message& revision) {
+  StringValue* author = FindText(revision, "author");
+  if (!author || author->value().empty() || !context.part_context) return;
+  const StringMap<std::string>* authors = AuthorNames(*context.part_context->package_context());
+  if (!authors) return;
+  if (const auto found = authors->find(author->value()); found != authors->end()) {
+    author->set_value(found->second);
+  }
+}
+
 // The hooks of CTTrackChange also serve the revisions and comments that extend it.
 bool ExportRevision(const std::shared_ptr<ExportContext>& context, bool&, Message& revision,
                     TreeNodePtr&) {
   if (StringValue* date = FindText(revision, "date")) {
     date->set_value(core::timeutil::StringToDate(date->value(), 0));
   }
-  StringValue* author = FindText(revision, "author");
-  if (!author || author->value().empty() || !context->part_context) return false;
-  const StringMap<std::string>* authors = AuthorNames(*context->part_context->package_context());
-  if (!authors) return false;
-  if (const auto found = authors->find(author->value()); found != authors->end()) {
-    author->set_value(found->second);
-  }
+  RenameAuthor(*context, revision);
+  return false;
+}
+
+// The range marks of a move name its author as its changes do. Their dates travel as they were
+// read.
+bool ExportMoveRange(const std::shared_ptr<ExportContext>& context, bool&,
+                     model::CTMoveBookmark& range, TreeNodePtr&) {
+  RenameAuthor(*context, range);
   return false;
 }
 
@@ -108,6 +121,7 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTTrackChange",
      .import_after = rio::MakeObserveImportFunc<ImportRevision>(),
      .export_before = rio::MakeObserveExportFunc<ExportRevision>()},
+    {.type = "CTMoveBookmark", .export_before = rio::MakeObserveExportFunc<ExportMoveRange>()},
     {.type = "CTTextbox", .import_before = rio::MakeObserveImportFunc<ImportTextbox>()},
     {.type = "CTTxbxContentWml",
      .import_before = rio::MakeObserveImportFunc<HandOver<model::CTTxbxContentWml>>()},

@@ -45,10 +45,13 @@ constexpr uint32_t kMutationTag =
 // As a parse of the whole model file fails.
 ErrorRef Unreadable() { return MakeError(pb::kBytesToPbError); }
 
+// Says why: the executor names the mutation that it refused and what is wrong with it.
 template <typename Result>
 ErrorRef CommandFailed(Result&& result, int index) {
-  return MakeError(std::forward<Result>(result), pb::kCmdToDocError,
-                   Format("command {} cannot be executed", index));
+  const ErrorRef& cause = ErrorOf(result);
+  std::string message = Format("command {} cannot be executed", index);
+  if (cause && !cause->message.empty()) message += ": " + cause->message;
+  return MakeError(std::forward<Result>(result), pb::kCmdToDocError, message);
 }
 
 // Calls `field(tag, input)` for each field of the message in `bytes`, which reads or skips the
@@ -168,8 +171,9 @@ ErrorRef ApplyCommandBytes(core::doc::Document& document,
   int position = 0;
   ErrorRef failure;
   const auto execute = [&]() -> bool {
+    const size_t first = static_cast<size_t>(position) - batch.mutations().size();
     auto result = executor.ExecuteCommandConsuming(
-        document, std::exchange(batch, core::doc::DocCommand(command_type)));
+        document, std::exchange(batch, core::doc::DocCommand(command_type)), first);
     properties.Release();
     const bool ok = result.ok();
     if (!result.ok()) failure = CommandFailed(std::move(result), index);

@@ -42,7 +42,9 @@ TEST(RevisionTest, ACommandThatCannotBeExecutedFailsTheWhole) {
     {"type": "DocInsertText", "mutations": [{"ty": "is", "bi": 0, "s": "Hello"}]},
     {"type": "DocInsertText", "mutations": [{"ty": "is", "bi": 99, "s": "lost"}]}]})"));
   EXPECT_EQ(document.code(), 1022);
-  EXPECT_EQ(document.error->message, "command 1 cannot be executed");
+  EXPECT_EQ(document.error->message,
+            "command 1 cannot be executed: mutation 0 (\"is\"): insert pos is invalid: 99 is past "
+            "the end of the text, 5 long");
   EXPECT_NE(document.error->cause.code(), 0);
 }
 
@@ -116,7 +118,10 @@ TEST(RevisionTest, AModelFileReadInBatchesFailsAsTheWholeWould) {
   ErrorOr<core::doc::Document> document =
       ReadModelToDoc(WriteModel("failing.pb", failing.SerializeAsString()));
   EXPECT_EQ(document.code(), 1022);
-  EXPECT_EQ(document.error->message, "command 1 cannot be executed");
+  // The mutation is named by its place in the command, not in its batch.
+  EXPECT_EQ(document.error->message,
+            "command 1 cannot be executed: mutation 8000 (\"is\"): insert pos is invalid: 99999 "
+            "is past the end of the text, 8005 long");
   EXPECT_NE(document.error->cause.code(), 0);
 
   const std::string bytes = LongRevision(9'000, 0).SerializeAsString();

@@ -26,6 +26,13 @@ ErrorRef Export(const std::shared_ptr<core::doc::Document>& document, const DocC
   return ExportToOOXML(ctx.opts->dst_path, context, config);
 }
 
+// The failure of the revision on line `number`, which the message names first.
+ErrorRef AtLine(ErrorRef failure, size_t number, const std::string& path) {
+  const int32_t code = failure.code();
+  const std::string message = Format("line {} of {}: {}", number, path, failure->message);
+  return MakeError(std::move(failure), code, message);
+}
+
 }  // namespace
 
 ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
@@ -51,13 +58,15 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
       std::cout << "revisions size empty" << std::endl;
       return MakeError(pb::kImpExpOk, "revisions size empty");
     }
+    ErrorRef applied;
     if (document == nullptr) {
       ErrorOr<core::doc::Document> made = CmdsToDoc(std::move(revision));
-      RETURN_IF_ERROR(made);
-      document = made.val;
+      if (made.ok()) document = made.val;
+      applied = std::move(made.error);
     } else {
-      RETURN_IF_ERROR(ApplyCmdsToDocument(*document, std::move(revision)));
+      applied = ApplyCmdsToDocument(*document, std::move(revision));
     }
+    if (applied) return AtLine(std::move(applied), number, opts.src_path);
     if (opts.out_type == static_cast<int32_t>(OutType::kBytes)) (void)Export(document, *ctx);
   }
   if (document == nullptr) {

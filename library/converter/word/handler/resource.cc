@@ -1,14 +1,21 @@
 #include "converter/word/handler/resource.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "converter/word/base/references.h"
 #include "converter/word/handler/document_of.h"
 
 namespace brevane::docs::converter::word::handler {
 namespace {
 
+constexpr Logger kLogger{"ResourceHandler"};
 constexpr std::string_view kPackageScheme = "docx:";
 
 // Attachments are the workbooks of charts and the payloads of embedded objects.
@@ -39,6 +46,41 @@ std::string Lookup(const std::unordered_map<std::string, std::string>& table,
                    const std::string& key) {
   auto found = table.find(key);
   return found == table.end() ? std::string() : found->second;
+}
+
+// The resources of `kinds` that the document names by something other than a file that exists,
+// each once, in the order of first use.
+std::vector<std::string> Unfound(const core::doc::Document& document,
+                                 std::initializer_list<ReferenceKind> kinds) {
+  std::vector<std::string> unfound;
+  std::unordered_set<std::string> seen;
+  for (const ReferenceKind kind : kinds) {
+    for (std::string& reference : ListDocumentReferences(document, kind)) {
+      if (reference.empty() || !seen.insert(reference).second || IsFileExist(reference)) continue;
+      unfound.push_back(std::move(reference));
+    }
+  }
+  return unfound;
+}
+
+std::string Counted(size_t count, std::string_view one, std::string_view many) {
+  return Format("{} {}", count, count == 1 ? one : many);
+}
+
+// An export given neither way to find the files of resources writes none of those that the model
+// names by URL; it says how many, and why, once.
+void WarnOfUnfoundResources(const core::doc::Document& document) {
+  const std::vector<std::string> pictures = Unfound(document, {ReferenceKind::kImage});
+  const std::vector<std::string> attachments =
+      Unfound(document, {ReferenceKind::kWorkbook, ReferenceKind::kObject});
+  if (pictures.empty() && attachments.empty()) return;
+  kLogger.W(
+      "{} and {} are left out: the export has neither res_path nor img_uri_pattern and "
+      "att_uri_pattern, which say where the files of resources that the model names by URL are; "
+      "the first is {}",
+      Counted(pictures.size(), "picture", "pictures"),
+      Counted(attachments.size(), "attachment", "attachments"),
+      pictures.empty() ? attachments.front() : pictures.front());
 }
 
 }  // namespace
@@ -150,6 +192,7 @@ ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) 
     RETURN_IF_ERROR(data);
     return ProcessExportResource(ctx, *data);
   }
+  if (const core::doc::Document* document = DocumentOf(*ctx)) WarnOfUnfoundResources(*document);
   return {};
 }
 

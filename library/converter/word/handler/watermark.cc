@@ -1,7 +1,10 @@
 #include "converter/word/handler/watermark.h"
 
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -42,6 +45,72 @@ ErrorRef ParseFailure(const ErrorRef& error) {
   return MakeError(pb::kJsonToPbError, Format("JsonToPb fail: {}", error->ToString()));
 }
 
+bool IsOn(bool present, const model::CTOnOffWml& value) {
+  return present && (!value.has_val() || value.val().value());
+}
+
+constexpr model::STHdrFtr kHeaderKinds[] = {model::STHdrFtr_default, model::STHdrFtr_first,
+                                            model::STHdrFtr_even};
+
+// Whether the pages of `section` can show a header of `kind`: the first page's only with titlePg,
+// the even pages' only where the document sets even and odd headers apart.
+bool Shows(const model::CTSectPr& section, model::STHdrFtr kind, bool even_and_odd) {
+  switch (kind) {
+    case model::STHdrFtr_first:
+      return IsOn(section.has_title_pg(), section.title_pg());
+    case model::STHdrFtr_even:
+      return even_and_odd;
+    default:
+      return true;
+  }
+}
+
+// Puts `picture` into every header that a page can show. A section that lacks a kind of header
+// shows the one of the section before it; only where no section before has one is a header made,
+// and a first section without any header gets a header and a footer of each kind.
+ErrorRef StampEverySection(core::doc::Document& document, const model::CTPictureWml& picture) {
+  // The new headers go behind the main story, so the sections keep their keys.
+  std::vector<int64_t> keys;
+  for (auto section = document.sections().begin(); section; ++section) {
+    keys.push_back(section.position());
+  }
+  const model::CTSettings& settings = document.settings();
+  const bool even_and_odd =
+      IsOn(settings.has_even_and_odd_headers(), settings.even_and_odd_headers());
+  std::set<model::STHdrFtr> shown_before;
+  for (const int64_t key : keys) {
+    const model::CTSectPr* section = document.sections().Find(key);
+    if (section == nullptr) continue;
+    std::optional<core::doc::request::InsertWatermarkRequest> request;
+    if (shown_before.empty() && section->header_reference().empty()) {
+      request.emplace(key, picture);
+      shown_before.insert(std::begin(kHeaderKinds), std::end(kHeaderKinds));
+    } else {
+      std::vector<model::STHdrFtr> missing;
+      for (const model::STHdrFtr kind : kHeaderKinds) {
+        if (section->header_reference().contains(model::STHdrFtr_Name(kind))) {
+          shown_before.insert(kind);
+        } else if (!shown_before.contains(kind) && Shows(*section, kind, even_and_odd)) {
+          missing.push_back(kind);
+          shown_before.insert(kind);
+        }
+      }
+      request.emplace(key, picture, std::move(missing));
+    }
+    std::shared_ptr<core::Command> command = request->ToCommand(document);
+    if (command->mutations().empty()) continue;
+    core::doc::DocumentCommandExecutor executor;
+    auto result = executor.ExecuteCommand(document, *command);
+    if (!result.ok()) {
+      const int32_t code = result.error.code();
+      return MakeError(
+          std::move(result.error), code,
+          Format("the watermark cannot be put into the headers of the section at {}", key - 1));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 ErrorRef WatermarkHandler::Process(const std::shared_ptr<DocContext>& ctx) {
@@ -79,12 +148,7 @@ ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx)
     return MakeError(pb::kWmTempateSizeInvalid, "picturewml shape.textpath size != 1");
   }
   picture->mutable_shape(0)->mutable_textpath(0)->mutable_string()->set_value(watermark->text());
-  int64_t section = document->sections().begin().position();
-  core::doc::request::InsertWatermarkRequest request(section, *picture);
-  std::shared_ptr<core::Command> command = request.ToCommand(*document);
-  core::doc::DocumentCommandExecutor executor;
-  (void)executor.ExecuteCommand(*document, *command);
-  return {};
+  return StampEverySection(*document, *picture);
 }
 
 ErrorRef WatermarkHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {

@@ -6,10 +6,11 @@
 
 namespace brevane::docs::converter::word::handler {
 
-// Export: stamps the text of the watermark file at `wm_path` (when it is shown) into the headers
-// of the first section, as a silver text path across the page; a section without headers gets a
-// header and a footer first. Import, with `disable_watermark_switch`: removes the watermark
-// pictures of header paragraphs.
+// Export: stamps the text of the watermark file at `wm_path` (when it is shown) into every header
+// that a page can show, as a silver text path across the page, beside any watermark that a header
+// holds already. Headers are made where a page would show none: a first section without headers
+// gets a header and a footer of each kind. Import, with `disable_watermark_switch`: removes the
+// watermark pictures of header paragraphs.
 class WatermarkHandler final : public DocHandler {
  public:
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
+#include "bedrock/text/format.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
+#include "collab/core/doc/mutation/pb/commontype.pb.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -81,6 +84,15 @@ MutationList JoinReverses(MutationList&& reverses, const std::vector<size_t>& st
 
 inline constexpr ErrorConst UnknownMutationError{16024, "unsupported mutation kind"};
 
+// A refusal that names the mutation: its place in the command, from 0, and the name of its kind
+// as the stored records write it.
+ErrorRef NameMutation(ErrorRef refused, size_t index, const DocMutation& mutation) {
+  const auto kind = static_cast<mutation::pb::Type>(mutation.kind());
+  const std::string& name = mutation::pb::Type_IsValid(kind) ? mutation::pb::Type_Name(kind) : "";
+  return MakeError(refused.code(),
+                   Format("mutation {} (\"{}\"): {}", index, name, refused->message));
+}
+
 }  // namespace
 
 // One execution of a command.
@@ -94,6 +106,8 @@ struct DocumentCommandExecutor::Run {
   bool with_undo = false;
   // Each mutation may give up what it carries, and is released once applied.
   bool consume = false;
+  // The place of the first mutation in the whole command, by which refusals name mutations.
+  size_t first_index = 0;
   // A trial is checked without the permission rules, and fails on any finding of the validator.
   bool trial = false;
   // Set when the time limit is what stopped it.
@@ -122,14 +136,15 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandWithUndo(
                                 context, true);
 }
 
-ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandConsuming(
-    Document& document, DocCommand&& command) {
-  return ExecuteCommandInternal(document, command, {}, false, true);
+ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandConsuming(Document& document,
+                                                                               DocCommand&& command,
+                                                                               size_t first_index) {
+  return ExecuteCommandInternal(document, command, {}, false, true, first_index);
 }
 
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
     Document& document, DocCommand& command, const ExecuteContext& context, bool with_undo,
-    bool consume) {
+    bool consume, size_t first_index) {
   for (DocumentExecutorObserver* observer : context.observers) {
     observer->BeforeCommandExecute(document, command);
   }
@@ -150,7 +165,8 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
           .mutation_count = mutation_count,
           .context = context,
           .with_undo = with_undo,
-          .consume = consume};
+          .consume = consume,
+          .first_index = first_index};
 
   // A copy shares the document's storage, so it costs little until the command writes.
   std::optional<Document> saved;
@@ -174,7 +190,8 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
   std::vector<size_t> reverse_starts;
   if (run.with_undo) reverse_starts.reserve(run.mutations.size());
 
-  for (std::shared_ptr<Mutation>& entry : run.mutations) {
+  for (size_t index = 0; index < run.mutations.size(); ++index) {
+    std::shared_ptr<Mutation>& entry = run.mutations[index];
     if (watcher != nullptr && watcher->IsTimedOut()) {
       run.timed_out = true;
       return TimedOutError();
@@ -185,7 +202,9 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     if (apply == nullptr) return UnknownMutationError();
     const MutationTaker take = run.consume ? GetMutationTaker(mutation.kind()) : nullptr;
     if (options().check_mutations) {
-      RETURN_IF_ERROR(ValidateBeforeApply(run.document, mutation));
+      if (ErrorRef refused = ValidateBeforeApply(run.document, mutation)) {
+        return NameMutation(std::move(refused), run.first_index + index, mutation);
+      }
       RETURN_IF_ERROR(GetMutationChecker(mutation.kind())(run.document, mutation,
                                                           run.context.permission, !run.trial));
     }

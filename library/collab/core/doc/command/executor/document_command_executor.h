@@ -74,8 +74,11 @@ class DocumentCommandExecutor : public CommandExecutor {
   // As ExecuteCommand without a context, for a command that is not needed afterwards, such as one
   // read from a model file: a mutation may hand what it carries to the document, and is released
   // once applied, so that the command's memory goes as it runs. The command is left without
-  // mutations, whatever the result.
-  ErrorOr<CommandExecuteResult> ExecuteCommandConsuming(Document& document, DocCommand&& command);
+  // mutations, whatever the result. A refusal names the mutation by its place in the command,
+  // counted from `first_index`: that of the command's first mutation in the whole of which it is a
+  // part.
+  ErrorOr<CommandExecuteResult> ExecuteCommandConsuming(Document& document, DocCommand&& command,
+                                                        size_t first_index = 0);
 
   // Without permission, time limit or observers. A finding of the validator always fails it.
   ErrorRef TryExecuteSlicePasteWithRollback(Docs& docs, Command& command) override;
@@ -101,7 +104,8 @@ class DocumentCommandExecutor : public CommandExecutor {
 
   ErrorOr<CommandExecuteResult> ExecuteCommandInternal(Document& document, DocCommand& command,
                                                        const ExecuteContext& context,
-                                                       bool with_undo, bool consume = false);
+                                                       bool with_undo, bool consume = false,
+                                                       size_t first_index = 0);
   ErrorOr<CommandExecuteResult> ApplyMutations(Run& run) const;
 
   // Null when no validator is set.

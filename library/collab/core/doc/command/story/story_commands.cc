@@ -119,23 +119,22 @@ std::shared_ptr<DocCommand> BuildInsertWatermarkCommand(
     const FtrInfo& footers, const model::CTPictureWml& picture, const Document& document) {
   auto command = std::make_shared<DocCommand>(command::pb::DocInsertWatermark);
   MutationList& out = command->mutations();
-  if (headers.story_prs.empty()) {
-    // In the order of the keys, so that equal sections give equal commands.
-    const std::map<std::string, model::CTHdrFtrRef> references(sect_pr.header_reference().begin(),
-                                                               sect_pr.header_reference().end());
-    for (const auto& [key, reference] : references) {
-      const int64_t end =
-          document.FindSubstoryEndPos(model::STStoryType_headerContent, reference.id().value());
-      // A reference to a header that the document lacks gets no picture.
-      if (end < 1) continue;
-      out.push_back(std::make_shared<ModifyPropertyMutation>(end, picture));
-    }
-    return command;
+  // The headers that the section has already, before any new story moves what follows it. In the
+  // order of the keys, so that equal sections give equal commands.
+  const std::map<std::string, model::CTHdrFtrRef> references(sect_pr.header_reference().begin(),
+                                                             sect_pr.header_reference().end());
+  for (const auto& [key, reference] : references) {
+    const int64_t end =
+        document.FindSubstoryEndPos(model::STStoryType_headerContent, reference.id().value());
+    // A reference to a header that the document lacks, as a new one is yet, gets no picture.
+    if (end < 1) continue;
+    out.push_back(std::make_shared<ModifyPropertyMutation>(end, picture));
   }
+  if (headers.story_prs.empty()) return command;
   out.push_back(std::make_shared<ModifyPropertyMutation>(sect_pos, sect_pr));
   if (!footers.story_prs.empty()) {
-    out.insert(out.begin(), std::make_shared<InsertTextMutation>(
-                                SubStoriesText(footers.story_prs.size()), footers.pos));
+    out.insert(out.end() - 1, std::make_shared<InsertTextMutation>(
+                                  SubStoriesText(footers.story_prs.size()), footers.pos));
     for (int i = 0; i < std::ssize(footers.story_prs); ++i) SetSubStoryPr(out, footers, i);
   }
   out.push_back(
@@ -181,14 +180,22 @@ std::shared_ptr<Command> InsertWatermarkRequest::ToCommand(const Docs& docs) con
   model::CTSectPr sect_pr = *found;
   HdrInfo headers;
   FtrInfo footers;
-  if (sect_pr.header_reference().empty()) {
+  if (missing_) {
+    auto& references = *sect_pr.mutable_header_reference();
+    for (const model::STHdrFtr type : *missing_) {
+      const std::string& key = model::STHdrFtr_Name(type);
+      if (!references.contains(key)) references[key] = *HdrFtrBuilder(type, headers.story_prs);
+    }
+  } else if (sect_pr.header_reference().empty()) {
     AddHdr(sect_pr, headers.story_prs);
-    headers.pos = document.FindStoryEndPos(model::STStoryType_headerContent) - 1;
     // Footers that the section has stay.
     if (sect_pr.footer_reference().empty()) {
       AddFtr(sect_pr, footers.story_prs);
       footers.pos = document.FindStoryEndPos(model::STStoryType_footerContent) - 1;
     }
+  }
+  if (!headers.story_prs.empty()) {
+    headers.pos = document.FindStoryEndPos(model::STStoryType_headerContent) - 1;
   }
   return BuildInsertWatermarkCommand(sect_pos_, sect_pr, headers, footers, picture_, document);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "collab/core/base/command/request.h"
@@ -44,8 +45,8 @@ void SetSubStoryPr(MutationList& out, const HdrInfo& info, int index);
 void SetSubStoryPr(MutationList& out, const FtrInfo& info, int index);
 
 // A DocInsertWatermark command that puts `picture` into the headers of the section keyed at
-// `sect_pos`: into those that `sect_pr` refers to when `headers` is empty, or else into the new
-// ones of `headers`, inserted along with those of `footers` and with `sect_pr` as the section's
+// `sect_pos` that `sect_pr` refers to and the document holds, and then into the new ones of
+// `headers`, inserted along with those of `footers` and with `sect_pr` as the section's
 // properties.
 std::shared_ptr<DocCommand> BuildInsertWatermarkCommand(
     int64_t sect_pos, const model::CTSectPr& sect_pr, const HdrInfo& headers,
@@ -64,19 +65,26 @@ std::unique_ptr<model::CTHdrFtrRef> HdrFtrBuilder(model::STHdrFtr type,
 void AddHdr(model::CTSectPr& sect_pr, std::vector<model::CTHdrStoryPr>& story_prs);
 void AddFtr(model::CTSectPr& sect_pr, std::vector<model::CTFtrStoryPr>& story_prs);
 
-// Puts a picture into the headers of a section, making them first when it has none. The footers
-// of a section that has some stay as they are.
+// Puts a picture into the headers of a section. The footers of a section that has some stay as
+// they are.
 class InsertWatermarkRequest final : public core::request::Request {
  public:
   // `sect_pos` is the key of the section's properties. Where there are none, the command is empty.
+  // A section without headers gets a header and a footer of each kind first (the footers only
+  // where it has none).
   InsertWatermarkRequest(int64_t sect_pos, model::CTPictureWml picture)
       : sect_pos_(sect_pos), picture_(std::move(picture)) {}
+  // The section gets a new header of each kind of `missing` that it has none of, and no footers.
+  InsertWatermarkRequest(int64_t sect_pos, model::CTPictureWml picture,
+                         std::vector<model::STHdrFtr> missing)
+      : sect_pos_(sect_pos), picture_(std::move(picture)), missing_(std::move(missing)) {}
 
   std::shared_ptr<Command> ToCommand(const Docs& docs) const override;
 
  private:
   int64_t sect_pos_;
   model::CTPictureWml picture_;
+  std::optional<std::vector<model::STHdrFtr>> missing_;
 };
 
 // Deletes [pos, pos + len) as BuildDeleteTextCommand does. The command is submitted under the

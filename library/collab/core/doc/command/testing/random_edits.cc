@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/modify_setting_mutation.h"
 #include "collab/core/doc/mutation/range_mutations.h"
@@ -21,6 +22,30 @@ struct Shadow {
   bool IsBoundary(int64_t index) const {
     if (index <= 0 || index >= std::ssize(text)) return true;
     return !(text[index - 1] >= 0xD800 && text[index - 1] < 0xDC00);
+  }
+
+  // Whether deleting [start, end) would take a mark of a table without the whole table, which
+  // the executor refuses. Whole rows and cells may go too, but no random span is asked to find
+  // them.
+  bool CutsATable(int64_t start, int64_t end) const {
+    int depth = 0;
+    for (int64_t i = start; i < end; ++i) {
+      switch (text[i]) {
+        case PlaceHolder::kTableStart:
+          ++depth;
+          break;
+        case PlaceHolder::kTableEnd:
+          if (--depth < 0) return true;
+          break;
+        case PlaceHolder::kTableRowBreak:
+        case PlaceHolder::kTableCellBreak:
+          if (depth == 0) return true;
+          break;
+        default:
+          break;
+      }
+    }
+    return depth != 0;
   }
 };
 
@@ -67,7 +92,7 @@ std::shared_ptr<DocCommand> RandomEditor::Next(const Document& document, int cou
       }
       case 2: {
         const auto [start, end] = span();
-        if (start == end) continue;
+        if (start == end || shadow.CutsATable(start, end)) continue;
         shadow.text.erase(start, end - start);
         command->AddMutation<DeleteTextMutation>(start, end);
         break;

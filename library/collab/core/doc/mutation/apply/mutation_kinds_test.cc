@@ -40,12 +40,18 @@ TEST(ValidateBeforeApply, RefusesWhatDoesNotFitTheText) {
   EXPECT_EQ(check(InsertTextMutation(u"x", 0)), "[0]");
   EXPECT_EQ(check(InsertTextMutation(u"x", 8)), "[0]");
   EXPECT_EQ(check(InsertTextMutation(u"x", 6)), "[0]");  // Between CR and LF.
-  EXPECT_EQ(check(InsertTextMutation(u"x", 2)), "[16024]insert pos is invalid");
-  EXPECT_EQ(check(InsertTextMutation(u"x", 4)), "[16024]insert pos is invalid");
-  EXPECT_EQ(check(InsertTextMutation(u"x", 9)), "[16024]insert pos is invalid");
-  EXPECT_EQ(check(InsertTextMutation(u"x", -1)), "[16024]insert pos is invalid");
-  EXPECT_EQ(check(DeleteTextMutation(0, 2)), "[16024]delete range is invalid");
-  EXPECT_EQ(check(DeleteTextMutation(3, 1)), "[16024]delete range is invalid");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 2)),
+            "[16024]insert pos is invalid: 2 lies inside a character");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 4)),
+            "[16024]insert pos is invalid: 4 lies inside a character");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 9)),
+            "[16024]insert pos is invalid: 9 is past the end of the text, 8 long");
+  EXPECT_EQ(check(InsertTextMutation(u"x", -1)),
+            "[16024]insert pos is invalid: -1 is before the start of the text");
+  EXPECT_EQ(check(DeleteTextMutation(0, 2)),
+            "[16024]delete range is invalid: 2 lies inside a character");
+  EXPECT_EQ(check(DeleteTextMutation(3, 1)),
+            "[16024]delete range is invalid: [3, 1) runs backwards");
   EXPECT_EQ(check(DeleteTextMutation(0, 3)), "[0]");
   EXPECT_EQ(check(InsertTextMutation(u"x", 0, 0)),
             "[16024]Apply mutation error, base len mismatch: 0 != 8");

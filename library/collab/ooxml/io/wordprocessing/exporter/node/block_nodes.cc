@@ -42,6 +42,7 @@ Nodes ScanLevel(const OOXMLNode& node, int64_t first, int32_t level, const Logge
     if (!child || child->end() <= p) {
       logger.W("[{},{}) | {} : [{}] is empty", node.start(), node.end(), p,
                PlaceHolderName(node.document().CharAt(p)));
+      node.source()->NoteUnwritable(p);
       break;
     }
     p = child->end();

@@ -77,8 +77,17 @@ class NodeSource {
   const model::CTParaRPr& MarkProperties(const model::CTParaRPr& own,
                                          const model::CTRPrWml& mark) const;
 
+  // Where the children of a node met text that no node of theirs takes, and ended before it: the
+  // first such position, or -1 while there is none. The part is then not to be written, since it
+  // would lack what follows.
+  void NoteUnwritable(int64_t position) const {
+    if (unwritable_ < 0) unwritable_ = position;
+  }
+  int64_t unwritable() const { return unwritable_; }
+
  private:
   DocumentPtr document_;
+  mutable int64_t unwritable_ = -1;
   mutable std::unique_ptr<RunRevisionIndex> run_revisions_;
   // Where the field that begins at `start` and ends at `end` is separated.
   int64_t FieldSeparator(int64_t start, int64_t end) const;

@@ -43,7 +43,10 @@ Nodes TableNode::GetChildren() const {
       }
     }
     const int64_t row_end = FindBreakEnd(document(), document().table_rows(), p + 1, end(), table);
-    if (row_end < 0) return {};
+    if (row_end < 0) {
+      source()->NoteUnwritable(p);
+      return {};
+    }
     children.push_back(std::make_shared<TableRowNode>(source(), p, row_end));
     p = row_end;
   }
@@ -64,7 +67,10 @@ Nodes TableRowNode::GetChildren() const {
       }
     }
     const int64_t cell_end = FindBreakEnd(document(), document().table_cols(), p, end(), table);
-    if (cell_end < 0) return {};
+    if (cell_end < 0) {
+      source()->NoteUnwritable(p);
+      return {};
+    }
     children.push_back(std::make_shared<TableCellNode>(source(), p, cell_end));
     p = cell_end;
   }
@@ -86,6 +92,7 @@ Nodes TableCellNode::GetChildren() const {
     }
     if (!child || child->end() <= p) {
       kCellLogger.W("[{},{}) | {} : [{}] is empty", start(), end(), p, PlaceHolderName(unit));
+      source()->NoteUnwritable(p);
       break;
     }
     p = child->end();

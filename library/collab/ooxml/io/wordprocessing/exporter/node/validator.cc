@@ -58,6 +58,15 @@ ErrorRef CheckSubStoryText(const core::doc::Document& document) {
 
 }  // namespace
 
+ErrorRef CheckAllWritten(const NodeSource& source) {
+  const int64_t at = source.unwritable();
+  if (at < 0) return {};
+  return kInvalidNodeError(
+      "the document cannot be written: the {} at {} belongs to no paragraph, table, row or cell "
+      "that it can be written in, and the part would lack all that follows it",
+      PlaceHolderName(source.document().CharAt(at)), at);
+}
+
 ErrorOr<void> Validator::Validate(OOXMLNodeType type, const core::doc::Document& document,
                                   const core::Int64Range& range) const {
   if (range.end <= range.start) return kInvalidNodeError();

@@ -14,10 +14,15 @@
 namespace brevane::docs::ooxml::exporter::doc {
 
 class OOXMLNode;
+class NodeSource;
 
 inline constexpr ErrorConst kInvalidNodeError{15011, "node invalid range."};
 inline constexpr ErrorConst kSubStoryTextError{15041, "substory text not matched"};
 inline constexpr ErrorConst kNoStoryError{22, "DocumentNode should have least one child!"};
+
+// Fails (15011) once the nodes of `source` have met text that they cannot write, which they leave
+// out with all that follows it in its story; names the place.
+ErrorRef CheckAllWritten(const NodeSource& source);
 
 // A check per node kind; a kind without one passes unless its range is empty.
 class Validator {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
@@ -190,6 +191,7 @@ ErrorOr<TreeNodePtr> DocumentVisitor::OnProcess(
   ErrorOr<model::CTDocument> converted =
       DocumentResolve(root, context).Convert(*part, *relationships);
   RETURN_IF_ERROR(converted);
+  RETURN_IF_ERROR(CheckAllWritten(*root->source()));
   if (!converted.val || !finished.Finish(*converted.val)) {
     return kExportPartError("Export PB to TreeNode Error! {}", "document");
   }

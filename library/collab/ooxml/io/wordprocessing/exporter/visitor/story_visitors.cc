@@ -7,6 +7,7 @@
 
 #include "collab/core/base/timeutil/time_util.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
+#include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
@@ -19,11 +20,13 @@ namespace {
 constexpr size_t kCommentParagraphIds = 0x1C000000;
 
 // The block-level content of one story. The stories of one part share `context`, which gathers the
-// markers of the whole document once: a context per story would gather them once per story.
-BlockLevelElts ResolveStory(const std::shared_ptr<SubStoryNode>& story,
-                            const ResolveContextPtr& context, PartContext& part,
-                            RelationshipSet& relationships) {
+// markers of the whole document once: a context per story would gather them once per story. Fails
+// where the story holds text that cannot be written, rather than leave out what follows it.
+ErrorOr<BlockLevelElts> ResolveStory(const std::shared_ptr<SubStoryNode>& story,
+                                     const ResolveContextPtr& context, PartContext& part,
+                                     RelationshipSet& relationships) {
   auto blocks = ConvertNode<EGBlockLevelEltsResolve>(story, context, part, relationships);
+  RETURN_IF_ERROR(CheckAllWritten(*story->source()));
   return blocks ? std::move(*blocks) : BlockLevelElts();
 }
 
@@ -61,7 +64,8 @@ ErrorOr<TreeNodePtr> ExportNotes(const NoteKind& kind, const std::shared_ptr<cor
       note.mutable_id()->set_value(NoteReferenceId(*part, kind.footnote, story->SubStoryId()));
       note.set_type(
           static_cast<model::STFtnEdn>(kind.footnote ? footnote->type() : endnote->type()));
-      *note.mutable_eg_block_level_elts() = ResolveStory(story, context, *part, *relationships);
+      ASSIGN_OR_RETURN(*note.mutable_eg_block_level_elts(),
+                       ResolveStory(story, context, *part, *relationships));
     }
   }
   RegisterPictureIds(*export_context, part, relationships);
@@ -217,7 +221,8 @@ ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
             core::timeutil::StringToDate(properties->date().value(), 0));
       }
       comment.mutable_initials()->set_value(properties->initials().value());
-      *comment.mutable_eg_block_level_elts() = ResolveStory(story, context, *part, *relationships);
+      ASSIGN_OR_RETURN(*comment.mutable_eg_block_level_elts(),
+                       ResolveStory(story, context, *part, *relationships));
       if (model::CTP* last =
               threads ? LastParagraph(*comment.mutable_eg_block_level_elts()) : nullptr) {
         last->mutable_para_id()->set_value(CommentParagraphId(i));
@@ -264,8 +269,8 @@ ErrorOr<TreeNodePtr> HeaderFooterVisitor::OnProcess(
     return ExportPart(message, header_ ? "hdr" : "ftr", "w", export_context());
   }
   if (header_) SyncWaterMark(*document, *story);
-  *message.mutable_eg_block_level_elts() =
-      ResolveStory(story, stories_->NewContext(document), *part, *relationships);
+  ASSIGN_OR_RETURN(*message.mutable_eg_block_level_elts(),
+                   ResolveStory(story, stories_->NewContext(document), *part, *relationships));
   if (header_) ResolveWaterMark(*document, *story, message);
   RegisterPictureIds(*export_context(), part, relationships);
   return ExportPart(message, header_ ? "hdr" : "ftr", "w", export_context());
