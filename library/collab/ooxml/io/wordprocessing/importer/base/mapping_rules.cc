@@ -65,9 +65,7 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
     const std::optional<Attribute> attribute =
         element::handler::FindNamedAttribute(node, rule->attribute);
     if (!attribute) {
-      if (rule->kind == MappingRuleKind::kOneOf || rule->kind == MappingRuleKind::kRequired) {
-        return false;
-      }
+      if (rule->kind == MappingRuleKind::kOneOf) return false;
       continue;
     }
     // The attribute's texts are views into the node, which the changes below replace.
@@ -111,7 +109,6 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
       case MappingRuleKind::kOneOf:
         if (std::ranges::find(rule->values, text) == rule->values.end()) return false;
         break;
-      case MappingRuleKind::kRequired:
       case MappingRuleKind::kFirst:
       case MappingRuleKind::kFirstByKey:
         break;

@@ -45,13 +45,11 @@ enum class MappingRuleKind : uint8_t {
   kLongHex,
   // The element is left out unless the attribute is one of `values`.
   kOneOf,
-  // The element is left out without the attribute.
-  kRequired,
 };
 
 // One rule: the element it applies to, by its local name in the WordprocessingML namespace and,
 // when `parent` is not empty, by that of its parent. A rule of an attribute leaves an element
-// without the attribute as it is, but for kOneOf and kRequired. The rules that keep the first of
+// without the attribute as it is, but for kOneOf. The rules that keep the first of
 // siblings look at the children of every element of the name `parent`, or of every element where it
 // is empty.
 struct MappingRule {

@@ -367,17 +367,12 @@ const MappingRule kMappingRules[] = {
     {.element = "embedItalic", .kind = kOnOff, .attribute = attr::W("subsetted")},
     {.element = "embedBoldItalic", .kind = kOnOff, .attribute = attr::W("subsetted")},
     // Content controls: the first building block of a placeholder, gallery, category and
-    // uniqueness count; a data binding needs both its path and its store, without which it binds
-    // to nothing and, written back, would make the document invalid. A lock, calendar or date
-    // mapping without a value stays without one, which means the default that a strict reading
-    // would write out.
+    // uniqueness count. A data binding without its path or its store is kept as it stands: it is
+    // mapped with the properties, which never fail on it, and leaving it out would lose it. A
+    // lock, calendar or date mapping without a value stays without one, which means the default
+    // that a strict reading would write out.
     {.parent = "placeholder", .element = "docPart", .kind = kFirst},
     {.parent = "sdtPr", .element = "text", .kind = kOnOff, .attribute = attr::W("multiLine")},
-    {.parent = "sdtPr", .element = "dataBinding", .kind = kRequired, .attribute = attr::W("xpath")},
-    {.parent = "sdtPr",
-     .element = "dataBinding",
-     .kind = kRequired,
-     .attribute = attr::W("storeItemID")},
     // Notes: the first position and number format count. A position or restart that names none
     // of its kind is left out, where it would come back as an empty value; it does not fail the
     // part, as a strict reading does, which would lose all that the part holds after it: the rest

@@ -230,13 +230,14 @@ TEST(MappingRulesTest, MappedElementsKeepTheirChildrensRules) {
        R"(type: STHdrFtr_default } } header_reference { key: "STHdrFtr_first" value { id { )"
        R"(value: "rId4" } type: STHdrFtr_first } } pg_mar { top { } left { value: 1440 } } )"
        "cols { equal_width { } space { value: 720 } sep { } } bidi { val { } }"},
-      // Content controls.
+      // Content controls: the first building block and gallery; a binding without its store
+      // is kept.
       {"document",
        R"(<w:sdtPr><w:placeholder><w:docPart w:val="A"/><w:docPart w:val="B"/></w:placeholder>)"
        R"(<w:dataBinding w:xpath="/a"/><w:docPartObj><w:docPartGallery w:val="G"/>)"
        R"(<w:docPartGallery w:val="H"/></w:docPartObj></w:sdtPr>)",
        "sdtPr",
-       R"(placeholder { doc_part { val { value: "A" } } } )"
+       R"(placeholder { doc_part { val { value: "A" } } } data_binding { xpath { value: "/a" } } )"
        R"(doc_part_obj { doc_part_gallery { val { value: "G" } } })"},
       {"document", R"(<w:sdtPr><w:text w:multiLine="True"/></w:sdtPr>)", "sdtPr",
        "text { multi_line { } }"},
