@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -89,9 +90,15 @@ const char* ParentOf(const char* path, char* buffer, size_t size) {
   return buffer;
 }
 
+// `parent` is the caller's room for the folder that holds `path`: a crash's handler, which takes
+// no lock, may remove while another thread does.
+void RemoveSharedAt(const char* path, const Identity& made, std::span<char> parent) {
+  RemoveShared(path, ParentOf(path, parent.data(), parent.size()), made);
+}
+
 void RemoveSharedAt(const char* path, const Identity& made) {
-  static char parent[PATH_MAX];
-  RemoveShared(path, ParentOf(path, parent, sizeof(parent)), made);
+  char parent[PATH_MAX];
+  RemoveSharedAt(path, made, parent);
 }
 
 // What a crash takes down of one registration. A crash may come on any thread at any moment, the
@@ -232,9 +239,12 @@ bool RemoveTreeForCrash(int parent, const char* name, int depth) {
   return gone;
 }
 
+// The crash's room for a parent folder, as its handler's stack may be small.
+char crash_parent[PATH_MAX];
+
 void RemoveForCrash(const CrashSlot& slot) {
   if (slot.path == nullptr) return;
-  if (slot.only_empty) return RemoveSharedAt(slot.path, slot.made);
+  if (slot.only_empty) return RemoveSharedAt(slot.path, slot.made, crash_parent);
   if (unlinkat(AT_FDCWD, slot.path, 0) == 0 || errno != EISDIR) return;
   RemoveTreeForCrash(AT_FDCWD, slot.path, 0);
 }
@@ -282,6 +292,20 @@ FolderHold HoldFolder(const std::string& path) {
   std::lock_guard lock(registry.mutex);
   const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return kNoHold;
+  // In its slot before it is locked: a crash takes no lock to wait for this call, and a lock that
+  // it could not let go of would keep the process's own take-down from the folder.
+  std::atomic<int>* slot = nullptr;
+  for (std::atomic<int>& free_slot : held_folders) {
+    int free = -1;
+    if (free_slot.compare_exchange_strong(free, folder)) {
+      slot = &free_slot;
+      break;
+    }
+  }
+  if (slot == nullptr) {
+    close(folder);
+    return kNoHold;
+  }
   struct stat held{};
   struct stat there{};
   // Taken while no take-down holds the folder; one that came first may have removed it.
@@ -289,12 +313,10 @@ FolderHold HoldFolder(const std::string& path) {
   }
   if (fstat(folder, &held) == 0 && stat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
       held.st_ino == there.st_ino) {
-    for (std::atomic<int>& slot : held_folders) {
-      int free = -1;
-      if (slot.compare_exchange_strong(free, folder)) return folder;
-    }
+    return folder;
   }
-  close(folder);
+  // A crash that let go of it has closed it already.
+  if (int claimed = folder; slot->compare_exchange_strong(claimed, -1)) close(folder);
   return kNoHold;
 }
 
