@@ -24,7 +24,7 @@ void SheetImporterState::Notify(std::shared_ptr<core::Command> command) {
   if (!result.ok()) Record(result.error);
 }
 
-ErrorRef SheetImporterState::WriteCells(const core::sheet::PlainCells& cells) {
+ErrorRef SheetImporterState::WriteCells(core::sheet::PlainCells& cells) {
   if (first_error_) return first_error_.Clone();
   ErrorRef error = executor_.ExecutePlainCells(*workbook_, cells);
   if (error) Record(error);

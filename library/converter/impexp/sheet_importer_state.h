@@ -34,7 +34,7 @@ class SheetImporterState final : public ooxml::importer::CommandListener,
   void Notify(std::shared_ptr<core::ImportEvent> event) override;
   // Batches of plain cells are written as they come, unless the commands are handed out.
   bool TakesCellBatches() const override { return event_handler_ == nullptr; }
-  ErrorRef WriteCells(const core::sheet::PlainCells& cells) override;
+  ErrorRef WriteCells(core::sheet::PlainCells& cells) override;
 
   const std::shared_ptr<core::sheet::Workbook>& document() const { return workbook_; }
   // The handler that a streamed import answers through; null for an import that is answered whole.

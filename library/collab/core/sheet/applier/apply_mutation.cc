@@ -63,8 +63,7 @@ ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const Execu
   return nullptr;
 }
 
-ErrorRef ApplyPlainCells(Workbook& workbook, const PlainCells& cells,
-                         const ExecuteOptions& options) {
+ErrorRef ApplyPlainCells(Workbook& workbook, PlainCells& cells, const ExecuteOptions& options) {
   if (options.check_mutations) RETURN_IF_ERROR(CheckPlainCells(workbook, cells));
   MarkPlainCells(workbook, cells);
   std::optional<SheetIds> steps = PlainCellsStepSheets(workbook, cells);

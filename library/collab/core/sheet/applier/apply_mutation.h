@@ -23,9 +23,9 @@ ErrorRef ApplyMutation(Workbook& workbook, const Mutation& mutation, const Execu
                        const SheetPermission* permission = nullptr);
 
 // Applies a batch of plain cells as ApplyMutation applies a set-range mutation of the same cells,
-// with the same checks, marks, sheet steps and failures, and the same cells and stores after.
-ErrorRef ApplyPlainCells(Workbook& workbook, const PlainCells& cells,
-                         const ExecuteOptions& options);
+// with the same checks, marks, sheet steps and failures, and the same cells and stores after. The
+// batch's calculation data move into its sheet's value store (see PlainCells::calc_datas).
+ErrorRef ApplyPlainCells(Workbook& workbook, PlainCells& cells, const ExecuteOptions& options);
 
 // The check of ApplyMutation alone: 12002 for a kind without an applier, else the check's error.
 // Changes nothing.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bedrock/limits/limits.h"
@@ -181,19 +182,18 @@ bool IsPlainCellInBounds(const PlainCell& cell, const PlainCells& cells,
 }
 
 // The value id of a plain cell's value in `store`, as a delta of the value would be given; over
-// the cell's record `current`. `calc_data_ids` holds the store id of each of the batch's
-// calculation data once it is stored, -1 before, so that the formulas that share one store it
-// once; `formula_ids` does the same for their records.
-int32_t PlainValueId(const PlainCell& cell, const PlainCells& cells, const CellData& current,
-                     ValueStore& store, std::vector<int32_t>& calc_data_ids,
-                     PlainFormulaIds& formula_ids) {
+// the cell's record `current`. `cells.stored_calc_datas` holds the store id of each of the
+// batch's calculation data once it is stored, -1 before, so that the formulas that share one move
+// it into the store once; `formula_ids` does the same for their records.
+int32_t PlainValueId(const PlainCell& cell, PlainCells& cells, const CellData& current,
+                     ValueStore& store, PlainFormulaIds& formula_ids) {
   switch (cell.type) {
     case model::STCellType_formula: {
       const PlainFormula& formula = cells.formulas[static_cast<size_t>(cell.value)];
-      int32_t& calc_data_id = calc_data_ids[static_cast<size_t>(formula.calc_data)];
+      const auto position = static_cast<size_t>(formula.calc_data);
+      int32_t& calc_data_id = cells.stored_calc_datas[position];
       if (calc_data_id < 0) {
-        calc_data_id =
-            store.formula_calc_datas.Set(cells.calc_datas[static_cast<size_t>(formula.calc_data)]);
+        calc_data_id = store.formula_calc_datas.Set(std::move(cells.calc_datas[position]));
       }
       return PlainFormulaId(formula, calc_data_id, cells.texts, current, store, formula_ids);
     }
@@ -572,7 +572,7 @@ void MarkPlainCells(Workbook& workbook, const PlainCells& cells) {
   MarkCells(workbook, cells.sheet_id, ValueDelta::default_instance(), cells.cells);
 }
 
-ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cells) {
+ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, PlainCells& cells) {
   if (sheet.type() != model::STSheetType_grid) return nullptr;
   auto& worksheet = static_cast<Worksheet&>(sheet);
   if (sheet.id() != cells.sheet_id) return ApplyPlainCellsInSupported(workbook, cells, worksheet);
@@ -587,7 +587,7 @@ ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cel
   ValueStore& values = worksheet.mutable_value_store();
   XfStore& xfs = worksheet.mutable_xf_store();
   CellDeltaIdMapper mapper;
-  std::vector<int32_t> calc_data_ids(cells.calc_datas.size(), -1);
+  cells.stored_calc_datas.assign(cells.calc_datas.size(), -1);
   PlainFormulaIds formula_ids;
   for (const PlainCell& cell : cells.cells) {
     // A style that resolved to nothing: the cell's delta would change nothing.
@@ -595,7 +595,7 @@ ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cel
     const CellData* current = worksheet.GetCellDataPtrOrNull(cell.row, cell.col);
     CellData record = current != nullptr ? *current : CellData::Empty();
     if (cell.type != model::STCellType_PBDEFAULT) {
-      record.value_id = PlainValueId(cell, cells, record, values, calc_data_ids, formula_ids);
+      record.value_id = PlainValueId(cell, cells, record, values, formula_ids);
       record.type = cell.type;
     }
     if (cell.xf >= 0) record.xf_id = ConvertXfId(cell.xf, cells.xfs, record.xf_id, xfs, mapper);

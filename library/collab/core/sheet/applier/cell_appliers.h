@@ -36,9 +36,11 @@ ErrorRef WriteSetRangeWith(Workbook& workbook, Sheet& sheet, const SetRangeMutat
 // 12048, 12004); the workbook step marks the dirty ranges of the cells that get a value; the sheet
 // step writes the cells on their own sheet, refusing the batch whole with 12002 or, past the
 // workbook's budget of `budget_cells` more content cells, with the dimension limit, and keeps the
-// formula managers of `sheet` up with them.
+// formula managers of `sheet` up with them. Writing them moves the batch's calculation data into
+// the sheet's value store and records their ids in `stored_calc_datas`; a batch refused before
+// keeps them.
 ErrorRef CheckPlainCells(const Workbook& workbook, const PlainCells& cells);
 void MarkPlainCells(Workbook& workbook, const PlainCells& cells);
-ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, const PlainCells& cells);
+ErrorRef WritePlainCells(Workbook& workbook, Sheet& sheet, PlainCells& cells);
 
 }  // namespace brevane::docs::core::sheet

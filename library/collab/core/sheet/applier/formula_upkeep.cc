@@ -64,11 +64,17 @@ int32_t CalcDataPositionOfDelta(const CellDelta& delta, const ValueDelta& values
 }
 
 // The formula models that the cells of one change name by position: the calculation data of a
-// mutation's value delta, or the formulas of a plain batch.
+// mutation's value delta, or the formulas of a plain batch. A batch written into its sheet has
+// moved them into that sheet's value store, where they are read by the ids it recorded.
 class FormulaModels {
  public:
   explicit FormulaModels(const ValueDelta& values) : values_(&values) {}
   explicit FormulaModels(const PlainCells& cells) : cells_(&cells) {}
+  // `own` is the worksheet of the batch's cells.
+  FormulaModels(const PlainCells& cells, const Worksheet& own)
+      : cells_(&cells),
+        stored_(cells.stored_calc_datas.empty() ? nullptr : &own.value_store().formula_calc_datas) {
+  }
 
   // The position of the calculation data of a cell's formula, -1 for a cell without one.
   int32_t PositionOf(const mutation::pb::CellDeltaAtPosition& entry) const {
@@ -93,13 +99,18 @@ class FormulaModels {
     return cells_->model_sources[static_cast<size_t>(position)];
   }
   const model::CTFormulaModel& operator[](int32_t position) const {
-    return values_ != nullptr ? values_->formula_calc_datas(position).formula_model()
-                              : cells_->calc_datas[static_cast<size_t>(position)].formula_model();
+    if (values_ != nullptr) return values_->formula_calc_datas(position).formula_model();
+    const auto index = static_cast<size_t>(position);
+    if (stored_ != nullptr && cells_->stored_calc_datas[index] >= 0) {
+      return stored_->Get(cells_->stored_calc_datas[index]).formula_model();
+    }
+    return cells_->calc_datas[index].formula_model();
   }
 
  private:
   const ValueDelta* values_ = nullptr;
   const PlainCells* cells_ = nullptr;
+  const PbStore<model::CTFormulaCalcData>* stored_ = nullptr;
 };
 
 // One node record per calculation data or validation of a mutation, shared by the cells that use
@@ -702,8 +713,13 @@ ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mu
 
 ErrorRef ApplyPlainCellsInSupported(Workbook& workbook, const PlainCells& cells,
                                     const Worksheet& worksheet) {
+  const Worksheet* own = &worksheet;
+  if (worksheet.id() != cells.sheet_id && !cells.stored_calc_datas.empty()) {
+    own =
+        static_cast<const Worksheet*>(workbook.sheet_manager().GetSheetById(cells.sheet_id).get());
+  }
   return CellsInSupported(workbook, cells.sheet_id, ValueDelta::default_instance(),
-                          FormulaModels(cells), cells.cells, worksheet, !cells.graphs_follow);
+                          FormulaModels(cells, *own), cells.cells, worksheet, !cells.graphs_follow);
 }
 
 ErrorRef FlushFormulaGraphs(Workbook& workbook) {

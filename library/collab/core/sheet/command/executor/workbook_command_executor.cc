@@ -149,7 +149,7 @@ ErrorOr<CommandExecuteResult> WorkbookCommandExecutor::Execute(Workbook& workboo
   return result;
 }
 
-ErrorRef WorkbookCommandExecutor::ExecutePlainCells(Workbook& workbook, const PlainCells& cells) {
+ErrorRef WorkbookCommandExecutor::ExecutePlainCells(Workbook& workbook, PlainCells& cells) {
   std::optional<Workbook> saved;
   if (options().rollback_enabled) saved.emplace(workbook);
   ErrorRef error = ApplyPlainCells(workbook, cells, options());

@@ -53,8 +53,9 @@ class WorkbookCommandExecutor : public CommandExecutor {
   bool collect_change_diff() const { return collect_change_diff_; }
 
   // Writes a batch of plain cells as a command of one set-range mutation of those cells would,
-  // without permission: the same checks, failures and rollback, and the same workbook after.
-  ErrorRef ExecutePlainCells(Workbook& workbook, const PlainCells& cells);
+  // without permission: the same checks, failures and rollback, and the same workbook after. The
+  // batch's calculation data move into the workbook (see PlainCells::calc_datas).
+  ErrorRef ExecutePlainCells(Workbook& workbook, PlainCells& cells);
 
   // Runs the command without permission and restores the workbook whatever the outcome, so that
   // the answer tells whether the command would succeed.

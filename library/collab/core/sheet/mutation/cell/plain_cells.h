@@ -58,8 +58,12 @@ struct PlainCells {
   std::deque<std::string> owned_texts;
   std::deque<model::CTRst> owned_rich_texts;
   std::vector<PlainFormula> formulas;
-  // The calculation data of the formulas, each once.
+  // The calculation data of the formulas, each once. Writing the batch into its sheet moves each
+  // one that a cell names into the sheet's value store, and leaves it empty here.
   std::deque<model::CTFormulaCalcData> calc_datas;
+  // Once the batch is written into its sheet: for each calculation data, its id in the sheet's
+  // value store, or -1 for one that no cell names (and that stays in `calc_datas`). Empty before.
+  std::vector<int32_t> stored_calc_datas;
   // For each calculation data, the position of the first one of the batch whose formula model is
   // known to be equal to its own (its own position when none is): a formula filled down a column
   // has one model in every row, since its relative references are distances from its cell. Those
@@ -82,6 +86,7 @@ struct PlainCells {
     owned_rich_texts.clear();
     formulas.clear();
     calc_datas.clear();
+    stored_calc_datas.clear();
     model_sources.clear();
     graphs_follow = false;
   }

@@ -40,7 +40,7 @@ class Executing final : public CommandListener, public CellBatchListener {
     if (!result.ok()) failures.push_back(result.code());
   }
   bool TakesCellBatches() const override { return takes_; }
-  ErrorRef WriteCells(const core::sheet::PlainCells& cells) override {
+  ErrorRef WriteCells(core::sheet::PlainCells& cells) override {
     ++batches;
     written += static_cast<int64_t>(cells.cells.size());
     ErrorRef error = executor_.ExecutePlainCells(*workbook, cells);

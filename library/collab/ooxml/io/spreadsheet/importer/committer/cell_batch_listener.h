@@ -15,8 +15,9 @@ class CellBatchListener {
   // Whether batches are taken now: not while the commands are handed out instead of executed.
   virtual bool TakesCellBatches() const = 0;
   // Writes the batch as a command of one set-range mutation of its cells would be executed. A
-  // failure is recorded as that command's would be, and answered.
-  virtual ErrorRef WriteCells(const core::sheet::PlainCells& cells) = 0;
+  // failure is recorded as that command's would be, and answered. The batch's calculation data
+  // may move into the workbook: the batch is for clearing after.
+  virtual ErrorRef WriteCells(core::sheet::PlainCells& cells) = 0;
 };
 
 }  // namespace brevane::docs::ooxml::importer::sheet
