@@ -30,6 +30,7 @@ def content_types(parts):
   <Default Extension="bin" ContentType="application/vnd.openxmlformats-officedocument.oleObject"/>
   <Default Extension="wdp" ContentType="image/vnd.ms-photo"/>
   <Default Extension="xlsb" ContentType="application/vnd.ms-excel.sheet.binary.macroEnabled.12"/>
+  <Default Extension="odttf" ContentType="application/vnd.openxmlformats-officedocument.obfuscatedFont"/>
   <Override PartName="/word/document.xml" ContentType="{CONTENT_TYPE}.document.main+xml"/>
   {overrides}
 </Types>"""
@@ -51,7 +52,8 @@ def _picture(rid):
             '<a:prstGeom prst="rect"/></pic:spPr></pic:pic>')
 
 
-def _drawing(uri, graphic):
+def drawing(uri, graphic):
+    """A run holding a drawing that stands in the line, of the `graphic` of the kind `uri`."""
     return (f'<w:r><w:drawing><wp:inline xmlns:wp="{DRAWING}/wordprocessingDrawing">'
             '<wp:extent cx="9525" cy="9525"/><wp:docPr id="1" name="Picture 1"/>'
             f'<a:graphic xmlns:a="{DRAWING}/main"><a:graphicData uri="{uri}">{graphic}'
@@ -60,7 +62,7 @@ def _drawing(uri, graphic):
 
 def inline_picture(rid):
     """A run holding a DrawingML picture of the image related by `rid`."""
-    return _drawing(f"{DRAWING}/picture", _picture(rid))
+    return drawing(f"{DRAWING}/picture", _picture(rid))
 
 
 INLINE_PICTURE = inline_picture("rId7")  # the image of write(picture=True)
@@ -68,7 +70,7 @@ INLINE_PICTURE = inline_picture("rId7")  # the image of write(picture=True)
 
 def grouped_picture(rid):
     """A run holding a group of shapes with one picture in it."""
-    return _drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'
+    return drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'
                     f'<wpg:grpSpPr/>{_picture(rid)}</wpg:wgp>')
 
 
@@ -85,7 +87,7 @@ def text_box_shape(text, shape_id=None):
 
 def text_box(text):
     """A run holding a DrawingML shape standing alone, whose text box holds `text`."""
-    return _drawing(WORD_SHAPE, text_box_shape(text))
+    return drawing(WORD_SHAPE, text_box_shape(text))
 
 
 def anchored(run):
@@ -103,7 +105,7 @@ def anchored(run):
 
 def group(*shapes):
     """A run holding a group of the DrawingML `shapes`."""
-    return _drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'
+    return drawing(WORD_GROUP, f'<wpg:wgp xmlns:wpg="{WORD_GROUP}"><wpg:cNvGrpSpPr/>'
                     f'<wpg:grpSpPr/>{"".join(shapes)}</wpg:wgp>')
 
 
@@ -122,7 +124,7 @@ def alternatives(run, prefix, uri, fallback):
 
 def canvas(*shapes):
     """A run holding a canvas of the DrawingML `shapes`."""
-    return _drawing(WORD_CANVAS, f'<wpc:wpc xmlns:wpc="{WORD_CANVAS}"><wpc:bg/><wpc:whole/>'
+    return drawing(WORD_CANVAS, f'<wpc:wpc xmlns:wpc="{WORD_CANVAS}"><wpc:bg/><wpc:whole/>'
                     f'{"".join(shapes)}</wpc:wpc>')
 
 
@@ -169,20 +171,22 @@ class Part(NamedTuple):
 
 
 class Media(NamedTuple):
-    """A binary part (a picture, an embedded object) that a part relates to by `rid`."""
+    """A binary part (a picture, an embedded object) that a part relates to by `rid`, or, where
+    `content` is None, a file outside the package that it links to."""
 
     rid: str
-    name: str  # under word/, as "media/image1.png"
-    relationship: str  # the last segment of the relationship type
-    content: bytes
+    name: str  # under word/, as "media/image1.png", or the address of a linked file
+    relationship: str  # the last segment of the relationship type, or the whole type
+    content: bytes | None
 
 
 def relationships_xml(rows):
-    """A relationship part of (id, target, type) rows."""
+    """A relationship part of (id, target, type) rows, or (id, target, type, external) rows."""
     return "".join(
         [f'<Relationships xmlns="{OPENXML}/package/2006/relationships">']
-        + [f'<Relationship Id="{i}" Target="{t}" Type="{k if "://" in k else f"{RELATIONSHIPS}/{k}"}"/>'
-           for i, t, k in rows]
+        + [f'<Relationship Id="{i}" Target="{t}" Type="{k if "://" in k else f"{RELATIONSHIPS}/{k}"}"'
+           + (' TargetMode="External"/>' if external else "/>")
+           for i, t, k, *external in rows]
         + ["</Relationships>"])
 
 
@@ -204,7 +208,7 @@ def chart(rid, workbook):
     part = Part("charts/chart1.xml",
                 "application/vnd.openxmlformats-officedocument.drawingml.chart+xml", "chart", rid,
                 xml, (workbook,))
-    return part, _drawing(CHART, f'<c:chart xmlns:c="{CHART}" r:id="{rid}"/>')
+    return part, drawing(CHART, f'<c:chart xmlns:c="{CHART}" r:id="{rid}"/>')
 
 
 def picture_bullets(rid, media):
@@ -298,6 +302,12 @@ def strict(path):
     return path
 
 
+def _related(media, folder):
+    if media.content is None:
+        return media.rid, media.name, media.relationship, True
+    return media.rid, posixpath.relpath(media.name, folder or "."), media.relationship
+
+
 def write(path, body, picture=False, parts=(), section="", media=()):
     """A package whose body holds `body` (WordprocessingML), with an image part if asked, the
     `parts` and `media` beside it, and `section` inside the last section's properties."""
@@ -309,7 +319,7 @@ def write(path, body, picture=False, parts=(), section="", media=()):
     if picture:
         media.append(Media("rId7", "media/image1.png", "image", PICTURE_BYTES))
     relationships = [(p.rid, p.name, p.relationship) for p in parts]
-    relationships += [(m.rid, m.name, m.relationship) for m in media]
+    relationships += [_related(m, "") for m in media]
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         package.writestr("[Content_Types].xml", content_types(parts))
         package.writestr("_rels/.rels", ROOT_RELATIONSHIPS)
@@ -319,11 +329,10 @@ def write(path, body, picture=False, parts=(), section="", media=()):
             if part.media:
                 folder, name = posixpath.split(part.name)
                 package.writestr(posixpath.join("word", folder, "_rels", name + ".rels"),
-                                 relationships_xml([(m.rid, posixpath.relpath(m.name, folder or "."),
-                                                     m.relationship) for m in part.media]))
+                                 relationships_xml([_related(m, folder) for m in part.media]))
             media += part.media
         if relationships:
             package.writestr("word/_rels/document.xml.rels", relationships_xml(relationships))
-        for item in {m.name: m for m in media}.values():
+        for item in {m.name: m for m in media if m.content is not None}.values():
             package.writestr(f"word/{item.name}", item.content)
     return path

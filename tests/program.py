@@ -109,6 +109,24 @@ def sheet_round_trip(source, folder):
     return package
 
 
+def word_round_trips(source, folder):
+    """`source` through the model file and back, its resources in a folder of their own, and once
+    through w2w, in `folder`: both outputs. Fails unless every job answers 0 without an error
+    line."""
+    folder = pathlib.Path(folder)
+    model, outputs = folder / "model.json", [folder / "out.docx", folder / "w2w.docx"]
+    resources = folder / "resources"
+    patterns = dict.fromkeys(("tmp_path", "img_uri_pattern", "att_uri_pattern"), resources)
+    for command, flags in ((IMPORT, {"src_path": source, "dst_path": model, "out_type": JSON,
+                                     **patterns}),
+                           (EXPORT, {"src_path": model, "dst_path": outputs[0], **patterns}),
+                           (W2W, {"src_path": source, "dst_path": outputs[1]})):
+        answer = respond({"doc_type": WORD, "cmd_type": command, **flags})
+        if answer["retCode"] != 0 or error_lines(answer):
+            raise AssertionError(f"command {command} failed: {answer}")
+    return outputs
+
+
 def judge(script, *arguments):
     """Runs a Python script of the system's own interpreter (where the judges are installed), with
     warnings off, and returns what it printed."""

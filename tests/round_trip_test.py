@@ -107,15 +107,8 @@ class RoundTripTest(unittest.TestCase):
         self.assertEqual(program.error_lines(response), [])
 
     def round_trip(self, source):
-        """`source` through the model file and back, its resources in a folder of their own, and
-        once through w2w: both outputs. No job may log an error."""
-        model, outputs = self.folder / "model.json", [self.folder / "out.docx", self.folder / "w2w.docx"]
-        resources = self.folder / "resources"
-        flags = dict.fromkeys(("tmp_path", "img_uri_pattern", "att_uri_pattern"), resources)
-        self.assert_clean(self.run_job(IMPORT, source, model, out_type=JSON, **flags))
-        self.assert_clean(self.run_job(EXPORT, model, outputs[0], **flags))
-        self.assert_clean(self.run_job(W2W, source, outputs[1]))
-        return outputs
+        """`source` through the model file and back, and once through w2w: both outputs."""
+        return program.word_round_trips(source, self.folder)
 
     def test_a_rows_exceptions_to_its_tables_properties_go_into_its_cells(self):
         # The model holds a row's exceptions nowhere but in its cells and its own properties: the

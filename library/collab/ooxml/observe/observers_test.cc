@@ -689,10 +689,21 @@ TEST(WordObserversTest, ImportsStylesIndentsAndLayout) {
   paragraph.mutable_p_style()->mutable_val()->set_value("Heading1");
   paragraph.mutable_ind()->mutable_start()->set_value(720);
   paragraph.mutable_ind()->mutable_left()->set_value(360);
-  fixture.ImportAfter("CTPPr", paragraph);
+  // The properties that a tracked change replaced name their styles as the others do.
+  model::CTPPrBase replaced;
+  replaced.mutable_p_style()->mutable_val()->set_value("Quote");
+  model::CTRPrOriginal run;
+  run.mutable_r_style()->mutable_val()->set_value("Strong");
+  fixture.ImportAfter("CTPPrBase", paragraph);
+  fixture.ImportAfter("CTPPrBase", replaced);
+  fixture.ImportAfter("CTRPrOriginal", run);
   EXPECT_EQ(paragraph.ind().left().value(), 720);
   EXPECT_EQ(paragraph.p_style().val().value(),
             fixture.package().ElementGlobalID("/word/styles.xml", "Heading1"));
+  EXPECT_EQ(replaced.p_style().val().value(),
+            fixture.package().ElementGlobalID("/word/styles.xml", "Quote"));
+  EXPECT_EQ(run.r_style().val().value(),
+            fixture.package().ElementGlobalID("/word/styles.xml", "Strong"));
 
   model::CTSettings settings;
   fixture.ImportAfter("CTSettings", settings);

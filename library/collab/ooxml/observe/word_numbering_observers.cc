@@ -158,17 +158,31 @@ void MirrorIndent(model::CTInd& indent) {
   if (indent.has_end_chars()) *indent.mutable_right_chars() = indent.end_chars();
 }
 
-// The properties depend on their markup and on the style's reference, which is noted.
-bool ImportPPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTPPr& properties) {
+// The properties depend on their markup and on the style's reference, which is noted. The
+// properties of a paragraph extend those that a tracked change replaced, so this hook of the base
+// type serves both, and the style is translated once.
+bool ImportPPr(const ImportPtr& context, bool&, TreeNodePtr&, google::protobuf::Message& message) {
   context->NoteElementAlone();
+  const google::protobuf::Descriptor* type = message.GetDescriptor();
+  if (type != model::CTPPr::descriptor() && type != model::CTPPrBase::descriptor()) return false;
   if (!HasImportSource(*context)) return false;
-  Refer(*context, properties.has_p_style() ? properties.mutable_p_style() : nullptr,
-        reltype::kStyles, "");
-  if (properties.has_ind()) MirrorIndent(*properties.mutable_ind());
+  const auto refer = [&](auto& properties) {
+    Refer(*context, properties.has_p_style() ? properties.mutable_p_style() : nullptr,
+          reltype::kStyles, "");
+    if (properties.has_ind()) MirrorIndent(*properties.mutable_ind());
+  };
+  if (type == model::CTPPr::descriptor()) {
+    refer(static_cast<model::CTPPr&>(message));
+  } else {
+    refer(static_cast<model::CTPPrBase&>(message));
+  }
   return false;
 }
 
-bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, model::CTRPrWml& properties) {
+// The run properties of the text, of a paragraph's mark, and those that a tracked change of
+// either replaced: four types that do not extend one another.
+template <typename T>
+bool ImportRPr(const ImportPtr& context, bool&, TreeNodePtr&, T& properties) {
   context->NoteElementAlone();
   if (!HasImportSource(*context)) return false;
   Refer(*context, properties.has_r_style() ? properties.mutable_r_style() : nullptr,
@@ -257,8 +271,14 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTFtnEdnSepRef",
      .import_after = rio::MakeObserveImportFunc<ImportSeparatorRef>(),
      .export_before = rio::MakeObserveExportFunc<ExportSeparatorRef>()},
-    {.type = "CTPPr", .import_after = rio::MakeObserveImportFunc<ImportPPr>()},
-    {.type = "CTRPrWml", .import_after = rio::MakeObserveImportFunc<ImportRPr>()},
+    {.type = "CTPPrBase", .import_after = rio::MakeObserveImportFunc<ImportPPr>()},
+    {.type = "CTRPrWml", .import_after = rio::MakeObserveImportFunc<ImportRPr<model::CTRPrWml>>()},
+    {.type = "CTRPrOriginal",
+     .import_after = rio::MakeObserveImportFunc<ImportRPr<model::CTRPrOriginal>>()},
+    {.type = "CTParaRPr",
+     .import_after = rio::MakeObserveImportFunc<ImportRPr<model::CTParaRPr>>()},
+    {.type = "CTParaRPrOriginal",
+     .import_after = rio::MakeObserveImportFunc<ImportRPr<model::CTParaRPrOriginal>>()},
     {.type = "CTTblPrBase", .import_after = rio::MakeObserveImportFunc<ImportTblPr>()},
     {.type = "CTSettings", .import_after = rio::MakeObserveImportFunc<ImportSettings>()},
     {.type = "CTStyleWml", .import_after = rio::MakeObserveImportFunc<ImportStyle>()},

@@ -32,6 +32,7 @@ struct ReferenceField {
 
 constexpr ReferenceField kReferenceFields[] = {
     {"CTBlip", "embed", ReferenceKind::kImage},
+    {"CTBlip", "link", ReferenceKind::kLinkedImage},
     {"CTSVGBlip", "embed", ReferenceKind::kImage},
     {"CTPictureLayer", "embed", ReferenceKind::kImage},
     {"CTImageData", "id", ReferenceKind::kImage},
@@ -126,11 +127,26 @@ TypeInfo TypeTable::Resolve(const Descriptor& type) const {
   return info;
 }
 
+// Each kind's table is made when a walk first asks for it: a job walks for few kinds, and each
+// table costs a pass over the whole type graph.
+template <ReferenceKind kKind>
+TypeTable& Table() {
+  static TypeTable* const table = new TypeTable(kKind);
+  return *table;
+}
+
 TypeTable& TableOf(ReferenceKind kind) {
-  static TypeTable* tables[] = {new TypeTable(ReferenceKind::kImage),
-                                new TypeTable(ReferenceKind::kWorkbook),
-                                new TypeTable(ReferenceKind::kObject)};
-  return *tables[static_cast<size_t>(kind)];
+  switch (kind) {
+    case ReferenceKind::kImage:
+      return Table<ReferenceKind::kImage>();
+    case ReferenceKind::kWorkbook:
+      return Table<ReferenceKind::kWorkbook>();
+    case ReferenceKind::kObject:
+      return Table<ReferenceKind::kObject>();
+    case ReferenceKind::kLinkedImage:
+      break;
+  }
+  return Table<ReferenceKind::kLinkedImage>();
 }
 
 const FieldDescriptor* ValueField(const Message& wrapper) {

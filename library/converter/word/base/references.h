@@ -1,7 +1,7 @@
 // The references of a word document to its resources: pictures (of DrawingML blips, VML image data
-// and VML fills), the workbooks of charts and the payloads of embedded objects. One walker finds
-// them wherever they nest (groups, canvases, fills, shapes, bullets), so that no handler keeps its
-// own list of paths.
+// and VML fills), the links of DrawingML pictures, the workbooks of charts and the payloads of
+// embedded objects. One walker finds them wherever they nest (groups, canvases, fills, shapes,
+// bullets), so that no handler keeps its own list of paths.
 #pragma once
 
 #include <google/protobuf/message.h>
@@ -14,7 +14,9 @@
 
 namespace brevane::docs::converter::word {
 
-enum class ReferenceKind : uint8_t { kImage, kWorkbook, kObject };
+// kLinkedImage is the link of a DrawingML picture (a:blip r:link): the address of a file outside
+// the package, or the id of the picture that the blip embeds as well.
+enum class ReferenceKind : uint8_t { kImage, kWorkbook, kObject, kLinkedImage };
 
 // Takes one stored reference and answers its replacement; an empty answer keeps it. A reference
 // that occurs twice is offered twice.

@@ -22,15 +22,18 @@ using Check = bool (*)(const Document& document, int64_t key);
 #define BREVANE_LISTED(name) \
   [](const Document& document, int64_t key) { return document.name().Find(key) != nullptr; }
 
-// A picture's drawing must name its image; charts, shapes and groups need none.
+// A picture's drawing must name its image, in the package or linked from outside it; charts,
+// shapes and groups need none.
 bool DrawingListed(const Document& document, int64_t key) {
   const model::CTDrawingWml* drawing = document.drawings().Find(key);
   if (drawing == nullptr) return false;
   auto passes = [](const auto& form) {
     if (!form.has_graphic() || !form.graphic().has_graphic_data()) return false;
     const auto& data = form.graphic().graphic_data();
-    return !data.has_pic() || (data.pic().has_blip_fill() && data.pic().blip_fill().has_blip() &&
-                               data.pic().blip_fill().blip().has_embed());
+    if (!data.has_pic()) return true;
+    if (!data.pic().has_blip_fill() || !data.pic().blip_fill().has_blip()) return false;
+    const model::CTBlip& blip = data.pic().blip_fill().blip();
+    return blip.has_embed() || !blip.link().value().empty();
   };
   if (drawing->has_inline_keyword()) return passes(drawing->inline_keyword());
   if (drawing->has_anchor()) return passes(drawing->anchor());

@@ -163,6 +163,13 @@ ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) 
     };
   };
   RewritePictures(*document, collect(data->mutable_imagemappings(), true));
+  // A picture linked from outside the package has no copy; it is reported by its address.
+  for (const std::string& url : ListDocumentReferences(*document, ReferenceKind::kLinkedImage)) {
+    if (url.empty() || url.starts_with(kPackageScheme) || filter_.Seen(url)) continue;
+    pb::ResourceMapping* mapping = data->add_imagemappings();
+    mapping->mutable_mediatype()->set_value(1);
+    mapping->mutable_from()->set_value(url);
+  }
   RewriteAttachments(*document, collect(data->mutable_attachmentmappings(), false), true);
   RETURN_IF_ERROR(unwritten);
   if (data->imagemappings_size() > 0 || data->attachmentmappings_size() > 0) {

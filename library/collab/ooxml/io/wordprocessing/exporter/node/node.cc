@@ -184,33 +184,6 @@ int64_t NodeSource::FieldSeparator(int64_t start, int64_t end) const {
   return separator->second;
 }
 
-bool NodeSource::InInstruction(int64_t start) const {
-  if (const auto known = in_instruction_.find(start); known != in_instruction_.end()) {
-    return known->second;
-  }
-  // The innermost field around the character before, passing over the fields that end right
-  // there, is the one around this field; those passed over lie beside it and share the answer.
-  std::vector<int64_t> beside;
-  bool inside = false;
-  for (int64_t q = start - 1; q >= 0;) {
-    const core::Int64Range around = document_->FindFieldRange(q);
-    if (!around.IsValid() || around.length() < 2 || around.start > q) break;
-    if (around.end > start) {
-      inside = start < FieldSeparator(around.start, around.end) || InInstruction(around.start);
-      break;
-    }
-    if (const auto known = in_instruction_.find(around.start); known != in_instruction_.end()) {
-      inside = known->second;
-      break;
-    }
-    beside.push_back(around.start);
-    q = around.start - 1;
-  }
-  for (const int64_t other : beside) in_instruction_.emplace(other, inside);
-  in_instruction_.emplace(start, inside);
-  return inside;
-}
-
 bool NodeSource::InSomeField(int64_t position) const {
   if (!field_cover_) {
     // Every pair, inner ones too; none when the marks do not balance, as the searches find none.
@@ -236,7 +209,7 @@ bool NodeSource::IsFieldInstruction(int64_t position) const {
   if (!InSomeField(position)) return false;
   const core::Int64Range field = document_->FindFieldRange(position);
   if (!field.IsValid() || field.length() < 2) return false;
-  return position < FieldSeparator(field.start, field.end) || InInstruction(field.start);
+  return position < FieldSeparator(field.start, field.end);
 }
 
 const model::CTParaRPr& NodeSource::MarkProperties(const model::CTParaRPr& own,

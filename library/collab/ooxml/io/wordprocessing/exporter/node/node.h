@@ -67,8 +67,9 @@ class NodeSource {
   const RunRevisionIndex& run_revisions() const;
 
   // Whether the text at `position` belongs to the instruction of a field around it, from its
-  // begin mark to its separator, rather than to its result. The result of a field nested in
-  // another's instruction is part of that instruction.
+  // begin mark to its separator, rather than to its result. The innermost field decides: the
+  // result of a field nested in another's instruction is a result, as Word writes it, and the
+  // instruction around it goes on after its end mark.
   bool IsFieldInstruction(int64_t position) const;
 
   // The paragraph mark's properties `own` with the mark's run properties `mark` copied in by
@@ -91,13 +92,10 @@ class NodeSource {
   mutable std::unique_ptr<RunRevisionIndex> run_revisions_;
   // Where the field that begins at `start` and ends at `end` is separated.
   int64_t FieldSeparator(int64_t start, int64_t end) const;
-  // Whether the field that begins at `start` lies in the instruction of a field around it.
-  bool InInstruction(int64_t start) const;
   // Whether some field holds `position`, so that it may be part of an instruction.
   bool InSomeField(int64_t position) const;
 
   mutable std::unordered_map<int64_t, int64_t> field_separators_;  // By the field's start.
-  mutable std::unordered_map<int64_t, bool> in_instruction_;       // By the field's start.
   // What the fields cover, as disjoint ranges by start; made on first use.
   mutable std::optional<std::vector<core::Int64Range>> field_cover_;
   // By the stored forms of both, the first one's length in front.

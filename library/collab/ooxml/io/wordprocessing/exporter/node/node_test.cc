@@ -200,7 +200,7 @@ TEST(NodeTest, ValidatesFieldsAndSubStoryText) {
   EXPECT_EQ(error->message, "[9] | substory end not matched");
 }
 
-TEST(NodeTest, NestedResultsInAnInstructionBelongToIt) {
+TEST(NodeTest, TheInnermostFieldTellsInstructionFromResult) {
   DocBuilder builder;
   int32_t depth = 0;
   const auto mark = [&](char16_t unit, model::STFldCharType type) {
@@ -239,12 +239,15 @@ TEST(NodeTest, NestedResultsInAnInstructionBelongToIt) {
   for (int64_t p : {1, 5, 11, 13, 15, 17, 20, 22, 25, 27, 29}) {
     kinds += source.IsFieldInstruction(p) ? 'i' : 'r';
   }
-  EXPECT_EQ(kinds, "iiiiiiiirir");
+  // The results of the fields nested in the instruction are results, and the instruction goes on
+  // behind each of them.
+  EXPECT_EQ(kinds, "iiriirirrir");
   // Asked in any order.
   const NodeSource again(source.shared_document());
-  EXPECT_TRUE(again.IsFieldInstruction(22));
+  EXPECT_FALSE(again.IsFieldInstruction(22));
+  EXPECT_TRUE(again.IsFieldInstruction(20));
   EXPECT_FALSE(again.IsFieldInstruction(29));
-  EXPECT_TRUE(again.IsFieldInstruction(17));
+  EXPECT_TRUE(again.IsFieldInstruction(13));
   // Text in no field is no instruction, and text that is one lies in a field.
   const NodeSource outside(source.shared_document());
   EXPECT_FALSE(outside.IsFieldInstruction(33));

@@ -85,8 +85,10 @@ struct CommentIdOccurrences final : Extra {
 
 // Which of the comments of one id `mark` names. A range begun while another of its id is open, or
 // after that one's comment was referenced, is the next comment's; an end closes the earliest open
-// range; a reference names the earliest comment not yet referenced, and else the last, as one
-// comment may be referenced from several stories.
+// range; a reference names the earliest comment not yet referenced, which is the next comment
+// when every range so far has its reference, as a comment on a point of the text has a reference
+// and no range. Once the comments of the id have been read and each has its reference, another one
+// names the last, as one comment may be referenced from several stories.
 int32_t CommentNumber(SharedCommentId& shared, CommentMark mark) {
   const int32_t last = std::max(shared.ranges, 1);
   switch (mark) {
@@ -106,7 +108,10 @@ int32_t CommentNumber(SharedCommentId& shared, CommentMark mark) {
       return number;
     }
     case CommentMark::kReference:
-      return shared.referenced < shared.ranges ? ++shared.referenced : last;
+      if (shared.referenced < shared.ranges) return ++shared.referenced;
+      if (shared.comments > 0 && shared.referenced >= shared.comments) return last;
+      shared.ranges = ++shared.referenced;
+      return shared.referenced;
   }
   return last;
 }

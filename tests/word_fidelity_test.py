@@ -1,0 +1,187 @@
+"""What everyday word documents hold, through the model and back on both roads, read back from the
+written XML: replies, nested fields, tracked style changes and linked pictures."""
+
+import pathlib
+import posixpath
+import shutil
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+
+import docx
+import program
+from program import IMPORT, JSON, WORD
+
+W = "{" + docx.MAIN + "}"
+R = "{" + docx.RELATIONSHIPS + "}"
+PACKAGE_RELATIONSHIPS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
+W14 = "http://schemas.microsoft.com/office/word/2010/wordml"
+W15 = "http://schemas.microsoft.com/office/word/2012/wordml"
+
+
+def read(package, part):
+    with zipfile.ZipFile(package) as archive:
+        return ElementTree.fromstring(archive.read(part))
+
+
+def relationships(package, part):
+    """The relationships of `part` by id: (target, type, target mode)."""
+    folder, name = posixpath.split(part)
+    with zipfile.ZipFile(package) as archive:
+        rels = posixpath.join(folder, "_rels", name + ".rels")
+        if rels not in archive.namelist():
+            return {}
+        root = ElementTree.fromstring(archive.read(rels))
+    return {r.get("Id"): (r.get("Target"), r.get("Type").rsplit("/", 1)[-1], r.get("TargetMode"))
+            for r in root.iter(PACKAGE_RELATIONSHIPS + "Relationship")}
+
+
+def field_tokens(paragraph):
+    """The field characters, codes and texts of `paragraph` in order, neighbouring codes or texts
+    joined, their spaces trimmed."""
+    tokens = []
+    for element in paragraph.iter():
+        if element.tag == W + "fldChar":
+            tokens.append(("char", element.get(W + "fldCharType")))
+        elif element.tag in (W + "instrText", W + "t"):
+            kind = "code" if element.tag == W + "instrText" else "text"
+            if tokens and tokens[-1][0] == kind:
+                tokens[-1] = (kind, tokens[-1][1] + element.text)
+            else:
+                tokens.append((kind, element.text))
+    return [(kind, " ".join(text.split())) for kind, text in tokens]
+
+
+def part_text(package, part):
+    with zipfile.ZipFile(package) as archive:
+        return archive.read(part).decode()
+
+
+class WordFidelityTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def round_trips(self, body, **parts):
+        source = docx.write(self.folder / "in.docx", body, **parts)
+        return program.word_round_trips(source, self.folder)
+
+    def test_a_reply_keeps_its_parent_when_two_comments_share_an_id(self):
+        comments = docx.Part(
+            "comments.xml", "comments+xml", "comments", "rId3",
+            f'<w:comments xmlns:w="{docx.MAIN}" xmlns:w14="{W14}">' + "".join(
+                f'<w:comment w:id="{number}" w:author="{author}"><w:p w14:paraId="{paragraph}">'
+                f"<w:r><w:t>{text}</w:t></w:r></w:p></w:comment>"
+                for number, author, paragraph, text in (
+                    ("0", "A", "0000000A", "first"), ("0", "B", "0000000B", "second"),
+                    ("1", "C", "0000000C", "reply"))) + "</w:comments>")
+        extended = docx.Part(
+            "commentsExtended.xml", "commentsExtended+xml",
+            "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "rId4",
+            f'<w15:commentsEx xmlns:w15="{W15}"><w15:commentEx w15:paraId="0000000A" '
+            'w15:done="0"/><w15:commentEx w15:paraId="0000000B" w15:done="0"/>'
+            '<w15:commentEx w15:paraId="0000000C" w15:paraIdParent="0000000B" w15:done="0"/>'
+            "</w15:commentsEx>")
+        # The two comments of id 0 lie on points of the text: they have references and no
+        # ranges. The reply has a range.
+        reference = '<w:r><w:t>{1}</w:t></w:r><w:r><w:commentReference w:id="{0}"/></w:r>'.format
+        body = (f"<w:p>{reference(0, 'a')}</w:p><w:p>{reference(0, 'b')}"
+                '<w:commentRangeStart w:id="1"/><w:r><w:t>c</w:t></w:r>'
+                f'<w:commentRangeEnd w:id="1"/>{reference(1, "")}</w:p>')
+        for output in self.round_trips(body, parts=[comments, extended]):
+            with self.subTest(output=output.name):
+                paragraphs = {}
+                for written in read(output, "word/comments.xml").iter(W + "comment"):
+                    last = written.findall(W + "p")[-1]
+                    text = "".join(t.text for t in last.iter(W + "t"))
+                    paragraphs[text] = last.get(f"{{{W14}}}paraId")
+                self.assertEqual(sorted(paragraphs), ["first", "reply", "second"])
+                parents = {e.get(f"{{{W15}}}paraId"): e.get(f"{{{W15}}}paraIdParent")
+                           for e in read(output, "word/commentsExtended.xml")}
+                self.assertEqual({text: parents[paragraph] for text, paragraph in paragraphs.items()},
+                                 {"first": None, "second": None, "reply": paragraphs["second"]})
+                # Each comment keeps its own reference.
+                document = read(output, "word/document.xml")
+                self.assertEqual(len({e.get(W + "id") for e in document.iter(W + "commentReference")}), 3)
+
+    def test_a_field_in_another_fields_code_keeps_its_code_and_result(self):
+        def char(kind):
+            return f'<w:r><w:fldChar w:fldCharType="{kind}"/></w:r>'
+
+        def code(text):
+            return f'<w:r><w:instrText xml:space="preserve">{text}</w:instrText></w:r>'
+
+        def text(value):
+            return f"<w:r><w:t>{value}</w:t></w:r>"
+
+        body = ("<w:p>" + text("Dear ") + char("begin") + code(" IF ") + char("begin")
+                + code(" MERGEFIELD Gender ") + char("separate") + text("«Gender»") + char("end")
+                + code(' = "F" "Madam" "Sir" ') + char("separate") + text("Sir") + char("end")
+                + text(",") + "</w:p>")
+        expected = [("text", "Dear"), ("char", "begin"), ("code", "IF"), ("char", "begin"),
+                    ("code", "MERGEFIELD Gender"), ("char", "separate"), ("text", "«Gender»"),
+                    ("char", "end"), ("code", '= "F" "Madam" "Sir"'), ("char", "separate"),
+                    ("text", "Sir"), ("char", "end"), ("text", ",")]
+        for output in self.round_trips(body):
+            with self.subTest(output=output.name):
+                paragraph = read(output, "word/document.xml").find(f"{W}body/{W}p")
+                self.assertEqual(field_tokens(paragraph), expected)
+
+    def test_the_old_styles_of_tracked_style_changes_name_styles_of_the_output(self):
+        styles = docx.Part(
+            "styles.xml", "styles+xml", "styles", "rId3",
+            f'<w:styles xmlns:w="{docx.MAIN}">' + "".join(
+                f'<w:style w:type="{kind}" w:styleId="{style}"><w:name w:val="{name}"/></w:style>'
+                for kind, style, name in (
+                    ("paragraph", "Normal", "Normal"), ("paragraph", "Heading1", "heading 1"),
+                    ("paragraph", "Quote", "Quote"), ("character", "Strong", "Strong"),
+                    ("character", "Emphasis", "Emphasis"))) + "</w:styles>")
+        change = 'w:id="{}" w:author="A" w:date="2024-01-02T03:04:05Z"'.format
+        body = ('<w:p><w:pPr><w:pStyle w:val="Heading1"/>'
+                f'<w:pPrChange {change(1)}><w:pPr><w:pStyle w:val="Quote"/></w:pPr></w:pPrChange>'
+                '</w:pPr><w:r><w:rPr><w:rStyle w:val="Strong"/>'
+                f'<w:rPrChange {change(2)}><w:rPr><w:rStyle w:val="Emphasis"/></w:rPr>'
+                "</w:rPrChange></w:rPr><w:t>changed</w:t></w:r></w:p>")
+        for output in self.round_trips(body, parts=[styles]):
+            with self.subTest(output=output.name):
+                written = {s.get(W + "styleId"): s.find(W + "name").get(W + "val")
+                           for s in read(output, "word/styles.xml").iter(W + "style")}
+                document = read(output, "word/document.xml")
+                named = {tag: [written.get(e.get(W + "val")) for e in document.iter(W + tag)]
+                         for tag in ("pStyle", "rStyle")}
+                self.assertEqual(named, {"pStyle": ["heading 1", "Quote"],
+                                         "rStyle": ["Strong", "Emphasis"]})
+
+    def test_pictures_linked_from_outside_the_package_keep_their_links_and_drawings(self):
+        address = "file:///C:/Pictures/photo.png"
+        linked = docx.inline_picture("rId8").replace('r:embed="rId8"', 'r:link="rId8"')
+        vml = docx.vml_picture("rId9")
+        media = [docx.Media("rId8", address, "image", None),
+                 docx.Media("rId9", "file:///C:/Pictures/old.png", "image", None)]
+        body = f"<w:p>{linked}</w:p><w:p>{vml}</w:p>"
+        source = docx.write(self.folder / "in.docx", body, media=media)
+        for output in program.word_round_trips(source, self.folder):
+            with self.subTest(output=output.name):
+                document = read(output, "word/document.xml")
+                related = relationships(output, "word/document.xml")
+                blips = list(document.iter("{%s/main}blip" % docx.DRAWING))
+                self.assertEqual(len(blips), 1)
+                self.assertEqual(related[blips[0].get(R + "link")], (address, "image", "External"))
+                self.assertEqual(next(document.iter(f"{{{docx.DRAWING}/wordprocessingDrawing}}"
+                                                    "extent")).get("cx"), "9525")
+                images = list(document.iter(f"{{{docx.VML}}}imagedata"))
+                self.assertEqual([related[i.get(R + "id")] for i in images],
+                                 [("file:///C:/Pictures/old.png", "image", "External")])
+        # Without patterns, the import names the linked pictures as linked.
+        answer = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                                  "dst_path": self.folder / "m.json", "out_type": JSON,
+                                  "tmp_path": self.folder / "copies"})
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertEqual(sorted((m["from"], m["mediaType"])
+                                for m in answer["data"]["imageMappings"]),
+                         [("file:///C:/Pictures/old.png", 1), (address, 1)])
+
+
+if __name__ == "__main__":
+    unittest.main()
