@@ -1,5 +1,6 @@
 """What everyday word documents hold, through the model and back on both roads, read back from the
-written XML: replies, nested fields, tracked style changes and linked pictures."""
+written XML: replies, nested fields, tracked style changes, linked pictures, mail-merge sources and
+embedded fonts."""
 
 import pathlib
 import posixpath
@@ -182,6 +183,57 @@ class WordFidelityTest(unittest.TestCase):
                                 for m in answer["data"]["imageMappings"]),
                          [("file:///C:/Pictures/old.png", 1), (address, 1)])
 
+    def test_a_mail_merge_document_keeps_its_data_source(self):
+        source_type = f"{docx.RELATIONSHIPS}/mailMergeSource"
+        recipients = "file:///C:/Users/me/recipients.xlsx"
+        settings = docx.Part(
+            "settings.xml", "settings+xml", "settings", "rId3",
+            f'<w:settings xmlns:w="{docx.MAIN}" xmlns:r="{docx.RELATIONSHIPS}"><w:mailMerge>'
+            '<w:mainDocumentType w:val="formLetters"/><w:linkToQuery/>'
+            '<w:dataType w:val="native"/><w:connectString w:val="Provider=Microsoft.ACE.OLEDB.12.0"/>'
+            '<w:query w:val="SELECT * FROM `Sheet1$`"/><w:dataSource r:id="rId1"/><w:odso>'
+            '<w:udl w:val="Provider=Microsoft.ACE.OLEDB.12.0"/><w:table w:val="Sheet1$"/>'
+            '<w:src r:id="rId2"/><w:colDelim w:val="9"/><w:type w:val="database"/><w:fHdr/>'
+            "</w:odso></w:mailMerge></w:settings>",
+            (docx.Media("rId1", recipients, source_type, None),
+             docx.Media("rId2", recipients, source_type, None)))
+        for output in self.round_trips(docx.paragraphs("Dear"), parts=[settings]):
+            with self.subTest(output=output.name):
+                written = read(output, "word/settings.xml")
+                related = relationships(output, "word/settings.xml")
+                merge = written.find(W + "mailMerge")
+                for path in ("dataSource", f"odso/{W}src"):
+                    self.assertEqual(related[merge.find(W + path).get(R + "id")],
+                                     (recipients, "mailMergeSource", "External"), path)
+
+    def test_an_embedded_font_is_left_out_with_its_reference_and_a_warning(self):
+        # The model has no place for a font's file: the font keeps its name and properties, and
+        # its table names no relationship that the output lacks.
+        fonts = docx.Part(
+            "fontTable.xml", "fontTable+xml", "fontTable", "rId3",
+            f'<w:fonts xmlns:w="{docx.MAIN}" xmlns:r="{docx.RELATIONSHIPS}"><w:font w:name="Brand">'
+            '<w:charset w:val="00"/><w:family w:val="swiss"/><w:pitch w:val="variable"/>'
+            '<w:embedRegular r:id="rId1" w:fontKey="{0F2C5D3A-1B4E-4C6F-9A8B-7D6E5F4A3B2C}"/>'
+            '<w:embedBold r:id="rId1" w:fontKey="{0F2C5D3A-1B4E-4C6F-9A8B-7D6E5F4A3B2C}"/>'
+            "</w:font></w:fonts>",
+            (docx.Media("rId1", "fonts/font1.odttf", "font", bytes(range(256)) * 4),))
+        body = '<w:p><w:r><w:rPr><w:rFonts w:ascii="Brand" w:hAnsi="Brand"/></w:rPr>' \
+               "<w:t>branded</w:t></w:r></w:p>"
+        source = docx.write(self.folder / "in.docx", body, parts=[fonts])
+        for output in program.word_round_trips(source, self.folder):
+            with self.subTest(output=output.name):
+                table = read(output, "word/fontTable.xml")
+                (font,) = [f for f in table.iter(W + "font") if f.get(W + "name") == "Brand"]
+                self.assertEqual(font.find(W + "family").get(W + "val"), "swiss")
+                related = relationships(output, "word/fontTable.xml")
+                self.assertEqual([e.get(R + "id") for e in table.iter()
+                                  if e.get(R + "id") not in (None, *related)], [])
+                self.assertEqual([e.tag for e in font if "embed" in e.tag], [])
+        answer = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                                  "dst_path": self.folder / "m.json", "out_type": JSON})
+        self.assertIn('2 files of embedded fonts (w:embedRegular, w:embedBold, w:embedItalic, '
+                      'w:embedBoldItalic), whose names are kept, are left out, the first of "Brand"'
+                      " in /word/fontTable.xml", answer["retMsg"])
 
 if __name__ == "__main__":
     unittest.main()

@@ -186,11 +186,17 @@ TEST(RelationshipObserversTest, ObjectLinksAreTranslatedOnce) {
   fixture.Relate("rId9", reltype::kHeader, "/word/header1.xml");
   fixture.ImportAfter("CTRelWml", header);
   EXPECT_EQ(header.id().value(), fixture.part().PartGlobalIDByLocation("/word/header1.xml"));
+  // A linked file, such as a mail merge's data source, keeps its address.
+  model::CTRelWml data_source;
+  data_source.mutable_id()->set_value("rId4");
+  fixture.Relate("rId4", reltype::kMailMergeSource, "file:///C:/recipients.xlsx", true);
+  fixture.ImportAfter("CTRelWml", data_source);
+  EXPECT_EQ(data_source.id().value(), "file:///C:/recipients.xlsx");
 }
 
-// Parts that the conversion drops, such as mail-merge data sources, printer settings and ActiveX
-// controls, take their references along; header, footer and font references are left to their
-// own visitors.
+// Parts that the conversion drops, such as printer settings and ActiveX controls, take their
+// references along; header, footer and font references, and the links of the settings, are left
+// to their own visitors.
 TEST(RelationshipObserversTest, ReferencesToPartsNotWrittenGoWithThem) {
   ExportFixture fixture;
   const auto export_before = [&](std::string_view type, google::protobuf::Message& message) {
@@ -200,9 +206,9 @@ TEST(RelationshipObserversTest, ReferencesToPartsNotWrittenGoWithThem) {
         rio::HooksOf(type).export_before.load()(fixture.export_, result, message, node);
     return std::pair{settled, result};
   };
-  model::CTRelWml data_source;
-  data_source.mutable_id()->set_value("000001");
-  EXPECT_EQ(export_before("CTRelWml", data_source), std::pair(true, ResultType::kFailure));
+  model::CTRelWml printer_settings;
+  printer_settings.mutable_id()->set_value("000001");
+  EXPECT_EQ(export_before("CTRelWml", printer_settings), std::pair(true, ResultType::kFailure));
   model::CTRelWml without_id;
   EXPECT_EQ(export_before("CTRelWml", without_id), std::pair(true, ResultType::kFailure));
 

@@ -154,9 +154,9 @@ bool Relates(const ExportContext& context, const StringValue& id) {
   return context.relationships->contains(exporter::RelationshipData{.id = id.value()});
 }
 
-// A reference to a part that the conversion does not keep, such as a mail-merge data source or
-// printer settings, goes with the part: its r:id is required, so the element is dropped. Header,
-// footer and font references extend this type and are related by their own visitors.
+// A reference to a part that the conversion does not keep, such as printer settings, goes with the
+// part: its r:id is required, so the element is dropped. Header, footer and font references extend
+// this type and are related by their own visitors, as are the links of the settings.
 bool ExportRelWml(const ExportPtr& context, bool& matched, google::protobuf::Message& message,
                   TreeNodePtr&) {
   if (!HasExportTarget(*context) || message.GetDescriptor() != model::CTRelWml::descriptor()) {
@@ -180,10 +180,15 @@ bool ExportControl(const ExportPtr& context, bool&, model::CTControlWml& message
 
 enum class Translation { kLocation, kGlobalId };
 
+// A linked file has no package-wide id that would outlive this package: it keeps its address.
 void Translate(const ImportContext& context, StringValue* field, Translation translation) {
   if (!field) return;
   const importer::PartContext& part = *context.part_context;
-  field->set_value(translation == Translation::kLocation
+  const bool linked = translation == Translation::kGlobalId && [&] {
+    const PartPtr target = part.FindReferencePart(field->value());
+    return target && target->external;
+  }();
+  field->set_value(translation == Translation::kLocation || linked
                        ? part.GetReferenceLocation(field->value())
                        : part.PartReferenceGlobalID(field->value()));
 }

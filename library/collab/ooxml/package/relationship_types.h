@@ -68,6 +68,10 @@ inline constexpr std::string_view kHyperlink =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 inline constexpr std::string_view kImage =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr std::string_view kMailMergeHeaderSource =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeHeaderSource";
+inline constexpr std::string_view kMailMergeSource =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource";
 inline constexpr std::string_view kNotesMaster =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/notesMaster";
 inline constexpr std::string_view kNotesSlide =

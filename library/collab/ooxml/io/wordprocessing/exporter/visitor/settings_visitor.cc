@@ -119,23 +119,45 @@ constexpr std::string_view kDefaultSettings = R"pb(
   doc_id_same { val { value: "{0549D595-5F3E-9A49-832F-E7DF37783478}" } }
 )pb";
 
-// The attached template becomes an external relationship of the settings part.
-void RelateTemplate(PartContext& part, model::CTSettings& settings,
-                    RelationshipSet& relationships) {
-  if (!settings.has_attached_template()) return;
-  const std::string& old = settings.attached_template().id().value();
+// A file that the settings link to becomes an external relationship of the settings part. Returns
+// false for a link that names nothing, which the caller drops.
+bool RelateLink(PartContext& part, RelationshipSet& relationships, std::string_view type,
+                model::CTRelWml& link) {
+  const std::string& old = link.id().value();
   const auto& assets = part.package_context()->asset_manager;
   std::string location = assets ? assets->GetExternalFileLocation(old) : std::string();
   // The import keeps the link itself; the resources know only what they were told of.
   if (location.empty()) location = old;
-  std::string id = location.empty() ? std::string()
-                                    : part.Relate(relationships, reltype::kAttachedTemplate,
-                                                  location, /*external=*/true);
-  if (id.empty()) {
+  std::string id =
+      location.empty() ? std::string() : part.Relate(relationships, type, location, true);
+  if (id.empty()) return false;
+  link.mutable_id()->set_value(std::move(id));
+  return true;
+}
+
+// The attached template and the files of a mail merge: its data source, whose first row may lie
+// in a header source of its own, as the office data source object names it too.
+void RelateLinks(PartContext& part, model::CTSettings& settings, RelationshipSet& relationships) {
+  if (settings.has_attached_template() &&
+      !RelateLink(part, relationships, reltype::kAttachedTemplate,
+                  *settings.mutable_attached_template())) {
     settings.clear_attached_template();
-    return;
   }
-  settings.mutable_attached_template()->mutable_id()->set_value(std::move(id));
+  if (!settings.has_mail_merge()) return;
+  model::CTMailMerge& merge = *settings.mutable_mail_merge();
+  if (merge.has_data_source() &&
+      !RelateLink(part, relationships, reltype::kMailMergeSource, *merge.mutable_data_source())) {
+    merge.clear_data_source();
+  }
+  if (merge.has_header_source() && !RelateLink(part, relationships, reltype::kMailMergeHeaderSource,
+                                               *merge.mutable_header_source())) {
+    merge.clear_header_source();
+  }
+  if (merge.has_odso() && merge.odso().has_src() &&
+      !RelateLink(part, relationships, reltype::kMailMergeSource,
+                  *merge.mutable_odso()->mutable_src())) {
+    merge.mutable_odso()->clear_src();
+  }
 }
 
 }  // namespace
@@ -157,10 +179,7 @@ ErrorOr<TreeNodePtr> SettingVisitor::OnProcess(
     return ExportPart(*defaults, "settings", "w", export_context());
   }
   model::CTSettings& settings = document->mutable_settings();
-  RelateTemplate(*part, settings, *relationships);
-  if (settings.has_attached_template() && settings.attached_template().id().value().empty()) {
-    settings.clear_attached_template();
-  }
+  RelateLinks(*part, settings, *relationships);
   return ExportPart(settings, "settings", "w", export_context());
 }
 

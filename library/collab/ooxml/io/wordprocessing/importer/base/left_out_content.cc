@@ -16,7 +16,7 @@ namespace {
 constexpr Logger kLog{"WordImport"};
 
 // By LeftOutKind: what the warning calls them.
-constexpr std::array<std::string_view, 7> kKindNames = {
+constexpr std::array<std::string_view, 8> kKindNames = {
     "editing permissions over ranges (w:permStart)",
     "rows' exceptions to their table's width, indent, layout or look, or their tracked changes "
     "(w:tblPrEx)",
@@ -26,6 +26,8 @@ constexpr std::array<std::string_view, 7> kKindNames = {
     "diagrams and ink drawings",
     "links of replies to no comment of the document, or back to themselves through other "
     "replies (w15:paraIdParent),",
+    "files of embedded fonts (w:embedRegular, w:embedBold, w:embedItalic, w:embedBoldItalic), "
+    "whose names are kept,",
 };
 
 struct LeftOutContent final : Extra {

@@ -21,6 +21,7 @@ enum class LeftOutKind : uint8_t {
   kSubDocument,       // w:subDoc.
   kDrawing,           // A drawing of a kind that the import's features leave out (diagrams, ink).
   kReplyLink,         // w15:paraIdParent naming no comment, or closing a ring of replies.
+  kEmbeddedFont,      // w:embedRegular and the like: the font's file; its name is kept.
 };
 
 // Where the element being read lies in its part, as the warnings name it: "in paragraph 3 of

@@ -1,11 +1,14 @@
 #include "collab/ooxml/io/wordprocessing/importer/handler/numbering/numbering_handlers.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
@@ -139,6 +142,40 @@ void CheckFontKey(model::CTFontRel& reference) {
   }
 }
 
+// The four styles of a font that may be embedded.
+struct EmbeddedStyle {
+  bool (model::CTFontWml::*has)() const;
+  model::CTFontRel* (model::CTFontWml::*get)();
+  void (model::CTFontWml::*clear)();
+};
+constexpr EmbeddedStyle kEmbeddedStyles[] = {
+    {&model::CTFontWml::has_embed_regular, &model::CTFontWml::mutable_embed_regular,
+     &model::CTFontWml::clear_embed_regular},
+    {&model::CTFontWml::has_embed_bold, &model::CTFontWml::mutable_embed_bold,
+     &model::CTFontWml::clear_embed_bold},
+    {&model::CTFontWml::has_embed_italic, &model::CTFontWml::mutable_embed_italic,
+     &model::CTFontWml::clear_embed_italic},
+    {&model::CTFontWml::has_embed_bold_italic, &model::CTFontWml::mutable_embed_bold_italic,
+     &model::CTFontWml::clear_embed_bold_italic},
+};
+
+// The model has no place for a font's file, so a reference to one would name nothing once the
+// package is gone: it is left out, and counted.
+void DropEmbeddedFiles(const PartContextPtr& context, const std::string& name,
+                       model::CTFontWml& font) {
+  for (const EmbeddedStyle& style : kEmbeddedStyles) {
+    if (!(font.*style.has)()) continue;
+    model::CTFontRel& reference = *(font.*style.get)();
+    if (reference.id().value().empty()) {
+      CheckFontKey(reference);
+      continue;
+    }
+    (font.*style.clear)();
+    const std::string_view part = context ? context->PartLocation() : std::string_view();
+    CountLeftOut(context, LeftOutKind::kEmbeddedFont, fmt::format("of \"{}\" in {}", name, part));
+  }
+}
+
 }  // namespace
 
 ErrorRef CTFontsListHandler::OnProcessStart(const PartContextPtr& context, Extractor& extractor,
@@ -153,6 +190,7 @@ ErrorRef CTFontsListHandler::OnProcessStart(const PartContextPtr& context, Extra
     model::CTFontWml font;
     (void)rio::ImportMessage(child, font, import_context);
     std::string name = font.has_name() ? font.name().value() : std::string();
+    DropEmbeddedFiles(context, name, font);
     message().mutable_font()->try_emplace(std::move(name), std::move(font));
   }
   return {};
@@ -172,10 +210,6 @@ ErrorRef CTFontsListHandler::OnProcessEnd(const PartContextPtr&) {
     if (font.has_not_true_type() && !font.not_true_type().has_val()) {
       font.mutable_not_true_type()->mutable_val()->set_value(true);
     }
-    if (font.has_embed_regular()) CheckFontKey(*font.mutable_embed_regular());
-    if (font.has_embed_bold()) CheckFontKey(*font.mutable_embed_bold());
-    if (font.has_embed_italic()) CheckFontKey(*font.mutable_embed_italic());
-    if (font.has_embed_bold_italic()) CheckFontKey(*font.mutable_embed_bold_italic());
   }
   return {};
 }

@@ -53,7 +53,7 @@ TEST_F(NumberingHandlersTest, ReferencesAndDefinitionsMeetInOneId) {
       R"(><w:font w:name="Calibri"><w:panose1 w:val="020F0502020204030204"/>)"
       R"(<w:pitch w:val="variable"/><w:charset w:val="8"/><w:notTrueType/>)"
       R"(<w:embedBold r:id="rId1" w:fontKey="{0A1B2C3D-0000-1111-2222-333344445555}"/>)"
-      R"(<w:embedItalic r:id="rId2" w:fontKey="{0a1b2c3d-0000-1111-2222-333344445555}"/>)"
+      R"(<w:embedItalic w:fontKey="{0a1b2c3d-0000-1111-2222-333344445555}"/>)"
       R"(</w:font><w:font w:name="Arial"><w:charset w:val="00" w:characterSet="windows-1252"/>)"
       R"(</w:font></w:fonts>)";
   Result result = Import(
@@ -95,9 +95,10 @@ TEST_F(NumberingHandlersTest, ReferencesAndDefinitionsMeetInOneId) {
   EXPECT_FALSE(calibri.charset().has_val());
   EXPECT_EQ(calibri.charset().character_set().value(), "ISO-8859-1");
   EXPECT_TRUE(calibri.not_true_type().val().value());
-  EXPECT_EQ(calibri.embed_bold().font_key().value(), "{0A1B2C3D-0000-1111-2222-333344445555}");
+  // The model has no place for the file of an embedded font; a key in lower case is no key.
+  EXPECT_FALSE(calibri.has_embed_bold());
+  EXPECT_TRUE(calibri.has_embed_italic());
   EXPECT_FALSE(calibri.embed_italic().has_font_key());
-  EXPECT_EQ(calibri.embed_italic().id().value(), "rId2");
   const model::CTFontWml& arial = document.fonts().font().at("Arial");
   EXPECT_EQ(arial.charset().val().value(), "00");
   EXPECT_EQ(arial.charset().character_set().value(), "windows-1252");
