@@ -93,6 +93,7 @@ CASES = [
     (SHEET, IMPORT, "table.csv", TABLE, "m.json", {"comment_path": "/dev/urandom"}, 1005, None,
      "/dev/urandom cannot be read: it is a device; comment_path must name a file"),
     (WORD, IMPORT, "missing.txt", None, "m.json", {}, 31001, "src", "Txt File Not Exist."),
+    (WORD, IMPORT, "missing.html", None, "m.json", {}, 30001, "src", "file not found"),
     (SHEET, IMPORT, "missing.csv", None, "m.json", {}, 32001, "src", "Csv File Not Exist."),
     (WORD, IMPORT, "noise.txt", bytes(range(256)) * 4, "m.json", {}, 31003, "src",
      "Txt File Not Text. SOURCE: its bytes are no text in any encoding"),
@@ -205,6 +206,8 @@ CASES = [
     (WORD, EXPORT, "model.pb", ..., "o.docx", {"obj_path": "FOLDER/odd.json"}, 1001, None,
      "ParseObjectMapping fail: FOLDER/odd.json cannot be used: it does not read as ObjectMapping "
      "JSON: "),
+    (WORD, EXPORT, "model.pb", ..., "o.docx", {"obj_path": "FOLDER/no.json"}, 1001, None,
+     "ParseObjectMapping fail: FOLDER/no.json cannot be used: it does not exist"),
     (WORD, EXPORT, "model.pb", ..., "o.docx", {"switch_path": "FOLDER/empty.json"}, 1085, None,
      "FOLDER/empty.json cannot be used: it is empty"),
     (WORD, EXPORT, "model.pb", ..., "o.docx",
