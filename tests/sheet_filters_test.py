@@ -272,8 +272,20 @@ class SheetFiltersTest(unittest.TestCase):
         answer = self.job(IMPORT, src_path=noted, dst_path=self.folder / "m.pb", out_type=BYTES,
                           comment_path=side)
         self.assertEqual(answer["retCode"], 0, answer)
-        self.assertEqual(sorted((a, c) for a, _, c, _ in comments_of(side.read_bytes())),
+        found = comments_of(side.read_bytes())
+        self.assertEqual(sorted((a, c) for a, _, c, _ in found),
                          [("Ann", "first note"), ("Bob", "Note: second")])
+        # Exported, the note shows what it showed: the author's line, then the words.
+        anchors = self.folder / "authored.json"
+        anchors.write_text(json.dumps({"anchors": [
+            {"anchor": anchor, "comments": [{"authorName": author, "anchor": anchor,
+                                             "content": content, "ctime": ctime}]}
+            for author, anchor, content, ctime in found]}))
+        package = self.folder / "authored out.xlsx"
+        answer = self.job(EXPORT, src_path=self.folder / "m.pb", dst_path=package,
+                          comment_path=anchors)
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertIn("Ann:\nfirst note", dict(eval(program.judge(READ_COMMENTS, package))).values())
 
     def test_comments_travel_from_the_import_to_the_export_through_the_comment_files(self):
         # As docs/program.md shows a caller: the import's Comments, grouped by anchor, are the
@@ -289,8 +301,8 @@ class SheetFiltersTest(unittest.TestCase):
         anchors = self.folder / "anchors.json"
         anchors.write_text(json.dumps({"anchors": [{"anchor": anchor, "comments": comments}
                                                    for anchor, comments in threads.items()]}))
-        # A reader without threads shows each comment after its author.
-        expected = [(ref, f"{author}: {text}") for (ref, text), author in
+        # A reader without threads shows each comment below its author.
+        expected = [(ref, f"{author}:\n{text}") for (ref, text), author in
                     zip(eval(program.judge(READ_COMMENTS, self.source)), ("Ann", "Bob"))]
         for comment_path, comments in ((anchors, expected), (None, [])):
             with self.subTest(comment_path=comment_path):

@@ -515,9 +515,9 @@ class SheetGeneratedTest(unittest.TestCase):
         package = self.folder / "w2w.xlsx"
         self.job(W2W, self.source, package)
         found = same_meaning(self.read(package))
-        # A thread's legacy comment holds its comments, each on a line of its own after its
-        # author, as readers without threads show it.
-        self.assertEqual(found["Data"]["cells"]["C2"][3], "Ann: Root of the thread\nBea: A reply")
+        # A thread's legacy comment holds its comments, each after its author on a line of its
+        # own, as spreadsheet programs write a note and readers without threads show it.
+        self.assertEqual(found["Data"]["cells"]["C2"][3], "Ann:\nRoot of the thread\nBea:\nA reply")
         with zipfile.ZipFile(package) as archive:
             note = ElementTree.fromstring(archive.read("xl/comments1.xml"))
         [thread] = [c for c in note.iter(f"{{{MAIN}}}comment") if c.get("ref") == "C2"]
@@ -525,7 +525,7 @@ class SheetGeneratedTest(unittest.TestCase):
                 if run.find(f"{{{MAIN}}}rPr/{{{MAIN}}}b") is not None]
         self.assertEqual(bold, ["Ann:", "Bea:"])
         found["Data"]["cells"]["C2"][3] = self.expected["Data"]["cells"]["C2"][3]
-        self.assertEqual(found["Data"]["cells"]["B2"][3], "Ann: A note for B2")
+        self.assertEqual(found["Data"]["cells"]["B2"][3], "Ann:\nA note for B2")
         found["Data"]["cells"]["B2"][3] = self.expected["Data"]["cells"]["B2"][3]
         self.assertSameReads(same_meaning(self.expected), found)
         self.assertEqual(rich_strings(package), rich_strings(self.source))

@@ -170,7 +170,7 @@ class SheetSlideCommandsTest(unittest.TestCase):
         target = self.folder / "w2w noted.xlsx"
         self.assertEqual(self.job(SHEET, W2W, src_path=noted, dst_path=target)["retCode"], 0)
         self.assertEqual(program.judge(READ_NOTES, target),
-                         "A1 Ann: first note\nC3 Bob: second note\n")
+                         "A1 Ann:\nfirst note\nC3 Bob:\nsecond note\n")
         target = self.folder / "w2w.pptx"
         self.assertEqual(self.job(SLIDE, W2W, src_path=self.deck, dst_path=target)["retCode"], 0)
         self.assertEqual(pptx.paragraphs(target, "ppt/slides/slide2.xml"), ["second"])

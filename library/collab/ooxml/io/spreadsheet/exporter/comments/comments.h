@@ -47,8 +47,8 @@ class CommentManager {
 std::string RegexTolmiComment(const std::string& text);
 
 // The comments part of a sheet: one note per thread, its author the marker "tc={UUID}" of its
-// thread, holding a line per comment: the comment's author in a bold run of its own followed by a
-// colon (where it has one), then its text. Fails with 15024 for a sheet without a thread.
+// thread, holding each comment on lines of its own: its author and a colon in a bold run (where it
+// has one), then a line break and its text. Fails with 15024 for a sheet without a thread.
 ErrorOr<model::CTCommentsSml> BuildLegacyComments(
     const std::vector<ooxml::sheet::CommentThread>& threads, const CommentManager& comments);
 // The threaded comments part of a sheet: one comment per comment, the first of each thread under
