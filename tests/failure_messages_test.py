@@ -130,6 +130,11 @@ CASES = [
     (WORD, W2W, "page.html", PAGE, "o.docx", {}, 1030, "src", "doc_type 0 imports with cmd_type 1"),
     (SHEET, W2W, "table.csv", TABLE, "o.xlsx", {}, 1086, "src", "doc_type 1 imports"),
     (SHEET, W2W, "cut.xlsx", TRUNCATED, "o.xlsx", {}, 1086, "src", "cannot be imported"),
+    # A round trip that takes the source for another kind by its name says what it is instead.
+    (SLIDE, W2W, "empty.xlsx", b"", "o.pptx", {}, 1088, "src",
+     "SOURCE is empty; the round trip takes a presentation (.pptx)"),
+    (WORD, W2W, "picture.pptx", PICTURE, "o.docx", {}, 1030, "src",
+     "SOURCE is no office document, whatever its name says"),
     (WORD, EXPORT, "model.pb", ..., "no/o.docx", {}, 10009, "dst", "does not exist"),
     # Not the plain copy that is encrypted into it.
     (WORD, EXPORT, "model.pb", ..., "no/o.docx", {"passwd": "secret"}, 10009, "dst",

@@ -133,9 +133,6 @@ ErrorRef Unreadable(std::string_view path, ImportFileType type, const ErrorRef& 
   if (!SourceExists(source)) {
     return ooxml::importer::kFileNotFoundError("the source does not exist: {}", source);
   }
-  if (std::optional<std::string> instead = NotWhatItsNameSays(source, type)) {
-    return MakeError(refused.code(), Format("{}: {}", refused->message, *instead));
-  }
   return MakeError(refused.code(),
                    Format("{}: {}", refused->message, SourceAndImporter(source, type)));
 }
@@ -563,8 +560,11 @@ std::string ImportedBy(ImportFileType type) {
   return readers.empty() ? "no doc_type" : readers;
 }
 
-std::string SourceAndImporter(std::string_view path, ImportFileType type) {
-  return SourceAndImporter(path, DescribeFileType(type), ImportedBy(type));
+std::string SourceAndImporter(std::string_view path, ImportFileType type, std::string_view how) {
+  if (std::optional<std::string> instead = NotWhatItsNameSays(std::string(path), type)) {
+    return *std::move(instead);
+  }
+  return Format("{}{}", SourceAndImporter(path, DescribeFileType(type), ImportedBy(type)), how);
 }
 
 std::string SourceAndImporter(std::string_view path, std::string_view what,

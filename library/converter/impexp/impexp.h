@@ -23,8 +23,12 @@ const ooxml::FormatRegistry& Formats();
 // doc_type".
 std::string ImportedBy(ImportFileType type);
 // What the source at `path` is and what imports it, for a person: "PATH is WHAT, which READERS
-// imports"; by default WHAT is DescribeFileType of `type` and READERS ImportedBy of it.
-std::string SourceAndImporter(std::string_view path, ImportFileType type);
+// imports"; by default WHAT is DescribeFileType of `type` and READERS ImportedBy of it, followed
+// by `how`. Where `type` is an office document's, taken from the name, and the content does not
+// bear it out, it says what the source is instead: empty, unreadable (with the system's reason)
+// or no office document.
+std::string SourceAndImporter(std::string_view path, ImportFileType type,
+                              std::string_view how = {});
 std::string SourceAndImporter(std::string_view path, std::string_view what,
                               std::string_view readers);
 

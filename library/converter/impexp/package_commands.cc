@@ -81,8 +81,9 @@ ErrorOr<ooxml::importer::ImportConfig> RoundTripImportConfig(const Opts& opts, I
   const ImportFileType found = config->file_type;
   if (found != type && found != ImportFileType::kLegacy03) {
     return MakeError(import_error,
-                     Format("{} with cmd_type 1; the round trip takes {} or a legacy Office file",
-                            SourceAndImporter(opts.src_path, found), DescribeFileType(type)));
+                     Format("{}; the round trip takes {} or a legacy Office file",
+                            SourceAndImporter(opts.src_path, found, " with cmd_type 1"),
+                            DescribeFileType(type)));
   }
   return config;
 }
