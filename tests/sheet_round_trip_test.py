@@ -456,12 +456,13 @@ class SheetRoundTripTest(unittest.TestCase):
         # The model stores a code equal to one of its built-in ones under that id; the ids whose
         # meaning the standard leaves to the reader's locale, or fixes otherwise, go out with
         # their codes, and those that it fixes alike go out bare. So do the short date and the
-        # short date and time, which each reader shows in its locale's form ("mm-dd-yy" and
-        # "m/d/yy h:mm" to openpyxl): the model's codes for them are its locale's.
+        # short date and time of a file, 14 and 22 ("mm-dd-yy" and "m/d/yy h:mm" to openpyxl),
+        # which each reader shows in its locale's form, where the model's codes for them spelled
+        # out in the file come back spelled out.
         codes = ["#,##0;-#,##0", "#,##0;[Red]-#,##0", "#,##0.00;-#,##0.00",
                  "#,##0.00;[Red]-#,##0.00", "m/d/yy", 'yyyy"年"m"月"d"日"', "mm:ss.0", "0.00",
-                 "0%", "d-mmm-yy", "h:mm", "@", "yyyy/m/d", "yyyy/m/d h:mm"]
-        expected = codes[:-2] + ["mm-dd-yy", "m/d/yy h:mm"]
+                 "0%", "d-mmm-yy", "h:mm", "@", "yyyy/m/d", "yyyy/m/d h:mm", "mm-dd-yy",
+                 "m/d/yy h:mm"]
         source = self.folder / "formats.xlsx"
         python("import openpyxl, sys\nw = openpyxl.Workbook()\n"
                "for row, code in enumerate(sys.argv[2:], 1):\n"
@@ -471,7 +472,7 @@ class SheetRoundTripTest(unittest.TestCase):
         shown = python("import openpyxl, sys\n"
                        "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
                        "    print(row[0].number_format)", package)
-        self.assertEqual(shown.splitlines(), expected)
+        self.assertEqual(shown.splitlines(), codes)
         with zipfile.ZipFile(package) as archive:
             styles = ElementTree.fromstring(archive.read("xl/styles.xml"))
         ids = {int(xf.get("numFmtId", 0)) for xf in styles.iter(f"{{{MAIN}}}xf")}

@@ -56,6 +56,8 @@ class XfDeltaBuilder {
   // A built-in code, matched byte for byte, is named by its id; any other text, also the empty
   // one, is kept as a code of its own.
   void SetNumFmtPattern(const std::string& pattern);
+  // A built-in id, 0 to 81, as it stands.
+  void SetBuildinNumFmt(int32_t id);
   void ClearFill() { clear_fill_ = true; }
   void ClearFont() { clear_font_ = true; }
   void ClearBorder() { clear_border_ = true; }
@@ -213,6 +215,7 @@ class CellDeltaBuilder {
   void SetProtection(const model::CTCellProtection& protection) { xf_.SetProtection(protection); }
   void SetQuotePrefix() { xf_.SetQuotePrefix(); }
   void SetNumFmtPattern(const std::string& pattern) { xf_.SetNumFmtPattern(pattern); }
+  void SetBuildinNumFmt(int32_t id) { xf_.SetBuildinNumFmt(id); }
   void ClearFill() { xf_.ClearFill(); }
   void ClearFont() { xf_.ClearFont(); }
   void ClearBorder() { xf_.ClearBorder(); }

@@ -122,9 +122,10 @@ std::optional<model::CTXf> CellStyleXf(const model::CTDxf& format, const StoreFo
 // names, the times and "@"), and the short date and the short date and time, 14 and 22, which
 // every reader shows in its own locale's form and the model in its own ("yyyy/m/d"): they are
 // what every spreadsheet program writes for a date typed in its locale, and written with the
-// model's codes each such date would come back year first in other locales. Every other id below
-// 82 means something else in other readers: its code depends on their locale (31 is General in
-// most), or differs from the model's (37 "#,##0;-#,##0" is "#,##0 ;(#,##0)", 47 "mmss.0").
+// model's codes each such date would come back year first in other locales (a file's own
+// "yyyy/m/d" and "yyyy/m/d h:mm" are stored as 71 and 78, which go out with them). Every other id
+// below 82 means something else in other readers: its code depends on their locale (31 is General
+// in most), or differs from the model's (37 "#,##0;-#,##0" is "#,##0 ;(#,##0)", 47 "mmss.0").
 constexpr int32_t kBareBuiltinIds[] = {0,  1,  2,  3,  4,  9,  10, 11, 12, 13, 14, 15,
                                        16, 17, 18, 19, 20, 21, 22, 45, 46, 48, 49};
 

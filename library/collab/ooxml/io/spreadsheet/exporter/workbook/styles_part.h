@@ -27,7 +27,7 @@ struct StoreFormats {
 // cell style format of a built-in id whose code the standard does not fix to the model's refers to
 // a custom format of that code instead, listed after the store's own, so that other readers show
 // what the model shows; the short date and the short date and time (14 and 22) stay bare, shown in
-// each reader's locale.
+// each reader's locale, where 71 and 78, the same codes spelled out, go out with them.
 void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& stylesheet);
 
 // Appends `dxf` to the part's list and registers it, unless it is null or an equal one is

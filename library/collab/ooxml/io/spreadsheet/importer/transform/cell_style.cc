@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
 
 #include <string>
+#include <string_view>
 
 #include "collab/core/sheet/store/xf_store.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/default_formats.h"
@@ -18,6 +19,17 @@ std::string NumberFormatCode(const XfManager& styles, int32_t num_fmt_id) {
 
 namespace {
 
+// The built-in id of a code that the styles part spells out, or -1: the smallest, but for the
+// short date and the short date and time. Their ids 14 and 22 stand in a file for each reader's
+// own locale form, which the model shows as "yyyy/m/d" and "yyyy/m/d h:mm"; those codes spelled
+// out take the later ids of the same codes, 71 and 78, which the export writes with their codes.
+int32_t SpelledOutNumberFormatId(std::string_view code) {
+  const int32_t id = core::sheet::GetBuildinNumberFormatIndex(code);
+  if (id == 14) return 71;
+  if (id == 22) return 78;
+  return id;
+}
+
 // Locked and not hidden, as every cell is unless its format says otherwise.
 bool IsDefaultProtection(const model::CTCellProtection& protection) {
   return (!protection.has_locked() || protection.locked().value()) &&
@@ -33,8 +45,16 @@ void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
   if (xf.has_font_id()) builder.SetFont(styles.GetFont(xf.font_id().value()));
   if (xf.has_fill_id()) builder.SetFill(styles.GetFill(xf.fill_id().value()));
   if (xf.has_border_id()) builder.SetBorder(styles.GetBorder(xf.border_id().value()));
-  if (xf.has_num_fmt_id())
-    builder.SetNumFmtPattern(NumberFormatCode(styles, xf.num_fmt_id().value()));
+  if (xf.has_num_fmt_id()) {
+    const int32_t id = xf.num_fmt_id().value();
+    const std::string& spelled_out = styles.GetNumFmt(id).format_code().value();
+    const int32_t built_in = spelled_out.empty() ? -1 : SpelledOutNumberFormatId(spelled_out);
+    if (built_in >= 0) {
+      builder.SetBuildinNumFmt(built_in);
+    } else {
+      builder.SetNumFmtPattern(NumberFormatCode(styles, id));
+    }
+  }
   if (xf.has_alignment()) {
     builder.SetAlignment(xf.alignment());
   } else {
