@@ -361,11 +361,12 @@ TEST_F(SpreadSheetExporterTest, WritesTheThreadsOfTheCommentFileOnTheirCells) {
   collectors->emplace(CollectorType::kSheetComment, collector);
   ASSERT_TRUE(Export(collectors).ok());
 
-  // Each thread is one note, a line for each comment after its author, in the order of the cells.
+  // Each thread is one note, each comment below its author, in the order of the cells.
   EXPECT_EQ(
       Read("for s in w: print(s.title, [(c.coordinate, c.comment.text) for r in s.iter_rows() "
            "for c in r if c.comment])"),
-      "First [('A1', 'Ann: solo'), ('AB3', 'Ann: first\\nline\\nBob: ask @Ann!')]\nPlain []\n");
+      "First [('A1', 'Ann:\\nsolo'), ('AB3', 'Ann:\\nfirst\\nline\\nBob:\\nask @Ann!')]\n"
+      "Plain []\n");
   const std::string parts = Read(
       R"py(import zipfile,re
 z=zipfile.ZipFile(sys.argv[1])
