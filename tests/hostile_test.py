@@ -19,7 +19,7 @@ from types import SimpleNamespace
 
 import docx
 import program
-from program import BYTES, EXPORT, IMPORT, JSON, WORD
+from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, WORD
 
 BYTES_BUDGET = 2 << 30
 CRASHES = (1030, 1031)
@@ -397,6 +397,24 @@ class HostileTest(unittest.TestCase):
                     self.assertEqual(response["retCode"], 1009, response)
                     self.assertIn("File too large", response["retMsg"])
                     self.assertEqual(copy.read_bytes(), b"earlier")
+
+    def test_a_file_size_limit_fails_a_legacy_conversion_in_words(self):
+        # The office program's own profile passes 64 KiB, and a copy of the source 8 KiB.
+        package = docx.write(self.folder / "in.docx", docx.paragraphs(
+            *[" ".join(os.urandom(6).hex() for _ in range(20)) for _ in range(200)]))
+        legacy = program.legacy_copy(package, "doc")
+        for limit in (8 << 10, 64 << 10):
+            for cmd_type, target in ((CONVERT_OOXML, "out.docx"), (IMPORT, "model.json")):
+                with self.subTest(limit=limit, cmd_type=cmd_type):
+                    out = self.folder / target
+                    response, _, _ = job({"doc_type": WORD, "cmd_type": cmd_type,
+                                          "out_type": JSON, "src_path": legacy, "dst_path": out,
+                                          "tmp_path": self.folder / "tmp"},
+                                         file_size_limit=limit)
+                    self.assertEqual(response["retCode"], 14034, response)
+                    self.assertIn("reached the job's file-size limit (File too large)",
+                                  response["retMsg"])
+                    self.assertFalse(out.exists())
 
     def test_jobs_at_once_give_the_results_of_jobs_in_turn(self):
         sources = self.folder / "sources"

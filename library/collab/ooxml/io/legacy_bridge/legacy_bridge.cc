@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -109,6 +110,25 @@ ErrorRef FileNotWritable(const std::string& folder, std::string_view reason) {
                    kCannotWriteText);
 }
 
+// Whether a file below `folder` has reached the process's file-size limit (RLIMIT_FSIZE, as a
+// service caps what a job may write), which fails the write that would pass it, in this process
+// and in the programs that it starts alike; they tell it as any other failure.
+bool ReachedFileSizeLimit(const nio::Path& folder) {
+  struct rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  bool reached = false;
+  static_cast<void>(nio::GetLocalFileSystem().WalkDirectory(
+      folder, [&](nio::VisitStage stage, const nio::VisitEntry& entry) {
+        if (stage == nio::VisitStage::kVisitFile && entry.error.ok() &&
+            entry.type == nio::FileKind::kRegular &&
+            static_cast<rlim_t>(entry.size) >= limit.rlim_cur) {
+          reached = true;
+        }
+        return reached ? nio::VisitAction::kTerminate : nio::VisitAction::kContinue;
+      }));
+  return reached;
+}
+
 }  // namespace
 
 LegacyConverter& DefaultLegacyConverter() {
@@ -134,7 +154,9 @@ CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
   const nio::Path output_path(output);
   ErrorOr<nio::TemporaryDirectory> work = nio::TemporaryDirectory::Create(output_path.GetParent());
   if (!work.ok()) return kConvertCannotWrite;
-  return converter.Convert(kind, source, work->path().text(), output);
+  const CfbConvertResult result = converter.Convert(kind, source, work->path().text(), output);
+  if (result != kConvertSuccess && ReachedFileSizeLimit(work->path())) return kConvertFileTooLarge;
+  return result;
 }
 
 CfbConvertResult ConvertResultByInt(uint64_t result) {
@@ -169,6 +191,7 @@ ErrorRef CfbError(CfbConvertResult result) {
     case kConvertBadFormat:
       return MakeError(14034, "cfb: error file format.");
     case kConvertCannotWrite:
+    case kConvertFileTooLarge:
       return MakeError(14034, kCannotWriteText);
     default:
       return MakeError(14034, "cfb: conversion failure.");
@@ -192,6 +215,11 @@ ErrorRef CfbError(CfbConvertResult result, const std::string& source) {
     case kConvertCannotWrite:
       return PathError(error.code(), source, "cannot be converted",
                        "the package converted from it cannot be written", error->message);
+    case kConvertFileTooLarge:
+      return PathError(error.code(), source, "cannot be converted",
+                       "a file that its conversion writes reached the job's file-size limit "
+                       "(File too large)",
+                       error->message);
     case kConvertSuccess:
       return error;
     default:

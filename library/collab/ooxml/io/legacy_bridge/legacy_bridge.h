@@ -36,8 +36,9 @@ enum CfbConvertResult : int32_t {
   kConvertEmptyPassword = 1002,
   kConvertNotCompoundFile = 1003,  // Or the file cannot be read.
   kConvertBadFormat = 1004,
-  kConvertCannotWrite = 1005,  // The package could not be put where it belongs.
-  kConvertProtected = 1006,    // Password-protected, and a password given: none is taken.
+  kConvertCannotWrite = 1005,   // The package could not be put where it belongs.
+  kConvertProtected = 1006,     // Password-protected, and a password given: none is taken.
+  kConvertFileTooLarge = 1007,  // A file that the conversion wrote reached the file-size limit.
   kConvertFailure = 10000,
 };
 
