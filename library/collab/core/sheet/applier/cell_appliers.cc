@@ -499,7 +499,7 @@ ErrorRef WriteSetRangeWith(Workbook& workbook, Sheet& sheet, const SetRangeMutat
                            CellDeltaIdMapper& mapper) {
   if (sheet.type() != model::STSheetType_grid) return nullptr;
   if (sheet.id() != change.range().sheet_id) {
-    return ApplySetRangeInSupported(workbook, change, static_cast<Worksheet&>(sheet));
+    return ApplySetRangeInSupported(workbook, change, static_cast<Worksheet&>(sheet), &mapper);
   }
   const ValueDelta& values = change.value_delta();
   const XfDelta& xfs = change.xf_delta();
@@ -516,7 +516,7 @@ ErrorRef WriteSetRangeWith(Workbook& workbook, Sheet& sheet, const SetRangeMutat
     ApplyCellDelta(entry.row_index(), entry.col_index(), DeltaOf(entry), values, xfs, worksheet,
                    mapper);
   }
-  return ApplySetRangeInSupported(workbook, change, worksheet);
+  return ApplySetRangeInSupported(workbook, change, worksheet, &mapper);
 }
 
 std::optional<GridRange> GetDirtyRangeForCustomSheetView(const Worksheet& worksheet) {

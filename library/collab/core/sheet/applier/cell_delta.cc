@@ -175,7 +175,11 @@ int32_t FormulaId(int32_t position, const CellData& current, const ValueDelta& v
     const int32_t position_of_data = formula.formula_calc_data_id().value();
     int32_t id = mapper.Find(CellDeltaIdMapper::kFormulaCalcDatas, position_of_data);
     if (id < 0) {
-      id = store.formula_calc_datas.Set(values.formula_calc_datas(position_of_data));
+      ValueDelta* movable = mapper.Movable(values);
+      id = movable != nullptr
+               ? store.formula_calc_datas.Set(
+                     std::move(*movable->mutable_formula_calc_datas(position_of_data)))
+               : store.formula_calc_datas.Set(values.formula_calc_datas(position_of_data));
       mapper.Record(CellDeltaIdMapper::kFormulaCalcDatas, position_of_data, id);
     }
     formula.mutable_formula_calc_data_id()->set_value(id);

@@ -62,6 +62,16 @@ class CellDeltaIdMapper {
   // `keys` is neither found nor recorded.
   void KeyPositions(Pool pool, const std::vector<int32_t>& keys) { keys_[pool] = &keys; }
 
+  // Lets the writes move each calculation data of `values` into the store where they store it,
+  // rather than copy it: for a value table whose owner lets go of its calculation data after the
+  // write, and keeps them off any arena (a message on one is copied all the same). What reads the
+  // models after the write reads those it moved from the store, by the ids recorded here.
+  void MoveCalcDatasFrom(ValueDelta& values) { movable_ = &values; }
+  // `values` where its calculation data may be moved, else null.
+  ValueDelta* Movable(const ValueDelta& values) const {
+    return movable_ == &values ? movable_ : nullptr;
+  }
+
  private:
   // Turns `position` into its key; false for one outside the keys of its pool.
   bool KeyOf(Pool pool, int32_t& position) const {
@@ -74,6 +84,7 @@ class CellDeltaIdMapper {
 
   absl::flat_hash_map<int32_t, int32_t> maps_[kFormulas + 1];
   const std::vector<int32_t>* keys_[kFormulas + 1] = {};
+  ValueDelta* movable_ = nullptr;
 };
 
 // Which of a cell's records a delta changes.

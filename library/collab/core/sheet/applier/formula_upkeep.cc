@@ -64,11 +64,16 @@ int32_t CalcDataPositionOfDelta(const CellDelta& delta, const ValueDelta& values
 }
 
 // The formula models that the cells of one change name by position: the calculation data of a
-// mutation's value delta, or the formulas of a plain batch. A batch written into its sheet has
-// moved them into that sheet's value store, where they are read by the ids it recorded.
+// mutation's value delta, or the formulas of a plain batch. A change written into its sheet may
+// have moved them into that sheet's value store, where they are read by the ids it recorded.
 class FormulaModels {
  public:
   explicit FormulaModels(const ValueDelta& values) : values_(&values) {}
+  // `written` wrote the cells of `values` on `own`; null for none.
+  FormulaModels(const ValueDelta& values, const CellDeltaIdMapper* written, const Worksheet& own)
+      : values_(&values),
+        written_(written != nullptr && written->Movable(values) != nullptr ? written : nullptr),
+        stored_(&own.value_store().formula_calc_datas) {}
   explicit FormulaModels(const PlainCells& cells) : cells_(&cells) {}
   // `own` is the worksheet of the batch's cells.
   FormulaModels(const PlainCells& cells, const Worksheet& own)
@@ -99,6 +104,10 @@ class FormulaModels {
     return cells_->model_sources[static_cast<size_t>(position)];
   }
   const model::CTFormulaModel& operator[](int32_t position) const {
+    if (written_ != nullptr) {
+      const int32_t id = written_->Find(CellDeltaIdMapper::kFormulaCalcDatas, position);
+      if (id >= 0) return stored_->Get(id).formula_model();
+    }
     if (values_ != nullptr) return values_->formula_calc_datas(position).formula_model();
     const auto index = static_cast<size_t>(position);
     if (stored_ != nullptr && cells_->stored_calc_datas[index] >= 0) {
@@ -110,6 +119,7 @@ class FormulaModels {
  private:
   const ValueDelta* values_ = nullptr;
   const PlainCells* cells_ = nullptr;
+  const CellDeltaIdMapper* written_ = nullptr;
   const PbStore<model::CTFormulaCalcData>* stored_ = nullptr;
 };
 
@@ -706,9 +716,19 @@ ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& muta
 }
 
 ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
-                                  const Worksheet& worksheet) {
+                                  const Worksheet& worksheet, const CellDeltaIdMapper* written) {
+  const Worksheet* own = &worksheet;
+  if (written != nullptr && worksheet.id() != mutation.sheet_id()) {
+    own = workbook.sheet_manager().GetWorksheetById(mutation.sheet_id()).get();
+    // A mutation of no worksheet writes no cell, so nothing of it moved.
+    if (own == nullptr) {
+      own = &worksheet;
+      written = nullptr;
+    }
+  }
   return CellsInSupported(workbook, mutation.sheet_id(), mutation.value_delta(),
-                          FormulaModels(mutation.value_delta()), mutation.positions(), worksheet);
+                          FormulaModels(mutation.value_delta(), written, *own),
+                          mutation.positions(), worksheet);
 }
 
 ErrorRef ApplyPlainCellsInSupported(Workbook& workbook, const PlainCells& cells,

@@ -77,11 +77,14 @@ ErrorRef ApplySetRangeInThreeDimension(Workbook& workbook, const SetRangeMutatio
 ErrorRef ApplyPlainCellsInThreeDimension(Workbook& workbook, const PlainCells& cells);
 // The sheet steps, on a loaded worksheet: its cell and validation managers (and for a set-range
 // its dynamic and whole-sheet managers) hear of the cells, then are flushed. The rectangle of a
-// set-cell is cut to the edited sheet's counts.
+// set-cell is cut to the edited sheet's counts. A set-range whose cells `written` wrote with leave
+// to move its calculation data (CellDeltaIdMapper::MoveCalcDatasFrom) reads the models that moved
+// from the store of the mutation's own worksheet.
 ErrorRef ApplySetCellInSupported(Workbook& workbook, const SetCellMutation& mutation,
                                  const Worksheet& worksheet);
 ErrorRef ApplySetRangeInSupported(Workbook& workbook, const SetRangeMutation& mutation,
-                                  const Worksheet& worksheet);
+                                  const Worksheet& worksheet,
+                                  const CellDeltaIdMapper* written = nullptr);
 ErrorRef ApplyPlainCellsInSupported(Workbook& workbook, const PlainCells& cells,
                                     const Worksheet& worksheet);
 // A batch of plain cells whose `graphs_follow` is set leaves the graphs those steps would flush

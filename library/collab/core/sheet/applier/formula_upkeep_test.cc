@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/cell_appliers.h"
+#include "collab/core/sheet/applier/cell_delta.h"
 #include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
@@ -343,6 +345,50 @@ std::map<Cell, model::CTFormulaModel> StoredFormulas(const Workbook& workbook) {
     }
   }
   return formulas;
+}
+
+// A set range whose write moves its calculation data into the store, as a model file's rebuild
+// lets it, leaves the graphs of the formulas the cells hold, the upkeep reading the models where
+// they went; the moved ones are left empty in the mutation.
+TEST(FormulaUpkeep, AWriteThatMovesItsCalculationDataKeepsTheGraphsOfItsFormulas) {
+  Workbook workbook;
+  const std::vector<std::string> ids = InsertThreeSheets(workbook);
+  auto parse = workbook.defined_name_parse_data_source();
+  formula::ParseDataSourceOf source(parse);
+  auto positions = std::make_unique<SetRangeMutation::Positions>();
+  auto values = std::make_unique<ValueDelta>();
+  std::map<Cell, model::CTFormulaModel> formulas;
+  // Of one sheet and of others, the runs of sheets aside, which the workbook step takes.
+  const char* const texts[] = {"=A1",        "=B2+C3",           "=$A$1*2", "=SUM(A1:B3)",
+                               "=Sheet2!C3", "=Sheet3!A1:B2+A2", "=C:C",    "=2:2"};
+  for (int n = 0; n < 2 * static_cast<int>(std::size(texts)); ++n) {
+    const int row = n / kCols;
+    const int col = n % kCols;
+    const char* text = texts[n % std::size(texts)];
+    model::CTFormulaCalcData& data = *values->add_formula_calc_datas();
+    *data.mutable_formula_model() = formula_model::String2FormulaModel(
+        text, row, col, "sheet1", &source, formula::ParseType::kCell);
+    data.mutable_formula_pr()->mutable_character_data()->set_value(text + 1);
+    formulas[{"sheet1", row, col}] = data.formula_model();
+    values->add_formulas()->mutable_formula_calc_data_id()->set_value(n);
+    mutation::pb::CellDeltaAtPosition& at = *positions->Add();
+    at.set_row_index(row);
+    at.set_col_index(col);
+    at.mutable_cell_delta()->set_type(model::STCellType_formula);
+    at.mutable_cell_delta()->mutable_value_id()->set_value(n);
+  }
+  SetRangeMutation change(GridRange("sheet1", {0, 0}, {kRows - 1, kCols - 1}), std::move(positions),
+                          std::make_unique<XfDelta>(), std::move(values));
+  CellDeltaIdMapper mapper;
+  mapper.MoveCalcDatasFrom(change.mutable_value_delta());
+  // The sheet steps, in the order of the workbook's sheets, as the edited one comes first.
+  for (const std::string& id : ids) {
+    Sheet& sheet = *workbook.mutable_sheet_manager().GetSheetById(id);
+    ASSERT_FALSE(WriteSetRangeWith(workbook, sheet, change, mapper));
+  }
+  EXPECT_FALSE(change.value_delta().formula_calc_datas(0).has_formula_model());
+  EXPECT_EQ(StoredFormulas(workbook).size(), formulas.size());
+  ExpectReadersOfEveryCell(workbook, formulas, ids, "moved");
 }
 
 // Random formula edits and row, column and sheet insertions, deletions and moves, with now and

@@ -195,6 +195,8 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const StoredPosi
     for (const auto& [pool, entries] : kKeyed) {
       ids.KeyPositions(pool, batch_values->StoredIndexes(entries));
     }
+    // Each batch's table is let go of after its write.
+    ids.MoveCalcDatasFrom(mutation.mutable_value_delta());
   }
   google::protobuf::io::CodedInputStream records(
       reinterpret_cast<const uint8_t*>(stored.records.data()),

@@ -234,7 +234,6 @@ void BatchValues::Release() {
   TakeOut(*values_->mutable_rich_strings());
   TakeOut(*values_->mutable_numbers());
   TakeOut(*values_->mutable_formulas());
-  TakeOut(*values_->mutable_formula_calc_datas());
   TakeOut(*values_->mutable_data_validations());
   values_ = nullptr;
   arena_.Reset();
@@ -308,7 +307,12 @@ int32_t BatchValues::Read(Pool pool, std::string_view bytes) {
       return RenameInFormula(formula) ? values_->formulas_size() : 0;
     }
     case StoredValues::kFormulaCalcDatas:
-      return Append(arena_, *values_->mutable_formula_calc_datas(), bytes);
+      // Off the arena, so that the store can take them without a copy.
+      if (!values_->add_formula_calc_datas()->ParseFromArray(bytes.data(),
+                                                             static_cast<int>(bytes.size()))) {
+        return 0;
+      }
+      return values_->formula_calc_datas_size();
     case StoredValues::kDataValidations:
       return Append(arena_, *values_->mutable_data_validations(), bytes);
     case StoredValues::kPoolCount:
