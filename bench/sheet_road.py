@@ -22,7 +22,14 @@ moved from 19 to 29 s between runs):
   3.8 s, 779 MB;
 - a formula that reads as the one above it moved down takes its model instead of being parsed
   again, and the formula graphs work out once what they ask of such equal models: 6.3 s (0.33 of
-  a faster openpyxl run, 0.58), 3.4 s, 3.4 s, 779 MB.
+  a faster openpyxl run, 0.58), 3.4 s, 3.4 s, 779 MB;
+- the calculation data of the cells move into the sheet's store instead of being copied there and
+  freed, in the import and in the rebuild from a model file, and the formula graphs read the
+  models there. On a machine loaded twice as much, whose clock times moved by a tenth between
+  runs of one build, the round trip took 7.4 to 9.3 s (0.26 to 0.38, 0.49 to 0.64) against
+  9.1 s (0.35, 0.57) of the step before in the same hour, 776 MB; so the instructions of 10,000
+  rows, which load does not move, are its measure: the import 2.30 G before, 2.06 G after, the
+  export alone 2.05 G and 1.95 G, the round trip 4.41 G and 4.08 G.
 
 The peak is the workbook's: each formula cell keeps a calculation data of its own in the
 worksheet's store, its parsed model a message per reference with a message per field, some
