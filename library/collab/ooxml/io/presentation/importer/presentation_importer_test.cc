@@ -54,16 +54,20 @@ class PresentationImportTest : public ::testing::Test {
     return kinds;
   }
 
+  // The mutations of kind M, borrowed from `recorder`, which must outlive them: a temporary
+  // recorder is refused.
   template <typename M>
-  static std::vector<const M*> All(const ImportRecorder& recorder) {
+  static std::vector<const M*> All(const std::shared_ptr<ImportRecorder>& recorder) {
     std::vector<const M*> found;
-    for (const auto& command : recorder.commands) {
+    for (const auto& command : recorder->commands) {
       for (const auto& mutation : command->mutations()) {
         if (mutation->Type() == M::kKind) found.push_back(static_cast<const M*>(mutation.get()));
       }
     }
     return found;
   }
+  template <typename M>
+  static std::vector<const M*> All(std::shared_ptr<ImportRecorder>&& recorder) = delete;
 
  private:
   nio::TemporaryDirectory dir_ = nio::TemporaryDirectory::Create().Take();
@@ -85,16 +89,15 @@ TEST_F(PresentationImportTest, ReadsTheDeckInThePresentationsOrder) {
   EXPECT_EQ(Kinds(*recorder), expected);
   EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 3, 4}));
 
-  const auto pages = All<core::slide::AddPageMutation>(*recorder);
+  const auto pages = All<core::slide::AddPageMutation>(recorder);
   ASSERT_EQ(pages.size(), 4u);
   const auto* master = pages[0];
   const auto* layout = pages[1];
   EXPECT_EQ(master->page_type(), model::STPageType_slideMaster);
-  EXPECT_EQ(master->master_theme_id(),
-            All<core::slide::AddThemeMutation>(*recorder)[0]->theme_id());
+  EXPECT_EQ(master->master_theme_id(), All<core::slide::AddThemeMutation>(recorder)[0]->theme_id());
   EXPECT_EQ(layout->master_id(), master->page_id());
   // The list names slide 2 first.
-  const auto properties = All<core::slide::SetPagePropertiesMutation>(*recorder);
+  const auto properties = All<core::slide::SetPagePropertiesMutation>(recorder);
   ASSERT_EQ(properties.size(), 4u);
   EXPECT_EQ(properties[2]->page_id(), pages[2]->page_id());
   for (int i : {2, 3}) {
@@ -135,7 +138,7 @@ TEST_F(PresentationImportTest, ReadsAStrictDeckAsItsTransitionalTwin) {
       Import(Strict(Deck(2, "p", TextBox(2, "<a:p><a:r><a:t>s</a:t></a:r></a:p>"))));
   const auto transitional = Import(Deck(2, "p", TextBox(2, "<a:p><a:r><a:t>s</a:t></a:r></a:p>")));
   EXPECT_EQ(Kinds(*strict), Kinds(*transitional));
-  EXPECT_EQ(All<core::slide::AddPageMutation>(*strict).size(), 4u);
+  EXPECT_EQ(All<core::slide::AddPageMutation>(strict).size(), 4u);
 }
 
 TEST_F(PresentationImportTest, SkipsWhatNoMasterOrListNames) {
@@ -156,7 +159,7 @@ TEST_F(PresentationImportTest, SkipsWhatNoMasterOrListNames) {
     }
   }
   const auto recorder = Import(files);
-  const auto pages = All<core::slide::AddPageMutation>(*recorder);
+  const auto pages = All<core::slide::AddPageMutation>(recorder);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1]->page_type(), model::STPageType_slide);
   EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 4}));
@@ -171,12 +174,12 @@ TEST_F(PresentationImportTest, ReadsATextBoxAsTextAndSpans) {
           "<a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr b=\"1\"/><a:t>Hi</a:t></a:r><a:fld "
           "id=\"{1}\" type=\"slidenum\"><a:t>3</a:t></a:fld><a:br/><a:r><a:t>x</a:t></a:r>"
           "<a:endParaRPr sz=\"1200\"/></a:p><a:p><a:r><a:t>\xF0\x9F\x98\x80</a:t></a:r></a:p>")));
-  const auto inserts = All<core::slide::InsertTextMutation>(*recorder);
+  const auto inserts = All<core::slide::InsertTextMutation>(recorder);
   ASSERT_EQ(inserts.size(), 1u);
   EXPECT_EQ(inserts[0]->text(),
             u"Hi\x13"
             u"3\x15\vx\r\U0001F600\r");
-  const auto spans = All<core::slide::SetTextPropertiesMutation>(*recorder);
+  const auto spans = All<core::slide::SetTextPropertiesMutation>(recorder);
   std::vector<std::tuple<int, int, int>> ranges;
   for (const auto* span : spans) {
     ranges.emplace_back(span->index(), span->count(), span->text_property_type());
@@ -202,12 +205,12 @@ TEST_F(PresentationImportTest, ReadsATextBoxAsTextAndSpans) {
   EXPECT_EQ(slide[2]->Type(), pb::Type_add_shape);
   EXPECT_EQ(slide[3]->Type(), pb::Type_set_shape_properties);
   EXPECT_EQ(slide[4]->Type(), pb::Type_transform_shape);
-  const auto* shape = All<core::slide::SetShapePropertiesMutation>(*recorder)[0];
+  const auto* shape = All<core::slide::SetShapePropertiesMutation>(recorder)[0];
   EXPECT_TRUE(shape->shape_delta()->nv_pr().shape().tx_box().value());
   EXPECT_EQ(shape->shape_delta()->nv_pr().name().value(), "Text");
-  EXPECT_EQ(All<core::slide::TransformShapeMutation>(*recorder)[0]->xfrm_delta()->off().x().value(),
+  EXPECT_EQ(All<core::slide::TransformShapeMutation>(recorder)[0]->xfrm_delta()->off().x().value(),
             10);
-  EXPECT_EQ(inserts[0]->shape_id(), All<core::slide::AddShapeMutation>(*recorder)[0]->shape_id());
+  EXPECT_EQ(inserts[0]->shape_id(), All<core::slide::AddShapeMutation>(recorder)[0]->shape_id());
   Kinds(*recorder);
 }
 
@@ -243,12 +246,12 @@ TEST_F(PresentationImportTest, GroupsFollowTheirShapesAndIdsStayUnique) {
                                      pb::Type_set_shape_properties,
                                      pb::Type_transform_shape};
   EXPECT_EQ(kinds, expected);
-  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  const auto shapes = All<core::slide::AddShapeMutation>(recorder);
   ASSERT_EQ(shapes.size(), 2u);
   EXPECT_NE(shapes[0]->shape_id(), shapes[1]->shape_id());
-  const auto* group = All<core::slide::GroupMutation>(*recorder)[0];
+  const auto* group = All<core::slide::GroupMutation>(recorder)[0];
   EXPECT_EQ(group->shape_ids().size(), 2);
-  const auto* transform = All<core::slide::TransformShapeMutation>(*recorder).back();
+  const auto* transform = All<core::slide::TransformShapeMutation>(recorder).back();
   EXPECT_EQ(transform->ch_xfrm_delta()->ch_ext().cx().value(), 3);
   EXPECT_EQ(transform->xfrm_delta()->ext().cy().value(), 4);
   Kinds(*recorder);
@@ -298,26 +301,26 @@ TEST_F(PresentationImportTest, ReadsATableCellByCellThenItsDimensionsAndMerges) 
                                      pb::Type_set_shape_properties};
   EXPECT_EQ(kinds, expected);
 
-  const auto* add = All<core::slide::AddShapeMutation>(*recorder)[0];
+  const auto* add = All<core::slide::AddShapeMutation>(recorder)[0];
   EXPECT_EQ(add->data().shape_type(), pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE);
   EXPECT_EQ(add->data().table_options().row_count(), 3);
   EXPECT_EQ(add->data().table_options().col_count(), 3);
 
-  const auto cells = All<core::slide::SetTableCellPropertiesMutation>(*recorder);
+  const auto cells = All<core::slide::SetTableCellPropertiesMutation>(recorder);
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[1]->range().start_col, 1);
   EXPECT_EQ(cells[1]->range().end_col, 1);
-  const auto inserts = All<core::slide::InsertTextMutation>(*recorder);
+  const auto inserts = All<core::slide::InsertTextMutation>(recorder);
   ASSERT_EQ(inserts.size(), 2u);
   EXPECT_EQ(std::pair(inserts[1]->row(), inserts[1]->col()), std::pair(1, 2));
 
   std::vector<double> heights;
-  for (const auto& entry : All<core::slide::SetTableRowHeightsMutation>(*recorder)[0]->entries()) {
+  for (const auto& entry : All<core::slide::SetTableRowHeightsMutation>(recorder)[0]->entries()) {
     heights.push_back(entry.height());
   }
   EXPECT_EQ(heights, (std::vector<double>{50, 0, 0}));
   std::vector<double> widths;
-  for (const auto& entry : All<core::slide::SetTableColWidthsMutation>(*recorder)[0]->entries()) {
+  for (const auto& entry : All<core::slide::SetTableColWidthsMutation>(recorder)[0]->entries()) {
     widths.push_back(entry.width());
   }
   EXPECT_EQ(widths, (std::vector<double>{100, 0, 0}));
@@ -325,7 +328,7 @@ TEST_F(PresentationImportTest, ReadsATableCellByCellThenItsDimensionsAndMerges) 
   // The covered cells start nothing; the row span stops at the last row; the fourth cell of row 1
   // lies past the first row's cells and is not read.
   std::vector<std::tuple<int64_t, int64_t, int64_t, int64_t>> merges;
-  for (const auto* merge : All<core::slide::MergeTableCellsMutation>(*recorder)) {
+  for (const auto* merge : All<core::slide::MergeTableCellsMutation>(recorder)) {
     const auto range = merge->range();
     merges.emplace_back(range.start_row, range.start_col, range.end_row, range.end_col);
   }
@@ -333,7 +336,7 @@ TEST_F(PresentationImportTest, ReadsATableCellByCellThenItsDimensionsAndMerges) 
       {0, 0, 0, 1}, {1, 0, 2, 0}};
   EXPECT_EQ(merges, expected_merges);
 
-  const auto* properties = All<core::slide::SetShapePropertiesMutation>(*recorder)[0];
+  const auto* properties = All<core::slide::SetShapePropertiesMutation>(recorder)[0];
   EXPECT_TRUE(properties->shape_delta()->table().first_row().value());
   EXPECT_TRUE(properties->shape_delta()->nv_pr().locking().no_grp().value());
   EXPECT_EQ(properties->shape_delta()->nv_pr().name().value(), "T");
@@ -348,7 +351,7 @@ TEST_F(PresentationImportTest, GluesAConnectorToItsShapesByTheirGlobalIds) {
           "noRot=\"1\"/><a:stCxn id=\"2\" idx=\"3\"/><a:endCxn id=\"9\" idx=\"1\"/></p:cNvCxnSpPr>"
           "<p:nvPr/></p:nvCxnSpPr><p:spPr><a:xfrm><a:off x=\"5\" y=\"6\"/><a:ext cx=\"7\" "
           "cy=\"8\"/></a:xfrm><a:prstGeom prst=\"line\"/></p:spPr></p:cxnSp>"));
-  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  const auto shapes = All<core::slide::AddShapeMutation>(recorder);
   ASSERT_EQ(shapes.size(), 3u);
   EXPECT_EQ(shapes[2]->data().shape_type(), pb::SHAPE_TYPE_CONNECTOR);
   const auto& slide = recorder->commands.back()->mutations();
@@ -356,7 +359,7 @@ TEST_F(PresentationImportTest, GluesAConnectorToItsShapesByTheirGlobalIds) {
   EXPECT_EQ(slide.back()->Type(), pb::Type_transform_shape);
 
   // The start names the first text box as it stood in the file, not the second's fresh id.
-  const auto* properties = All<core::slide::SetShapePropertiesMutation>(*recorder).back();
+  const auto* properties = All<core::slide::SetShapePropertiesMutation>(recorder).back();
   const auto& connector = properties->shape_delta()->nv_pr().connector();
   EXPECT_EQ(connector.st_cxn().id().value(), shapes[0]->shape_id());
   EXPECT_EQ(connector.st_cxn().idx().value(), 3);
@@ -382,12 +385,12 @@ TEST_F(PresentationImportTest, ReadsPicturesAndObjectsWithoutFallbackAsEmptyShap
       "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"5\" name=\"X\"/><p:cNvGraphicFramePr/>"
       "<p:nvPr/></p:nvGraphicFramePr><p:xfrm/><a:graphic><a:graphicData uri=\"y\"/></a:graphic>"
       "</p:graphicFrame>"));
-  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  const auto shapes = All<core::slide::AddShapeMutation>(recorder);
   ASSERT_EQ(shapes.size(), 3u);
   EXPECT_EQ(shapes[0]->data().shape_type(), pb::SHAPE_TYPE_PICTURE);
   EXPECT_EQ(shapes[1]->data().shape_type(), pb::SHAPE_TYPE_SHAPE);
   EXPECT_EQ(shapes[2]->data().shape_type(), pb::SHAPE_TYPE_SHAPE);
-  const auto* picture = All<core::slide::SetShapePropertiesMutation>(*recorder)[0];
+  const auto* picture = All<core::slide::SetShapePropertiesMutation>(recorder)[0];
   const auto& delta = *picture->shape_delta();
   EXPECT_TRUE(delta.picture().blip_fill().rot_with_shape().value());
   EXPECT_EQ(delta.nv_pr().descr().value(), "d");
@@ -395,7 +398,7 @@ TEST_F(PresentationImportTest, ReadsPicturesAndObjectsWithoutFallbackAsEmptyShap
   EXPECT_TRUE(delta.nv_pr().locking().no_crop().value());
   EXPECT_FALSE(delta.nv_pr().picture().prefer_relative_resize().value());
   EXPECT_TRUE(delta.nv_pr().picture().has_prefer_relative_resize());
-  EXPECT_EQ(All<core::slide::TransformShapeMutation>(*recorder)[0]->shape_id(),
+  EXPECT_EQ(All<core::slide::TransformShapeMutation>(recorder)[0]->shape_id(),
             shapes[0]->shape_id());
   // The object without a fallback is one add-shape mutation and nothing else.
   const auto& slide = recorder->commands.back()->mutations();
@@ -443,7 +446,7 @@ TEST_F(PresentationImportTest, ReadsMastersInTheOrderOfTheirList) {
   Replace(FileOf(files, "ppt/presentation.xml"), "<p:sldMasterId ",
           "<p:sldMasterId id=\"2147483651\" r:id=\"rId3\"/><p:sldMasterId ");
   const auto recorder = Import(files);
-  const auto pages = All<core::slide::AddPageMutation>(*recorder);
+  const auto pages = All<core::slide::AddPageMutation>(recorder);
   ASSERT_EQ(pages.size(), 5u);
   EXPECT_EQ(pages[0]->page_type(), model::STPageType_slideMaster);
   EXPECT_EQ(pages[0]->index(), 0);
@@ -452,7 +455,7 @@ TEST_F(PresentationImportTest, ReadsMastersInTheOrderOfTheirList) {
   // The first master read is the one listed first: its layout is the second one of the package.
   EXPECT_EQ(pages[1]->master_id(), pages[0]->page_id());
   EXPECT_EQ(pages[3]->master_id(), pages[2]->page_id());
-  const auto properties = All<core::slide::SetPagePropertiesMutation>(*recorder);
+  const auto properties = All<core::slide::SetPagePropertiesMutation>(recorder);
   EXPECT_EQ(properties[0]->page_id(), pages[0]->page_id());
   Kinds(*recorder);
 }
@@ -467,14 +470,14 @@ TEST_F(PresentationImportTest, SectionsKeepTheirOrderAndFirstSlides) {
           "<p14:section name=\"Mid\" id=\"{1}\"><p14:sldIdLst/></p14:section></p14:sectionLst>"
           "</p:ext></p:extLst></p:presentation>");
   const auto recorder = Import(files);
-  const auto sections = All<core::slide::AddSectionMutation>(*recorder);
+  const auto sections = All<core::slide::AddSectionMutation>(recorder);
   ASSERT_EQ(sections.size(), 3u);
   EXPECT_EQ(sections[0]->name(), "Zeta");
   EXPECT_EQ(sections[2]->name(), "Mid");
   // Ids follow the list, also where the file repeats one.
   EXPECT_LT(sections[0]->section_id(), sections[1]->section_id());
   EXPECT_LT(sections[1]->section_id(), sections[2]->section_id());
-  const auto bindings = All<core::slide::BindSectionToSlideMutation>(*recorder);
+  const auto bindings = All<core::slide::BindSectionToSlideMutation>(recorder);
   ASSERT_EQ(bindings.size(), 1u);
   EXPECT_EQ(bindings[0]->section_id(), sections[0]->section_id());
   // The slide with id 256 is listed second.
@@ -513,7 +516,7 @@ TEST_F(PresentationImportTest, ReadsNotesAndAnnouncesTheirSlideAfterThem) {
       "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
       "relationships/theme\" Target=\"../theme/theme1.xml\"/></Relationships>";
   const auto recorder = Import(files);
-  const auto pages = All<core::slide::AddPageMutation>(*recorder);
+  const auto pages = All<core::slide::AddPageMutation>(recorder);
   ASSERT_EQ(pages.size(), 6u);
   const auto* master = pages[4];
   const auto* notes = pages[5];
@@ -522,7 +525,7 @@ TEST_F(PresentationImportTest, ReadsNotesAndAnnouncesTheirSlideAfterThem) {
   EXPECT_EQ(notes->page_type(), model::STPageType_notes);
   // Slide 1 is listed second.
   EXPECT_EQ(notes->notes_slide_id(), pages[3]->page_id());
-  EXPECT_EQ(All<core::slide::InsertTextMutation>(*recorder)[0]->shape_id().empty(), false);
+  EXPECT_EQ(All<core::slide::InsertTextMutation>(recorder)[0]->shape_id().empty(), false);
   // Slide 2 at once, slide 1 after its notes.
   EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 3, 4}));
   Kinds(*recorder);
@@ -638,7 +641,7 @@ TEST_F(PresentationImportTest, DamagedDecksKeepWhatIsLeft) {
     const auto recorder = Import(files);
     Kinds(*recorder);
     int slides = 0;
-    for (const auto* page : All<core::slide::AddPageMutation>(*recorder)) {
+    for (const auto* page : All<core::slide::AddPageMutation>(recorder)) {
       slides += page->page_type() == model::STPageType_slide;
     }
     int announced = 0;
@@ -714,10 +717,10 @@ TEST_F(TimingImportTest, EffectsBecomeAnimationsOfTheirSequences) {
     if (name == "ppt/slides/slide1.xml") content.insert(content.rfind("</p:sld>"), timing);
   }
   const auto recorder = Import(files);
-  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  const auto shapes = All<core::slide::AddShapeMutation>(recorder);
   ASSERT_EQ(shapes.size(), 2u);
-  const auto sets = All<core::slide::SetAnimationPropertiesMutation>(*recorder);
-  const auto adds = All<core::slide::AddAnimationMutation>(*recorder);
+  const auto sets = All<core::slide::SetAnimationPropertiesMutation>(recorder);
+  const auto adds = All<core::slide::AddAnimationMutation>(recorder);
   ASSERT_EQ(sets.size(), 3u);
   ASSERT_EQ(adds.size(), 3u);
   const std::string main(core::slide::kDefaultTriggerId);
@@ -776,7 +779,8 @@ TEST_F(TimingImportTest, AGroupThatStartsAtATimeOfItsOwnKeepsIt) {
   for (auto& [name, content] : files) {
     if (name == "ppt/slides/slide1.xml") content.insert(content.rfind("</p:sld>"), timing);
   }
-  const auto sets = All<core::slide::SetAnimationPropertiesMutation>(*Import(files));
+  const auto recorder = Import(files);
+  const auto sets = All<core::slide::SetAnimationPropertiesMutation>(recorder);
   ASSERT_EQ(sets.size(), 4u);
   const auto offset = [&](size_t i) -> std::optional<int32_t> {
     const model::CTTLCommonTimeNodeData& own = sets[i]->time_node()->par().c_tn();
@@ -834,10 +838,10 @@ TEST_F(ChartImportTest, PlotsBecomeSubChartsWithTheAxesTheyUse) {
                      "xmlns:cs=\"http://schemas.microsoft.com/office/drawing/2012/chartStyle\" "
                      "id=\"201\"/>");
   const auto recorder = Import(files);
-  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  const auto shapes = All<core::slide::AddShapeMutation>(recorder);
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(shapes[0]->data().shape_type(), pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART);
-  const auto spaces = All<core::slide::SetChartSpacePropertiesMutation>(*recorder);
+  const auto spaces = All<core::slide::SetChartSpacePropertiesMutation>(recorder);
   ASSERT_EQ(spaces.size(), 1u);
   const pb::ChartSpaceProperties& space = *spaces[0]->chart_space_pr();
   EXPECT_FALSE(space.rounded_corners().val().value());
@@ -845,8 +849,8 @@ TEST_F(ChartImportTest, PlotsBecomeSubChartsWithTheAxesTheyUse) {
   EXPECT_TRUE(space.chart().plot_area().has_layout());
   EXPECT_EQ(space.chart_style().id().value(), "201");
   EXPECT_FALSE(space.has_color_style());
-  const auto adds = All<core::slide::AddSubChartMutation>(*recorder);
-  const auto sets = All<core::slide::SetSubChartPropertiesMutation>(*recorder);
+  const auto adds = All<core::slide::AddSubChartMutation>(recorder);
+  const auto sets = All<core::slide::SetSubChartPropertiesMutation>(recorder);
   ASSERT_EQ(adds.size(), 2u);
   ASSERT_EQ(sets.size(), 2u);
   EXPECT_EQ(adds[0]->sub_chart_type(), pb::SUB_CHART_TYPE_BAR_CHART);
@@ -960,13 +964,13 @@ class SmartArtImportTest : public PresentationImportTest {
 // The drawn shapes come first, then the SmartArt over them with the frame's place and its parts.
 TEST_F(SmartArtImportTest, ASmartArtIsTheGroupOfItsDrawnShapesWithItsParts) {
   const auto recorder = Import(SmartArtDeck(true));
-  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  const auto shapes = All<core::slide::AddShapeMutation>(recorder);
   ASSERT_EQ(shapes.size(), 2u);
-  const auto groups = All<core::slide::GroupMutation>(*recorder);
+  const auto groups = All<core::slide::GroupMutation>(recorder);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_TRUE(groups[0]->is_smart_art());
   EXPECT_EQ(groups[0]->shape_ids().size(), 2);
-  const auto properties = All<core::slide::SetShapePropertiesMutation>(*recorder);
+  const auto properties = All<core::slide::SetShapePropertiesMutation>(recorder);
   const core::slide::SetShapePropertiesMutation* smart_art = nullptr;
   for (const auto* mutation : properties) {
     if (mutation->shape_id() == groups[0]->group_shape_id()) smart_art = mutation;
@@ -976,7 +980,7 @@ TEST_F(SmartArtImportTest, ASmartArtIsTheGroupOfItsDrawnShapesWithItsParts) {
   EXPECT_EQ(parts.layout_def().unique_id().value(), "lay");
   EXPECT_EQ(parts.color_def().unique_id().value(), "col");
   EXPECT_EQ(parts.drawing().sp_tree().eg_group_shape_ms_dsp_size(), 2);
-  const auto transforms = All<core::slide::TransformShapeMutation>(*recorder);
+  const auto transforms = All<core::slide::TransformShapeMutation>(recorder);
   ASSERT_FALSE(transforms.empty());
   EXPECT_EQ(transforms.back()->shape_id(), groups[0]->group_shape_id());
   EXPECT_EQ(transforms.back()->xfrm_delta()->off().x().value(), 100);
@@ -986,8 +990,8 @@ TEST_F(SmartArtImportTest, ASmartArtIsTheGroupOfItsDrawnShapesWithItsParts) {
 // Without its colour part the SmartArt still brings its drawn shapes, as a plain group.
 TEST_F(SmartArtImportTest, AMissingPartLeavesThePlainGroupOfItsShapes) {
   const auto recorder = Import(SmartArtDeck(false));
-  EXPECT_EQ(All<core::slide::AddShapeMutation>(*recorder).size(), 2u);
-  const auto groups = All<core::slide::GroupMutation>(*recorder);
+  EXPECT_EQ(All<core::slide::AddShapeMutation>(recorder).size(), 2u);
+  const auto groups = All<core::slide::GroupMutation>(recorder);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_FALSE(groups[0]->has_is_smart_art());
 }
@@ -1028,13 +1032,13 @@ TEST_F(InkImportTest, AnInkIsItsStrokesOverItsFallbackPicture) {
                      "xmlns:inkml=\"http://www.w3.org/2003/InkML\"><inkml:trace>1 2, 3 "
                      "4</inkml:trace></inkml:ink>");
   const auto recorder = Import(files);
-  const auto shapes = All<core::slide::AddShapeMutation>(*recorder);
+  const auto shapes = All<core::slide::AddShapeMutation>(recorder);
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(shapes[0]->data().shape_type(), pb::SHAPE_TYPE_INK);
-  const auto properties = All<core::slide::SetShapePropertiesMutation>(*recorder);
+  const auto properties = All<core::slide::SetShapePropertiesMutation>(recorder);
   ASSERT_FALSE(properties.empty());
   EXPECT_TRUE(properties[0]->shape_delta()->ink().has_ink_data());
-  const auto transforms = All<core::slide::TransformShapeMutation>(*recorder);
+  const auto transforms = All<core::slide::TransformShapeMutation>(recorder);
   ASSERT_EQ(transforms.size(), 1u);
   EXPECT_EQ(transforms[0]->xfrm_delta()->off().x().value(), 11);
   EXPECT_EQ(transforms[0]->xfrm_delta()->ext().cy().value(), 44);
