@@ -123,6 +123,11 @@ void SerializeTransform(const std::string& page_id, const BaseShape& shape, Comm
 void SerializeShapeTransform(const std::string& page_id, const BaseShape& shape, Command& command);
 void SerializeGroupShapeTransform(const std::string& page_id, const GroupShape& group,
                                   Command& command);
+// The transforms of a page's shape tree. A replay merges them over those that every tree begins
+// with (Page::ResetShapeTree), so what the tree has lost must be said: a tree without a transform
+// is written as a clearing, and a field that either transform lacks as its tag.
+void SerializeShapeTreeTransform(const std::string& page_id, const GroupShape& tree,
+                                 Command& command);
 
 // The property deltas of the shape kinds: what the model holds, without clear flags.
 void SerializeShapeProperties(const Shape& shape, mutation::pb::ShapeDelta& delta);

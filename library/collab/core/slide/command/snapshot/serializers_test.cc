@@ -98,6 +98,38 @@ TEST(SerializersTest, TheReplayedDeckHoldsTheTextBoxWhole) {
 
 // The text of an equation is that of the shape standing for it, which a reader without the math
 // shows; it travels with the math.
+// A page's tree begins with whole transforms, so what an edit took from them must stay gone
+// through the replay: here a child extent's height, and a whole transform.
+TEST(SerializersTest, WhatATreeLostOfItsTransformsStaysLost) {
+  const auto deck = BuildDeck();
+  const auto tree = [&](const std::string& page) {
+    return deck->page_manager()->GetPageById(page)->shape_tree()->id();
+  };
+  SlideCommand command(command::pb::Keyframe);
+  auto child = std::make_shared<mutation::pb::CTGroupChildTransform>();
+  child->mutable_ch_ext()->set_cy_i(true);
+  command.mutations().push_back(std::make_shared<TransformShapeMutation>(
+      "s1", tree("s1"), "", mutation::pb::SHAPE_TYPE_GROUP_SHAPE, nullptr, child));
+  mutation::pb::TransformShapeMutationData cleared;
+  cleared.set_page_id("s2");
+  cleared.set_shape_id(tree("s2"));
+  cleared.set_shape_type(mutation::pb::SHAPE_TYPE_GROUP_SHAPE);
+  cleared.set_clear_xfrm(true);
+  command.mutations().push_back(std::make_shared<TransformShapeMutation>(cleared));
+  PresentationCommandExecutor executor;
+  ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*deck, command);
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result->refused_count, 0) << result->first_refusal;
+
+  const auto replayed = Replay(Serialize(*deck));
+  const auto& pages = *replayed->page_manager();
+  const auto& extent = pages.GetPageById("s1")->shape_tree()->ch_xfrm()->ch_ext();
+  EXPECT_TRUE(extent.has_cx());
+  EXPECT_FALSE(extent.has_cy());
+  EXPECT_NE(pages.GetPageById("s1")->shape_tree()->transform(), nullptr);
+  EXPECT_EQ(pages.GetPageById("s2")->shape_tree()->transform(), nullptr);
+}
+
 TEST(SerializersTest, TheReplayedEquationKeepsItsTextAndMath) {
   const auto deck = BuildDeck();
   SlideCommand command(command::pb::Keyframe);

@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "collab/core/base/protoutil/revert.h"
 #include "collab/core/slide/command/snapshot/serializers.h"
 
 namespace brevane::docs::core::slide {
@@ -212,6 +213,26 @@ void SerializeGroupShapeTransform(const std::string& page_id, const GroupShape& 
                                   Command& command) {
   if (group.transform() == nullptr) return;
   AppendTransform(page_id, group, group.ch_xfrm(), command);
+}
+
+void SerializeShapeTreeTransform(const std::string& page_id, const GroupShape& tree,
+                                 Command& command) {
+  mutation::pb::TransformShapeMutationData data;
+  data.set_page_id(page_id);
+  data.set_shape_id(tree.id());
+  data.set_parent_id(tree.parent_id());
+  data.set_shape_type(tree.type());
+  // Written whole, as the patches that take any transform to the tree's: a field that the tree
+  // lacks is written as its tag, which clears it again.
+  if (tree.transform() == nullptr) {
+    data.set_clear_xfrm(true);
+  } else {
+    protoutil::FillRevertMessage(data.mutable_xfrm_delta(), *tree.transform(), *tree.transform());
+  }
+  if (tree.ch_xfrm() != nullptr) {
+    protoutil::FillRevertMessage(data.mutable_ch_xfrm_delta(), *tree.ch_xfrm(), *tree.ch_xfrm());
+  }
+  command.mutations().push_back(std::make_shared<TransformShapeMutation>(std::move(data)));
 }
 
 void SerializeTransform(const std::string& page_id, const BaseShape& shape, Command& command) {

@@ -104,7 +104,7 @@ void SerializeShapeTreeMutation(const std::string& page_id,
   auto delta = std::make_shared<ShapeDelta>();
   SerializeGroupShapeProperties(*shape_tree, *delta);
   SetProperties(page_id, *shape_tree, std::move(delta), command);
-  SerializeTransform(page_id, *shape_tree, command);
+  SerializeShapeTreeTransform(page_id, *shape_tree, command);
 }
 
 void SerializeGroupMutation(const std::string& page_id, const std::shared_ptr<GroupShape>& group,
