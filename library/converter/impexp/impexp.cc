@@ -365,6 +365,14 @@ ErrorRef NamedSource(std::string_view path, const ErrorRef& failure, ErrorRef an
   return answered;
 }
 
+// `named`, the words that name the source for `failure`, over the causes of `failure`, which
+// `named` keeps where it has its own: a streamed import answers the failure whole, so that its
+// caller still finds the innermost cause (a sheet's limit, say) beneath the source's name.
+ErrorRef KeepingCauses(const ErrorRef& failure, ErrorRef named) {
+  if (named->cause != nullptr || failure->cause == nullptr) return named;
+  return MakeError(failure->cause, named.code(), named->message);
+}
+
 // How the imports of one kind differ. A streamed import answers its failures whole, the failed
 // command's before the importer's, and prints nothing.
 struct ImportKind {
@@ -458,7 +466,7 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
   ErrorRef failed_command = target.first_error();
   if (streamed) {
     if (failed_command) return failed_command;
-    if (result) return NamedSource(path, result, result.Clone());
+    if (result) return KeepingCauses(result, NamedSource(path, result, result.Clone()));
   } else {
     if (result && !(kind.command_failure_first && failed_command)) {
       PrintFailure(kind.failure, result);

@@ -6,7 +6,11 @@
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
+#include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
+#include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
+#include "converter/impexp/sheet_importer_state.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -30,6 +34,38 @@ TEST(ImpexpTest, ConvertToOOXMLRefusesAnUnknownKindBeforeItDecrypts) {
   for (const OpenType kind : {OpenType::kDoc, OpenType::kSheet, OpenType::kSlide}) {
     EXPECT_EQ(ConvertToOOXML(encrypted, target, kind, config).code(), 0);
     EXPECT_EQ(*nio::ReadFile(nio::Path(target)), "package");
+  }
+}
+
+// A streamed import answers its failure whole: the words name the source, and the causes beneath
+// them still hold the innermost one, here a sheet's limit, or a package's missing main part.
+TEST(ImpexpTest, AStreamedImportAnswersItsFailureWithItsCausesAndTheSource) {
+  namespace sheet = ooxml::importer::sheet;
+  sheet::testing::SheetImportTest packages;
+  const std::string wide = packages.Write(
+      {.sheets = {
+           {"Wide", "", R"(<sheetData><row r="1"><c r="BXY1"><v>1</v></c></row></sheetData>)"}}});
+  nio::TemporaryDirectory directory = nio::TemporaryDirectory::Create().Take();
+  const std::string archive = (directory.path() / "archive.xlsx").text();
+  ASSERT_FALSE(
+      nio::zip::testing::WriteZipPackage(archive, {{"readme.txt", "no office file"}}).empty());
+  const struct {
+    std::string path;
+    int32_t root;
+  } cases[] = {{wide, sheet::kColumnLimitCode},
+               {archive, ooxml::importer::kNotOfficeFileError.code}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ooxml::importer::ImportConfig config;
+    config.file_type = ImportFileType::kXlsx;
+    config.temp_dir = directory.path().text();
+    ErrorOr<ImportExportContext> imported = OpenWithOOXMLChunk(
+        c.path, std::make_shared<SheetImporterState>(), OpenType::kSheet, config);
+    ASSERT_FALSE(imported.ok());
+    EXPECT_NE(imported.error->message.find(c.path), std::string::npos) << imported.error;
+    const Error* root = imported.error.get();
+    while (root->cause != nullptr) root = root->cause.get();
+    EXPECT_EQ(root->code, c.root) << imported.error;
   }
 }
 
