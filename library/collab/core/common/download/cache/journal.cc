@@ -52,13 +52,7 @@ nio::Path CacheJournal::FolderFile(std::string_view name) const {
 void CacheJournal::Init() {
   HandleBackupFile();
   if (ErrorOr<void> loaded = LoadJournal(); !loaded.ok()) {
-    if (loaded.code() == NotFoundError.code) {
-      static_cast<void>(CreateJournal());
-      return;
-    }
-    kJournalLogger.E("open journal {} failed, its entries are kept and it is not used. {}",
-                     journal_path_.text(), loaded.ToString());
-    open_error_ = std::move(loaded.error);
+    StartAnew(std::move(loaded.error));
     return;
   }
   kJournalLogger.I("RepairJournal discard:{}, total:{} limit:{}/{}", discard_count_,
@@ -68,13 +62,21 @@ void CacheJournal::Init() {
     kJournalLogger.I("Rebuild Journal error:{}", rebuilt.ToString());
     return;
   }
-  if (ErrorOr<void> loaded = LoadJournal(); !loaded.ok()) {
-    if (loaded.code() == NotFoundError.code) {
-      static_cast<void>(CreateJournal());
-    } else {
-      open_error_ = std::move(loaded.error);
-    }
+  if (ErrorOr<void> loaded = LoadJournal(); !loaded.ok()) StartAnew(std::move(loaded.error));
+}
+
+void CacheJournal::StartAnew(ErrorRef load_error) {
+  entity_index_.clear();
+  cache_entities_.clear();
+  free_slots_.clear();
+  superseded_.clear();
+  if (load_error.code() != NotFoundError.code) {
+    kJournalLogger.E("open journal {} failed, it is replaced by an empty one. {}",
+                     journal_path_.text(), load_error->ToString());
+    open_error_ = std::move(load_error);
   }
+  // A journal that cannot be made leaves every later write to fail on its own.
+  static_cast<void>(CreateJournal());
 }
 
 void CacheJournal::HandleBackupFile() const {
@@ -309,7 +311,6 @@ ErrorOr<JournalEntity> CacheJournal::AddNewEntityInternal(const std::string& key
 ErrorOr<void> CacheJournal::Upsert(const std::string& key, const std::string& data) {
   const std::unique_lock lock(entities_mutex_);
   kJournalLogger.I("Upsert {}", key);
-  if (!open_error_.ok()) return open_error_.Clone();
   const auto indexed = entity_index_.find(key);
   if (indexed != entity_index_.end()) {
     JournalEntity& entity = *indexed->second;
@@ -363,7 +364,6 @@ ErrorOr<JournalEntity> CacheJournal::FindInternal(const std::string& key) const 
 
 ErrorOr<std::string> CacheJournal::Find(const std::string& key) const {
   const std::shared_lock lock(entities_mutex_);
-  if (!open_error_.ok()) return open_error_.Clone();
   ASSIGN_OR_RETURN(JournalEntity entity, FindInternal(key));
   return std::move(entity.data);
 }
@@ -371,7 +371,6 @@ ErrorOr<std::string> CacheJournal::Find(const std::string& key) const {
 ErrorOr<void> CacheJournal::Delete(const std::string& key) {
   const std::unique_lock lock(entities_mutex_);
   kJournalLogger.I("Delete {}", key);
-  if (!open_error_.ok()) return open_error_.Clone();
   const auto indexed = entity_index_.find(key);
   if (indexed == entity_index_.end()) return {};
   if (ErrorOr<void> discarded = DiscardEntity(indexed->second); !discarded.ok()) {

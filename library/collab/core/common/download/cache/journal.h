@@ -7,8 +7,9 @@
 //
 // Every change is on stable storage when its call returns. A start drops the records it cannot
 // trust (a cut tail, a damaged slot, a key that is not text) and keeps the others. A journal file
-// that exists but cannot be read, or whose header is not this format's, is left as it is, and
-// every operation then answers the error that opening met, until Clear.
+// that exists but cannot be read, or whose header is not this format's (another tag or version,
+// random bytes), is replaced by a journal of the header alone: its entries are forgotten, and the
+// cache downloads them again, rather than refusing every later download into the folder.
 #pragma once
 
 #include <functional>
@@ -61,10 +62,11 @@ class CacheJournal {
   ErrorOr<void> Delete(const std::string& key);
   // Copies of the live records, in file order.
   std::list<JournalEntity> GetEntityList() const;
-  // Leaves a journal of the header alone, also after an open that failed.
+  // Leaves a journal of the header alone.
   ErrorOr<void> Clear();
 
-  // Why the journal could not be opened, null when it was.
+  // Why the journal that the start found could not be loaded and was replaced; null when it
+  // loaded, or when there was none.
   ErrorOr<void> OpenError() const;
 
   // Every record, discarded ones included, and the number of discards since construction.
@@ -75,6 +77,8 @@ class CacheJournal {
   using EntityList = std::list<JournalEntity>;
 
   void Init();
+  // Forgets every record and writes a journal of the header alone, after `load_error`.
+  void StartAnew(ErrorRef load_error);
   void HandleBackupFile() const;
   ErrorOr<void> LoadJournal();
   // The header, then the records of the whole file.

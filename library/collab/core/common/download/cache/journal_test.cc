@@ -182,20 +182,24 @@ TEST_F(CacheJournalTest, DropsOnlyTheRecordsItCannotTrust) {
   EXPECT_EQ(*reopened.Find("a"), "3");
 }
 
-TEST_F(CacheJournalTest, AnUnreadableJournalIsKeptAndReported) {
+// A journal of another tag or version, or of random bytes, would fail every later download into
+// the folder: it is replaced by the header alone, and the cache works on without its entries.
+TEST_F(CacheJournalTest, AJournalOfAnotherFormatIsReplacedByAnEmptyOne) {
   const std::string foreign = "brevane.docs\n2\n\n" + Lay({JournalEntity("a", "1", 0)}).substr(16);
-  for (const std::string& text :
-       {foreign, std::string("brevane.docs\n1\nx\n"), std::string("\x00\x01 random", 9)}) {
+  const std::string other_tag = "other.tag\n1\n\n" + Lay({JournalEntity("a", "1", 0)}).substr(16);
+  for (const std::string& text : {foreign, other_tag, std::string("brevane.docs\n1\nx\n"),
+                                  std::string("\x00\x01 random", 9)}) {
     Write(kJournalFile, text);
     CacheJournal journal(folder(), {});
     EXPECT_EQ(journal.OpenError().code(), InvalidJournalHeaderError.code);
-    EXPECT_EQ(journal.Find("a").code(), InvalidJournalHeaderError.code);
-    EXPECT_EQ(journal.Upsert("b", "2").code(), InvalidJournalHeaderError.code);
-    EXPECT_EQ(Read(), text);
-
-    ASSERT_TRUE(journal.Clear().ok());
     EXPECT_EQ(Read(), kHeader);
-    EXPECT_TRUE(journal.Upsert("b", "2").ok());
+    EXPECT_EQ(journal.Find("a").code(), NotFoundError.code);
+    EXPECT_TRUE(journal.GetAllEntities().empty());
+    ASSERT_TRUE(journal.Upsert("b", "2").ok());
+
+    CacheJournal reopened(folder(), {});
+    EXPECT_TRUE(reopened.OpenError().ok());
+    EXPECT_EQ(*reopened.Find("b"), "2");
   }
 }
 
