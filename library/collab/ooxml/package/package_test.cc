@@ -29,7 +29,8 @@ TEST(SpreadsheetNamesTest, BuiltInTableStyles) {
   }
   for (const char* name :
        {"TableStyleMedium29", "TableStyleLight0", "TableStyleLight01", "tablestylemedium2",
-        "PivotStyleLight16", "TableStyleDark", "TableStyleDark1 ", "TableStyleLight+1", ""}) {
+        "PivotStyleLight16", "TableStyleDark", "TableStyleDark1 ", "TableStyleLight+1",
+        "TableStyleLight-1", "TableStyleMedium-0", ""}) {
     EXPECT_FALSE(IsBuildInName(name)) << name;
   }
 }

@@ -22,7 +22,8 @@ bool IsBuildInName(std::string_view name) {
   for (const BuiltInTableStyles& styles : kBuiltInTableStyles) {
     if (!name.starts_with(styles.prefix)) continue;
     const std::string_view number = name.substr(styles.prefix.size());
-    if (number.empty() || number.front() == '0') return false;
+    // Only digits, the first of them not 0: from_chars alone would take a sign.
+    if (number.empty() || number.front() < '1' || number.front() > '9') return false;
     int value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     return error == std::errc() && end == number.data() + number.size() && value <= styles.count;
