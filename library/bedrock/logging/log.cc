@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iostream>
 #include <mutex>
+#include <shared_mutex>
 
 #include "bedrock/intrinsic/check.h"
 
@@ -19,9 +20,11 @@ constinit std::atomic<bool> g_log_enabled = true;
 constinit std::atomic<LogLevel> g_log_enabled_level = LogLevel::kVerbose;
 
 struct Outputs {
-  // Held while a hook runs or is replaced, so that no hook is replaced under a thread that runs
-  // it. Console lines are written one at a time anyway.
-  std::mutex hooks_mutex;
+  // Held shared while a hook runs and alone while one is replaced, so that no hook is replaced
+  // under a thread that runs it, while hooks run on several threads at once: a hook that waits
+  // for another thread that logs does not wait for itself. The lock prefers readers, so a
+  // replacement that waits keeps no thread from running a hook.
+  std::shared_mutex hooks_mutex;
   LogHandler handler;
   LogPrinter printer;
   LogFlusher flusher;
@@ -68,7 +71,7 @@ template <typename Hook>
 void SetHook(Hook Outputs::* hook, const Hook& value) {
   Outputs& outputs = GetOutputs();
   Hook old = value;
-  std::lock_guard lock(outputs.hooks_mutex);
+  std::unique_lock lock(outputs.hooks_mutex);
   std::swap(outputs.*hook, old);
 }
 
@@ -83,7 +86,7 @@ void LogFlush() {
   {
     thread_local bool flushing = false;
     LogGuard guard(flushing);
-    std::lock_guard hooks(outputs.hooks_mutex);
+    std::shared_lock hooks(outputs.hooks_mutex);
     if (outputs.flusher) outputs.flusher();
   }
   std::lock_guard lock(outputs.console_mutex);
@@ -98,14 +101,14 @@ void LogPrint(const Log& record) {
   const auto level = static_cast<size_t>(record.level);
   const bool known = level < GenericLogConfig::kLevelChars.size();
   {
-    std::lock_guard hooks(outputs.hooks_mutex);
+    std::shared_lock hooks(outputs.hooks_mutex);
     if (outputs.handler && outputs.handler(record)) return;
   }
   const std::string line =
       Format("{} [{}] {}/{}:{}", record.time, GetThreadDesc(record.thread),
              known ? GenericLogConfig::kLevelChars[level] : '?', record.tag, record.message);
   {
-    std::lock_guard hooks(outputs.hooks_mutex);
+    std::shared_lock hooks(outputs.hooks_mutex);
     if (outputs.printer && outputs.printer(line)) return;
   }
 

@@ -43,6 +43,7 @@ bool ShouldLog(LogLevel level);
 // The hooks run on the logging thread and must not log, nor set a hook. A handler or printer
 // returns true to take the record over; an empty hook declines. A hook may be set while other
 // threads log: once the setter returns, no thread runs the old hook any more and it is destroyed.
+// Hooks may run on several threads at once, so one may wait for another thread that logs.
 using LogHandler = std::function<bool(const Log&)>;
 using LogPrinter = std::function<bool(const std::string&)>;
 using LogFlusher = std::function<void()>;

@@ -112,5 +112,17 @@ TEST_F(LogTest, AHookIsReplacedUnderThreadsThatLog) {
   for (std::thread& thread : threads) thread.join();
 }
 
+// A printer may wait for another thread that logs: hooks run on several threads at once.
+TEST_F(LogTest, AHookMayWaitForAThreadThatLogs) {
+  std::atomic<int> printed = 0;
+  SetLogPrinter([&](const std::string& line) {
+    ++printed;
+    if (line.ends_with("outer")) std::thread([] { kLogger.I("inner"); }).join();
+    return true;
+  });
+  kLogger.I("outer");
+  EXPECT_EQ(printed, 2);
+}
+
 }  // namespace
 }  // namespace brevane::docs
