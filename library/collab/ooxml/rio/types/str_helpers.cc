@@ -75,15 +75,18 @@ EnumLiterals::EnumLiterals(const EnumDescriptor& descriptor) : descriptor_(&desc
     const EnumValueDescriptor& value = *descriptor.value(i);
     std::string literal =
         value.number() == 0 ? std::string(kDefaultLiteral) : LiteralOfValue(value);
-    if (value.number() != 0) by_number_[value.number()] = literal;
+    by_number_[value.number()] = literal;
     by_literal_[std::move(literal)] = value.number();
   }
-  if (by_number_.empty() ||
-      !std::ranges::all_of(by_number_, [](const auto& entry) { return IsDecimal(entry.second); })) {
-    return;
+  // The zero value's "PBDEFAULT" is no literal of the file's: it neither makes an enumeration
+  // one of words nor takes a decimal spelling.
+  const auto decimal = [](const auto& entry) {
+    return entry.first == 0 || IsDecimal(entry.second);
+  };
+  if (by_number_.size() < 2 || !std::ranges::all_of(by_number_, decimal)) return;
+  for (const auto& [number, literal] : by_number_) {
+    if (number != 0) by_decimal_.try_emplace(WithoutZeros(literal), number);
   }
-  for (const auto& [number, literal] : by_number_)
-    by_decimal_.try_emplace(WithoutZeros(literal), number);
 }
 
 const EnumLiterals& EnumLiterals::Of(const EnumDescriptor& descriptor) {

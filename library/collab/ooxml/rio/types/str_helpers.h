@@ -72,7 +72,8 @@ class EnumLiterals {
   static const EnumLiterals& Of(const google::protobuf::EnumDescriptor& descriptor);
 
   const google::protobuf::EnumDescriptor& descriptor() const { return *descriptor_; }
-  // The literal of a number, or null. Of two values with one number the later one's literal holds.
+  // The literal of a number, or null; the zero value's is "PBDEFAULT". Of two values with one
+  // number the later one's literal holds.
   const std::string* LiteralOf(int number) const;
   // The number of a literal; the zero value answers to "PBDEFAULT". False when unknown. An
   // enumeration whose literals are all decimal numbers, such as the byte of a font's pitch and

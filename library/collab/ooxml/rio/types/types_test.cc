@@ -331,4 +331,30 @@ TEST(EnumLiteralsTest, AnEnumerationOfNumbersTakesEachInAnyDecimalSpelling) {
   }
 }
 
+// Value names and their literals both ways, the zero value's "PBDEFAULT" among them.
+TEST(EnumLiteralsTest, ValueNamesAndLiteralsBothWays) {
+  const EnumLiterals& blank = *EnumLiterals::Of("STTrueFalseBlank");
+  EXPECT_EQ(*blank.LiteralOf(0), "PBDEFAULT");
+  EXPECT_EQ(*blank.LiteralOf(3), "True");
+  const struct {
+    std::string_view name;
+    std::string_view literal;  // Empty for a name that the enumeration does not declare.
+  } cases[] = {
+      {"STTrueFalseBlank_PBDEFAULT", "PBDEFAULT"},
+      {"STTrueFalseBlank_True", "True"},
+      // An alias of "False", whose literal, the later one, holds for their number.
+      {"STTrueFalseBlank_false", "False"},
+      {"STTrueFalseBlank_maybe", ""},
+  };
+  for (const auto& [name, literal] : cases) {
+    SCOPED_TRACE(name);
+    std::string value(name);
+    ASSERT_EQ(RemoveEnumPrefixFromValue(blank, value), !literal.empty());
+    EXPECT_EQ(value, literal.empty() ? name : literal);
+  }
+  std::string value = "false";
+  ASSERT_TRUE(AddEnumPrefixToValue("STTrueFalseBlank", value));
+  EXPECT_EQ(value, "STTrueFalseBlank_false");
+}
+
 }  // namespace brevane::docs::ooxml::rio
