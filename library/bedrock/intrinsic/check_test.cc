@@ -45,7 +45,9 @@ TEST(EndianTest, ReversesBigEndianOnly) {
   EXPECT_EQ(FromEndian<int16_t>(0x1234, kLittleEndian), 0x1234);
   EXPECT_EQ(FromEndian<int16_t>(0x1234, kBigEndian), 0x3412);
   EXPECT_EQ(ToEndian<int64_t>(0x0102030405060708, kBigEndian), 0x0807060504030201);
-  EXPECT_DEATH(ToEndian(1, Endian{0}), "Only LITTLE/BIG endian were supported");
+  // Each names itself in the report.
+  EXPECT_DEATH(ToEndian(1, Endian{0}), "Only LITTLE/BIG endian were supported(.|\n)*ToEndian\\(");
+  EXPECT_DEATH(FromEndian(1, Endian{0}), "FromEndian\\(");
 }
 
 }  // namespace

@@ -16,20 +16,31 @@ using enum Endian;
 
 static_assert(std::endian::native == std::endian::little);
 
-// Turns a value read in `order` into host order.
+namespace endian_internal {
+
 template <std::integral T>
-T FromEndian(T value, Endian order) {
-  if (order == kLittleEndian) return value;
-  if (order != kBigEndian) CHECK_NOT_HERE("Only LITTLE/BIG endian were supported");
+T Reversed(T value) {
   auto bytes = std::bit_cast<std::array<std::byte, sizeof(T)>>(value);
   std::reverse(bytes.begin(), bytes.end());
   return std::bit_cast<T>(bytes);
 }
 
-// Turns a host value into `order`.
+}  // namespace endian_internal
+
+// Turns a value read in `order` into host order.
+template <std::integral T>
+T FromEndian(T value, Endian order) {
+  if (order == kLittleEndian) return value;
+  if (order != kBigEndian) CHECK_NOT_HERE("Only LITTLE/BIG endian were supported");
+  return endian_internal::Reversed(value);
+}
+
+// Turns a host value into `order`. Its own check, so that a failure names this function.
 template <std::integral T>
 T ToEndian(T value, Endian order) {
-  return FromEndian(value, order);
+  if (order == kLittleEndian) return value;
+  if (order != kBigEndian) CHECK_NOT_HERE("Only LITTLE/BIG endian were supported");
+  return endian_internal::Reversed(value);
 }
 
 }  // namespace brevane::docs
