@@ -152,7 +152,7 @@ void RevisionBlockResolve::ConvertInner(PartContext&, RelationshipSet&,
   const auto& block = static_cast<const RevisionBlockNode&>(*node());
   if (block.IsDeleted()) text_type_ = TextType::kDelText;
   if (!block.properties()) {
-    kLogger.E("RevisionBlockResolve::ConvertInner: Invalid RevisionBlock!!");
+    kLogger.E("RevisionBlockResolve::ConvertInner: Invalid Revision!!");
     return;
   }
   RevisionPrToMarkupElements(*block.properties(), out);
