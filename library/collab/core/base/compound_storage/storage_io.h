@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
@@ -47,6 +48,10 @@ struct Header {
   bool valid() const;
 
   void save(std::span<uint8_t> bytes) const;
+
+  // For diagnosis, as the dumps below: an empty line, then each field's name and value on a line
+  // of its own, then "bat blocks: " and the header's first BAT block numbers, each with a blank.
+  void debug(std::ostream& out) const;
 };
 
 class AllocTable {
@@ -86,6 +91,10 @@ class AllocTable {
   void markAsDirty(uint64_t entry, uint64_t big_block_size) {
     dirty_blocks.insert(entry / (big_block_size / 4));
   }
+
+  // "block size " and the number of entries, then a line "index: next" for every entry that is not
+  // free, the next block named "[eof]", "[bat]" or "[metabat]" where it is a marker.
+  void debug(std::ostream& out) const;
 };
 
 struct DirEntry {
@@ -140,6 +149,10 @@ class DirTree {
 
   // All entries, padded with empty records to whole directory blocks of `block_size`.
   Bytes save(uint64_t block_size);
+
+  // A line for every entry: "index: ", "INVALID " for an invalid one, the name, "(Dir) " or
+  // "(File) ", the size, the start block after "s:", then "(child left:right)", "-" for no link.
+  void debug(std::ostream& out) const;
 
  private:
   static DirEntry Decode(BytesView bytes, size_t index);

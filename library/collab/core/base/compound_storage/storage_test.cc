@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/compound_storage/format.h"
+#include "collab/core/base/compound_storage/storage_io.h"
 #include "collab/core/base/crypt/digest.h"
 
 namespace brevane::docs::compound_storage {
@@ -240,6 +242,36 @@ for name in sorted(ole.listdir(), key=lambda e: e[0]):
   for (char& c : judged) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(judged, expected);
+}
+
+// The dumps of the header, an allocation table and the directory, line by line.
+TEST(StorageDumpTest, DumpsTheHeaderTablesAndDirectory) {
+  Header header;
+  header.num_bat = 2;
+  header.bat_blocks[0] = 0;
+  header.bat_blocks[1] = 5;
+  std::ostringstream header_dump;
+  header.debug(header_dump);
+  EXPECT_EQ(header_dump.str(),
+            "\nb_shift 9\ns_shift 6\nnum_bat 2\ndirent_start 0\nthreshold 4096\nsbat_start 0\n"
+            "num_sbat 0\nmbat_start 4294967294\nnum_mbat 0\nbat blocks: 0 5 \n");
+
+  AllocTable table;
+  table.table = {kBatBlock, 2, kEndOfChain, kFreeBlock, kMetaBatBlock};
+  std::ostringstream table_dump;
+  table.debug(table_dump);
+  EXPECT_EQ(table_dump.str(), "block size 5\n0: [bat]\n1: 2\n2: [eof]\n4: [metabat]\n");
+
+  DirTree tree;
+  tree.entries[0].child = 1;
+  tree.entries.push_back({.valid = true, .name = U"s\u00e9", .size = 3, .start = 0});
+  tree.entries.emplace_back();
+  std::ostringstream tree_dump;
+  tree.debug(tree_dump);
+  EXPECT_EQ(tree_dump.str(),
+            "0: Root Entry (Dir) 0 s:4294967295 (1 -:-)\n"
+            "1: s\u00e9 (File) 3 s:0 (- -:-)\n"
+            "2: INVALID  (File) 0 s:4294967294 (- -:-)\n");
 }
 
 }  // namespace
