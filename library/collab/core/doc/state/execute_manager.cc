@@ -8,6 +8,7 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/serializer/serializer.h"
+#include "collab/core/doc/state/command_dump.h"
 #include "collab/core/doc/state/command_text.h"
 #include "collab/core/doc/transformer/transformer.h"
 
@@ -353,12 +354,12 @@ void ExecuteManager::UpdateCachedCmdRevision(int64_t revision) {
 
 void ExecuteManager::PrintDebugInfo() const {
   kLog.I("PrintDebugInfo start, open cmd");
-  kLog.I("{}", Text(open_cmds_));
+  PrintCommandsInByte(open_cmds_);
   kLog.I("PrintDebugInfo execute_cmds size {}, first rev {}", execute_cmds_.size(),
          execute_cmds_.empty() ? 0 : execute_cmds_.begin()->first);
   CommandList executed;
   for (const auto& [revision, command] : execute_cmds_) executed.push_back(command);
-  kLog.I("{}", Text(executed));
+  PrintCommandsInByte(executed);
 }
 
 }  // namespace brevane::docs::core

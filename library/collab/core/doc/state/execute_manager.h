@@ -75,6 +75,7 @@ class ExecuteManager {
   void UpdateCachedCmdRevision(int64_t revision);
   const CommandList& open_commands() const { return open_cmds_; }
 
+  // Logs the open and the executed commands as byte dumps (command_dump.h).
   void PrintDebugInfo() const;
 
  private:

@@ -355,6 +355,29 @@ TEST_F(DocStateFlows, UndoAndRedoSayWhichCommandTheySave) {
   EXPECT_EQ(document_->SubText(0, 7), u"abcdefg");
 }
 
+// The execute manager's debug print dumps its commands as bytes, as the collaboration manager
+// does: its own lines are the two headings alone, and each dump is framed.
+TEST_F(DocStateFlows, PrintsItsCommandsAsByteDumps) {
+  SetLogEnabledLevel(LogLevel::kVerbose);
+  std::vector<std::string> managed;
+  std::vector<std::string> dumped;
+  SetLogHandler([&](const Log& record) {
+    if (record.tag == "ExecuteManager") managed.push_back(record.message);
+    if (record.tag == "DocDebugger") dumped.push_back(record.message);
+    return true;
+  });
+  state_.PrintDebugInfo();
+  SetLogHandler(nullptr);
+  ASSERT_EQ(managed.size(), 2u);
+  EXPECT_EQ(managed[0], "PrintDebugInfo start, open cmd");
+  EXPECT_TRUE(managed[1].starts_with("PrintDebugInfo execute_cmds size ")) << managed[1];
+  for (const std::string& line : dumped) {
+    EXPECT_TRUE(line == "PrintCommand start." || line == "PrintCommand end." ||
+                line == "PrintCommand failed." || line.starts_with("cmd "))
+        << line;
+  }
+}
+
 TEST(CommandDumps, DecodeBackToTheSerialisedCommands) {
   std::vector<std::string> lines;
   SetLogHandler([&](const Log& record) {
