@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bedrock/lexconv/number.h"
+#include "bedrock/lexconv/utf.h"
 #include "bedrock/text/format.h"
 #include "collab/ooxml/observe/observer_tables.h"
 #include "collab/ooxml/observe/sheet_text.h"
@@ -40,25 +41,8 @@ std::optional<char16_t> EscapeAt(std::string_view text, size_t position) {
   return static_cast<char16_t>(unit);
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  out += lexconv::UtfConv<char>(std::u32string_view(&c, 1)).value_or(std::string());
 }
 
 }  // namespace
@@ -78,16 +62,15 @@ std::string GetReplaceUnicodeString(const std::string& text) {
     }
     out.append(text, position, start - position);
     position = start + kEscapeSize;
-    if (IsHighSurrogate(*unit)) {
+    if (lexconv::IsHighSurrogate(*unit)) {
       const std::optional<char16_t> low = EscapeAt(text, position);
-      if (low && IsLowSurrogate(*low)) {
-        AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(*unit) - 0xD800) << 10) +
-                            (static_cast<char32_t>(*low) - 0xDC00));
+      if (low && lexconv::IsLowSurrogate(*low)) {
+        AppendUtf8(out, lexconv::JoinSurrogates(*unit, *low));
         position += kEscapeSize;
         continue;
       }
     }
-    if (IsHighSurrogate(*unit) || IsLowSurrogate(*unit)) {
+    if (lexconv::IsHighSurrogate(*unit) || lexconv::IsLowSurrogate(*unit)) {
       // No character to give; the escape stays, so that nothing is lost.
       out.append(text, start, kEscapeSize);
     } else {
@@ -114,9 +97,9 @@ std::optional<std::string> EscapedSheetText(std::string_view text) {
     // An escape of a lone surrogate reads back as written; any other escape would be read.
     const std::optional<char16_t> read = EscapeAt(text, i);
     if (!read) return std::nullopt;
-    if (!IsHighSurrogate(*read) && !IsLowSurrogate(*read)) return u'_';
+    if (!lexconv::IsHighSurrogate(*read) && !lexconv::IsLowSurrogate(*read)) return u'_';
     const std::optional<char16_t> low = EscapeAt(text, i + kEscapeSize);
-    if (IsHighSurrogate(*read) && low && IsLowSurrogate(*low)) return u'_';
+    if (lexconv::IsHighSurrogate(*read) && low && lexconv::IsLowSurrogate(*low)) return u'_';
     return std::nullopt;
   };
   std::string out;
