@@ -13,7 +13,9 @@ namespace brevane::docs::core::sheet {
 //   上午10时30分   下午10时30分15秒
 //   10:30   30:15.5 (minutes and seconds)   1:30:15.5   10:30:15
 //   10:30 pm   10:30:15 am   30:15.5 pm   1:30:15.5 am   (am, a, AM, pm, p, PM)
-// With a morning or afternoon word the hour must be 1 to 12, and is read as a twelve-hour clock.
+// A morning or afternoon word reads the hour on a twelve-hour clock: 12 am is midnight and 12 pm
+// noon. An afternoon word adds 12 to any other hour and takes none above 12; a morning word takes
+// any hour, so '0:30 am' is half past midnight and '13:00 am' one in the afternoon.
 RecognizeResult RecognizeTimeToNum(const std::string& text);
 
 // A date and a time separated by one space, in either order, the time possibly ending in its

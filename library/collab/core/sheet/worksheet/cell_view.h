@@ -72,6 +72,9 @@ class BaseCellView {
 
   // A cell without a record reads as the store's string 0, the empty text of a workbook.
   std::string GetStringValue() const;
+  // The stored number, whatever the value store's `mask_numbers`: the view also feeds the reverse
+  // deltas of undo, the filters and the pivot tables, which a pseudo-random figure would corrupt,
+  // so the formula engine alone masks the numbers that it reads (WorkbookData::GetCellValue).
   double GetNumberValue() const;
   bool GetBoolValue() const;
   int32_t GetErrorValue() const;  // A model error code.

@@ -53,7 +53,9 @@ class SheetManager {
   std::optional<std::string> GetSheetIdByIndex(size_t index) const;
   std::optional<size_t> GetIndexBySheetId(const std::string& id) const;
   // The grid sheet that `name` names, as formulas name sheets: letters compared without case,
-  // a sheet of exactly that name first. Nothing when no grid sheet has it.
+  // a sheet of exactly that name first. Nothing when no grid sheet has it. Spreadsheet programs
+  // read "sheet1!A1" as a reference to the sheet "Sheet1", and files written by hand or by other
+  // programs spell it so; a case-sensitive match would turn such a formula into "#REF!".
   std::optional<std::string> GetGridSheetIdByName(std::u16string_view name) const;
   // The ids of the sheets from one to the other in tab order, both included, whichever comes
   // first; the one found alone when the other is missing.

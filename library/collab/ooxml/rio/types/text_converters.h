@@ -50,7 +50,9 @@ ResultType UnsignedTwipsFromDecimalTwips(const DoubleValue& value, std::string& 
 ResultType UnsignedHpsFromDecimalTwips(const DoubleValue& value, std::string& text);
 
 // Percentages: the number before a "%", rounded. ByZoom1000 keeps a value written with "%" in
-// thousandths of a percent. Written as the bare stored number.
+// thousandths of a percent, rounding only after it scales, so that "50.5%" is 50500: rounding to
+// a whole percent first would make it 51000 and lose the fraction that the thousandths exist to
+// hold. Written as the bare stored number.
 ResultType PercentToDecimal(std::string_view text, Int32Value& value);
 ResultType PercentToDecimalByZoom1000(std::string_view text, Int32Value& value);
 ResultType PercentFromDecimal(const Int32Value& value, std::string& text);

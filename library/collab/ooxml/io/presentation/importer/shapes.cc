@@ -179,7 +179,10 @@ std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
   if (const TreeNodePtr* alternate = FindChild(*element, kMcNamespaceId, "Fallback")) {
     fallback = FindChild(**alternate, kPresentationNs, "sp");
   }
-  // An equation keeps the shape that stands for it, text and all, beside its math.
+  // An equation keeps the shape that stands for it, text and all, beside its math, rather than
+  // dropping the fallback's text: the export writes the fallback back from that text, and a
+  // program that reads no math shows the fallback, so without it the equation would come back as
+  // an empty box to every such reader.
   (void)rio::Import(fallback ? *fallback : element, shape, walk.import_context);
   if (fallback) TakeEquationBox(*element, walk.import_context, shape);
   PackMutationResult result = PackShapeToMutations(*walk.context, walk.page_id, shape, walk.used);
