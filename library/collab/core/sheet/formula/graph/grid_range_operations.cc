@@ -65,10 +65,13 @@ MergeDirection GetGridRangeMergeDirection(const GridRange& a, const GridRange& b
   if (a.sheet_id != b.sheet_id || a.rect.Intersects(b.rect)) return MergeDirection::kNone;
   const Rect& x = a.rect;
   const Rect& y = b.rect;
-  if (x.start.row == y.start.row && x.end.row == y.end.row && x.end.col + 1 == y.start.col) {
+  // Either may come first.
+  if (x.start.row == y.start.row && x.end.row == y.end.row &&
+      (x.end.col + 1 == y.start.col || y.end.col + 1 == x.start.col)) {
     return MergeDirection::kHorizontal;
   }
-  if (x.start.col == y.start.col && x.end.col == y.end.col && x.end.row + 1 == y.start.row) {
+  if (x.start.col == y.start.col && x.end.col == y.end.col &&
+      (x.end.row + 1 == y.start.row || y.end.row + 1 == x.start.row)) {
     return MergeDirection::kVertical;
   }
   return MergeDirection::kNone;

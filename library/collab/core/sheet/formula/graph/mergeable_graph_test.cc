@@ -340,14 +340,23 @@ TEST(GridRangeMergeTest, Merges) {
   EXPECT_EQ(MergeNonIntersectGridRanges({cell(0, 0), cell(0, 0)}).size(), 1u);
   EXPECT_EQ(MergeGridRanges({GridRange("s", {0, 0}, {0, 5}), GridRange("s", {0, 3}, {0, 9})}),
             std::vector<GridRange>{GridRange("s", {0, 0}, {0, 9})});
-  EXPECT_EQ(
-      GetGridRangeMergeDirection(GridRange("s", {0, 0}, {0, 1}), GridRange("s", {0, 2}, {0, 3})),
-      MergeDirection::kHorizontal);
-  EXPECT_EQ(
-      GetGridRangeMergeDirection(GridRange("s", {0, 0}, {1, 0}), GridRange("s", {2, 0}, {5, 0})),
-      MergeDirection::kVertical);
-  EXPECT_EQ(GetGridRangeMergeDirection(cell(0, 0), GridRange("t", {0, 1}, {0, 1})),
-            MergeDirection::kNone);
+  // Either range may come first.
+  const struct {
+    GridRange a;
+    GridRange b;
+    MergeDirection direction;
+  } directions[] = {
+      {GridRange("s", {0, 0}, {0, 1}), GridRange("s", {0, 2}, {0, 3}), MergeDirection::kHorizontal},
+      {GridRange("s", {0, 2}, {0, 3}), GridRange("s", {0, 0}, {0, 1}), MergeDirection::kHorizontal},
+      {GridRange("s", {0, 0}, {1, 0}), GridRange("s", {2, 0}, {5, 0}), MergeDirection::kVertical},
+      {GridRange("s", {2, 0}, {5, 0}), GridRange("s", {0, 0}, {1, 0}), MergeDirection::kVertical},
+      {cell(0, 0), GridRange("t", {0, 1}, {0, 1}), MergeDirection::kNone},
+      {GridRange("s", {0, 0}, {0, 2}), GridRange("s", {0, 1}, {0, 3}), MergeDirection::kNone},
+      {cell(1, 1), cell(0, 0), MergeDirection::kNone},
+  };
+  for (const auto& [a, b, direction] : directions) {
+    EXPECT_EQ(GetGridRangeMergeDirection(a, b), direction);
+  }
 }
 
 TEST(GridRangeOperationsTest, RowsInsertedAndDeleted) {

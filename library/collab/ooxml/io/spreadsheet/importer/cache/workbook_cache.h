@@ -123,12 +123,13 @@ class WorkbookCache {
   void AddCacheIdMapping(const std::string& cache_id, const std::string& key) {
     pivot_cache_ids.try_emplace(cache_id, key);
   }
-  // The definition that the cache id maps to; null when the id or its key is not known.
+  // The definition that the cache id maps to, or, for an id of no mapping, the definition of that
+  // key itself; null when neither is known.
   std::shared_ptr<model::CTPivotCacheDefinition> GetCacheDefinitionByCoCacheId(
       const std::string& cache_id) const {
     const auto key = pivot_cache_ids.find(cache_id);
-    if (key == pivot_cache_ids.end()) return nullptr;
-    const auto found = pivot_cache_definitions.find(key->second);
+    const auto found =
+        pivot_cache_definitions.find(key == pivot_cache_ids.end() ? cache_id : key->second);
     return found == pivot_cache_definitions.end() ? nullptr : found->second;
   }
   // Why the definition that the cache id maps to was not kept, as its part said it; nothing when

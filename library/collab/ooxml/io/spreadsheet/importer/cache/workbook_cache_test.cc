@@ -80,5 +80,22 @@ TEST(WorkbookCacheTest, SheetsAndDefinedNamesByNameWithoutCase) {
   EXPECT_EQ(workbook.FindDefinedNameRanges("Rate"), nullptr);
 }
 
+// A cache id finds its definition through its mapping, the first one kept, or, without one, as the
+// definition's own key.
+TEST(WorkbookCacheTest, CacheDefinitionsByMappedOrOwnId) {
+  WorkbookCache workbook;
+  auto first = std::make_shared<model::CTPivotCacheDefinition>();
+  auto second = std::make_shared<model::CTPivotCacheDefinition>();
+  workbook.AddCacheDefinition("d1", first);
+  workbook.AddCacheDefinition("d2", second);
+  workbook.AddCacheIdMapping("c1", "d2");
+  workbook.AddCacheIdMapping("c1", "d1");
+  workbook.AddCacheIdMapping("c2", "gone");
+  EXPECT_EQ(workbook.GetCacheDefinitionByCoCacheId("c1"), second);
+  EXPECT_EQ(workbook.GetCacheDefinitionByCoCacheId("d1"), first);
+  EXPECT_EQ(workbook.GetCacheDefinitionByCoCacheId("c2"), nullptr);
+  EXPECT_EQ(workbook.GetCacheDefinitionByCoCacheId("c3"), nullptr);
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::sheet
