@@ -17,6 +17,7 @@
 #include "collab/core/sheet/numberformat/number_formatter.h"
 #include "collab/core/sheet/numberformat/number_text.h"
 #include "collab/core/sheet/object/workbook_range.h"
+#include "collab/core/sheet/pivot/pivot_values.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -26,7 +27,6 @@ namespace {
 // Serial 0 of the 1904 system is serial 1462 of the 1900 one.
 constexpr double k1904Offset = 1462;
 constexpr char kEndOf1899[] = "1899-12-30";
-constexpr char kEmptyKey[] = "EMP-";
 // After the column letters of a field whose header is empty.
 constexpr char kColumnSuffix[] = " 列";
 
@@ -167,18 +167,15 @@ bool SourceData::IsDate() const {
 std::string ItemKey(const SourceData& data) {
   switch (data.kind) {
     case SourceData::Kind::kText:
-      return data.text.empty() ? kEmptyKey : "STR-" + data.text;
-    case SourceData::Kind::kNumber: {
-      const std::optional<std::string> text =
-          numberformat::ShortestNumberText(data.number == 0 ? 0.0 : data.number);
-      return "NUM-" + text.value_or("NaN");
-    }
+      return TextItemKey(data.text);
+    case SourceData::Kind::kNumber:
+      return NumberItemKey(data.number);
     case SourceData::Kind::kBoolean:
-      return data.boolean ? "BOL-1" : "BOL-0";
+      return BooleanItemKey(data.boolean);
     case SourceData::Kind::kError:
-      return "ERR-" + data.text;
+      return ErrorItemKey(formula::GetSTErrorCode(data.text));
   }
-  return kEmptyKey;
+  return std::string(kEmptyItemKey);
 }
 
 void WalkSourceRangeCell(

@@ -40,9 +40,8 @@ struct SourceData {
   bool IsEmpty() const { return kind == Kind::kText && text.empty(); }
 };
 
-// The identity of a pivot item: two values are one item exactly when their keys are equal. Numbers
-// are keyed by their exact value (-0 and 0 are one), texts as they are, so the text 1 and the
-// number 1 are two items. "EMP-" for the empty cell.
+// The identity key of the pivot item that `data` is, as pivot_values.h makes it for the pivot
+// engine's values, an error by its code.
 std::string ItemKey(const SourceData& data);
 
 struct WalkSourceRangeOptions {

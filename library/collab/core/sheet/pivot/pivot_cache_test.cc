@@ -10,6 +10,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/sheet/formula/error_code.h"
 #include "collab/core/sheet/object/workbook_range.h"
+#include "collab/core/sheet/pivot/pivot_values.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -214,7 +215,21 @@ TEST(PivotCache, KeysItemsByTheirExactValue) {
   EXPECT_NE(key(0), key(1e-7));
   EXPECT_NE(key(2), key(2.0000001));
   EXPECT_NE(key(1), ItemKey({.text = "1"}));
-  EXPECT_EQ(ItemKey({}), "EMP-");
+  // The cache's keys are the pivot values' keys: an empty cell is the empty text, an error is
+  // keyed by its code.
+  const struct {
+    SourceData data;
+    EffectiveCellValue value;
+  } same[] = {
+      {{}, EffectiveCellValue("")},
+      {{.text = "a b"}, EffectiveCellValue("a b")},
+      {{.kind = SourceData::Kind::kNumber, .number = 2.5}, EffectiveCellValue(2.5)},
+      {{.kind = SourceData::Kind::kBoolean, .boolean = true}, EffectiveCellValue(true)},
+      {{.kind = SourceData::Kind::kError, .text = "#N/A"},
+       EffectiveCellValue(formula::GetSTErrorCode(std::string("#N/A")))},
+  };
+  for (const auto& [data, value] : same) EXPECT_EQ(ItemKey(data), value.key) << value.key;
+  EXPECT_EQ(ItemKey({}), "STR-");
   EXPECT_EQ(GridRangeToRelativeHex(GridRange("s", Rect({1, 1}, {1, 1}))), "B2:B2");
 }
 

@@ -111,20 +111,28 @@ EffectiveCellValue::EffectiveCellValue(double value)
 EffectiveCellValue::EffectiveCellValue(STErrorCode code)
     : type(kErrorValue), error_value(code), key(GenerateKey()) {}
 
+std::string BooleanItemKey(bool value) { return value ? "BOL-1" : "BOL-0"; }
+
+std::string NumberItemKey(double value) {
+  return "NUM-" + numberformat::ShortestNumberText(value == 0 ? 0.0 : value).value_or("NaN");
+}
+
+std::string ErrorItemKey(STErrorCode code) { return Format("ERR-{}", static_cast<int32_t>(code)); }
+
+std::string TextItemKey(std::string_view text) { return "STR-" + std::string(text); }
+
 std::string EffectiveCellValue::GenerateKey() const {
   switch (type) {
     case kBooleanValue:
-      return *bool_value ? "BOL-1" : "BOL-0";
-    case kNumberValue: {
-      const double x = *number_value == 0 ? 0.0 : *number_value;
-      return "NUM-" + numberformat::ShortestNumberText(x).value_or("NaN");
-    }
+      return BooleanItemKey(*bool_value);
+    case kNumberValue:
+      return NumberItemKey(*number_value);
     case kErrorValue:
-      return Format("ERR-{}", static_cast<int32_t>(*error_value));
+      return ErrorItemKey(*error_value);
     case kStringValue:
-      return "STR-" + *string_value;
+      return TextItemKey(*string_value);
     default:
-      return "EMP-";
+      return std::string(kEmptyItemKey);
   }
 }
 

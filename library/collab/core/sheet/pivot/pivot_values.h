@@ -33,9 +33,20 @@ enum EffectiveValueType : int32_t {
   kStringValue = 4,
 };
 
-// A cell's value, immutable once made. Two values are one pivot item exactly when their keys are
-// equal: "BOL-0"/"BOL-1", "NUM-" and the shortest exact text of the number (-0 is 0), "ERR-" and
-// the error code, "STR-" and the text as it is, "EMP-" for no value.
+// The identity keys of pivot items, the one way that the cache's shared items and the pivot
+// engine's values are told apart: two values are one item exactly when their keys are equal.
+// "BOL-0"/"BOL-1", "NUM-" and the shortest exact text of the number (-0 is 0), "ERR-" and the error
+// code, "STR-" and the text as it is (the empty text, of an empty cell too, is "STR-"), "EMP-"
+// for no value. A number keeps every digit rather than six decimals: 2 and 2.0000001, or 0 and
+// 1e-7, are two items to spreadsheet programs, and one key would give the second value's records
+// the first one's item, changing the source data that the cache holds.
+inline constexpr std::string_view kEmptyItemKey = "EMP-";
+std::string BooleanItemKey(bool value);
+std::string NumberItemKey(double value);
+std::string ErrorItemKey(STErrorCode code);
+std::string TextItemKey(std::string_view text);
+
+// A cell's value, immutable once made, with its key as above.
 struct EffectiveCellValue {
   explicit EffectiveCellValue(std::string text);
   explicit EffectiveCellValue(const char* text) : EffectiveCellValue(std::string(text)) {}
