@@ -289,13 +289,9 @@ void ExportCustomSheetViews(const core::sheet::Workbook& workbook,
         *message.mutable_custom_sheet_views()->add_custom_sheet_view();
     written = view->view_data;
     if (written.has_filter_id() && extra != nullptr) {
-      const auto range = workbook.workbook_range_manager().Get(written.filter_id().value());
-      const auto* filter = dynamic_cast<const core::sheet::FilterRange*>(range.get());
-      if (filter != nullptr && filter->auto_filter()) {
-        const core::sheet::Rect& rect = filter->range().rect;
-        *written.mutable_auto_filter() =
-            ExportAutoFilter(*filter->auto_filter(),
-                             {rect.start.row, rect.start.col, rect.end.row, rect.end.col}, *extra);
+      if (std::optional<model::CTAutoFilter> filter = ExportAutoFilter(
+              workbook.workbook_range_manager(), written.filter_id().value(), *extra)) {
+        *written.mutable_auto_filter() = std::move(*filter);
         written.mutable_show_auto_filter()->set_value(true);
         written.mutable_filter()->set_value(written.auto_filter().filter_column_size() > 0);
       }
@@ -385,17 +381,9 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
     ExportConditionFormatting(worksheet->conditional_formatting_manager().formattings(), *extra,
                               {worksheet->row_count() - 1, worksheet->col_count() - 1}, message);
   }
-  if (!worksheet->filter_id().empty() && extra != nullptr) {
-    const auto range = workbook->workbook_range_manager().Get(worksheet->filter_id());
-    const auto* filter = dynamic_cast<const core::sheet::FilterRange*>(range.get());
-    if (filter == nullptr) {
-      LogPrint(LogLevel::kError, "exporter", "invalid filter id:{}", worksheet->filter_id());
-    } else if (filter->auto_filter()) {
-      const core::sheet::Rect& rect = filter->range().rect;
-      ExportWorksheetAutoFilter(*filter->auto_filter(),
-                                {rect.start.row, rect.start.col, rect.end.row, rect.end.col},
-                                *extra, message, hidden_rows);
-    }
+  if (extra != nullptr) {
+    ExportWorksheetAutoFilter(workbook->workbook_range_manager(), worksheet->filter_id(), *extra,
+                              message, hidden_rows);
   }
   ExportWorksheetTables(*workbook, *worksheet, *part_context, *relationships, message, hidden_rows);
   const LinkTargets targets = TargetsOf(*workbook, *part_context, *relationships);

@@ -42,22 +42,6 @@ std::vector<TablePtr> SortedTables(const core::sheet::Workbook& workbook) {
   return tables;
 }
 
-// The filter range of a table, or null after a log line when `id` names none.
-const core::sheet::FilterRange* TableFilter(const core::sheet::Workbook& workbook,
-                                            const std::string& id) {
-  const auto range = workbook.workbook_range_manager().Get(id);
-  const auto* filter = dynamic_cast<const core::sheet::FilterRange*>(range.get());
-  if (filter == nullptr) {
-    kLog.E("invalid table filter id:{}", id);
-    return nullptr;
-  }
-  if (!filter->auto_filter()) {
-    kLog.W("invalid table filter property filter id:{}", id);
-    return nullptr;
-  }
-  return filter;
-}
-
 CellRect RectOf(const core::sheet::Rect& rect) {
   return {rect.start.row, rect.start.col, rect.end.row, rect.end.col};
 }
@@ -96,8 +80,8 @@ void ExportWorksheetTables(const core::sheet::Workbook& workbook,
     SheetTableSource& source = tables.emplace_back();
     source.id = table->id;
     if (!table->table->has_workbook_range_id()) continue;
-    const core::sheet::FilterRange* filter =
-        TableFilter(workbook, table->table->workbook_range_id().value());
+    const core::sheet::FilterRange* filter = FindFilterRange(
+        workbook.workbook_range_manager(), table->table->workbook_range_id().value());
     if (filter == nullptr) continue;
     for (const google::protobuf::Int32Value& row : filter->auto_filter()->hidden_rows()) {
       source.hidden_rows.push_back(row.value());
@@ -130,10 +114,8 @@ ErrorOr<TreeNodePtr> TableVisitor::OnProcess(
            named.display_name().value());
     definition = &named;
   }
-  const auto filter = [&](std::string_view id) -> std::optional<model::CTAutoFilter> {
-    const core::sheet::FilterRange* range = TableFilter(*workbook, std::string(id));
-    if (range == nullptr) return std::nullopt;
-    return ExportAutoFilter(*range->auto_filter(), RectOf(range->range().rect), *extra);
+  const auto filter = [&](std::string_view id) {
+    return ExportAutoFilter(workbook->workbook_range_manager(), std::string(id), *extra);
   };
   ASSIGN_OR_RETURN(model::CTTableSml message,
                    ExportTable(*definition, RectOf(table->range.rect),

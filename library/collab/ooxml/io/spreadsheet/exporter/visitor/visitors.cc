@@ -17,6 +17,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/styles_part.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/workbook_part.h"
+#include "collab/ooxml/io/spreadsheet/exporter/worksheet/auto_filter.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -73,13 +74,8 @@ std::vector<CustomViewSource> CustomViews(const core::sheet::Workbook& workbook,
 void RegisterFilterDxfs(const core::sheet::Workbook& workbook, const std::string& filter_id,
                         model::CTStylesheet& stylesheet, WorkbookExtra& extra) {
   if (filter_id.empty()) return;
-  const auto range = workbook.workbook_range_manager().Get(filter_id);
-  if (range == nullptr) {
-    LogPrint(LogLevel::kError, "exporter", "invalid filter id:{}", filter_id);
-    return;
-  }
-  const auto* filter = dynamic_cast<const core::sheet::FilterRange*>(range.get());
-  if (filter != nullptr && filter->auto_filter()) {
+  if (const core::sheet::FilterRange* filter =
+          FindFilterRange(workbook.workbook_range_manager(), filter_id)) {
     RegisterAutoFilterDxfs(*filter->auto_filter(), stylesheet, extra);
   }
 }

@@ -63,11 +63,36 @@ model::CTAutoFilter ExportAutoFilter(const model::CTAutoFilter& filter, const Ce
   return copy;
 }
 
-void ExportWorksheetAutoFilter(const model::CTAutoFilter& filter, const CellRect& rect,
-                               const WorkbookExtra& extra, model::CTWorksheet& worksheet,
+const core::sheet::FilterRange* FindFilterRange(const core::sheet::WorkbookRangeManager& ranges,
+                                                const std::string& filter_id) {
+  const auto range = ranges.Get(filter_id);
+  const auto* filter = dynamic_cast<const core::sheet::FilterRange*>(range.get());
+  if (filter == nullptr || !filter->auto_filter()) {
+    LogPrint(LogLevel::kError, kTag, "invalid filter id:{}", filter_id);
+    return nullptr;
+  }
+  return filter;
+}
+
+std::optional<model::CTAutoFilter> ExportAutoFilter(const core::sheet::WorkbookRangeManager& ranges,
+                                                    const std::string& filter_id,
+                                                    const WorkbookExtra& extra) {
+  const core::sheet::FilterRange* filter = FindFilterRange(ranges, filter_id);
+  if (filter == nullptr) return std::nullopt;
+  const core::sheet::Rect& rect = filter->range().rect;
+  return ExportAutoFilter(*filter->auto_filter(),
+                          {rect.start.row, rect.start.col, rect.end.row, rect.end.col}, extra);
+}
+
+void ExportWorksheetAutoFilter(const core::sheet::WorkbookRangeManager& ranges,
+                               const std::string& filter_id, const WorkbookExtra& extra,
+                               model::CTWorksheet& worksheet,
                                std::unordered_set<int>& hidden_rows) {
-  *worksheet.mutable_auto_filter() = ExportAutoFilter(filter, rect, extra);
-  for (const auto& row : filter.hidden_rows()) hidden_rows.insert(row.value());
+  if (filter_id.empty()) return;
+  std::optional<model::CTAutoFilter> filter = ExportAutoFilter(ranges, filter_id, extra);
+  if (!filter) return;
+  for (const auto& row : filter->hidden_rows()) hidden_rows.insert(row.value());
+  *worksheet.mutable_auto_filter() = std::move(*filter);
 }
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

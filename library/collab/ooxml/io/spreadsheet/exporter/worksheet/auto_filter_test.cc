@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <unordered_set>
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -24,9 +26,23 @@ TEST(AutoFilter, ReferencesFollowTheFiltersBlock) {
   WorkbookExtra extra;
   extra.AddDxf(by_column.dxf());
 
+  core::sheet::WorkbookRangeManager ranges;
+  ranges.Set(std::make_shared<core::sheet::FilterRange>(
+      "f", core::sheet::GridRange("s", {0, 0}, {9, 3}), filter));
+  ranges.Set(std::make_shared<core::sheet::FilterRange>(
+      "bare", core::sheet::GridRange("s", {0, 0}, {9, 3}), std::nullopt));
+  // No id, an id of nothing and a range without a filter write nothing.
+  for (const char* id : {"", "gone", "bare"}) {
+    model::CTWorksheet untouched;
+    std::unordered_set<int> none;
+    ExportWorksheetAutoFilter(ranges, id, extra, untouched, none);
+    EXPECT_FALSE(untouched.has_auto_filter()) << id;
+    EXPECT_TRUE(none.empty()) << id;
+  }
+
   model::CTWorksheet worksheet;
   std::unordered_set<int> hidden;
-  ExportWorksheetAutoFilter(filter, {0, 0, 9, 3}, extra, worksheet, hidden);
+  ExportWorksheetAutoFilter(ranges, "f", extra, worksheet, hidden);
   const model::CTAutoFilter& written = worksheet.auto_filter();
   EXPECT_EQ(written.ref().value(), "A1:D10");
   EXPECT_EQ(written.sort_state().ref().value(), "A2:D10");
