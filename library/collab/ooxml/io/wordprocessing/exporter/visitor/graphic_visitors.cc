@@ -1,6 +1,6 @@
 #include "bedrock/logging/log.h"
-#include "bedrock/strings/ascii.h"
 #include "collab/core/doc/propertylist/base/list_modes.h"
+#include "collab/ooxml/io/base/chart/chart_helpers.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
@@ -37,16 +37,6 @@ std::shared_ptr<model::CTDiagramsGroup> GetDiagramGroup(const std::string& id,
   return std::make_shared<model::CTDiagramsGroup>(match.graphic_data->dgm_ex());
 }
 
-// The relationship type of a chart's workbook, by the extension of its file.
-std::string_view EmbedTypeOf(std::string_view location) {
-  const size_t dot = location.rfind('.');
-  const std::string extension =
-      dot == std::string_view::npos ? "" : ToLowerAscii(location.substr(dot + 1));
-  const bool ole =
-      extension == "bin" || extension == "doc" || extension == "xls" || extension == "ppt";
-  return ole ? reltype::kOleObject : reltype::kPackage;
-}
-
 // Relates a chart part to its colour style and style, in that order.
 void RelateStyles(PartContext& part, const model::CTChartGroup& group, const std::string& location,
                   RelationshipSet& relationships) {
@@ -62,9 +52,9 @@ void RelateStyles(PartContext& part, const model::CTChartGroup& group, const std
 std::string RelateWorkbook(PartContext& part, const std::string& stored,
                            RelationshipSet& relationships) {
   const std::string location = part.GetLocalResourceId(stored);
-  const std::string_view type = EmbedTypeOf(location);
+  std::string type = util::GetEmbedTypeByLocation(location);
   std::string id = part.CreatePartRelationshipID(type, location);
-  relationships.insert({std::string(type), id, location});
+  relationships.insert({std::move(type), id, location});
   return id;
 }
 
