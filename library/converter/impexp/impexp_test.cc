@@ -8,6 +8,7 @@
 #include "bedrock/nio/local/whole_file.h"
 #include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
+#include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
 #include "converter/impexp/sheet_importer_state.h"
@@ -35,6 +36,20 @@ TEST(ImpexpTest, ConvertToOOXMLRefusesAnUnknownKindBeforeItDecrypts) {
     EXPECT_EQ(ConvertToOOXML(encrypted, target, kind, config).code(), 0);
     EXPECT_EQ(*nio::ReadFile(nio::Path(target)), "package");
   }
+}
+
+// A kind that reads no file at all is unknown; a type of file that a kind does not read is not
+// supported; the exporters have their own code.
+TEST(ImpexpTest, TheRegistryRefusesAnUnknownKindAndATypeThatTheKindDoesNotRead) {
+  const auto unknown = static_cast<core::DocsType>(2);
+  const auto importer = Formats().BuildImporter(unknown, ImportFileType::kDocx);
+  EXPECT_EQ(importer.code(), 14001);
+  EXPECT_EQ(importer.error->message, "unknown type: 2");
+  const auto unread = Formats().BuildImporter(core::DocsType::kWord, ImportFileType::kXlsx);
+  EXPECT_EQ(unread.code(), 14020);
+  EXPECT_EQ(unread.error->message, "Not Supported File Type");
+  EXPECT_TRUE(Formats().BuildImporter(core::DocsType::kSheet, ImportFileType::kXlsx).ok());
+  EXPECT_EQ(Formats().BuildExporter(unknown).error->message, "unknown type: 2");
 }
 
 // A streamed import answers its failure whole: the words name the source, and the causes beneath

@@ -4,6 +4,7 @@ namespace brevane::docs::ooxml {
 namespace {
 
 constexpr ErrorConst kUnsupportedFileType{14020, "Not Supported File Type"};
+constexpr ErrorConst kUnknownImporter{14001, "unknown type"};
 constexpr ErrorConst kUnknownExporter{15001, "unknown type"};
 
 }  // namespace
@@ -11,8 +12,13 @@ constexpr ErrorConst kUnknownExporter{15001, "unknown type"};
 ErrorOr<std::shared_ptr<importer::Importer>> FormatRegistry::BuildImporter(
     core::DocsType kind, ImportFileType type) const {
   const auto found = importers_.find({kind, type});
-  if (found == importers_.end()) return kUnsupportedFileType();
-  return found->second();
+  if (found != importers_.end()) return found->second();
+  // The keys are ordered by kind first: the first key at or after (kind, the least type).
+  const auto of_kind = importers_.lower_bound({kind, ImportFileType{}});
+  if (of_kind == importers_.end() || of_kind->first.first != kind) {
+    return kUnknownImporter("{}: {}", kUnknownImporter.message, static_cast<int32_t>(kind));
+  }
+  return kUnsupportedFileType();
 }
 
 std::vector<core::DocsType> FormatRegistry::KindsReading(ImportFileType type) const {

@@ -34,8 +34,9 @@ class FormatRegistry {
     exporters_[kind] = Make<exporter::OOXMLExporter, Exporter>;
   }
 
-  // A new importer without listeners, or 14020 "Not Supported File Type" for a type of file that
-  // the kind does not read.
+  // A new importer without listeners; 14001 "unknown type: " and the kind for a kind that reads
+  // no type of file, and 14020 "Not Supported File Type" for a type of file that the kind does
+  // not read.
   ErrorOr<std::shared_ptr<importer::Importer>> BuildImporter(core::DocsType kind,
                                                              ImportFileType type) const;
   // The kinds that have an importer for `type`, in the order of DocsType.
