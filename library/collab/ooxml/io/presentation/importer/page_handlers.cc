@@ -33,10 +33,18 @@ constexpr Logger kNotesMasterLog{"CTNotesMasterHandler"};
 constexpr Logger kNotesLog{"CTNotesSlideHandler"};
 constexpr Logger kShapeLog{"SlideImporterUtils"};
 
-// The first guide list of the first extension that has one.
+// The first guide list of the first extension that has one: the presentation's guides.
 std::optional<model::CTExtendedGuideList> FirstGuideList(const model::EGExtensionListPml& list) {
   for (const model::CTExtensionPml& extension : list.ext()) {
     if (extension.sld_guide_lst_size() > 0) return extension.sld_guide_lst(0);
+  }
+  return std::nullopt;
+}
+
+// The first guide list of the last extension that has one: a master's or a layout's guides.
+std::optional<model::CTExtendedGuideList> LastGuideList(const model::EGExtensionListPml& list) {
+  for (auto extension = list.ext().rbegin(); extension != list.ext().rend(); ++extension) {
+    if (extension->sld_guide_lst_size() > 0) return extension->sld_guide_lst(0);
   }
   return std::nullopt;
 }
@@ -296,7 +304,7 @@ ErrorRef EndSlideMaster(const PartContextPtr& context,
   if (master->has_clr_map()) *properties->mutable_clr_map() = master->clr_map();
   if (master->has_tx_styles()) *properties->mutable_tx_styles() = master->tx_styles();
   if (master->has_hf()) *properties->mutable_hf() = master->hf();
-  if (auto guides = FirstGuideList(master->ext_lst().eg_extension_list_pml())) {
+  if (auto guides = LastGuideList(master->ext_lst().eg_extension_list_pml())) {
     *properties->mutable_slide_guide_list() = std::move(*guides);
   }
   command->AppendMutation(std::make_shared<SetPagePropertiesMutation>(
@@ -332,7 +340,7 @@ ErrorRef EndSlideLayout(const PartContextPtr& context,
   if (layout->eg_child_slide().has_clr_map_ovr()) {
     *properties->mutable_clr_map_ovr() = layout->eg_child_slide().clr_map_ovr();
   }
-  if (auto guides = FirstGuideList(layout->ext_lst().eg_extension_list_pml())) {
+  if (auto guides = LastGuideList(layout->ext_lst().eg_extension_list_pml())) {
     *properties->mutable_slide_guide_list() = std::move(*guides);
   }
   command->AppendMutation(std::make_shared<SetPagePropertiesMutation>(

@@ -108,6 +108,40 @@ TEST_F(PresentationImportTest, ReadsTheDeckInThePresentationsOrder) {
   EXPECT_NE(pages[2]->page_id(), pages[3]->page_id());
 }
 
+// A master or a layout whose extensions carry several guide lists keeps the last extension's.
+TEST_F(PresentationImportTest, AMasterAndALayoutTakeTheGuidesOfTheirLastExtension) {
+  const auto guides = [](std::string_view position) {
+    return "<p:ext uri=\"{27BBF7A9-308A-43DC-89C8-2F10F3537804}\"><p15:sldGuideLst "
+           "xmlns:p15=\"http://schemas.microsoft.com/office/powerpoint/2012/main\"><p15:guide "
+           "id=\"1\" pos=\"" +
+           std::string(position) + "\"/></p15:sldGuideLst></p:ext>";
+  };
+  const std::string extensions =
+      "<p:extLst>" + guides("100") + "<p:ext uri=\"{other}\"/>" + guides("200") + "</p:extLst>";
+  Files files = Deck(1);
+  for (auto& [name, content] : files) {
+    if (name == "ppt/slideMasters/slideMaster1.xml") {
+      content.insert(content.rfind("</p:sldMaster>"), extensions);
+    } else if (name == "ppt/slideLayouts/slideLayout1.xml") {
+      content.insert(content.rfind("</p:sldLayout>"), extensions);
+    }
+  }
+  const auto recorder = Import(files);
+  int pages = 0;
+  for (const auto* properties : All<core::slide::SetPagePropertiesMutation>(recorder)) {
+    const pb::SlideMasterProperties* master = properties->slide_master_properties();
+    const pb::SlideLayoutProperties* layout = properties->slide_layout_properties();
+    const model::CTExtendedGuideList* list = master   ? &master->slide_guide_list()
+                                             : layout ? &layout->slide_guide_list()
+                                                      : nullptr;
+    if (list == nullptr) continue;
+    ++pages;
+    ASSERT_EQ(list->guide_size(), 1);
+    EXPECT_EQ(list->guide(0).pos().value(), 200);
+  }
+  EXPECT_EQ(pages, 2);
+}
+
 TEST_F(PresentationImportTest, FindsElementsByNamespaceWhateverTheirPrefix) {
   EXPECT_EQ(Kinds(*Import(Deck(1, "pml"))), Kinds(*Import(Deck(1))));
 }
