@@ -59,16 +59,6 @@ std::shared_ptr<model::CTPivotTableDefinition> PivotTableCache::GetTableDefiniti
   return found == tables_.end() ? nullptr : found->second.definition;
 }
 
-core::sheet::GridRange PivotTableCache::GetMaxPivotTableRangeByRowIndex(int64_t row) const {
-  for (const std::string& id : order_) {
-    const std::optional<core::sheet::Rect>& location = tables_.find(id)->second.location;
-    if (location && location->start.row <= row && row <= location->end.row) {
-      return core::sheet::GridRange("", *location);
-    }
-  }
-  return core::sheet::GridRange("", core::sheet::Rect({-1, -1}, {-1, -1}));
-}
-
 std::vector<core::sheet::Rect> PivotTableCache::Areas() const {
   std::vector<core::sheet::Rect> areas;
   for (const std::string& id : order_) {

@@ -32,9 +32,6 @@ class PivotTableCache {
   std::string GetCacheId(const std::string& table_id) const;
   std::shared_ptr<model::CTPivotTableDefinition> GetTableDefinitionByTableId(
       const std::string& table_id) const;
-  // The location of the first table, in part order, whose rows hold `row`; a range with an empty
-  // sheet id and invalid corners when none does.
-  core::sheet::GridRange GetMaxPivotTableRangeByRowIndex(int64_t row) const;
 
   // The source of a cache definition: its sheet and block, or a defined name, a table name or a
   // sheet-qualified reference in `name`. Fails with code 22 when its sheet is not known.

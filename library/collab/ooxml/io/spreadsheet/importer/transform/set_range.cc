@@ -750,6 +750,9 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
   const int64_t slice_rows = slice.slice_rows;
   CellDeltas deltas;
+  // A slice is never lengthened to keep a pivot table's rows together: a sheet's pivot tables are
+  // committed after all of its slices, so that none is cut between two of them, and a streamed
+  // import leaves the cells that they cover out of the slices.
   const int64_t last_row = std::min(slice.start_row + slice_rows - 1, used.end.row);
   while (slice.row_cursor < rows.size()) {
     model::CTRowSml& row = rows[static_cast<int>(slice.row_cursor)];
