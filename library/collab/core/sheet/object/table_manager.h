@@ -20,8 +20,11 @@ struct Table {
 };
 
 // Every table of the workbook by id, with one R-tree of table blocks per sheet. Stored tables are
-// the manager's own copies and never change: a change stores a new one. Refused calls change
-// nothing; ranges are not checked.
+// the manager's own copies and never change: a change, a row or column edit included, stores a
+// new one, so a table fetched before it keeps the range that it had, and a caller fetches the
+// table again to see the edit. A record that a caller holds thus never changes under it, whatever
+// is applied meanwhile, and needs no copy to stand for the state before a change. Refused calls
+// change nothing; ranges are not checked.
 class TableManager {
  public:
   using Tables = absl::flat_hash_map<std::string, std::shared_ptr<const Table>>;

@@ -52,7 +52,11 @@ class PageManager {
   void RemoveSlide(const std::string& id);
   // The id is not consulted.
   void MoveSlide(const std::string& id, int32_t from, int32_t to);
-  // A temporary slide is a slide too; HasLoaded tells them apart.
+  // A temporary slide is a slide too, a Slide whose shape tree is still empty; HasLoaded tells
+  // them apart. The lookups, slides() and those of notes pages hand temporary pages out with the
+  // loaded ones: a rebuild binds its sections to slides by position before it loads them, and the
+  // frame of a presentation that is only partly loaded still lists every slide, so leaving them
+  // out would unbind the sections and drop the slides that were not yet needed.
   ErrorOr<Slide> GetSlideById(const std::string& id) const;
   ErrorOr<Slide> GetSlideByIndex(uint64_t index) const;
   ErrorOr<uint64_t> GetSlideIndexById(const std::string& id) const;
