@@ -259,6 +259,73 @@ bool ExportUnsignedInt(const ExportPtr&, bool&, const model::CTUnsignedInt& numb
   return false;
 }
 
+// ---- The shapes, groups and canvases of Strict drawings ----
+
+// Strict files write the shapes, groups and canvases of a drawing, and the elements inside them, in
+// the drawing namespace; transitional files write them in the namespaces of Word 2010's shapes,
+// groups and canvases, which is what the model holds and the export writes.
+constexpr NamespaceId kDrawingNs = NamespaceIdOfPrefix("wp");
+
+struct TransitionalName {
+  std::string_view local;
+  std::string_view prefix;  // The namespace of the element and of those inside it.
+};
+constexpr TransitionalName kShapeRoots[] = {
+    {"wsp", "wps"}, {"wgp", "wpg"}, {"grpSp", "wpg"}, {"wpc", "wpc"}};
+
+std::string_view TransitionalUri(std::string_view prefix) {
+  if (prefix == "wps") return MainUriOfPrefix("wps");
+  if (prefix == "wpg") return MainUriOfPrefix("wpg");
+  return MainUriOfPrefix("wpc");
+}
+
+// The namespace of `node`: by its declarations in a tree that was read, by its prefix, which is
+// ours, in one being written.
+const NamespaceBinding* BindingOf(const TreeNode& node) {
+  return node.namespaces ? node.namespaces->Find(node.prefix()) : nullptr;
+}
+bool InDrawingNamespace(const TreeNode& node) {
+  const NamespaceBinding* binding = BindingOf(node);
+  return binding ? binding->id == kDrawingNs : node.prefix() == "wp";
+}
+// Puts `node` under `prefix`, bound to `uri` where the tree was read.
+void Rename(TreeNode& node, std::string_view prefix, std::string_view uri) {
+  node.name = std::string(prefix) + ":" + std::string(node.local_name());
+  if (node.namespaces) {
+    const NamespaceBinding declared[] = {{prefix, uri}};
+    node.namespaces = node.namespaces->With(declared);
+  }
+}
+
+// Renames the Strict elements below `data`, an a:graphicData, as a transitional file has them;
+// anything else, such as a picture or the content of a text box, keeps its names. Does not
+// recurse, however deep the groups.
+void ShapesAsTransitional(TreeNode& data) {
+  std::vector<std::pair<TreeNode*, std::string_view>> pending;  // With the namespace around it.
+  for (const TreeNodePtr& child : data.children) {
+    if (child) pending.emplace_back(child.get(), std::string_view());
+  }
+  while (!pending.empty()) {
+    auto [node, around] = pending.back();
+    pending.pop_back();
+    if (!InDrawingNamespace(*node)) continue;
+    std::string_view prefix = around;
+    for (const TransitionalName& root : kShapeRoots) {
+      if (node->local_name() == root.local) prefix = root.prefix;
+    }
+    if (prefix.empty()) continue;
+    Rename(*node, prefix, TransitionalUri(prefix));
+    for (const TreeNodePtr& child : node->children) {
+      if (child) pending.emplace_back(child.get(), prefix);
+    }
+  }
+}
+
+bool ImportStrictShapes(const ImportPtr&, bool&, TreeNodePtr& node, model::CTGraphicalObjectData&) {
+  if (node) ShapesAsTransitional(*node);
+  return false;
+}
+
 // The namespace that names the kind of the content, by its main URI: a Strict file names it by the
 // Strict one, which a transitional file must not carry, as readers take the kind by that text.
 bool ImportGraphicData(const ImportPtr&, bool&, TreeNodePtr&, model::CTGraphicalObjectData& data) {
@@ -268,9 +335,11 @@ bool ImportGraphicData(const ImportPtr&, bool&, TreeNodePtr&, model::CTGraphical
   return false;
 }
 
-// The namespace of the content, unless the model gave one.
+// The namespace of the content, unless the model gave one. A model that a Strict file was imported
+// into before holds its shapes as the file named them.
 bool ExportGraphicData(const ExportPtr& context, bool&, const model::CTGraphicalObjectData&,
                        TreeNodePtr& node) {
+  if (node) ShapesAsTransitional(*node);
   if (!node || node->children.empty() || node->attributes.Contains("uri")) return false;
   const std::string_view prefix = node->children.front()->prefix();
   const NamespaceMapPtr& map =
@@ -307,6 +376,7 @@ constexpr rio::ObserverHooks kHooks[] = {
          model::CTExtensionListDmlC,
          [](const model::CTExtensionListDmlC& list) -> const auto& { return list.ext(); }>>()},
     {.type = "CTGraphicalObjectData",
+     .import_before = rio::MakeObserveImportFunc<ImportStrictShapes>(),
      .import_after = rio::MakeObserveImportFunc<ImportGraphicData>(),
      .export_after = rio::MakeObserveExportFunc<ExportGraphicData>()},
 };

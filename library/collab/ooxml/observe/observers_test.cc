@@ -557,6 +557,33 @@ TEST(DrawingValueObserversTest, BringsValuesIntoRange) {
   EXPECT_EQ(reference->attributes.Get("idx"), "2147483647");
 }
 
+// A model that a Strict file was read into holds its shapes as the file named them, in the
+// drawing namespace; the export writes them in the namespaces of Word 2010's shapes, groups and
+// canvases, and leaves the pictures and the text boxes' content as they are.
+TEST(ChartObserversTest, WritesTheShapesOfStrictDrawingsInTheirTransitionalNamespaces) {
+  ExportFixture fixture;
+  model::CTGraphicalObjectData data;
+  auto node = MakeNode("a:graphicData");
+  auto group = MakeNode("wp:wgp");
+  auto shape = MakeNode("wp:wsp");
+  auto box = MakeNode("wp:txbx");
+  AppendChild(box, MakeNode("w:txbxContent"));
+  AppendChild(shape, box);
+  AppendChild(group, MakeNode("wp:grpSpPr"));
+  AppendChild(group, shape);
+  AppendChild(group, MakeNode("pic:pic"));
+  AppendChild(node, group);
+  node = fixture.ExportAfter("CTGraphicalObjectData", data, node);
+  EXPECT_EQ(group->name, "wpg:wgp");
+  EXPECT_EQ(group->children[0]->name, "wpg:grpSpPr");
+  EXPECT_EQ(shape->name, "wps:wsp");
+  EXPECT_EQ(box->name, "wps:txbx");
+  EXPECT_EQ(box->children[0]->name, "w:txbxContent");
+  EXPECT_EQ(group->children[2]->name, "pic:pic");
+  EXPECT_EQ(node->attributes.Get("uri"),
+            "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup");
+}
+
 TEST(ChartObserversTest, WritesAndReadsTheStyleAlternatives) {
   ExportFixture fixture;
   model::CTChartSpace chart;

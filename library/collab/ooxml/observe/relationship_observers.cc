@@ -103,21 +103,9 @@ bool ExportVmlPicture(const ExportPtr& context, bool&, T& message, TreeNodePtr&)
   return false;
 }
 
-// The image of a VML shape: a picture of the source package, or one that the export's resources
-// know, is embedded, and is left out where its file is gone. Any other reference is the address
-// of a picture linked from outside the package, as Word's "Link to File" and the results of
-// INCLUDEPICTURE fields write it, which stays linked.
 bool ExportImageData(const ExportPtr& context, bool&, model::CTImageData& message, TreeNodePtr&) {
   if (!HasExportTarget(*context)) return false;
-  if (message.has_id() && !message.id().value().empty()) {
-    constexpr std::string_view kPackageScheme = "docx:";
-    const std::string& id = message.id().value();
-    std::string local = GetLocalResourceId(context->part_context, id);
-    const bool linked = (local.empty() || local == id) && !id.starts_with(kPackageScheme) &&
-                        !context->part_context->package_context()->FindAssetFile(id);
-    if (!linked) message.mutable_id()->set_value(std::move(local));
-    Relate(*context, message.mutable_id(), reltype::kImage, /*external=*/linked);
-  }
+  RelateLocal(*context, message.has_id() ? message.mutable_id() : nullptr, reltype::kImage);
   Relate(*context, message.has_href() ? message.mutable_href() : nullptr, reltype::kImage,
          /*external=*/true);
   return false;

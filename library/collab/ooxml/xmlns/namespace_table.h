@@ -126,6 +126,8 @@ inline constexpr NamespaceAlias kNamespaceAliases[] = {
     {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/3/main"},
     {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/5/main"},
     {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/6/main"},
+    // Word's Strict files write the content of a text box as wne:txbxContent.
+    {"w", "http://schemas.microsoft.com/office/word/2006/wordml"},
     {"w15", "http://schemas.microsoft.com/office/word/2010/11/wordml"},
 };
 
