@@ -51,6 +51,14 @@ def threads(path):
     return sorted(found)
 
 
+def words_of(author, text):
+    """A note's words without the line of its author that opens it."""
+    heading = f"{author}:"
+    if author and text.startswith(heading):
+        return text[len(heading):].lstrip("\n")
+    return text
+
+
 def with_comments():
     for path in sorted(CORPUS.glob("*.xlsx")):
         try:
@@ -80,11 +88,16 @@ class CommentsCorpusTest(unittest.TestCase):
                 before, after = notes(source), notes(output)
                 self.assertEqual(sorted(before), sorted(after))
                 # Every comment is a thread once written: a note's author is its thread's person.
+                # A note that opens with its author's name and a colon, as spreadsheet programs
+                # write one, gives its thread the words after them; the note beside the thread
+                # shows the author that way whether the source's did or not.
                 expected = threads(source)
                 for (sheet, cell), (author, text) in before.items():
                     if not (author or "").startswith("tc="):
-                        self.assertEqual(after[sheet, cell][1], text, (sheet, cell))
-                        expected.append((cell, author or "", text))
+                        words = words_of(author or "", text)
+                        shown = f"{author}:\n{words}" if author else words
+                        self.assertEqual(after[sheet, cell][1], shown, (sheet, cell))
+                        expected.append((cell, author or "", words))
                 self.assertEqual(sorted(expected), threads(output))
                 checked += 1
         self.assertGreater(checked, 0)
