@@ -36,6 +36,7 @@ constexpr ReferenceField kReferenceFields[] = {
     {"CTSVGBlip", "embed", ReferenceKind::kImage},
     {"CTPictureLayer", "embed", ReferenceKind::kImage},
     {"CTImageData", "id", ReferenceKind::kImage},
+    {"CTImageData", "id", ReferenceKind::kShapeImage},
     {"CTImageData", "relid", ReferenceKind::kImage},
     {"CTFillVmlM", "id", ReferenceKind::kImage},
     {"CTFillVmlM", "relid", ReferenceKind::kImage},
@@ -143,6 +144,8 @@ TypeTable& TableOf(ReferenceKind kind) {
       return Table<ReferenceKind::kWorkbook>();
     case ReferenceKind::kObject:
       return Table<ReferenceKind::kObject>();
+    case ReferenceKind::kShapeImage:
+      return Table<ReferenceKind::kShapeImage>();
     case ReferenceKind::kLinkedImage:
       break;
   }

@@ -1,6 +1,7 @@
 #include "converter/word/handler/resource.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,14 +50,27 @@ std::string Lookup(const std::unordered_map<std::string, std::string>& table,
 }
 
 // The resources of `kinds` that the document names by something other than a file that exists,
-// each once, in the order of first use.
+// each once, in the order of first use; those only linked to, where the export cannot embed them,
+// are not among them.
 std::vector<std::string> Unfound(const core::doc::Document& document,
                                  std::initializer_list<ReferenceKind> kinds) {
+  // The times that each reference is only linked to, which the count of its uses must exceed.
+  std::unordered_map<std::string, size_t> linked;
+  for (std::string& reference : ListDocumentReferences(document, ReferenceKind::kShapeImage)) {
+    ++linked[std::move(reference)];
+  }
   std::vector<std::string> unfound;
   std::unordered_set<std::string> seen;
   for (const ReferenceKind kind : kinds) {
     for (std::string& reference : ListDocumentReferences(document, kind)) {
-      if (reference.empty() || !seen.insert(reference).second || IsFileExist(reference)) continue;
+      if (reference.empty() || seen.contains(reference) || IsFileExist(reference)) continue;
+      if (kind == ReferenceKind::kImage) {
+        if (auto found = linked.find(reference); found != linked.end() && found->second > 0) {
+          --found->second;
+          continue;
+        }
+      }
+      seen.insert(reference);
       unfound.push_back(std::move(reference));
     }
   }
@@ -67,9 +81,15 @@ std::string Counted(size_t count, std::string_view one, std::string_view many) {
   return Format("{} {}", count, count == 1 ? one : many);
 }
 
+void Report(const std::vector<std::string>& urls,
+            google::protobuf::RepeatedPtrField<pb::ResourceMapping>& mappings) {
+  for (const std::string& url : urls) mappings.Add()->mutable_from()->set_value(url);
+}
+
 // An export given neither way to find the files of resources writes none of those that the model
-// names by URL; it says how many, and why, once.
-void WarnOfUnfoundResources(const core::doc::Document& document) {
+// names by URL. It says how many, and why, in one warning, and lists them in `data`, each by its
+// `from` alone, since an answer that printed much carries only the Base64 of its start.
+void ReportUnfoundResources(DocContext& ctx, const core::doc::Document& document) {
   const std::vector<std::string> pictures = Unfound(document, {ReferenceKind::kImage});
   const std::vector<std::string> attachments =
       Unfound(document, {ReferenceKind::kWorkbook, ReferenceKind::kObject});
@@ -81,6 +101,10 @@ void WarnOfUnfoundResources(const core::doc::Document& document) {
       Counted(pictures.size(), "picture", "pictures"),
       Counted(attachments.size(), "attachment", "attachments"),
       pictures.empty() ? attachments.front() : pictures.front());
+  auto data = std::make_shared<pb::Data>();
+  Report(pictures, *data->mutable_imagemappings());
+  Report(attachments, *data->mutable_attachmentmappings());
+  ctx.data = std::move(data);
 }
 
 }  // namespace
@@ -199,7 +223,9 @@ ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) 
     RETURN_IF_ERROR(data);
     return ProcessExportResource(ctx, *data);
   }
-  if (const core::doc::Document* document = DocumentOf(*ctx)) WarnOfUnfoundResources(*document);
+  if (const core::doc::Document* document = DocumentOf(*ctx)) {
+    ReportUnfoundResources(*ctx, *document);
+  }
   return {};
 }
 

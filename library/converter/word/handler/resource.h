@@ -18,7 +18,8 @@ namespace brevane::docs::converter::word::handler {
 // response, once each, and the job ends there without a model file.
 //
 // Export: with both patterns (and `tmp_path`, else 1081), pictures are found by their name after
-// the pattern and attachments rewritten likewise; with `res_path`, by its mappings.
+// the pattern and attachments rewritten likewise; with `res_path`, by its mappings; with neither,
+// those that the model names by URL are left out, and the response lists them by their `from`.
 class ResourceHandler final : public DocHandler {
  public:
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;

@@ -101,6 +101,8 @@ ErrorRef StampEverySection(core::doc::Document& document, const model::CTPicture
     if (command->mutations().empty()) continue;
     core::doc::DocumentCommandExecutor executor;
     auto result = executor.ExecuteCommand(document, *command);
+    // A command that fails fails the export: ignoring it would answer 0 for a document whose pages
+    // leave unmarked.
     if (!result.ok()) {
       const int32_t code = result.error.code();
       return MakeError(

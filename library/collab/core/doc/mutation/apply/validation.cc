@@ -73,7 +73,9 @@ std::map<int64_t, char16_t> TableMarksIn(const Document& document, int64_t start
 
 // Why deleting [start, end) would leave the marks of a table that it cuts into unbalanced; empty
 // when it takes whole tables, whole rows of one table or whole cells of one row, or cuts none.
-// A mark without a partner, as a damaged document has, may go.
+// A mark without a partner, as a damaged document has, may go. A deletion that leaves a row or a
+// table without cells is allowed: two concurrent edits that each delete one cell of a two-cell row
+// are each sound alone, and refusing the second would keep them from converging.
 std::string TableCut(const Document& document, int64_t start, int64_t end) {
   const std::map<int64_t, char16_t> marks = TableMarksIn(document, start, end);
   if (marks.empty()) return {};
