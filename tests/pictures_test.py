@@ -232,24 +232,17 @@ class PicturesTest(unittest.TestCase):
         assert_clean(self, self.job(IMPORT, self.source, model, out_type=JSON, **flags))
         response = self.job(EXPORT, model, output)
         self.assertEqual(response["retCode"], 0, response)
-        # The images of VML shapes (the picture, the object's preview, the bullet) stay linked to
-        # their URLs; the pictures of the inline, the group and the header go.
-        self.assertIn("W/ResourceHandler:3 pictures and 2 attachments are left out: the export has "
+        self.assertIn("W/ResourceHandler:6 pictures and 2 attachments are left out: the export has "
                       "neither res_path nor img_uri_pattern and att_uri_pattern, which say where "
                       "the files of resources that the model names by URL are; the first is "
                       f"{IMAGE_HOST}/", program.printed(response))
         # The answer lists them too, which a caller reads without decoding the message.
         data = response["data"]
-        self.assertEqual([len(data["imageMappings"]), len(data["attachmentMappings"])], [3, 2])
+        self.assertEqual([len(data["imageMappings"]), len(data["attachmentMappings"])], [6, 2])
         for mapping in data["imageMappings"] + data["attachmentMappings"]:
             self.assertEqual(list(mapping), ["from"], mapping)
         self.assertTrue(data["imageMappings"][0]["from"].startswith(f"{IMAGE_HOST}/"), data)
-        with zipfile.ZipFile(output) as archive:
-            linked = [r.get("Target") for part in archive.namelist() if part.endswith(".rels")
-                      for r in ElementTree.fromstring(archive.read(part))
-                      if r.get("TargetMode") == "External"]
-        self.assertEqual(len(linked), 3, linked)
-        self.assertTrue(all(target.startswith(f"{IMAGE_HOST}/") for target in linked), linked)
+        self.assertEqual(referred(output), {})
         self.assertEqual(dangling(output), [])
         # Given the way, it finds them all and says nothing of it.
         response = self.job(EXPORT, model, output, **flags)

@@ -36,7 +36,6 @@ constexpr ReferenceField kReferenceFields[] = {
     {"CTSVGBlip", "embed", ReferenceKind::kImage},
     {"CTPictureLayer", "embed", ReferenceKind::kImage},
     {"CTImageData", "id", ReferenceKind::kImage},
-    {"CTImageData", "id", ReferenceKind::kShapeImage},
     {"CTImageData", "relid", ReferenceKind::kImage},
     {"CTFillVmlM", "id", ReferenceKind::kImage},
     {"CTFillVmlM", "relid", ReferenceKind::kImage},
@@ -144,8 +143,6 @@ TypeTable& TableOf(ReferenceKind kind) {
       return Table<ReferenceKind::kWorkbook>();
     case ReferenceKind::kObject:
       return Table<ReferenceKind::kObject>();
-    case ReferenceKind::kShapeImage:
-      return Table<ReferenceKind::kShapeImage>();
     case ReferenceKind::kLinkedImage:
       break;
   }

@@ -15,10 +15,8 @@
 namespace brevane::docs::converter::word {
 
 // kLinkedImage is the link of a DrawingML picture (a:blip r:link): the address of a file outside
-// the package, or the id of the picture that the blip embeds as well. kShapeImage is the image of a
-// VML shape (v:imagedata r:id), one of the kImage references, which the export links to where it
-// cannot embed it.
-enum class ReferenceKind : uint8_t { kImage, kWorkbook, kObject, kLinkedImage, kShapeImage };
+// the package, or the id of the picture that the blip embeds as well.
+enum class ReferenceKind : uint8_t { kImage, kWorkbook, kObject, kLinkedImage };
 
 // Takes one stored reference and answers its replacement; an empty answer keeps it. A reference
 // that occurs twice is offered twice.

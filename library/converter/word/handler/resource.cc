@@ -50,27 +50,14 @@ std::string Lookup(const std::unordered_map<std::string, std::string>& table,
 }
 
 // The resources of `kinds` that the document names by something other than a file that exists,
-// each once, in the order of first use; those only linked to, where the export cannot embed them,
-// are not among them.
+// each once, in the order of first use.
 std::vector<std::string> Unfound(const core::doc::Document& document,
                                  std::initializer_list<ReferenceKind> kinds) {
-  // The times that each reference is only linked to, which the count of its uses must exceed.
-  std::unordered_map<std::string, size_t> linked;
-  for (std::string& reference : ListDocumentReferences(document, ReferenceKind::kShapeImage)) {
-    ++linked[std::move(reference)];
-  }
   std::vector<std::string> unfound;
   std::unordered_set<std::string> seen;
   for (const ReferenceKind kind : kinds) {
     for (std::string& reference : ListDocumentReferences(document, kind)) {
-      if (reference.empty() || seen.contains(reference) || IsFileExist(reference)) continue;
-      if (kind == ReferenceKind::kImage) {
-        if (auto found = linked.find(reference); found != linked.end() && found->second > 0) {
-          --found->second;
-          continue;
-        }
-      }
-      seen.insert(reference);
+      if (reference.empty() || !seen.insert(reference).second || IsFileExist(reference)) continue;
       unfound.push_back(std::move(reference));
     }
   }
