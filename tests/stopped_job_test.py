@@ -13,6 +13,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import zipfile
 import unittest
 
 import docx
@@ -319,25 +320,36 @@ class StoppedSheetJobTest(unittest.TestCase):
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
 
     def test_a_job_stopped_while_it_saves_its_package_leaves_no_file(self):
-        with tempfile.TemporaryDirectory() as folder:
-            out = pathlib.Path(folder)
-            (out / "result.xlsx").write_bytes(b"an earlier result")
-            job = self.start({"doc_type": SHEET, "cmd_type": EXPORT, "src_path": self.model,
-                              "dst_path": out / "result.xlsx"})
-            # Until the package is being written beside its result.
-            deadline = time.monotonic() + 60
-            while len(os.listdir(out)) < 2:
-                self.assertLess(time.monotonic(), deadline, "the package was never saved")
-                if job.poll() is not None:
-                    self.fail(f"the job ended first: {job.communicate()}")
-                time.sleep(0.001)
-            job.send_signal(signal.SIGTERM)
-            output, errors = job.communicate(timeout=60)
-            self.assertEqual(job.returncode, 0, errors)
-            answer = program.answer(output)
-            self.assertEqual(answer["retCode"], 1093, answer)
-            self.assertEqual(os.listdir(out), ["result.xlsx"])
-            self.assertEqual((out / "result.xlsx").read_bytes(), b"an earlier result")
+        # The stop is sent once the package is being written beside its result; on a busy machine
+        # the job may finish renaming it into place first, when its answer is 0 and the result is
+        # whole. Either way nothing is left half written; the stop must land mid-save at least once.
+        stopped = 0
+        for _ in range(8):
+            with tempfile.TemporaryDirectory() as folder:
+                out = pathlib.Path(folder)
+                (out / "result.xlsx").write_bytes(b"an earlier result")
+                job = self.start({"doc_type": SHEET, "cmd_type": EXPORT, "src_path": self.model,
+                                  "dst_path": out / "result.xlsx"})
+                # Until the package is being written beside its result.
+                deadline = time.monotonic() + 60
+                while len(os.listdir(out)) < 2:
+                    self.assertLess(time.monotonic(), deadline, "the package was never saved")
+                    if job.poll() is not None:
+                        self.fail(f"the job ended first: {job.communicate()}")
+                    time.sleep(0.001)
+                job.send_signal(signal.SIGTERM)
+                output, errors = job.communicate(timeout=60)
+                self.assertEqual(job.returncode, 0, errors)
+                answer = program.answer(output)
+                self.assertEqual(os.listdir(out), ["result.xlsx"])
+                if answer["retCode"] == 0:
+                    self.assertTrue(zipfile.is_zipfile(out / "result.xlsx"))
+                    continue
+                self.assertEqual(answer["retCode"], 1093, answer)
+                self.assertEqual((out / "result.xlsx").read_bytes(), b"an earlier result")
+                stopped += 1
+                break
+        self.assertGreater(stopped, 0, "no stop landed while the package was saved")
 
     def test_a_streamed_job_stopped_midway_ends_its_stream_with_a_failure_frame(self):
         with tempfile.TemporaryDirectory() as folder:
