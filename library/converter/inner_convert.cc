@@ -113,6 +113,15 @@ std::shared_ptr<ImportEventHandler> InitKindHandler(
   return handler;
 }
 
+// The job's data, with what its import left out beside what the job reported.
+std::shared_ptr<pb::Data> AnswerData(const DocContext& ctx) {
+  if (ctx.impexp_ctx == nullptr || ctx.impexp_ctx->warning.empty()) return ctx.data;
+  auto data =
+      ctx.data != nullptr ? std::make_shared<pb::Data>(*ctx.data) : std::make_shared<pb::Data>();
+  data->mutable_warning()->set_value(ctx.impexp_ctx->warning);
+  return data;
+}
+
 }  // namespace
 
 std::shared_ptr<ImportEventHandler> InitImportHandler(
@@ -182,7 +191,7 @@ std::shared_ptr<pb::ImpExpResponse> ImportExport(const std::shared_ptr<DocContex
   }
   // Both end the capture, so in the streamed way nothing of the job reaches standard output.
   if (result) return RspFail(result.code(), result->message);
-  return RspSuccess(ctx->data);
+  return RspSuccess(AnswerData(*ctx));
 }
 
 std::shared_ptr<pb::ImpExpResponse> ImportExportInner(const std::shared_ptr<Opts>& opts) {

@@ -22,7 +22,8 @@ namespace brevane::docs::converter {
 using ooxml::importer::ImportFileType;
 
 // What an import gives the steps after it, and what an export writes: the model, the document's
-// resources and what the import's collectors gathered. Copies share all four.
+// resources and what the import's collectors gathered. Copies share all four, and the warning
+// of the import.
 struct ImportExportContext {
   std::shared_ptr<core::Docs> docs;
   std::shared_ptr<void> state;  // The importer state of a streamed import; none for word.
@@ -31,6 +32,8 @@ struct ImportExportContext {
   // The package that a legacy source was converted into, removed with the last copy of the
   // context; null for any other source.
   std::shared_ptr<const std::string> converted_package;
+  // What the import left out of the model, in words, for the answer's data; empty when nothing.
+  std::string warning;
 };
 
 struct DocContext {

@@ -180,6 +180,8 @@ struct ImportTarget {
   std::shared_ptr<core::Docs> document;
   std::function<ErrorRef()> first_error;
   std::function<ErrorRef()> complete;  // Null when nothing follows the import.
+  // What the import left out of the model, said after it completes; null when it says nothing.
+  std::function<std::string()> left_out;
 };
 
 // A word document is built by the document wrapper, which applies each command as it comes; its
@@ -224,22 +226,14 @@ ImportTarget SheetTarget(const std::shared_ptr<SheetImporterState>& state, bool 
   return target;
 }
 
-// What the checks refused is not in the presentation: a whole import says so.
+// What the checks refused is not in the presentation: a whole import says so, in its log and in
+// the answer's data.
 ImportTarget SlideTarget(const std::shared_ptr<SlideImporterState>& state, bool whole) {
   ImportTarget target{.commands = state,
                       .events = state,
                       .document = state->presentation(),
                       .first_error = [state] { return state->first_error().Clone(); }};
-  if (whole) {
-    target.complete = [state] {
-      if (state->refused_mutations() > 0) {
-        std::cout << "ImportWarn-slide: " << state->refused_mutations()
-                  << " mutations refused, the first: " << state->first_refusal()->ToString()
-                  << std::endl;
-      }
-      return ErrorRef();
-    };
-  }
+  if (whole) target.left_out = [state] { return state->LeftOut(); };
   return target;
 }
 
@@ -480,6 +474,12 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
     if (target.complete) RETURN_IF_ERROR(target.complete());
   }
   auto context = std::make_shared<ImportExportContext>();
+  if (target.left_out) {
+    if (std::string words = target.left_out(); !words.empty()) {
+      std::cout << words << std::endl;
+      context->warning = std::move(words);
+    }
+  }
   context->docs = std::move(target.document);
   context->resource_manager = resources;
   if (kind.keep_collectors) context->collectors = copy.collectors;

@@ -1,8 +1,10 @@
 #include "converter/impexp/slide_importer_state.h"
 
+#include <string>
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/core/slide/command/slide_command.h"
 #include "collab/ooxml/io/presentation/importer/collectors.h"
 
@@ -25,18 +27,38 @@ void SlideImporterState::Notify(std::shared_ptr<core::Command> command) {
   if (slide_command.skipped_entries() > 0 && first_refusal_ == nullptr) {
     first_refusal_ = MakeError(13002, "an entry of the command holds no mutation");
   }
-  refused_mutations_ += slide_command.skipped_entries();
+  if (slide_command.skipped_entries() > 0) {
+    refused_mutations_ += slide_command.skipped_entries();
+    refused_types_[core::slide::mutation::pb::Type_empty] += slide_command.skipped_entries();
+  }
   if (result.ok()) {
     if (result->refused_count > 0 && first_refusal_ == nullptr) {
       first_refusal_ = result->first_refusal.Clone();
     }
     refused_mutations_ += result->refused_count;
+    for (const auto& [type, count] : result->refused_types) refused_types_[type] += count;
     return;
   }
   if (first_error_ || result.code() == 0) return;
   kLogger.E("Command Execute Error {}", result.error->ToString());
   first_error_ = result.error.Clone();
   if (event_handler_ != nullptr) event_handler_->Error(first_error_.Clone());
+}
+
+std::string SlideImporterState::LeftOut() const {
+  if (refused_mutations_ == 0) return {};
+  std::string types;
+  for (const auto& [type, count] : refused_types_) {
+    const std::string& name =
+        core::slide::mutation::pb::Type_Name(static_cast<core::slide::mutation::pb::Type>(type));
+    if (!types.empty()) types += ", ";
+    // The enumeration's names all begin with "Type_".
+    types += name.empty() ? Format("{} of type {}", count, type)
+                          : Format("{} {}", count, name.substr(5));
+  }
+  return Format("ImportWarn-slide: {} {} left out ({}), the first: {}", refused_mutations_,
+                refused_mutations_ == 1 ? "mutation is" : "mutations are", types,
+                first_refusal_ != nullptr ? first_refusal_->ToString() : std::string());
 }
 
 void SlideImporterState::Notify(std::shared_ptr<core::ImportEvent> event) {

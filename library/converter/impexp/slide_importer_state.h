@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +45,10 @@ class SlideImporterState final : public ooxml::importer::CommandListener,
   // The mutations that were refused, and why the first was.
   uint64_t refused_mutations() const { return refused_mutations_; }
   const ErrorRef& first_refusal() const { return first_refusal_; }
+  // What the refusals left out of the presentation, in words: how many mutations of which types
+  // and the first reason ("ImportWarn-slide: 3 mutations are left out (2 add_shape, 1 empty), the
+  // first: ..."), an entry that holds no mutation counting as "empty". Empty when nothing was.
+  std::string LeftOut() const;
   // The slides completed so far.
   uint64_t slice_count() const { return slice_count_.load(); }
 
@@ -76,6 +81,7 @@ class SlideImporterState final : public ooxml::importer::CommandListener,
   core::slide::PresentationCommandExecutor executor_;
   ErrorRef first_error_;
   uint64_t refused_mutations_ = 0;
+  std::map<int32_t, uint64_t> refused_types_;
   ErrorRef first_refusal_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -32,11 +33,14 @@ struct CommandExecuteResult {
   // What the validation after execution found, if it ran.
   ErrorRef validation_error;
   uint64_t mutation_count = 0;
-  // The mutations that an executor which skips refused mutations left out, and the first reason.
+  // The mutations that an executor which skips refused mutations left out, how many of each
+  // mutation type, and the first reason.
   uint64_t refused_count = 0;
+  std::map<int32_t, uint64_t> refused_types;
   ErrorRef first_refusal;
 
-  void Refuse(ErrorRef reason) {
+  void Refuse(int32_t type, ErrorRef reason) {
+    ++refused_types[type];
     if (refused_count++ == 0) first_refusal = std::move(reason);
   }
 };

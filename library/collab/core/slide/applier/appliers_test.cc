@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -668,6 +669,8 @@ TEST(ExecutorTest, SkipsRefusedMutationsAndCountsThem) {
   ErrorOr<CommandExecuteResult> result = executor.ExecuteCommand(*deck, command);
   ASSERT_TRUE(result.ok()) << result.ToString();
   EXPECT_EQ(result->refused_count, 1u);
+  EXPECT_EQ(result->refused_types,
+            (std::map<int32_t, uint64_t>{{mutation::pb::Type_insert_text, 1}}));
   EXPECT_EQ(result->first_refusal.code(), 13028);
   const auto box =
       std::static_pointer_cast<Shape>(deck->page_manager()->GetPageById("s1")->GetShapeById("box"));

@@ -23,14 +23,19 @@ ErrorOr<CommandExecuteResult> PresentationCommandExecutor::ExecuteCommand(Docs& 
       return kExecuteTimeoutError(kExecuteTimeoutError.message, watcher->Elapsed().count());
     }
     if (applier == nullptr) {
-      result.Refuse(MakeError(MutInvalidArgumentError.code,
+      result.Refuse(mutation.Type(),
+                    MakeError(MutInvalidArgumentError.code,
                               Format("no applier for mutation type {}", mutation.Type())));
       continue;
     }
+    // A mutation that fails its check is left out and the command goes on, where a stricter
+    // executor would stop there: one bad mutation of an import costs the deck what it built, not
+    // the whole deck. The result counts what was left out by type, and an import says so in its
+    // answer's data.
     if (options().check_mutations || !applier->KeepsRelations(presentation, mutation)) {
       MutationErrorPtr refusal = applier->Check(presentation, mutation);
       if (!refusal->ok()) {
-        result.Refuse(refusal->Error());
+        result.Refuse(mutation.Type(), refusal->Error());
         continue;
       }
     }
