@@ -119,6 +119,11 @@ bool Drawing::SetStyleDefinition(const model::CTStyleDefinition& part) {
                         &model::CTDiagramsGroup::mutable_quick_style);
 }
 
+// The ink is written in place, as the chart and diagram parts are, not merged in through Modify:
+// a drawing waiting in rebuild mode is put in place whole when the mode ends, so a waiting change
+// that held only the ink would take the rest of the drawing away; a merge reaches an ink in a group
+// or canvas only by rewriting the group's lists of shapes whole; and no caller of a part setter
+// takes a change diff.
 bool Drawing::SetInkML(const model::CTInkInkML& ink) {
   const std::string& id = ink.ink_ml_id().value();
   auto* data = MutableGraphicData(IdOf(PartKind::kInk, id));
