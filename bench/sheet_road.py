@@ -29,7 +29,12 @@ moved from 19 to 29 s between runs):
   runs of one build, the round trip took 7.4 to 9.3 s (0.26 to 0.38, 0.49 to 0.64) against
   9.1 s (0.35, 0.57) of the step before in the same hour, 776 MB; so the instructions of 10,000
   rows, which load does not move, are its measure: the import 2.30 G before, 2.06 G after, the
-  export alone 2.05 G and 1.95 G, the round trip 4.41 G and 4.08 G.
+  export alone 2.05 G and 1.95 G, the round trip 4.41 G and 4.08 G;
+- the rows of a worksheet read straight off the parser's events, without an element tree of each
+  row, wherever they are of the plain form: in instructions of 10,000 rows of big-xlsx, the import
+  2.30 G before, 2.21 G after, the round trip 4.61 G and 4.52 G, the same model file; the peak
+  5 MB more (the parser's events of one more step, held while a row is read), 750 MB. Expat's own
+  parsing is now most of reading the worksheet, 0.69 G of the import's 2.21 G.
 
 The peak is the workbook's: each formula cell keeps a calculation data of its own in the
 worksheet's store, its parsed model a message per reference with a message per field, some

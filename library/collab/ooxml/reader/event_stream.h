@@ -51,6 +51,8 @@ class EventStream {
   // Looking ahead: RestoreConsumedEvents puts back all events popped since KeepConsumedEvents.
   void KeepConsumedEvents() { kept_from_ = next_; }
   void RestoreConsumedEvents();
+  // Ends the looking ahead, leaving the events popped since KeepConsumedEvents popped.
+  void DropConsumedEvents() { kept_from_ = kNothingKept; }
 
   // Ends the events once `count` of them have been popped, as though the input stopped there with
   // no failure and whole: for a part that is read only up to a point.

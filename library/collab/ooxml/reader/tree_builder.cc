@@ -22,12 +22,16 @@ TreeNodePtr TreeBuilder::ReadRoot(EventStream& stream) {
 }
 
 void TreeBuilder::ReadContent(EventStream& stream, const TreeNodePtr& element, size_t child_limit,
-                              const Take& take) {
+                              const Take& take, const TakeEvents& take_events) {
   nodes_.push_back(element);
   open_.push_back(0);
   while (!stream.Empty()) {
     const XmlEvent& event = stream.Front();
     if (event.type == EventType::kEnd && open_.size() == 1) break;
+    if (event.type == EventType::kStart && take_events && open_.size() == 2 &&
+        take_events(*nodes_[open_.back()], stream)) {
+      continue;
+    }
     stream.Pop();
     if (event.type == EventType::kStart) {
       TreeNodePtr node = MakeStartNode(event);

@@ -16,6 +16,7 @@
 namespace brevane::docs::ooxml::importer {
 
 struct XmlEvent;
+class EventStream;
 
 // The events that handlers get are views, valid during the call.
 
@@ -61,6 +62,12 @@ struct ExtractorOption {
   // answers true for is the callee's and stays out of the tree, so that a long list of elements
   // need not be held at once. An extractor over a tree already read offers none.
   std::function<bool(const TreeNodePtr& grandchild)> take_grandchild;
+  // Offered each grandchild before `take_grandchild`, at its start event, the stream's next, with
+  // the grandchild's open parent. One it answers true for it has read off the stream up to and
+  // including its end event, and it stays out of the tree; for one it answers false for, it leaves
+  // the stream as it was. Offered only where the extraction consumes what it reads, and by no
+  // extractor over a tree already read.
+  std::function<bool(const TreeNode& parent, EventStream& stream)> take_grandchild_events;
 };
 
 // The walker, as a handler sees it.

@@ -51,7 +51,8 @@ TreeNodePtr XmlTreeWalker::ExtractSub(const ExtractorOption& option) {
   TreeNodePtr root = MakeExtractedRoot();
   if (!option.consume) stream_.KeepConsumedEvents();
   builder_.ReadContent(stream_, root, static_cast<size_t>(option.extract_limit),
-                       option.take_grandchild);
+                       option.take_grandchild,
+                       option.consume ? option.take_grandchild_events : nullptr);
   stream_.RestoreConsumedEvents();
   return root;
 }

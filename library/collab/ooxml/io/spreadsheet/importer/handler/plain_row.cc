@@ -1,9 +1,11 @@
 #include "collab/ooxml/io/spreadsheet/importer/handler/plain_row.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/rio/types/str_helpers.h"
 #include "collab/ooxml/rio/types/text_converters.h"
@@ -155,9 +157,9 @@ constexpr AttributeRule<CTCellFormula> kFormulaAttributes[] = {
 // Reads the attributes that `rules` name. One that the rules do not name is passed over, as the
 // general mapping does, but a prefixed one with the local name of a rule is left to it.
 template <typename Message>
-bool ReadAttributes(const TreeNode& element, std::span<const AttributeRule<Message>> rules,
+bool ReadAttributes(const Attributes& attributes, std::span<const AttributeRule<Message>> rules,
                     Message& message) {
-  for (const Attribute attribute : element.attributes) {
+  for (const Attribute attribute : attributes) {
     const auto [prefix, local_name] = SplitNamespace(attribute.name);
     const AttributeRule<Message>* rule = nullptr;
     for (const AttributeRule<Message>& candidate : rules) {
@@ -192,15 +194,19 @@ bool ReadPlainInlineString(const TreeNode& element, const TreeNode& row, model::
   return true;
 }
 
-// The messages of a cell's formula and inline string, made once for the cells of a row.
+// The messages of a cell's formula and inline string, made once for the cells of a row; and, for
+// the reading of events, whose texts move as the stream reads on, the cell's reference and value.
 struct CellParts {
   CTCellFormula formula;
   model::CTRst inline_string;
+  std::string reference;
+  std::string value;
+  std::string text;
 };
 
 bool ReadCell(const TreeNode& element, const TreeNode& row, CellFields& cell, CellParts& parts,
               const std::shared_ptr<ImportContext>& context) {
-  if (!ReadAttributes<CellFields>(element, kCellAttributes, cell)) return false;
+  if (!ReadAttributes<CellFields>(element.attributes, kCellAttributes, cell)) return false;
   // The children in schema order: f, v, is; each at most once.
   constexpr std::string_view kOrder[] = {"f", "v", "is"};
   size_t next = 0;
@@ -212,7 +218,7 @@ bool ReadCell(const TreeNode& element, const TreeNode& row, CellFields& cell, Ce
       case 0:
         if (!child->children.empty()) return false;
         parts.formula.Clear();
-        if (!ReadAttributes<CTCellFormula>(*child, kFormulaAttributes, parts.formula)) {
+        if (!ReadAttributes<CTCellFormula>(child->attributes, kFormulaAttributes, parts.formula)) {
           return false;
         }
         parts.formula.mutable_character_data()->set_value(child->text);
@@ -235,14 +241,153 @@ bool ReadCell(const TreeNode& element, const TreeNode& row, CellFields& cell, Ce
   return true;
 }
 
+// An element of the plain form, as its start event gives it.
+bool IsPlain(const XmlEvent& start, const NamespaceMapPtr& namespaces) {
+  return *start.namespace_map == namespaces && start.text.find(':') == std::string_view::npos;
+}
+
+// Reads the character data of the element whose start event was just popped, up to and including
+// its end event, into `text`, joined as a tree node's; false for an element with children.
+bool ReadLeafText(EventStream& stream, std::string& text) {
+  text.clear();
+  while (!stream.Empty()) {
+    const XmlEvent& event = stream.Front();
+    if (event.type == EventType::kStart) return false;
+    stream.Pop();
+    if (event.type == EventType::kEnd) return true;
+    text += event.text;
+  }
+  return false;
+}
+
+// What follows in the element being read, once the characters before it are popped: the start
+// event of a child, the element's end, which is popped too, or the end of the stream.
+enum class Next : uint8_t { kChild, kEnd, kOut };
+
+Next SkipToChild(EventStream& stream) {
+  while (!stream.Empty()) {
+    const EventType type = stream.Front().type;
+    if (type == EventType::kStart) return Next::kChild;
+    stream.Pop();
+    if (type == EventType::kEnd) return Next::kEnd;
+  }
+  return Next::kOut;
+}
+
+// ReadPlainInlineString over the events of `is`, whose start event is the stream's next.
+bool ReadPlainInlineString(EventStream& stream, const NamespaceMapPtr& namespaces,
+                           std::string& scratch, model::CTRst& text) {
+  if (!stream.Front().attributes.empty()) return false;
+  stream.Pop();
+  bool read = false;
+  Next next;
+  while ((next = SkipToChild(stream)) == Next::kChild) {
+    const XmlEvent& event = stream.Front();
+    if (read || !IsPlain(event, namespaces) || event.text != "t") return false;
+    for (const Attribute attribute : event.attributes) {
+      if (attribute.name != "xml:space") return false;
+    }
+    stream.Pop();
+    if (!ReadLeafText(stream, scratch) || scratch.find("_x") != std::string::npos) return false;
+    text.mutable_t()->set_value(scratch);
+    read = true;
+  }
+  return next == Next::kEnd && read;
+}
+
+// ReadCell over the events of a cell, whose start event is the stream's next; an inline string of
+// another form than ReadPlainInlineString's answers false here.
+bool ReadCell(EventStream& stream, const NamespaceMapPtr& namespaces, CellFields& cell,
+              CellParts& parts) {
+  const XmlEvent& start = stream.Front();
+  if (!IsPlain(start, namespaces) || start.text != "c" ||
+      !ReadAttributes<CellFields>(start.attributes, kCellAttributes, cell)) {
+    return false;
+  }
+  if (cell.has_r) cell.r = parts.reference.assign(cell.r);
+  stream.Pop();
+  constexpr std::string_view kOrder[] = {"f", "v", "is"};
+  size_t order = 0;
+  Next next;
+  while ((next = SkipToChild(stream)) == Next::kChild) {
+    const XmlEvent& event = stream.Front();
+    if (!IsPlain(event, namespaces)) return false;
+    while (order < std::size(kOrder) && kOrder[order] != event.text) ++order;
+    if (order == std::size(kOrder)) return false;
+    switch (order++) {
+      case 0:
+        parts.formula.Clear();
+        if (!ReadAttributes<CTCellFormula>(event.attributes, kFormulaAttributes, parts.formula)) {
+          return false;
+        }
+        stream.Pop();
+        if (!ReadLeafText(stream, parts.text)) return false;
+        parts.formula.mutable_character_data()->set_value(parts.text);
+        cell.f = &parts.formula;
+        break;
+      case 1:
+        if (!event.attributes.empty()) return false;
+        stream.Pop();
+        if (!ReadLeafText(stream, parts.value)) return false;
+        cell.v = parts.value;
+        break;
+      default:
+        parts.inline_string.Clear();
+        if (!ReadPlainInlineString(stream, namespaces, parts.text, parts.inline_string)) {
+          return false;
+        }
+        cell.is = &parts.inline_string;
+        break;
+    }
+  }
+  return next == Next::kEnd;
+}
+
+bool ReadRowEvents(EventStream& stream, const NamespaceMapPtr& namespaces, model::CTRowSml& row,
+                   CellRows* kept) {
+  const XmlEvent& start = stream.Front();
+  if (namespaces == nullptr || !IsPlain(start, namespaces) || start.text != "row") return false;
+  const NamespaceBinding* main = namespaces->Find("");
+  if (main == nullptr || main->id != kMainNamespaceId ||
+      !ReadAttributes<CTRowSml>(start.attributes, kRowAttributes, row)) {
+    return false;
+  }
+  stream.Pop();
+  CellParts parts;
+  Next next;
+  while ((next = SkipToChild(stream)) == Next::kChild) {
+    CellFields cell;
+    if (!ReadCell(stream, namespaces, cell, parts)) return false;
+    if (kept) {
+      kept->AddCell(cell);
+    } else {
+      cell.Fill(*row.add_c());
+    }
+  }
+  return next == Next::kEnd;
+}
+
 }  // namespace
+
+bool ReadPlainRow(EventStream& stream, const NamespaceMapPtr& namespaces, model::CTRowSml& row,
+                  CellRows* kept) {
+  stream.KeepConsumedEvents();
+  if (ReadRowEvents(stream, namespaces, row, kept)) {
+    stream.DropConsumedEvents();
+    if (kept) kept->EndRow();
+    return true;
+  }
+  stream.RestoreConsumedEvents();
+  if (kept) kept->DiscardCells();
+  return false;
+}
 
 bool ReadPlainRow(const TreeNode& element, model::CTRowSml& row,
                   const std::shared_ptr<ImportContext>& context, CellRows* kept) {
   if (element.namespaces == nullptr) return false;
   const NamespaceBinding* main = element.namespaces->Find("");
   if (main == nullptr || main->id != kMainNamespaceId || !IsPlain(element, element)) return false;
-  if (!ReadAttributes<CTRowSml>(element, kRowAttributes, row)) return false;
+  if (!ReadAttributes<CTRowSml>(element.attributes, kRowAttributes, row)) return false;
   CellParts parts;
   for (const TreeNodePtr& child : element.children) {
     CellFields cell;

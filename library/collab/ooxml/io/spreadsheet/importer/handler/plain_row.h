@@ -8,6 +8,7 @@
 #include "collab/ooxml/context/import_context.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/cell_rows.h"
 #include "collab/ooxml/pb/sheet.pb.h"
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/tree/tree_node.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
@@ -23,5 +24,15 @@ namespace brevane::docs::ooxml::importer::sheet {
 [[nodiscard]] bool ReadPlainRow(const TreeNode& element, model::CTRowSml& row,
                                 const std::shared_ptr<ImportContext>& context,
                                 CellRows* kept = nullptr);
+
+// The same for a row not yet read into a tree, whose start event is the stream's next: reads the
+// row off the stream, up to and including its end event, when it and all it holds are of that
+// form, lie in the namespaces `namespaces` (those that need no preprocessing) and hold no inline
+// string of another form than one `t` of text alone, and answers true; with `kept`, it also ends
+// the row there. Otherwise it answers false, with `row` partly filled, `kept` without the row's
+// cells and the stream as it was, for the caller to read the row into a tree. The stream must not
+// be looking ahead already.
+[[nodiscard]] bool ReadPlainRow(EventStream& stream, const NamespaceMapPtr& namespaces,
+                                model::CTRowSml& row, CellRows* kept = nullptr);
 
 }  // namespace brevane::docs::ooxml::importer::sheet

@@ -3,10 +3,13 @@
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "bedrock/nio/buffer/buffer.h"
 #include "collab/ooxml/observe/observers.h"
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/rio.h"
 
@@ -20,6 +23,9 @@ struct Case {
   std::string_view name;
   std::string_view row;  // The row's attributes, then its content after ">".
   bool plain;            // Whether the row is read on the plain path.
+  // Whether it is read so off its events, when that differs: an inline string of any other form
+  // than one `t` of text alone leaves the row to the tree.
+  std::optional<bool> events = std::nullopt;
 };
 
 // Each row reads to the general mapping's message; only the plain ones on their own path.
@@ -48,7 +54,7 @@ constexpr Case kCases[] = {
      R"(<c r="C4" t="inlineStr"><is><t xml:space="preserve"> spaced </t></is></c>)"
      R"(<c r="D4" t="inlineStr"><is><t>plain</t><r><t>run</t></r></is></c>)"
      R"(<c r="E4" t="inlineStr"><is><t/></is></c><c r="F4" t="inlineStr"><is/></c>)",
-     true},
+     true, false},
     {"inline strings at the edges of the plain form",
      R"(r="19"><c r="A19" t="inlineStr"><is><t> lead and trail </t></is></c>)"
      R"(<c r="B19" t="inlineStr"><is><t xml:space="default"> kept? </t></is></c>)"
@@ -60,9 +66,16 @@ constexpr Case kCases[] = {
      R"(<c r="I19" t="inlineStr"><is><t><![CDATA[<raw> & _x0041_]]></t></is></c>)"
      R"(<c r="J19" t="inlineStr"><is><t>_X0041_ _x41_ _x0041</t></is></c>)"
      R"(<c r="K19" t="inlineStr" s="2"><f>A1</f><v>x</v><is><t>with formula</t></is></c>)",
-     true},
+     true, false},
     {"an inline string in another namespace",
-     R"(r="20"><c r="A20" t="inlineStr"><is><t xmlns="urn:other">foreign</t></is></c>)", true},
+     R"(r="20"><c r="A20" t="inlineStr"><is><t xmlns="urn:other">foreign</t></is></c>)", true,
+     false},
+    {"plain inline strings",
+     R"(r="22"><c r="A22" t="inlineStr"><is><t>one</t></is></c>)"
+     R"(<c r="B22" t="inlineStr"><is>\n <t xml:space="preserve"> two </t>\n</is></c>)"
+     R"(<c r="C22" t="inlineStr"><is><t></t></is></c>)",
+     true},
+    {"a value split by a comment", R"(r="23"><c r="A23"><v>1<!-- c -->2</v></c>)", true},
     {"a foreign attribute is passed over",
      R"(r="5" xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" )"
      R"(x14ac:dyDescent="0.25"><c r="A5"><v>1</v></c>)",
@@ -89,9 +102,12 @@ constexpr Case kCases[] = {
      false},
 };
 
+std::string Xml(const Case& test) {
+  return std::string("<row ").append(kMain).append(" ").append(test.row).append("</row>");
+}
+
 TreeNodePtr Parse(const Case& test) {
-  const std::string xml =
-      std::string("<row ").append(kMain).append(" ").append(test.row).append("</row>");
+  const std::string xml = Xml(test);
   ErrorOr<TreeNodePtr> tree = ReadXmlFromString(xml);
   EXPECT_TRUE(tree.ok()) << xml;
   return tree.ok() ? *tree : nullptr;
@@ -118,6 +134,43 @@ TEST(PlainRowTest, ReadsAsTheGeneralMapping) {
     for (const model::CTRowSml* read : {&row, &stored}) {
       EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(*read, expected))
           << read->ShortDebugString() << "\n"
+          << expected.ShortDebugString();
+    }
+  }
+}
+
+// Off the events of a row in the namespaces of the row itself, with and without the store of
+// cells: a row of the plain form reads as the general mapping, whole; any other leaves the stream
+// at the row's start and no cells in the store.
+TEST(PlainRowTest, ReadsTheEventsOfARowAsItsTree) {
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    model::CTRowSml expected;
+    (void)rio::Import(Parse(test), expected, std::make_shared<ImportContext>());
+    const std::string xml = Xml(test);
+    for (const bool keep : {false, true}) {
+      EventStream stream(nio::Buffer::Wrap(xml.data(), std::ssize(xml)).AsSource());
+      ASSERT_FALSE(stream.Empty());
+      CellRows kept;
+      model::CTRowSml row;
+      const NamespaceMapPtr namespaces = *stream.Front().namespace_map;
+      const bool read = ReadPlainRow(stream, namespaces, row, keep ? &kept : nullptr);
+      ASSERT_EQ(read, test.events.value_or(test.plain)) << keep;
+      if (!read) {
+        ASSERT_FALSE(stream.Empty());
+        EXPECT_EQ(stream.Front().type, EventType::kStart);
+        EXPECT_EQ(stream.Front().text, "row");
+        EXPECT_EQ(kept.size(), 0);
+        continue;
+      }
+      EXPECT_TRUE(stream.Empty());
+      if (keep) {
+        EXPECT_EQ(row.c_size(), 0);
+        ASSERT_EQ(kept.size(), 1);
+        kept.Lend(0, row);
+      }
+      EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(row, expected))
+          << keep << " " << row.ShortDebugString() << "\n"
           << expected.ShortDebugString();
     }
   }

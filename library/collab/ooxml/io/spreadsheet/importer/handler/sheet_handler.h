@@ -14,6 +14,7 @@
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/importer/handler/tree_node_processor.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/committer.h"
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/rio/rio.h"
 #include "collab/ooxml/walker/handler.h"
 
@@ -34,6 +35,12 @@ class SheetHandler final : public Handler {
   // siblings of that one are left too, so that their order is kept.
   using Take = bool (*)(const TreeNodePtr& grandchild,
                         const std::shared_ptr<ImportContext>& import_context, T& taken);
+  // Offered a grandchild of the root before `take`, at its start event, the stream's next, with its
+  // open parent: reads it off the stream up to and including its end event into `taken` and
+  // answers true, or answers false leaving the stream as it was, and the grandchild goes on to
+  // `take` as a tree.
+  using TakeEvents = bool (*)(const TreeNode& parent, EventStream& stream,
+                              const std::shared_ptr<ImportContext>& import_context, T& taken);
   // Moves what was taken into the message of the whole part, which the mapping made afresh.
   using Join = void (*)(T& taken, T& message);
 
@@ -44,7 +51,8 @@ class SheetHandler final : public Handler {
     int32_t extract_limit = std::numeric_limits<int32_t>::max();
     // In place of `extract_limit`, the limit of this part.
     int32_t (*limit)(const PartContextPtr& context) = nullptr;
-    Take take = nullptr;  // With `join`.
+    Take take = nullptr;               // With `join`.
+    TakeEvents take_events = nullptr;  // With `take`.
     Join join = nullptr;
   };
 
@@ -71,6 +79,12 @@ class SheetHandler final : public Handler {
         left_parent = parent;
         return false;
       };
+      if (actions_.take_events) {
+        option.take_grandchild_events = [&](const TreeNode& parent, EventStream& stream) {
+          return &parent != left_parent &&
+                 actions_.take_events(parent, stream, import_context, taken);
+        };
+      }
     }
     TreeNodePtr tree = extractor.ExtractSub(option);
     (void)rio::Import(tree, *message_, import_context);

@@ -147,6 +147,14 @@ void ReadRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& i
   if (kept) kept->Add(row);
 }
 
+// Where the cells of the rows wait as bytes for the end of the part; without a workbook, the part
+// commits nothing and the rows keep their cells.
+CellRows* KeptCells(const ImportContext& import_context) {
+  const std::shared_ptr<WorkbookExtra> extra =
+      import_context.part_context ? FindWorkbookExtra(*import_context.part_context) : nullptr;
+  return extra ? &extra->worksheet_cache->cell_rows : nullptr;
+}
+
 // A row of the sheet data is mapped as soon as it is read, and its elements are dropped.
 bool TakeRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& import_context,
              model::CTWorksheet& taken) {
@@ -155,11 +163,24 @@ bool TakeRow(const TreeNodePtr& element, const std::shared_ptr<ImportContext>& i
     return false;
   }
   model::CTRowSml& row = *taken.mutable_sheet_data()->add_row();
-  // The cells wait as bytes for the end of the part; without a workbook, the part commits nothing.
-  const std::shared_ptr<WorkbookExtra> extra =
-      import_context->part_context ? FindWorkbookExtra(*import_context->part_context) : nullptr;
-  ReadRow(element, import_context, row, extra ? &extra->worksheet_cache->cell_rows : nullptr);
+  ReadRow(element, import_context, row, KeptCells(*import_context));
   return true;
+}
+
+// A row of the plain form is read straight from its events, without a tree; any other is left to
+// TakeRow.
+bool TakeRowEvents(const TreeNode& parent, EventStream& stream,
+                   const std::shared_ptr<ImportContext>& import_context,
+                   model::CTWorksheet& taken) {
+  if (parent.local_name() != "sheetData") return false;
+  google::protobuf::RepeatedPtrField<model::CTRowSml>& rows =
+      *taken.mutable_sheet_data()->mutable_row();
+  if (ReadPlainRow(stream, import_context->namespace_map(), *rows.Add(),
+                   KeptCells(*import_context))) {
+    return true;
+  }
+  rows.RemoveLast();
+  return false;
 }
 
 // The rows taken come before those left to the mapping of the part, as in the file.
@@ -254,6 +275,6 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
 }
 
 const CTWorksheetHandler::Actions kWorksheetPartActions{
-    .end = EndWorksheetPart, .take = TakeRow, .join = JoinRows};
+    .end = EndWorksheetPart, .take = TakeRow, .take_events = TakeRowEvents, .join = JoinRows};
 
 }  // namespace brevane::docs::ooxml::importer::sheet
