@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
+#include "collab/ooxml/io/wordprocessing/drawing/text_boxes.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
@@ -36,37 +37,6 @@ void FillTextBox(const std::shared_ptr<SubStoryNode>& story, const ResolveContex
       EGBlockLevelEltsResolve(story, context).Convert(part, relationships);
   context->LeaveTextBox(id);
   if (blocks.ok() && blocks.val) *content.mutable_eg_block_level_elts() = std::move(*blocks.val);
-}
-
-using ShapeVisit = std::function<void(model::CTWordprocessingShapeMsWps&)>;
-
-void SearchTxBxInGroup(model::CTWordprocessingGroupMsWpg& group, const ShapeVisit& visit);
-
-// The shapes of a graphic: its own, or else those of its group or canvas, at any depth.
-void SearchTxBxInGraphic(model::CTGraphicalObjectData& data, const ShapeVisit& visit) {
-  if (data.has_wsp()) return visit(*data.mutable_wsp());
-  if (data.has_wsp_same()) return;
-  if (data.has_wgp()) return SearchTxBxInGroup(*data.mutable_wgp(), visit);
-  if (!data.has_wpc()) return;
-  for (auto& item : *data.mutable_wpc()->mutable_eg_wordprocessing_canvas_ms_wpc()) {
-    if (item.has_wsp()) visit(*item.mutable_wsp());
-    if (item.has_wgp()) SearchTxBxInGroup(*item.mutable_wgp(), visit);
-    if (item.has_graphic_frame()) {
-      SearchTxBxInGraphic(*item.mutable_graphic_frame()->mutable_graphic()->mutable_graphic_data(),
-                          visit);
-    }
-  }
-}
-
-void SearchTxBxInGroup(model::CTWordprocessingGroupMsWpg& group, const ShapeVisit& visit) {
-  for (auto& item : *group.mutable_eg_wordprocessing_group_ms_wpg()) {
-    if (item.has_wsp()) visit(*item.mutable_wsp());
-    if (item.has_grp_sp()) SearchTxBxInGroup(*item.mutable_grp_sp(), visit);
-    if (item.has_graphic_frame()) {
-      SearchTxBxInGraphic(*item.mutable_graphic_frame()->mutable_graphic()->mutable_graphic_data(),
-                          visit);
-    }
-  }
 }
 
 // Every VML text box of `message`, in its shapes of any kind and in their groups; not those in the
@@ -219,21 +189,22 @@ void DrawingResolve::ConvertInner(PartContext& part, RelationshipSet& relationsh
   HandleInvalidData(out);
   CheckFallback(out);
   std::vector<const model::CTTxbxContentWml*> contents;
-  SearchTxBxInGraphic(*GetGraphicalObjectData(out), [&](model::CTWordprocessingShapeMsWps& shape) {
-    if (!shape.has_c_nv_sp_pr() || !shape.has_txbx()) return;
-    model::CTTextboxInfoMsWps& box = *shape.mutable_txbx();
-    const std::string& id = box.content_id().value();
-    const core::Int64Range range{
-        document().FindSubstoryBeginPos(model::STStoryType_textboxContent, id) - 1,
-        document().FindSubstoryEndPos(model::STStoryType_textboxContent, id)};
-    if (!range.IsValid() || range.start < 0) {
-      kLogger.E("DrawingResolve::HandleWspTxBx: node not find");
-      return;
-    }
-    FillTextBox(std::make_shared<TextBoxNode>(node()->source(), range.start, range.end),
-                resolve_context(), part, relationships, *box.mutable_txbx_content());
-    contents.push_back(&box.txbx_content());
-  });
+  xsd::SearchTxBxInGraphic(
+      *GetGraphicalObjectData(out), [&](model::CTWordprocessingShapeMsWps& shape) {
+        if (!shape.has_c_nv_sp_pr() || !shape.has_txbx()) return;
+        model::CTTextboxInfoMsWps& box = *shape.mutable_txbx();
+        const std::string& id = box.content_id().value();
+        const core::Int64Range range{
+            document().FindSubstoryBeginPos(model::STStoryType_textboxContent, id) - 1,
+            document().FindSubstoryEndPos(model::STStoryType_textboxContent, id)};
+        if (!range.IsValid() || range.start < 0) {
+          kLogger.E("DrawingResolve::HandleWspTxBx: node not find");
+          return;
+        }
+        FillTextBox(std::make_shared<TextBoxNode>(node()->source(), range.start, range.end),
+                    resolve_context(), part, relationships, *box.mutable_txbx_content());
+        contents.push_back(&box.txbx_content());
+      });
   if (out.fallback().has_pict()) FillFallbackTextBoxes(contents, *out.mutable_fallback());
   if (out.has_anchor())
     AddDiagramRelationships(*out.mutable_anchor()->mutable_graphic(), part, relationships);

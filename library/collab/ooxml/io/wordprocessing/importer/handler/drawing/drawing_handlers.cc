@@ -1,8 +1,5 @@
 #include "collab/ooxml/io/wordprocessing/importer/handler/drawing/drawing_handlers.h"
 
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/message.h>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +8,7 @@
 #include "collab/ooxml/io/base/chart/chart_helpers.h"
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/importer/context/package_context.h"
+#include "collab/ooxml/io/wordprocessing/drawing/text_boxes.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/attributes.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/story/text_box_ids.h"
@@ -54,28 +52,6 @@ model::CTNonVisualDrawingProps& DocPr(model::CTDrawingWml& drawing) {
   return *drawing.mutable_inline_keyword()->mutable_doc_pr();
 }
 
-// Every shape of the graphic data outside the text boxes, in the order of the file.
-template <typename Visit>
-void ForEachShape(google::protobuf::Message& message, const Visit& visit) {
-  if (message.GetDescriptor() == model::CTWordprocessingShapeMsWps::descriptor()) {
-    visit(static_cast<model::CTWordprocessingShapeMsWps&>(message));
-    return;
-  }
-  const google::protobuf::Reflection& reflection = *message.GetReflection();
-  std::vector<const google::protobuf::FieldDescriptor*> fields;
-  reflection.ListFields(message, &fields);
-  for (const google::protobuf::FieldDescriptor* field : fields) {
-    if (field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) continue;
-    if (field->is_repeated()) {
-      for (int i = 0; i < reflection.FieldSize(message, field); ++i) {
-        ForEachShape(*reflection.MutableRepeatedMessage(&message, field, i), visit);
-      }
-    } else {
-      ForEachShape(*reflection.MutableMessage(&message, field), visit);
-    }
-  }
-}
-
 void TransTxbxId(model::CTDrawingWml& drawing, const PartContextPtr& context) {
   model::CTGraphicalObjectData& data = MutableGraphicData(drawing);
   const auto link = [&](model::CTWordprocessingShapeMsWps& shape,
@@ -91,7 +67,7 @@ void TransTxbxId(model::CTDrawingWml& drawing, const PartContextPtr& context) {
     link(*data.mutable_wsp(), *DocPr(drawing).mutable_id());
     return;
   }
-  ForEachShape(data, [&](model::CTWordprocessingShapeMsWps& shape) {
+  xsd::SearchTxBxInGraphic(data, [&](model::CTWordprocessingShapeMsWps& shape) {
     link(shape, *shape.mutable_c_nv_pr()->mutable_id());
   });
 }
@@ -110,9 +86,11 @@ bool ShouldSkipDrawing(const model::CTDrawingWml& drawing) {
   if ((data->has_rel_ids() || data->has_dgm_ex()) && !features.Contains(ImportFeature::kDiagram)) {
     return true;
   }
-  if ((data->has_content_part() || data->has_ink_ml()) && !features.Contains(ImportFeature::kInk)) {
-    return true;
-  }
+  // Ink is told by its graphic's URI. A content part under another URI counts as ink too: kept,
+  // the drawing would refer to a part that the import does not read.
+  const bool ink =
+      data->uri().value() == xmlns::kWpi || data->has_content_part() || data->has_ink_ml();
+  if (ink && !features.Contains(ImportFeature::kInk)) return true;
   return (data->has_chart() || data->has_chart_same() || data->has_chart_ex()) &&
          !features.Contains(ImportFeature::kChart);
 }

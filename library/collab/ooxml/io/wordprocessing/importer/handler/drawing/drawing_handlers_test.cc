@@ -35,11 +35,11 @@ std::string DrawingDocumentXml(std::string_view body) {
       body);
 }
 
-std::string Inline(std::string_view id, std::string_view data) {
+std::string Inline(std::string_view id, std::string_view data, std::string_view uri = "u") {
   return fmt::format(
       R"(<w:drawing><wp:inline><wp:extent cx="100" cy="100"/><wp:docPr id="{}" name="d"/>)"
-      R"(<a:graphic><a:graphicData uri="u">{}</a:graphicData></a:graphic></wp:inline></w:drawing>)",
-      id, data);
+      R"(<a:graphic><a:graphicData uri="{}">{}</a:graphicData></a:graphic></wp:inline></w:drawing>)",
+      id, uri, data);
 }
 
 std::string TextBoxShape(std::string_view text, std::string_view own_id = "") {
@@ -247,8 +247,11 @@ TEST_F(DrawingHandlersTest, DrawingsWhoseFeatureIsOffLeaveNoTrace) {
       Paragraph(Inline("1", R"(<dgm:relIds r:dm="rId1" r:lo="rId2" r:qs="rId3" r:cs="rId4"/>)")) +
       Paragraph(Inline(
           "2",
-          R"(<c:chart xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" r:id="rId5"/>)")));
-  EXPECT_EQ(MainText(*document), u"\r\u0008\r\u000F");
+          R"(<c:chart xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" r:id="rId5"/>)")) +
+      // Ink is told by its graphic's URI, whatever the graphic holds.
+      Paragraph(
+          Inline("3", "", "http://schemas.microsoft.com/office/word/2010/wordprocessingInk")));
+  EXPECT_EQ(MainText(*document), u"\r\u0008\r\r\u000F");
   ASSERT_EQ(Drawings(*document).size(), 1u);
   EXPECT_TRUE(Drawings(*document)[0].inline_keyword().graphic().graphic_data().has_chart());
 }
