@@ -40,7 +40,9 @@ void FillTextBox(const std::shared_ptr<SubStoryNode>& story, const ResolveContex
 }
 
 // Every VML text box of `message`, in its shapes of any kind and in their groups; not those in the
-// content of a text box.
+// content of a text box. A text box that stands in a picture or group of its own, outside any
+// shape, is filled as well: the import keeps the story of every text box by its content id,
+// wherever the box stands, and a search of the shapes alone would write that one empty.
 void SearchVmlTextbox(google::protobuf::Message& message,
                       const std::function<void(model::CTTextbox&)>& visit) {
   if (auto* box = dynamic_cast<model::CTTextbox*>(&message)) return visit(*box);
