@@ -1,6 +1,6 @@
 """What everyday word documents hold, through the model and back on both roads, read back from the
-written XML: Strict text boxes, replies, nested fields, tracked style changes, linked pictures,
-mail-merge sources and embedded fonts."""
+written XML: sections that end inside content controls, Strict text boxes, replies, nested fields,
+tracked style changes, linked pictures, mail-merge sources and embedded fonts."""
 
 import pathlib
 import posixpath
@@ -39,6 +39,25 @@ def relationships(package, part):
             for r in root.iter(PACKAGE_RELATIONSHIPS + "Relationship")}
 
 
+def content_control(*blocks, depth=1):
+    """`blocks` inside `depth` block-level content controls, one in the other."""
+    inner = "".join(blocks)
+    for level in range(depth):
+        inner = (f'<w:sdt><w:sdtPr><w:alias w:val="Chapter"/><w:id w:val="{100 + level}"/>'
+                 f"</w:sdtPr><w:sdtContent>{inner}</w:sdtContent></w:sdt>")
+    return inner
+
+
+def section_paragraph(text, width, header_rid=None):
+    """A paragraph that ends a section `width` twips wide, with its own margins, note numbering
+    and, where `header_rid` is given, its own header."""
+    header = f'<w:headerReference w:type="default" r:id="{header_rid}"/>' if header_rid else ""
+    return (f"<w:p><w:pPr><w:sectPr>{header}<w:footnotePr><w:numFmt w:val=\"lowerRoman\"/>"
+            f'</w:footnotePr><w:pgSz w:w="{width}" w:h="16838"/><w:pgMar w:top="1440" '
+            f'w:right="{width // 10}" w:bottom="1440" w:left="1440" w:header="708" w:footer="708" '
+            f'w:gutter="0"/></w:sectPr></w:pPr><w:r><w:t>{text}</w:t></w:r></w:p>')
+
+
 def field_tokens(paragraph):
     """The field characters, codes and texts of `paragraph` in order, neighbouring codes or texts
     joined, their spaces trimmed."""
@@ -68,6 +87,54 @@ class WordFidelityTest(unittest.TestCase):
     def round_trips(self, body, **parts):
         source = docx.write(self.folder / "in.docx", body, **parts)
         return program.word_round_trips(source, self.folder)
+
+    def test_sections_that_end_inside_content_controls_come_back_where_they_were(self):
+        # Each chapter ends with a paragraph inside a content control, at depths 1 to 3; the fourth
+        # lies inside a control around a table, and the fifth's control goes on after the break.
+        header = docx.header("rId3", "Chapter header")
+        cell = '<w:tbl><w:tblGrid><w:gridCol w:w="3000"/></w:tblGrid><w:tr><w:tc><w:p><w:r>' \
+               "<w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+        body = (content_control(docx.paragraphs("one"), section_paragraph("end one", 12000, "rId3"))
+                + content_control(section_paragraph("end two", 12100), depth=2)
+                + docx.paragraphs("between")
+                + content_control(docx.paragraphs("three"), section_paragraph("end three", 12200),
+                                  depth=3)
+                + content_control(cell, section_paragraph("end four", 12300))
+                + content_control(section_paragraph("end five", 12400), docx.paragraphs("more"),
+                                  depth=2)
+                + docx.paragraphs("last"))
+        for output in self.round_trips(body, parts=[header]):
+            with self.subTest(output=output.name):
+                document = read(output, "word/document.xml")
+                sections = []
+                for paragraph in document.iter(W + "p"):
+                    section = paragraph.find(f"{W}pPr/{W}sectPr")
+                    if section is not None:
+                        text = "".join(t.text for t in paragraph.iter(W + "t"))
+                        sections.append((text, section.find(W + "pgSz").get(W + "w"),
+                                         section.find(W + "pgMar").get(W + "right"),
+                                         section.find(f"{W}footnotePr/{W}numFmt").get(W + "val"),
+                                         len(section.findall(W + "headerReference"))))
+                self.assertEqual(sections, [("end one", "12000", "1200", "lowerRoman", 1),
+                                            ("end two", "12100", "1210", "lowerRoman", 0),
+                                            ("end three", "12200", "1220", "lowerRoman", 0),
+                                            ("end four", "12300", "1230", "lowerRoman", 0),
+                                            ("end five", "12400", "1240", "lowerRoman", 0)])
+                self.assertEqual(document.find(f"{W}body/{W}sectPr/{W}pgSz").get(W + "w"), "11906")
+                # The paragraphs stay inside their controls; one that a section break divides
+                # comes back as a control on each side of it, with the same properties.
+                controlled = [t.text for control in document.find(W + "body").findall(W + "sdt")
+                              for t in control.iter(W + "t")]
+                self.assertEqual(controlled, ["one", "end one", "end two", "three", "end three",
+                                              "cell", "end four", "end five", "more"])
+                depths = [len(list(control.iter(W + "sdt")))
+                          for control in document.find(W + "body").findall(W + "sdt")]
+                self.assertEqual(depths, [1, 2, 3, 1, 2, 2])
+                header_id = next(
+                    s.find(W + "headerReference") for s in document.iter(W + "sectPr")
+                    if s.find(W + "headerReference") is not None).get(R + "id")
+                target = relationships(output, "word/document.xml")[header_id][0]
+                self.assertIn("Chapter header", part_text(output, "word/" + target))
 
     def test_text_boxes_of_strict_documents_keep_their_text(self):
         # Word writes the shapes, groups and canvases of a Strict file in the Strict drawing

@@ -297,6 +297,10 @@ TEST_F(WordprocessingImporterTest, SlicesReadEverySectionAhead) {
       "<w:p><w:pPr><w:sectPrX/></w:pPr></w:p>" + body +
       // Of a section break in a markup-compatibility block, the branch taken counts alone.
       Alternatives("w14", 4, 5) + body + Alternatives("x", 6, 7) + body +
+      // One that ends in content controls, which go on after it.
+      "<w:sdt><w:sdtContent><w:sdt><w:sdtContent><w:p><w:pPr><w:sectPr><w:pgSz w:w=\"8\"/>"
+      "</w:sectPr></w:pPr></w:p>" +
+      body + "</w:sdtContent></w:sdt></w:sdtContent></w:sdt>" + body +
       "<w:sectPr><w:pgSz w:w=\"3\"/></w:sectPr>";
   const std::string path = Write({.document_xml = DocumentXml(body)});
   const Result whole = Import(path);
@@ -311,7 +315,7 @@ TEST_F(WordprocessingImporterTest, SlicesReadEverySectionAhead) {
   };
   EXPECT_EQ(sections(*sliced.document), sections(*whole.document));
   const std::string read = sections(*whole.document);
-  for (const std::string_view width : {":4 ", ":7 "}) {
+  for (const std::string_view width : {":4 ", ":7 ", ":8 "}) {
     EXPECT_NE(read.find(width), std::string::npos) << read;
   }
   for (const std::string_view width : {":5 ", ":6 "}) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "bedrock/logging/log.h"
@@ -34,11 +35,37 @@ NodePtr ChildOfLevel(const NodeSourcePtr& source, int64_t p, int64_t limit, int3
   }
 }
 
-// Children of one level from `first` to before end - 1. Stops, with a warning, where none is found.
-Nodes ScanLevel(const OOXMLNode& node, int64_t first, int32_t level, const Logger& logger) {
+// A block-level content control can hold a section break, which ends the section inside it: the
+// part of the control after the break is a control of its own, with the same properties, that
+// starts at the mark. Of the block-level controls that hold the mark before `first` and end at
+// `bound` or before, the outermost's part; null for none.
+NodePtr ContinuedControl(const NodeSourcePtr& source, int64_t first, int64_t bound) {
+  const core::doc::Document& document = source->document();
+  if (first < 1 || document.CharAt(first - 1) != PlaceHolder::kSectionBreak) return nullptr;
+  int64_t end = -1;
+  for (core::Int64Range control = document.FindSdtRange(first - 1);
+       control.IsValid() && control.end <= bound;
+       control = document.FindSdtRange(control.start - 1)) {
+    if (SdtNode::LevelAt(document, control.start) == model::STSdtType_block) end = control.end;
+  }
+  return end < 0 ? nullptr : std::make_shared<SdtNode>(source, first - 1, end);
+}
+
+// Children of one level from `first` to before `limit`, by default end - 1; where `bound` is given,
+// the part of a control that a section break divided first. Stops, with a warning, where none is
+// found.
+Nodes ScanLevel(const OOXMLNode& node, int64_t first, int32_t level, const Logger& logger,
+                int64_t limit = -1, int64_t bound = -1) {
+  if (limit < 0) limit = node.end() - 1;
   Nodes children;
-  for (int64_t p = first; p < node.end() - 1;) {
-    NodePtr child = ChildOfLevel(node.source(), p, node.end() - 1, level);
+  if (level == model::STSdtType_block && bound >= 0) {
+    if (NodePtr continued = ContinuedControl(node.source(), first, bound)) {
+      children.push_back(continued);
+      first = continued->end();
+    }
+  }
+  for (int64_t p = first; p < limit;) {
+    NodePtr child = ChildOfLevel(node.source(), p, limit, level);
     if (!child || child->end() <= p) {
       logger.W("[{},{}) | {} : [{}] is empty", node.start(), node.end(), p,
                PlaceHolderName(node.document().CharAt(p)));
@@ -71,11 +98,16 @@ Nodes SdtNode::GetChildren() const {
   const int32_t level = properties && properties->has_type() ? properties->type().val() : 0;
   if (level < model::STSdtType_block || level > model::STSdtType_row) return {};
   if (level == model::STSdtType_run) return InlineContent(source(), start() + 1, end() - 1);
-  return ScanLevel(*this, start() + 1, level, kSdtLogger);
+  if (level != model::STSdtType_block) return ScanLevel(*this, start() + 1, level, kSdtLogger);
+  // A section that ends inside the control ends its part here; the rest goes with the next section.
+  const core::Int64Range section = document().sections().Range(start() + 1);
+  const int64_t limit = section.IsValid() ? std::min(end(), section.end) - 1 : end() - 1;
+  return ScanLevel(*this, start() + 1, level, kSdtLogger, limit, end() - 1);
 }
 
 Nodes SectionNode::GetChildren() const {
-  return ScanLevel(*this, start(), model::STSdtType_block, kSectionLogger);
+  return ScanLevel(*this, start(), model::STSdtType_block, kSectionLogger, -1,
+                   std::numeric_limits<int64_t>::max());
 }
 
 std::shared_ptr<model::CTOMathPr> MathFuncNode::GetProperty() const {

@@ -44,15 +44,32 @@ model::CTP* FindLastSectionParagraph(model::CTBody& body) {
   return nullptr;
 }
 
-// The paragraph that ends the blocks of `list` from `first` on, passing over the range markers
-// after it; null when they end with a table or a content control, or hold no paragraph.
+// The paragraph that ends `contents`, inside the block-level content controls that end them too,
+// passing over the range markers after it; null when they end with a table or a control without
+// one. The second is whether a block ends them, so that nothing before it counts.
+std::pair<model::CTP*, bool> EndingParagraph(
+    google::protobuf::RepeatedPtrField<model::EGContentBlockContent>& contents) {
+  for (int k = contents.size() - 1; k >= 0; --k) {
+    model::EGContentBlockContent& content = contents[k];
+    if (content.p_size() > 0) return {content.mutable_p(content.p_size() - 1), true};
+    if (content.tbl_size() > 0) return {nullptr, true};
+    if (content.has_sdt()) {
+      auto& inner =
+          *content.mutable_sdt()->mutable_sdt_content()->mutable_eg_content_block_content();
+      return {EndingParagraph(inner).first, true};
+    }
+  }
+  return {nullptr, false};
+}
+
+// The paragraph that ends the blocks of `list` from `first` on; a section whose last paragraph
+// lies in a content control ends there, as the import read it.
 model::CTP* EndingParagraph(BlockLevelElts& list, int first) {
   for (int i = list.size() - 1; i >= first; --i) {
-    for (auto& chunk : *list.Mutable(i)->mutable_eg_block_level_chunk_elts()) {
-      for (auto& content : *chunk.mutable_eg_content_block_content()) {
-        if (content.p_size() > 0) return content.mutable_p(content.p_size() - 1);
-        if (content.tbl_size() > 0 || content.has_sdt()) return nullptr;
-      }
+    auto& chunks = *list.Mutable(i)->mutable_eg_block_level_chunk_elts();
+    for (int j = chunks.size() - 1; j >= 0; --j) {
+      const auto ending = EndingParagraph(*chunks[j].mutable_eg_content_block_content());
+      if (ending.second) return ending.first;
     }
   }
   return nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/lexconv/utf.h"
@@ -129,10 +130,34 @@ void PHandler::Submit() {
   if (section_) EndSection();
 }
 
-// Only a paragraph that is a direct child of a section can end it; elsewhere (in a cell, a
-// content control, a header) there is no section scope to close, and the properties are dropped.
+namespace {
+
+// Whether the paragraph that is being submitted stands in a section: directly, or inside
+// block-level content controls that stand in one. Elsewhere (in a cell, a text box, a header) there
+// is no section to end, and its properties are dropped.
+bool InSection(const std::vector<committer::Scope>& scopes) {
+  for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
+    if (scope->name == kSectionScope) return true;
+    if (scope->name != "sdt" && scope->name != "sdtContent") return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Directly in a section, the paragraph closes the section's scope and opens the next one. Inside a
+// content control, whose scopes stay open, the section ends at its mark, which a scope of its own
+// holds, so that the control keeps its paragraphs on both sides of the break.
 void PHandler::EndSection() {
-  if (committer().current_scope().name != kSectionScope) return;
+  const std::vector<committer::Scope>& scopes = committer().GetRecorder().scopes;
+  if (!InSection(scopes)) return;
+  if (scopes.back().name != kSectionScope) {
+    committer().EnterScope(kSectionScope);
+    WriteMark(PlaceHolder::kSectionBreak);
+    committer().LeaveScope();
+    SubmitAs(kSectionScope, std::move(section_));
+    return;
+  }
   WriteMark(PlaceHolder::kSectionBreak);
   committer().LeaveScope();
   SubmitAs(kSectionScope, std::move(section_));
