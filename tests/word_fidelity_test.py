@@ -122,7 +122,7 @@ class WordFidelityTest(unittest.TestCase):
                                             ("end five", "12400", "1240", "lowerRoman", 0)])
                 self.assertEqual(document.find(f"{W}body/{W}sectPr/{W}pgSz").get(W + "w"), "11906")
                 # The paragraphs stay inside their controls; one that a section break divides
-                # comes back as a control on each side of it, with the same properties.
+                # comes back as a control on each side of it, with the same properties and id.
                 controlled = [t.text for control in document.find(W + "body").findall(W + "sdt")
                               for t in control.iter(W + "t")]
                 self.assertEqual(controlled, ["one", "end one", "end two", "three", "end three",
@@ -130,6 +130,11 @@ class WordFidelityTest(unittest.TestCase):
                 depths = [len(list(control.iter(W + "sdt")))
                           for control in document.find(W + "body").findall(W + "sdt")]
                 self.assertEqual(depths, [1, 2, 3, 1, 2, 2])
+                halves = [[(inner.find(f"{W}sdtPr/{W}alias").get(W + "val"),
+                            inner.find(f"{W}sdtPr/{W}id").get(W + "val"))
+                           for inner in control.iter(W + "sdt")]
+                          for control in document.find(W + "body").findall(W + "sdt")[-2:]]
+                self.assertEqual(halves, [[("Chapter", "101"), ("Chapter", "100")]] * 2)
                 header_id = next(
                     s.find(W + "headerReference") for s in document.iter(W + "sectPr")
                     if s.find(W + "headerReference") is not None).get(R + "id")
