@@ -429,6 +429,36 @@ class TagScanner {
   std::string close_;
 };
 
+// The whole elements of one name, outermost first, in the order of the text: which of them holds
+// a position, asked of positions that only grow.
+class Spans {
+ public:
+  Spans(const nio::Buffer& buffer, std::string_view qualified_name)
+      : tags_(buffer, qualified_name), span_(Find(0)) {}
+
+  // The element that holds `position`: its start and end, or -1 for none.
+  std::pair<int64_t, int64_t> At(int64_t position) {
+    while (span_.first >= 0 && span_.second <= position) span_ = Find(span_.second);
+    return span_.first >= 0 && span_.first < position ? span_ : std::pair<int64_t, int64_t>{-1, -1};
+  }
+
+ private:
+  std::pair<int64_t, int64_t> Find(int64_t at) const {
+    while (true) {
+      const auto [position, tag] = tags_.Next(at);
+      if (tag == Tag::kNone) return {-1, -1};
+      if (tag == Tag::kOpen) {
+        const int64_t end = tags_.End(position, tag);
+        return end < 0 ? std::pair<int64_t, int64_t>{-1, -1} : std::pair{position, end};
+      }
+      at = position + 1;
+    }
+  }
+
+  TagScanner tags_;
+  std::pair<int64_t, int64_t> span_;
+};
+
 }  // namespace
 
 std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::string& prefix) {
@@ -436,20 +466,13 @@ std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::strin
   // A section's properties inside a markup-compatibility block are read with the whole block, which
   // the section table resolves as the body does: those of the branch that the body does not take
   // are no section. The handlers know the block only under this prefix.
-  const TagScanner blocks(buffer, "mc:AlternateContent");
-  // The next whole block from `at`: its start and end, or -1 for none.
-  const auto next_block = [&blocks](int64_t at) -> std::pair<int64_t, int64_t> {
-    while (true) {
-      const auto [position, tag] = blocks.Next(at);
-      if (tag == Tag::kNone) return {-1, -1};
-      if (tag == Tag::kOpen) {
-        const int64_t end = blocks.End(position, tag);
-        return end < 0 ? std::pair<int64_t, int64_t>{-1, -1} : std::pair{position, end};
-      }
-      at = position + 1;
-    }
-  };
-  std::pair<int64_t, int64_t> block = next_block(0);
+  Spans blocks(buffer, "mc:AlternateContent");
+  // The body ends a section only at a paragraph that stands in it directly or inside block-level
+  // content controls (`PHandler::EndSection`). Of the elements that hold paragraphs in the main
+  // document, tables and text boxes alone put a scope of their own between the paragraph and its
+  // section: the properties of a paragraph in one of them are no section.
+  Spans tables(buffer, prefix + ":tbl");
+  Spans text_boxes(buffer, prefix + ":txbxContent");
   std::vector<nio::Buffer> fragments;
   int64_t from = 0;
   while (true) {
@@ -459,8 +482,14 @@ std::vector<nio::Buffer> ReadSectPrs(const nio::Buffer& buffer, const std::strin
       from = head + static_cast<int64_t>(sections.close_size());
       continue;
     }
-    while (block.first >= 0 && block.second <= head) block = next_block(block.second);
-    const bool in_block = block.first >= 0 && block.first < head;
+    if (tables.At(head).first >= 0 || text_boxes.At(head).first >= 0) {
+      const int64_t end = sections.End(head, tag);
+      if (end < 0) break;  // Cut off.
+      from = end;
+      continue;
+    }
+    const std::pair<int64_t, int64_t> block = blocks.At(head);
+    const bool in_block = block.first >= 0;
     const int64_t start = in_block ? block.first : head;
     // Nested properties, as of a tracked change, belong to the outer ones.
     const int64_t end = in_block ? block.second : sections.End(head, tag);

@@ -301,6 +301,13 @@ TEST_F(WordprocessingImporterTest, SlicesReadEverySectionAhead) {
       "<w:sdt><w:sdtContent><w:sdt><w:sdtContent><w:p><w:pPr><w:sectPr><w:pgSz w:w=\"8\"/>"
       "</w:sectPr></w:pPr></w:p>" +
       body + "</w:sdtContent></w:sdt></w:sdtContent></w:sdt>" + body +
+      // A paragraph in a table cell or a text box ends no section.
+      "<w:tbl><w:tr><w:tc><w:p><w:pPr><w:sectPr><w:pgSz w:w=\"11\"/></w:sectPr></w:pPr></w:p>"
+      "</w:tc></w:tr></w:tbl>" +
+      body +
+      "<w:p><w:r><w:txbxContent><w:p><w:pPr><w:sectPr><w:pgSz w:w=\"12\"/></w:sectPr></w:pPr>"
+      "</w:p></w:txbxContent></w:r></w:p>" +
+      body + "<w:p><w:pPr><w:sectPr><w:pgSz w:w=\"9\"/></w:sectPr></w:pPr></w:p>" + body +
       "<w:sectPr><w:pgSz w:w=\"3\"/></w:sectPr>";
   const std::string path = Write({.document_xml = DocumentXml(body)});
   const Result whole = Import(path);
@@ -315,10 +322,10 @@ TEST_F(WordprocessingImporterTest, SlicesReadEverySectionAhead) {
   };
   EXPECT_EQ(sections(*sliced.document), sections(*whole.document));
   const std::string read = sections(*whole.document);
-  for (const std::string_view width : {":4 ", ":7 ", ":8 "}) {
+  for (const std::string_view width : {":4 ", ":7 ", ":8 ", ":9 "}) {
     EXPECT_NE(read.find(width), std::string::npos) << read;
   }
-  for (const std::string_view width : {":5 ", ":6 "}) {
+  for (const std::string_view width : {":5 ", ":6 ", ":11 ", ":12 "}) {
     EXPECT_EQ(read.find(width), std::string::npos) << read;
   }
   EXPECT_EQ(std::count(whole.events.begin(), whole.events.end(), 3), 0);
