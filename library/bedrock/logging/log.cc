@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <mutex>
-#include <shared_mutex>
 
 #include "bedrock/intrinsic/check.h"
 
@@ -19,12 +19,38 @@ constexpr std::string_view kLevelColours[] = {kDefaultColour, "\033[36m", "\033[
 constinit std::atomic<bool> g_log_enabled = true;
 constinit std::atomic<LogLevel> g_log_enabled_level = LogLevel::kVerbose;
 
+// Lets any number of threads run hooks at once, and a replacement wait until none runs one. A
+// thread that comes to run a hook never waits for a replacement: a hook may wait for another
+// thread that logs, and were that thread to wait behind a replacement that waits for the hook,
+// all three would wait for ever. The standard's shared_mutex promises no such preference (libc++'s
+// holds new readers behind a waiting writer), nor may one thread take it twice, as a printer that
+// flushes the log would.
+class HookGate {
+ public:
+  void Enter() {
+    const std::lock_guard lock(mutex_);
+    ++running_;
+  }
+  void Leave() {
+    const std::lock_guard lock(mutex_);
+    if (--running_ == 0) idle_.notify_all();
+  }
+  // Runs `replace` once no thread runs a hook, keeping others from starting one meanwhile.
+  template <typename Fn>
+  void Replace(Fn&& replace) {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+    replace();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  int running_ = 0;
+};
+
 struct Outputs {
-  // Held shared while a hook runs and alone while one is replaced, so that no hook is replaced
-  // under a thread that runs it, while hooks run on several threads at once: a hook that waits
-  // for another thread that logs does not wait for itself. The lock prefers readers, so a
-  // replacement that waits keeps no thread from running a hook.
-  std::shared_mutex hooks_mutex;
+  HookGate gate;
   LogHandler handler;
   LogPrinter printer;
   LogFlusher flusher;
@@ -54,6 +80,18 @@ class LogGuard {
   bool& flag_;
 };
 
+// Holds the gate open for the hooks that run in its scope.
+class HookScope {
+ public:
+  explicit HookScope(HookGate& gate) : gate_(gate) { gate_.Enter(); }
+  HookScope(const HookScope&) = delete;
+  HookScope& operator=(const HookScope&) = delete;
+  ~HookScope() { gate_.Leave(); }
+
+ private:
+  HookGate& gate_;
+};
+
 }  // namespace
 
 bool IsLogEnabled() { return g_log_enabled; }
@@ -66,13 +104,13 @@ bool ShouldLog(LogLevel level) { return g_log_enabled && level >= g_log_enabled_
 
 namespace {
 
-// Replaces one hook. The old one is destroyed under the lock too: what it holds goes with it.
+// Replaces one hook once no thread runs one. The old one, with what it holds, is destroyed before
+// this returns, outside the gate, so that a destructor may log.
 template <typename Hook>
 void SetHook(Hook Outputs::* hook, const Hook& value) {
   Outputs& outputs = GetOutputs();
   Hook old = value;
-  std::unique_lock lock(outputs.hooks_mutex);
-  std::swap(outputs.*hook, old);
+  outputs.gate.Replace([&] { std::swap(outputs.*hook, old); });
 }
 
 }  // namespace
@@ -86,7 +124,7 @@ void LogFlush() {
   {
     thread_local bool flushing = false;
     LogGuard guard(flushing);
-    std::shared_lock hooks(outputs.hooks_mutex);
+    const HookScope hooks(outputs.gate);
     if (outputs.flusher) outputs.flusher();
   }
   std::lock_guard lock(outputs.console_mutex);
@@ -101,14 +139,14 @@ void LogPrint(const Log& record) {
   const auto level = static_cast<size_t>(record.level);
   const bool known = level < GenericLogConfig::kLevelChars.size();
   {
-    std::shared_lock hooks(outputs.hooks_mutex);
+    const HookScope hooks(outputs.gate);
     if (outputs.handler && outputs.handler(record)) return;
   }
   const std::string line =
       Format("{} [{}] {}/{}:{}", record.time, GetThreadDesc(record.thread),
              known ? GenericLogConfig::kLevelChars[level] : '?', record.tag, record.message);
   {
-    std::shared_lock hooks(outputs.hooks_mutex);
+    const HookScope hooks(outputs.gate);
     if (outputs.printer && outputs.printer(line)) return;
   }
 

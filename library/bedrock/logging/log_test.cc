@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -121,6 +122,31 @@ TEST_F(LogTest, AHookMayWaitForAThreadThatLogs) {
     return true;
   });
   kLogger.I("outer");
+  EXPECT_EQ(printed, 2);
+}
+
+// Nor does a replacement that waits for that printer hold the other thread up, and a printer may
+// flush the log.
+TEST_F(LogTest, AWaitingReplacementHoldsNoHookUp) {
+  std::atomic<int> printed = 0;
+  std::thread replacement;
+  SetLogPrinter([&](const std::string& line) {
+    ++printed;
+    LogFlush();
+    if (!line.ends_with("outer")) return true;
+    std::atomic<bool> replacing = false;
+    replacement = std::thread([&] {
+      replacing = true;
+      SetLogPrinter([](const std::string&) { return true; });
+    });
+    while (!replacing) std::this_thread::yield();
+    // Long enough for the replacement to wait; the test holds whether it has or not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread([] { kLogger.I("inner"); }).join();
+    return true;
+  });
+  kLogger.I("outer");
+  replacement.join();
   EXPECT_EQ(printed, 2);
 }
 
