@@ -424,7 +424,6 @@ ErrorOr<void> CacheJournal::Clear() {
     return rebuilt;
   }
   discard_count_ = 0;
-  open_error_ = nullptr;
   return {};
 }
 
