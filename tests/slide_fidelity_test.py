@@ -313,14 +313,16 @@ EQUATION = (
 )
 
 def table_frame(widths, row):
-    """A table frame of one row of the given cells over a grid of the given column widths."""
+    """A table frame of one row of the given cells, or of no row for None, over a grid of the
+    given column widths."""
     grid = "".join(f'<a:gridCol w="{w}"/>' for w in widths)
+    row = "" if row is None else f'<a:tr h="370840">{row}</a:tr>'
     return (
         '<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="5" name="T"/><p:cNvGraphicFramePr/>'
         '<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x="0" y="0"/><a:ext cx="3000000" '
         'cy="370840"/></p:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.'
-        f'org/drawingml/2006/table"><a:tbl><a:tblGrid>{grid}</a:tblGrid><a:tr h="370840">{row}'
-        "</a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>")
+        f'org/drawingml/2006/table"><a:tbl><a:tblGrid>{grid}</a:tblGrid>{row}</a:tbl>'
+        "</a:graphicData></a:graphic></p:graphicFrame>")
 
 
 def graphic_timing(clicks, build):
@@ -561,6 +563,62 @@ class SlideFidelityTest(unittest.TestCase):
             with self.subTest(road=road):
                 cells = pptx.part(output, "ppt/slides/slide1.xml").findall(f".//{A}tc")
                 self.assertEqual([c.find(f"{A}tcPr").get("anchor") for c in cells], ["ctr", "b"])
+
+    def test_a_table_that_the_model_refuses_is_left_out_and_counted_in_the_answers_data(self):
+        # The model takes no table of no rows, nor one wider than 2,000 columns: the table and
+        # every change to it are left out, and the rest of the slide is kept.
+        cell = "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p/></a:txBody><a:tcPr/></a:tc>"
+        frame = ("1 add_shape, 1 transform_shape, 1 set_shape_properties, 1 set_table_col_widths, "
+                 "1 set_table_row_heights")
+        cases = {
+            "no rows": (table_frame([1000000], None),
+                        f"5 mutations are left out ({frame}), the first: [13003]",
+                        "\ncaused by [13002][13002]row_count or col_count is invalid"),
+            # Each cell's paragraph is a change of its text, its run and paragraph settings and
+            # its body's settings.
+            "2,001 columns": (table_frame([1000] * 2001, cell * 2001),
+                              f"10010 mutations are left out ({frame}, 2001 "
+                              "set_table_cell_properties, 2001 insert_text, 4002 "
+                              "set_text_properties, 2001 set_text_body_properties), the first: "
+                              "[13072]", "msg:exceed table limit."),
+            "nothing refused": (None, None, None),
+        }
+        resources = {name: self.folder / "res" for name in ("tmp_path", "img_uri_pattern",
+                                                            "att_uri_pattern")}
+        for name, (table, words, cause) in cases.items():
+            shapes = [pptx.text_box([["kept"]])] + ([table] if table else [])
+            source = pptx.write(self.folder / "in.pptx", [shapes])
+            model, output = self.folder / "model.pb", self.folder / "out.pptx"
+            jobs = {
+                "import": {"cmd_type": program.IMPORT, "out_type": program.BYTES,
+                           "src_path": source, "dst_path": model, **resources},
+                "w2w": {"cmd_type": program.W2W, "src_path": source, "dst_path": output,
+                        "tmp_path": self.folder / "w2w"},
+            }
+            for road, flags in jobs.items():
+                with self.subTest(name, road=road):
+                    answer = program.respond({"doc_type": 4, **flags})
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    warning = answer.get("data", {}).get("warning")
+                    if words is None:
+                        self.assertIsNone(warning, answer)
+                        self.assertNotIn("ImportWarn-slide", answer["retMsg"])
+                        continue
+                    self.assertIsNotNone(warning, answer)
+                    self.assertTrue(warning.startswith("ImportWarn-slide: " + words), warning)
+                    self.assertIn(cause, warning)
+                    self.assertIn(warning, program.printed(answer))
+            if words is None:
+                continue
+            exported = self.folder / "exported.pptx"
+            self.assertEqual(program.respond(
+                {"doc_type": 4, "cmd_type": program.EXPORT, "src_path": model,
+                 "dst_path": exported, **resources})["retCode"], 0)
+            for road, package in {"model": exported, "w2w": output}.items():
+                with self.subTest(name, road=road):
+                    root = pptx.part(package, "ppt/slides/slide1.xml")
+                    self.assertIsNone(root.find(f".//{P}graphicFrame"))
+                    self.assertEqual(pptx.paragraphs(package), ["kept"])
 
     def test_sections_keep_their_order_and_empty_ones_their_place(self):
         def section(name, *slides):

@@ -184,6 +184,11 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
   // Both documents are done with.
   LeaveToProcessEnd(*ctx, std::move(context->docs));
   LeaveToProcessEnd(*ctx, std::move(imported->docs));
+  // What the import left out is missing from the package too: the answer says so, as an import's.
+  if (!exported && !imported->warning.empty()) {
+    if (ctx->impexp_ctx == nullptr) ctx->impexp_ctx = std::make_shared<ImportExportContext>();
+    ctx->impexp_ctx->warning = std::move(imported->warning);
+  }
   return exported;
 }
 
