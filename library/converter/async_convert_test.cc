@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "bedrock/nio/local/local_file_system.h"
@@ -24,14 +25,14 @@ using ooxml::importer::slide::testing::Deck;
 
 class ImportExportConverterTest : public ::testing::Test {
  protected:
-  std::shared_ptr<Opts> Options(int slides) {
+  std::shared_ptr<Opts> Options(int slides) { return Options(Deck(slides)); }
+  std::shared_ptr<Opts> Options(const ooxml::importer::slide::testing::Files& deck) {
     auto opts = std::make_shared<Opts>();
     opts->docs_type = 4;
     opts->cmd_type = 1;
     opts->out_type = 1;
     opts->async_switch = 1;
-    opts->src_path =
-        nio::zip::testing::WriteZipPackage((dir_.path() / "in.pptx").text(), Deck(slides));
+    opts->src_path = nio::zip::testing::WriteZipPackage((dir_.path() / "in.pptx").text(), deck);
     opts->dst_path = (dir_.path() / "chunk").text();
     opts->tmp_path = (dir_.path() / "tmp").text();
     opts->img_uri_pattern = "https://store/img";
@@ -88,6 +89,41 @@ TEST_F(ImportExportConverterTest, ChunksAreCutAsTheSlidesArriveAndNamedAfterThei
   EXPECT_EQ(converter.GetChunks(0, 1, out, &small), pb::kResponseSizeOverRetError);
   EXPECT_GT(small, 4);
   EXPECT_EQ(converter.GetChunks(0, 1, nullptr, &small), pb::kResponseNullError);
+}
+
+// The last answer says what the model refused of the deck, as the answer of a whole import does:
+// here the effect of a sequence that a click on a shape starts, which is on no slide.
+TEST_F(ImportExportConverterTest, TheLastAnswerSaysWhatTheModelLeftOut) {
+  constexpr std::string_view kTiming =
+      R"(<p:timing><p:tnLst><p:par><p:cTn id="1" dur="indefinite" nodeType="tmRoot"><p:childTnLst>)"
+      R"(<p:seq concurrent="1" nextAc="seek"><p:cTn id="2" nodeType="interactiveSeq"><p:childTnLst>)"
+      R"(<p:par><p:cTn id="3"><p:childTnLst><p:par><p:cTn id="4"><p:childTnLst><p:par>)"
+      R"(<p:cTn id="5" presetID="1" presetClass="entr" nodeType="clickEffect"><p:childTnLst>)"
+      R"(<p:set><p:cBhvr><p:cTn id="6" dur="1"/><p:tgtEl><p:spTgt spid="2"/></p:tgtEl>)"
+      R"(<p:attrNameLst><p:attrName>style.visibility</p:attrName></p:attrNameLst></p:cBhvr>)"
+      R"(<p:to><p:strVal val="visible"/></p:to></p:set></p:childTnLst></p:cTn></p:par>)"
+      R"(</p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn>)"
+      R"(<p:nextCondLst><p:cond evt="onNext"><p:tgtEl><p:spTgt spid="99"/></p:tgtEl></p:cond>)"
+      R"(</p:nextCondLst></p:seq></p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>)";
+  ooxml::importer::slide::testing::Files deck = Deck(
+      1, "p", ooxml::importer::slide::testing::TextBox(2, "<a:p><a:r><a:t>a</a:t></a:r></a:p>"));
+  for (auto& [name, text] : deck) {
+    if (name == "ppt/slides/slide1.xml") text.insert(text.find("</p:cSld>") + 9, kTiming);
+  }
+  ImportExportConverter converter(Options(deck));
+  ASSERT_EQ(Await(converter, 0, 1)->ret_code, 0);
+  // Once the job has ended, its answer comes with the chunk.
+  std::string answer;
+  do {
+    char out[4096];
+    int length = sizeof(out);
+    ASSERT_EQ(converter.GetChunks(0, 1, out, &length), 0) << std::string(out, length);
+    answer.assign(out, length);
+  } while (answer.find("@TimePointEnd") == std::string::npos);
+  EXPECT_NE(answer.find("\"warning\":\"ImportWarn-slide: 2 mutations are left out (1 "
+                        "add_animation, 1 set_animation_properties), the first: "),
+            std::string::npos)
+      << answer;
 }
 
 TEST_F(ImportExportConverterTest, SeveralHostThreadsAskWhileTheImportRuns) {

@@ -226,15 +226,14 @@ ImportTarget SheetTarget(const std::shared_ptr<SheetImporterState>& state, bool 
   return target;
 }
 
-// What the checks refused is not in the presentation: a whole import says so, in its log and in
-// the answer's data.
-ImportTarget SlideTarget(const std::shared_ptr<SlideImporterState>& state, bool whole) {
-  ImportTarget target{.commands = state,
-                      .events = state,
-                      .document = state->presentation(),
-                      .first_error = [state] { return state->first_error().Clone(); }};
-  if (whole) target.left_out = [state] { return state->LeftOut(); };
-  return target;
+// What the checks refused is not in the presentation: an import says so in the answer's data, and
+// a whole one in its log too.
+ImportTarget SlideTarget(const std::shared_ptr<SlideImporterState>& state) {
+  return {.commands = state,
+          .events = state,
+          .document = state->presentation(),
+          .first_error = [state] { return state->first_error().Clone(); },
+          .left_out = [state] { return state->LeftOut(); }};
 }
 
 ImportTarget WholeSheet(const ooxml::importer::ImportConfig&) {
@@ -244,10 +243,10 @@ ImportTarget StreamedSheet(const std::shared_ptr<void>& state) {
   return SheetTarget(std::static_pointer_cast<SheetImporterState>(state), false);
 }
 ImportTarget WholeSlide(const ooxml::importer::ImportConfig&) {
-  return SlideTarget(std::make_shared<SlideImporterState>(), true);
+  return SlideTarget(std::make_shared<SlideImporterState>());
 }
 ImportTarget StreamedSlide(const std::shared_ptr<void>& state) {
-  return SlideTarget(std::static_pointer_cast<SlideImporterState>(state), false);
+  return SlideTarget(std::static_pointer_cast<SlideImporterState>(state));
 }
 
 // Word documents and presentations from a legacy file have the converted package removed by the
@@ -476,7 +475,7 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
   auto context = std::make_shared<ImportExportContext>();
   if (target.left_out) {
     if (std::string words = target.left_out(); !words.empty()) {
-      std::cout << words << std::endl;
+      if (!streamed) std::cout << words << std::endl;
       context->warning = std::move(words);
     }
   }

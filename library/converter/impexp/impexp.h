@@ -46,7 +46,8 @@ ErrorOr<ImportExportContext> OpenWithOOXML(std::string_view path, OpenType open_
 // receives every command and import event while the import runs, so that chunks can leave before
 // it ends. A spreadsheet is always read in slices of 200 rows. The state's first failure wins over
 // the import's; both are answered whole, and nothing is printed. The answer's document is the
-// state's own. 14020 "Not Supported" for any other kind.
+// state's own, and its warning says what of a presentation the model refused, as a whole import's
+// does. 14020 "Not Supported" for any other kind.
 ErrorOr<ImportExportContext> OpenWithOOXMLChunk(std::string_view path,
                                                 const std::shared_ptr<void>& state,
                                                 OpenType open_type,

@@ -1,6 +1,7 @@
 #include "converter/slide/command/import_async.h"
 
 #include <memory>
+#include <utility>
 
 #include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
@@ -30,6 +31,8 @@ ErrorRef AsyncSlideImportConverter::Process(const std::shared_ptr<DocContext>& c
   ErrorOr<ImportExportContext> imported =
       OpenWithOOXMLChunk(ctx->opts->src_path, ctx->impexp_ctx->state, OpenType::kSlide, *config);
   RETURN_IF_ERROR(imported);
+  // The job's answer says what the model refused, as a whole import's does.
+  ctx->impexp_ctx->warning = std::move(imported->warning);
   return {};
 }
 
