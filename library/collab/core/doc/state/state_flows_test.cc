@@ -356,7 +356,8 @@ TEST_F(DocStateFlows, UndoAndRedoSayWhichCommandTheySave) {
 }
 
 // The execute manager's debug print dumps its commands as bytes, as the collaboration manager
-// does: its own lines are the two headings alone, and each dump is framed.
+// does: its own lines are the two headings alone, and each dump is framed. Here no command came
+// from opening, so only the two executed ones are dumped.
 TEST_F(DocStateFlows, PrintsItsCommandsAsByteDumps) {
   SetLogEnabledLevel(LogLevel::kVerbose);
   std::vector<std::string> managed;
@@ -370,12 +371,11 @@ TEST_F(DocStateFlows, PrintsItsCommandsAsByteDumps) {
   SetLogHandler(nullptr);
   ASSERT_EQ(managed.size(), 2u);
   EXPECT_EQ(managed[0], "PrintDebugInfo start, open cmd");
-  EXPECT_TRUE(managed[1].starts_with("PrintDebugInfo execute_cmds size ")) << managed[1];
-  for (const std::string& line : dumped) {
-    EXPECT_TRUE(line == "PrintCommand start." || line == "PrintCommand end." ||
-                line == "PrintCommand failed." || line.starts_with("cmd "))
-        << line;
-  }
+  EXPECT_EQ(managed[1], "PrintDebugInfo execute_cmds size 2, first rev 0");
+  ASSERT_EQ(dumped.size(), 3u);
+  EXPECT_EQ(dumped[0], "PrintCommand start.");
+  EXPECT_TRUE(dumped[1].starts_with("cmd 0: ")) << dumped[1];
+  EXPECT_EQ(dumped[2], "PrintCommand end.");
 }
 
 TEST(CommandDumps, DecodeBackToTheSerialisedCommands) {
