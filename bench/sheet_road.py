@@ -34,7 +34,10 @@ moved from 19 to 29 s between runs):
   row, wherever they are of the plain form: in instructions of 10,000 rows of big-xlsx, the import
   2.30 G before, 2.21 G after, the round trip 4.61 G and 4.52 G, the same model file; the peak
   5 MB more (the parser's events of one more step, held while a row is read), 750 MB. Expat's own
-  parsing is now most of reading the worksheet, 0.69 G of the import's 2.21 G.
+  parsing is now most of reading the worksheet, 0.69 G of the import's 2.21 G;
+- the package's entries deflated at zlib's level 5, not 6: the export alone 3.0 to 3.5 s before,
+  1.9 to 2.0 s after (one pair of runs each); in instructions of 10,000 rows, the export 1.95 G
+  and 1.80 G, the round trip 4.01 G and 3.85 G; the package 2% larger (7.32 MB, not 7.17 MB).
 
 The peak is the workbook's: each formula cell keeps a calculation data of its own in the
 worksheet's store, its parsed model a message per reference with a message per field, some

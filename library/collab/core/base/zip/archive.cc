@@ -25,7 +25,8 @@ namespace {
 static_assert(kZipReadOnly == ZIP_RDONLY && kZipCreateTruncate == (ZIP_CREATE | ZIP_TRUNCATE));
 
 constexpr Logger kLogger{"ZipFS"};
-constexpr zip_uint32_t kDeflateLevel = 6;
+// libzip names the levels below 3 and above 7 in an entry's flags, which ReadDeflated leaves clear.
+static_assert(kDeflateLevel >= 3 && kDeflateLevel <= 7);
 
 // libzip's code and its text, which names the system's reason where there is one.
 ErrorRef LibzipError(zip_error_t* error) {
@@ -212,8 +213,8 @@ ErrorRef Archive::AddDirectory(const std::string& name) {
 
 // Raw deflating at kDeflateLevel with the most memory, as libzip deflates an entry.
 Deflater::Deflater() : stream_(std::make_unique<z_stream>()) {
-  failed_ = deflateInit2(stream_.get(), static_cast<int>(kDeflateLevel), Z_DEFLATED, -MAX_WBITS,
-                         MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK;
+  failed_ = deflateInit2(stream_.get(), kDeflateLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
+                         Z_DEFAULT_STRATEGY) != Z_OK;
   deflated_.crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
 }
 
@@ -326,8 +327,8 @@ ErrorRef Archive::AddDeflated(const std::string& name, DeflatedContent content) 
   Deflated& entry =
       deflated_.emplace_back(Deflated{.content = std::move(content), .mtime = std::time(nullptr)});
   zip_source_t* source = zip_source_function(handle_, &Archive::ReadDeflated, &entry);
-  if (source == nullptr ||
-      !AddFile(name, source, ZIP_FL_OVERWRITE, ZIP_CM_DEFLATE, kDeflateLevel)) {
+  if (source == nullptr || !AddFile(name, source, ZIP_FL_OVERWRITE, ZIP_CM_DEFLATE,
+                                    static_cast<zip_uint32_t>(kDeflateLevel))) {
     return EntryNotWrittenError();
   }
   return {};

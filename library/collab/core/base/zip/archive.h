@@ -19,6 +19,11 @@ struct z_stream_s;
 
 namespace brevane::docs::nio::zip {
 
+// The zlib level that entries are deflated at. Level 6, zlib's default, follows chains of earlier
+// matches four times as long: on the rows of a long sheet, which repeat each other, it took twice
+// the processor time of level 5 for entries 2% smaller (1% over the workbooks of the corpus).
+inline constexpr int kDeflateLevel = 5;
+
 // An entry's content deflated as the archive deflates it, with what its entry records of it.
 struct DeflatedContent {
   std::string bytes;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bedrock/nio/local/whole_file.h"
+#include "collab/core/base/zip/archive.h"
 #include "collab/core/base/zip/new_archive_file.h"
 #include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zipfile_judge.h"
@@ -130,7 +131,7 @@ TEST_F(ZipFileSystemTest, AnEntryWrittenInPiecesIsDeflatedAsLibzipDeflatesItWhol
       zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
       const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
       ASSERT_GE(index, 0);
-      zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 6);
+      zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, kDeflateLevel);
     }
     ASSERT_EQ(zip_close(archive), 0);
   }
