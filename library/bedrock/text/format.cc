@@ -10,9 +10,10 @@ namespace brevane::docs {
 
 namespace chrono = std::chrono;
 
-// The project's UTF conversions (bedrock/lexconv) report their failures through the error values,
-// which format their messages here, so this layer cannot call them and converts on its own. Text
-// that is not well-formed UTF-16 formats as nothing, as it converts to nothing there.
+// The project's UTF conversions share their library (bedrock/lexconv) with the number conversions,
+// which answer with the error values, whose messages are formatted here: this layer lies below
+// them, so it converts on its own. Text that is not well-formed UTF-16 formats as nothing, as it
+// converts to nothing there.
 std::string Formatter<std::u16string_view>::operator()(std::u16string_view text) const {
   std::wstring_convert<std::codecvt_utf8_utf16<char16_t>, char16_t> converter("");
   std::string utf8 = converter.to_bytes(text.data(), text.data() + text.size());
