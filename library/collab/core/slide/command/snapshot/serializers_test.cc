@@ -96,8 +96,6 @@ TEST(SerializersTest, TheReplayedDeckHoldsTheTextBoxWhole) {
   EXPECT_EQ(static_cast<const Slide&>(*pages.GetPageById("s2")).layout_id, "layout");
 }
 
-// The text of an equation is that of the shape standing for it, which a reader without the math
-// shows; it travels with the math.
 // A page's tree begins with whole transforms, so what an edit took from them must stay gone
 // through the replay: here a child extent's height, and a whole transform.
 TEST(SerializersTest, WhatATreeLostOfItsTransformsStaysLost) {
@@ -130,6 +128,8 @@ TEST(SerializersTest, WhatATreeLostOfItsTransformsStaysLost) {
   EXPECT_EQ(pages.GetPageById("s2")->shape_tree()->transform(), nullptr);
 }
 
+// The text of an equation is that of the shape standing for it, which a reader without the math
+// shows; it travels with the math.
 TEST(SerializersTest, TheReplayedEquationKeepsItsTextAndMath) {
   const auto deck = BuildDeck();
   SlideCommand command(command::pb::Keyframe);
