@@ -204,7 +204,53 @@ TEST_F(HtmlHandlersTest, NumbersEachItemOnItsOwnFirstParagraph) {
   }
 }
 
-// "#name" finds the place that an anchor's name or id marks.
+// The number format of each numbered paragraph.
+std::vector<model::STNumberFormat> NumberFormats(const core::doc::Document& document) {
+  std::vector<model::STNumberFormat> formats;
+  const std::u16string story = MainText(document);
+  for (size_t i = 0; i < story.size(); ++i) {
+    if (story[i] != u'\r') continue;
+    const auto paragraph = document.paragraphs().FindUpper(static_cast<int64_t>(i));
+    if (!paragraph || !paragraph.value().has_num_pr()) continue;
+    const model::CTNumPr& number = paragraph.value().num_pr();
+    const model::CTAbstractNum* list =
+        document.GetAbstractNumByNumId(number.num_id().val().value());
+    if (list == nullptr) {
+      formats.push_back(model::STNumberFormat_PBDEFAULT);
+      continue;
+    }
+    const auto level = list->lvl().find(std::to_string(number.ilvl().val().value()));
+    formats.push_back(level == list->lvl().end() ? model::STNumberFormat_PBDEFAULT
+                                                 : level->second.num_fmt().val());
+  }
+  return formats;
+}
+
+// A list's or an item's type attribute numbers it as the property it stands for would, beneath
+// the style sheets and above what the element inherits.
+TEST_F(HtmlHandlersTest, TheTypeOfAListOrAnItemIsItsOwnListStyle) {
+  using model::STNumberFormat_decimal;
+  using model::STNumberFormat_lowerLetter;
+  using model::STNumberFormat_lowerRoman;
+  using model::STNumberFormat_upperRoman;
+  struct Case {
+    std::string_view body;
+    std::vector<model::STNumberFormat> formats;
+  };
+  const Case cases[] = {
+      {"<ol type=\"I\"><li>a</li></ol>", {STNumberFormat_upperRoman}},
+      {"<ol style=\"list-style-type: upper-roman\"><li>a</li><li type=\"a\">b</li></ol>",
+       {STNumberFormat_upperRoman, STNumberFormat_lowerLetter}},
+      {"<ol type=\"i\"><li>a</li><li type=\"a\" style=\"list-style-type: decimal\">b</li></ol>",
+       {STNumberFormat_lowerRoman, STNumberFormat_decimal}},
+  };
+  for (const Case& c : cases) {
+    const WordImportTest::Result result = Import(c.body);
+    ASSERT_TRUE(result.error.ok()) << c.body << ": " << result.error->ToString();
+    EXPECT_EQ(NumberFormats(*result.document), c.formats) << c.body;
+  }
+}
+
 TEST_F(HtmlHandlersTest, ALooseItemKeepsTheStyleOfItsParagraph) {
   const WordImportTest::Result result =
       Import("<ol><li><p style=\"text-align:center\">a</p></li></ol>");
@@ -220,6 +266,7 @@ TEST_F(HtmlHandlersTest, ALooseItemKeepsTheStyleOfItsParagraph) {
   EXPECT_EQ(style->second.p_pr().jc().val(), model::STJcWml_center);
 }
 
+// "#name" finds the place that an anchor's name or id marks.
 TEST_F(HtmlHandlersTest, AnchorsMarkTheirPlaceAsBookmarks) {
   const WordImportTest::Result result = Import(
       "<p><a name=\"top\"></a>Start</p><h2><a id=\"part\">Part</a> one</h2>"

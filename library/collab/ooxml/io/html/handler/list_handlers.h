@@ -64,7 +64,8 @@ class LiHandler : public HtmlNodeDocHandler {
   bool in_list_ = false;
 };
 
-// The list style of a list or item: its CSS "list-style-type", else its "type" attribute.
+// The list style of a list or item: its CSS "list-style-type", where a "type" attribute stands as
+// a declaration of its own beneath the style sheets', else its "type" attribute as written.
 std::string ListStyleOf(const HtmlNodePtr& node);
 
 }  // namespace brevane::docs::ooxml::importer::doc

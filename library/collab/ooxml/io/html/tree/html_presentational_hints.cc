@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/strings/ascii.h"
@@ -74,6 +75,22 @@ std::optional<std::string> LegacyFontSize(std::string_view text) {
   return std::string(kSizes[std::clamp(size, 1, kLargest) - 1]);
 }
 
+// A list's or an item's type: a kind of numbers by its letter or digit, whose case counts, or a
+// bullet by its name in any case.
+std::optional<std::string> ListType(std::string_view text) {
+  constexpr std::pair<std::string_view, std::string_view> kNumbers[] = {{"1", "decimal"},
+                                                                        {"a", "lower-alpha"},
+                                                                        {"A", "upper-alpha"},
+                                                                        {"i", "lower-roman"},
+                                                                        {"I", "upper-roman"}};
+  for (const auto& [type, style] : kNumbers) {
+    if (text == type) return std::string(style);
+  }
+  std::string lower = ToLowerAscii(text);
+  if (lower == "disc" || lower == "circle" || lower == "square" || lower == "none") return lower;
+  return std::nullopt;
+}
+
 // One attribute of some elements (every element when `tags` is empty) and the property it stands
 // for.
 struct AttributeHint {
@@ -100,6 +117,7 @@ const AttributeHint kAttributeHints[] = {
     {"face", "font-family", AsWritten, {"font"}},
     {"size", "font-size", LegacyFontSize, {"font"}},
     {"dir", "direction", Direction, {}},
+    {"type", "list-style-type", ListType, {"ol", "ul", "li"}},
 };
 
 // An element that stands for fixed declarations.

@@ -1,6 +1,6 @@
 // The presentational hints of HTML: the attributes and elements that older pages and mail bodies
-// use in place of CSS (align, valign, bgcolor, dir, font's color, face and size, center, mark, the
-// monospace elements), each read as the CSS property it stands for.
+// use in place of CSS (align, valign, bgcolor, dir, a list's type, font's color, face and size,
+// center, mark, the monospace elements), each read as the CSS property it stands for.
 #pragma once
 
 #include "collab/ooxml/io/html/tree/html_dom_node.h"
