@@ -1,5 +1,6 @@
 #include "collab/core/sheet/formula/graph/mergeable_graph.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 #include <algorithm>
@@ -41,18 +42,20 @@ class MergeableGraph::Groups {
     std::string key;  // The model's content, serialised once for the group.
   };
 
-  // Returns the group that `range` joined.
+  // Returns the group that `range` joined. The models stay put while the groups live, so one
+  // object holds one content throughout.
   const Group& Add(const model::CTFormulaModel* model, const BaseFormulaNodeInfoPtr& info,
                    const GridRange& range) {
-    // Cells of one batch mostly share their model object: its group is known without its key.
-    if (model != last_model_ || groups_.empty()) {
+    // Cells of one batch mostly share a few model objects (those of the formulas filled down each
+    // column, met in turn row by row): each object's group is known without its key.
+    auto [known, met] = by_object_.try_emplace(model, 0);
+    if (met) {
       std::string key = formula_model::SerializeFormulaModel(model);
       auto [it, added] = index_.try_emplace(key, groups_.size());
       if (added) groups_.push_back({model, info, {}, std::move(key)});
-      last_model_ = model;
-      last_group_ = it->second;
+      known->second = it->second;
     }
-    Group& group = groups_[last_group_];
+    Group& group = groups_[known->second];
     group.ranges.push_back(range);
     return group;
   }
@@ -61,8 +64,7 @@ class MergeableGraph::Groups {
  private:
   std::vector<Group> groups_;
   absl::flat_hash_map<std::string, size_t> index_;
-  const model::CTFormulaModel* last_model_ = nullptr;
-  size_t last_group_ = 0;
+  absl::flat_hash_map<const model::CTFormulaModel*, size_t> by_object_;
 };
 
 void MergeableGraph::WarnWithoutSource() const {
