@@ -100,7 +100,7 @@ core::sheet::mutation::pb::SetRangeMutationData& CellsOf(api::sheet::pb::Revisio
 // A value table of every kind, and 70,000 cells that name its entries out of order, so that each
 // batch names entries from all over it: numbers that stand for themselves and stored ones, texts,
 // rich texts, formulas with text, number and error results and their calculation data, some of
-// which read cells of the sheet, and validations.
+// which read cells of the sheet (a few models each, as formulas filled down have), and validations.
 void FillCells(core::sheet::mutation::pb::SetRangeMutationData& cells) {
   using core::sheet::mutation::pb::CellDelta;
   core::sheet::mutation::pb::ValueDelta& values = *cells.mutable_value_delta();
@@ -118,8 +118,8 @@ void FillCells(core::sheet::mutation::pb::SetRangeMutationData& cells) {
     if (i % 2 == 0) {
       model::CTFormulaRangeInfo& read =
           *data.mutable_formula_model()->add_formula_part_list()->mutable_range_info();
-      read.mutable_start_row_index()->set_value(i);
-      read.mutable_end_row_index()->set_value(i);
+      read.mutable_start_row_index()->set_value(i % 6);
+      read.mutable_end_row_index()->set_value(i % 6);
       read.mutable_start_col_index()->set_value(0);
       read.mutable_end_col_index()->set_value(0);
     }

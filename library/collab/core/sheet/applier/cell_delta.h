@@ -66,10 +66,20 @@ class CellDeltaIdMapper {
   // rather than copy it: for a value table whose owner lets go of its calculation data after the
   // write, and keeps them off any arena (a message on one is copied all the same). What reads the
   // models after the write reads those it moved from the store, by the ids recorded here.
-  void MoveCalcDatasFrom(ValueDelta& values) { movable_ = &values; }
+  // `model_sources`, when given, holds for each calculation data of `values` the position of the
+  // first one whose formula model is known to be equal (PlainCells::model_sources); it must
+  // outlive this, and what reads the models works each out once per source.
+  void MoveCalcDatasFrom(ValueDelta& values, const std::vector<int32_t>* model_sources = nullptr) {
+    movable_ = &values;
+    model_sources_ = model_sources;
+  }
   // `values` where its calculation data may be moved, else null.
   ValueDelta* Movable(const ValueDelta& values) const {
     return movable_ == &values ? movable_ : nullptr;
+  }
+  // The model sources given with `values`, else null.
+  const std::vector<int32_t>* ModelSources(const ValueDelta& values) const {
+    return movable_ == &values ? model_sources_ : nullptr;
   }
 
  private:
@@ -85,6 +95,7 @@ class CellDeltaIdMapper {
   absl::flat_hash_map<int32_t, int32_t> maps_[kFormulas + 1];
   const std::vector<int32_t>* keys_[kFormulas + 1] = {};
   ValueDelta* movable_ = nullptr;
+  const std::vector<int32_t>* model_sources_ = nullptr;
 };
 
 // Which of a cell's records a delta changes.

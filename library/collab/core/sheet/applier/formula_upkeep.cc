@@ -73,13 +73,15 @@ class FormulaModels {
   FormulaModels(const ValueDelta& values, const CellDeltaIdMapper* written, const Worksheet& own)
       : values_(&values),
         written_(written != nullptr && written->Movable(values) != nullptr ? written : nullptr),
-        stored_(&own.value_store().formula_calc_datas) {}
-  explicit FormulaModels(const PlainCells& cells) : cells_(&cells) {}
+        stored_(&own.value_store().formula_calc_datas),
+        sources_(written_ != nullptr ? written_->ModelSources(values) : nullptr) {}
+  explicit FormulaModels(const PlainCells& cells)
+      : cells_(&cells), sources_(&cells.model_sources) {}
   // `own` is the worksheet of the batch's cells.
   FormulaModels(const PlainCells& cells, const Worksheet& own)
       : cells_(&cells),
-        stored_(cells.stored_calc_datas.empty() ? nullptr : &own.value_store().formula_calc_datas) {
-  }
+        stored_(cells.stored_calc_datas.empty() ? nullptr : &own.value_store().formula_calc_datas),
+        sources_(&cells.model_sources) {}
 
   // The position of the calculation data of a cell's formula, -1 for a cell without one.
   int32_t PositionOf(const mutation::pb::CellDeltaAtPosition& entry) const {
@@ -98,10 +100,8 @@ class FormulaModels {
   // The position of a formula model known to be equal to the one at `position`, which may be
   // `position` itself: what is worked out of a model holds for every position of its source.
   int32_t SourceOf(int32_t position) const {
-    if (cells_ == nullptr || static_cast<size_t>(position) >= cells_->model_sources.size()) {
-      return position;
-    }
-    return cells_->model_sources[static_cast<size_t>(position)];
+    if (sources_ == nullptr || static_cast<size_t>(position) >= sources_->size()) return position;
+    return (*sources_)[static_cast<size_t>(position)];
   }
   const model::CTFormulaModel& operator[](int32_t position) const {
     if (written_ != nullptr) {
@@ -121,6 +121,8 @@ class FormulaModels {
   const PlainCells* cells_ = nullptr;
   const CellDeltaIdMapper* written_ = nullptr;
   const PbStore<model::CTFormulaCalcData>* stored_ = nullptr;
+  // For each position, that of the first model known to be equal; null for none known.
+  const std::vector<int32_t>* sources_ = nullptr;
 };
 
 // One node record per calculation data or validation of a mutation, shared by the cells that use

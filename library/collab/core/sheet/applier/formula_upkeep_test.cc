@@ -377,10 +377,25 @@ TEST(FormulaUpkeep, AWriteThatMovesItsCalculationDataKeepsTheGraphsOfItsFormulas
     at.mutable_cell_delta()->set_type(model::STCellType_formula);
     at.mutable_cell_delta()->mutable_value_id()->set_value(n);
   }
+  // Each calculation data names the first of an equal model, as a batch read off its bytes does.
+  std::vector<int32_t> sources;
+  int shared = 0;
+  for (int n = 0; n < values->formula_calc_datas_size(); ++n) {
+    const std::string model =
+        formula_model::SerializeFormulaModel(&values->formula_calc_datas(n).formula_model());
+    int32_t source = 0;
+    while (formula_model::SerializeFormulaModel(
+               &values->formula_calc_datas(source).formula_model()) != model) {
+      ++source;
+    }
+    sources.push_back(source);
+    shared += source != n;
+  }
+  ASSERT_GT(shared, 0);
   SetRangeMutation change(GridRange("sheet1", {0, 0}, {kRows - 1, kCols - 1}), std::move(positions),
                           std::make_unique<XfDelta>(), std::move(values));
   CellDeltaIdMapper mapper;
-  mapper.MoveCalcDatasFrom(change.mutable_value_delta());
+  mapper.MoveCalcDatasFrom(change.mutable_value_delta(), &sources);
   // The sheet steps, in the order of the workbook's sheets, as the edited one comes first.
   for (const std::string& id : ids) {
     Sheet& sheet = *workbook.mutable_sheet_manager().GetSheetById(id);

@@ -196,7 +196,7 @@ ErrorRef ApplyStoredPositions(Workbook& workbook, Sheet& sheet, const StoredPosi
       ids.KeyPositions(pool, batch_values->StoredIndexes(entries));
     }
     // Each batch's table is let go of after its write.
-    ids.MoveCalcDatasFrom(mutation.mutable_value_delta());
+    ids.MoveCalcDatasFrom(mutation.mutable_value_delta(), &batch_values->ModelSources());
   }
   google::protobuf::io::CodedInputStream records(
       reinterpret_cast<const uint8_t*>(stored.records.data()),

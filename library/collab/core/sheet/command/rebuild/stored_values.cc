@@ -247,6 +247,8 @@ bool BatchValues::Take(Positions& positions, mutation::pb::ValueDelta& values) {
     for (const int32_t index : named_[pool]) places_[pool][index] = 0;
     named_[pool].clear();
   }
+  model_sources_.clear();
+  model_places_.clear();
   // The formula steps read a formula cell without a value id as naming the first formula.
   for (const mutation::pb::CellDeltaAtPosition& entry : positions) {
     const mutation::pb::CellDelta& delta = entry.cell_delta();
@@ -307,18 +309,41 @@ int32_t BatchValues::Read(Pool pool, std::string_view bytes) {
       return RenameInFormula(formula) ? values_->formulas_size() : 0;
     }
     case StoredValues::kFormulaCalcDatas:
-      // Off the arena, so that the store can take them without a copy.
-      if (!values_->add_formula_calc_datas()->ParseFromArray(bytes.data(),
-                                                             static_cast<int>(bytes.size()))) {
-        return 0;
-      }
-      return values_->formula_calc_datas_size();
+      return ReadCalcData(bytes);
     case StoredValues::kDataValidations:
       return Append(arena_, *values_->mutable_data_validations(), bytes);
     case StoredValues::kPoolCount:
       break;
   }
   return 0;
+}
+
+int32_t BatchValues::ReadCalcData(std::string_view bytes) {
+  const auto place = static_cast<int32_t>(values_->formula_calc_datas_size());
+  // Off the arena, so that the store can take them without a copy.
+  model::CTFormulaCalcData& data = *values_->add_formula_calc_datas();
+  // The model is the first field; in the plain form it comes once, so the bytes after it hold the
+  // rest of the message.
+  std::optional<std::string_view> model;
+  const bool plain = ForEachPlainRecord(bytes, [&](const PlainRecord& record) {
+    if (record.field != model::CTFormulaCalcData::kFormulaModelFieldNumber) return true;
+    model = record.bytes;
+    return !record.is_number;
+  });
+  int32_t source = place;
+  if (plain && model) {
+    const auto [known, added] = model_places_.try_emplace(*model, place);
+    source = known->second;
+  }
+  model_sources_.push_back(source);
+  if (source == place) {
+    return data.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())) ? place + 1 : 0;
+  }
+  const std::string_view rest =
+      bytes.substr(static_cast<size_t>(model->data() + model->size() - bytes.data()));
+  if (!data.ParseFromArray(rest.data(), static_cast<int>(rest.size()))) return 0;
+  *data.mutable_formula_model() = values_->formula_calc_datas(source).formula_model();
+  return place + 1;
 }
 
 bool BatchValues::RenameInFormula(model::CTCellFormulaZuds& formula) {

@@ -4,6 +4,7 @@
 // own, holding only the entries that its cells name.
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
 #include <google/protobuf/arena.h>
 
 #include <cstddef>
@@ -96,6 +97,10 @@ class BatchValues {
   // For each entry of `pool` in the table that the last Take filled, in order, its index in the
   // stored table. The list lives as long as this and is refilled by each Take.
   const std::vector<int32_t>& StoredIndexes(StoredValues::Pool pool) const { return named_[pool]; }
+  // For each calculation data of the table that the last Take filled, in order, the position of
+  // the first one there whose formula model was read from the same bytes, which may be its own:
+  // their models are equal. Lives as long as this and is refilled by each Take.
+  const std::vector<int32_t>& ModelSources() const { return model_sources_; }
 
  private:
   using Pool = StoredValues::Pool;
@@ -109,6 +114,9 @@ class BatchValues {
   // Reads an entry at the end of its list in `values_`: the list's size then, 0 when the entry
   // does not read.
   int32_t Read(Pool pool, std::string_view bytes);
+  // Reads a calculation data at the end of `values_`, as Read does. The model of one whose model
+  // bytes an earlier one of the batch had is copied from that one: a copy costs half a parse.
+  int32_t ReadCalcData(std::string_view bytes);
   // Renames the ids inside a formula just read, and those of a cell.
   bool RenameInFormula(model::CTCellFormulaZuds& formula);
   bool RenameInDelta(mutation::pb::CellDelta& delta);
@@ -123,6 +131,10 @@ class BatchValues {
   // The stored indexes given a place in this batch, in place order, to forget them before the
   // next.
   std::vector<int32_t> named_[StoredValues::kPoolCount];
+  std::vector<int32_t> model_sources_;
+  // The batch's calculation data by the bytes of their formula model, which the stored table
+  // holds: the first with those bytes.
+  absl::flat_hash_map<std::string_view, int32_t> model_places_;
 };
 
 }  // namespace brevane::docs::core::sheet

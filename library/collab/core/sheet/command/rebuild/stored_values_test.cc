@@ -135,5 +135,71 @@ TEST(StoredValues, PlainPositionsAndFormulasReadAsTheirParseDoes) {
   ExpectPlainReadsAsParse(Formulas(), 3, ReadPlainFormula);
 }
 
+// A calculation data of the formula `text` whose model reads the cell `row` rows above.
+model::CTFormulaCalcData CalcData(const std::string& text, int row) {
+  model::CTFormulaCalcData data;
+  model::CTFormulaRangeInfo& read =
+      *data.mutable_formula_model()->add_formula_part_list()->mutable_range_info();
+  read.mutable_start_row_index()->set_value(row);
+  read.mutable_end_row_index()->set_value(row);
+  data.mutable_formula_pr()->mutable_character_data()->set_value(text);
+  return data;
+}
+
+// Calculation data whose models share their bytes (a formula filled down) are read as their parse
+// reads them, each model equal to that of the one it names as its source. Those of another form
+// are parsed whole: a model given twice, which a parse merges, and a model of no bytes.
+TEST(BatchValues, CalculationDataOfOneModelReadAsTheirParseAndNameTheFirstAsSource) {
+  std::vector<std::string> datas;
+  for (int row = 1; row <= 6; ++row) {
+    datas.push_back(CalcData("A" + std::to_string(row), -1).SerializeAsString());
+  }
+  datas.push_back(CalcData("B1", -2).SerializeAsString());
+  model::CTFormulaCalcData model_alone = CalcData("C1", -1);
+  model_alone.clear_formula_pr();
+  datas.push_back(model_alone.SerializeAsString() + CalcData("C1", -1).SerializeAsString());
+  model::CTFormulaCalcData empty;
+  empty.mutable_formula_model();
+  empty.mutable_formula_pr()->mutable_character_data()->set_value("1");
+  datas.push_back(empty.SerializeAsString());
+  empty.mutable_formula_pr()->mutable_character_data()->set_value("2");
+  datas.push_back(empty.SerializeAsString());
+  // A calculation data without a model, and one with a field of no known number after it.
+  model::CTFormulaCalcData none;
+  none.mutable_formula_pr()->mutable_character_data()->set_value("x");
+  datas.push_back(none.SerializeAsString());
+  datas.push_back(CalcData("A9", -1).SerializeAsString() + std::string("\x28\x01", 2));
+
+  StoredValues stored;
+  BatchValues::Positions positions;
+  for (size_t i = 0; i < datas.size(); ++i) {
+    stored.Add(StoredValues::kFormulaCalcDatas, datas[i]);
+    model::CTCellFormulaZuds formula;
+    formula.mutable_formula_calc_data_id()->set_value(static_cast<int32_t>(i));
+    stored.Add(StoredValues::kFormulas, formula.SerializeAsString());
+    mutation::pb::CellDelta& delta = *positions.Add()->mutable_cell_delta();
+    delta.set_type(model::STCellType_formula);
+    delta.mutable_value_id()->set_value(static_cast<int32_t>(i));
+  }
+  // The table outlives the batch, which holds its entries.
+  mutation::pb::ValueDelta values;
+  BatchValues batch(stored);
+  ASSERT_TRUE(batch.Take(positions, values));
+  ASSERT_EQ(values.formula_calc_datas_size(), static_cast<int>(datas.size()));
+  const std::vector<int32_t>& sources = batch.ModelSources();
+  ASSERT_EQ(sources.size(), datas.size());
+  for (size_t i = 0; i < datas.size(); ++i) {
+    model::CTFormulaCalcData parsed;
+    ASSERT_TRUE(parsed.ParseFromString(datas[i]));
+    const model::CTFormulaCalcData& read = values.formula_calc_datas(static_cast<int>(i));
+    EXPECT_EQ(read.SerializeAsString(), parsed.SerializeAsString()) << i;
+    ASSERT_LE(sources[i], static_cast<int32_t>(i));
+    EXPECT_EQ(values.formula_calc_datas(sources[i]).formula_model().SerializeAsString(),
+              read.formula_model().SerializeAsString())
+        << i;
+  }
+  EXPECT_EQ(sources, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 6, 7, 8, 8, 10, 0}));
+}
+
 }  // namespace
 }  // namespace brevane::docs::core::sheet
