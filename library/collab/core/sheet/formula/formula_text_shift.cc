@@ -1,10 +1,11 @@
 #include "collab/core/sheet/formula/formula_text_shift.h"
 
 #include <algorithm>
-#include <optional>
+#include <charconv>
+#include <iterator>
+#include <string>
 
 #include "bedrock/strings/ascii.h"
-#include "bedrock/text/format.h"
 #include "collab/core/sheet/grid/location.h"
 
 namespace brevane::docs::core::sheet::formula {
@@ -31,28 +32,43 @@ size_t ReadRefPart(std::string_view text, size_t position, Accept is_part, RefPa
   return end - position;
 }
 
-// A relative column or row moved by `offset`; nothing when it leaves the sheet.
-std::optional<std::string> MovedColumn(const RefPart& part, int64_t offset) {
+// Appends to `out` a relative column or row moved by `offset`, or an absolute one as it stands;
+// false, with nothing appended, when it does not read or leaves the sheet.
+bool AppendMovedColumn(const RefPart& part, int64_t offset, std::string& out) {
   const ErrorOr<int64_t> column = core::sheet::ParseCol(part.text);
-  if (!column.ok()) return std::nullopt;
+  if (!column.ok()) return false;
   const int64_t moved = part.absolute ? *column : *column + offset;
-  if (moved < 0 || moved >= core::sheet::kSheetCols) return std::nullopt;
-  return (part.absolute ? "$" : "") + core::sheet::GenerateColName(moved + 1);
+  if (moved < 0 || moved >= core::sheet::kSheetCols) return false;
+  if (part.absolute) out += '$';
+  out += core::sheet::GenerateColName(moved + 1);
+  return true;
 }
 
-std::optional<std::string> MovedRow(const RefPart& part, int64_t offset) {
+bool AppendMovedRow(const RefPart& part, int64_t offset, std::string& out) {
   const ErrorOr<int64_t> row = core::sheet::ParseRow(part.text);
-  if (!row.ok()) return std::nullopt;
+  if (!row.ok()) return false;
   const int64_t moved = part.absolute ? *row : *row + offset;
-  if (moved < 0 || moved >= core::sheet::kSheetRows) return std::nullopt;
-  return Format("{}{}", part.absolute ? "$" : "", moved + 1);
+  if (moved < 0 || moved >= core::sheet::kSheetRows) return false;
+  if (part.absolute) out += '$';
+  char digits[24];
+  const std::to_chars_result written =
+      std::to_chars(std::begin(digits), std::end(digits), moved + 1);
+  out.append(digits, written.ptr);
+  return true;
+}
+
+// Appends "#REF!" in place of what was appended to `out` since it was `mark` long, unless `moved`.
+void RefUnless(bool moved, size_t mark, std::string& out) {
+  if (moved) return;
+  out.resize(mark);
+  out += "#REF!";
 }
 
 bool IsLetter(char c) { return IsAsciiAlpha(c); }
 bool IsDigit(char c) { return IsAsciiDigit(c); }
 
-// The reference that starts at `position`, moved, and its length in `text`; a length of 0 when no
-// reference starts there.
+// Appends to `moved` the reference that starts at `position`, moved, and answers its length in
+// `text`; a length of 0, with nothing appended, when no reference starts there.
 size_t MovedReference(std::string_view text, size_t position, int64_t rows, int64_t cols,
                       std::string& moved) {
   RefPart column;
@@ -69,9 +85,9 @@ size_t MovedReference(std::string_view text, size_t position, int64_t rows, int6
           (IsNameChar(text[next]) || text[next] == '(' || text[next] == '!')) {
         return 0;
       }
-      const std::optional<std::string> c = MovedColumn(column, cols);
-      const std::optional<std::string> r = MovedRow(row, rows);
-      moved = c && r ? *c + *r : "#REF!";
+      const size_t mark = moved.size();
+      RefUnless(AppendMovedColumn(column, cols, moved) && AppendMovedRow(row, rows, moved), mark,
+                moved);
       return length;
     }
   }
@@ -92,11 +108,15 @@ size_t MovedReference(std::string_view text, size_t position, int64_t rows, int6
   const size_t next = position + length;
   if (next < text.size() && (IsNameChar(text[next]) || text[next] == '(')) return 0;
   const auto move = [&](const RefPart& part) {
-    return letters ? MovedColumn(part, cols) : MovedRow(part, rows);
+    return letters ? AppendMovedColumn(part, cols, moved) : AppendMovedRow(part, rows, moved);
   };
-  const std::optional<std::string> a = move(first);
-  const std::optional<std::string> b = move(second);
-  moved = a && b ? *a + ":" + *b : "#REF!";
+  const size_t mark = moved.size();
+  bool both = move(first);
+  if (both) {
+    moved += ':';
+    both = move(second);
+  }
+  RefUnless(both, mark, moved);
   return length;
 }
 
@@ -128,10 +148,8 @@ std::string ShiftFormulaText(std::string_view text, int64_t rows, int64_t cols) 
       continue;
     }
     const bool starts_token = result.empty() || !IsNameChar(result.back());
-    std::string moved;
     if (starts_token && (c == '$' || IsAsciiAlnum(c))) {
-      if (const size_t length = MovedReference(text, i, rows, cols, moved); length > 0) {
-        result += moved;
+      if (const size_t length = MovedReference(text, i, rows, cols, result); length > 0) {
         i += length;
         continue;
       }

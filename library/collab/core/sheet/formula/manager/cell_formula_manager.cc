@@ -1,8 +1,9 @@
 #include "collab/core/sheet/formula/manager/cell_formula_manager.h"
 
 #include <algorithm>
-#include <tuple>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
@@ -135,19 +136,22 @@ ErrorRef CellBatchManager::Flush() {
   std::vector<formula::ChangedNode> nodes;
   nodes.reserve(pending_changes());
   // In sheet, row and column order: the graph's blocks do not depend on it, its node order does.
+  // The keys are sorted rather than the nodes, which are far larger; no recorded cell is negative,
+  // so they sort as the cells do.
+  std::vector<std::pair<uint64_t, const Pending*>> sorted;
   for (const auto& [sheet_id, cells] : changed_nodes_) {
-    const size_t first = nodes.size();
-    for (const auto& [key, change] : cells) {
+    sorted.clear();
+    sorted.reserve(cells.size());
+    for (const auto& [key, change] : cells) sorted.emplace_back(key, &change);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, change] : sorted) {
       nodes.push_back({.row = static_cast<int32_t>(key >> 32),
                        .col = static_cast<int32_t>(key & 0xFFFFFFFF),
-                       .formula_model = change.model,
+                       .formula_model = change->model,
                        .sheet_id = sheet_id,
-                       .node_info = change.info});
+                       .node_info = change->info});
     }
-    std::sort(nodes.begin() + static_cast<ptrdiff_t>(first), nodes.end(),
-              [](const auto& a, const auto& b) {
-                return std::tie(a.row, a.col) < std::tie(b.row, b.col);
-              });
   }
   ErrorOr<formula::DependencyDelta> added = graph_.AddNodes(nodes);
   if (added.error.code() != 0) return std::move(added.error);

@@ -94,6 +94,8 @@ TEST(SheetUtilTest, MovesTheRelativeReferencesOfAFormula) {
        R"(CONCAT("A1",LOG10(A2),Table1[A1],1.5,TRUE))"},
       {"A1+B1", -1, 0, "#REF!+#REF!"},
       {"XFD1", 0, 1, "#REF!"},
+      // A whole span one of whose ends leaves the sheet is lost whole.
+      {"SUM(1:1048576)+SUM(B:XFD)+$A$1", 1, 1, "SUM(#REF!)+SUM(#REF!)+$A$1"},
   };
   for (const auto& [text, rows, cols, moved] : cases) {
     EXPECT_EQ(ShiftFormulaText(text, rows, cols), moved) << text;
