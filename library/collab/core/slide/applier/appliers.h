@@ -121,8 +121,15 @@ inline constexpr int64_t kMaxTableRows = 200'000;
 inline constexpr int64_t kMaxTableColumns = 2'000;
 inline constexpr int64_t kMaxTableCells = 1'500'000;
 
+// Whether a table of `rows` by `cols` is past those bounds or past the model's own
+// (CheckTableSize), which holds a table to fewer rows and cells. The checks refuse both, so that
+// a table which the page would not make is a refusal that the command reports, not a table that
+// goes missing from a command that succeeded, with each later change to it refused as one to no
+// shape.
+bool ExceedsTableLimits(int64_t rows, int64_t cols);
+
 // The rows, columns, merges, extents and cell properties of a table. Each check first finds a
-// table; a table keeps within 200,000 rows, 2,000 columns and 1,500,000 cells (13072).
+// table; a table keeps within the limits of ExceedsTableLimits (13072).
 BREVANE_SHAPE_APPLIER(InsertTableRowApplier, InsertTableRowMutation);
 BREVANE_SHAPE_APPLIER(InsertTableColApplier, InsertTableColMutation);
 BREVANE_SHAPE_APPLIER(DeleteTableRowApplier, DeleteTableRowMutation);

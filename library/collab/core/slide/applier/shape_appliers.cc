@@ -33,9 +33,7 @@ const ErrorConst* TableSizeRefusal(const AddShapeMutation& add) {
   const int64_t rows = add.table_options().row_count();
   const int64_t cols = add.table_options().col_count();
   if (rows < 1 || cols < 1) return &MutInvalidArgumentError;
-  if (rows > kMaxTableRows || cols > kMaxTableColumns || rows * cols > kMaxTableCells) {
-    return &MutExceedTableLimitedError;
-  }
+  if (ExceedsTableLimits(rows, cols)) return &MutExceedTableLimitedError;
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "collab/core/slide/applier/appliers.h"
+#include "collab/core/slide/table/table.h"
 
 namespace brevane::docs::core::slide {
 namespace {
@@ -46,8 +47,10 @@ const ErrorConst* InsertRefusal(const Table& table, int64_t index, int64_t count
   const int64_t lines = rows ? table.row_count() : table.col_count();
   const int64_t across = rows ? table.col_count() : table.row_count();
   if (index > lines) return &MutInsertTableOutOfRangeError;
-  if (lines + count > (rows ? kMaxTableRows : kMaxTableColumns)) return &MutExceedTableLimitedError;
-  if ((lines + count) * across > kMaxTableCells) return &MutExceedTableLimitedError;
+  const int64_t after = lines + count;
+  if (rows ? ExceedsTableLimits(after, across) : ExceedsTableLimits(across, after)) {
+    return &MutExceedTableLimitedError;
+  }
   return nullptr;
 }
 
@@ -92,6 +95,11 @@ bool ExtentsFit(const M& mutation, int64_t count) {
 }
 
 }  // namespace
+
+bool ExceedsTableLimits(int64_t rows, int64_t cols) {
+  return rows > kMaxTableRows || cols > kMaxTableColumns || rows * cols > kMaxTableCells ||
+         CheckTableSize(rows, cols) != nullptr;
+}
 
 MutationErrorPtr InsertTableRowApplier::Check(const Presentation& presentation,
                                               const BaseSlideMutation& mutation) const {
