@@ -38,6 +38,11 @@ moved from 19 to 29 s between runs):
 - the package's entries deflated at zlib's level 5, not 6: the export alone 3.0 to 3.5 s before,
   1.9 to 2.0 s after (one pair of runs each); in instructions of 10,000 rows, the export 1.95 G
   and 1.80 G, the round trip 4.01 G and 3.85 G; the package 2% larger (7.32 MB, not 7.17 MB).
+- the plain markup of every part (tags of ASCII names, attribute values and texts without
+  references but to the predefined entities) read straight off its bytes, the rest through Expat:
+  in instructions of 10,000 rows of big-xlsx, the import 2.21 G before, 1.78 G after, the round
+  trip 0.44 G less, the same model file and peak; reading the worksheet's XML, 0.8 G before, is
+  0.36 G, a third of it inflating the part.
 
 The peak is the workbook's: each formula cell keeps a calculation data of its own in the
 worksheet's store, its parsed model a message per reference with a message per field, some

@@ -12,6 +12,7 @@
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/reader/namespace_scopes.h"
+#include "collab/ooxml/reader/plain_markup.h"
 
 namespace brevane::docs::ooxml::importer {
 namespace {
@@ -23,13 +24,23 @@ constexpr int64_t kFirstStepSize = 16 << 10;
 constexpr int64_t kLargestStepSize = 256 << 20;
 // Enough for the texts of a first step.
 constexpr size_t kFirstTextsCapacity = 32 << 10;
+// A token of the plain form that is still unfinished after this many bytes is left to Expat, with
+// the rest of the part, so that no token is scanned again and again.
+constexpr size_t kLargestPlainToken = 1 << 20;
 
 constexpr ErrorConst kTooDeepError{XML_ERROR_ABORTED, "elements are nested too deeply"};
 constexpr ErrorConst kTooManyNamespacesError{XML_ERROR_ABORTED, "too many namespace declarations"};
 
 }  // namespace
 
-// Feeds Expat from the source and queues in the stream what Expat reports.
+// Reads the source and queues in the stream what it holds: markup of the plain form (see
+// plain_markup.h) straight off the bytes, and the rest through Expat, which reads the prolog and
+// the root's start and end tags, and all of any part with a document type declaration or in another
+// encoding than UTF-8. The handlers below queue the events of both alike.
+//
+// Expat never sees the plain markup, so it does not know the elements that the plain reading
+// opened. Before the bytes of an element still open go to Expat, it is given those start tags
+// again with the handlers mute, so that it matches their end tags as it would have.
 class EventStream::Parser {
  public:
   static constexpr size_t kNoCharacters = SIZE_MAX;
@@ -45,17 +56,35 @@ class EventStream::Parser {
   bool finished() const { return finished_; }
   bool complete() const { return complete_; }
   const ErrorRef& error() const { return error_; }
-  uint64_t line() const { return XML_GetCurrentLineNumber(expat_.get()); }
+  uint64_t line() const { return XML_GetCurrentLineNumber(expat_.get()) + plain_lines_; }
 
  private:
+  enum class Reading : uint8_t {
+    kProlog,   // Up to the root's start tag, which Expat reads.
+    kContent,  // The root's content: plain markup here, the rest through Expat.
+    kExpat,    // All that is left, through Expat.
+  };
+
   // Fills `input_`. EndOfFileError when the source ends first.
   ErrorRef Read(int64_t size);
-  void Parse(bool is_final);
+  // Reads what it can of `bytes_`, keeping an unfinished token for the next call; `last` reads
+  // everything, and `is_final` tells Expat that the input ends there.
+  void Consume(bool is_final, bool last);
+  // Reads plain markup from `bytes_[at]` up to what is not of the plain form (kOther) or is
+  // unfinished (kMore), and answers where that begins.
+  size_t ReadPlain(size_t at, markup::Scan& stop);
+  void Parse(std::string_view bytes, bool is_final);
+  // Gives Expat the start tags of the elements that the plain reading opened and that are open.
+  void Reopen();
   void Abort(const ErrorConst& error);
 
   void OnStart(const char* name, const char** attributes);
-  void OnEnd(const char* name);
-  void OnCharacters(const char* text, size_t size);
+  // The start event of `name`, whose attributes follow; null when the parse is stopped instead.
+  XmlEvent* BeginStart(std::string_view name);
+  void AddAttribute(XmlEvent& event, std::string_view name, std::string_view value);
+  void EndStart();
+  void OnEnd(std::string_view name);
+  void OnCharacters(std::string_view text);
   void QueueCharacters();
 
   // Room for `size` more bytes at the end of the texts.
@@ -70,6 +99,18 @@ class EventStream::Parser {
   nio::Buffer input_;
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> expat_;
   NamespaceScopes scopes_;
+  // The bytes read and not yet consumed.
+  std::string bytes_;
+  Reading reading_ = Reading::kProlog;
+  // The names of the elements that the plain reading opened and Expat does not know, outermost
+  // first, end to end, and their sizes.
+  std::string plain_open_;
+  std::vector<size_t> plain_open_sizes_;
+  markup::StartTag tag_;
+  // The line feeds in the bytes that Expat did not see.
+  uint64_t plain_lines_ = 0;
+  // While Expat is given start tags again.
+  bool mute_ = false;
   // The texts of the queued events, end to end, then the characters since the last tag.
   std::unique_ptr<char[]> texts_;
   size_t texts_size_ = 0;
@@ -91,9 +132,12 @@ EventStream::Parser::Parser(EventStream& stream, nio::Source source)
       [](void* self, const char* name, const char** attributes) {
         static_cast<Parser*>(self)->OnStart(name, attributes);
       },
-      [](void* self, const char* name) { static_cast<Parser*>(self)->OnEnd(name); });
+      [](void* self, const char* name) {
+        auto& parser = *static_cast<Parser*>(self);
+        if (!parser.mute_) parser.OnEnd(name);
+      });
   XML_SetCharacterDataHandler(expat_.get(), [](void* self, const char* text, int size) {
-    static_cast<Parser*>(self)->OnCharacters(text, static_cast<size_t>(size));
+    static_cast<Parser*>(self)->OnCharacters({text, static_cast<size_t>(size)});
   });
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(expat_.get(),
                                                            limits::kMaxXmlEntityAmplification);
@@ -101,8 +145,11 @@ EventStream::Parser::Parser(EventStream& stream, nio::Source source)
 
 void EventStream::Parser::Step(int64_t size) {
   ErrorRef read = Read(size);
+  const size_t before = bytes_.size();
+  bytes_.resize(before + static_cast<size_t>(input_.Size()));
+  input_.Read(bytes_.data() + before, input_.Size());
   const bool at_end = read.code() == EndOfFileError.code;
-  Parse(at_end);
+  Consume(at_end, !read.ok());
   // A damaged source explains whatever the parser made of its bytes.
   if (!read.ok() && !at_end) error_ = std::move(read);
   finished_ = at_end || !error_.ok();
@@ -114,11 +161,130 @@ ErrorRef EventStream::Parser::Read(int64_t size) {
   return {};
 }
 
-void EventStream::Parser::Parse(bool is_final) {
-  const int size = static_cast<int>(input_.Size());
+void EventStream::Parser::Consume(bool is_final, bool last) {
+  using markup::Scan;
+  const std::string_view bytes = bytes_;
+  size_t at = 0;
+  while (error_.ok() && reading_ != Reading::kExpat) {
+    Scan scan = Scan::kOther;
+    size_t end = 0;
+    if (reading_ == Reading::kProlog) {
+      scan = markup::FindRootStartEnd(bytes, end);
+      if (scan == Scan::kRead) {
+        Parse(bytes.substr(0, end), /*is_final=*/false);
+        at = end;
+        reading_ = scopes_.depth() == 1 ? Reading::kContent : Reading::kExpat;
+        continue;
+      }
+    } else {
+      at = ReadPlain(at, scan);
+      if (!error_.ok()) return;
+      if (scan == Scan::kOther) {
+        scan = markup::FindMarkupEnd(bytes, at, end);
+        if (scan == Scan::kRead) {
+          Reopen();
+          Parse(bytes.substr(at, end - at), /*is_final=*/false);
+          at = end;
+          // Past the root, whatever follows is Expat's to judge.
+          if (scopes_.depth() == 0) reading_ = Reading::kExpat;
+          continue;
+        }
+      }
+    }
+    if (scan == Scan::kOther || bytes.size() - at > kLargestPlainToken) reading_ = Reading::kExpat;
+    break;
+  }
+  if (error_.ok() && (last || reading_ == Reading::kExpat)) {
+    Reopen();
+    Parse(bytes.substr(at), is_final);
+    at = bytes.size();
+  }
+  bytes_.erase(0, at);
+}
+
+size_t EventStream::Parser::ReadPlain(size_t at, markup::Scan& stop) {
+  using markup::Scan;
+  const std::string_view bytes = bytes_;
+  while (at < bytes.size()) {
+    size_t next = at;
+    uint64_t lines = 0;
+    Scan scan = Scan::kMore;
+    if (bytes[at] != '<') {
+      std::string_view text;
+      bool references = false;
+      scan = markup::ReadCharacters(bytes, next, text, references, lines);
+      if (scan == Scan::kRead) {
+        if (references) {
+          markup::ReplaceReferences(text, [this](std::string_view piece) { OnCharacters(piece); });
+        } else {
+          OnCharacters(text);
+        }
+      }
+    } else if (bytes.size() - at < 2) {
+      scan = Scan::kMore;
+    } else if (bytes[at + 1] == '/') {
+      std::string_view name;
+      scan = markup::ReadEndTag(bytes, next, name, lines);
+      // An element that Expat opened is Expat's to close, and a wrong name Expat's to report.
+      const size_t size = plain_open_sizes_.empty() ? 0 : plain_open_sizes_.back();
+      if (scan == Scan::kRead &&
+          (size == 0 || std::string_view(plain_open_).substr(plain_open_.size() - size) != name)) {
+        scan = Scan::kOther;
+      }
+      if (scan == Scan::kRead) {
+        plain_open_.resize(plain_open_.size() - size);
+        plain_open_sizes_.pop_back();
+        OnEnd(name);
+      }
+    } else {
+      scan = markup::ReadStartTag(bytes, next, tag_, lines);
+      if (scan == Scan::kRead) {
+        XmlEvent* const event = BeginStart(tag_.name);
+        if (event == nullptr) return at;
+        for (const Attribute& attribute : tag_.attributes) {
+          AddAttribute(*event, attribute.name, attribute.value);
+        }
+        EndStart();
+        if (!error_.ok()) return at;
+        if (tag_.empty) {
+          OnEnd(tag_.name);
+        } else {
+          plain_open_.append(tag_.name);
+          plain_open_sizes_.push_back(tag_.name.size());
+        }
+      }
+    }
+    if (scan != Scan::kRead) {
+      stop = scan;
+      return at;
+    }
+    plain_lines_ += lines;
+    at = next;
+  }
+  stop = Scan::kMore;
+  return at;
+}
+
+void EventStream::Parser::Reopen() {
+  if (plain_open_sizes_.empty()) return;
+  std::string tags;
+  size_t from = 0;
+  for (const size_t size : plain_open_sizes_) {
+    tags.append(1, '<').append(plain_open_, from, size).append(1, '>');
+    from += size;
+  }
+  plain_open_.clear();
+  plain_open_sizes_.clear();
+  mute_ = true;
+  Parse(tags, /*is_final=*/false);
+  mute_ = false;
+}
+
+void EventStream::Parser::Parse(std::string_view bytes, bool is_final) {
+  const int size = static_cast<int>(bytes.size());
   // Even for no bytes: Expat refuses to parse before it has had a buffer.
-  if (void* bytes = XML_GetBuffer(expat_.get(), std::max(size, 1))) {
-    input_.Read(bytes, size);
+  if (void* buffer = XML_GetBuffer(expat_.get(), std::max(size, 1))) {
+    std::memcpy(buffer, bytes.data(), bytes.size());
     if (XML_ParseBuffer(expat_.get(), size, is_final) == XML_STATUS_OK) return;
   }
   const XML_Error code = XML_GetErrorCode(expat_.get());
@@ -137,21 +303,38 @@ void EventStream::Parser::Abort(const ErrorConst& error) {
 }
 
 void EventStream::Parser::OnStart(const char* name, const char** attributes) {
-  if (scopes_.depth() == limits::kMaxXmlDepth) return Abort(kTooDeepError);
+  if (mute_) return;
+  XmlEvent* const event = BeginStart(name);
+  if (event == nullptr) return;
+  const int specified = *attributes ? XML_GetSpecifiedAttributeCount(expat_.get()) : 0;
+  for (int i = 0; i < specified; i += 2) AddAttribute(*event, attributes[i], attributes[i + 1]);
+  EndStart();
+}
+
+XmlEvent* EventStream::Parser::BeginStart(std::string_view name) {
+  if (scopes_.depth() == limits::kMaxXmlDepth) {
+    Abort(kTooDeepError);
+    return nullptr;
+  }
   QueueCharacters();
   const std::string_view kept_name = Keep(name);
   XmlEvent& event = stream_.Queue(EventType::kStart);
   event.text = kept_name;
   event.attributes.clear();
-  const int specified = *attributes ? XML_GetSpecifiedAttributeCount(expat_.get()) : 0;
-  for (int i = 0; i < specified; i += 2) {
-    const std::string_view attribute = attributes[i];
-    if (const std::optional<std::string_view> prefix = XmlnsAttrPrefix(attribute)) {
-      scopes_.Declare(*prefix, attributes[i + 1]);
-    } else {
-      event.attributes.Append(attribute, attributes[i + 1]);  // Expat refuses duplicates.
-    }
+  return &event;
+}
+
+void EventStream::Parser::AddAttribute(XmlEvent& event, std::string_view name,
+                                       std::string_view value) {
+  if (const std::optional<std::string_view> prefix = XmlnsAttrPrefix(name)) {
+    scopes_.Declare(*prefix, value);
+  } else {
+    event.attributes.Append(name, value);  // Both readers refuse duplicates.
   }
+}
+
+void EventStream::Parser::EndStart() {
+  XmlEvent& event = stream_.events_[stream_.queued_ - 1];
   event.namespace_map = scopes_.OpenElement();
   if (!event.namespace_map) {
     --stream_.queued_;
@@ -159,7 +342,7 @@ void EventStream::Parser::OnStart(const char* name, const char** attributes) {
   }
 }
 
-void EventStream::Parser::OnEnd(const char* name) {
+void EventStream::Parser::OnEnd(std::string_view name) {
   QueueCharacters();
   const std::string_view kept_name = Keep(name);
   stream_.Queue(EventType::kEnd).text = kept_name;
@@ -167,9 +350,9 @@ void EventStream::Parser::OnEnd(const char* name) {
   complete_ = scopes_.depth() == 0;
 }
 
-void EventStream::Parser::OnCharacters(const char* text, size_t size) {
+void EventStream::Parser::OnCharacters(std::string_view text) {
   if (characters_from_ == kNoCharacters) characters_from_ = texts_size_;
-  std::memcpy(Extend(size), text, size);
+  std::memcpy(Extend(text.size()), text.data(), text.size());
 }
 
 void EventStream::Parser::QueueCharacters() {

@@ -1,0 +1,297 @@
+#include "collab/ooxml/reader/plain_markup.h"
+
+#include <algorithm>
+#include <array>
+#include <ranges>
+
+#include "bedrock/lexconv/utf.h"
+
+namespace brevane::docs::ooxml::importer::markup {
+namespace {
+
+// Classes of a byte, as bits.
+constexpr uint8_t kNameStart = 1;
+constexpr uint8_t kNameRest = 2;
+// ASCII that stands for itself in character data, and in an attribute value besides the quotes.
+constexpr uint8_t kPlainText = 4;
+constexpr uint8_t kPlainValue = 8;
+
+constexpr std::array<uint8_t, 256> kClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0x20; c < 0x7F; ++c) classes[c] = kPlainText | kPlainValue;
+  for (const char c : std::string_view("<&]")) classes[static_cast<uint8_t>(c)] &= ~kPlainText;
+  for (const char c : std::string_view("<&\"'")) classes[static_cast<uint8_t>(c)] &= ~kPlainValue;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] |= kNameStart | kNameRest;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] |= kNameStart | kNameRest;
+  for (int c = '0'; c <= '9'; ++c) classes[c] |= kNameRest;
+  classes['_'] |= kNameStart | kNameRest;
+  for (const char c : std::string_view(".-:")) classes[static_cast<uint8_t>(c)] |= kNameRest;
+  return classes;
+}();
+
+bool Is(char c, uint8_t kind) { return (kClasses[static_cast<uint8_t>(c)] & kind) != 0; }
+
+// Past the UTF-8 sequence of an XML character that starts at the byte `bytes[at]` (0x80 or more),
+// as Expat judges it: well-formed, and neither U+FFFE nor U+FFFF.
+Scan ReadMultibyte(std::string_view bytes, size_t& at) {
+  constexpr size_t kLongest = 4;
+  const std::string_view rest = bytes.substr(at, kLongest);
+  const size_t size = lexconv::WellFormedUtf8Length(rest);
+  // Too few bytes may yet be the start of a sequence.
+  if (size == 0) return rest.size() < kLongest ? Scan::kMore : Scan::kOther;
+  if (rest.starts_with("\xEF\xBF") && static_cast<uint8_t>(rest[2]) >= 0xBE) return Scan::kOther;
+  at += size;
+  return Scan::kRead;
+}
+
+Scan ReadName(std::string_view bytes, size_t& at, std::string_view& name) {
+  if (at == bytes.size()) return Scan::kMore;
+  if (!Is(bytes[at], kNameStart)) return Scan::kOther;
+  size_t end = at + 1;
+  while (end < bytes.size() && Is(bytes[end], kNameRest)) ++end;
+  if (end == bytes.size()) return Scan::kMore;
+  if (static_cast<uint8_t>(bytes[end]) >= 0x80) return Scan::kOther;  // A name beyond ASCII.
+  name = bytes.substr(at, end - at);
+  at = end;
+  return Scan::kRead;
+}
+
+// Passes over white space within a tag. Expat reads a carriage return there alike, but it is
+// rare enough to leave it to Expat, which also counts lines by it.
+void SkipSpace(std::string_view bytes, size_t& at, uint64_t& lines) {
+  for (; at < bytes.size(); ++at) {
+    const char c = bytes[at];
+    if (c == '\n') {
+      ++lines;
+    } else if (c != ' ' && c != '\t') {
+      return;
+    }
+  }
+}
+
+Scan ReadValue(std::string_view bytes, size_t& at, std::string_view& value) {
+  if (at == bytes.size()) return Scan::kMore;
+  const char quote = bytes[at];
+  if (quote != '"' && quote != '\'') return Scan::kOther;
+  size_t end = at + 1;
+  while (true) {
+    while (end < bytes.size() && Is(bytes[end], kPlainValue)) ++end;
+    if (end == bytes.size()) return Scan::kMore;
+    const char c = bytes[end];
+    if (c == quote) break;
+    if (c == '"' || c == '\'') {
+      ++end;
+    } else if (static_cast<uint8_t>(c) < 0x80) {
+      return Scan::kOther;  // '<', a reference, or a white space that Expat would normalise.
+    } else if (const Scan scan = ReadMultibyte(bytes, end); scan != Scan::kRead) {
+      return scan;
+    }
+  }
+  value = bytes.substr(at + 1, end - at - 1);
+  at = end + 1;
+  return Scan::kRead;
+}
+
+// The length of the reference at `bytes[at]`, '&', to one of the predefined entities.
+Scan ReadReference(std::string_view bytes, size_t at, size_t& size) {
+  constexpr std::string_view kReferences[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
+  const std::string_view rest = bytes.substr(at);
+  bool more = false;
+  for (const std::string_view reference : kReferences) {
+    if (rest.starts_with(reference)) {
+      size = reference.size();
+      return Scan::kRead;
+    }
+    more = more || reference.starts_with(rest);
+  }
+  return more ? Scan::kMore : Scan::kOther;
+}
+
+// Past the first `terminator` from `from`.
+Scan FindEnd(std::string_view bytes, size_t from, std::string_view terminator, size_t& end) {
+  const size_t found = bytes.find(terminator, from);
+  if (found == std::string_view::npos) return Scan::kMore;
+  end = found + terminator.size();
+  return Scan::kRead;
+}
+
+// Past the first '>' outside quotes from `from`: where a tag ends that is well-formed.
+Scan FindTagEnd(std::string_view bytes, size_t from, size_t& end) {
+  char quote = 0;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      end = i + 1;
+      return Scan::kRead;
+    }
+  }
+  return Scan::kMore;
+}
+
+// The end of a comment or of a processing instruction at `bytes[at]`, '<'; kOther for any other
+// token.
+Scan FindCommentOrInstructionEnd(std::string_view bytes, size_t at, size_t& end) {
+  constexpr std::string_view kComment = "<!--";
+  const std::string_view rest = bytes.substr(at);
+  if (rest.starts_with(kComment)) return FindEnd(bytes, at + kComment.size(), "-->", end);
+  if (rest.starts_with("<?")) return FindEnd(bytes, at + 2, "?>", end);
+  if (rest.size() < kComment.size() && kComment.starts_with(rest)) return Scan::kMore;
+  return Scan::kOther;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return (x >= 'A' && x <= 'Z' ? x | 0x20 : x) == (y >= 'A' && y <= 'Z' ? y | 0x20 : y);
+  });
+}
+
+// Whether the XML declaration `declaration` declares no encoding or UTF-8.
+bool DeclaresUtf8(std::string_view declaration) {
+  constexpr std::string_view kEncoding = "encoding";
+  size_t at = declaration.find(kEncoding);
+  if (at == std::string_view::npos) return true;
+  at += kEncoding.size();
+  uint64_t lines = 0;
+  SkipSpace(declaration, at, lines);
+  if (at == declaration.size() || declaration[at] != '=') return false;
+  ++at;
+  SkipSpace(declaration, at, lines);
+  std::string_view value;
+  return ReadValue(declaration, at, value) == Scan::kRead && EqualsIgnoringCase(value, "UTF-8");
+}
+
+}  // namespace
+
+Scan ReadStartTag(std::string_view bytes, size_t& at, StartTag& tag, uint64_t& lines) {
+  size_t i = at + 1;
+  if (const Scan scan = ReadName(bytes, i, tag.name); scan != Scan::kRead) return scan;
+  tag.attributes.clear();
+  uint64_t passed = 0;
+  while (true) {
+    const size_t space = i;
+    SkipSpace(bytes, i, passed);
+    if (i == bytes.size()) return Scan::kMore;
+    if (bytes[i] == '>' || bytes[i] == '/') {
+      tag.empty = bytes[i] == '/';
+      if (tag.empty) {
+        if (++i == bytes.size()) return Scan::kMore;
+        if (bytes[i] != '>') return Scan::kOther;
+      }
+      at = i + 1;
+      lines += passed;
+      return Scan::kRead;
+    }
+    if (i == space) return Scan::kOther;  // Attributes are apart.
+    Attribute attribute;
+    if (const Scan scan = ReadName(bytes, i, attribute.name); scan != Scan::kRead) return scan;
+    SkipSpace(bytes, i, passed);
+    if (i == bytes.size()) return Scan::kMore;
+    if (bytes[i] != '=') return Scan::kOther;
+    SkipSpace(bytes, ++i, passed);
+    if (const Scan scan = ReadValue(bytes, i, attribute.value); scan != Scan::kRead) return scan;
+    for (const Attribute& before : tag.attributes) {
+      if (before.name == attribute.name) return Scan::kOther;  // Expat's error to report.
+    }
+    tag.attributes.push_back(attribute);
+  }
+}
+
+Scan ReadEndTag(std::string_view bytes, size_t& at, std::string_view& name, uint64_t& lines) {
+  size_t i = at + 2;
+  if (const Scan scan = ReadName(bytes, i, name); scan != Scan::kRead) return scan;
+  uint64_t passed = 0;
+  SkipSpace(bytes, i, passed);
+  if (i == bytes.size()) return Scan::kMore;
+  if (bytes[i] != '>') return Scan::kOther;
+  at = i + 1;
+  lines += passed;
+  return Scan::kRead;
+}
+
+Scan ReadCharacters(std::string_view bytes, size_t& at, std::string_view& text, bool& references,
+                    uint64_t& lines) {
+  constexpr std::string_view kSectionEnd = "]]>";
+  size_t i = at;
+  uint64_t passed = 0;
+  references = false;
+  while (true) {
+    while (i < bytes.size() && Is(bytes[i], kPlainText)) ++i;
+    if (i == bytes.size()) return Scan::kMore;
+    const char c = bytes[i];
+    if (c == '<') break;
+    if (c == '\n') {
+      ++passed;
+      ++i;
+    } else if (c == '\t') {
+      ++i;
+    } else if (c == ']') {
+      const std::string_view rest = bytes.substr(i);
+      if (rest.starts_with(kSectionEnd)) return Scan::kOther;
+      if (kSectionEnd.starts_with(rest)) return Scan::kMore;
+      ++i;
+    } else if (c == '&') {
+      size_t size = 0;
+      if (const Scan scan = ReadReference(bytes, i, size); scan != Scan::kRead) return scan;
+      references = true;
+      i += size;
+    } else if (static_cast<uint8_t>(c) < 0x80) {
+      return Scan::kOther;  // A control character, or a carriage return that Expat would replace.
+    } else if (const Scan scan = ReadMultibyte(bytes, i); scan != Scan::kRead) {
+      return scan;
+    }
+  }
+  text = bytes.substr(at, i - at);
+  at = i;
+  lines += passed;
+  return Scan::kRead;
+}
+
+Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end) {
+  constexpr std::string_view kSection = "<![CDATA[";
+  const size_t start = bytes.find('<', at);
+  if (start == std::string_view::npos) return Scan::kMore;
+  const std::string_view rest = bytes.substr(start);
+  if (rest.size() < 2) return Scan::kMore;
+  if (rest[1] == '?' || rest[1] == '!') {
+    if (rest.starts_with(kSection)) return FindEnd(bytes, start + kSection.size(), "]]>", end);
+    if (rest.size() < kSection.size() && kSection.starts_with(rest)) return Scan::kMore;
+    return FindCommentOrInstructionEnd(bytes, start, end);
+  }
+  return FindTagEnd(bytes, start + 1, end);
+}
+
+Scan FindRootStartEnd(std::string_view bytes, size_t& end) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr std::string_view kDeclaration = "<?xml";
+  size_t at = 0;
+  if (bytes.starts_with(kByteOrderMark)) {
+    at = kByteOrderMark.size();
+  } else if (bytes.size() < kByteOrderMark.size() && !bytes.empty() &&
+             kByteOrderMark.starts_with(bytes)) {
+    return Scan::kMore;
+  }
+  while (true) {
+    while (at < bytes.size() &&
+           (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r')) {
+      ++at;
+    }
+    const std::string_view rest = bytes.substr(at);
+    if (rest.size() < 2) return Scan::kMore;
+    if (rest[0] != '<') return Scan::kOther;
+    if (Is(rest[1], kNameStart)) return FindTagEnd(bytes, at + 1, end);
+    size_t next = 0;
+    if (const Scan scan = FindCommentOrInstructionEnd(bytes, at, next); scan != Scan::kRead) {
+      return scan;
+    }
+    if (rest.starts_with(kDeclaration) && !DeclaresUtf8(bytes.substr(at, next - at))) {
+      return Scan::kOther;
+    }
+    at = next;
+  }
+}
+
+}  // namespace brevane::docs::ooxml::importer::markup

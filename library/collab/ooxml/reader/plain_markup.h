@@ -1,0 +1,82 @@
+// The markup that nearly all of a part is made of, scanned straight off its bytes: Expat spends
+// some 2,000 instructions on each element of a worksheet, hashing its name and each attribute's.
+//
+// The plain form read here is a strict subset of XML that needs no DTD: tags with ASCII names, and
+// attribute values without a reference, '<' or a white space other than the space; character data
+// in UTF-8 of XML characters, with references only to the five predefined entities, no carriage
+// return and no "]]>". Whatever these functions read, Expat reads as well-formed and reports alike;
+// anything else they answer kOther for, and it is left to Expat.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "collab/ooxml/tree/attributes.h"
+
+namespace brevane::docs::ooxml::importer::markup {
+
+enum class Scan : uint8_t {
+  kRead,   // Read whole; the position is past it.
+  kMore,   // The bytes end before it does: read it again with more of them.
+  kOther,  // Not of the form that the function reads. The position is unchanged.
+};
+
+struct StartTag {
+  // Views of the bytes scanned.
+  std::string_view name;
+  std::vector<Attribute> attributes;
+  // Whether it ends with "/>".
+  bool empty = false;
+};
+
+// Each reads from `bytes[at]`, where a token starts, and advances `at` past what it read and
+// `lines` by the line feeds in it.
+
+// A start tag or an empty-element tag of the plain form, without two attributes of one name.
+Scan ReadStartTag(std::string_view bytes, size_t& at, StartTag& tag, uint64_t& lines);
+// An end tag of the plain form.
+Scan ReadEndTag(std::string_view bytes, size_t& at, std::string_view& name, uint64_t& lines);
+// Character data of the plain form, up to the next '<', which stays unread: the text with its
+// references as written, and whether it holds one. Not kRead when no '<' follows it yet.
+Scan ReadCharacters(std::string_view bytes, size_t& at, std::string_view& text, bool& references,
+                    uint64_t& lines);
+// Calls `piece` with the text of `characters`, which ReadCharacters answered, each reference
+// replaced, in one piece or more.
+template <typename Piece>
+void ReplaceReferences(std::string_view characters, Piece&& piece);
+
+// The end of the character data and the one token of markup from `at`, which is where a token
+// starts in the content of an element, for Expat to read them: past the tag, comment, CDATA
+// section or processing instruction that follows the data. kOther where no markup of those kinds
+// begins after the data; for bytes that are not well-formed the end is somewhere beyond the first
+// fault.
+Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end);
+// The end of the root element's start tag, for Expat to read the prolog and that tag; kOther for a
+// document type declaration, a byte order mark other than UTF-8's, an encoding declared other than
+// UTF-8, or whatever other bytes come first.
+Scan FindRootStartEnd(std::string_view bytes, size_t& end);
+
+template <typename Piece>
+void ReplaceReferences(std::string_view characters, Piece&& piece) {
+  constexpr std::string_view kEntities[][2] = {
+      {"lt;", "<"}, {"gt;", ">"}, {"amp;", "&"}, {"quot;", "\""}, {"apos;", "'"}};
+  size_t from = 0;
+  size_t at;
+  while ((at = characters.find('&', from)) != std::string_view::npos) {
+    if (at > from) piece(characters.substr(from, at - from));
+    from = at + 1;
+    const std::string_view rest = characters.substr(from);
+    for (const auto& [reference, text] : kEntities) {
+      if (rest.starts_with(reference)) {
+        piece(text);
+        from += reference.size();
+        break;
+      }
+    }
+  }
+  if (from < characters.size()) piece(characters.substr(from));
+}
+
+}  // namespace brevane::docs::ooxml::importer::markup
