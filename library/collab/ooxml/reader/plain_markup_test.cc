@@ -279,5 +279,19 @@ TEST(PlainMarkupTest, TheStreamGivesTheEventsOfExpat) {
   }
 }
 
+// Tokens longer than the plain reading waits for, after which Expat reads the rest of the part.
+TEST(PlainMarkupTest, LongTokensAreReadAlike) {
+  const std::string long_text(3 << 20, 'x');
+  const std::string cases[] = {
+      "<r><c>" + long_text + "</c><c a='1'>after</c></r>",
+      "<r><c a='" + long_text + "'/><c>after</c></r>",
+      "<r><c><!--" + long_text + "--><d>after</d></c></r>",
+      "<r><c>" + long_text + "</d></r>",
+  };
+  for (const std::string& xml : cases) {
+    ASSERT_EQ(ThroughTheStream(xml), BareExpat(xml)) << xml.substr(0, 20);
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer

@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/spreadsheet/importer/handler/plain_row.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -161,11 +162,8 @@ bool ReadAttributes(const Attributes& attributes, std::span<const AttributeRule<
                     Message& message) {
   for (const Attribute attribute : attributes) {
     const auto [prefix, local_name] = SplitNamespace(attribute.name);
-    const AttributeRule<Message>* rule = nullptr;
-    for (const AttributeRule<Message>& candidate : rules) {
-      if (candidate.name == local_name) rule = &candidate;
-    }
-    if (rule == nullptr) continue;
+    const auto rule = std::ranges::find(rules, local_name, &AttributeRule<Message>::name);
+    if (rule == rules.end()) continue;
     if (!prefix.empty() || !rule->read(attribute.value, message)) return false;
   }
   return true;
