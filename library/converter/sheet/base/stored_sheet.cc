@@ -1,5 +1,6 @@
 #include "converter/sheet/base/stored_sheet.h"
 
+#include <absl/container/flat_hash_set.h>
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 #include <google/protobuf/wrappers.pb.h>
@@ -145,12 +146,41 @@ class EntryCheck {
 
   bool operator()(StoredValues::Pool pool, std::string_view bytes) {
     if (pool == StoredValues::kNumbers && StoredValues::PlainNumber(bytes)) return true;
+    if (pool == StoredValues::kFormulaCalcDatas) return CalcDataReads(bytes);
+    return Reads(pool, bytes);
+  }
+
+ private:
+  bool Reads(StoredValues::Pool pool, std::string_view bytes) {
     if (forms_[pool] != nullptr && WireForms::Has(bytes, *forms_[pool])) return true;
     google::protobuf::Message* message = messages_[pool];
     return message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
   }
 
- private:
+  // A message reads when each of its records does. The formula models of a column filled down
+  // have the same bytes, which are checked once: a calculation data that opens with a model whose
+  // bytes read before needs only the records after it checked.
+  bool CalcDataReads(std::string_view bytes) {
+    constexpr uint32_t kModelTag =
+        WireFormatLite::MakeTag(model::CTFormulaCalcData::kFormulaModelFieldNumber,
+                                WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    google::protobuf::io::CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                 static_cast<int>(bytes.size()));
+    uint32_t size = 0;
+    if (input.ReadTag() != kModelTag || !input.ReadVarint32(&size) ||
+        size > bytes.size() - static_cast<size_t>(input.CurrentPosition())) {
+      return Reads(StoredValues::kFormulaCalcDatas, bytes);
+    }
+    const auto begin = static_cast<size_t>(input.CurrentPosition());
+    const std::string_view model = bytes.substr(begin, size);
+    if (read_models_.contains(model)) {
+      return Reads(StoredValues::kFormulaCalcDatas, bytes.substr(begin + size));
+    }
+    if (!Reads(StoredValues::kFormulaCalcDatas, bytes)) return false;
+    read_models_.insert(model);
+    return true;
+  }
+
   google::protobuf::StringValue string_;
   model::CTRst rich_string_;
   google::protobuf::DoubleValue number_;
@@ -160,6 +190,8 @@ class EntryCheck {
   google::protobuf::Message* messages_[StoredValues::kPoolCount] = {
       &string_, &rich_string_, &number_, &formula_, &formula_calc_data_, &data_validation_};
   const WireForms::Form* forms_[StoredValues::kPoolCount] = {};
+  // The bytes of the models of calculation data that read, which the stored table holds.
+  absl::flat_hash_set<std::string_view> read_models_;
 };
 
 // The value tables as entry bytes; nothing for tables or entries that do not read.

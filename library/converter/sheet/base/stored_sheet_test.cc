@@ -270,11 +270,19 @@ TEST(StoredSheet, BytesThatAreNoRevisionFailAsAParseWould) {
         ReadStoredSheet(std::make_shared<const std::string>(broken), kFailure, stored);
     EXPECT_EQ(commands.code(), kFailure.code);
   }
-  // A text of the cells' value table, or of a cell, that is no UTF-8.
+  // A text of the cells' value table, or of a cell, that is no UTF-8; the formula text of a
+  // calculation data whose model one before it has too.
   using core::sheet::mutation::pb::SetRangeMutationData;
   for (const auto& spoil : std::initializer_list<void (*)(SetRangeMutationData&)>{
            [](SetRangeMutationData& cells) {
              cells.mutable_value_delta()->mutable_strings(3)->set_value("\xff");
+           },
+           [](SetRangeMutationData& cells) {
+             cells.mutable_value_delta()
+                 ->mutable_formula_calc_datas(8)
+                 ->mutable_formula_pr()
+                 ->mutable_character_data()
+                 ->set_value("\xff");
            },
            [](SetRangeMutationData& cells) {
              cells.mutable_cell_delta_at_positions(5)
