@@ -180,9 +180,9 @@ class NodeInfoCache {
     }
     return info;
   }
-  // Whether `manager` refers to the sheet or is referred by it, asked of the manager once while it
-  // stays as it is: a mutation's cells all lie on one sheet, so a run of cells without formulas
-  // asks once. The caller forgets the answer before it changes the manager.
+  // Whether `manager` refers to the sheet or is referred by it, asked of the manager once: a
+  // mutation's cells all lie on one sheet, and the answer is the graph's, which the cells' records
+  // leave as it is until the flush after them.
   template <typename Manager>
   bool TouchesSheet(const Manager& manager, const std::string& sheet_id) {
     if (touch_manager_ != &manager) {
@@ -191,7 +191,6 @@ class NodeInfoCache {
     }
     return touches_;
   }
-  void ForgetTouches() { touch_manager_ = nullptr; }
 
  private:
   struct Entry {
@@ -250,14 +249,11 @@ ErrorRef UpdateCellFormula(const std::string& sheet_id, const CellDelta& delta, 
                                       !manager.HasPendingChange(sheet_id, cells.rect))) {
       return {};
     }
-    cache.ForgetTouches();
     return manager.Remove(cells.rect, sheet_id);
   }
   if (position < 0) return {};
   const NodeInfoCache::Facts& facts = cache.FactsOf(position, sheet_id, &worksheet);
   if (!facts.reads_worksheet && !IsAffectSheet(cells, manager)) return {};
-  // Each way on changes the manager.
-  cache.ForgetTouches();
   // A formula over a run of sheets belongs to the cross-sheet manager.
   if (facts.three_dimension) return manager.Remove(cells.rect, sheet_id);
   const BaseFormulaNodeInfoPtr info = cache.Formula(position);
@@ -358,16 +354,13 @@ ErrorRef UpdateThreeDimension(const std::string& sheet_id, const CellDelta& delt
   ThreeDimensionFormulaModelManager& manager = support.three_dimension();
   if (delta.type() != model::STCellType_formula) {
     if (!SetsOrClearsValue(delta) || !cache.TouchesSheet(manager, sheet_id)) return {};
-    cache.ForgetTouches();
     return manager.Remove(cells, sheet_id);
   }
   if (position < 0) return {};
   if (!cache.FactsOf(position, sheet_id, nullptr).three_dimension) {
     if (!AnyInDegreeNode(manager.graph(), GridRange(sheet_id, cells))) return {};
-    cache.ForgetTouches();
     return manager.Remove(cells, sheet_id);
   }
-  cache.ForgetTouches();
   const BaseFormulaNodeInfoPtr info = cache.Formula(position);
   for (int64_t row = cells.start.row; row <= cells.end.row; ++row) {
     for (int64_t col = cells.start.col; col <= cells.end.col; ++col) {
