@@ -42,7 +42,14 @@ moved from 19 to 29 s between runs):
   references but to the predefined entities) read straight off its bytes, the rest through Expat:
   in instructions of 10,000 rows of big-xlsx, the import 2.21 G before, 1.78 G after, the round
   trip 0.44 G less, the same model file and peak; reading the worksheet's XML, 0.8 G before, is
-  0.36 G, a third of it inflating the part.
+  0.36 G, a third of it inflating the part;
+- the import's work per cell after the XML, and the rebuild from a model file, done once per
+  distinct formula model where it was done per cell (the graphs' groups and node records; a stored
+  batch's calculation data copy the model of an equal one rather than parse it, and the check
+  before the rebuild reads each model once), a flush sorting keys rather than nodes, formula texts
+  moved without a string per reference: in instructions of 10,000 rows, the import 0.10 G less
+  (1.98 G to 1.88 G), the export alone 0.25 G less (1.95 G to 1.70 G, the deflate step's share
+  aside), the same model file and peak.
 
 The peak is the workbook's: each formula cell keeps a calculation data of its own in the
 worksheet's store, its parsed model a message per reference with a message per field, some
