@@ -10,14 +10,27 @@ struct ErrorText {
   std::string_view text;
   int32_t error;
   int32_t code;
+  bool in_files;  // SpreadsheetML spells it, and spreadsheet programs read it
 };
 
-// Each model code has at most one text, so the table reads both ways.
+// Each model code has at most one text, so the table reads both ways. The codes without a text
+// (10, 12 to 17) are the model's own and no file format spells them.
 constexpr ErrorText kErrorTexts[] = {
-    {"#NULL!", 6, 2},  {"#DIV/0!", 2, 3},         {"#VALUE!", 4, 4},        {"#REF!", 5, 5},
-    {"#NAME?", 7, 6},  {"#NUM!", 1, 7},           {"#N/A", 3, 8},           {"#ERROR!", 9, 1},
-    {"#SPILL!", 8, 9}, {"#GETTING_DATA", 15, 11}, {"#VIEW_ERROR!", 18, 18},
+    {"#NULL!", 6, 2, true},
+    {"#DIV/0!", 2, 3, true},
+    {"#VALUE!", 4, 4, true},
+    {"#REF!", 5, 5, true},
+    {"#NAME?", 7, 6, true},
+    {"#NUM!", 1, 7, true},
+    {"#N/A", 3, 8, true},
+    {"#ERROR!", 9, 1, false},
+    {"#SPILL!", 8, 9, false},
+    {"#GETTING_DATA", 15, 11, true},
+    {"#VIEW_ERROR!", 18, 18, false},
 };
+
+// What a file holds for a code that it cannot spell.
+constexpr std::string_view kUnspelledFileText = "#VALUE!";
 
 struct KindRow {
   int32_t code;
@@ -61,7 +74,7 @@ FormulaError GetFormulaError(const std::string& text) {
 
 STErrorCode GetSTErrorCode(const std::string& text) {
   const ErrorText* row = FindText(text);
-  return STErrorCode{row == nullptr ? 2 : row->code};
+  return STErrorCode{row == nullptr ? 1 : row->code};
 }
 
 STErrorCode GetSTErrorCode(FormulaError error) {
@@ -77,6 +90,25 @@ std::string GetErrorStr(STErrorCode code) {
 }
 
 std::string GetErrorStr(const FormulaError& error) { return GetErrorStr(GetSTErrorCode(error)); }
+
+std::string_view GetFileErrorText(STErrorCode code) {
+  for (const ErrorText& row : kErrorTexts) {
+    if (row.code == code && row.in_files) return row.text;
+  }
+  return kUnspelledFileText;
+}
+
+STErrorCode GetSTErrorCodeOfFileText(std::string_view text) {
+  const ErrorText* row = FindText(text);
+  return STErrorCode{row == nullptr || !row->in_files ? 1 : row->code};
+}
+
+std::string GetWrittenErrorStr(FormulaError error) {
+  const STErrorCode code = GetSTErrorCode(error);
+  std::string text = GetErrorStr(code);
+  if (text.empty()) text = GetFileErrorText(code);
+  return text;
+}
 
 model::STFormulaErrorMessageId GetSTErrorHelperMessageId(FormulaError error) {
   if (error < 2 || error > kLastFormulaError) return model::STFormulaErrorMessageId_PBDEFAULT;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collab/core/sheet/store/value_store.h"
@@ -38,13 +39,25 @@ struct FormulaErrorOption {
 
 // The kind of one of the eleven error texts, 0 for any other text.
 FormulaError GetFormulaError(const std::string& text);
-// The model code of an error text; 2 (that of "#NULL!") for any other text.
+// The model code of an error text; 1 (that of "#ERROR!", the error that names no kind) for any
+// other text, which a newer program may have written for an error it knows.
 STErrorCode GetSTErrorCode(const std::string& text);
 // The model code of a kind; 1 ("#ERROR!") outside 1 to 50.
 STErrorCode GetSTErrorCode(FormulaError error);
 // The text of a kind's code; empty for the codes that have none.
 std::string GetErrorStr(const FormulaError& error);
 std::string GetErrorStr(STErrorCode code);
+// The text of a kind wherever a text must stand for it, as in a pivot cache's items: that of its
+// code, or for the codes that have none that of GetFileErrorText, so that it never reads back as
+// another error.
+std::string GetWrittenErrorStr(FormulaError error);
+
+// A cell error in SpreadsheetML. Files spell the errors of codes 2 to 8 and 11 alone. The others,
+// "#ERROR!", "#SPILL!", "#VIEW_ERROR!" and the codes without a text, are written "#VALUE!", the
+// error that a spreadsheet program reads for them; so they come back as code 4.
+std::string_view GetFileErrorText(STErrorCode code);
+// The code of a file's error text: one of the eight above, else 1 ("#ERROR!").
+STErrorCode GetSTErrorCodeOfFileText(std::string_view text);
 // The message shown with a kind; 0 (none) for most.
 model::STFormulaErrorMessageId GetSTErrorHelperMessageId(FormulaError error);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace brevane::docs::core::sheet::formula {
 namespace {
 
@@ -13,13 +17,42 @@ TEST(ErrorCodeTest, Texts) {
   EXPECT_EQ(GetFormulaError(" #N/A"), 0);
   EXPECT_EQ(GetFormulaError(""), 0);
   EXPECT_EQ(GetSTErrorCode(std::string("#SPILL!")), 9);
-  EXPECT_EQ(GetSTErrorCode(std::string("nothing")), 2);
+  // A text that names no error of the model, such as one a newer program wrote, is the error that
+  // names no kind, not #NULL!.
+  EXPECT_EQ(GetSTErrorCode(std::string("#CALC!")), 1);
+  EXPECT_EQ(GetSTErrorCode(std::string("")), 1);
   EXPECT_EQ(GetErrorStr(FormulaError{47}), "#VALUE!");
   EXPECT_EQ(GetErrorStr(FormulaError{10}), "");
   EXPECT_EQ(GetErrorStr(FormulaError{0}), "#ERROR!");
   EXPECT_EQ(GetErrorStr(FormulaError{99}), "#ERROR!");
   EXPECT_EQ(GetErrorStr(STErrorCode{11}), "#GETTING_DATA");
   EXPECT_EQ(GetErrorStr(STErrorCode{13}), "");
+}
+
+// Whatever code a text is written for reads back as an error of that text, in the model and in a
+// file; the codes that files cannot spell are written as the error that spreadsheets read for them.
+TEST(ErrorCodeTest, WrittenTextsReadBackAsTheirErrors) {
+  for (int32_t kind = 0; kind <= kLastFormulaError + 1; ++kind) {
+    const std::string text = GetWrittenErrorStr(FormulaError{kind});
+    const STErrorCode code = GetSTErrorCode(FormulaError{kind});
+    const std::string own = GetErrorStr(code);
+    EXPECT_EQ(text, own.empty() ? "#VALUE!" : own) << kind;
+    EXPECT_EQ(GetErrorStr(GetSTErrorCode(text)), text) << kind;
+  }
+  const std::pair<int32_t, std::string_view> kFileTexts[] = {
+      {1, "#VALUE!"},  {2, "#NULL!"},   {3, "#DIV/0!"},        {4, "#VALUE!"},
+      {5, "#REF!"},    {6, "#NAME?"},   {7, "#NUM!"},          {8, "#N/A"},
+      {9, "#VALUE!"},  {10, "#VALUE!"}, {11, "#GETTING_DATA"}, {13, "#VALUE!"},
+      {16, "#VALUE!"}, {18, "#VALUE!"}, {0, "#VALUE!"},        {19, "#VALUE!"},
+  };
+  for (const auto& [code, text] : kFileTexts) {
+    EXPECT_EQ(GetFileErrorText(STErrorCode{code}), text) << code;
+    const STErrorCode back = GetSTErrorCodeOfFileText(text);
+    EXPECT_EQ(GetFileErrorText(back), text) << code;
+  }
+  for (const char* text : {"#ERROR!", "#SPILL!", "#VIEW_ERROR!", "#CALC!", "#n/a", ""}) {
+    EXPECT_EQ(GetSTErrorCodeOfFileText(text), 1) << text;
+  }
 }
 
 TEST(ErrorCodeTest, Codes) {

@@ -99,7 +99,8 @@ SourceData ReadCell(const formula::WorkbookData& source, const Worksheet& worksh
       break;
     case formula::CalculateResultType::kResultError:
       data.kind = SourceData::Kind::kError;
-      data.text = formula::GetErrorStr(static_cast<const formula::ErrorResult&>(*value).error);
+      data.text =
+          formula::GetWrittenErrorStr(static_cast<const formula::ErrorResult&>(*value).error);
       break;
   }
   // The format as the formula engine classes the cell's code; none for the general type without

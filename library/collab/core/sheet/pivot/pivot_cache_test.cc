@@ -163,7 +163,8 @@ TEST_F(PivotCacheTest, ReadsFormulaResultsInTheirOwnFormat) {
   EXPECT_TRUE(data.IsDate());
 }
 
-// Every error code that has a text reads as that text.
+// Every error code that has a text reads as that text. Those whose kind has none read as "#VALUE!",
+// not as an empty text, which would read back as another error: every item reads back as itself.
 TEST_F(PivotCacheTest, ReadsErrorCellsAsTheirTexts) {
   for (int32_t code = 0; code <= 20; ++code) {
     sheet().SetCellData(0, 0, {model::STCellType_error, code, 0});
@@ -171,6 +172,11 @@ TEST_F(PivotCacheTest, ReadsErrorCellsAsTheirTexts) {
     EXPECT_EQ(data.kind, SourceData::Kind::kError) << code;
     const std::string text = formula::GetErrorStr(static_cast<STErrorCode>(code));
     if (!text.empty()) EXPECT_EQ(data.text, text) << code;
+    if (code == 16 || code == 17) EXPECT_EQ(data.text, "#VALUE!") << code;
+    EXPECT_EQ(formula::GetErrorStr(formula::GetSTErrorCode(data.text)), data.text) << code;
+    const EffectiveValuePtr item =
+        ConvertEgSharedItemsToCellValue(ConvertSourceDataToEgSharedItems(data, false));
+    EXPECT_EQ(item->key, ItemKey(data)) << code;
   }
 }
 

@@ -30,6 +30,9 @@ TEST(PivotValues, ReadSharedItemsBackWithTheirKeysAndDateFormats) {
   EXPECT_EQ(ConvertEgSharedItemsToCellValue(Shared("b", "", 0))->key, "BOL-0");
   EXPECT_EQ(ConvertEgSharedItemsToCellValue(Shared("n", "", 2.5))->key, "NUM-2.5");
   EXPECT_EQ(ConvertEgSharedItemsToCellValue(model::EGSharedItems())->key, "STR-");
+  EXPECT_EQ(ConvertEgSharedItemsToCellValue(Shared("e", "#N/A"))->key, "ERR-8");
+  // An error that the model does not name is its error that names no kind, not #NULL! (2).
+  EXPECT_EQ(ConvertEgSharedItemsToCellValue(Shared("e", "#CALC!"))->key, "ERR-1");
   const auto date = ConvertEgSharedItemsToCellValue(Shared("d", "2023-03-15T00:00:00"));
   EXPECT_EQ(*date->number_value, 45000);
   EXPECT_EQ(date->num_fmt->format_code().value(), "yyyy/m/d");

@@ -43,6 +43,19 @@ class SpreadSheetExporterTest : public ::testing::Test {
     sheet.SetCellData(row, column, {model::STCellType_number, id, 0});
   }
 
+  // A pivot cache definition of no fields whose source is `range`, named by the workbook range
+  // "src"; the caller adds the fields and the cache.
+  std::shared_ptr<model::CTPivotCacheDefinition> AddPivotSource(
+      const core::sheet::GridRange& range) {
+    workbook_->mutable_workbook_range_manager().Set(std::make_shared<core::sheet::WorkbookRange>(
+        "src", range, model::STWorkbookRangeType_pivot));
+    auto cache = std::make_shared<model::CTPivotCacheDefinition>();
+    auto& source = *cache->mutable_cache_source();
+    source.set_type(model::STSourceTypeSml_worksheet);
+    source.mutable_worksheet_source()->mutable_workbook_range_id()->set_value("src");
+    return cache;
+  }
+
   ErrorRef Export(std::shared_ptr<CollectorTable> collectors = nullptr) {
     SpreadSheetExporter exporter;
     return exporter.Export(workbook_, path_, {.collectors = std::move(collectors)});
@@ -294,12 +307,7 @@ TEST_F(SpreadSheetExporterTest, PivotCachesAreRebuiltFromTheirSources) {
     SetNumber(data, row, 1, row * 1.5);
     SetNumber(data, row, 2, row);
   }
-  workbook_->mutable_workbook_range_manager().Set(std::make_shared<core::sheet::WorkbookRange>(
-      "src", core::sheet::GridRange("s1", {{0, 0}, {3, 2}}), model::STWorkbookRangeType_pivot));
-  auto cache = std::make_shared<model::CTPivotCacheDefinition>();
-  auto& source = *cache->mutable_cache_source();
-  source.set_type(model::STSourceTypeSml_worksheet);
-  source.mutable_worksheet_source()->mutable_workbook_range_id()->set_value("src");
+  const auto cache = AddPivotSource(core::sheet::GridRange("s1", {{0, 0}, {3, 2}}));
   for (const char* name : {"Region", "Amount"}) {
     cache->mutable_cache_fields()->add_cache_field()->mutable_name()->set_value(name);
   }
@@ -337,6 +345,38 @@ TEST_F(SpreadSheetExporterTest, PivotCachesAreRebuiltFromTheirSources) {
             "('Tax', 'Amount*0.1')] [2, 0, 0, 0] [1, 3]\n"
             "p2 B13:C16 1 4 [2] True A1:C4 [('Region', None), ('Amount', None), ('Amount(2)', "
             "None), ('Tax', 'Amount*0.1')] [2, 0, 0, 0] [1, 3]\n");
+}
+
+// Cells whose error code has no text, here the model's codes 16 and 17, are written "#VALUE!" in
+// the cells and in the cache's items alike, so that the cache holds one item for both, not an
+// empty error text that reads back as #NULL!.
+TEST_F(SpreadSheetExporterTest, ErrorsThatFilesCannotSpellAreWrittenAsTheValueError) {
+  core::sheet::Worksheet& data = AddSheet("s1", u"Data");
+  AddSheet("s2", u"Report");
+  SetString(data, 0, 0, "Kind");
+  const int32_t codes[] = {17, 8, 16};
+  for (int row = 1; row <= 3; ++row) {
+    data.SetCellData(row, 0, {model::STCellType_error, codes[row - 1], 0});
+  }
+  const auto cache = AddPivotSource(core::sheet::GridRange("s1", {{0, 0}, {3, 0}}));
+  cache->mutable_cache_fields()->add_cache_field()->mutable_name()->set_value("Kind");
+  core::sheet::PivotTableManager& pivots = workbook_->mutable_pivot_table_manager();
+  pivots.AddCache({.id = "c1", .definition = cache});
+  auto table = std::make_shared<model::CTPivotTableDefinition>();
+  table->mutable_name()->set_value("p1");
+  auto& kind = *table->mutable_pivot_fields()->add_pivot_field();
+  kind.set_axis(model::STAxis_axisRow);
+  for (int i = 0; i < 2; ++i) kind.mutable_items()->add_item()->mutable_x()->set_value(i);
+  table->mutable_row_fields()->add_field()->mutable_x()->set_value(0);
+  table->mutable_formats();
+  pivots.AddTable(
+      core::sheet::PivotTable("p1", "c1", core::sheet::GridRange("s2", {{0, 0}, {2, 0}}), table));
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(Read("print([c.value for c in w[\"Data\"][\"A\"][1:]])\n"
+                 "c = w[\"Report\"]._pivots[0].cache\n"
+                 "print([(type(i).__name__, i.v) for i in c.cacheFields[0].sharedItems._fields])"),
+            "['#VALUE!', '#N/A', '#VALUE!']\n"
+            "[('Error', '#VALUE!'), ('Error', '#N/A')]\n");
 }
 
 TEST_F(SpreadSheetExporterTest, WritesTheThreadsOfTheCommentFileOnTheirCells) {

@@ -12,6 +12,7 @@
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/text/format.h"
+#include "collab/core/sheet/formula/error_code.h"
 #include "collab/ooxml/xmlns/namespace_map.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -20,17 +21,6 @@ namespace {
 constexpr int kLetters = 26;
 // The letters of the largest int.
 constexpr size_t kMaxColumnLetters = kMaxColumnRefSize;
-
-struct ErrorText {
-  int32_t code;
-  std::string_view text;
-};
-
-// By the numbers of the model's error codes.
-constexpr ErrorText kErrorTexts[] = {
-    {2, "#NULL!"}, {3, "#DIV/0!"}, {4, "#VALUE!"}, {5, "#REF!"},
-    {6, "#NAME?"}, {7, "#NUM!"},   {8, "#N/A"},    {11, "#GETTING_DATA"},
-};
 
 int64_t ColumnNumber(int64_t column) { return column == kSheetEnd ? kMaxColumns : column + 1; }
 int64_t RowNumber(int64_t row) { return row == kSheetEnd ? kMaxRows : row + 1; }
@@ -156,10 +146,7 @@ std::string ZuDocsSheetErrorToString(int32_t error_code) {
 }
 
 std::string_view SheetErrorText(int32_t error_code) {
-  for (const ErrorText& row : kErrorTexts) {
-    if (row.code == error_code) return row.text;
-  }
-  return "#VALUE!";
+  return core::sheet::formula::GetFileErrorText(core::sheet::STErrorCode{error_code});
 }
 
 double ColWidthToPx(double width) {

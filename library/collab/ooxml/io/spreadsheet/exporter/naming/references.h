@@ -61,7 +61,8 @@ TreeNodePtr CreateTreeNodeWithDefaultNsMap();
 std::string CombineSrcId(std::string_view id, std::string_view tag);
 std::string SplitSrcId(std::string_view src_id, std::string_view tag);
 
-// The text of a cell error value ("#DIV/0!"); "#VALUE!" for a code that has none.
+// The text of a cell error value ("#DIV/0!"); "#VALUE!" for a code that files do not spell
+// (formula::GetFileErrorText).
 std::string ZuDocsSheetErrorToString(int32_t error_code);
 // The same text, which holds no byte that markup escapes.
 std::string_view SheetErrorText(int32_t error_code);

@@ -11,6 +11,7 @@
 #include "bedrock/strings/split.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/protoutil/typed_merge.h"
+#include "collab/core/sheet/formula/error_code.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/func_config.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
@@ -233,15 +234,7 @@ bool ConvertBoolByCellValue(std::string_view text) {
 }
 
 core::sheet::STErrorCode ConvertErrorByCellValue(std::string_view text) {
-  // The model's numbers of the errors that a file may hold; "#ERROR!" is 1.
-  static constexpr std::pair<std::string_view, int32_t> kErrors[] = {
-      {"#NULL!", 2}, {"#DIV/0!", 3}, {"#VALUE!", 4}, {"#REF!", 5},
-      {"#NAME?", 6}, {"#NUM!", 7},   {"#N/A", 8},    {"#GETTING_DATA", 11},
-  };
-  for (const auto& [name, code] : kErrors) {
-    if (name == text) return static_cast<core::sheet::STErrorCode>(code);
-  }
-  return static_cast<core::sheet::STErrorCode>(1);
+  return core::sheet::formula::GetSTErrorCodeOfFileText(text);
 }
 
 namespace {

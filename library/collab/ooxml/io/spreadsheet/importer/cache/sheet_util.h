@@ -64,7 +64,8 @@ std::string GenerateGuid2UnderlineFmt(std::string_view guid);
 
 // "true", "false" in any case, else a decimal number that is not 0.
 bool ConvertBoolByCellValue(std::string_view text);
-// The error value of an error's text, "#ERROR!" (1) for a text not known.
+// The error value of a cell's error text, "#ERROR!" (1) for a text that files do not spell
+// (formula::GetSTErrorCodeOfFileText).
 core::sheet::STErrorCode ConvertErrorByCellValue(std::string_view text);
 
 // The serial number of an ISO 8601 date or date and time, as a date cell writes it (2024-03-01,
