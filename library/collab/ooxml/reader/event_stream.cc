@@ -73,6 +73,9 @@ class EventStream::Parser {
   // Reads plain markup from `bytes_[at]` up to what is not of the plain form (kOther) or is
   // unfinished (kMore), and answers where that begins.
   size_t ReadPlain(size_t at, markup::Scan& stop);
+  // Gives Expat the next `size` bytes, which `fill` copies to where it points.
+  template <typename Fill>
+  void Parse(size_t size, bool is_final, const Fill& fill);
   void Parse(std::string_view bytes, bool is_final);
   // Gives Expat the start tags of the elements that the plain reading opened and that are open.
   void Reopen();
@@ -145,11 +148,17 @@ EventStream::Parser::Parser(EventStream& stream, nio::Source source)
 
 void EventStream::Parser::Step(int64_t size) {
   ErrorRef read = Read(size);
-  const size_t before = bytes_.size();
-  bytes_.resize(before + static_cast<size_t>(input_.Size()));
-  input_.Read(bytes_.data() + before, input_.Size());
   const bool at_end = read.code() == EndOfFileError.code;
-  Consume(at_end, !read.ok());
+  const auto input_size = static_cast<size_t>(input_.Size());
+  // Once all that is left goes to Expat, the input goes there straight.
+  if (reading_ == Reading::kExpat && bytes_.empty()) {
+    Parse(input_size, at_end, [this](char* to) { input_.Read(to, input_.Size()); });
+  } else {
+    const size_t before = bytes_.size();
+    bytes_.resize(before + input_size);
+    input_.Read(bytes_.data() + before, input_.Size());
+    Consume(at_end, !read.ok());
+  }
   // A damaged source explains whatever the parser made of its bytes.
   if (!read.ok() && !at_end) error_ = std::move(read);
   finished_ = at_end || !error_.ok();
@@ -281,11 +290,16 @@ void EventStream::Parser::Reopen() {
 }
 
 void EventStream::Parser::Parse(std::string_view bytes, bool is_final) {
-  const int size = static_cast<int>(bytes.size());
+  Parse(bytes.size(), is_final, [bytes](char* to) { std::memcpy(to, bytes.data(), bytes.size()); });
+}
+
+template <typename Fill>
+void EventStream::Parser::Parse(size_t size, bool is_final, const Fill& fill) {
+  const int length = static_cast<int>(size);
   // Even for no bytes: Expat refuses to parse before it has had a buffer.
-  if (void* buffer = XML_GetBuffer(expat_.get(), std::max(size, 1))) {
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    if (XML_ParseBuffer(expat_.get(), size, is_final) == XML_STATUS_OK) return;
+  if (void* buffer = XML_GetBuffer(expat_.get(), std::max(length, 1))) {
+    fill(static_cast<char*>(buffer));
+    if (XML_ParseBuffer(expat_.get(), length, is_final) == XML_STATUS_OK) return;
   }
   const XML_Error code = XML_GetErrorCode(expat_.get());
   if (code == XML_ERROR_NO_ELEMENTS) {
