@@ -1,6 +1,7 @@
 """What everyday word documents hold, through the model and back on both roads, read back from the
 written XML: sections that end inside content controls, Strict text boxes, replies, nested fields,
-tracked style changes, linked pictures, mail-merge sources and embedded fonts."""
+tracked style changes, linked pictures, mail-merge sources, embedded fonts and the document
+properties that fields show."""
 
 import pathlib
 import posixpath
@@ -337,6 +338,55 @@ class WordFidelityTest(unittest.TestCase):
         self.assertIn('2 files of embedded fonts (w:embedRegular, w:embedBold, w:embedItalic, '
                       'w:embedBoldItalic), whose names are kept, are left out, the first of "Brand"'
                       " in /word/fontTable.xml", answer["retMsg"])
+
+    def test_fields_that_show_document_properties_find_their_text_in_the_property_parts(self):
+        # Readers work a TITLE or DOCPROPERTY field out again from the property parts: a letter
+        # template's title in its header came back empty.
+        def field(code, result):
+            return (f'<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText '
+                    f'xml:space="preserve">{code}</w:instrText></w:r><w:r><w:fldChar '
+                    f'w:fldCharType="separate"/></w:r><w:r><w:t>{result}</w:t></w:r><w:r>'
+                    '<w:fldChar w:fldCharType="end"/></w:r>')
+
+        header = docx.header("rId3", body=f"<w:p>{field(' TITLE ', 'Annual &amp; Report')}</w:p>")
+        shown = [
+            (" AUTHOR \\* MERGEFORMAT ", "Jane Doe"),
+            (' DOCPROPERTY "Company" ', "Harbour Ltd"),
+            (" docproperty Keywords \\* CHARFORMAT ", "ships, sea"),
+            # The first that shows a property counts.
+            (" AUTHOR ", "Someone else"),
+            # Neither an instruction that sets or formats its property, nor an empty result, nor
+            # another property, nor (below) one whose code holds another field, shows what the
+            # part holds.
+            (' SUBJECT "Set here" ', "Set here"),
+            (" COMMENTS \\* Upper ", "SHOUTED"),
+            (" DOCPROPERTY Manager ", ""),
+            (" DOCPROPERTY Pages ", "3"),
+        ]
+        nested = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText '
+                  'xml:space="preserve"> DOCPROPERTY </w:instrText></w:r>'
+                  + field(' QUOTE "Category" ', "Category")
+                  + '<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>Boats</w:t></w:r>'
+                  '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+        body = ("<w:p>" + "".join(field(code, result) for code, result in shown) + nested
+                + '</w:p><w:p><w:fldSimple w:instr=" SUBJECT "><w:r><w:t>Ships</w:t></w:r>'
+                "</w:fldSimple></w:p>")
+        source = docx.write(self.folder / "in.docx", body, parts=[header],
+                            section='<w:headerReference w:type="default" r:id="rId3"/>')
+        dc = "{http://purl.org/dc/elements/1.1/}"
+        cp = "{http://schemas.openxmlformats.org/package/2006/metadata/core-properties}"
+        app = "{http://schemas.openxmlformats.org/officeDocument/2006/extended-properties}"
+        for output in program.word_round_trips(source, self.folder):
+            with self.subTest(output=output.name):
+                core = read(output, "docProps/core.xml")
+                self.assertEqual([(e.tag, e.text) for e in core if e.tag.startswith((dc, cp))],
+                                 [(dc + "title", "Annual & Report"), (dc + "subject", "Ships"),
+                                  (dc + "creator", "Jane Doe"), (cp + "keywords", "ships, sea")])
+                extended = read(output, "docProps/app.xml")
+                self.assertEqual([(e.tag, e.text) for e in extended
+                                  if e.tag in (app + "Company", app + "Manager")],
+                                 [(app + "Company", "Harbour Ltd")])
+
 
 if __name__ == "__main__":
     unittest.main()

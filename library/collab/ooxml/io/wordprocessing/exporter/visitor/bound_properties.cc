@@ -11,6 +11,7 @@
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/strings/ascii.h"
+#include "bedrock/strings/split.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/xmlns/namespace_map.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
@@ -24,28 +25,31 @@ constexpr std::string_view kCoreStore = "{6C3C8BC8-F283-45AE-878A-BAB7291924A1}"
 constexpr std::string_view kExtendedStore = "{6668398D-A668-4E3E-A5EB-62B293D839F1}";
 
 // One property that a control may bind to: the namespace and local name of its element below the
-// part's root, and the name that the export writes it by.
+// part's root, and the name that the export writes it by; and the field keyword of its own and the
+// name that DOCPROPERTY knows it by, where a field shows it.
 struct BindableProperty {
   std::string_view uri;
   std::string_view local_name;
   std::string_view written;
+  std::string_view keyword = {};
+  std::string_view field_name = {};
 };
 
 constexpr std::array kCoreProperties = {
-    BindableProperty{xmlns::kDc, "title", "dc:title"},
-    BindableProperty{xmlns::kDc, "subject", "dc:subject"},
-    BindableProperty{xmlns::kDc, "creator", "dc:creator"},
-    BindableProperty{xmlns::kCp, "keywords", "cp:keywords"},
-    BindableProperty{xmlns::kDc, "description", "dc:description"},
-    BindableProperty{xmlns::kCp, "category", "cp:category"},
+    BindableProperty{xmlns::kDc, "title", "dc:title", "TITLE", "Title"},
+    BindableProperty{xmlns::kDc, "subject", "dc:subject", "SUBJECT", "Subject"},
+    BindableProperty{xmlns::kDc, "creator", "dc:creator", "AUTHOR", "Author"},
+    BindableProperty{xmlns::kCp, "keywords", "cp:keywords", "KEYWORDS", "Keywords"},
+    BindableProperty{xmlns::kDc, "description", "dc:description", "COMMENTS", "Comments"},
+    BindableProperty{xmlns::kCp, "category", "cp:category", {}, "Category"},
     BindableProperty{xmlns::kCp, "contentStatus", "cp:contentStatus"},
     BindableProperty{xmlns::kDc, "identifier", "dc:identifier"},
     BindableProperty{xmlns::kDc, "language", "dc:language"},
     BindableProperty{xmlns::kCp, "version", "cp:version"},
 };
 constexpr std::array kExtendedProperties = {
-    BindableProperty{xmlns::kAppExtended, "Manager", "Manager"},
-    BindableProperty{xmlns::kAppExtended, "Company", "Company"},
+    BindableProperty{xmlns::kAppExtended, "Manager", "Manager", {}, "Manager"},
+    BindableProperty{xmlns::kAppExtended, "Company", "Company", {}, "Company"},
 };
 
 // A name of the path, its prefix resolved.
@@ -102,6 +106,79 @@ std::string ShownText(const core::doc::Document& document, int64_t begin, int64_
   return lexconv::ToU8String(text);
 }
 
+// The property of `bindable` that the field instruction `code` shows: its keyword alone, or
+// DOCPROPERTY and its name, quoted or not, each with no switch but those that keep the text as it
+// is. Nothing for an instruction that sets, formats or names anything else.
+std::optional<size_t> ShownProperty(std::span<const BindableProperty> bindable,
+                                    std::string_view code) {
+  const std::vector<std::string> words = core::stringutil::Split(code, " \t\r\n");
+  if (words.empty()) return std::nullopt;
+  size_t switches = 1;
+  std::string_view name;
+  if (EqualsIgnoreCase(words[0], "DOCPROPERTY")) {
+    if (words.size() < 2) return std::nullopt;
+    name = words[1];
+    if (name.size() >= 2 && name.starts_with('"') && name.ends_with('"')) {
+      name = name.substr(1, name.size() - 2);
+    }
+    switches = 2;
+  }
+  for (size_t i = switches; i < words.size(); i += 2) {
+    if (words[i] != "\\*" || i + 1 == words.size() ||
+        !(EqualsIgnoreCase(words[i + 1], "MERGEFORMAT") ||
+          EqualsIgnoreCase(words[i + 1], "CHARFORMAT"))) {
+      return std::nullopt;
+    }
+  }
+  const auto property = std::ranges::find_if(bindable, [&](const BindableProperty& known) {
+    return switches == 2 ? !known.field_name.empty() && EqualsIgnoreCase(name, known.field_name)
+                         : !known.keyword.empty() && EqualsIgnoreCase(words[0], known.keyword);
+  });
+  if (property == bindable.end()) return std::nullopt;
+  return property - bindable.begin();
+}
+
+// Fills the `values` still missing from the fields of `document` that show properties of
+// `bindable`, in the order of the fields' ends.
+void TakeShownByFields(const core::doc::Document& document,
+                       std::span<const BindableProperty> bindable,
+                       std::vector<std::optional<std::string>>& values) {
+  struct Open {
+    int64_t begin;
+    int64_t separate = -1;
+    bool nests = false;  // Holds another field.
+  };
+  std::vector<Open> open;
+  for (auto entry = document.fields().begin(); entry; ++entry) {
+    const int64_t position = entry.position() - 1;
+    switch (entry.value().fld_char_type()) {
+      case model::STFldCharType_begin:
+        if (!open.empty()) open.back().nests = true;
+        open.push_back({.begin = position});
+        break;
+      case model::STFldCharType_separate:
+        if (!open.empty() && open.back().separate < 0) open.back().separate = position;
+        break;
+      case model::STFldCharType_end: {
+        if (open.empty()) break;
+        const Open field = open.back();
+        open.pop_back();
+        if (field.nests || field.separate < 0) break;
+        const std::string code = lexconv::ToU8String(
+            document.SubText(field.begin + 1, field.separate - field.begin - 1));
+        const std::optional<size_t> property = ShownProperty(bindable, code);
+        if (!property || values[*property]) break;
+        if (std::string text = ShownText(document, field.separate, position); !text.empty()) {
+          values[*property] = std::move(text);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
 bool ShowsPlaceholder(const model::CTSdtPr& properties) {
   return properties.has_showing_plc_hdr() &&
          (!properties.showing_plc_hdr().has_val() || properties.showing_plc_hdr().val().value());
@@ -145,6 +222,8 @@ PropertyElements BoundProperties(const core::doc::Document& document, PropertyPa
       value = std::move(text);
     }
   }
+
+  TakeShownByFields(document, bindable, values);
 
   PropertyElements elements;
   for (size_t i = 0; i < bindable.size(); ++i) {

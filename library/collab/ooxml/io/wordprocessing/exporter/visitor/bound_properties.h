@@ -1,7 +1,9 @@
-// The document properties that a word document's content controls show. A control bound to a
-// property (w:dataBinding) is filled from the property part when a reader opens the file, so the
-// property part must hold what the control holds, or the control comes back empty: Word's cover
-// pages show the title, subject, author and company so.
+// The document properties that a word document's content controls and fields show. A control
+// bound to a property (w:dataBinding) is filled from the property part when a reader opens the
+// file, and a field that shows one (TITLE, DOCPROPERTY Company) is worked out again from it, so the
+// property part must hold what the control or field holds, or it comes back empty: Word's cover
+// pages show the title, subject, author and company so, and letter templates their title in the
+// header.
 #pragma once
 
 #include "collab/core/doc/document/document.h"
@@ -11,8 +13,11 @@ namespace brevane::docs::ooxml::exporter::doc {
 
 // The properties of `part` that bound controls of `document` show, each with the text of the
 // first such control that shows more than its placeholder, in the order of the part's elements.
-// Only the text properties that a reader lets controls bind to count; the dates and the counts of
-// the parts are the export's own.
+// A property that no control shows takes the result of the first field that shows it, in the
+// order of the fields' ends: a field whose instruction is the property's own keyword or
+// DOCPROPERTY and its name, with no switch but \* MERGEFORMAT or \* CHARFORMAT, no nested field
+// and a result that is not empty. Only the text properties that a reader lets controls bind to
+// count; the dates and the counts of the parts are the export's own.
 PropertyElements BoundProperties(const core::doc::Document& document, PropertyPart part);
 
 }  // namespace brevane::docs::ooxml::exporter::doc
