@@ -64,6 +64,7 @@
   X(CTChartSpaceMsChartEx, chart_space_ms_chart_ex, SetChartSpaceMsChartEx) \
   X(CTChartStyle,          chart_style,             SetChartStyle) \
   X(CTColorStyle,          color_style,             SetColorStyle) \
+  X(CTBaseStylesOverride,  theme_override,          SetThemeOverride) \
   X(CTInkInkML,            ink_ml,                  SetInkML) \
   X(CTColorTransform,      color_transform,         SetColorTransform) \
   X(CTDataModel,           data_model,              SetDataModel) \

@@ -97,6 +97,10 @@ bool Drawing::SetColorStyle(const model::CTColorStyle& part) {
   return SetChartPart(part, &model::CTChartGroup::mutable_color_style);
 }
 
+bool Drawing::SetThemeOverride(const model::CTBaseStylesOverride& part) {
+  return SetChartPart(part, &model::CTChartGroup::mutable_theme_override);
+}
+
 bool Drawing::SetColorTransform(const model::CTColorTransform& part) {
   return SetDiagramPart(part, DiagramType::kDiagramColors, &model::CTDiagramsGroup::mutable_color);
 }

@@ -46,6 +46,7 @@ class Drawing final : public IndexedList<model::CTDrawingWml> {
   bool SetChartSpaceMsChartEx(const model::CTChartSpaceMsChartEx& part);
   bool SetChartStyle(const model::CTChartStyle& part);
   bool SetColorStyle(const model::CTColorStyle& part);
+  bool SetThemeOverride(const model::CTBaseStylesOverride& part);
   bool SetColorTransform(const model::CTColorTransform& part);
   bool SetDataModel(const model::CTDataModel& part);
   bool SetDiagramDefinition(const model::CTDiagramDefinition& part);

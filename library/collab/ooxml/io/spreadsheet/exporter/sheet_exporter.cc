@@ -45,6 +45,7 @@ SheetVisitorFactory::SheetVisitorFactory() {
   Add<ChartExVisitor>(reltype::kChartEx);
   Add<ChartColorVisitor>(reltype::kChartColorStyle);
   Add<ChartStyleVisitor>(reltype::kChartStyle);
+  Add<ChartThemeOverrideVisitor>(reltype::kThemeOverride);
 }
 
 void SpreadSheetExporter::OnExportBefore(const std::shared_ptr<core::Docs>& docs) {

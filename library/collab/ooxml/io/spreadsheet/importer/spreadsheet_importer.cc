@@ -42,6 +42,7 @@ constexpr PriorityRule kPriorities[] = {
     {reltype::kDrawing, reltype::kChartEx, PartPriority::kBefore},
     {reltype::kChart, reltype::kChartStyle, PartPriority::kBefore},
     {reltype::kChart, reltype::kChartColorStyle, PartPriority::kBefore},
+    {reltype::kChart, reltype::kThemeOverride, PartPriority::kBefore},
     {reltype::kChartEx, reltype::kChartStyle, PartPriority::kBefore},
     {reltype::kChartEx, reltype::kChartColorStyle, PartPriority::kBefore},
 };

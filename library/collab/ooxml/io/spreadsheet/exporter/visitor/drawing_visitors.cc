@@ -214,6 +214,7 @@ void RelateStyleParts(PartContext& part_context, RelationshipSet& relationships,
   if (colour_first) relate(chart.has_color(), reltype::kChartColorStyle);
   relate(chart.has_style(), reltype::kChartStyle);
   if (!colour_first) relate(chart.has_color(), reltype::kChartColorStyle);
+  relate(chart.has_theme_override(), reltype::kThemeOverride);
 }
 
 }  // namespace
@@ -303,18 +304,19 @@ ErrorOr<TreeNodePtr> ChartExVisitor::OnProcess(
 
 namespace {
 
-// A style or colour part of the chart whose id the source id begins with.
+// A style, colour or theme override part of the chart whose id the source id begins with.
 template <typename Part>
 ErrorOr<TreeNodePtr> ExportChartStylePart(const PartContext& part_context,
                                           const std::string& src_id,
                                           const Part& (model::CTChartDataZu::*field)() const,
                                           std::string_view what, std::string_view root,
-                                          const std::shared_ptr<ExportContext>& context) {
+                                          const std::shared_ptr<ExportContext>& context,
+                                          std::string_view prefix = "cs") {
   const std::string id = SplitSrcId(src_id, kDrawingChartTag);
   const std::shared_ptr<const model::CTChartDataZu> chart = QueryChart(ExtraOf(part_context), id);
   if (chart == nullptr) return kInvalidChart("invalid {} in chart! {}", what, id);
   Part part = ((*chart).*field)();
-  return ExportPart(part, root, "cs", context);
+  return ExportPart(part, root, prefix, context);
 }
 
 }  // namespace
@@ -329,6 +331,12 @@ ErrorOr<TreeNodePtr> ChartStyleVisitor::OnProcess(const std::shared_ptr<PartCont
                                                   const std::shared_ptr<RelationshipSet>&) {
   return ExportChartStylePart(*part_context, src_id(), &model::CTChartDataZu::style, "style",
                               "chartStyle", export_context());
+}
+
+ErrorOr<TreeNodePtr> ChartThemeOverrideVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part_context, const std::shared_ptr<RelationshipSet>&) {
+  return ExportChartStylePart(*part_context, src_id(), &model::CTChartDataZu::theme_override,
+                              "theme override", "themeOverride", export_context(), "a");
 }
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

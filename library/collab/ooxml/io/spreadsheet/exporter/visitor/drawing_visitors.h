@@ -22,5 +22,6 @@ BREVANE_VISITOR(ChartExVisitor);
 // The colour and style parts of the chart whose id the source id begins with.
 BREVANE_VISITOR(ChartColorVisitor);
 BREVANE_VISITOR(ChartStyleVisitor);
+BREVANE_VISITOR(ChartThemeOverrideVisitor);
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

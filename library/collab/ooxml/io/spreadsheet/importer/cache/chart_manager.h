@@ -14,7 +14,8 @@
 
 namespace brevane::docs::ooxml::importer::sheet {
 
-// The chart being read, from its style and colour parts to the end of its chart part.
+// The chart being read, from its style, colour and theme override parts to the end of its chart
+// part.
 class ChartBuilder {
  public:
   void SetChart(const model::CTChartSpace& chart) { *data_->mutable_chart() = chart; }
@@ -23,6 +24,9 @@ class ChartBuilder {
   }
   void SetChartStyle(const model::CTChartStyle& style) { *data_->mutable_style() = style; }
   void SetChartColor(const model::CTColorStyle& color) { *data_->mutable_color() = color; }
+  void SetThemeOverride(const model::CTBaseStylesOverride& theme) {
+    *data_->mutable_theme_override() = theme;
+  }
   void AppendRange(const std::string& id) { data_->add_range()->set_value(id); }
 
   // Sets the chart type from the plot area of the chart, else of the extended chart, and returns

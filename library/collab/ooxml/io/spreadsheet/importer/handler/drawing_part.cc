@@ -192,6 +192,11 @@ ErrorRef EndColorStylePart(const PartContextPtr& context, CTColorStyleHandler& h
   return {};
 }
 
+ErrorRef EndThemeOverridePart(const PartContextPtr& context, CTThemeOverrideHandler& handler) {
+  CreatorOf(context).chart_manager().GetBuilder()->SetThemeOverride(*handler.message());
+  return {};
+}
+
 }  // namespace
 
 const CTDrawingDmlXdrHandler::Actions kDrawingPartActions{
@@ -202,5 +207,6 @@ const CTChartSpaceMsHandler::Actions kChartExPartActions{.end = EndChartExPart,
                                                          .prepare = PrepareChartExPart};
 const CTChartStyleHandler::Actions kChartStylePartActions{.end = EndChartStylePart};
 const CTColorStyleHandler::Actions kColorStylePartActions{.end = EndColorStylePart};
+const CTThemeOverrideHandler::Actions kThemeOverridePartActions{.end = EndThemeOverridePart};
 
 }  // namespace brevane::docs::ooxml::importer::sheet

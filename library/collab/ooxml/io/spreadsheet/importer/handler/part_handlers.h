@@ -27,6 +27,7 @@ using CTChartSpaceHandler = SheetHandler<model::CTChartSpace>;
 using CTChartSpaceMsHandler = SheetHandler<model::CTChartSpaceMsChartEx>;
 using CTChartStyleHandler = SheetHandler<model::CTChartStyle>;
 using CTColorStyleHandler = SheetHandler<model::CTColorStyle>;
+using CTThemeOverrideHandler = SheetHandler<model::CTBaseStylesOverride>;
 using CTPivotTableDefinitionHandler = SheetHandler<model::CTPivotTableDefinition>;
 using CTPivotCacheDefinitionHandler = SheetHandler<model::CTPivotCacheDefinition>;
 using CTPivotCacheRecordsHandler = SheetHandler<model::CTPivotCacheRecords>;
@@ -68,11 +69,12 @@ ErrorRef EndThemePart(const PartContextPtr& context, CTOfficeStyleSheetHandler& 
 extern const CTDrawingDmlXdrHandler::Actions kDrawingPartActions;
 // The chart parts complete one chart each in the worksheet's chart manager, under the chart or
 // extended chart part's resource location; their references to cells become workbook range ids.
-// The style and colour parts, read first, go into the chart that follows them.
+// The style, colour and theme override parts, read first, go into the chart that follows them.
 extern const CTChartSpaceHandler::Actions kChartPartActions;
 extern const CTChartSpaceMsHandler::Actions kChartExPartActions;
 extern const CTChartStyleHandler::Actions kChartStylePartActions;
 extern const CTColorStyleHandler::Actions kColorStylePartActions;
+extern const CTThemeOverrideHandler::Actions kThemeOverridePartActions;
 
 // The handler of the shared strings part: it keeps the part's table in the workbook cache, where
 // the worksheets read after it find their texts by index. The items are read one at a time as the

@@ -63,6 +63,7 @@ std::shared_ptr<const Factory::ElementTable> BuildPartRoots() {
       Root<model::CTChartSpaceMsChartEx, kChartExPartActions>(xmlns::kCx, "chartSpace"),
       Root<model::CTChartStyle, kChartStylePartActions>(xmlns::kCs, "chartStyle"),
       Root<model::CTColorStyle, kColorStylePartActions>(xmlns::kCs, "colorStyle"),
+      Root<model::CTBaseStylesOverride, kThemeOverridePartActions>(xmlns::kA, "themeOverride"),
   };
   auto table = std::make_shared<Factory::ElementTable>();
   for (const PartRoot& root : roots) (*table)[root.ns].emplace(root.name, root.build);

@@ -11,7 +11,8 @@ namespace {
 
 using core::doc::propertylist::DiagramType;
 
-// A copy of the chart group of the chart that `location` ("id", "id+style", "id+color") names.
+// A copy of the chart group of the chart that `location` ("id", "id+style", "id+color",
+// "id+theme") names.
 std::shared_ptr<model::CTChartGroup> GetChartGroup(const std::string& location,
                                                    const core::doc::Document& document) {
   const std::string_view id = std::string_view(location).substr(0, location.find('+'));
@@ -37,7 +38,7 @@ std::shared_ptr<model::CTDiagramsGroup> GetDiagramGroup(const std::string& id,
   return std::make_shared<model::CTDiagramsGroup>(match.graphic_data->dgm_ex());
 }
 
-// Relates a chart part to its colour style and style, in that order.
+// Relates a chart part to its colour style, style and theme override, in that order.
 void RelateStyles(PartContext& part, const model::CTChartGroup& group, const std::string& location,
                   RelationshipSet& relationships) {
   const auto relate = [&](std::string_view type, const std::string& target) {
@@ -46,6 +47,7 @@ void RelateStyles(PartContext& part, const model::CTChartGroup& group, const std
   };
   if (group.has_color_style()) relate(reltype::kChartColorStyle, location + "+color");
   if (group.has_chart_style()) relate(reltype::kChartStyle, location + "+style");
+  if (group.has_theme_override()) relate(reltype::kThemeOverride, location + "+theme");
 }
 
 // Points `id` at the part made for the workbook it names; empty when there is none.
@@ -140,6 +142,14 @@ ErrorOr<TreeNodePtr> ColorVisitor::OnProcess(const std::shared_ptr<PartContext>&
   return ExportMember(group, &model::CTChartGroup::has_color_style,
                       &model::CTChartGroup::color_style, "no color in chart", LogLevel::kWarning,
                       "colorStyle", "cs", export_context());
+}
+
+ErrorOr<TreeNodePtr> ThemeOverrideVisitor::OnProcess(const std::shared_ptr<PartContext>&,
+                                                     const std::shared_ptr<RelationshipSet>&) {
+  const auto group = ChartGroupOf(docs(), src_id());
+  return ExportMember(group, &model::CTChartGroup::has_theme_override,
+                      &model::CTChartGroup::theme_override, "no theme override in chart",
+                      LogLevel::kWarning, "themeOverride", "a", export_context());
 }
 
 #define BREVANE_DIAGRAM_VISITOR(Visitor, type, member, missing, local_name, prefix)             \

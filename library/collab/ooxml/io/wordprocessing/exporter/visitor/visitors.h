@@ -33,6 +33,7 @@ BREVANE_VISITOR(ChartVisitor);
 BREVANE_VISITOR(ChartExVisitor);
 BREVANE_VISITOR(ChartStyleVisitor);
 BREVANE_VISITOR(ColorVisitor);
+BREVANE_VISITOR(ThemeOverrideVisitor);
 // The parts of a diagram, found by the id of its part of that kind.
 BREVANE_VISITOR(DataVisitor);
 BREVANE_VISITOR(LayoutVisitor);

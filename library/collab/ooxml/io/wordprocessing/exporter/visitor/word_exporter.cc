@@ -27,6 +27,7 @@ DocumentVisitorFactory::DocumentVisitorFactory() {
   Add<ChartExVisitor>(reltype::kChartEx);
   Add<ColorVisitor>(reltype::kChartColorStyle);
   Add<ChartStyleVisitor>(reltype::kChartStyle);
+  Add<ThemeOverrideVisitor>(reltype::kThemeOverride);
   Add<DataVisitor>(reltype::kDiagramData);
   Add<LayoutVisitor>(reltype::kDiagramLayout);
   Add<QuickStyleVisitor>(reltype::kDiagramQuickStyle);

@@ -596,6 +596,7 @@ const std::pair<std::string_view, PropertyObserverFn> kPropertyRows[] = {
     {"cx:chartSpace", kData<model::CTChartSpaceMsChartEx>},
     {"colorStyle", kData<model::CTColorStyle>},
     {"chartStyle", kData<model::CTChartStyle>},
+    {"themeOverride", kData<model::CTBaseStylesOverride>},
     {"colorsDef", kData<model::CTColorTransform>},
     {"dataModel", kData<model::CTDataModel>},
     {"drawing", kData<model::CTDrawingMsDsp>},

@@ -276,17 +276,18 @@ const ElementRow kDocumentRows[] = {
     MappedRow<model::CTShapeVmlM>(kV, "shape"),
 
 // DrawingML inside drawings, and the roots of theme and table style parts, under both the main
-// and the word drawing namespace.
+// and the word drawing namespace. A chart's theme override part, under the main namespace, is
+// one of the drawing rows: it goes into its chart.
 #define BREVANE_DRAWING_ROWS(ns)                                                                \
   MappedRow<model::CTVideoFile>(ns, "videoFile"),                                               \
       MappedRow<model::CTGraphicalObject>(ns, "graphic"), MappedRow<model::CTBlip>(ns, "blip"), \
       MappedRow<model::CTOfficeStyleSheet>(ns, "theme"),                                        \
-      MappedRow<model::CTBaseStylesOverride>(ns, "themeOverride"),                              \
       MappedRow<model::CTEmptyElement>(ns, "themeManager"),                                     \
       MappedRow<model::CTTableDmlA>(ns, "tbl"),                                                 \
       MappedRow<model::CTTableStyleList>(ns, "tblStyleLst")
     BREVANE_DRAWING_ROWS(kA),
     BREVANE_DRAWING_ROWS(kWp),
+    MappedRow<model::CTBaseStylesOverride>(kWp, "themeOverride"),
 #undef BREVANE_DRAWING_ROWS
 };
 

@@ -231,6 +231,7 @@ constexpr ElementRow RootRow(std::string_view ns, std::string_view name) {
   return Row<PartRootHandler<T, kFeature, kStamp>>(ns, name);
 }
 
+using model::CTBaseStylesOverride;
 using model::CTChartSpace;
 using model::CTChartSpaceMsChartEx;
 using model::CTChartStyle;
@@ -253,6 +254,8 @@ const ElementRow kDrawingRows[] = {
     RootRow<CTChartSpaceMsChartEx, kChart, StampChartEx>(xmlns::kCx, "chartSpace"),
     RootRow<CTChartStyle, kChart, StampOwnerChart<CTChartStyle>>(xmlns::kCs, "chartStyle"),
     RootRow<CTColorStyle, kChart, StampOwnerChart<CTColorStyle>>(xmlns::kCs, "colorStyle"),
+    RootRow<CTBaseStylesOverride, kChart, StampOwnerChart<CTBaseStylesOverride>>(xmlns::kA,
+                                                                                 "themeOverride"),
     RootRow<CTColorTransform, kDiagram, StampDiagram<CTColorTransform>>(xmlns::kDgm, "colorsDef"),
     RootRow<CTDataModel, kDiagram, StampDiagram<CTDataModel>>(xmlns::kDgm, "dataModel"),
     RootRow<CTStyleDefinition, kDiagram, StampDiagram<CTStyleDefinition>>(xmlns::kDgm, "styleDef"),
