@@ -9,7 +9,10 @@
 #include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
+#include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
+#include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
@@ -39,6 +42,16 @@ Edit DeleteSheet(const std::string& sheet, int index) {
 
 Edit Rename(const std::string& sheet, const std::u16string& name) {
   return [=] { return std::make_shared<SetSheetMetadataMutation>(sheet, name); };
+}
+
+// Pastes the cell `from` of "sheet1" onto its cell `to`, whole.
+Edit Paste(Location from, Location to) {
+  return [=] {
+    PasteMapping mapping;
+    *mapping.mutable_source() = ToGridRangeData(GridRange("sheet1", {from, from}));
+    *mapping.mutable_destination() = ToGridRangeData(GridRange("sheet1", {to, to}));
+    return std::make_shared<CopyPasteMutation>(std::vector<PasteMapping>{mapping}, 0, 0, 0);
+  };
 }
 
 // Worksheets "Data", "Other" and "Gone" ("sheet1" to "sheet3") of 20 rows by 10 columns, whose
@@ -208,6 +221,65 @@ TEST_F(CellFormulaRewrite, ParsedFormulasAreRewrittenOnce) {
   ASSERT_EQ(Apply(DeleteDimensionMutation(0, 1, "sheet1", kRows)), "");
   EXPECT_EQ(Text("sheet1", 2, 2), "=B6");
   EXPECT_EQ(Text("sheet2", 1, 0), "=Data!B6");
+}
+
+// A formula filled down a column has one model in every row, which the cells share; a change that
+// concerns some of the cells gives those a model of their own and leaves the others as they were.
+TEST_F(CellFormulaRewrite, AChangeOfSomeCellsOfAFilledDownColumnLeavesTheOthers) {
+  struct ColumnCase {
+    const char* what;
+    Edit edit;
+    std::vector<std::string> expected;  // C2 to C8.
+  };
+  const std::vector<ColumnCase> cases = {
+      {"rows inserted between a cell and the cell it reads",
+       Insert(3, 1, kRows),
+       {"=B1+Other!$A$1", "=B2+Other!$A$1", "-", "=B3+Other!$A$1", "=B5+Other!$A$1",
+        "=B6+Other!$A$1", "-"}},
+      {"a row deleted that one cell reads",
+       Delete(2, 1, kRows),
+       {"=B1+Other!$A$1", "=#REF!+Other!$A$1", "=B3+Other!$A$1", "=B4+Other!$A$1", "-", "-", "-"}},
+      {"one cell written anew",
+       [] {
+         model::CTFormulaCalcData calc;
+         calc.mutable_formula_model()->add_formula_part_list()->mutable_part_str()->set_value("=7");
+         return std::make_shared<SetRangeMutation>(FormulaCellData("sheet1", 3, 2, calc));
+       },
+       {"=B1+Other!$A$1", "=B2+Other!$A$1", "=7", "=B4+Other!$A$1", "=B5+Other!$A$1", "-", "-"}},
+      {"one cell of the column pasted below it",
+       Paste({1, 2}, {6, 2}),
+       {"=B1+Other!$A$1", "=B2+Other!$A$1", "=B3+Other!$A$1", "=B4+Other!$A$1", "=B5+Other!$A$1",
+        "=B6+Other!$A$1", "-"}},
+      {"another cell pasted over one of the column",
+       Paste({0, 0}, {2, 2}),
+       {"=B1+Other!$A$1", "=D4", "=B3+Other!$A$1", "=B4+Other!$A$1", "=B5+Other!$A$1", "-", "-"}},
+      {"rows inserted in the sheet that every cell reads",
+       Insert(0, 1, kRows, "sheet2"),
+       {"=B1+Other!$A$2", "=B2+Other!$A$2", "=B3+Other!$A$2", "=B4+Other!$A$2", "=B5+Other!$A$2",
+        "-", "-"}},
+      {"the sheet that every cell reads deleted",
+       DeleteSheet("sheet2", 1),
+       {"=B1+#REF!$A$1", "=B2+#REF!$A$1", "=B3+#REF!$A$1", "=B4+#REF!$A$1", "=B5+#REF!$A$1", "-",
+        "-"}},
+      {"the sheet that every cell reads renamed",
+       Rename("sheet2", u"Next"),
+       {"=B1+Next!$A$1", "=B2+Next!$A$1", "=B3+Next!$A$1", "=B4+Next!$A$1", "=B5+Next!$A$1", "-",
+        "-"}},
+  };
+  for (const ColumnCase& one : cases) {
+    SCOPED_TRACE(one.what);
+    SetUp();
+    // A1 holds a formula of its own, for a paste; C2:C6 one filled down.
+    ASSERT_FALSE(SetFormulaCell(book_, "sheet1", 0, 0, "=B2"));
+    for (int row = 1; row <= 5; ++row) {
+      ASSERT_FALSE(
+          SetFormulaCell(book_, "sheet1", row, 2, "=B" + std::to_string(row) + "+Other!$A$1"));
+    }
+    ASSERT_EQ(Apply(*one.edit()), "");
+    std::vector<std::string> column;
+    for (int row = 1; row <= 7; ++row) column.push_back(Text("sheet1", row, 2));
+    EXPECT_EQ(column, one.expected);
+  }
 }
 
 }  // namespace

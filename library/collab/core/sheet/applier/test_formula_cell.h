@@ -37,9 +37,9 @@ inline model::CTFormulaModel ParseCellFormula(const Workbook& workbook, const st
                                             formula::ParseType::kCell);
 }
 
-// Applies, checked, the set-range mutation that puts a formula of `calc` into the cell.
-inline ErrorRef SetFormulaCell(Workbook& workbook, const std::string& sheet, int row, int col,
-                               model::CTFormulaCalcData calc) {
+// The data of the set-range mutation that puts a formula of `calc` into the cell.
+inline mutation::pb::SetRangeMutationData FormulaCellData(const std::string& sheet, int row,
+                                                          int col, model::CTFormulaCalcData calc) {
   mutation::pb::SetRangeMutationData data;
   ToGridRangeData(GridRange(sheet, {row, col}, {row, col}), data.mutable_grid_range_data());
   auto* entry = data.add_cell_delta_at_positions();
@@ -50,7 +50,15 @@ inline ErrorRef SetFormulaCell(Workbook& workbook, const std::string& sheet, int
   ValueDelta& values = *data.mutable_value_delta();
   values.add_formulas()->mutable_formula_calc_data_id()->set_value(0);
   *values.add_formula_calc_datas() = std::move(calc);
-  return ApplyMutation(workbook, SetRangeMutation(data), ExecuteOptions{.check_mutations = true});
+  return data;
+}
+
+// Applies, checked, the set-range mutation that puts a formula of `calc` into the cell.
+inline ErrorRef SetFormulaCell(Workbook& workbook, const std::string& sheet, int row, int col,
+                               model::CTFormulaCalcData calc) {
+  return ApplyMutation(workbook,
+                       SetRangeMutation(FormulaCellData(sheet, row, col, std::move(calc))),
+                       ExecuteOptions{.check_mutations = true});
 }
 
 // Puts the formula `text` into the cell, parsed.
