@@ -466,11 +466,14 @@ class TextImportTest(unittest.TestCase):
     def test_list_styles_number_their_own_lists_in_their_own_font(self):
         # Bullets are characters of the symbol font: in the text font they show as other letters,
         # and numbers in the symbol font as its symbols. A style given to one bulleted list leaves
-        # the other bulleted lists as they are.
+        # the other bulleted lists as they are, and a list nested in a styled one shows its own
+        # kind's marker, as in a browser.
         found = self.read_page(
             '<html><body><ol style="list-style-type:disc"><li>a</li></ol><ul><li>b</li></ul>'
             '<ul style="list-style-type:decimal"><li>c</li></ul>'
-            '<ul><li>d<ul><li>e</li></ul></li></ul></body></html>',
+            '<ul><li>d<ul><li>e</li></ul></li></ul>'
+            '<ol style="list-style-type:lower-alpha"><li>f<ul><li>g</li></ul><ol><li>h</li></ol>'
+            '</li></ol></body></html>',
             "n = ElementTree.fromstring(z.read('word/numbering.xml'))\n"
             "font = lambda l: l.find(f'{W}rPr/{W}rFonts') is not None and "
             "l.find(f'{W}rPr/{W}rFonts').get(W + 'ascii')\n"
@@ -485,7 +488,8 @@ class TextImportTest(unittest.TestCase):
             "        print(''.join(t.text or '' for t in p.iter(W + 't')), level,"
             " *kinds[nums[number.find(W + 'numId').get(W + 'val')]][level])\n")
         self.assertEqual(found, "a 0 bullet Wingdings\nb 0 bullet Wingdings\nc 0 decimal False\n"
-                                "d 0 bullet Wingdings\ne 1 bullet Wingdings\n")
+                                "d 0 bullet Wingdings\ne 1 bullet Wingdings\n"
+                                "f 0 lowerLetter False\ng 1 bullet Wingdings\nh 1 decimal False\n")
 
     def test_nested_and_empty_blocks_keep_every_text(self):
         depth = 300

@@ -227,11 +227,14 @@ std::vector<model::STNumberFormat> NumberFormats(const core::doc::Document& docu
 }
 
 // A list's or an item's type attribute numbers it as the property it stands for would, beneath
-// the style sheets and above what the element inherits.
-TEST_F(HtmlHandlersTest, TheTypeOfAListOrAnItemIsItsOwnListStyle) {
+// the style sheets and above what the element inherits. A list nested in a styled list shows its
+// own kind's marker, as in a browser, whose style sheet styles every list; its items inherit it.
+TEST_F(HtmlHandlersTest, EachListAndItemNumbersInItsOwnListStyle) {
+  using model::STNumberFormat_bullet;
   using model::STNumberFormat_decimal;
   using model::STNumberFormat_lowerLetter;
   using model::STNumberFormat_lowerRoman;
+  using model::STNumberFormat_upperLetter;
   using model::STNumberFormat_upperRoman;
   struct Case {
     std::string_view body;
@@ -243,6 +246,21 @@ TEST_F(HtmlHandlersTest, TheTypeOfAListOrAnItemIsItsOwnListStyle) {
        {STNumberFormat_upperRoman, STNumberFormat_lowerLetter}},
       {"<ol type=\"i\"><li>a</li><li type=\"a\" style=\"list-style-type: decimal\">b</li></ol>",
        {STNumberFormat_lowerRoman, STNumberFormat_decimal}},
+      {"<ol style=\"list-style-type: lower-alpha\"><li>a<ul><li>b</li></ul>"
+       "<ol><li>c</li></ol></li><li>d</li></ol>",
+       {STNumberFormat_lowerLetter, STNumberFormat_bullet, STNumberFormat_decimal,
+        STNumberFormat_lowerLetter}},
+      // Through an element between, and through a style sheet's rule for the outer list.
+      {"<ol type=\"I\"><li>a<div><ol><li>b</li></ol></div></li></ol>",
+       {STNumberFormat_upperRoman, STNumberFormat_decimal}},
+      {"<style>.outer { list-style-type: upper-alpha }</style><ul class=\"outer\"><li>a"
+       "<ul><li>b</li></ul></li></ul>",
+       {STNumberFormat_upperLetter, STNumberFormat_bullet}},
+      // A list's own style holds, and so does one that it asks to inherit.
+      {"<ol type=\"a\"><li>a<ol type=\"I\"><li>b</li></ol></li></ol>",
+       {STNumberFormat_lowerLetter, STNumberFormat_upperRoman}},
+      {"<ol type=\"a\"><li>a<ol style=\"list-style-type: inherit\"><li>b</li></ol></li></ol>",
+       {STNumberFormat_lowerLetter, STNumberFormat_lowerLetter}},
   };
   for (const Case& c : cases) {
     const WordImportTest::Result result = Import(c.body);

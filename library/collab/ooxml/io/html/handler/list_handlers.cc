@@ -11,6 +11,7 @@
 #include "collab/ooxml/io/html/document/html_node_query.h"
 #include "collab/ooxml/io/html/manager/list_levels.h"
 #include "collab/ooxml/io/html/manager/part_managers.h"
+#include "collab/ooxml/io/html/tree/html_dom_node.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -20,8 +21,6 @@ constexpr std::string_view kUlKey = "listDefaultUlType";
 constexpr std::string_view kListStyleType = "list-style-type";
 // What an item of an ordered list announces to its list when its "value" numbers it.
 constexpr std::string_view kItemValue = "value";
-
-bool IsList(const HtmlDomNode& node) { return node.tag_name == "ol" || node.tag_name == "ul"; }
 
 }  // namespace
 
@@ -128,7 +127,7 @@ ErrorRef LiHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
                                    const HtmlNodePtr& node) {
   list_style_ = ListStyleOf(node);
   const HtmlNodePtr parent = node->parent.lock();
-  in_list_ = parent != nullptr && IsList(*parent);
+  in_list_ = parent != nullptr && IsListElement(parent->tag_name);
   if (in_list_ && parent->tag_name == "ol") {
     if (const ErrorOr<int32_t> value =
             lexconv::FromBasicString<int32_t>(GetNodeAttribute(node, kItemValue));

@@ -65,7 +65,8 @@ class LiHandler : public HtmlNodeDocHandler {
 };
 
 // The list style of a list or item: its CSS "list-style-type", where a "type" attribute stands as
-// a declaration of its own beneath the style sheets', else its "type" attribute as written.
+// a declaration of its own beneath the style sheets', else its "type" attribute as written. A
+// list's is its own, never an enclosing list's; an item's is its own or its list's.
 std::string ListStyleOf(const HtmlNodePtr& node);
 
 }  // namespace brevane::docs::ooxml::importer::doc

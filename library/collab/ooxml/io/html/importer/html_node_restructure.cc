@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "collab/core/base/css/css_value.h"
+#include "collab/ooxml/io/html/tree/html_dom_node.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -17,8 +18,6 @@ bool IsInlineBarrier(std::string_view tag) {
                                                              "th",   "td",    "thead"};
   return kTags.contains(tag);
 }
-
-bool IsListTag(std::string_view tag) { return tag == "ul" || tag == "ol"; }
 
 struct NodeFacts {
   bool content = false;
@@ -157,7 +156,7 @@ void ParagraphingMixNodes(HtmlNodeList& nodes) {
         stack.push_back({std::move(child)});
         continue;
       }
-      if (!IsListTag(frame.node->tag_name) && frame.node->tag_name != "li") {
+      if (!IsListElement(frame.node->tag_name) && frame.node->tag_name != "li") {
         WrapMixedList(frame.node->children, facts);
       }
       facts[frame.node.get()] = FactsOf(frame.node, facts);

@@ -168,22 +168,25 @@ TEST(NumberingManagerTest, FollowsTheNestingOfLists) {
   struct Step {
     NumListType type;
     std::string num_id;
+    std::string list_style;
     int32_t ol_depth;
     int32_t depth;
     std::string list_id;
   };
+  // A list without a style of its own takes its kind's default, not the enclosing list's.
   const Step steps[] = {
-      {kOrderedList, first, 0, 0, first},
-      {kOrderedList, other, 1, 1, first},
-      {kUnorderedList, other, -1, 2, ""},
-      {kOrderedList, other, 0, 3, other},
+      {kOrderedList, first, "lower-alpha", 0, 0, first},
+      {kOrderedList, other, "", 1, 1, first},
+      {kUnorderedList, other, "square", -1, 2, ""},
+      {kOrderedList, other, "", 0, 3, other},
   };
   for (const Step& step : steps) {
-    EXPECT_NE(numbering.EnterNumList(step.type, step.num_id, ""), nullptr);
+    EXPECT_NE(numbering.EnterNumList(step.type, step.num_id, step.list_style), nullptr);
     const NumberingManager::NestListInfo* top = numbering.TopNestListInfo();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->ol_depth, step.ol_depth);
     EXPECT_EQ(top->depth, step.depth);
+    EXPECT_EQ(top->list_style, step.list_style);
     EXPECT_EQ(top->list_id, step.list_id);
   }
   // The first list of "other" made its levels 0 and 1 at once.

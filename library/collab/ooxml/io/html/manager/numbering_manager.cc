@@ -258,7 +258,9 @@ LvlPtr NumberingManager::EnterNumList(NumListType type, const std::string& num_i
                                       const std::string& list_style) {
   NestListInfo info = nest_list_infos_.empty() ? NestListInfo{} : nest_list_infos_.back();
   info.list_type = type;
-  if (!list_style.empty()) info.list_style = list_style;
+  // A list without a style of its own takes its kind's default, not the enclosing list's: a
+  // browser's own style sheet styles every ol and ul, which outranks inheritance.
+  info.list_style = list_style;
   if (info.ol_depth == -1) info.list_id = num_id;
   if (type == NumListType::kUnorderedList) {
     info.ol_depth = -1;

@@ -38,7 +38,8 @@ class NumberingManager {
     int32_t ol_depth = -1;
     // The 0-based nesting depth; the ilvl of the list's items is this, at most kMaxListLevel.
     int32_t depth = -1;
-    // The "list-style-type" or "type" in force, inherited from the enclosing list.
+    // The list's own "list-style-type" or "type"; empty for its kind's default. A list does not
+    // take the enclosing list's, as in a browser.
     std::string list_style;
     // The numbering id of the outermost ordered list of the current run; empty inside a ul.
     std::string list_id;
@@ -71,7 +72,8 @@ class NumberingManager {
   void InsertAbstractLvlStyle(const std::string& name, int32_t level, CssPropertyMap properties);
 
   // Enters a list of `type` in the numbering `num_id` and returns the level of the new depth,
-  // made when missing; null when `num_id` is not registered.
+  // made when missing in `list_style`, the list's own (empty for its kind's default); null when
+  // `num_id` is not registered.
   LvlPtr EnterNumList(NumListType type, const std::string& num_id, const std::string& list_style);
   void LeaveNumList();
   // Re-types the level of the current depth and makes `list_style` the one in force.

@@ -51,6 +51,8 @@ bool IsInlineElement(std::string_view name);
 inline bool IsInlineBlockElement(std::string_view name) {
   return !IsBlockElement(name) && !IsInlineElement(name);
 }
+// An ordered or a bulleted list: "ol" or "ul".
+inline bool IsListElement(std::string_view name) { return name == "ol" || name == "ul"; }
 
 // Link `new_node` in as the sibling before or after `node`, taking over its parent and flow
 // links. The parent's children vector is the caller's to change.

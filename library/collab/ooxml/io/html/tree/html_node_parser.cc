@@ -14,6 +14,7 @@
 #include "bedrock/strings/ascii.h"
 #include "collab/core/base/css/css_attr.h"
 #include "collab/core/base/css/css_keywords.h"
+#include "collab/core/base/css/css_property_names.h"
 #include "collab/core/base/css/selector/css_selector_matcher.h"
 #include "collab/core/base/css/selector/gumbo_nodes.h"
 #include "collab/ooxml/io/html/tree/html_presentational_hints.h"
@@ -267,10 +268,16 @@ struct HtmlNodeParser::Build {
   bool skipping = false;
   HtmlAncestorFilter ancestors;
 
-  // Adds the parent's values of the inherited properties that the node does not set.
+  // Adds the parent's values of the inherited properties that the node does not set. A list
+  // takes no "list-style-type" from outside: a browser's own style sheet gives every ol decimal
+  // and every ul its bullet by depth, which outranks what the list would inherit, so a list
+  // nested in a lettered list shows its own kind's marker. Its items inherit its style as ever.
   void Inherit(HtmlDomNode& node, const HtmlDomNode& parent) {
+    const bool list = IsListElement(node.tag_name);
     for (const auto& [name, value] : parent.css_properties) {
-      if (!css::IsCssPropertyNotInheritable(name)) node.css_properties.try_emplace(name, value);
+      if (css::IsCssPropertyNotInheritable(name)) continue;
+      if (list && name == css::kListStyleType) continue;
+      node.css_properties.try_emplace(name, value);
     }
   }
 
