@@ -304,6 +304,30 @@ class SheetRoundTripTest(unittest.TestCase):
         self.assertEqual(python(read, package),
                          "[('A1', '', 's'), ('B1', '', 's'), ('C1', '', 's'), ('D1', 'x', 's')]\n")
 
+    def test_an_error_that_the_model_does_not_know_is_said_to_become_another(self):
+        # A newer program's errors, and those the model keeps only for its own cells, are read as
+        # #ERROR!, which goes back as #VALUE!; the errors that files spell come back as written.
+        known = '<c r="A1" t="e"><v>#N/A</v></c><c r="B1" t="e"><v>#GETTING_DATA</v></c>'
+        unknown = '<c r="C1" t="e"><v>#CALC!</v></c><c r="D1" t="e"><v>#SPILL!</v></c>'
+        xf = '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+        read = ("import openpyxl, sys\ns = openpyxl.load_workbook(sys.argv[1]).active\n"
+                "print([c.value for c in s[1]])\n")
+        warning = ('the errors of sheet "Data" that are none of #NULL!, #DIV/0!, #VALUE!, #REF!, '
+                   "#NAME?, #NUM!, #N/A and #GETTING_DATA are read as #ERROR! and written back "
+                   "as #VALUE!, the first at C1")
+        for cells, values, warned in ((known, "['#N/A', '#GETTING_DATA']", False),
+                                      (known + unknown,
+                                       "['#N/A', '#GETTING_DATA', '#VALUE!', '#VALUE!']", True)):
+            source, model = self.folder / "in.xlsx", self.folder / "model.pb"
+            write_package(source, xf, cells)
+            with self.subTest(warned=warned):
+                imported = self.job(IMPORT, source, model, out_type=BYTES)
+                self.assertEqual(imported["retCode"], 0, imported)
+                self.assertEqual(warning in imported["retMsg"], warned, imported["retMsg"])
+                package = self.folder / "out.xlsx"
+                self.assertEqual(self.job(EXPORT, model, package)["retCode"], 0)
+                self.assertEqual(python(read, package).strip(), values)
+
     def test_names_and_the_dimension_reach_the_last_column_and_no_farther(self):
         # A name over the whole sheet, and a column width that ends at column B beside cells that
         # end at column A.

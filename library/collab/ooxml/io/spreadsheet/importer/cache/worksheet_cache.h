@@ -119,6 +119,8 @@ class WorksheetCache {
   CellRows cell_rows;
   // Whether a cell with a rich value was met, of which the sheet warns once.
   bool rich_value_left_out = false;
+  // Whether a cell held an error that the model does not know, of which the sheet warns once.
+  bool unknown_error_read = false;
 
  private:
   std::unordered_map<int32_t, SharedFormulaDescriptor> shared_formulas_;

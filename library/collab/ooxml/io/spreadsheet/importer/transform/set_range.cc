@@ -496,6 +496,20 @@ bool SetPlainFormula(const SetRangeEntryParam& param, const CellFields& cell,
   return true;
 }
 
+// An error that the model does not know, such as "#CALC!" of a newer spreadsheet program, is read
+// as #ERROR!, which goes back to a file as "#VALUE!"; the sheet says so once.
+void WarnOfUnknownError(const SetRangeEntryParam& param, const CellFields& cell) {
+  if (cell.t != model::STCellType_error || !cell.v || cell.v->empty() ||
+      ConvertErrorByCellValue(*cell.v) != core::sheet::STErrorCode{1} ||
+      std::exchange(param.sheet.unknown_error_read, true)) {
+    return;
+  }
+  kLog.W(
+      "the errors of sheet \"{}\" that are none of #NULL!, #DIV/0!, #VALUE!, #REF!, #NAME?, #NUM!, "
+      "#N/A and #GETTING_DATA are read as #ERROR! and written back as #VALUE!, the first at {}",
+      param.sheet.sheet_info.name, cell.r);
+}
+
 // Adds the cell at `location` to `cells` when all it holds is a value or a formula of one cell,
 // and a style, as CreateCellDelta would give them; false, with nothing added, for any other cell.
 bool AddPlainCell(const SetRangeEntryParam& param, const CellFields& cell, const Location& location,
@@ -508,6 +522,7 @@ bool AddPlainCell(const SetRangeEntryParam& param, const CellFields& cell, const
       })) {
     return false;
   }
+  WarnOfUnknownError(param, cell);
   core::sheet::PlainCell out{.row = static_cast<int32_t>(location.row),
                              .col = static_cast<int32_t>(location.col)};
   if (cell.f != nullptr) {
@@ -644,6 +659,7 @@ CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellF
         "linked data types keep only their cached values",
         param.sheet.sheet_info.name, cell.r);
   }
+  if (readable) WarnOfUnknownError(param, cell);
   if ((cell.v || cell.is) && readable) SetValue(param, cell, builder);
   if (cell.f && readable) SetFormula(param, cell, *position, builder);
   if (position && std::ranges::any_of(param.sheet.array_formula_ranges, [&](const GridRange& r) {
