@@ -29,6 +29,9 @@ constexpr std::array<uint8_t, 256> kClasses = [] {
   return classes;
 }();
 
+// The most attributes, namespace declarations included, of a tag of the plain form.
+constexpr size_t kMostAttributes = 64;
+
 bool Is(char c, uint8_t kind) { return (kClasses[static_cast<uint8_t>(c)] & kind) != 0; }
 
 // Past the UTF-8 sequence of an XML character that starts at the byte `bytes[at]` (0x80 or more),
@@ -164,6 +167,19 @@ bool DeclaresUtf8(std::string_view declaration) {
   return ReadValue(declaration, at, value) == Scan::kRead && EqualsIgnoringCase(value, "UTF-8");
 }
 
+// Whether a character of more than one byte starts in the last bytes of `bytes` and runs past their
+// end. Expat takes such a character, even one whose bytes so far are not UTF-8, for one that is yet
+// to end, and waits for more bytes rather than report it.
+bool EndsInsideCharacter(std::string_view bytes) {
+  constexpr size_t kLongest = 4;
+  for (size_t back = 1; back < kLongest && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<uint8_t>(bytes[bytes.size() - back]);
+    const size_t size = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (size > back) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Scan ReadStartTag(std::string_view bytes, size_t& at, StartTag& tag, uint64_t& lines) {
@@ -193,6 +209,9 @@ Scan ReadStartTag(std::string_view bytes, size_t& at, StartTag& tag, uint64_t& l
     if (bytes[i] != '=') return Scan::kOther;
     SkipSpace(bytes, ++i, passed);
     if (const Scan scan = ReadValue(bytes, i, attribute.value); scan != Scan::kRead) return scan;
+    // Beyond a few attributes the search for a duplicate would take quadratic time; Expat, which
+    // hashes the names, reads such a tag.
+    if (tag.attributes.size() == kMostAttributes) return Scan::kOther;
     for (const Attribute& before : tag.attributes) {
       if (before.name == attribute.name) return Scan::kOther;  // Expat's error to report.
     }
@@ -256,12 +275,21 @@ Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end) {
   if (start == std::string_view::npos) return Scan::kMore;
   const std::string_view rest = bytes.substr(start);
   if (rest.size() < 2) return Scan::kMore;
+  Scan scan = Scan::kRead;
   if (rest[1] == '?' || rest[1] == '!') {
-    if (rest.starts_with(kSection)) return FindEnd(bytes, start + kSection.size(), "]]>", end);
-    if (rest.size() < kSection.size() && kSection.starts_with(rest)) return Scan::kMore;
-    return FindCommentOrInstructionEnd(bytes, start, end);
+    if (rest.starts_with(kSection)) {
+      scan = FindEnd(bytes, start + kSection.size(), "]]>", end);
+    } else if (rest.size() < kSection.size() && kSection.starts_with(rest)) {
+      return Scan::kMore;
+    } else {
+      scan = FindCommentOrInstructionEnd(bytes, start, end);
+    }
+  } else {
+    scan = FindTagEnd(bytes, start + 1, end);
   }
-  return FindTagEnd(bytes, start + 1, end);
+  // Expat would wait for the rest of that character while the plain reading read on past it.
+  if (scan == Scan::kRead && EndsInsideCharacter(bytes.substr(0, end))) return Scan::kOther;
+  return scan;
 }
 
 Scan FindRootStartEnd(std::string_view bytes, size_t& end) {

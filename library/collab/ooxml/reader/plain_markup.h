@@ -34,7 +34,8 @@ struct StartTag {
 // Each reads from `bytes[at]`, where a token starts, and advances `at` past what it read and
 // `lines` by the line feeds in it.
 
-// A start tag or an empty-element tag of the plain form, without two attributes of one name.
+// A start tag or an empty-element tag of the plain form, of no more than 64 attributes and without
+// two of one name.
 Scan ReadStartTag(std::string_view bytes, size_t& at, StartTag& tag, uint64_t& lines);
 // An end tag of the plain form.
 Scan ReadEndTag(std::string_view bytes, size_t& at, std::string_view& name, uint64_t& lines);
@@ -50,8 +51,9 @@ void ReplaceReferences(std::string_view characters, Piece&& piece);
 // The end of the character data and the one token of markup from `at`, which is where a token
 // starts in the content of an element, for Expat to read them: past the tag, comment, CDATA
 // section or processing instruction that follows the data. kOther where no markup of those kinds
-// begins after the data; for bytes that are not well-formed the end is somewhere beyond the first
-// fault.
+// begins after the data, or where a character of the markup is cut off by its end, which Expat
+// would read as unfinished; for bytes that are not well-formed the end is somewhere beyond the
+// first fault.
 Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end);
 // The end of the root element's start tag, for Expat to read the prolog and that tag; kOther for a
 // document type declaration, a byte order mark other than UTF-8's, an encoding declared other than

@@ -3,121 +3,20 @@
 
 #include "collab/ooxml/reader/plain_markup.h"
 
-#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/text/format.h"
-#include "collab/ooxml/reader/event_stream.h"
-#include "collab/ooxml/reader/namespace_scopes.h"
+#include "collab/ooxml/reader/testing/expat_transcript.h"
 
 namespace brevane::docs::ooxml::importer {
 namespace {
 
-// Each start event as "<name" with " name=value" per attribute and "{uri}" of its name's prefix,
-// the characters between two tags as "#text", each end as "/name"; then the error code and whether
-// the root ended.
-struct Transcript {
-  std::string events;
-  std::string characters;
-  // The declarations in force, innermost last, and where each element's begin.
-  std::vector<std::pair<std::string, std::string>> declarations;
-  std::vector<size_t> scopes;
-  int depth = 0;
-  bool complete = false;
-  XML_Parser parser = nullptr;
-
-  void Flush() {
-    if (!characters.empty()) events.append("#").append(characters).append("\n");
-    characters.clear();
-  }
-  std::string UriOf(std::string_view name) const {
-    const size_t colon = name.find(':');
-    const std::string_view prefix = colon == std::string_view::npos ? "" : name.substr(0, colon);
-    for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
-      if (it->first == prefix) return it->second;
-    }
-    return "";
-  }
-};
-
-std::string BareExpat(std::string_view xml) {
-  Transcript transcript;
-  XML_Parser parser = XML_ParserCreate(nullptr);
-  transcript.parser = parser;
-  XML_SetUserData(parser, &transcript);
-  XML_SetElementHandler(
-      parser,
-      [](void* data, const char* name, const char** attributes) {
-        auto& t = *static_cast<Transcript*>(data);
-        t.Flush();
-        t.scopes.push_back(t.declarations.size());
-        std::string line = std::string("<") + name;
-        const int specified = XML_GetSpecifiedAttributeCount(t.parser);
-        for (int i = 0; i < specified; i += 2) {
-          if (const auto prefix = XmlnsAttrPrefix(attributes[i])) {
-            t.declarations.emplace_back(*prefix, attributes[i + 1]);
-          } else {
-            line.append(" ").append(attributes[i]).append("=").append(attributes[i + 1]);
-          }
-        }
-        t.events.append(line).append(" {").append(t.UriOf(name)).append("}\n");
-        ++t.depth;
-      },
-      [](void* data, const char* name) {
-        auto& t = *static_cast<Transcript*>(data);
-        t.Flush();
-        t.events.append("/").append(name).append("\n");
-        t.declarations.resize(t.scopes.back());
-        t.scopes.pop_back();
-        t.complete = --t.depth == 0;
-      });
-  XML_SetCharacterDataHandler(parser, [](void* data, const char* text, int size) {
-    static_cast<Transcript*>(data)->characters.append(text, static_cast<size_t>(size));
-  });
-  int code = 0;
-  if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK &&
-      XML_GetErrorCode(parser) != XML_ERROR_NO_ELEMENTS) {
-    code = XML_GetErrorCode(parser);
-  }
-  XML_ParserFree(parser);
-  transcript.Flush();
-  return transcript.events + Format("error {} complete {}\n", code, transcript.complete);
-}
-
-std::string ThroughTheStream(std::string_view xml) {
-  EventStream stream(nio::Buffer::Wrap(xml.data(), std::ssize(xml)).AsSource());
-  std::string events;
-  for (; !stream.Empty(); stream.Pop()) {
-    const XmlEvent& event = stream.Front();
-    switch (event.type) {
-      case EventType::kStart: {
-        events.append("<").append(event.text);
-        for (const Attribute attribute : event.attributes) {
-          events.append(" ").append(attribute.name).append("=").append(attribute.value);
-        }
-        const size_t colon = event.text.find(':');
-        const std::string_view prefix =
-            colon == std::string_view::npos ? "" : event.text.substr(0, colon);
-        const NamespaceBinding* binding = (*event.namespace_map)->Find(prefix);
-        events.append(" {").append(binding ? binding->uri : "").append("}\n");
-        break;
-      }
-      case EventType::kCharacter:
-        events.append("#").append(event.text).append("\n");
-        break;
-      case EventType::kEnd:
-        events.append("/").append(event.text).append("\n");
-        break;
-    }
-  }
-  return events + Format("error {} complete {}\n", stream.error().code(), stream.complete());
-}
+using testing::BareExpat;
+using testing::ThroughTheStream;
 
 // Documents of plain markup, with now and then something that is not plain or not well-formed.
 class Documents {
@@ -290,6 +189,154 @@ TEST(PlainMarkupTest, LongTokensAreReadAlike) {
   };
   for (const std::string& xml : cases) {
     ASSERT_EQ(ThroughTheStream(xml), BareExpat(xml)) << xml.substr(0, 20);
+  }
+}
+
+// The edges of the plain form: names, values, texts and characters just inside it and just outside,
+// references, declarations of the encoding, byte order marks, and tags of many attributes.
+TEST(PlainMarkupTest, TheEdgesOfThePlainFormAreReadAlike) {
+  std::string many = "<r><c";
+  for (int i = 0; i < 70; ++i) many += Format(" a{}=''", i);
+  const std::string many_attributes[] = {many + "/></r>", many + " a0='x'/></r>",
+                                         many + " a69='x'/></r>"};
+  const std::string cases[] = {
+      "<r><c a='1\x7F'>x\x7Fy</c></r>",
+      "<r><c>&amp</c></r>",
+      "<r><c>&amp x;</c></r>",
+      "<r><c>]]</c></r>",
+      "<r><c>]</c>]</r>",
+      "<r><a-b/><a.b/><_1/><a1:2/><a:b:c/></r>",
+      "<r><:a/></r>",
+      "<r><1a/></r>",
+      "<r><-a/></r>",
+      "<r><.a/></r>",
+      "<r><c -a='1'/></r>",
+      "<r><c 1a='1'/></r>",
+      "<r><c :a='1'/></r>",
+      "<?xml version='1.0' encoding='Utf-8'?><r><c>\xC3\xA9</c></r>",
+      "<?xml version='1.0' encoding='UTF-16'?><r><c>\xC3\xA9</c></r>",
+      "<?xml version='1.0' encoding='US-ASCII'?><r><c>\xC3\xA9</c></r>",
+      "<?xml version='1.0' encoding='ISO-8859-1'?><r><c>\xC3\xA9</c></r>",
+      "<?xml version=\"1.0encoding\" encoding=\"ISO-8859-1\"?><r><c>\xC3\xA9</c></r>",
+      "<?xml version='1.0' standalone='yes' encoding='ISO-8859-1'?><r><c>\xC3\xA9</c></r>",
+      "<?xml version='1.0'  encoding  =  'UTF-8'  ?><r><c>\xC3\xA9</c></r>",
+      "<?xml version='1.0' encoding='UTF-8'?><?xml-stylesheet encoding='x'?><r><c>\xC3\xA9</c></r>",
+      "\xEF\xBB\xBF<r><c>\xC3\xA9</c></r>",
+      "\xEF\xBB\xBF\xEF\xBB\xBF<r><c>\xC3\xA9</c></r>",
+      "<r>\xEF\xBB\xBF<c>\xC3\xA9</c></r>",
+      " <?xml version='1.0'?><r/>",
+      "<r><c>a</c><!DOCTYPE r></r>",
+      "<r><c><!DOCTYPE r></c></r>",
+      "<r><c>a</c></r><!DOCTYPE r>",
+      "<r><c>\xC0\xAF</c></r>",
+      "<r><c>\xE0\x80\xAF</c></r>",
+      "<r><c>\xED\xBF\xBF</c></r>",
+      "<r><c>\xEF\xBF\xBF</c></r>",
+      "<r><c a='\xEF\xBF\xBE'/></r>",
+      "<r><c>\xEF\xBF\xBD</c></r>",
+      "<r><c>\xF4\x8F\xBF\xBF</c></r>",
+      "<r><c>\xF5\x80\x80\x80</c></r>",
+      "<r><c>\x80</c></r>",
+      "<r><c>\xC3</c></r>",
+      "<r><c>\xC3<d/></c></r>",
+      "<r><c a='\xC3'/></r>",
+      "<r><c>\x0B</c></r>",
+      "<r><c>\x00</c></r>",
+      "<r><c a='\x00'/></r>",
+      "<r><c a='x\ty'/><c a='x\ny'/><c a='x\ry'/></r>",
+      "<r><c a='1' b='2' a='3'/></r>",
+      "<r><c xmlns:p='u' xmlns:p='v'/></r>",
+      "<r><p:c xmlns:p=''/></r>",
+      "<r><c xmlns:xml='urn:x'/></r>",
+      "<r><c xmlns:xmlns='urn:x'/></r>",
+      "<r><c xmlns='http://www.w3.org/XML/1998/namespace'/></r>",
+      "<r><c xmlns:p='http://www.w3.org/2000/xmlns/'/></r>",
+      "<r><c xmlns:='u'/></r>",
+      "<r><c>a>b</c></r>",
+      "<r><c>a]]>b</c></r>",
+      "<r><c>a]>b</c></r>",
+      "<r><c>a]]]>b</c></r>",
+      "<r><c></c ></r>",
+      "<r><c></c\n></r>",
+      "<r><c></c\t></r>",
+      "<r><c></ c></r>",
+      "<r><c></c/></r>",
+      "<r><c a='1'></c a='1'></r>",
+      "<r><c\t\ta='1'\t/></r>",
+      "<r><c a\n=\n'1'/></r>",
+      "<r><c a='1'\r/></r>",
+      "<r><c>x</C></r>",
+      "<r></r>",
+      "<r></r></r>",
+      "<r><c></r>",
+      "<r><c/></r>x",
+      "<r><c/></r>\n",
+      "<r><c/>",
+      "<r><c/></",
+      "<r><c/></r",
+      "<r><c/><",
+      "<r><c>&lt;&#60;&#x3C;&lt</c></r>",
+      "<r><c>&#0;</c></r>",
+      "<r><c>&#xD800;</c></r>",
+      "<r><c>&#xFFFE;</c></r>",
+      "<r><c a='&#9;'/></r>",
+      "<r><c a='&lt;'/></r>",
+      "<r><c a='&e;'/></r>",
+      "<r><c a=\"'\" b='\"'/></r>",
+      "<r><c a='x>y'/></r>",
+      "<r><c a='x]]>y'/></r>",
+      "<r><c a=''/></r>",
+      "<r><c a/></r>",
+      "<r><c a=/></r>",
+      "<r><c =''/></r>",
+      "<r><c a=''b=''/></r>",
+      "<r><c a='' /></r>",
+      "<r><c/ ></r>",
+      "<r><c/x></r>",
+      "<r><c x='1'/ ></r>",
+      "<r><c>text\n\n\n</c></r>",
+      "<r><c>a<!---->b</c></r>",
+      "<r><c>a<?p?>b</c></r>",
+      "<r><c>a<![CDATA[]]>b</c></r>",
+      "<r><c>a<![CDATA[x]]]>b</c></r>",
+      "<r><c>a<!--x--->b</c></r>",
+      "<r><c>a<?xml x?>b</c></r>",
+      "<r><c>a<?XmL x?>b</c></r>",
+      "<r><c>a<? x?>b</c></r>",
+      "<r><c>a<?p x?b</c></r>",
+      "<r><c a='1'>b<d>c</d></c></r>",
+      // Characters cut off by the end of a markup that Expat reads.
+      "<r></c:b\xF4>?><c/></r>",
+      "<r><c a='x\xF0'>t</c></r>",
+      "<r><c \xF0/>t</r>",
+      "<r><?p \xF4?>t</r>",
+  };
+  for (const std::string& xml : cases) {
+    EXPECT_EQ(ThroughTheStream(xml), BareExpat(xml)) << xml;
+  }
+  for (const std::string& xml : many_attributes) {
+    EXPECT_EQ(ThroughTheStream(xml), BareExpat(xml)) << xml;
+  }
+}
+
+// Bare Expat has no limits of depth or namespaces: the stream's are held to its reading of the same
+// part through Expat alone, which a document type declaration makes it.
+TEST(PlainMarkupTest, TheLimitsHoldAsThroughExpat) {
+  auto nest = [](int depth, std::string_view open_extra) {
+    std::string xml = "<r>";
+    for (int i = 0; i < depth; ++i) xml.append("<c").append(open_extra).append(">");
+    for (int i = 0; i < depth; ++i) xml.append("</c>");
+    return xml + "</r>";
+  };
+  std::vector<std::string> cases = {nest(511, ""), nest(512, ""), nest(600, " xmlns:p='u'"),
+                                    nest(300, " xmlns:p='u' xmlns:q='v'")};
+  // Distinct sets of declarations in force, past their limit.
+  std::string scopes = "<r>";
+  for (int i = 0; i < 20000; ++i) scopes += Format("<c xmlns:p='u{}'/>", i);
+  cases.push_back(scopes + "</r>");
+  for (const std::string& xml : cases) {
+    const std::string expat_only = "<!DOCTYPE r>" + xml;
+    EXPECT_EQ(ThroughTheStream(xml), ThroughTheStream(expat_only)) << xml.substr(0, 60);
   }
 }
 

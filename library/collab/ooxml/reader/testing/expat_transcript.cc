@@ -1,0 +1,117 @@
+#include "collab/ooxml/reader/testing/expat_transcript.h"
+
+#include <expat.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/nio/buffer/buffer.h"
+#include "bedrock/text/format.h"
+#include "collab/ooxml/reader/event_stream.h"
+#include "collab/ooxml/reader/namespace_scopes.h"
+
+namespace brevane::docs::ooxml::importer::testing {
+namespace {
+
+struct Transcript {
+  std::string events;
+  std::string characters;
+  // The declarations in force, innermost last, and where those of each open element begin.
+  std::vector<std::pair<std::string, std::string>> declarations;
+  std::vector<size_t> scopes;
+  int depth = 0;
+  bool complete = false;
+  XML_Parser parser = nullptr;
+
+  void Flush() {
+    if (!characters.empty()) events.append("#").append(characters).append("\n");
+    characters.clear();
+  }
+  std::string UriOf(std::string_view name) const {
+    const size_t colon = name.find(':');
+    const std::string_view prefix = colon == std::string_view::npos ? "" : name.substr(0, colon);
+    for (auto it = declarations.rbegin(); it != declarations.rend(); ++it) {
+      if (it->first == prefix) return it->second;
+    }
+    return "";
+  }
+};
+
+}  // namespace
+
+std::string BareExpat(std::string_view xml) {
+  Transcript transcript;
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  transcript.parser = parser;
+  XML_SetUserData(parser, &transcript);
+  XML_SetElementHandler(
+      parser,
+      [](void* data, const char* name, const char** attributes) {
+        auto& t = *static_cast<Transcript*>(data);
+        t.Flush();
+        t.scopes.push_back(t.declarations.size());
+        std::string line = std::string("<") + name;
+        const int specified = XML_GetSpecifiedAttributeCount(t.parser);
+        for (int i = 0; i < specified; i += 2) {
+          if (const auto prefix = XmlnsAttrPrefix(attributes[i])) {
+            t.declarations.emplace_back(*prefix, attributes[i + 1]);
+          } else {
+            line.append(" ").append(attributes[i]).append("=").append(attributes[i + 1]);
+          }
+        }
+        t.events.append(line).append(" {").append(t.UriOf(name)).append("}\n");
+        ++t.depth;
+      },
+      [](void* data, const char* name) {
+        auto& t = *static_cast<Transcript*>(data);
+        t.Flush();
+        t.events.append("/").append(name).append("\n");
+        t.declarations.resize(t.scopes.back());
+        t.scopes.pop_back();
+        t.complete = --t.depth == 0;
+      });
+  XML_SetCharacterDataHandler(parser, [](void* data, const char* text, int size) {
+    static_cast<Transcript*>(data)->characters.append(text, static_cast<size_t>(size));
+  });
+  int code = 0;
+  if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK &&
+      XML_GetErrorCode(parser) != XML_ERROR_NO_ELEMENTS) {
+    code = XML_GetErrorCode(parser);
+  }
+  XML_ParserFree(parser);
+  transcript.Flush();
+  return transcript.events + Format("error {} complete {}\n", code, transcript.complete);
+}
+
+std::string ThroughTheStream(std::string_view xml) {
+  EventStream stream(nio::Buffer::Wrap(xml.data(), std::ssize(xml)).AsSource());
+  std::string events;
+  for (; !stream.Empty(); stream.Pop()) {
+    const XmlEvent& event = stream.Front();
+    switch (event.type) {
+      case EventType::kStart: {
+        events.append("<").append(event.text);
+        for (const Attribute attribute : event.attributes) {
+          events.append(" ").append(attribute.name).append("=").append(attribute.value);
+        }
+        const size_t colon = event.text.find(':');
+        const std::string_view prefix =
+            colon == std::string_view::npos ? "" : event.text.substr(0, colon);
+        const NamespaceBinding* binding = (*event.namespace_map)->Find(prefix);
+        events.append(" {").append(binding ? binding->uri : "").append("}\n");
+        break;
+      }
+      case EventType::kCharacter:
+        events.append("#").append(event.text).append("\n");
+        break;
+      case EventType::kEnd:
+        events.append("/").append(event.text).append("\n");
+        break;
+    }
+  }
+  return events + Format("error {} complete {}\n", stream.error().code(), stream.complete());
+}
+
+}  // namespace brevane::docs::ooxml::importer::testing

@@ -1,0 +1,16 @@
+// What a reader of a part makes of its bytes, as text, to hold the event stream to bare Expat.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brevane::docs::ooxml::importer::testing {
+
+// Each start event as "<name" with " name=value" per attribute and "{uri}" of its name's prefix,
+// the characters between two tags as "#text", each end as "/name"; then the error code and whether
+// the root ended. The error of an input that ends inside the root is none, as the stream's is.
+std::string BareExpat(std::string_view xml);
+// The same of the events that the event stream gives for `xml`.
+std::string ThroughTheStream(std::string_view xml);
+
+}  // namespace brevane::docs::ooxml::importer::testing
