@@ -12,7 +12,7 @@ set -u
 
 seconds=${FUZZ_SECONDS:-900}
 jobs=${JOBS:-$(nproc)}
-xml_targets=" word_part_fuzz sheet_part_fuzz presentation_part_fuzz rio_fuzz html_import_fuzz html_tree_fuzz "
+xml_targets=" word_part_fuzz sheet_part_fuzz presentation_part_fuzz rio_fuzz xml_reader_fuzz html_import_fuzz html_tree_fuzz "
 
 mkdir -p build/fuzz/logs
 declare -A running=()  # process id -> target
