@@ -341,7 +341,8 @@ class WordFidelityTest(unittest.TestCase):
 
     def test_fields_that_show_document_properties_find_their_text_in_the_property_parts(self):
         # Readers work a TITLE or DOCPROPERTY field out again from the property parts: a letter
-        # template's title in its header came back empty.
+        # template's title in its header came back empty, and Word says a property that the
+        # custom part lacks is unknown.
         def field(code, result):
             return (f'<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText '
                     f'xml:space="preserve">{code}</w:instrText></w:r><w:r><w:fldChar '
@@ -353,14 +354,18 @@ class WordFidelityTest(unittest.TestCase):
             (" AUTHOR \\* MERGEFORMAT ", "Jane Doe"),
             (' DOCPROPERTY "Company" ', "Harbour Ltd"),
             (" docproperty Keywords \\* CHARFORMAT ", "ships, sea"),
+            # A property that the user named goes into the custom part, the first spelling kept.
+            (' DOCPROPERTY "Client Name" \\* MERGEFORMAT ', "ACME"),
+            (' DOCPROPERTY "client name" ', "Other"),
             # The first that shows a property counts.
             (" AUTHOR ", "Someone else"),
-            # Neither an instruction that sets or formats its property, nor an empty result, nor
+            # Neither an instruction that sets or formats its property, nor a blank result, nor
             # another property, nor (below) one whose code holds another field, shows what the
             # part holds.
             (' SUBJECT "Set here" ', "Set here"),
             (" COMMENTS \\* Upper ", "SHOUTED"),
             (" DOCPROPERTY Manager ", ""),
+            (" DOCPROPERTY Supplier ", " "),
             (" DOCPROPERTY Pages ", "3"),
         ]
         nested = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText '
@@ -386,6 +391,14 @@ class WordFidelityTest(unittest.TestCase):
                 self.assertEqual([(e.tag, e.text) for e in extended
                                   if e.tag in (app + "Company", app + "Manager")],
                                  [(app + "Company", "Harbour Ltd")])
+                custom = read(output, "docProps/custom.xml")
+                self.assertEqual([(p.get("pid"), p.get("name"), [v.text for v in p])
+                                  for p in custom], [("2", "Client Name", ["ACME"])])
+        # A document whose fields show no custom property has no custom part.
+        plain = docx.write(self.folder / "plain.docx", f"<w:p>{field(' TITLE ', 'x')}</w:p>")
+        for output in program.word_round_trips(plain, self.folder):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                self.assertNotIn("docProps/custom.xml", archive.namelist())
 
 
 if __name__ == "__main__":

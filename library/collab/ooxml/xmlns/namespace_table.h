@@ -160,6 +160,7 @@ inline constexpr std::string_view kC = MainUriOfPrefix("c");
 inline constexpr std::string_view kCs = MainUriOfPrefix("cs");
 inline constexpr std::string_view kCx = MainUriOfPrefix("cx");
 inline constexpr std::string_view kCx9 = MainUriOfPrefix("c14");
+inline constexpr std::string_view kCustomProperties = MainUriOfPrefix("op");
 inline constexpr std::string_view kDgm = MainUriOfPrefix("dgm");
 inline constexpr std::string_view kDsp = MainUriOfPrefix("dsp");
 inline constexpr std::string_view kInkml = MainUriOfPrefix("inkml");

@@ -26,6 +26,8 @@ inline constexpr PartRow kWordParts[] = {
      "application/vnd.openxmlformats-officedocument.extended-properties+xml"},
     {reltype::kCoreProperties, "docProps/core.xml", "", kPlain,
      "application/vnd.openxmlformats-package.core-properties+xml"},
+    {reltype::kCustomProperties, "docProps/custom.xml", "", kPlain,
+     "application/vnd.openxmlformats-officedocument.custom-properties+xml"},
     {reltype::kStyles, "styles.xml", "", kPlain,
      "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"},
     {reltype::kNumbering, "numbering.xml", "", kOwnsRelationships,

@@ -2,6 +2,8 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "collab/ooxml/xmlns/namespace_table.h"
 
@@ -15,6 +17,10 @@ std::string UtcNow() {
   char text[64];
   return {text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts)};
 }
+
+// The format id of the properties that a user names, and the first property id they may take.
+constexpr std::string_view kUserDefinedFormat = "{D5CDD505-2E9C-101B-9397-08002B2CF9AE}";
+constexpr int kFirstCustomId = 2;
 
 void AppendProperties(const TreeNodePtr& root, const PropertyElements& properties) {
   for (const auto& [name, value] : properties) AppendChild(root, MakeNode(name)).text = value;
@@ -53,6 +59,23 @@ ErrorOr<TreeNodePtr> CoreVisitor::OnProcess(const std::shared_ptr<PartContext>&,
     TreeNode& time = AppendChild(root, MakeNode(name));
     time.attributes.Set("xsi:type", "dcterms:W3CDTF");
     time.text = now;
+  }
+  return root;
+}
+
+template <>
+ErrorOr<TreeNodePtr> CustomVisitor::OnProcess(const std::shared_ptr<PartContext>&,
+                                              const std::shared_ptr<RelationshipSet>&) {
+  TreeNodePtr root = MakeNode("Properties");
+  root->attributes = {{"xmlns", xmlns::kCustomProperties}, {"xmlns:vt", xmlns::kVt}};
+  int id = kFirstCustomId;
+  for (const auto& [name, value] : properties_) {
+    TreeNodePtr property = MakeNode("property");
+    property->attributes.Set("fmtid", kUserDefinedFormat);
+    property->attributes.Set("pid", std::to_string(id++));
+    property->attributes.Set("name", name);
+    AppendChild(property, MakeNode("vt:lpwstr")).text = value;
+    AppendChild(root, std::move(property));
   }
   return root;
 }

@@ -13,10 +13,12 @@ namespace brevane::docs::ooxml::exporter {
 enum class PropertyPart {
   kCore,      // docProps/core.xml
   kExtended,  // docProps/app.xml
+  kCustom,    // docProps/custom.xml
 };
 
 // Values of document properties, each with the name of the element of its property part that
-// holds it ("dc:title", "Company"), in the order they are written.
+// holds it ("dc:title", "Company"), or of a custom property its own name, in the order they are
+// written.
 using PropertyElements = std::vector<std::pair<std::string, std::string>>;
 
 // A property part: `properties`, then what the export says of itself.
@@ -38,6 +40,8 @@ class PropertyVisitor final : public Visitor {
 using AppVisitor = PropertyVisitor<PropertyPart::kExtended>;
 // docProps/core.xml: created and modified now.
 using CoreVisitor = PropertyVisitor<PropertyPart::kCore>;
+// docProps/custom.xml: each property as text, numbered from 2 in its order.
+using CustomVisitor = PropertyVisitor<PropertyPart::kCustom>;
 
 template <>
 ErrorOr<TreeNodePtr> AppVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
@@ -45,5 +49,9 @@ ErrorOr<TreeNodePtr> AppVisitor::OnProcess(const std::shared_ptr<PartContext>& p
 template <>
 ErrorOr<TreeNodePtr> CoreVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
                                             const std::shared_ptr<RelationshipSet>& relationships);
+template <>
+ErrorOr<TreeNodePtr> CustomVisitor::OnProcess(
+    const std::shared_ptr<PartContext>& part,
+    const std::shared_ptr<RelationshipSet>& relationships);
 
 }  // namespace brevane::docs::ooxml::exporter

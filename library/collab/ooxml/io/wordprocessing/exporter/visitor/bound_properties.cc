@@ -24,6 +24,8 @@ namespace {
 constexpr std::string_view kCoreStore = "{6C3C8BC8-F283-45AE-878A-BAB7291924A1}";
 constexpr std::string_view kExtendedStore = "{6668398D-A668-4E3E-A5EB-62B293D839F1}";
 
+constexpr std::string_view kSpaces = " \t\r\n";
+
 // One property that a control may bind to: the namespace and local name of its element below the
 // part's root, and the name that the export writes it by; and the field keyword of its own and the
 // name that DOCPROPERTY knows it by, where a field shows it.
@@ -106,43 +108,48 @@ std::string ShownText(const core::doc::Document& document, int64_t begin, int64_
   return lexconv::ToU8String(text);
 }
 
-// The property of `bindable` that the field instruction `code` shows: its keyword alone, or
-// DOCPROPERTY and its name, quoted or not, each with no switch but those that keep the text as it
-// is. Nothing for an instruction that sets, formats or names anything else.
-std::optional<size_t> ShownProperty(std::span<const BindableProperty> bindable,
-                                    std::string_view code) {
-  const std::vector<std::string> words = core::stringutil::Split(code, " \t\r\n");
-  if (words.empty()) return std::nullopt;
-  size_t switches = 1;
+// Whether a field's result shows nothing but spaces: a placeholder, not the property's value.
+bool IsBlank(std::string_view text) { return TrimAsciiWhitespace(text).empty(); }
+
+// What a field instruction names as the property it shows: DOCPROPERTY and the property's name,
+// quoted or not, or a keyword of the property's own; with no switch but those that keep the text
+// as it is. Nothing for an instruction that sets or formats its property, or shows no property.
+struct PropertyField {
+  bool by_name;  // DOCPROPERTY
   std::string_view name;
-  if (EqualsIgnoreCase(words[0], "DOCPROPERTY")) {
-    if (words.size() < 2) return std::nullopt;
-    name = words[1];
-    if (name.size() >= 2 && name.starts_with('"') && name.ends_with('"')) {
-      name = name.substr(1, name.size() - 2);
-    }
-    switches = 2;
+};
+
+std::optional<PropertyField> ReadPropertyField(std::string_view code) {
+  code = TrimAsciiWhitespace(code);
+  const size_t space = code.find_first_of(kSpaces);
+  PropertyField field{.by_name = EqualsIgnoreCase(code.substr(0, space), "DOCPROPERTY"),
+                      .name = code.substr(0, space)};
+  std::string_view rest = space == std::string_view::npos ? "" : code.substr(space);
+  if (field.by_name) {
+    rest = TrimAsciiWhitespace(rest);
+    const bool quoted = rest.starts_with('"');
+    const size_t end = quoted ? rest.find('"', 1) : rest.find_first_of(kSpaces);
+    if (quoted && end == std::string_view::npos) return std::nullopt;
+    field.name = rest.substr(quoted ? 1 : 0, end - (quoted ? 1 : 0));
+    rest = end == std::string_view::npos ? "" : rest.substr(end + (quoted ? 1 : 0));
   }
-  for (size_t i = switches; i < words.size(); i += 2) {
+  if (field.name.empty()) return std::nullopt;
+  const std::vector<std::string> words = core::stringutil::Split(rest, kSpaces);
+  for (size_t i = 0; i < words.size(); i += 2) {
     if (words[i] != "\\*" || i + 1 == words.size() ||
         !(EqualsIgnoreCase(words[i + 1], "MERGEFORMAT") ||
           EqualsIgnoreCase(words[i + 1], "CHARFORMAT"))) {
       return std::nullopt;
     }
   }
-  const auto property = std::ranges::find_if(bindable, [&](const BindableProperty& known) {
-    return switches == 2 ? !known.field_name.empty() && EqualsIgnoreCase(name, known.field_name)
-                         : !known.keyword.empty() && EqualsIgnoreCase(words[0], known.keyword);
-  });
-  if (property == bindable.end()) return std::nullopt;
-  return property - bindable.begin();
+  return field;
 }
 
-// Fills the `values` still missing from the fields of `document` that show properties of
-// `bindable`, in the order of the fields' ends.
-void TakeShownByFields(const core::doc::Document& document,
-                       std::span<const BindableProperty> bindable,
-                       std::vector<std::optional<std::string>>& values) {
+// Calls `take(code, separate, end)` for every field of `document` that holds no other field and
+// has a result, with its instruction and the positions of its separator and end marks, in the
+// order of the fields' ends.
+template <typename Take>
+void ForEachPlainField(const core::doc::Document& document, Take take) {
   struct Open {
     int64_t begin;
     int64_t separate = -1;
@@ -164,19 +171,84 @@ void TakeShownByFields(const core::doc::Document& document,
         const Open field = open.back();
         open.pop_back();
         if (field.nests || field.separate < 0) break;
-        const std::string code = lexconv::ToU8String(
-            document.SubText(field.begin + 1, field.separate - field.begin - 1));
-        const std::optional<size_t> property = ShownProperty(bindable, code);
-        if (!property || values[*property]) break;
-        if (std::string text = ShownText(document, field.separate, position); !text.empty()) {
-          values[*property] = std::move(text);
-        }
+        take(lexconv::ToU8String(
+                 document.SubText(field.begin + 1, field.separate - field.begin - 1)),
+             field.separate, position);
         break;
       }
       default:
         break;
     }
   }
+}
+
+// Fills the `values` still missing from the fields of `document` that show properties of
+// `bindable`.
+void TakeShownByFields(const core::doc::Document& document,
+                       std::span<const BindableProperty> bindable,
+                       std::vector<std::optional<std::string>>& values) {
+  ForEachPlainField(document, [&](std::string_view code, int64_t separate, int64_t end) {
+    const std::optional<PropertyField> field = ReadPropertyField(code);
+    if (!field) return;
+    const auto property = std::ranges::find_if(bindable, [&](const BindableProperty& known) {
+      const std::string_view name = field->by_name ? known.field_name : known.keyword;
+      return !name.empty() && EqualsIgnoreCase(field->name, name);
+    });
+    std::optional<std::string>* value =
+        property == bindable.end() ? nullptr : &values[property - bindable.begin()];
+    if (!value || *value) return;
+    if (std::string text = ShownText(document, separate, end); !IsBlank(text)) {
+      *value = std::move(text);
+    }
+  });
+}
+
+// The names that DOCPROPERTY gives the properties of the file and its statistics, which no custom
+// property stands for.
+constexpr std::string_view kBuiltInNames[] = {"Author",
+                                              "Bytes",
+                                              "Category",
+                                              "Characters",
+                                              "CharactersWithSpaces",
+                                              "Comments",
+                                              "Company",
+                                              "CreateTime",
+                                              "HyperlinkBase",
+                                              "Keywords",
+                                              "LastPrinted",
+                                              "LastSavedBy",
+                                              "LastSavedTime",
+                                              "Lines",
+                                              "Manager",
+                                              "NameofApplication",
+                                              "ODMADocID",
+                                              "Pages",
+                                              "Paragraphs",
+                                              "RevisionNumber",
+                                              "Security",
+                                              "Subject",
+                                              "Template",
+                                              "Title",
+                                              "TotalEditingTime",
+                                              "Words"};
+
+// The custom properties that DOCPROPERTY fields of `document` show, each with the result of the
+// first such field, by name as the first field spells it, in the order of the fields' ends.
+PropertyElements CustomProperties(const core::doc::Document& document) {
+  PropertyElements elements;
+  ForEachPlainField(document, [&](std::string_view code, int64_t separate, int64_t end) {
+    const std::optional<PropertyField> field = ReadPropertyField(code);
+    if (!field || !field->by_name) return;
+    const auto same = [&](std::string_view name) { return EqualsIgnoreCase(field->name, name); };
+    if (std::ranges::any_of(kBuiltInNames, same) ||
+        std::ranges::any_of(elements, same, &PropertyElements::value_type::first)) {
+      return;
+    }
+    if (std::string text = ShownText(document, separate, end); !IsBlank(text)) {
+      elements.emplace_back(field->name, std::move(text));
+    }
+  });
+  return elements;
 }
 
 bool ShowsPlaceholder(const model::CTSdtPr& properties) {
@@ -187,6 +259,7 @@ bool ShowsPlaceholder(const model::CTSdtPr& properties) {
 }  // namespace
 
 PropertyElements BoundProperties(const core::doc::Document& document, PropertyPart part) {
+  if (part == PropertyPart::kCustom) return CustomProperties(document);
   const bool core = part == PropertyPart::kCore;
   const std::string_view store = core ? kCoreStore : kExtendedStore;
   const std::string_view root_uri = core ? xmlns::kCp : xmlns::kAppExtended;

@@ -16,8 +16,10 @@ namespace brevane::docs::ooxml::exporter::doc {
 // A property that no control shows takes the result of the first field that shows it, in the
 // order of the fields' ends: a field whose instruction is the property's own keyword or
 // DOCPROPERTY and its name, with no switch but \* MERGEFORMAT or \* CHARFORMAT, no nested field
-// and a result that is not empty. Only the text properties that a reader lets controls bind to
-// count; the dates and the counts of the parts are the export's own.
+// and a result that is not blank. Only the text properties that a reader lets controls bind to
+// count; the dates and the counts of the parts are the export's own. Of the custom part: the
+// properties that DOCPROPERTY fields name, but for the file's own (Title, Pages and the like),
+// each with the result of the first such field, as text.
 PropertyElements BoundProperties(const core::doc::Document& document, PropertyPart part);
 
 }  // namespace brevane::docs::ooxml::exporter::doc

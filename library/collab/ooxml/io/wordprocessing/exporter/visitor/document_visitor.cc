@@ -7,6 +7,7 @@
 
 #include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/bound_properties.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -171,6 +172,10 @@ ErrorOr<TreeNodePtr> RootVisitor::OnProcess(const std::shared_ptr<PartContext>& 
   Relate(*part, *relationships, reltype::kOfficeDocument);
   Relate(*part, *relationships, reltype::kCoreProperties);
   Relate(*part, *relationships, reltype::kExtendedProperties);
+  if (const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
+      document && !BoundProperties(*document, PropertyPart::kCustom).empty()) {
+    Relate(*part, *relationships, reltype::kCustomProperties);
+  }
   return TreeNodePtr();
 }
 

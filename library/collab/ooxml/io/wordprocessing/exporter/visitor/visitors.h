@@ -12,7 +12,8 @@
 
 namespace brevane::docs::ooxml::exporter::doc {
 
-// The package root: the relationships to the main document and the two property parts.
+// The package root: the relationships to the main document and the property parts; to the custom
+// one only where the document shows custom properties.
 BREVANE_VISITOR(RootVisitor);
 // w:document, with the relationships to the parts that the model has content for.
 BREVANE_VISITOR(DocumentVisitor);

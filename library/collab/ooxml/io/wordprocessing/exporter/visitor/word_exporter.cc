@@ -47,6 +47,11 @@ DocumentVisitorFactory::DocumentVisitorFactory() {
     return std::make_shared<AppVisitor>(
         docs, document ? BoundProperties(*document, PropertyPart::kExtended) : PropertyElements());
   });
+  Add(reltype::kCustomProperties, [](const std::shared_ptr<core::Docs>& docs) {
+    const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
+    return std::make_shared<CustomVisitor>(
+        docs, document ? BoundProperties(*document, PropertyPart::kCustom) : PropertyElements());
+  });
   Add(reltype::kFontTable,
       [folder = std::make_shared<EmbeddedFontFolder>()](const std::shared_ptr<core::Docs>& docs) {
         return std::make_shared<FontTableVisitor>(docs, folder);
