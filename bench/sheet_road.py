@@ -49,11 +49,17 @@ moved from 19 to 29 s between runs):
   before the rebuild reads each model once), a flush sorting keys rather than nodes, formula texts
   moved without a string per reference: in instructions of 10,000 rows, the import 0.10 G less
   (1.98 G to 1.88 G), the export alone 0.25 G less (1.95 G to 1.70 G, the deflate step's share
-  aside), the same model file and peak.
+  aside), the same model file and peak;
+- each distinct formula model kept once in the sheet's store, shared by the calculation data that
+  hold it, and neither copied nor freed per cell where the import's batch or the stored batch knows
+  it equal to one before: the peak 776 MB before, 462 MB after (big-xlsx 729 MB and 478 MB); in
+  instructions of 10,000 rows, the import 1.49 G and 1.20 G, the export alone 1.54 G and 1.45 G,
+  the round trip 3.09 G and 2.60 G, the same model file.
 
-The peak is the workbook's: each formula cell keeps a calculation data of its own in the
-worksheet's store, its parsed model a message per reference with a message per field, some
-2.8 KB a formula (the same workbook without its formulas peaks at 233 MB instead of 797).
+The peak is the workbook's: each formula cell keeps in the worksheet's store its properties as
+the file gave them (its text) and the record of its result, some 0.6 KB a formula, where it kept
+its own parsed model too, some 2.8 KB; a model is kept once. Reading a worksheet holds some 16 MB
+of the parser's events.
 """
 
 import sys

@@ -503,7 +503,7 @@ class DeltaStores {
     int32_t& copied = calc_data_ids_[data];
     if (copied == kNone) {
       AppendLengthDelimited(calc_datas_, ValueDelta::kFormulaCalcDatasFieldNumber,
-                            core::sheet::ScratchKey(source_values_.formula_calc_datas.Get(data)));
+                            source_values_.formula_calc_datas.Key(data));
       copied = calc_data_count_++;
     }
     return copied;

@@ -307,7 +307,9 @@ std::string ReadCell(const Workbook& workbook, int32_t row, int32_t col) {
         text += std::to_string(values.numbers.Get(result.value_id().value()));
       }
       if (formula.has_formula_calc_data_id()) {
-        text += values.formula_calc_datas.Get(formula.formula_calc_data_id().value()).DebugString();
+        text += values.formula_calc_datas.Get(formula.formula_calc_data_id().value())
+                    .Copy()
+                    .DebugString();
       }
       break;
     }

@@ -181,6 +181,21 @@ bool IsPlainCellInBounds(const PlainCell& cell, const PlainCells& cells,
   }
 }
 
+// Moves the batch's calculation data at `position` into `store`, and gives its id there. One that
+// holds no model takes that of its model source, which is stored first.
+int32_t StoreCalcData(PlainCells& cells, size_t position, ValueStore& store) {
+  model::CTFormulaCalcData& data = cells.calc_datas[position];
+  const size_t source = position < cells.model_sources.size()
+                            ? static_cast<size_t>(cells.model_sources[position])
+                            : position;
+  if (source == position || source >= cells.calc_datas.size() || data.has_formula_model()) {
+    return store.formula_calc_datas.Set(std::move(data));
+  }
+  int32_t& source_id = cells.stored_calc_datas[source];
+  if (source_id < 0) source_id = store.formula_calc_datas.Set(std::move(cells.calc_datas[source]));
+  return store.formula_calc_datas.SetWithModelOf(std::move(data), source_id);
+}
+
 // The value id of a plain cell's value in `store`, as a delta of the value would be given; over
 // the cell's record `current`. `cells.stored_calc_datas` holds the store id of each of the
 // batch's calculation data once it is stored, -1 before, so that the formulas that share one move
@@ -192,9 +207,7 @@ int32_t PlainValueId(const PlainCell& cell, PlainCells& cells, const CellData& c
       const PlainFormula& formula = cells.formulas[static_cast<size_t>(cell.value)];
       const auto position = static_cast<size_t>(formula.calc_data);
       int32_t& calc_data_id = cells.stored_calc_datas[position];
-      if (calc_data_id < 0) {
-        calc_data_id = store.formula_calc_datas.Set(std::move(cells.calc_datas[position]));
-      }
+      if (calc_data_id < 0) calc_data_id = StoreCalcData(cells, position, store);
       return PlainFormulaId(formula, calc_data_id, cells.texts, current, store, formula_ids);
     }
     case model::STCellType_number:

@@ -133,6 +133,25 @@ int32_t StoreFormula(model::CTCellFormulaZuds formula, const CellData& current, 
   return store.formulas.Set(std::move(merged));
 }
 
+// Stores the calculation data at `position` of `values`, moved where the mapper lets it. One whose
+// model source (CellDeltaIdMapper::MoveCalcDatasFrom) is stored already takes that one's model,
+// which is then neither encoded nor compared again.
+int32_t StoreCalcData(int32_t position, const ValueDelta& values, ValueStore& store,
+                      const CellDeltaIdMapper& mapper) {
+  ValueDelta* movable = mapper.Movable(values);
+  if (movable == nullptr) return store.formula_calc_datas.Set(values.formula_calc_datas(position));
+  model::CTFormulaCalcData& data = *movable->mutable_formula_calc_datas(position);
+  const std::vector<int32_t>* sources = mapper.ModelSources(values);
+  const int32_t source = sources != nullptr && static_cast<size_t>(position) < sources->size()
+                             ? (*sources)[static_cast<size_t>(position)]
+                             : position;
+  const int32_t source_id =
+      source == position ? -1 : mapper.Find(CellDeltaIdMapper::kFormulaCalcDatas, source);
+  if (source_id < 0) return store.formula_calc_datas.Set(std::move(data));
+  data.clear_formula_model();
+  return store.formula_calc_datas.SetWithModelOf(std::move(data), source_id);
+}
+
 // The formula id of the formula at `position`, laid over the cell's formula when it holds one.
 // Written over a cell without a formula, a record that adds no number of its own gives the same id
 // each time, and is converted once per mutation.
@@ -175,11 +194,7 @@ int32_t FormulaId(int32_t position, const CellData& current, const ValueDelta& v
     const int32_t position_of_data = formula.formula_calc_data_id().value();
     int32_t id = mapper.Find(CellDeltaIdMapper::kFormulaCalcDatas, position_of_data);
     if (id < 0) {
-      ValueDelta* movable = mapper.Movable(values);
-      id = movable != nullptr
-               ? store.formula_calc_datas.Set(
-                     std::move(*movable->mutable_formula_calc_datas(position_of_data)))
-               : store.formula_calc_datas.Set(values.formula_calc_datas(position_of_data));
+      id = StoreCalcData(position_of_data, values, store, mapper);
       mapper.Record(CellDeltaIdMapper::kFormulaCalcDatas, position_of_data, id);
     }
     formula.mutable_formula_calc_data_id()->set_value(id);

@@ -64,11 +64,12 @@ class CellDeltaIdMapper {
 
   // Lets the writes move each calculation data of `values` into the store where they store it,
   // rather than copy it: for a value table whose owner lets go of its calculation data after the
-  // write, and keeps them off any arena (a message on one is copied all the same). What reads the
-  // models after the write reads those it moved from the store, by the ids recorded here.
-  // `model_sources`, when given, holds for each calculation data of `values` the position of the
-  // first one whose formula model is known to be equal (PlainCells::model_sources); it must
-  // outlive this, and what reads the models works each out once per source.
+  // write (a message on an arena is copied all the same, but for the models that the store
+  // keeps already). What reads the models after the write reads those it moved from the store,
+  // by the ids recorded here. `model_sources`, when given, holds for each calculation data of
+  // `values` the position of the first one whose formula model is known to be equal
+  // (PlainCells::model_sources); it must outlive this, what reads the models works each out once
+  // per source, and a write gives a data the model of its source in the store.
   void MoveCalcDatasFrom(ValueDelta& values, const std::vector<int32_t>* model_sources = nullptr) {
     movable_ = &values;
     model_sources_ = model_sources;

@@ -77,7 +77,7 @@ class CellFormulaRewrite : public testing::Test {
     const ValueStore& values = worksheet->value_store();
     const model::CTCellFormulaZuds& formula =
         values.formulas.Get(worksheet->GetCellDataPtrOrNull(row, col)->value_id);
-    const model::CTFormulaCalcData& calc =
+    const FormulaCalcDataRef calc =
         values.formula_calc_datas.Get(formula.formula_calc_data_id().value());
     if (calc.formula_pr().has_character_data()) {
       return "=" + calc.formula_pr().character_data().value();

@@ -243,7 +243,7 @@ class Paste {
     if (!record.has_formula_calc_data_id() || !values.formula_calc_datas.Exists(calc_id)) {
       return id;
     }
-    model::CTFormulaCalcData calc = values.formula_calc_datas.Get(calc_id);
+    model::CTFormulaCalcData calc = values.formula_calc_datas.Get(calc_id).Copy();
     if (calc.formula_pr().has_character_data()) {
       std::string& text = *calc.mutable_formula_pr()->mutable_character_data()->mutable_value();
       text = formula::ShiftFormulaText(text, rows, cols);

@@ -176,7 +176,7 @@ TEST_F(CopyPaste, AFormulaReadsFromItsNewPlace) {
   sheet().SetCellData(2, 1, {model::STCellType_formula, id, 0});
   auto text = [&](int row, int col) {
     const model::CTCellFormulaZuds& record = values().formulas.Get(At(row, col).value_id);
-    const model::CTFormulaCalcData& data =
+    const FormulaCalcDataRef data =
         values().formula_calc_datas.Get(record.formula_calc_data_id().value());
     EXPECT_EQ(data.formula_model().formula_part_list(0).part_str().value(),
               "=" + data.formula_pr().character_data().value());

@@ -109,7 +109,8 @@ class FormulaModels {
       if (id >= 0) return stored_->Get(id).formula_model();
     }
     if (values_ != nullptr) return values_->formula_calc_datas(position).formula_model();
-    const auto index = static_cast<size_t>(position);
+    // Only the source of a batch's model holds it.
+    const auto index = static_cast<size_t>(SourceOf(position));
     if (stored_ != nullptr && cells_->stored_calc_datas[index] >= 0) {
       return stored_->Get(cells_->stored_calc_datas[index]).formula_model();
     }
@@ -120,7 +121,7 @@ class FormulaModels {
   const ValueDelta* values_ = nullptr;
   const PlainCells* cells_ = nullptr;
   const CellDeltaIdMapper* written_ = nullptr;
-  const PbStore<model::CTFormulaCalcData>* stored_ = nullptr;
+  const FormulaCalcDataStore* stored_ = nullptr;
   // For each position, that of the first model known to be equal; null for none known.
   const std::vector<int32_t>* sources_ = nullptr;
 };

@@ -29,7 +29,7 @@ void UpdateFormulaInCell(Worksheet& worksheet, int32_t row, int32_t col,
     if (!formula.has_formula_calc_data_id()) return;
     const int32_t data = formula.formula_calc_data_id().value();
     if (!values.formula_calc_datas.Exists(data)) return;
-    model::CTFormulaCalcData calc = values.formula_calc_datas.Get(data);
+    model::CTFormulaCalcData calc = values.formula_calc_datas.Get(data).Copy();
     *calc.mutable_formula_model() = model;
     // The file's text said what the old model says: the text is printed from the model now.
     calc.mutable_formula_pr()->clear_character_data();

@@ -46,11 +46,17 @@ struct MessageKey {
   explicit MessageKey(std::string_view key) : bytes(key), hash(InternKey<std::string>::Hash(key)) {}
 };
 
+// How an interned list finds an item that keeps the hash of its key, by a probe that carries one;
+// a specialisation adds how the two match.
+template <typename Item, typename ProbeOf>
+struct HashedInternKey {
+  using Probe = ProbeOf;
+  static size_t Hash(const Probe& probe) { return probe.hash; }
+  static size_t HashOf(const Item& item) { return item.hash; }
+};
+
 template <typename T>
-struct InternKey<KeyedMessage<T>> {
-  using Probe = MessageKey;
-  static size_t Hash(const MessageKey& key) { return key.hash; }
-  static size_t HashOf(const KeyedMessage<T>& item) { return item.hash; }
+struct InternKey<KeyedMessage<T>> : HashedInternKey<KeyedMessage<T>, MessageKey> {
   // Encodes the stored message again only where the hashes agree; the probe's key is the other
   // scratch buffer.
   static bool Matches(const KeyedMessage<T>& item, const MessageKey& key) {

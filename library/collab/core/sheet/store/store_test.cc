@@ -3,12 +3,14 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "collab/core/sheet/store/append_log.h"
+#include "collab/core/sheet/store/calc_data_store.h"
 #include "collab/core/sheet/store/dimension.h"
 #include "collab/core/sheet/store/pb_store.h"
 #include "collab/core/sheet/store/side_grid.h"
@@ -114,6 +116,92 @@ TEST(PbStoreTest, AgreesWithAMapOfKeys) {
   ASSERT_EQ(released.size(), ids.size());
   for (const auto& [key, id] : ids) EXPECT_EQ(EncodeKey(released[static_cast<size_t>(id)]), key);
   EXPECT_EQ(store.size(), 0u);
+}
+
+// A random calculation data of a few models and many texts: a model may be absent or empty, and
+// the rest may carry a flag or a field that this program does not know.
+model::CTFormulaCalcData RandomCalcData(std::mt19937& random) {
+  model::CTFormulaCalcData data;
+  if (const uint32_t shape = random() % 6; shape > 0) {
+    model::CTFormulaModel& model = *data.mutable_formula_model();
+    for (uint32_t i = 1; i < shape; ++i) {
+      model::CTFormulaItem& item = *model.add_formula_part_list();
+      if (i % 2 == 0) {
+        item.mutable_part_str()->set_value("*" + std::to_string(shape));
+        continue;
+      }
+      model::CTFormulaRangeInfo& range = *item.mutable_range_info();
+      range.mutable_start_row_index()->set_value(static_cast<int32_t>(random() % 3) - 1);
+      range.mutable_is_start_row_relative()->set_value(true);
+    }
+  }
+  if (random() % 5 != 0) {
+    data.mutable_formula_pr()->mutable_character_data()->set_value(
+        "A" + std::to_string(random() % 300) + std::string(random() % 20, 'x'));
+  }
+  if (random() % 7 == 0) data.set_formula_pr_i(true);
+  if (random() % 11 == 0) data.GetReflection()->MutableUnknownFields(&data)->AddVarint(99, 4);
+  return data;
+}
+
+// The store answers as a map from each message's key to the id of its first storing, copied in,
+// handed over or given the model of another, across copies and restores; equal models are kept
+// once, and the records come back whole, as messages and as keys.
+TEST(FormulaCalcDataStoreTest, AgreesWithAMapOfKeysAndSharesModels) {
+  FormulaCalcDataStore store;
+  std::map<std::string, int32_t> ids;
+  // For each model's key, the key of a record that holds it.
+  std::map<std::string, std::string> lenders;
+  std::vector<std::pair<FormulaCalcDataStore, std::map<std::string, int32_t>>> saved;
+  std::mt19937 random(5);
+  for (int step = 0; step < 6000; ++step) {
+    model::CTFormulaCalcData data = RandomCalcData(random);
+    const std::string key = EncodeKey(data);
+    const auto known = ids.find(key);
+    const int32_t expected = known != ids.end() ? known->second : static_cast<int32_t>(ids.size());
+    // A record that is known to hold the same model lends it to one without.
+    const auto lent =
+        data.has_formula_model() ? lenders.find(EncodeKey(data.formula_model())) : lenders.end();
+    const auto lender = lent != lenders.end() ? ids.find(lent->second) : ids.end();
+    int32_t id = 0;
+    if (step % 3 == 2 && lender != ids.end()) {
+      data.clear_formula_model();
+      id = store.SetWithModelOf(std::move(data), lender->second);
+    } else {
+      id = step % 3 == 0 ? store.Set(data) : store.Set(std::move(data));
+    }
+    ASSERT_EQ(id, expected) << step;
+    ids.emplace(key, id);
+    const FormulaCalcDataRef stored = store.Get(id);
+    if (stored.has_formula_model()) lenders[EncodeKey(stored.formula_model())] = key;
+    ASSERT_EQ(EncodeKey(stored.Copy()), key) << step;
+    ASSERT_EQ(store.Key(id), key) << step;
+    if (step % 700 == 0) saved.emplace_back(store, ids);
+    if (step % 1100 == 1099) std::tie(store, ids) = saved[saved.size() / 2];
+  }
+  ASSERT_EQ(store.size(), ids.size());
+  std::set<std::string> models;
+  for (size_t id = 0; id < store.size(); ++id) {
+    const FormulaCalcDataRef stored = store.Get(static_cast<int32_t>(id));
+    if (stored.has_formula_model()) models.insert(EncodeKey(stored.formula_model()));
+  }
+  EXPECT_EQ(store.model_count(), models.size());
+  const std::vector<model::CTFormulaCalcData> released = store.Release();
+  ASSERT_EQ(released.size(), ids.size());
+  for (const auto& [key, id] : ids) EXPECT_EQ(EncodeKey(released[static_cast<size_t>(id)]), key);
+  EXPECT_EQ(store.size(), 0u);
+}
+
+// A view of a whole message reads as the message, and copies it whole.
+TEST(FormulaCalcDataStoreTest, ViewsAWholeMessage) {
+  std::mt19937 random(3);
+  for (int step = 0; step < 50; ++step) {
+    const model::CTFormulaCalcData data = RandomCalcData(random);
+    const FormulaCalcDataRef view(data);
+    EXPECT_EQ(view.has_formula_model(), data.has_formula_model());
+    EXPECT_EQ(&view.formula_pr(), &data.formula_pr());
+    EXPECT_EQ(EncodeKey(view.Copy()), EncodeKey(data));
+  }
 }
 
 TEST(ValueStoreTest, NumbersAndStrings) {

@@ -9,6 +9,7 @@
 
 #include "collab/core/sheet/grid/id_grid.h"
 #include "collab/core/sheet/store/append_log.h"
+#include "collab/core/sheet/store/calc_data_store.h"
 #include "collab/core/sheet/store/pb_store.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
@@ -72,7 +73,7 @@ struct ValueStore {
   AppendLog<model::CTRst> rich_strings;
   NumberStore numbers;
   PbStore<model::CTCellFormulaZuds> formulas;
-  PbStore<model::CTFormulaCalcData> formula_calc_datas;
+  FormulaCalcDataStore formula_calc_datas;
   PbStore<model::CTDataValidation> data_validations;
   // While set, the formula engine reads every number as a pseudo-random integer instead of the
   // stored one, so that a calculation can run over a workbook without its figures. Off as built.

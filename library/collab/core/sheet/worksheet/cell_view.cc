@@ -218,10 +218,10 @@ const model::CTCellFormulaZuds& BaseCellView<CellDataT>::GetFormula() const {
 }
 
 template <typename CellDataT>
-const model::CTFormulaCalcData* BaseCellView<CellDataT>::GetFormulaCalcData() const {
+std::optional<FormulaCalcDataRef> BaseCellView<CellDataT>::GetFormulaCalcData() const {
   const model::CTCellFormulaZuds& formula = GetFormula();
-  if (!formula.has_formula_calc_data_id()) return nullptr;
-  return &value_store_->formula_calc_datas.Get(formula.formula_calc_data_id().value());
+  if (!formula.has_formula_calc_data_id()) return std::nullopt;
+  return value_store_->formula_calc_datas.Get(formula.formula_calc_data_id().value());
 }
 
 template <typename CellDataT>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,8 @@ class BaseCellView {
   // The hyperlinks of a rich text's runs, in run order; empty for any other cell.
   std::vector<model::CTHyperlinkSml> GetRichStringHyperlinks() const;
   const model::CTCellFormulaZuds& GetFormula() const;
-  const model::CTFormulaCalcData* GetFormulaCalcData() const;
+  // The calculation data of the cell's formula, or nothing; valid until its store next changes.
+  std::optional<FormulaCalcDataRef> GetFormulaCalcData() const;
   bool GetDataValidationResult() const;
   const model::CTDataValidation& GetDataValidationRule() const;
 

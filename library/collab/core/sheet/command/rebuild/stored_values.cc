@@ -234,6 +234,7 @@ void BatchValues::Release() {
   TakeOut(*values_->mutable_rich_strings());
   TakeOut(*values_->mutable_numbers());
   TakeOut(*values_->mutable_formulas());
+  TakeOut(*values_->mutable_formula_calc_datas());
   TakeOut(*values_->mutable_data_validations());
   values_ = nullptr;
   arena_.Reset();
@@ -320,8 +321,9 @@ int32_t BatchValues::Read(Pool pool, std::string_view bytes) {
 
 int32_t BatchValues::ReadCalcData(std::string_view bytes) {
   const auto place = static_cast<int32_t>(values_->formula_calc_datas_size());
-  // Off the arena, so that the store can take them without a copy.
-  model::CTFormulaCalcData& data = *values_->add_formula_calc_datas();
+  // On the arena: a sheet's store keeps each distinct model once and copies only those, where
+  // the copies of a model that it keeps already cost nothing to free.
+  model::CTFormulaCalcData& data = *AddOn(arena_, *values_->mutable_formula_calc_datas());
   // The model is the first field; in the plain form it comes once, so the bytes after it hold the
   // rest of the message.
   std::optional<std::string_view> model;

@@ -90,8 +90,8 @@ class BatchValues {
   // `positions` to them. False when an entry does not read, leaving both half done. The entries
   // are made on an arena of this, which the next batch takes over: `values` holds them without
   // owning them until the next Take or the end of this, which take them out of it, and it must
-  // live as long. The calculation data alone are `values`' own, off the arena, for the store to
-  // take them whole (CellDeltaIdMapper::MoveCalcDatasFrom).
+  // live as long. The calculation data are on the arena too: a sheet's store keeps each distinct
+  // model once, and copies only those, where the ones that it would drop cost nothing to free.
   [[nodiscard]] bool Take(Positions& positions, mutation::pb::ValueDelta& values);
 
   // For each entry of `pool` in the table that the last Take filled, in order, its index in the

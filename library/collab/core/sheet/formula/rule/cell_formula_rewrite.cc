@@ -55,7 +55,7 @@ void ForEachRewrittenFormula(const Worksheet& worksheet, SupportedParseDataSourc
         !values.formula_calc_datas.Exists(formula.formula_calc_data_id().value())) {
       continue;
     }
-    const model::CTFormulaCalcData& calc =
+    const FormulaCalcDataRef calc =
         values.formula_calc_datas.Get(formula.formula_calc_data_id().value());
     model::CTFormulaModel model = calc.formula_model();
     bool parsed = false;
@@ -80,7 +80,7 @@ void ForEachRewrittenFormula(const Worksheet& worksheet, SupportedParseDataSourc
         properties.ref().value() == calc.formula_pr().ref().value()) {
       continue;
     }
-    model::CTFormulaCalcData next = calc;
+    model::CTFormulaCalcData next = calc.Copy();
     *next.mutable_formula_model() = std::move(model);
     if (changed) {
       properties.clear_character_data();

@@ -319,7 +319,7 @@ std::unique_ptr<ValueDelta> CellDeltaBuilder::GenerateValueDelta() const {
   }
   for (size_t i = 0; i < store.formulas.size(); ++i) *delta->add_formulas() = store.formulas[i];
   for (size_t i = 0; i < store.formula_calc_datas.size(); ++i) {
-    *delta->add_formula_calc_datas() = store.formula_calc_datas[i];
+    *delta->add_formula_calc_datas() = store.formula_calc_datas.Get(static_cast<int32_t>(i)).Copy();
   }
   for (size_t i = 0; i < store.data_validations.size(); ++i) {
     *delta->add_data_validations() = store.data_validations[i];

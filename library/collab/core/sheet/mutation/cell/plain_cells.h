@@ -66,8 +66,9 @@ struct PlainCells {
   std::vector<int32_t> stored_calc_datas;
   // For each calculation data, the position of the first one of the batch whose formula model is
   // known to be equal to its own (its own position when none is): a formula filled down a column
-  // has one model in every row, since its relative references are distances from its cell. Those
-  // who read the models once per distinct model may read that one instead.
+  // has one model in every row, since its relative references are distances from its cell. Only
+  // that first one holds the model: one whose source is another holds none of its own, and its
+  // model is its source's, here and, once written, in the sheet's value store.
   std::vector<int32_t> model_sources;
   // A set range of the same rows follows the batch at once: the formula graphs take the batch's
   // formulas together with that mutation's, as they take the cells of one mutation, since their

@@ -278,8 +278,8 @@ class CellToDeltaConverter : public CellDeltaBuilder {
     const model::CTCellFormulaResult& result = record.formula_result();
     if (!plain) {
       SetFormulaResultNumFmtPattern(result.num_format_pattern().value());
-      if (const model::CTFormulaCalcData* calc = view_.GetFormulaCalcData()) {
-        SetFormulaCalcData(*calc);
+      if (const std::optional<FormulaCalcDataRef> calc = view_.GetFormulaCalcData()) {
+        SetFormulaCalcData(calc->Copy());
       }
     }
     switch (result.type()) {

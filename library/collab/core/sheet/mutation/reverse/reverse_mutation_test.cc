@@ -551,7 +551,7 @@ TEST_F(Reverses, RestoreCellFormulaTextsByteForByte) {
         const CellData* data = sheet->GetCellDataPtrOrNull(cell.row, cell.col);
         if (data == nullptr || data->type != model::STCellType_formula) continue;
         const ValueStore& values = sheet->value_store();
-        const model::CTFormulaCalcData& calc = values.formula_calc_datas.Get(
+        const FormulaCalcDataRef calc = values.formula_calc_datas.Get(
             values.formulas.Get(data->value_id).formula_calc_data_id().value());
         text += id + " " + std::to_string(cell.row) + "," + std::to_string(cell.col) + " [" +
                 calc.formula_pr().character_data().value() + "];";

@@ -21,7 +21,7 @@ constexpr int32_t kNumError = 7;
 
 void WriteFormula(const CellSource& source, int64_t row, int64_t column,
                   const FormulaTextOf& formula_text, CellElement& element) {
-  const model::CTFormulaCalcData& data = *source.calc_data;
+  const core::sheet::FormulaCalcDataRef& data = *source.calc_data;
   element.has_formula = true;
   element.stored_formula = data.has_formula_pr() ? &data.formula_pr() : nullptr;
   element.formula_type = source.array_ref.empty() ? model::STCellFormulaType_PBDEFAULT
@@ -185,7 +185,7 @@ ErrorRef DescribeCell(const CellSource& source, int64_t row, int64_t column,
     element.type = result;
     RETURN_IF_ERROR(FillCellValue(source, result, source.result_value_id, shared_strings, element));
   }
-  if (source.calc_data != nullptr) WriteFormula(source, row, column, formula_text, element);
+  if (source.calc_data.has_value()) WriteFormula(source, row, column, formula_text, element);
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "bedrock/error/error.h"
+#include "collab/core/sheet/store/calc_data_store.h"
 #include "collab/ooxml/io/spreadsheet/exporter/cells/shared_strings.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/pb/sheet.pb.h"
@@ -28,14 +29,14 @@ struct CellSource {
   std::string_view text;  // The text of a string or rich string, or a formula's text result.
   model::STCellValueType result_type = model::STCellValueType_PBDEFAULT;  // Of a formula.
   int32_t result_value_id = 0;
-  const model::CTFormulaCalcData* calc_data = nullptr;  // Of a formula; may be null.
+  std::optional<core::sheet::FormulaCalcDataRef> calc_data;  // Of a formula; may be none.
   // The reference of the array formula that the cell anchors, or empty.
   std::string_view array_ref;
 };
 
 // Puts in `text`, replacing what it held, the formula text of a cell's calculation data as
 // written, without its future-function prefixes; "=" for an empty formula.
-using FormulaTextOf = std::function<void(const model::CTFormulaCalcData& data, int64_t row,
+using FormulaTextOf = std::function<void(const core::sheet::FormulaCalcDataRef& data, int64_t row,
                                          int64_t column, std::string& text)>;
 
 // What the element of one stored cell holds, so that it can be written without a message. One

@@ -41,7 +41,7 @@ class CellValuesTest : public testing::Test {
   const SharedStringsCache cache_{
       strings_.size(), [this](size_t i) -> const std::string& { return strings_[i]; },
       riches_.size(), [this](size_t i) -> const model::CTRst& { return riches_[i]; }};
-  FormulaTextOf formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t,
+  FormulaTextOf formula_text_ = [](const core::sheet::FormulaCalcDataRef&, int64_t, int64_t,
                                    std::string& text) { text = "=IFS(A1>0,1,2)"; };
   model::CTCell last_;
   CellElement element_;
@@ -97,7 +97,7 @@ TEST_F(CellValuesTest, FormulasKeepTheirCachedResults) {
                     .type = model::STCellType_formula,
                     .number = 1.5,
                     .result_type = model::STCellValueType_number,
-                    .calc_data = &data};
+                    .calc_data = core::sheet::FormulaCalcDataRef(data)};
   EXPECT_EQ(Write(source), "A1 - 0 1.5");
   EXPECT_EQ(last_.f().character_data().value(), "_xlfn.IFS(A1>0,1,2)");
   EXPECT_EQ(last_.f().t(), model::STCellFormulaType_PBDEFAULT);
@@ -122,13 +122,13 @@ TEST_F(CellValuesTest, FormulasKeepTheirCachedResults) {
   source.result_value_id = 9;
   EXPECT_EQ(Write(source), "error 15021");
   source.result_type = model::STCellValueType_PBDEFAULT;
-  formula_text_ = [](const model::CTFormulaCalcData&, int64_t, int64_t, std::string& text) {
+  formula_text_ = [](const core::sheet::FormulaCalcDataRef&, int64_t, int64_t, std::string& text) {
     text = "=";
   };
   EXPECT_EQ(Write(source), "A1 - 0 -");
   EXPECT_TRUE(last_.has_f());
   EXPECT_FALSE(last_.f().has_character_data());
-  source.calc_data = nullptr;
+  source.calc_data.reset();
   source.result_type = model::STCellValueType_bool;
   source.result_value_id = 1;
   EXPECT_EQ(Write(source), "A1 - 1 1");
@@ -145,15 +145,14 @@ TEST_F(CellValuesTest, FormulaElementsAreTheMappings) {
   flagged.mutable_formula_pr()->mutable_ca()->set_value(true);
   const std::vector<std::string_view> results = {"", "text", "a < b", long_text};
   for (const std::string& text : texts) {
-    formula_text_ = [text](const model::CTFormulaCalcData&, int64_t, int64_t, std::string& out) {
-      out = text;
-    };
+    formula_text_ = [text](const core::sheet::FormulaCalcDataRef&, int64_t, int64_t,
+                           std::string& out) { out = text; };
     for (const model::CTFormulaCalcData* data : {&plain, &flagged}) {
       CellSource source{.has_value = true,
                         .type = model::STCellType_formula,
                         .number = -2.5,
                         .result_type = model::STCellValueType_number,
-                        .calc_data = data};
+                        .calc_data = core::sheet::FormulaCalcDataRef(*data)};
       EXPECT_EQ(Write(source, 4, 2), "C5 - 0 -2.5") << text;
       source.result_type = model::STCellValueType_string;
       source.result_value_id = 1;
@@ -194,15 +193,14 @@ TEST_F(CellValuesTest, TextsAndReferencesAtTheEdgesAreTheMappings) {
       {1, 16383}, {9, 27}, {1048575, 0}, {1048575, 16383}, {kSheetEnd, kSheetEnd}};
   model::CTFormulaCalcData data;
   for (const std::string& text : texts) {
-    formula_text_ = [&text](const model::CTFormulaCalcData&, int64_t, int64_t, std::string& out) {
-      out = "=" + text;
-    };
+    formula_text_ = [&text](const core::sheet::FormulaCalcDataRef&, int64_t, int64_t,
+                            std::string& out) { out = "=" + text; };
     CellSource source{.has_value = true,
                       .type = model::STCellType_formula,
                       .text = text,
                       .result_type = model::STCellValueType_string,
                       .result_value_id = 1,
-                      .calc_data = &data};
+                      .calc_data = core::sheet::FormulaCalcDataRef(data)};
     for (const auto& [row, column] : cells) Write(source, row, column);
   }
 }

@@ -131,7 +131,7 @@ CellSource SourceOf(const core::sheet::ValueStore& values, const core::sheet::Ce
     }
     if (formula.has_formula_calc_data_id() &&
         values.formula_calc_datas.Exists(formula.formula_calc_data_id().value())) {
-      source.calc_data = &values.formula_calc_datas.Get(formula.formula_calc_data_id().value());
+      source.calc_data = values.formula_calc_datas.Get(formula.formula_calc_data_id().value());
       const model::CTCellFormula& stored = source.calc_data->formula_pr();
       if (stored.t() == model::STCellFormulaType_array) source.array_ref = stored.ref().value();
     }
@@ -160,7 +160,7 @@ InCellValue InCellValueOf(const core::sheet::Worksheet& worksheet, int32_t row, 
 // The formula text that the model keeps with the cell's formula, as a file gave it; else, as for
 // a formula that an edit wrote or rewrote, the text printed from its model for the cell.
 FormulaTextOf FormulaTexts(const core::sheet::formula::RuleFormulaNames& names) {
-  return [&names](const model::CTFormulaCalcData& data, int64_t row, int64_t column,
+  return [&names](const core::sheet::FormulaCalcDataRef& data, int64_t row, int64_t column,
                   std::string& text) {
     if (data.formula_pr().has_character_data()) {
       text.assign(data.formula_pr().character_data().value());

@@ -401,9 +401,11 @@ std::optional<int32_t> SameModelAbove(const SetRangeEntryParam& param, std::stri
                                       const core::sheet::PlainCells& cells) {
   const auto above = param.formulas_above->find(location.col);
   if (above == param.formulas_above->end()) return std::nullopt;
-  const model::CTFormulaCalcData& data =
-      cells.calc_datas[static_cast<size_t>(above->second.calc_data)];
-  if (core::sheet::formula_model::IsTextFormulaModel(data.formula_model())) return std::nullopt;
+  const auto position = static_cast<size_t>(above->second.calc_data);
+  const model::CTFormulaCalcData& data = cells.calc_datas[position];
+  const model::CTFormulaModel& model =
+      cells.calc_datas[static_cast<size_t>(cells.model_sources[position])].formula_model();
+  if (core::sheet::formula_model::IsTextFormulaModel(model)) return std::nullopt;
   const std::string moved = core::sheet::formula::ShiftFormulaText(
       data.formula_pr().character_data().value(), location.row - above->second.row, 0);
   if (moved != text || moved.find("#REF!") != std::string::npos) return std::nullopt;
@@ -414,7 +416,7 @@ std::optional<int32_t> SameModelAbove(const SetRangeEntryParam& param, std::stri
 // `location`, added when the batch holds no equal one; none when the formula has no model. A
 // formula whose references are all absolute has the same model wherever it stands, so a formula
 // equal to such a one met before takes that one's calculation data without being parsed again;
-// one that reads as the formula above it takes that one's model.
+// one that reads as the formula above it takes that one's model, which the batch holds once.
 std::optional<int32_t> CalcDataPosition(const SetRangeEntryParam& param,
                                         const model::CTCellFormula& formula,
                                         const Location& location, core::sheet::PlainCells& cells) {
@@ -428,21 +430,20 @@ std::optional<int32_t> CalcDataPosition(const SetRangeEntryParam& param,
   }
   const std::optional<int32_t> above =
       location.IsInvalid() ? std::nullopt : SameModelAbove(param, text, location, cells);
-  std::optional<model::CTFormulaModel> model;
-  if (above) {
-    model = cells.calc_datas[static_cast<size_t>(*above)].formula_model();
-  } else {
+  std::optional<model::CTFormulaModel> parsed;
+  if (!above) {
     FormulaParseDataSource source(param.workbook);
-    model = ConventFormula(formula, location, param.sheet_id, source);
+    parsed = ConventFormula(formula, location, param.sheet_id, source);
+    if (!parsed) return std::nullopt;
   }
-  if (!model) return std::nullopt;
-  const bool anywhere = !core::sheet::formula_model::HasRelativeReference(*model);
   const auto position = static_cast<int32_t>(cells.calc_datas.size());
+  const int32_t model_source = above ? cells.model_sources[static_cast<size_t>(*above)] : position;
   model::CTFormulaCalcData& data = cells.calc_datas.emplace_back();
-  *data.mutable_formula_model() = std::move(*model);
+  if (parsed) *data.mutable_formula_model() = std::move(*parsed);
   *data.mutable_formula_pr() = formula;
-  cells.model_sources.push_back(above ? cells.model_sources[static_cast<size_t>(*above)]
-                                      : position);
+  cells.model_sources.push_back(model_source);
+  const bool anywhere = !core::sheet::formula_model::HasRelativeReference(
+      cells.calc_datas[static_cast<size_t>(model_source)].formula_model());
   // The key lives in the kept copy of the formula.
   if (anywhere) {
     param.formula_texts->insert_or_assign(data.formula_pr().character_data().value(), position);
