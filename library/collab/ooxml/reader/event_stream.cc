@@ -110,7 +110,7 @@ class EventStream::Parser {
   std::string plain_open_;
   std::vector<size_t> plain_open_sizes_;
   markup::StartTag tag_;
-  // The line feeds in the bytes that Expat did not see.
+  // The line ends in the bytes that Expat did not see.
   uint64_t plain_lines_ = 0;
   // While Expat is given start tags again.
   bool mute_ = false;
@@ -220,11 +220,11 @@ size_t EventStream::Parser::ReadPlain(size_t at, markup::Scan& stop) {
     Scan scan = Scan::kMore;
     if (bytes[at] != '<') {
       std::string_view text;
-      bool references = false;
-      scan = markup::ReadCharacters(bytes, next, text, references, lines);
+      bool replaced = false;
+      scan = markup::ReadCharacters(bytes, next, text, replaced, lines);
       if (scan == Scan::kRead) {
-        if (references) {
-          markup::ReplaceReferences(text, [this](std::string_view piece) { OnCharacters(piece); });
+        if (replaced) {
+          markup::Replace(text, [this](std::string_view piece) { OnCharacters(piece); });
         } else {
           OnCharacters(text);
         }

@@ -59,14 +59,13 @@ Scan ReadName(std::string_view bytes, size_t& at, std::string_view& name) {
   return Scan::kRead;
 }
 
-// Passes over white space within a tag. Expat reads a carriage return there alike, but it is
-// rare enough to leave it to Expat, which also counts lines by it.
+// Passes over white space within a tag. A carriage return ends a line unless a line feed follows.
 void SkipSpace(std::string_view bytes, size_t& at, uint64_t& lines) {
   for (; at < bytes.size(); ++at) {
     const char c = bytes[at];
-    if (c == '\n') {
+    if (c == '\n' || (c == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n'))) {
       ++lines;
-    } else if (c != ' ' && c != '\t') {
+    } else if (c != ' ' && c != '\t' && c != '\r') {
       return;
     }
   }
@@ -231,12 +230,12 @@ Scan ReadEndTag(std::string_view bytes, size_t& at, std::string_view& name, uint
   return Scan::kRead;
 }
 
-Scan ReadCharacters(std::string_view bytes, size_t& at, std::string_view& text, bool& references,
+Scan ReadCharacters(std::string_view bytes, size_t& at, std::string_view& text, bool& replaced,
                     uint64_t& lines) {
   constexpr std::string_view kSectionEnd = "]]>";
   size_t i = at;
   uint64_t passed = 0;
-  references = false;
+  replaced = false;
   while (true) {
     while (i < bytes.size() && Is(bytes[i], kPlainText)) ++i;
     if (i == bytes.size()) return Scan::kMore;
@@ -247,6 +246,10 @@ Scan ReadCharacters(std::string_view bytes, size_t& at, std::string_view& text, 
       ++i;
     } else if (c == '\t') {
       ++i;
+    } else if (c == '\r') {
+      // What follows it is known before the text is read, as a '<' ends it.
+      if (++i < bytes.size() && bytes[i] != '\n') ++passed;
+      replaced = true;
     } else if (c == ']') {
       const std::string_view rest = bytes.substr(i);
       if (rest.starts_with(kSectionEnd)) return Scan::kOther;
@@ -255,10 +258,10 @@ Scan ReadCharacters(std::string_view bytes, size_t& at, std::string_view& text, 
     } else if (c == '&') {
       size_t size = 0;
       if (const Scan scan = ReadReference(bytes, i, size); scan != Scan::kRead) return scan;
-      references = true;
+      replaced = true;
       i += size;
     } else if (static_cast<uint8_t>(c) < 0x80) {
-      return Scan::kOther;  // A control character, or a carriage return that Expat would replace.
+      return Scan::kOther;  // A control character.
     } else if (const Scan scan = ReadMultibyte(bytes, i); scan != Scan::kRead) {
       return scan;
     }

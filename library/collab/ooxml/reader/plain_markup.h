@@ -1,10 +1,10 @@
 // The markup that nearly all of a part is made of, scanned straight off its bytes: Expat spends
 // some 2,000 instructions on each element of a worksheet, hashing its name and each attribute's.
 //
-// The plain form read here is a strict subset of XML that needs no DTD: tags with ASCII names, and
-// attribute values without a reference, '<' or a white space other than the space; character data
-// in UTF-8 of XML characters, with references only to the five predefined entities, no carriage
-// return and no "]]>". Whatever these functions read, Expat reads as well-formed and reports alike;
+// The plain form read here is a strict subset of XML that needs no DTD: tags with ASCII names and
+// at most 64 attributes, whose values hold no reference, '<' or white space other than the space;
+// character data in UTF-8 of XML characters, with references only to the five predefined entities
+// and no "]]>". Whatever these functions read, Expat reads as well-formed and reports alike;
 // anything else they answer kOther for, and it is left to Expat.
 #pragma once
 
@@ -32,21 +32,22 @@ struct StartTag {
 };
 
 // Each reads from `bytes[at]`, where a token starts, and advances `at` past what it read and
-// `lines` by the line feeds in it.
+// `lines` by the line ends in it.
 
 // A start tag or an empty-element tag of the plain form, of no more than 64 attributes and without
 // two of one name.
 Scan ReadStartTag(std::string_view bytes, size_t& at, StartTag& tag, uint64_t& lines);
 // An end tag of the plain form.
 Scan ReadEndTag(std::string_view bytes, size_t& at, std::string_view& name, uint64_t& lines);
-// Character data of the plain form, up to the next '<', which stays unread: the text with its
-// references as written, and whether it holds one. Not kRead when no '<' follows it yet.
-Scan ReadCharacters(std::string_view bytes, size_t& at, std::string_view& text, bool& references,
+// Character data of the plain form, up to the next '<', which stays unread: the text as written,
+// and whether it holds a reference or a carriage return. Not kRead when no '<' follows it yet.
+Scan ReadCharacters(std::string_view bytes, size_t& at, std::string_view& text, bool& replaced,
                     uint64_t& lines);
-// Calls `piece` with the text of `characters`, which ReadCharacters answered, each reference
-// replaced, in one piece or more.
+// Calls `piece` with the text of `characters`, which ReadCharacters answered, as XML reads it: each
+// reference replaced, and each line end of a carriage return, alone or before a line feed, a line
+// feed. In one piece or more.
 template <typename Piece>
-void ReplaceReferences(std::string_view characters, Piece&& piece);
+void Replace(std::string_view characters, Piece&& piece);
 
 // The end of the character data and the one token of markup from `at`, which is where a token
 // starts in the content of an element, for Expat to read them: past the tag, comment, CDATA
@@ -61,14 +62,19 @@ Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end);
 Scan FindRootStartEnd(std::string_view bytes, size_t& end);
 
 template <typename Piece>
-void ReplaceReferences(std::string_view characters, Piece&& piece) {
+void Replace(std::string_view characters, Piece&& piece) {
   constexpr std::string_view kEntities[][2] = {
       {"lt;", "<"}, {"gt;", ">"}, {"amp;", "&"}, {"quot;", "\""}, {"apos;", "'"}};
   size_t from = 0;
   size_t at;
-  while ((at = characters.find('&', from)) != std::string_view::npos) {
+  while ((at = characters.find_first_of("&\r", from)) != std::string_view::npos) {
     if (at > from) piece(characters.substr(from, at - from));
     from = at + 1;
+    if (characters[at] == '\r') {
+      // Before a line feed it is dropped, and the line feed begins the next piece.
+      if (from == characters.size() || characters[from] != '\n') piece("\n");
+      continue;
+    }
     const std::string_view rest = characters.substr(from);
     for (const auto& [reference, text] : kEntities) {
       if (rest.starts_with(reference)) {

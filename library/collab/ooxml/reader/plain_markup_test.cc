@@ -305,6 +305,8 @@ TEST(PlainMarkupTest, TheEdgesOfThePlainFormAreReadAlike) {
       "<r><c>a<? x?>b</c></r>",
       "<r><c>a<?p x?b</c></r>",
       "<r><c a='1'>b<d>c</d></c></r>",
+      "<r><c>a\rb\r\r\nc\r</c>\r<c\ra='1'\r\n/>\r\n<c\r\n>\r&amp;\r</c\r></r>",
+      "<r><c>\r</c><c>\r\n</c><c>\n\r</c><c a='\r'/><c a='\r\n'/></r>",
       // Characters cut off by the end of a markup that Expat reads.
       "<r></c:b\xF4>?><c/></r>",
       "<r><c a='x\xF0'>t</c></r>",
