@@ -1,7 +1,7 @@
 """Content of a word document that the model has no place for, through the program: the import and
 the one-step trip keep the rest, answer 0 and warn once of each kind, with how many there were and
-where the first lay. What the model keeps in another form, and markup that changes nothing a reader
-sees, gives no warning."""
+where the first lay. What the model keeps in another form, and markup that neither holds data nor
+changes what a reader sees, gives no warning."""
 
 import pathlib
 import re
@@ -84,6 +84,26 @@ CASES = {
         paragraph("text") + f"<w:p>{DIAGRAM_RUN}</w:p>",
         ["1 diagrams and ink drawings are left out, the first in paragraph 2 of /word/document.xml"],
         None),
+    "smart tags": (
+        paragraph("before")
+        + '<w:p><w:smartTag w:uri="urn:schemas-microsoft-com:office:smarttags" w:element="place">'
+        '<w:smartTagPr><w:attr w:name="kind" w:val="city"/></w:smartTagPr>'
+        '<w:smartTag w:element="City"><w:r><w:t>Oslo</w:t></w:r></w:smartTag></w:smartTag>'
+        "<w:r><w:t>in winter</w:t></w:r></w:p>",
+        ["2 smart tags (w:smartTag), whose text is kept, are left out, the first in paragraph 2 of"
+         " /word/document.xml"]),
+    # Around paragraphs, runs, a row and a cell.
+    "custom XML": (
+        '<w:customXml w:uri="urn:invoice" w:element="invoice">'
+        '<w:customXmlPr><w:attr w:name="id" w:val="7"/></w:customXmlPr>'
+        + paragraph("Invoice", '<w:customXml w:element="number"><w:r><w:t>42</w:t></w:r></w:customXml>')
+        + "</w:customXml>"
+        '<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr>'
+        '<w:tblGrid><w:gridCol w:w="3000"/></w:tblGrid>'
+        f'<w:customXml w:element="line"><w:tr><w:customXml w:element="amount"><w:tc>{paragraph("9.50")}'
+        "</w:tc></w:customXml></w:tr></w:customXml></w:tbl>" + paragraph("after"),
+        ["4 custom XML elements (w:customXml), whose content is kept, are left out, the first at the"
+         " start of /word/document.xml"]),
     "harmless markup": (HARMLESS, []),
 }
 

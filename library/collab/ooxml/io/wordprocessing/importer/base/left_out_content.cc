@@ -16,7 +16,7 @@ namespace {
 constexpr Logger kLog{"WordImport"};
 
 // By LeftOutKind: what the warning calls them.
-constexpr std::array<std::string_view, 8> kKindNames = {
+constexpr std::array<std::string_view, 10> kKindNames = {
     "editing permissions over ranges (w:permStart)",
     "rows' exceptions to their table's width, indent, layout or look, or their tracked changes "
     "(w:tblPrEx)",
@@ -28,6 +28,8 @@ constexpr std::array<std::string_view, 8> kKindNames = {
     "replies (w15:paraIdParent),",
     "files of embedded fonts (w:embedRegular, w:embedBold, w:embedItalic, w:embedBoldItalic), "
     "whose names are kept,",
+    "smart tags (w:smartTag), whose text is kept,",
+    "custom XML elements (w:customXml), whose content is kept,",
 };
 
 struct LeftOutContent final : Extra {

@@ -1,7 +1,7 @@
 // The content of a word document that the model has no place for: the import leaves it out and
 // warns of each kind once, when the whole package has been read, with how many there were and
-// where the first lay. Content that the model keeps in another form, and markup that changes
-// nothing a reader sees, are not counted.
+// where the first lay. Content that the model keeps in another form, and markup that neither holds
+// data nor changes what a reader sees (proofing marks, revision ids), are not counted.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ enum class LeftOutKind : uint8_t {
   kDrawing,           // A drawing of a kind that the import's features leave out (diagrams, ink).
   kReplyLink,         // w15:paraIdParent naming no comment, or closing a ring of replies.
   kEmbeddedFont,      // w:embedRegular and the like: the font's file; its name is kept.
+  kSmartTag,          // w:smartTag, with its properties; its runs are kept.
+  kCustomXml,         // w:customXml around runs, paragraphs, cells or rows; its content is kept.
 };
 
 // Where the element being read lies in its part, as the warnings name it: "in paragraph 3 of

@@ -99,6 +99,8 @@ constexpr LeftOutKind kRangePermission = LeftOutKind::kRangePermission;
 constexpr LeftOutKind kRunDirection = LeftOutKind::kRunDirection;
 constexpr LeftOutKind kAlternativeChunk = LeftOutKind::kAlternativeChunk;
 constexpr LeftOutKind kSubDocument = LeftOutKind::kSubDocument;
+constexpr LeftOutKind kSmartTag = LeftOutKind::kSmartTag;
+constexpr LeftOutKind kCustomXml = LeftOutKind::kCustomXml;
 
 // ---- The elements that carry one value ----
 
@@ -236,6 +238,8 @@ const ElementRow kDocumentRows[] = {
     Row<LeftOutHandler>(kW, "dir", &kRunDirection),
     Row<LeftOutHandler>(kW, "altChunk", &kAlternativeChunk),
     Row<LeftOutHandler>(kW, "subDoc", &kSubDocument),
+    Row<LeftOutHandler>(kW, "smartTag", &kSmartTag),
+    Row<LeftOutHandler>(kW, "customXml", &kCustomXml),
 
     // Content controls, styles and settings.
     MappedRow<model::CTSdtPr>(kW, "sdtPr"),
