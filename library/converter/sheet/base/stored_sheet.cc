@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "collab/api/sheet/pb/model.pb.h"
 #include "collab/core/sheet/command/rebuild/stored_values.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
+#include "collab/core/sheet/store/calc_data_store.h"
 #include "converter/sheet/base/wire_form.h"
 
 namespace brevane::docs::converter::sheet {
@@ -161,23 +163,14 @@ class EntryCheck {
   // have the same bytes, which are checked once: a calculation data that opens with a model whose
   // bytes read before needs only the records after it checked.
   bool CalcDataReads(std::string_view bytes) {
-    constexpr uint32_t kModelTag =
-        WireFormatLite::MakeTag(model::CTFormulaCalcData::kFormulaModelFieldNumber,
-                                WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-    google::protobuf::io::CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                 static_cast<int>(bytes.size()));
-    uint32_t size = 0;
-    if (input.ReadTag() != kModelTag || !input.ReadVarint32(&size) ||
-        size > bytes.size() - static_cast<size_t>(input.CurrentPosition())) {
-      return Reads(StoredValues::kFormulaCalcDatas, bytes);
-    }
-    const auto begin = static_cast<size_t>(input.CurrentPosition());
-    const std::string_view model = bytes.substr(begin, size);
-    if (read_models_.contains(model)) {
-      return Reads(StoredValues::kFormulaCalcDatas, bytes.substr(begin + size));
+    const std::optional<core::sheet::LeadingFormulaModel> split =
+        core::sheet::SplitLeadingFormulaModel(bytes);
+    if (!split) return Reads(StoredValues::kFormulaCalcDatas, bytes);
+    if (read_models_.contains(split->model)) {
+      return Reads(StoredValues::kFormulaCalcDatas, split->rest);
     }
     if (!Reads(StoredValues::kFormulaCalcDatas, bytes)) return false;
-    read_models_.insert(model);
+    read_models_.insert(split->model);
     return true;
   }
 

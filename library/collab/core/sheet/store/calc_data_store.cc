@@ -3,8 +3,10 @@
 #include <absl/hash/hash.h>
 #include <absl/strings/string_view.h>
 #include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,24 +18,25 @@ namespace brevane::docs::core::sheet {
 
 namespace {
 
+using google::protobuf::internal::WireFormatLite;
+
 // A deterministic encoding writes the fields in the order of their numbers, so the model of a
 // calculation data that has one comes first, as its tag, its length and its own key.
 static_assert(model::CTFormulaCalcData::kFormulaModelFieldNumber == 1);
-constexpr uint32_t kModelTag = (1 << 3) | 2;  // Field 1, length-delimited.
-
-// Splits the key of a calculation data with a model into the model's key and the rest's.
-std::pair<std::string_view, std::string_view> SplitModelKey(std::string_view key) {
-  google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(key.data()),
-                                            static_cast<int>(key.size()));
-  uint32_t length = 0;
-  CHECK_NOT_FALSE(in.ReadTag() == kModelTag && in.ReadVarint32(&length),
-                  "a calculation data's key starts with its model");
-  const auto start = static_cast<size_t>(in.CurrentPosition());
-  CHECK_NOT_FALSE(start + length <= key.size(), "a calculation data's model is inside its key");
-  return {key.substr(start, length), key.substr(start + length)};
-}
+constexpr uint32_t kModelTag = WireFormatLite::MakeTag(
+    model::CTFormulaCalcData::kFormulaModelFieldNumber, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
 
 }  // namespace
+
+std::optional<LeadingFormulaModel> SplitLeadingFormulaModel(std::string_view bytes) {
+  google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                            static_cast<int>(bytes.size()));
+  uint32_t length = 0;
+  if (in.ReadTag() != kModelTag || !in.ReadVarint32(&length)) return std::nullopt;
+  const auto start = static_cast<size_t>(in.CurrentPosition());
+  if (length > bytes.size() - start) return std::nullopt;
+  return LeadingFormulaModel{bytes.substr(start, length), bytes.substr(start + length)};
+}
 
 model::CTFormulaCalcData FormulaCalcDataRef::Copy() const {
   if (model_ == nullptr || rest_->has_formula_model()) return *rest_;
@@ -52,7 +55,9 @@ CalcDataProbe FormulaCalcDataStore::Probe(const model::CTFormulaCalcData& data,
                                           MakeModel&& make_model) {
   const std::string_view key = ScratchKey(data);
   if (!data.has_formula_model()) return {-1, key};
-  const auto [model_key, rest_key] = SplitModelKey(key);
+  const std::optional<LeadingFormulaModel> split = SplitLeadingFormulaModel(key);
+  CHECK_NOT_FALSE(split.has_value(), "a calculation data's key starts with its model");
+  const auto [model_key, rest_key] = *split;
   const MessageKey model(model_key);
   const int32_t id =
       models_
@@ -109,15 +114,12 @@ std::string_view FormulaCalcDataStore::Key(int32_t id) const {
   // Keys are made one at a time; the room is kept for the next.
   thread_local std::string key;
   const std::string& model = models_[static_cast<size_t>(item.model)].key;
-  key.clear();
-  key.push_back(static_cast<char>(kModelTag));
-  for (auto length = static_cast<uint32_t>(model.size());; length >>= 7) {
-    if (length < 0x80) {
-      key.push_back(static_cast<char>(length));
-      break;
-    }
-    key.push_back(static_cast<char>((length & 0x7f) | 0x80));
-  }
+  using google::protobuf::io::CodedOutputStream;
+  // A tag of one byte, and a length of at most five.
+  uint8_t head[6];
+  const uint8_t* const end = CodedOutputStream::WriteVarint32ToArray(
+      static_cast<uint32_t>(model.size()), CodedOutputStream::WriteTagToArray(kModelTag, head));
+  key.assign(reinterpret_cast<const char*>(head), static_cast<size_t>(end - head));
   key += model;
   key += rest;
   return key;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,16 @@
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::core::sheet {
+
+// The encoding of a calculation data cut after the formula model that it opens with: the model's
+// own encoding, and the records after it. A deterministic encoding (EncodeKey) of one with a model
+// opens with it, and so does the plain form of a stored one.
+struct LeadingFormulaModel {
+  std::string_view model;
+  std::string_view rest;
+};
+// Nothing for bytes that open with another record, or end inside the model.
+std::optional<LeadingFormulaModel> SplitLeadingFormulaModel(std::string_view bytes);
 
 // A calculation data read in place, with the accessors of the message: one that the store holds,
 // or a whole message. Valid as long as what it views: for a stored one, until the next Set on its
