@@ -14,6 +14,7 @@
 #include "collab/core/sheet/mutation/layout/dimension_mutations.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
+#include "collab/core/sheet/store/calc_data_store.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -275,6 +276,10 @@ TEST_F(CellFormulaRewrite, AChangeOfSomeCellsOfAFilledDownColumnLeavesTheOthers)
       ASSERT_FALSE(
           SetFormulaCell(book_, "sheet1", row, 2, "=B" + std::to_string(row) + "+Other!$A$1"));
     }
+    // The column's five cells share one model, A1 has another.
+    const FormulaCalcDataStore& stored =
+        book_.sheet_manager().GetWorksheetById("sheet1")->value_store().formula_calc_datas;
+    ASSERT_EQ(stored.model_count(), 2u);
     ASSERT_EQ(Apply(*one.edit()), "");
     std::vector<std::string> column;
     for (int row = 1; row <= 7; ++row) column.push_back(Text("sheet1", row, 2));
