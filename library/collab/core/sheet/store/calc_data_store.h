@@ -121,7 +121,7 @@ class FormulaCalcDataStore {
   // How many distinct models the records share.
   size_t model_count() const { return models_.size(); }
   // The key (EncodeKey) of a stored calculation data, in a buffer of the calling thread that the
-  // next call overwrites.
+  // next key made there overwrites: by this, or, for one without a model, by StoredKey.
   std::string_view Key(int32_t id) const;
 
   // The stored messages in id order, each whole; the store is left empty.
