@@ -467,13 +467,14 @@ class TextImportTest(unittest.TestCase):
         # Bullets are characters of the symbol font: in the text font they show as other letters,
         # and numbers in the symbol font as its symbols. A style given to one bulleted list leaves
         # the other bulleted lists as they are, and a list nested in a styled one shows its own
-        # kind's marker, as in a browser.
+        # kind's marker, as in a browser, as do lists nested side by side in different styles.
         found = self.read_page(
             '<html><body><ol style="list-style-type:disc"><li>a</li></ol><ul><li>b</li></ul>'
             '<ul style="list-style-type:decimal"><li>c</li></ul>'
             '<ul><li>d<ul><li>e</li></ul></li></ul>'
             '<ol style="list-style-type:lower-alpha"><li>f<ul><li>g</li></ul><ol><li>h</li></ol>'
-            '</li></ol></body></html>',
+            '</li></ol><ol><li>i<ol type="I"><li>j</li></ol></li><li>k<ol type="a"><li>l</li>'
+            '</ol></li></ol></body></html>',
             "n = ElementTree.fromstring(z.read('word/numbering.xml'))\n"
             "font = lambda l: l.find(f'{W}rPr/{W}rFonts') is not None and "
             "l.find(f'{W}rPr/{W}rFonts').get(W + 'ascii')\n"
@@ -489,7 +490,9 @@ class TextImportTest(unittest.TestCase):
             " *kinds[nums[number.find(W + 'numId').get(W + 'val')]][level])\n")
         self.assertEqual(found, "a 0 bullet Wingdings\nb 0 bullet Wingdings\nc 0 decimal False\n"
                                 "d 0 bullet Wingdings\ne 1 bullet Wingdings\n"
-                                "f 0 lowerLetter False\ng 1 bullet Wingdings\nh 1 decimal False\n")
+                                "f 0 lowerLetter False\ng 1 bullet Wingdings\nh 1 decimal False\n"
+                                "i 0 decimal False\nj 1 upperRoman False\nk 0 decimal False\n"
+                                "l 1 lowerLetter False\n")
 
     def test_nested_and_empty_blocks_keep_every_text(self):
         depth = 300

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -178,12 +179,14 @@ std::vector<std::string> NumberedParagraphs(const core::doc::Document& document)
   return paragraphs;
 }
 
+// A page's body and what a test reads of its document, line by line.
+struct PageCase {
+  std::string_view body;
+  std::vector<std::string> found;
+};
+
 TEST_F(HtmlHandlersTest, NumbersEachItemOnItsOwnFirstParagraph) {
-  struct Case {
-    std::string_view body;
-    std::vector<std::string> paragraphs;
-  };
-  const Case cases[] = {
+  const PageCase cases[] = {
       {"<ul><li>a</li><li>b</li></ul>", {"#0 a", "#0 b"}},
       // A loose item: its first block carries the number, and no empty paragraph stands before.
       {"<ul><li><p>a</p><p>b</p></li><li><p>c</p></li></ul>", {"#0 a", "b", "#0 c"}},
@@ -197,32 +200,41 @@ TEST_F(HtmlHandlersTest, NumbersEachItemOnItsOwnFirstParagraph) {
       // A first block of several paragraphs leaves the item a bare marker, as a browser shows it.
       {"<ol><li><div><p>a</p><p>b</p></div></li></ol>", {"#0 ", "a", "b"}},
   };
-  for (const Case& c : cases) {
+  for (const PageCase& c : cases) {
     const WordImportTest::Result result = Import(c.body);
     ASSERT_TRUE(result.error.ok()) << c.body << ": " << result.error->ToString();
-    EXPECT_EQ(NumberedParagraphs(*result.document), c.paragraphs) << c.body;
+    EXPECT_EQ(NumberedParagraphs(*result.document), c.found) << c.body;
   }
 }
 
-// The number format of each numbered paragraph.
-std::vector<model::STNumberFormat> NumberFormats(const core::doc::Document& document) {
-  std::vector<model::STNumberFormat> formats;
+// Calls `visit` with the numbering of each numbered paragraph and the level it refers to, or
+// null when the document has no such level.
+void ForEachNumberedParagraph(
+    const core::doc::Document& document,
+    const std::function<void(const model::CTNumPr&, const model::CTLvlWml*)>& visit) {
   const std::u16string story = MainText(document);
   for (size_t i = 0; i < story.size(); ++i) {
     if (story[i] != u'\r') continue;
     const auto paragraph = document.paragraphs().FindUpper(static_cast<int64_t>(i));
     if (!paragraph || !paragraph.value().has_num_pr()) continue;
     const model::CTNumPr& number = paragraph.value().num_pr();
-    const model::CTAbstractNum* list =
-        document.GetAbstractNumByNumId(number.num_id().val().value());
-    if (list == nullptr) {
-      formats.push_back(model::STNumberFormat_PBDEFAULT);
-      continue;
+    const model::CTLvlWml* level = nullptr;
+    if (const model::CTAbstractNum* list =
+            document.GetAbstractNumByNumId(number.num_id().val().value())) {
+      const auto found = list->lvl().find(std::to_string(number.ilvl().val().value()));
+      if (found != list->lvl().end()) level = &found->second;
     }
-    const auto level = list->lvl().find(std::to_string(number.ilvl().val().value()));
-    formats.push_back(level == list->lvl().end() ? model::STNumberFormat_PBDEFAULT
-                                                 : level->second.num_fmt().val());
+    visit(number, level);
   }
+}
+
+// The number format of each numbered paragraph.
+std::vector<model::STNumberFormat> NumberFormats(const core::doc::Document& document) {
+  std::vector<model::STNumberFormat> formats;
+  ForEachNumberedParagraph(document, [&formats](const model::CTNumPr&,
+                                                const model::CTLvlWml* level) {
+    formats.push_back(level == nullptr ? model::STNumberFormat_PBDEFAULT : level->num_fmt().val());
+  });
   return formats;
 }
 
@@ -266,6 +278,60 @@ TEST_F(HtmlHandlersTest, EachListAndItemNumbersInItsOwnListStyle) {
     const WordImportTest::Result result = Import(c.body);
     ASSERT_TRUE(result.error.ok()) << c.body << ": " << result.error->ToString();
     EXPECT_EQ(NumberFormats(*result.document), c.formats) << c.body;
+  }
+}
+
+// Each numbered paragraph as "numbering/ilvl format text start", its numbering named by the
+// order in which the paragraphs first use it: A, B, ...
+std::vector<std::string> Numbering(const core::doc::Document& document) {
+  std::vector<std::string> found;
+  std::map<std::string, char> names;
+  ForEachNumberedParagraph(
+      document, [&](const model::CTNumPr& number, const model::CTLvlWml* level) {
+        const char name =
+            names.try_emplace(number.num_id().val().value(), static_cast<char>('A' + names.size()))
+                .first->second;
+        std::string text = std::string(1, name) + "/" + std::to_string(number.ilvl().val().value());
+        if (level != nullptr) {
+          constexpr std::string_view kPrefix = "STNumberFormat_";
+          text += " " + model::STNumberFormat_Name(level->num_fmt().val()).substr(kPrefix.size()) +
+                  " " + level->lvl_text().val().value() + " " +
+                  std::to_string(level->start().val().value());
+        }
+        found.push_back(std::move(text));
+      });
+  return found;
+}
+
+// Lists nested at one depth of one list share the level that the first made, and so its style
+// and its count, which restarts under each outer item. A later one of another style numbers in
+// a numbering of its own, as a browser shows it, and the lists nested in it go on there.
+TEST_F(HtmlHandlersTest, ANestedListOfAnotherStyleThanItsDepthsNumbersOnItsOwn) {
+  const PageCase cases[] = {
+      {"<ol><li>a<ol type=\"I\"><li>x</li></ol></li>"
+       "<li>b<ol type=\"a\" start=\"5\"><li>y</li><li>z</li></ol></li>"
+       "<li>c<ol style=\"list-style-type: upper-roman\"><li>w</li></ol></li></ol>",
+       {"A/0 decimal %1. 1", "A/1 upperRoman %2. 1", "A/0 decimal %1. 1", "B/1 lowerLetter %2. 5",
+        "B/1 lowerLetter %2. 5", "A/0 decimal %1. 1", "A/1 upperRoman %2. 1"}},
+      // Two in one item, the second holding a list of its own.
+      {"<ol><li>a<ol type=\"I\"><li>x</li></ol><ol type=\"a\"><li>y<ol><li>z</li></ol></li>"
+       "</ol></li></ol>",
+       {"A/0 decimal %1. 1", "A/1 upperRoman %2. 1", "B/1 lowerLetter %2. 1", "B/2 decimal %3. 1"}},
+      // Bullets of another glyph are another style; decimal numbers are one, whatever their stop.
+      {"<ol><li>a<ol style=\"list-style-type: disc\"><li>x</li></ol></li>"
+       "<li>b<ol style=\"list-style-type: square\"><li>y</li></ol></li></ol>",
+       {"A/0 decimal %1. 1", "A/1 bullet \uF06C 1", "A/0 decimal %1. 1", "B/1 bullet \uF06E 1"}},
+      {"<ol><li>a<ol><li>x</li></ol></li><li>b<ol type=\"1\"><li>y</li></ol></li></ol>",
+       {"A/0 decimal %1. 1", "A/1 decimal %2) 1", "A/0 decimal %1. 1", "A/1 decimal %2) 1"}},
+      // A bulleted list numbers in the numbering of its style wherever it stands.
+      {"<ol><li>a<ul><li>x</li></ul></li><li>b<ul style=\"list-style-type: square\"><li>y</li>"
+       "</ul></li></ol>",
+       {"A/0 decimal %1. 1", "B/1 bullet \u00A1 1", "A/0 decimal %1. 1", "C/1 bullet \uF06E 1"}},
+  };
+  for (const PageCase& c : cases) {
+    const WordImportTest::Result result = Import(c.body);
+    ASSERT_TRUE(result.error.ok()) << c.body << ": " << result.error->ToString();
+    EXPECT_EQ(Numbering(*result.document), c.found) << c.body;
   }
 }
 

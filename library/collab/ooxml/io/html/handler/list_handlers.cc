@@ -38,7 +38,9 @@ ErrorRef ListHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& 
   if (context == nullptr || context->numbering_manager == nullptr) return {};
   numbering_ = context->numbering_manager;
   const html::NumberingManager::NestListInfo* top = numbering_->TopNestListInfo();
-  if (type_ == html::NumListType::kOrderedList && top != nullptr && top->ol_depth >= 0) {
+  const bool nested_ordered =
+      type_ == html::NumListType::kOrderedList && top != nullptr && top->ol_depth >= 0;
+  if (nested_ordered) {
     num_id_ = top->list_id;
   } else {
     // Bulleted lists of one style share one numbering, each style its own: in one numbering for
@@ -51,7 +53,9 @@ ErrorRef ListHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& 
     num_id_ = numbering_->MutableNum(key)->num_id().value();
   }
   list_style_ = ListStyleOf(node);
-  const html::LvlPtr level = numbering_->EnterNumList(type_, num_id_, list_style_);
+  const html::LvlPtr level = nested_ordered
+                                 ? numbering_->EnterNestedOrderedList(num_id_, list_style_)
+                                 : numbering_->EnterNumList(type_, num_id_, list_style_);
   if (level != nullptr && type_ == html::NumListType::kOrderedList) {
     if (const ErrorOr<int32_t> start =
             lexconv::FromBasicString<int32_t>(GetNodeAttribute(node, "start"));

@@ -201,6 +201,37 @@ TEST(NumberingManagerTest, FollowsTheNestingOfLists) {
   EXPECT_EQ(numbering.EnterNumList(kOrderedList, "unknown", ""), nullptr);
 }
 
+TEST(NumberingManagerTest, ANestedOrderedListOfAnotherStyleThanItsLevelNumbersOnItsOwn) {
+  NumberingManager numbering(std::make_shared<GlobalIDResolver>());
+  const std::string outer = numbering.MutableNum("outer")->num_id().value();
+  ASSERT_NE(numbering.EnterNumList(NumListType::kOrderedList, outer, ""), nullptr);
+  struct Step {
+    std::string list_style;
+    bool own;
+    model::STNumberFormat format;
+  };
+  // The first makes level 1, the second asks for another style, the third for the first's.
+  const Step steps[] = {
+      {"I", false, model::STNumberFormat_upperRoman},
+      {"a", true, model::STNumberFormat_lowerLetter},
+      {"upper-roman", false, model::STNumberFormat_upperRoman},
+  };
+  for (const Step& step : steps) {
+    std::string num_id = outer;
+    const LvlPtr level = numbering.EnterNestedOrderedList(num_id, step.list_style);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(num_id != outer, step.own) << step.list_style;
+    EXPECT_EQ(level->ilvl().value(), 1);
+    EXPECT_EQ(level->num_fmt().val(), step.format) << step.list_style;
+    EXPECT_EQ(numbering.TopNestListInfo()->list_id, num_id);
+    EXPECT_EQ(numbering.MutableAbstractLvl(num_id), level);
+    numbering.LeaveNumList();
+  }
+  std::string unknown = "unknown";
+  EXPECT_EQ(numbering.EnterNestedOrderedList(unknown, "a"), nullptr);
+  EXPECT_EQ(unknown, "unknown");
+}
+
 TEST(NumberingManagerTest, ListsDeeperThanNineLevelsShareTheLast) {
   NumberingManager numbering(std::make_shared<GlobalIDResolver>());
   const std::string num_id = numbering.MutableNum("deep")->num_id().value();

@@ -19,6 +19,16 @@ namespace {
 // The key of an instance that numbers a list from one of its items' values.
 constexpr std::string_view kRestartedKeyPrefix = "restartedAt";
 
+// The key of an instance that numbers a nested list in a style of its own.
+constexpr std::string_view kOwnStyleKeyPrefix = "ownStyleAt";
+
+// Whether two levels show one list style: one number format and, for bullets, one bullet.
+bool ShowSameStyle(const model::CTLvlWml& a, const model::CTLvlWml& b) {
+  return a.num_fmt().val() == b.num_fmt().val() &&
+         (a.num_fmt().val() != model::STNumberFormat_bullet ||
+          a.lvl_text().val().value() == b.lvl_text().val().value());
+}
+
 // The value text of a property, or nothing when the rule or element lacks it.
 using PropertyText = std::function<std::optional<std::string>(std::string_view name)>;
 
@@ -270,6 +280,23 @@ LvlPtr NumberingManager::EnterNumList(NumListType type, const std::string& num_i
   }
   ++info.depth;
   nest_list_infos_.push_back(std::move(info));
+  return MutableAbstractLvl(num_id);
+}
+
+LvlPtr NumberingManager::EnterNestedOrderedList(std::string& num_id,
+                                                const std::string& list_style) {
+  const LvlPtr level = EnterNumList(NumListType::kOrderedList, num_id, list_style);
+  if (level == nullptr || ShowSameStyle(*level, *CreateAbstractLvlByLevel(level->ilvl().value()))) {
+    return level;
+  }
+  // Each depth's level is made once, by the first list at that depth, and later lists share it.
+  // A later list of another style would show the earlier one's, where a browser shows its own
+  // and counts it from its start, so it numbers in a numbering of its own, made as for an ordered
+  // list in a bulleted one. One of the same style keeps sharing the level, as it always has.
+  num_id = MutableNum(std::string(kOwnStyleKeyPrefix) + id_resolver_->GenerateIoUniqueId())
+               ->num_id()
+               .value();
+  nest_list_infos_.back().list_id = num_id;
   return MutableAbstractLvl(num_id);
 }
 

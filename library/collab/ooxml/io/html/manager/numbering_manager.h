@@ -75,6 +75,11 @@ class NumberingManager {
   // made when missing in `list_style`, the list's own (empty for its kind's default); null when
   // `num_id` is not registered.
   LvlPtr EnterNumList(NumListType type, const std::string& num_id, const std::string& list_style);
+  // Enters an ordered list that goes on a level deeper in `num_id`, the numbering of the ordered
+  // list around it, as EnterNumList does. When an earlier list at this depth made the level in
+  // another style, the list takes a numbering of its own instead, whose id `num_id` becomes and
+  // which the lists nested in it go on in.
+  LvlPtr EnterNestedOrderedList(std::string& num_id, const std::string& list_style);
   void LeaveNumList();
   // Re-types the level of the current depth and makes `list_style` the one in force.
   void UpdateTopNestListInfo(const std::string& num_id, const std::string& list_style);
