@@ -36,6 +36,8 @@ MARGINS = '<w:tblCellMar><w:top w:w="105" w:type="dxa"/></w:tblCellMar>'
 INDENT = '<w:tblInd w:w="-900" w:type="dxa"/>'
 LOOK = '<w:tblLook w:val="04A0"/>'
 PERMISSION = '<w:permStart w:id="7" w:edGrp="everyone"/>'
+# A content control among runs, which stays one among the runs around the markup that holds it.
+CONTROL = '<w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>controlled</w:t></w:r></w:sdtContent></w:sdt>'
 DIAGRAM_RUN = (
     f'<w:r><w:drawing><wp:inline xmlns:wp="{docx.OPENXML}/drawingml/2006/wordprocessingDrawing">'
     '<wp:extent cx="914400" cy="914400"/><wp:docPr id="1" name="Diagram 1"/>'
@@ -70,7 +72,7 @@ CASES = {
          " (w:tblPrEx) are left out, the first in row 2 of table 1 of /word/document.xml"]),
     "directions over runs": (
         paragraph("left") + paragraph("mixed", '<w:bdo w:val="rtl"><w:r><w:t>backwards</w:t></w:r></w:bdo>')
-        + '<w:p><w:dir w:val="rtl"><w:r><w:t>right to left</w:t></w:r></w:dir></w:p>',
+        + f'<w:p><w:dir w:val="rtl"><w:r><w:t>right to left</w:t></w:r>{CONTROL}</w:dir></w:p>',
         ["2 directions set over runs (w:bdo, w:dir), whose text is kept, are left out, the first in"
          " paragraph 2 of /word/document.xml"]),
     "chunks and sub-documents": (
@@ -89,14 +91,14 @@ CASES = {
         + '<w:p><w:smartTag w:uri="urn:schemas-microsoft-com:office:smarttags" w:element="place">'
         '<w:smartTagPr><w:attr w:name="kind" w:val="city"/></w:smartTagPr>'
         '<w:smartTag w:element="City"><w:r><w:t>Oslo</w:t></w:r></w:smartTag></w:smartTag>'
-        "<w:r><w:t>in winter</w:t></w:r></w:p>",
-        ["2 smart tags (w:smartTag), whose text is kept, are left out, the first in paragraph 2 of"
+        f'<w:r><w:t>in winter</w:t></w:r><w:smartTag w:element="date">{CONTROL}</w:smartTag></w:p>',
+        ["3 smart tags (w:smartTag), whose text is kept, are left out, the first in paragraph 2 of"
          " /word/document.xml"]),
     # Around paragraphs, runs, a row and a cell.
     "custom XML": (
         '<w:customXml w:uri="urn:invoice" w:element="invoice">'
         '<w:customXmlPr><w:attr w:name="id" w:val="7"/></w:customXmlPr>'
-        + paragraph("Invoice", '<w:customXml w:element="number"><w:r><w:t>42</w:t></w:r></w:customXml>')
+        + paragraph("Invoice", f'<w:customXml w:element="number"><w:r><w:t>42</w:t></w:r>{CONTROL}</w:customXml>')
         + "</w:customXml>"
         '<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr>'
         '<w:tblGrid><w:gridCol w:w="3000"/></w:tblGrid>'

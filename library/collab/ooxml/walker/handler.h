@@ -123,6 +123,10 @@ class Handler {
   // A disabled handler gets no events, but is still asked for the handlers of its children.
   virtual bool IsEnabled() { return true; }
 
+  // Whether the handlers of the element's children are chosen as if it were not there, by the
+  // handler of the element around it.
+  virtual bool LeavesChildrenToParent() const { return false; }
+
   // The local name, and the namespace under which the handler was found. Whoever makes the handler
   // sets them to texts that outlive it: constants, those of an XmlnsValue, or the name of the
   // element that the handler is given as node().

@@ -31,6 +31,14 @@ void Walker::EndElement() {
   open_.pop_back();
 }
 
+Handler* Walker::ChoosingHandler() const {
+  for (auto open = open_.rbegin(); open != open_.rend(); ++open) {
+    Handler* handler = open->handler.get();
+    if (!handler || !handler->LeavesChildrenToParent()) return handler;
+  }
+  return nullptr;
+}
+
 const TreeNodePtr& Walker::CurrentNode() const {
   static constinit const TreeNodePtr kNone;
   return open_.empty() ? kNone : open_.back().node;

@@ -42,6 +42,10 @@ class Walker : public Extractor {
 
   // The handler of the innermost open element, or null. While the factory runs, that is the parent.
   Handler* CurrentHandler() const { return open_.empty() ? nullptr : open_.back().handler.get(); }
+  // The handler that chooses those of the innermost open element's children: the current one, or
+  // where that leaves them to its parent, the nearest handler around it that does not. Null where
+  // an element without a handler comes first.
+  Handler* ChoosingHandler() const;
 
  protected:
   ~Walker() = default;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrock/nio/buffer/buffer.h"
@@ -184,6 +185,28 @@ TEST(WalkerTest, ElementsWithoutHandlersAndTheFirstFailure) {
       [&](const StartEvent&) { return std::make_shared<Failer>(failures); });
   EXPECT_EQ(replay.Walk(*ReadXmlFromString(kXml)).code(), 2);
   EXPECT_EQ(failures, 5) << "A replay goes on to the end of the tree";
+}
+
+// Knows its element's name; may leave the choice of its children's handlers to its parent.
+struct Named final : Handler {
+  Named(std::string label, bool transparent) : label(std::move(label)), transparent(transparent) {}
+  bool LeavesChildrenToParent() const override { return transparent; }
+  std::string label;
+  bool transparent;
+};
+
+TEST(WalkerTest, AHandlerMayLeaveTheChoiceOfItsChildrensHandlersToItsParent) {
+  XmlTreeWalker walker(nio::Buffer::Wrap(kXml.data(), std::ssize(kXml)).AsSource());
+  std::vector<std::string> choosers;
+  walker.RegisterHandlerFactory([&](const StartEvent& event) -> HandlerPtr {
+    const auto* chooser = static_cast<const Named*>(walker.ChoosingHandler());
+    choosers.push_back(chooser ? chooser->label : "-");
+    if (event.name() == "z") return nullptr;
+    return std::make_shared<Named>(event.name(), event.name() == "m:x");
+  });
+  ASSERT_TRUE(walker.Walk().ok());
+  // m:x leaves its children to r; z has no handler, so its child has no chooser.
+  EXPECT_EQ(choosers, (std::vector<std::string>{"-", "r", "r", "r", "r", "-", "r"}));
 }
 
 TEST(WalkerTest, TakenGrandchildrenStayOutOfTheTreeInDocumentOrder) {

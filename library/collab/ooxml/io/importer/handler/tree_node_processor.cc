@@ -20,7 +20,7 @@ ErrorRef TreeNodeProcessor::operator()(const TreeNodePtr& node) const {
       [&walker, factory = handler_factory, resolver = XmlnsResolver()](const StartEvent& event) {
         const auto [prefix, local_name] = SplitNamespace(event.name());
         const XmlnsValue xmlns = resolver.Resolve(prefix, event.namespace_map());
-        Handler* parent = walker.CurrentHandler();
+        Handler* parent = walker.ChoosingHandler();
         HandlerPtr handler = parent ? parent->SpecificSubHandler(xmlns, local_name) : nullptr;
         return handler ? handler : factory->ElementHandler(xmlns, local_name);
       });

@@ -78,7 +78,7 @@ ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, n
   walker.RegisterContext(context);
   LastPrefix last_prefix;
   walker.RegisterHandlerFactory([&](const StartEvent& event) {
-    return FindHandler(strategy, walker.CurrentHandler(), event, last_prefix);
+    return FindHandler(strategy, walker.ChoosingHandler(), event, last_prefix);
   });
   RETURN_IF_ERROR(walker.Walk());
   if (!walker.complete()) return kIncompleteXmlError();

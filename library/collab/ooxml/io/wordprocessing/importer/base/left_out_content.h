@@ -47,7 +47,7 @@ namespace element::handler {
 
 // The handler of an element whose content the model has no place for: it counts the element as
 // its row's kind (a LeftOutKind) and is otherwise transparent, its children read as if it were not
-// there.
+// there: a content control among its runs is one among the runs around it.
 class LeftOutHandler final : public Handler {
  public:
   explicit LeftOutHandler(const HandlerArgs& args)
@@ -57,6 +57,7 @@ class LeftOutHandler final : public Handler {
     CountLeftOut(context, kind_);
     return {};
   }
+  bool LeavesChildrenToParent() const override { return true; }
 
  private:
   LeftOutKind kind_;

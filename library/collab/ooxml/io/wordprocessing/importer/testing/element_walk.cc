@@ -41,7 +41,7 @@ void WalkElements(const ElementTable& table, std::string_view xml,
   walker.RegisterHandlerFactory([&](const StartEvent& event) -> HandlerPtr {
     const auto [prefix, local_name] = SplitNamespace(event.name());
     const XmlnsValue xmlns = resolver.Resolve(prefix, event.namespace_map());
-    if (Handler* parent = walker.CurrentHandler()) {
+    if (Handler* parent = walker.ChoosingHandler()) {
       if (HandlerPtr handler = parent->SpecificSubHandler(xmlns, local_name)) return handler;
     }
     const ElementEntry* row = table.Find(xmlns.full_ns, local_name);
