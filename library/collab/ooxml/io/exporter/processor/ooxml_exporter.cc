@@ -4,6 +4,8 @@
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
+#include "bedrock/nio/local/temporary_directory.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/exporter/processor/export_errors.h"
@@ -11,10 +13,11 @@
 namespace brevane::docs::ooxml::exporter {
 namespace {
 
-// Where the package lies until it is encrypted.
-std::string PlainCopyPath(std::string target_path) {
-  const size_t slash = target_path.rfind('/');
-  return target_path.insert(slash == std::string::npos ? 0 : slash + 1, ".qz_export_tmp_");
+// The folder that holds the file at `path`.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // True also when there is no such file.
@@ -40,10 +43,27 @@ ErrorRef OOXMLExporter::Export(const std::shared_ptr<core::Docs>& docs,
   if (config.password.empty()) return WritePackage(docs, target_path, config, target_path);
   if (!config.encryptor) return kEncryptionError();
 
-  const std::string plain_path = PlainCopyPath(target_path);
+  // The package is written plain before it is encrypted, into a work folder of the export's own
+  // beside the result, which only this user can enter and which goes with the job however it ends,
+  // a stop or a crash included: the plain package never lies where it could outlive the job.
+  const std::string folder = FolderOf(target_path);
+  const std::string name = target_path.substr(target_path.rfind('/') + 1);
+  ErrorOr<nio::TemporaryDirectory> work = nio::TemporaryDirectory::Create(nio::Path(folder));
+  if (work.ok()) {
+    const std::string plain_path = work->path().text() + "/" + name;
+    ErrorRef error = WritePackage(docs, plain_path, config, target_path);
+    if (!error) error = config.encryptor(plain_path, config.password, target_path);
+    return error;
+  }
+  // Where no folder can be made beside the result, no package can be saved there either, and the
+  // attempt says why, as the save of an unencrypted result would. A stop still removes what it
+  // left.
+  const std::string plain_path = folder + "/.qz_export_tmp_" + name;
+  const nio::StopTicket ticket = nio::RemoveOnStop([&plain_path] { return plain_path; });
   ErrorRef error = WritePackage(docs, plain_path, config, target_path);
   if (!error) error = config.encryptor(plain_path, config.password, target_path);
   if (!RemoveFile(plain_path)) kLogger.E("Failed to remove file. path: {}", plain_path);
+  nio::ForgetForStop(ticket);
   return error;
 }
 
