@@ -308,13 +308,13 @@ def _related(media, folder):
     return media.rid, posixpath.relpath(media.name, folder or "."), media.relationship
 
 
-def write(path, body, picture=False, parts=(), section="", media=()):
+def write(path, body, picture=False, parts=(), section="", media=(), body_section=True):
     """A package whose body holds `body` (WordprocessingML), with an image part if asked, the
-    `parts` and `media` beside it, and `section` inside the last section's properties."""
-    document = (
-        f'<w:document xmlns:w="{MAIN}" xmlns:r="{RELATIONSHIPS}"><w:body>{body}'
-        f'<w:sectPr>{section}<w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>'
-    )
+    `parts` and `media` beside it, and `section` inside the last section's properties; without
+    `body_section` the body ends without properties of its own."""
+    own = f'<w:sectPr>{section}<w:pgSz w:w="11906" w:h="16838"/></w:sectPr>' if body_section else ""
+    document = (f'<w:document xmlns:w="{MAIN}" xmlns:r="{RELATIONSHIPS}"><w:body>{body}{own}'
+                "</w:body></w:document>")
     media = list(media)
     if picture:
         media.append(Media("rId7", "media/image1.png", "image", PICTURE_BYTES))

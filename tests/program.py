@@ -7,6 +7,8 @@ import pathlib
 import re
 import struct
 import subprocess
+import xml.etree.ElementTree as ElementTree
+import zipfile
 
 BINARY_DIR = pathlib.Path(os.environ.get("BREVANE_BINARY_DIR", "build/release"))
 PROGRAM = BINARY_DIR / "doc_convert"
@@ -124,7 +126,42 @@ def word_round_trips(source, folder):
         answer = respond({"doc_type": WORD, "cmd_type": command, **flags})
         if answer["retCode"] != 0 or error_lines(answer):
             raise AssertionError(f"command {command} failed: {answer}")
+    for output in outputs:
+        check_number_codes(output)
     return outputs
+
+
+_WORD_MAIN = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+# ST_NumberFormat.
+NUMBER_FORMATS = frozenset("""
+    decimal upperRoman lowerRoman upperLetter lowerLetter ordinal cardinalText ordinalText hex
+    chicago ideographDigital japaneseCounting aiueo iroha decimalFullWidth decimalHalfWidth
+    japaneseLegal japaneseDigitalTenThousand decimalEnclosedCircle decimalFullWidth2
+    aiueoFullWidth irohaFullWidth decimalZero bullet ganada chosung decimalEnclosedFullstop
+    decimalEnclosedParen decimalEnclosedCircleChinese ideographEnclosedCircle
+    ideographTraditional ideographZodiac ideographZodiacTraditional taiwaneseCounting
+    ideographLegalTraditional taiwaneseCountingThousand taiwaneseDigital chineseCounting
+    chineseLegalSimplified chineseCountingThousand koreanDigital koreanCounting koreanLegal
+    koreanDigital2 vietnameseCounting russianLower russianUpper none numberInDash hebrew1 hebrew2
+    arabicAlpha arabicAbjad hindiVowels hindiConsonants hindiNumbers hindiCounting thaiLetters
+    thaiNumbers thaiCounting bahtText dollarText custom""".split())
+
+
+def check_number_codes(package):
+    """Fails unless every w:numFmt of the word package `package` names a format, and every w:nsid
+    and w:tmpl is a long hexadecimal number, as the schema requires of them."""
+    long_hex = re.compile(r"[0-9A-Fa-f]{8}")
+    with zipfile.ZipFile(package) as archive:
+        for name in archive.namelist():
+            if not name.startswith("word/") or not name.endswith(".xml"):
+                continue
+            for element in ElementTree.fromstring(archive.read(name)).iter():
+                value = element.get(_WORD_MAIN + "val")
+                if element.tag == _WORD_MAIN + "numFmt" and value not in NUMBER_FORMATS:
+                    raise AssertionError(f"{package}: {name} has a w:numFmt of {value!r}")
+                if element.tag in (_WORD_MAIN + "nsid", _WORD_MAIN + "tmpl") and (
+                        value is None or not long_hex.fullmatch(value)):
+                    raise AssertionError(f"{package}: {name} has a {element.tag} of {value!r}")
 
 
 def judge(script, *arguments):

@@ -104,6 +104,8 @@ DEFAULT_VALUES = {
 # takes STIdString.
 _CONVERTED_TYPES = {
     "STIdString": "STDrawingElementId STModelId",
+    # WordprocessingML's and Office Math's on/off values: one rule, once white space is collapsed.
+    "STOnOff": "STOnOff",
     "STEmptyCTBoolean":
         "CTAlphaCeilingEffect CTAlphaFloorEffect CTAnchorLock CTComplementTransform "
         "CTEmptyElement CTEmptyPml CTEmptyVmlP CTEmptyWml CTGammaTransform CTGrayscaleEffect "
@@ -153,6 +155,8 @@ CONVERSION_OF_TYPE = {t: conv for conv, types in _CONVERTED_TYPES.items() for t 
 # Members whose convType is not that of their type. None is no conversion.
 CONVERSION_OF_MEMBER = {
     "CTAbstractNum.abstractNumId": "STIdString",
+    # DrawingML's on/off values keep the plain boolean reading of the other document kinds.
+    "CTBooleanDmlA.val": None,
     "CTLvlWml.lvlPicBulletId": "CTIdString",
     "CTNum.abstractNumId": "CTIdString",
     "CTNum.numId": "STIdString",

@@ -17,7 +17,7 @@ _BUILT_IN_FIELD_TYPES = {
 # Any other convType is the name of the message or enum that it stores.
 _CONVERSIONS_BY_FIELD_TYPE = {
     "StringValue": "STIdString STString STFontName",
-    "BoolValue": "STEmptyCTBoolean STBooleanProperty",
+    "BoolValue": "STEmptyCTBoolean STBooleanProperty STOnOff",
     "DoubleValue": "STTwipsMeasurePrecise STCoordinatePrecise",
     "Int32Value":
         "STPercentageDecimal STFixedPercentageDecimal STPositivePercentageDecimal "

@@ -10,6 +10,7 @@
 #include "collab/ooxml/observe/support.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/word.pb.h"
+#include "collab/ooxml/rio/types/text_converters.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::observe {
@@ -221,6 +222,22 @@ void Define(const ImportContext& context, model::CTStringWml* holder) {
   holder->mutable_val()->set_value(std::move(id));
 }
 
+// A number format names a format, which the schema requires: one that names none, which a model
+// from elsewhere can hold, is left out, and the level or the notes keep their default format.
+bool ExportNumFmtValue(const ExportPtr&, bool&, const model::CTNumFmtWml& format, TreeNodePtr&) {
+  return format.val() == model::STNumberFormat_PBDEFAULT;
+}
+
+// Revision ids and numbering and template codes are eight hexadecimal digits, a shorter one padded
+// in front; one that is none, or that is not given, is left out rather than written invalid.
+bool ExportLongHex(const ExportPtr&, bool&, model::CTLongHexNumber& number, TreeNodePtr&) {
+  const std::optional<std::string> padded =
+      number.has_val() ? convtype::PaddedLongHex(number.val().value()) : std::nullopt;
+  if (!padded) return true;
+  number.mutable_val()->set_value(*padded);
+  return false;
+}
+
 // A number format of its own (w:format) belongs to the 2010 extension, which wants it as the choice
 // of markup compatibility, with a plain format as the fallback for older readers.
 bool ExportNumFmt(const ExportPtr&, bool&, const model::CTNumFmtWml& format, TreeNodePtr& node) {
@@ -264,7 +281,10 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTNum", .export_before = rio::MakeObserveExportFunc<ExportNum>()},
     {.type = "CTNumPicBullet", .export_before = rio::MakeObserveExportFunc<ExportPicBullet>()},
     {.type = "CTLvlWml", .export_before = rio::MakeObserveExportFunc<ExportLevel>()},
-    {.type = "CTNumFmtWml", .export_after = rio::MakeObserveExportFunc<ExportNumFmt>()},
+    {.type = "CTNumFmtWml",
+     .export_before = rio::MakeObserveExportFunc<ExportNumFmtValue>(),
+     .export_after = rio::MakeObserveExportFunc<ExportNumFmt>()},
+    {.type = "CTLongHexNumber", .export_before = rio::MakeObserveExportFunc<ExportLongHex>()},
     {.type = "CTNumPr",
      .import_after = rio::MakeObserveImportFunc<ImportNumPr>(),
      .export_before = rio::MakeObserveExportFunc<ExportNumPr>()},

@@ -28,7 +28,8 @@ TEST(SchemaTextsTest, FindsDefinitionsByName) {
   ASSERT_TRUE(on_off);
   EXPECT_EQ(on_off->text->ns_id, 49);
   EXPECT_EQ(on_off->xml, R"(<complexType name="CTOnOffWml">)"
-                         R"(<attribute name="val" type="xsd:boolean" defaultValue="true"/>)"
+                         R"(<attribute name="val" type="STOnOff" convType="STOnOff" )"
+                         R"(defaultValue="true"/>)"
                          "</complexType>");
   EXPECT_THAT(FindSchemaDefinition("CTRevisionPtr")->xml,
               HasSubstr(R"(name="uidLastSave" type="xsd:string" nsId="19")"));

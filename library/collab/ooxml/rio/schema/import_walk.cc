@@ -21,6 +21,38 @@ constexpr ResultType kFailed = ResultType::kFailure;
 
 ResultType Or(ResultType a, ResultType b) { return std::max(a, b); }
 
+// Whether `type` is the message of an element group: its fields are children of the element that
+// holds it, not an element of their own.
+bool IsElementGroup(const google::protobuf::Descriptor& type) {
+  return type.name().starts_with("EG");
+}
+
+// Takes what a later walk of an element's children read into `later` into `message`. An element
+// that both hold is the one that `later` read, whole: a repeated element counts with its last
+// occurrence, as a walk that takes both keeps it, and is never blended attribute by attribute
+// with the first. Lists and maps grow, as they would in one walk; the fields of an element group
+// are taken one by one the same way.
+void TakeLater(Message& message, Message& later) {
+  const google::protobuf::Reflection& reflection = *message.GetReflection();
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  reflection.ListFields(later, &fields);
+  for (const google::protobuf::FieldDescriptor* field : fields) {
+    if (field->is_repeated() ||
+        field->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) {
+      continue;
+    }
+    if (IsElementGroup(*field->message_type()) && reflection.HasField(message, field)) {
+      TakeLater(*reflection.MutableMessage(&message, field),
+                *reflection.MutableMessage(&later, field));
+      reflection.ClearField(&later, field);
+    } else {
+      reflection.SetAllocatedMessage(&message, reflection.ReleaseMessage(&later, field), field);
+    }
+  }
+  // What is left: lists, maps and plain values, which the later walk's replace the earlier.
+  message.MergeFrom(later);
+}
+
 // One import: the walk of one definition over one tree, with the context it reports to.
 class ImportWalk {
  public:
@@ -339,7 +371,7 @@ ResultType ImportWalk::Whole(const Node& type, TreeNodePtr& element, Message& me
     size_t after = next;
     const ResultType more = Children(type, element, *rest, after);
     if (more != kFailed && after > next) {
-      message.MergeFrom(*rest);
+      TakeLater(message, *rest);
       next = after;
       result = kDone;
       continue;

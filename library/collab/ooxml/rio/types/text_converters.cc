@@ -101,6 +101,35 @@ ResultType ToXsdBoolean(std::string_view text, BoolValue& value) {
   return kDone;
 }
 
+std::string_view TrimXmlWhiteSpace(std::string_view text) {
+  constexpr std::string_view kWhiteSpace = " \t\r\n";
+  const size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+std::optional<std::string> PaddedLongHex(std::string_view text) {
+  constexpr size_t kDigits = 8;
+  text = TrimXmlWhiteSpace(text);
+  if (text.size() > kDigits) return std::nullopt;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+      return std::nullopt;
+    }
+  }
+  return std::string(kDigits - text.size(), '0').append(text);
+}
+
+bool IsOnOffTrue(std::string_view text) {
+  text = TrimXmlWhiteSpace(text);
+  return text == "1" || text == "true" || text == "on";
+}
+
+ResultType ToOnOff(std::string_view text, BoolValue& value) {
+  value.set_value(IsOnOffTrue(text));
+  return kDone;
+}
+
 ResultType FromXsdBoolean(const BoolValue& value, std::string& text) {
   text = value.value() ? "true" : "false";
   return kDone;

@@ -5,6 +5,7 @@
 
 #include <google/protobuf/wrappers.pb.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,18 @@ ResultType ToXsdUint32(std::string_view text, Int32Value& value);
 ResultType FromXsdUint32(const Int32Value& value, std::string& text);
 ResultType ToXsdDouble(std::string_view text, DoubleValue& value);
 ResultType FromXsdDouble(const DoubleValue& value, std::string& text);
+
+// A WordprocessingML on/off value: once the white space around it is collapsed, as the schema
+// collapses it, "1", "true" and "on" are true and every other text is false, the empty text and
+// "TRUE" among them. Never fails; written as FromXsdBoolean writes it.
+bool IsOnOffTrue(std::string_view text);
+// The text without the XML white space (space, tab, CR, LF) around it.
+std::string_view TrimXmlWhiteSpace(std::string_view text);
+// A long hexadecimal number (revision ids, numbering and template codes): eight hexadecimal
+// digits, a shorter text padded with zeros in front, letters in their case, white space around
+// it collapsed. Nothing for any other text, which no w:val of one can hold.
+std::optional<std::string> PaddedLongHex(std::string_view text);
+ResultType ToOnOff(std::string_view text, BoolValue& value);
 
 // A coordinate in English Metric Units: a bare number, truncated toward zero, or a number with one
 // of the units pt, pi, pc, in, cm, mm or px, not rounded. Written rounded, without a unit.

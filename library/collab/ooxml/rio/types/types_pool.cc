@@ -59,6 +59,7 @@ struct StrRow {
 constexpr StrRow kStrRows[] = {
     {"xsd:string", "", kString},
     {"xsd:boolean", "", MakeStr2Msg<BoolValue, cv::ToXsdBoolean, cv::FromXsdBoolean>},
+    {"STOnOff", "STOnOff", MakeStr2Msg<BoolValue, cv::ToOnOff, cv::FromXsdBoolean>},
     {"xsd:integer", "", MakeStr2Msg<Int32Value, cv::ToXsdInteger, cv::FromXsdInteger>},
     {"xsd:uint32", "", MakeStr2Msg<Int32Value, cv::ToXsdUint32, cv::FromXsdUint32>},
     {"xsd:double", "", MakeStr2Msg<DoubleValue, cv::ToXsdDouble, cv::FromXsdDouble>},

@@ -46,7 +46,12 @@ bool IsElementOf(const TreeNode& node, NamespaceId ns) {
   return local_name.size() < node.name.size() && PrefixNames(node.namespaces, prefix, ns);
 }
 
-bool ConvertOnOff(std::string_view text) { return text == "1" || text == "true" || text == "on"; }
+bool ConvertOnOff(std::string_view text) { return convtype::IsOnOffTrue(text); }
+
+bool ConvertStrictOnOff(std::string_view text) {
+  text = convtype::TrimXmlWhiteSpace(text);
+  return text == "1" || text == "true";
+}
 
 std::optional<int32_t> ConvertInt32(std::string_view text) {
   const ErrorOr<int32_t> value = lexconv::FromBasicString<int32_t>(text);
@@ -144,14 +149,7 @@ std::optional<int32_t> ConvertPercent(std::string_view text) {
 }
 
 std::optional<std::string> ConvertLongHex(std::string_view text) {
-  constexpr size_t kDigits = 8;
-  if (text.size() > kDigits) return std::nullopt;
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
-      return std::nullopt;
-    }
-  }
-  return std::string(kDigits - text.size(), '0').append(text);
+  return convtype::PaddedLongHex(text);
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc::element::handler

@@ -54,8 +54,11 @@ bool IsElementOf(const TreeNode& node, NamespaceId ns);
 
 // Conversions of one text. Each answers nothing when the text does not convert.
 
-// "1", "true" and "on" are true; every other text is false.
+// "1", "true" and "on" are true, once the white space around them is collapsed; every other text
+// is false. The mapping reads on/off values by the same rule.
 bool ConvertOnOff(std::string_view text);
+// The flags of conditional formats and table looks: only "1" and "true" are true, "on" is false.
+bool ConvertStrictOnOff(std::string_view text);
 // The whole text, with white space around it, as a decimal 32-bit integer.
 std::optional<int32_t> ConvertInt32(std::string_view text);
 // As C's strtoll reads decimal digits, cut to the low 32 bits: "12pt" is 12.

@@ -16,7 +16,7 @@ namespace {
 constexpr Logger kLog{"WordImport"};
 
 // By LeftOutKind: what the warning calls them.
-constexpr std::array<std::string_view, 10> kKindNames = {
+constexpr std::array<std::string_view, 11> kKindNames = {
     "editing permissions over ranges (w:permStart)",
     "rows' exceptions to their table's width, indent, layout or look, or their tracked changes "
     "(w:tblPrEx)",
@@ -30,6 +30,8 @@ constexpr std::array<std::string_view, 10> kKindNames = {
     "whose names are kept,",
     "smart tags (w:smartTag), whose text is kept,",
     "custom XML elements (w:customXml), whose content is kept,",
+    "fallbacks of drawings for readers without their kind (mc:Fallback) that are no drawing or "
+    "picture, such as the text that stands for an extended chart, whose drawings are kept,",
 };
 
 struct LeftOutContent final : Extra {

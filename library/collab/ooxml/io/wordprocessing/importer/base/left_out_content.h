@@ -24,6 +24,7 @@ enum class LeftOutKind : uint8_t {
   kEmbeddedFont,      // w:embedRegular and the like: the font's file; its name is kept.
   kSmartTag,          // w:smartTag, with its properties; its runs are kept.
   kCustomXml,         // w:customXml around runs, paragraphs, cells or rows; its content is kept.
+  kDrawingFallback,  // mc:Fallback of a drawing that is no drawing or picture; the drawing is kept.
 };
 
 // Where the element being read lies in its part, as the warnings name it: "in paragraph 3 of

@@ -65,7 +65,9 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
     const std::optional<Attribute> attribute =
         element::handler::FindNamedAttribute(node, rule->attribute);
     if (!attribute) {
-      if (rule->kind == MappingRuleKind::kOneOf) return false;
+      if (rule->kind == MappingRuleKind::kOneOf || rule->kind == MappingRuleKind::kLongHexValue) {
+        return false;
+      }
       continue;
     }
     // The attribute's texts are views into the node, which the changes below replace.
@@ -76,7 +78,7 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
         node.attributes.Set(name, element::handler::ConvertOnOff(text) ? "true" : "false");
         break;
       case MappingRuleKind::kStrictOnOff:
-        node.attributes.Set(name, text == "1" || text == "true" ? "true" : "false");
+        node.attributes.Set(name, element::handler::ConvertStrictOnOff(text) ? "true" : "false");
         break;
       case MappingRuleKind::kJustification:
         if (text == "start") node.attributes.Set(name, "left");
@@ -100,8 +102,11 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
         }
         break;
       case MappingRuleKind::kLongHex:
+      case MappingRuleKind::kLongHexValue:
         if (const std::optional<std::string> padded = element::handler::ConvertLongHex(text)) {
           node.attributes.Set(name, *padded);
+        } else if (rule->kind == MappingRuleKind::kLongHexValue) {
+          return false;
         } else {
           node.attributes.Erase(name);
         }

@@ -1,7 +1,7 @@
 // The reading rules of the elements that the word import maps whole through the schema texts: the
 // mapping reads every value as the schema types say, leniently, and keeps the last of repeated
-// elements, where the word import keeps the first, matches on/off values exactly, converts some
-// values its own way and refuses a few. The rules rewrite the element's tree before it is mapped,
+// elements whole, where the word import keeps the first, converts some values its own way and
+// refuses a few. The rules rewrite the element's tree before it is mapped,
 // so that the mapping reads what the word import's own handlers would have made of it.
 //
 // A refused value costs the value, or the element that it is the meaning of, and never the part:
@@ -43,15 +43,17 @@ enum class MappingRuleKind : uint8_t {
   kSignedTwipsMeasure,
   // Eight hexadecimal digits, a shorter text padded in front; any other text is left out.
   kLongHex,
+  // The same, for the value that the element is: the element is left out without one.
+  kLongHexValue,
   // The element is left out unless the attribute is one of `values`.
   kOneOf,
 };
 
 // One rule: the element it applies to, by its local name in the WordprocessingML namespace and,
 // when `parent` is not empty, by that of its parent. A rule of an attribute leaves an element
-// without the attribute as it is, but for kOneOf. The rules that keep the first of
-// siblings look at the children of every element of the name `parent`, or of every element where it
-// is empty.
+// without the attribute as it is, but for kOneOf and kLongHexValue. The rules that keep the first
+// of siblings look at the children of every element of the name `parent`, or of every element where
+// it is empty.
 struct MappingRule {
   std::string_view parent;
   std::string_view element;

@@ -21,6 +21,7 @@
 #include "collab/ooxml/io/wordprocessing/importer/handler/story/comment_threads.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/story/sub_story_handler.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/table/table_handlers.h"
+#include "collab/ooxml/rio/types/str_helpers.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::importer::doc {
@@ -324,6 +325,22 @@ constexpr std::string_view kPageKinds[] = {"even", "default", "first"};
 constexpr std::string_view kFormFieldData[] = {
     "name",      "label",    "tabIndex",   "enabled",  "calcOnExit", "entryMacro",
     "exitMacro", "helpText", "statusText", "checkBox", "ddList",     "textInput"};
+// The literals of ST_NumberFormat, of every value but the one that stands for none.
+std::span<const std::string_view> NumberFormats() {
+  static const std::vector<std::string_view> kFormats = [] {
+    const google::protobuf::EnumDescriptor& type = *model::STNumberFormat_descriptor();
+    const rio::EnumLiterals& literals = rio::EnumLiterals::Of(type);
+    std::vector<std::string_view> formats;
+    for (int i = 0; i < type.value_count(); ++i) {
+      const int number = type.value(i)->number();
+      const std::string* literal = literals.LiteralOf(number);
+      if (number != 0 && literal) formats.emplace_back(*literal);
+    }
+    return formats;
+  }();
+  return kFormats;
+}
+
 // The children of a section whose attributes are measures, and those attributes.
 struct Measures {
   std::string_view parent;
@@ -343,12 +360,18 @@ const MappingRule kMappingRules[] = {
      .kind = kFirstByKey,
      .attribute = attr::W("abstractNumId")},
     {.parent = "numbering", .element = "num", .kind = kFirstByKey, .attribute = attr::W("numId")},
+    // Styles: of two styles of one id, the first counts whole, as of two fonts of one name.
+    {.parent = "styles", .element = "style", .kind = kFirstByKey, .attribute = attr::W("styleId")},
     // w15:restartNumberingAfterBreak of w:abstractNum is kept, although no rule of ours reads
     // it: the export writes it back, and without it a list that Word restarts after a section
     // break would run on. A template code is eight hexadecimal digits, padded in front; one that
     // is no code costs the code, where failing the part, as a strict reading does, would lose the
     // document's numbering whole.
     {.element = "lvl", .kind = kLongHex, .attribute = attr::W("tplc")},
+    // So are a definition's own code and its template's, which are left out without one: the
+    // schema does not let them be written without it.
+    {.parent = "abstractNum", .element = "nsid", .kind = kLongHexValue},
+    {.parent = "abstractNum", .element = "tmpl", .kind = kLongHexValue},
     {.element = "lvl", .kind = kOnOff, .attribute = attr::W("tentative")},
     {.element = "lvlText", .kind = kOnOff, .attribute = attr::W("null")},
     {.element = "legacy", .kind = kOnOff, .attribute = attr::W("legacy")},
@@ -402,6 +425,9 @@ constexpr Measures kSectionMeasures[] = {
 
 std::vector<MappingRule> DocumentMappingRules() {
   std::vector<MappingRule> rules(std::begin(kMappingRules), std::end(kMappingRules));
+  // A number format of a level or of notes that names no format is left out: the schema does not
+  // let it be written without one, and the level or the notes keep their default format.
+  rules.push_back({.element = "numFmt", .kind = kOneOf, .values = NumberFormats()});
   rules.insert(rules.end(), TableMappingRules().begin(), TableMappingRules().end());
   for (const auto [parent, note] :
        {std::pair("footnotePr", "footnote"), {"endnotePr", "endnote"}}) {

@@ -285,8 +285,21 @@ void CTSymHandler::Submit() {
 ErrorRef CTSectPrHandler::OnProcessStart(const PartContextPtr& context, Extractor& extractor,
                                          const StartEvent& event) {
   RETURN_IF_ERROR(CommHandler::OnProcessStart(context, extractor, event));
+  context_ = context;
   if (context) MutateHeaderFooterRefIds(*context, message());
   return {};
+}
+
+void CTSectPrHandler::Submit() {
+  const std::vector<committer::Scope>& scopes = committer().GetRecorder().scopes;
+  if (context_ && !scopes.empty() && scopes.back().name != kSectionScope && InSection(scopes)) {
+    if (const auto sections =
+            context_->FindExtra<BodySectprManager>(ExtraType::kBodySectprManager)) {
+      sections->Receive(name(), TakeMessage());
+      return;
+    }
+  }
+  CommHandler::Submit();
 }
 
 ErrorRef CTMarkupRangeHandler::OnProcessStart(const PartContextPtr& context, Extractor&,

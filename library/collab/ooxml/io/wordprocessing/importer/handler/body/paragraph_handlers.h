@@ -169,7 +169,9 @@ class CTSymHandler final : public WordBaseHandler {
   std::string font_;
 };
 
-// A w:sectPr, its header and footer references named by package-wide ids.
+// A w:sectPr, its header and footer references named by package-wide ids. One inside block-level
+// content controls that stand in the body, where the body's own belongs (a file can put it there),
+// holds the properties of the body's last section, unless the body has its own after it.
 class CTSectPrHandler : public CommHandler<model::CTSectPr> {
  public:
   explicit CTSectPrHandler(const HandlerArgs& args) : CommHandler(args) {}
@@ -177,10 +179,17 @@ class CTSectPrHandler : public CommHandler<model::CTSectPr> {
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
                           const StartEvent& event) override;
+  void Submit() override;
+
+ private:
+  PartContextPtr context_;
 };
 
 // A w:sectPr read ahead of the body, for the main story sent in slices: submitted under
-// "skeletonSectScope".
+// "skeletonSectScope". It is mapped whole, revision ids and the tracked change of the properties
+// (w:sectPrChange) among them, as the body's own reading maps it: the sections of a sliced story
+// are those that a story sent whole would have, and a tracked change of a section is not lost for
+// being sliced.
 class CTSkeletonSectPrHandler final : public CTSectPrHandler {
  public:
   explicit CTSkeletonSectPrHandler(const HandlerArgs& args) : CTSectPrHandler(args) {}

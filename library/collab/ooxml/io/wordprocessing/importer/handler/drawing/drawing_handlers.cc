@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/wordprocessing/importer/handler/drawing/drawing_handlers.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +143,20 @@ ErrorRef AlternateContentHandler::OnProcessStart(const PartContextPtr& context,
   const TreeNodePtr block = extractor.ExtractSub({});
   const TreeNodePtr chosen = HandleMarkupCompatibility(block, kPrefixes);
   if (!chosen || chosen == block || !factory().processor) return {};
+  // A drawing keeps a fallback that is one drawing or picture, which the model has a place for,
+  // and loses any other: the text that some producers give an extended chart, say.
+  if (chosen->local_name() == "drawing") {
+    const auto fallback = std::ranges::find_if(block->children, [](const TreeNodePtr& child) {
+      return child->local_name() == "Fallback";
+    });
+    if (fallback != block->children.end() && !(*fallback)->children.empty()) {
+      const std::vector<TreeNodePtr>& content = (*fallback)->children;
+      const std::string_view kind = content.front()->local_name();
+      if (content.size() != 1 || (kind != "drawing" && kind != "pict")) {
+        CountLeftOut(context, LeftOutKind::kDrawingFallback);
+      }
+    }
+  }
   factory().processor->part_context = context;
   // What the chosen element holds is imported as if it stood here, in the scope around the block:
   // a paragraph that ends a section finds the section's scope. A failure of the walk inside it is

@@ -151,7 +151,7 @@ bool SetField(Message& message, const FieldDescriptor& field, Conversion convers
       boolean = ConvertOnOff(text);
       break;
     case Conversion::kStrictOnOff:
-      boolean = text == "1" || text == "true";
+      boolean = ConvertStrictOnOff(text);
       break;
     case Conversion::kDecimalTwips:
       real = ConvertDecimalTwips(text, false);

@@ -154,6 +154,9 @@ void CompleteLook(Message& record, const TreeNode&) {
   }
 }
 
+// w:val, the twelve flags as one string of digits, is kept beside them: Word 2007 writes it alone,
+// and without it the paragraphs, rows and cells of its files would lose which parts of their
+// table's style they take.
 constexpr AttributeRule kCnf[] = {
     {kVal, "val"},
     {W("firstRow"), "first_row", Conversion::kStrictOnOff},
