@@ -14,6 +14,8 @@ PICTURE_BYTES = bytes.fromhex(
 )
 
 CONTENT_TYPE = "application/vnd.openxmlformats-officedocument.wordprocessingml"
+W14 = "http://schemas.microsoft.com/office/word/2010/wordml"
+W15 = "http://schemas.microsoft.com/office/word/2012/wordml"
 
 
 def content_types(parts):
@@ -188,6 +190,41 @@ def relationships_xml(rows):
            + (' TargetMode="External"/>' if external else "/>")
            for i, t, k, *external in rows]
         + ["</Relationships>"])
+
+
+def comments(rid, *rows):
+    """A comments part of (w:id, author, w14:paraId, text) rows, one paragraph each."""
+    return Part("comments.xml", "comments+xml", "comments", rid,
+                f'<w:comments xmlns:w="{MAIN}" xmlns:w14="{W14}">' + "".join(
+                    f'<w:comment w:id="{number}" w:author="{author}"><w:p w14:paraId="{paragraph}">'
+                    f"<w:r><w:t>{text}</w:t></w:r></w:p></w:comment>"
+                    for number, author, paragraph, text in rows) + "</w:comments>")
+
+
+def comments_extended(rid, *rows):
+    """A commentsExtended part of (w15:paraId, w15:paraIdParent or None) rows, none of them done."""
+    entries = "".join(
+        f'<w15:commentEx w15:paraId="{paragraph}"'
+        + (f' w15:paraIdParent="{parent}"' if parent else "") + ' w15:done="0"/>'
+        for paragraph, parent in rows)
+    return Part("commentsExtended.xml", "commentsExtended+xml",
+                "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", rid,
+                f'<w15:commentsEx xmlns:w15="{W15}">{entries}</w15:commentsEx>')
+
+
+def commented_texts(document):
+    """The text that each comment range of `document`, an element tree, covers, by comment id."""
+    tag = "{" + MAIN + "}"
+    open_ranges, covered = set(), {}
+    for element in document.iter():
+        if element.tag == tag + "commentRangeStart":
+            open_ranges.add(element.get(tag + "id"))
+        elif element.tag == tag + "commentRangeEnd":
+            open_ranges.discard(element.get(tag + "id"))
+        elif element.tag == tag + "t":
+            for open_id in open_ranges:
+                covered[open_id] = covered.get(open_id, "") + element.text
+    return covered
 
 
 def header(rid, *texts, body="", media=()):

@@ -40,20 +40,6 @@ def written_comments(archive, w14):
                last.get("{" + w14 + "}paraId"))
 
 
-def commented_texts(document):
-    """The text that each comment range of `document` covers, by the comment's id."""
-    open_ranges, covered = set(), {}
-    for element in document.iter():
-        if element.tag == W + "commentRangeStart":
-            open_ranges.add(element.get(W + "id"))
-        elif element.tag == W + "commentRangeEnd":
-            open_ranges.discard(element.get(W + "id"))
-        elif element.tag == W + "t":
-            for open_id in open_ranges:
-                covered[open_id] = covered.get(open_id, "") + element.text
-    return covered
-
-
 class RoundTripTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -695,7 +681,7 @@ class RoundTripTest(unittest.TestCase):
                 for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
                     self.assertEqual(sorted(e.get(W + "id") for e in document.iter(W + tag)),
                                      sorted(ids.values()), tag)
-                covered = commented_texts(document)
+                covered = docx.commented_texts(document)
                 self.assertEqual({text: covered[ids[text]] for text in texts},
                                  {"parent": "text", "reply": "text", "other": "more",
                                   "answer": "text"})
@@ -817,7 +803,7 @@ class RoundTripTest(unittest.TestCase):
                         archive.read("word/comments.xml")).iter(W + "comment")}
                     self.assertEqual(len(set(ids.values())), 2, ids)
                     document = ElementTree.fromstring(archive.read("word/document.xml"))
-                    texts = commented_texts(document)
+                    texts = docx.commented_texts(document)
                     self.assertEqual({author: texts.get(i) for author, i in ids.items()}, covered)
                     self.assertEqual(sorted(e.get(W + "id") for e in
                                             document.iter(W + "commentReference")),

@@ -170,21 +170,10 @@ class WordFidelityTest(unittest.TestCase):
                                  part_text(output, "word/document.xml"))
 
     def test_a_reply_keeps_its_parent_when_two_comments_share_an_id(self):
-        comments = docx.Part(
-            "comments.xml", "comments+xml", "comments", "rId3",
-            f'<w:comments xmlns:w="{docx.MAIN}" xmlns:w14="{W14}">' + "".join(
-                f'<w:comment w:id="{number}" w:author="{author}"><w:p w14:paraId="{paragraph}">'
-                f"<w:r><w:t>{text}</w:t></w:r></w:p></w:comment>"
-                for number, author, paragraph, text in (
-                    ("0", "A", "0000000A", "first"), ("0", "B", "0000000B", "second"),
-                    ("1", "C", "0000000C", "reply"))) + "</w:comments>")
-        extended = docx.Part(
-            "commentsExtended.xml", "commentsExtended+xml",
-            "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "rId4",
-            f'<w15:commentsEx xmlns:w15="{W15}"><w15:commentEx w15:paraId="0000000A" '
-            'w15:done="0"/><w15:commentEx w15:paraId="0000000B" w15:done="0"/>'
-            '<w15:commentEx w15:paraId="0000000C" w15:paraIdParent="0000000B" w15:done="0"/>'
-            "</w15:commentsEx>")
+        comments = docx.comments("rId3", ("0", "A", "0000000A", "first"),
+                                 ("0", "B", "0000000B", "second"), ("1", "C", "0000000C", "reply"))
+        extended = docx.comments_extended("rId4", ("0000000A", None), ("0000000B", None),
+                                          ("0000000C", "0000000B"))
         # The two comments of id 0 lie on points of the text: they have references and no
         # ranges. The reply has a range.
         reference = '<w:r><w:t>{1}</w:t></w:r><w:r><w:commentReference w:id="{0}"/></w:r>'.format

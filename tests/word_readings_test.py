@@ -252,22 +252,10 @@ class WordReadingsTest(unittest.TestCase):
     def test_comments_that_share_an_id_keep_their_ranges(self):
         # Two comments of id 0, each over its own text, and a reply to the second, which makes the
         # import read the comments ahead; and the same without the reply's extended part.
-        w14 = "http://schemas.microsoft.com/office/word/2010/wordml"
-        w15 = "http://schemas.microsoft.com/office/word/2012/wordml"
-        comments = docx.Part(
-            "comments.xml", "comments+xml", "comments", "rId25",
-            f'<w:comments {NAMESPACES} xmlns:w14="{w14}">' + "".join(
-                f'<w:comment w:id="{number}" w:author="{author}"><w:p w14:paraId="{paragraph}">'
-                f"<w:r><w:t>{note}</w:t></w:r></w:p></w:comment>"
-                for number, author, paragraph, note in (
-                    ("0", "A", "0000000A", "on first"), ("0", "B", "0000000B", "on second"),
-                    ("1", "C", "0000000C", "reply"))) + "</w:comments>")
-        extended = docx.Part(
-            "commentsExtended.xml", "commentsExtended+xml",
-            "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "rId26",
-            f'<w15:commentsEx xmlns:w15="{w15}"><w15:commentEx w15:paraId="0000000A"/>'
-            '<w15:commentEx w15:paraId="0000000B"/>'
-            '<w15:commentEx w15:paraId="0000000C" w15:paraIdParent="0000000B"/></w15:commentsEx>')
+        comments = docx.comments("rId25", ("0", "A", "0000000A", "on first"),
+                                 ("0", "B", "0000000B", "on second"), ("1", "C", "0000000C", "reply"))
+        extended = docx.comments_extended("rId26", ("0000000A", None), ("0000000B", None),
+                                          ("0000000C", "0000000B"))
         body = "".join(
             f'<w:p><w:r><w:t>before </w:t></w:r><w:commentRangeStart w:id="{number}"/><w:r><w:t>'
             f'{text}</w:t></w:r><w:commentRangeEnd w:id="{number}"/><w:r><w:commentReference '
@@ -278,20 +266,11 @@ class WordReadingsTest(unittest.TestCase):
                 with self.subTest(output=output.name, extended=len(parts) > 1):
                     notes = {c.get(W + "id"): "".join(t.text for t in c.iter(W + "t"))
                              for c in read(output, "word/comments.xml").iter(W + "comment")}
-                    covered = {}
-                    for paragraph in read(output, "word/document.xml").iter(W + "p"):
-                        inside = set()
-                        for element in paragraph:
-                            if element.tag == W + "commentRangeStart":
-                                inside.add(element.get(W + "id"))
-                            elif element.tag == W + "commentRangeEnd":
-                                inside.discard(element.get(W + "id"))
-                            elif element.tag == W + "r":
-                                for comment in inside:
-                                    covered[notes[comment]] = covered.get(notes[comment], "") + (
-                                        "".join(t.text for t in element.iter(W + "t")))
+                    covered = {notes[comment]: text for comment, text in
+                               docx.commented_texts(read(output, "word/document.xml")).items()}
                     self.assertEqual(covered["on first"], "first")
                     self.assertEqual(covered["on second"], "second")
+
 
 if __name__ == "__main__":
     unittest.main()
