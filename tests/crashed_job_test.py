@@ -3,6 +3,7 @@ what it made, its work folders and its copies in tmp_path, as a stop does."""
 
 import os
 import pathlib
+import resource
 import signal
 import subprocess
 import tempfile
@@ -50,6 +51,63 @@ class CrashedJobTest(unittest.TestCase):
                  if sig == signal.SIGXCPU else f"the program crashed on signal {int(sig)}")
         self.assertIn(f"Error:[{words}", answer["retMsg"])
         return answer
+
+    def streamed(self, flags, folder, env=None, file_size_limit=None):
+        """Runs the streamed job of `flags` with the system's temporary folder in `folder`; returns
+        its frames, checked to end with one failure frame, chunk 0 of 0, whose message ends with the
+        timing line."""
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+        job = subprocess.run(
+            [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+            capture_output=True, timeout=60, env={**os.environ, "TMPDIR": str(folder), **(env or {})},
+            preexec_fn=limit if file_size_limit is not None else None)
+        self.assertEqual(job.returncode, 0, job.stderr)
+        bodies, outside = program.frames(job.stdout)
+        self.assertEqual(outside, b"")
+        frames = [program.answer(body) for body in bodies]
+        self.assertTrue(frames, job.stderr)
+        last = frames[-1]
+        self.assertEqual([f for f in frames if f["retCode"] != 0], [last], frames)
+        self.assertEqual((last["chunkIndex"], last["chunkTotal"]), (0, 0), last)
+        self.assertTrue(last["retMsg"].endswith("@TimePointEnd"), last)
+        return frames
+
+    def test_a_streamed_import_answers_a_fault_and_a_file_size_limit_in_its_last_frame(self):
+        preload = program.BINARY_DIR.resolve() / "bin" / "crash_on_rename.so"
+        for kind, sig in ((kind, sig) for kind in KINDS[1:] for sig in FAULTS):
+            with self.subTest(kind=kind.extension, signal=sig.name), \
+                    tempfile.TemporaryDirectory() as folder:
+                work = pathlib.Path(folder)
+                source = kind.write(work / f"pic.{kind.extension}")
+                flags = {"doc_type": kind.doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                         "async_switch": 1, "src_path": source, "dst_path": work / "result",
+                         "tmp_path": work / "made" / "tmp", **URLS}
+                last = self.streamed(flags, work, env={
+                    "LD_PRELOAD": str(preload), "CRASH_ON_RENAME_SUFFIX": ".png",
+                    "CRASH_ON_RENAME_AFTER": "0", "CRASH_ON_RENAME_SIGNAL": str(int(sig)),
+                    "ASAN_OPTIONS": ":".join(filter(None, (
+                        os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})[-1]
+                self.assertIn(last["retCode"], CRASHES, last)
+                self.assertIn(f"catch signal: {int(sig)}\n#0:", last["retMsg"])
+                words = ("the job used up the CPU time that a limit gives it (signal 24)"
+                         if sig == signal.SIGXCPU else f"the program crashed on signal {int(sig)}")
+                self.assertIn(words, last["retMsg"])
+                self.assertEqual(files_below(work), [source.name])
+        # A picture larger than a file may grow fails its copy, as in the whole import.
+        for kind in KINDS[1:2]:
+            with self.subTest(kind=kind.extension, limit="file size"), \
+                    tempfile.TemporaryDirectory() as folder:
+                work = pathlib.Path(folder)
+                source = kind.write(work / f"pic.{kind.extension}",
+                                    docx.PICTURE_BYTES + bytes(200_000))
+                flags = {"doc_type": kind.doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                         "async_switch": 1, "src_path": source, "dst_path": work / "result",
+                         "tmp_path": work / "made" / "tmp", **URLS}
+                last = self.streamed(flags, work, file_size_limit=100_000)[-1]
+                self.assertEqual(last["retCode"], 1070, last)
+                self.assertIn("File too large", last["retMsg"])
+                self.assertEqual(files_below(work), [source.name])
 
     def test_a_crashed_import_removes_the_folders_and_copies_it_made(self):
         for earlier in (False, True):

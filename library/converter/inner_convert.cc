@@ -157,11 +157,10 @@ void ImportExportGlobalConfig(OutWay way) {
   // types, on import as on export.
   ooxml::observe::RegisterTypeObservers();
   SetLogEnabledLevel(LogLevel::kWarning);
-  if (way == OutWay::kCommandLine) {
-    SetAnswered(false);
-    CatchSignal();
-    RedirectRdbuf();
-  }
+  // A fault and a file-size limit end a job of either way as its answer says (CatchSignal).
+  SetAnswered(false);
+  CatchSignal();
+  if (way == OutWay::kCommandLine) RedirectRdbuf();
 }
 
 std::shared_ptr<pb::ImpExpResponse> ImportExport(const std::shared_ptr<DocContext>& ctx,
@@ -187,6 +186,7 @@ std::shared_ptr<pb::ImpExpResponse> ImportExport(const std::shared_ptr<DocContex
   // The handler has given the answer.
   if (asynchronous && way == OutWay::kStreamed && handler != nullptr) {
     ResetRdBuf();
+    SetAnswered(true);
     return nullptr;
   }
   // Both end the capture, so in the streamed way nothing of the job reaches standard output.

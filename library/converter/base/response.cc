@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
@@ -201,6 +202,59 @@ std::string_view Decimal(uint64_t number, char (&digits)[20]) {
   return {digits + start, sizeof(digits) - start};
 }
 
+// Puts `text` into `out` (anything with Put(char) and Put(std::string_view)), every byte that is
+// not part of a well-formed character replaced by U+FFFD, as MakeValidUtf8 does; with `escape`, as
+// the characters of a JSON string.
+template <typename Out>
+void PutText(Out& out, std::string_view text, bool escape) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = lexconv::WellFormedUtf8Length(text.substr(i));
+    if (length == 0) {
+      out.Put("\xEF\xBF\xBD");
+      ++i;
+      continue;
+    }
+    if (length > 1 || !escape) {
+      out.Put(text.substr(i, length));
+      i += length;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(text[i++]);
+    switch (byte) {
+      case '"':
+        out.Put("\\\"");
+        break;
+      case '\\':
+        out.Put("\\\\");
+        break;
+      case '\n':
+        out.Put("\\n");
+        break;
+      case '\r':
+        out.Put("\\r");
+        break;
+      case '\t':
+        out.Put("\\t");
+        break;
+      case '\b':
+        out.Put("\\b");
+        break;
+      case '\f':
+        out.Put("\\f");
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          constexpr char kHex[] = "0123456789abcdef";
+          out.Put("\\u00");
+          out.Put(kHex[byte >> 4]);
+          out.Put(kHex[byte & 0xF]);
+        } else {
+          out.Put(static_cast<char>(byte));
+        }
+    }
+  }
+}
+
 // Collects bytes and writes them to standard output when full and at the end.
 class CrashWriter {
  public:
@@ -211,56 +265,8 @@ class CrashWriter {
   void Put(std::string_view text) {
     for (const char byte : text) Put(byte);
   }
-  // `text` as the characters of a JSON string, every byte that is not part of a well-formed
-  // character replaced by U+FFFD, as MakeValidUtf8 does.
-  void PutEscaped(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-      const size_t length = lexconv::WellFormedUtf8Length(text.substr(i));
-      if (length == 0) {
-        Put("\xEF\xBF\xBD");
-        ++i;
-        continue;
-      }
-      if (length > 1) {
-        Put(text.substr(i, length));
-        i += length;
-        continue;
-      }
-      const auto byte = static_cast<unsigned char>(text[i++]);
-      switch (byte) {
-        case '"':
-          Put("\\\"");
-          break;
-        case '\\':
-          Put("\\\\");
-          break;
-        case '\n':
-          Put("\\n");
-          break;
-        case '\r':
-          Put("\\r");
-          break;
-        case '\t':
-          Put("\\t");
-          break;
-        case '\b':
-          Put("\\b");
-          break;
-        case '\f':
-          Put("\\f");
-          break;
-        default:
-          if (byte < 0x20 || byte == 0x7F) {
-            constexpr char kHex[] = "0123456789abcdef";
-            Put("\\u00");
-            Put(kHex[byte >> 4]);
-            Put(kHex[byte & 0xF]);
-          } else {
-            Put(static_cast<char>(byte));
-          }
-      }
-    }
-  }
+  // `text` as the characters of a JSON string.
+  void PutEscaped(std::string_view text) { PutText(*this, text, /*escape=*/true); }
   void Flush() {
     wrote_ = wrote_ || size_ > 0;
     for (size_t done = 0; done < size_;) {
@@ -320,20 +326,159 @@ constexpr std::string_view kCrashWhere = "; the lines above show where";
 constexpr std::string_view kCheckFailed =
     "a check of the program failed; the lines above say which";
 
+// Set by AnswerStopSignals.
+std::atomic<bool> stops_the_job{false};
+StopAnswer stop_answer;
+
+// Held while a frame is written, so that the stop's frame never comes inside another; the writer's
+// thread, so that a crash of that thread does not wait for itself.
+std::mutex frame_mutex;
+std::atomic<long> frame_writer{0};
+
+// A fixed buffer for text that an answer made in a signal handler builds before it writes it;
+// what passes its end is dropped.
+template <size_t kCapacity>
+class CrashBuffer {
+ public:
+  void Put(char byte) {
+    if (size_ < kCapacity) bytes_[size_++] = byte;
+  }
+  void Put(std::string_view text) {
+    for (const char byte : text) Put(byte);
+  }
+  void Clear() { size_ = 0; }
+  std::string_view View() const { return {bytes_, size_}; }
+
+ private:
+  char bytes_[kCapacity];
+  size_t size_ = 0;
+};
+
+// The message of a failure frame made in a signal handler, its characters made whole, and the
+// frame's body.
+CrashBuffer<kResponseMessageLimit + 4096> frame_message;
+CrashBuffer<kResponseMessageLimit + 4096> frame_text;
+CrashBuffer<6 * (kResponseMessageLimit + 4096) + 256> frame_body;
+
+// The parts of the streamed way's failure frame (chunk 0 of 0, of the job's kind) that do not
+// change, made by AnswerStopSignals from the frame that Response writes, so that a stop or a crash
+// writes the same frame without the protobuf library: as JSON, the text before the code, between
+// the code and the message, and after the message; as bytes, the fields after the message.
+struct FailureFrameForm {
+  std::string before_code;
+  std::string before_message;
+  std::string after_message;
+};
+FailureFrameForm failure_frame;
+
+size_t VarintSize(uint64_t value) {
+  size_t size = 1;
+  for (; value >= 0x80; value >>= 7) ++size;
+  return size;
+}
+
+template <typename Out>
+void PutVarint(Out& out, uint64_t value) {
+  for (; value >= 0x80; value >>= 7) out.Put(static_cast<char>(value | 0x80));
+  out.Put(static_cast<char>(value));
+}
+
+// The timing line of the job, as a failure frame's message ends with it.
+template <typename Out>
+void PutTiming(Out& out) {
+  int64_t begin = 0;
+  const std::string& begun = stop_answer.time_point_begin;
+  std::from_chars(begun.data(), begun.data() + begun.size(), begin);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t elapsed =
+      begin == 0 ? 0 : int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000 - begin;
+  char digits[20];
+  out.Put("@TimePointBegin");
+  out.Put(begun);
+  out.Put("|");
+  out.Put(elapsed < 0 ? std::string_view("-") : std::string_view());
+  out.Put(Decimal(static_cast<uint64_t>(elapsed < 0 ? -elapsed : elapsed), digits));
+  out.Put("@TimePointEnd");
+}
+
+// Writes with `writer` the streamed way's failure frame of `code` whose message is `message`, as
+// Response writes it, once no other thread writes a frame (or after a second, lest a stuck writer
+// hold the answer); no frame follows it. Allocates nothing and takes no lock that it waits for, so
+// that a signal handler may call it.
+void WriteFailureFrame(int32_t code, std::string_view message, CrashWriter& writer) {
+  const long self = syscall(SYS_gettid);
+  if (frame_writer != self) {
+    for (int attempt = 0; attempt < 100 && !frame_mutex.try_lock(); ++attempt) {
+      const timespec moment{.tv_sec = 0, .tv_nsec = 10'000'000};
+      nanosleep(&moment, nullptr);
+    }
+  }
+  char digits[20];
+  frame_body.Clear();
+  if (stop_answer.out_type == OutType::kBytes) {
+    frame_text.Clear();
+    PutText(frame_text, message, /*escape=*/false);
+    const std::string_view text = frame_text.View();
+    const uint64_t code_size = 1 + VarintSize(static_cast<uint32_t>(code));
+    frame_body.Put('\x0A');
+    PutVarint(frame_body, code_size);
+    frame_body.Put('\x08');
+    PutVarint(frame_body, static_cast<uint32_t>(code));
+    const uint64_t message_size = text.empty() ? 0 : 1 + VarintSize(text.size()) + text.size();
+    frame_body.Put('\x12');
+    PutVarint(frame_body, message_size);
+    if (!text.empty()) {
+      frame_body.Put('\x0A');
+      PutVarint(frame_body, text.size());
+      frame_body.Put(text);
+    }
+  } else {
+    frame_body.Put(failure_frame.before_code);
+    frame_body.Put(Decimal(static_cast<uint32_t>(code), digits));
+    frame_body.Put(failure_frame.before_message);
+    PutText(frame_body, message, /*escape=*/true);
+  }
+  frame_body.Put(failure_frame.after_message);
+  const std::string_view body = frame_body.View();
+  const auto length = static_cast<int32_t>(body.size());
+  writer.Put(kFrameMarker);
+  writer.Put(std::string_view(reinterpret_cast<const char*>(&length), sizeof(length)));
+  writer.Put(body);
+  writer.Flush();
+}
+
+// Writes the answer of a job that ends in a signal handler: in the command-line way one line of
+// JSON of `code` whose message is `log`, "Error:[", `words` and "]", then what the job wrote to
+// standard error when `with_errors`; in the streamed way the failure frame of `code` whose message
+// is `log`, `words` and the timing line, as the message of every failure frame ends with it.
+void WriteEndAnswer(int32_t code, std::string_view log,
+                    std::initializer_list<std::string_view> words, bool with_errors,
+                    CrashWriter& writer) {
+  if (stop_answer.way == OutWay::kStreamed) {
+    frame_message.Clear();
+    frame_message.Put(log);
+    for (const std::string_view text : words) frame_message.Put(text);
+    PutTiming(frame_message);
+    WriteFailureFrame(code, frame_message.View(), writer);
+    return;
+  }
+  char digits[20];
+  writer.Put("{\"retCode\":");
+  writer.Put(Decimal(static_cast<uint32_t>(code), digits));
+  writer.Put(",\"retMsg\":\"");
+  writer.PutEscaped(log);
+  writer.Put("Error:[");
+  for (const std::string_view text : words) writer.PutEscaped(text);
+  writer.Put("]");
+  if (with_errors) writer.PutEscaped(CapturedView(GetImpExpGlobal().cerr_capture, std::cerr));
+  writer.Put("\"}\n");
+  writer.Flush();
+}
+
 // Answers with `code`, the message so far and then `words`, and ends the process.
 [[noreturn]] void AnswerCrash(int32_t code, std::initializer_list<std::string_view> words) {
-  ImpExpGlobal& global = GetImpExpGlobal();
-  crash_writer.Put("{\"retCode\":");
-  char digits[20];
-  crash_writer.Put(Decimal(static_cast<uint32_t>(code), digits));
-  crash_writer.Put(",\"retMsg\":\"");
-  crash_writer.PutEscaped(crash_message.Text());
-  crash_writer.Put("Error:[");
-  for (const std::string_view text : words) crash_writer.PutEscaped(text);
-  crash_writer.Put("]");
-  crash_writer.PutEscaped(CapturedView(global.cerr_capture, std::cerr));
-  crash_writer.Put("\"}\n");
-  crash_writer.Flush();
+  WriteEndAnswer(code, crash_message.Text(), words, /*with_errors=*/true, crash_writer);
   answered = true;
   RemoveFilesOnCrash();
   nio::TakeDownForCrash();
@@ -347,21 +492,15 @@ std::atomic<bool> answering_plainly{false};
 
 // Answers a crash whose answer faulted, as it does when the stack that the trace walks is broken:
 // with the message as far as it came and fixed words only, on a line of its own after what the
-// first answer wrote.
+// first answer wrote, or in a frame of its own.
 [[noreturn]] void AnswerCrashPlainly() {
   answering_plainly = true;
   CrashWriter plain;
-  if (crash_writer.Wrote()) plain.Put('\n');
+  if (crash_writer.Wrote() && stop_answer.way != OutWay::kStreamed) plain.Put('\n');
   char digits[20];
-  plain.Put("{\"retCode\":");
-  plain.Put(Decimal(static_cast<uint32_t>(answer_code), digits));
-  plain.Put(",\"retMsg\":\"");
-  plain.PutEscaped(crash_message.Text());
-  plain.Put("Error:[");
-  plain.Put(kCrashed);
-  plain.Put(Decimal(static_cast<unsigned>(answer_signal), digits));
-  plain.Put("]\"}\n");
-  plain.Flush();
+  WriteEndAnswer(answer_code, crash_message.Text(),
+                 {kCrashed, Decimal(static_cast<unsigned>(answer_signal), digits)},
+                 /*with_errors=*/false, plain);
   answered = true;
   RemoveFilesOnCrash();
   nio::TakeDownForCrash();
@@ -388,13 +527,6 @@ void BeginCrashAnswer(int sig) {
   }
   for (;;) pause();
 }
-
-// Set by AnswerStopSignals.
-std::atomic<bool> stops_the_job{false};
-StopAnswer stop_answer;
-
-// Held while a frame is written, so that the stop's frame never comes inside another.
-std::mutex frame_mutex;
 
 // The signals that stop the job, each of which would otherwise end it where it stands: a service's
 // time-out, an interrupt or a quit from the terminal, the hang-up of the session that started the
@@ -429,29 +561,10 @@ constexpr std::string_view kStopped = "the job was stopped by ";
 constexpr std::string_view kStoppedAfter =
     " before it ended; its work folders are removed and dst_path is as it was";
 
-// The stop's answer in the streamed way, written straight to standard output once no frame is
-// being written; no later frame follows it.
-void AnswerStopInFrame(int sig) {
-  frame_mutex.lock();
-  int64_t begin = 0;
-  const std::string& begun = stop_answer.time_point_begin;
-  std::from_chars(begun.data(), begun.data() + begun.size(), begin);
-  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-  pb::ChunkResponse chunk =
-      ChunkAnswer(pb::kJobStopped,
-                  Format("{}{} (signal {}){}@TimePointBegin{}|{}@TimePointEnd", kStopped,
-                         SignalName(sig), sig, kStoppedAfter, begun, begin == 0 ? 0 : now - begin),
-                  stop_answer.data_type, 0);
-  chunk.mutable_chunk_total()->set_value(0);
-  crash_writer.Put(FrameOf(chunk, stop_answer.out_type));
-  crash_writer.Flush();
-}
-
 // Answers a stop by `sig` unless the job or a crash answers already, and ends the process. It runs
 // on a thread of its own while the job's threads go on, so it reads nothing that they write: its
-// message is fixed words and the signal.
+// message is fixed words and the signal. In the streamed way its frame waits for the frame being
+// written.
 void AnswerStop(int sig) {
   const long self = syscall(SYS_gettid);
   long none = 0;
@@ -461,21 +574,14 @@ void AnswerStop(int sig) {
   nio::TakeDownForStop();
   RemoveFilesOnCrash();
   if (stop_answer.way == OutWay::kStreamed) {
-    AnswerStopInFrame(sig);
-  } else {
-    char digits[20];
-    crash_writer.Put("{\"retCode\":");
-    crash_writer.Put(Decimal(static_cast<uint32_t>(pb::kJobStopped), digits));
-    crash_writer.Put(",\"retMsg\":\"Error:[");
-    crash_writer.Put(kStopped);
-    crash_writer.Put(SignalName(sig));
-    crash_writer.Put(" (signal ");
-    crash_writer.Put(Decimal(static_cast<unsigned>(sig), digits));
-    crash_writer.Put(")");
-    crash_writer.Put(kStoppedAfter);
-    crash_writer.Put("]\"}\n");
-    crash_writer.Flush();
+    frame_mutex.lock();
+    frame_writer = self;
   }
+  char digits[20];
+  WriteEndAnswer(pb::kJobStopped, {},
+                 {kStopped, SignalName(sig), " (signal ",
+                  Decimal(static_cast<unsigned>(sig), digits), ")", kStoppedAfter},
+                 /*with_errors=*/false, crash_writer);
   answered = true;
   _exit(0);
 }
@@ -574,6 +680,7 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code) {
 void Response(const pb::ChunkResponse& chunk, OutType out_type) {
   const std::string frame = FrameOf(chunk, out_type);
   std::unique_lock lock(frame_mutex);
+  frame_writer = syscall(SYS_gettid);
   // While the job's own printing is captured, the frames alone reach the real standard output.
   ImpExpGlobal& global = GetImpExpGlobal();
   std::streambuf* out = std::cout.rdbuf();
@@ -584,6 +691,7 @@ void Response(const pb::ChunkResponse& chunk, OutType out_type) {
   const bool written = out->sputn(frame.data(), static_cast<std::streamsize>(frame.size())) ==
                            static_cast<std::streamsize>(frame.size()) &&
                        out->pubsync() == 0;
+  frame_writer = 0;
   // The reader has gone away. The SIGPIPE of the write is held on this thread; sent to the
   // process, it reaches the thread that stops the job, which takes down what the job made.
   if (!written && errno == EPIPE && stops_the_job) {
@@ -608,6 +716,30 @@ void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_to
       ChunkAnswer(error.code(), MakeValidUtf8(error->message), data_type, chunk_index);
   chunk.mutable_chunk_total()->set_value(static_cast<uint32_t>(chunk_total));
   Response(chunk, out_type);
+}
+
+// Makes the fixed parts of the failure frame from the frame that Response would write of a failure
+// of code 1031 whose message is "M".
+void PrepareFailureFrame() {
+  pb::ChunkResponse chunk =
+      ChunkAnswer(pb::kW2wExpError, "M", stop_answer.data_type, /*chunk_index=*/0);
+  chunk.mutable_chunk_total()->set_value(0);
+  if (stop_answer.out_type == OutType::kBytes) {
+    chunk.clear_ret_code();
+    chunk.clear_ret_msg();
+    ErrorOr<std::vector<char>> bytes = PbToBytes(chunk);
+    if (bytes.ok()) failure_frame.after_message.assign(bytes->begin(), bytes->end());
+    return;
+  }
+  ErrorOr<std::string> text = PbToJson(chunk, true, false);
+  if (!text.ok()) return;
+  const std::string_view body = *text;
+  const size_t code = body.find("1031");
+  const size_t message = body.find("\"M\"", code);
+  if (code == std::string_view::npos || message == std::string_view::npos) return;
+  failure_frame = {.before_code = std::string(body.substr(0, code)),
+                   .before_message = std::string(body.substr(code + 4, message + 1 - code - 4)),
+                   .after_message = std::string(body.substr(message + 2))};
 }
 
 // Makes what a crash answer needs: the answer's globals, the pipe of its frames, and the unwinder,
@@ -649,13 +781,7 @@ void HoldStopSignals() {
 void AnswerStopSignals(StopAnswer answer) {
   stop_answer = std::move(answer);
   PrepareCrashAnswer();
-  // The protobuf library sets up a message's description at its first use, which is not safe while
-  // another thread uses the library: the stop's frame is first built here, before the watcher runs.
-  if (stop_answer.way == OutWay::kStreamed) {
-    static_cast<void>(
-        FrameOf(ChunkAnswer(pb::kJobStopped, std::string(kStopped), stop_answer.data_type, 0),
-                stop_answer.out_type));
-  }
+  if (stop_answer.way == OutWay::kStreamed) PrepareFailureFrame();
   const sigset_t signals = StopSignals();
   // Every thread started later inherits the mask, so the signals reach only the watcher's sigwait.
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;

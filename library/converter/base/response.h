@@ -70,7 +70,9 @@ void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_to
 
 // A fault (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) and the end of a CPU time
 // limit (SIGXCPU) answer with one failure response, 1030 when the stack passes through an importer
-// and 1031 otherwise, and exit with status 0; a failed check first prints its report. The handler
+// and 1031 otherwise, and exit with status 0; a failed check first prints its report. In the
+// streamed way (AnswerStopSignals) the answer is the stream's last frame, a failure of chunk 0 of 0
+// whose message ends with the timing line, as a stopped job's is. The handler
 // runs on a stack of its own, so that a stack overflow is answered too. SIGXFSZ is ignored, so that
 // a write past a file-size limit fails as a write does, with EFBIG.
 void CatchSignal();

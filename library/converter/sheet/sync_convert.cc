@@ -123,6 +123,8 @@ void SheetSyncImportEventHandler::ResponseLastChunk(const std::string& payload, 
   info.mutable_is_end()->set_value(true);
   ErrorOr<std::string> info_text = PbToJson(info, true, false);
   ResponseOK(payload, {}, chunk_index_, info_text.ok() ? *info_text : std::string(), out_type);
+  // The reader has the whole workbook, with the copies that it names: they stay whatever comes.
+  SetAnswered(true);
 }
 
 }  // namespace brevane::docs::converter::sheet
