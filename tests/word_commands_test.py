@@ -262,8 +262,10 @@ class WordCommandsTest(unittest.TestCase):
             "from the paragraph before into the first cell": (3, 9, "the start mark of the table"),
             "the table's end mark alone": (22, 23, "the end mark of the table"),
             "from the last cell into the paragraph after": (18, 25, "the end mark of the table"),
-            "one cell mark": (10, 11, "the cell break at 10 but not the whole cell"),
-            "a cell and the row break behind it": (11, 15, "the row break at 14 but not the whole row"),
+            "one cell mark": (10, 11, "the cell break of the cell at [8, 11) but not the whole cell"),
+            "a cell and the row break behind it": (11, 15,
+                                                   "the row break of the row at [8, 15) but not the "
+                                                   "whole row"),
         }
         for name, (start, end, why) in refused.items():
             with self.subTest(name):
@@ -285,6 +287,129 @@ class WordCommandsTest(unittest.TestCase):
                 self.assertEqual(written.count("<w:tc>"), count)
                 self.assertEqual(re.findall(r"<w:t>(\w+)</w:t>", written),
                                  ["before"] + cells + ["after"])
+
+    def marks_model(self):
+        """A model of a paragraph holding a field, a content control, a commented text with its
+        reference and a footnote's, the end of a first section, a paragraph, a table of one cell and
+        a last paragraph; with where its marks lie in the text."""
+        comments = docx.Part("comments.xml", "comments+xml", "comments", "rId3",
+                             f'<w:comments xmlns:w="{docx.MAIN}"><w:comment w:id="7" w:author="A">'
+                             f'{docx.paragraphs("said")}</w:comment></w:comments>')
+        notes = docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
+                          f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:id="1">'
+                          f'{docx.paragraphs("noted")}</w:footnote></w:footnotes>')
+        run = "<w:r>{}</w:r>".format
+        field = "".join(run(part) for part in (
+            '<w:fldChar w:fldCharType="begin"/>', "<w:instrText> PAGE </w:instrText>",
+            '<w:fldChar w:fldCharType="separate"/>', "<w:t>1</w:t>",
+            '<w:fldChar w:fldCharType="end"/>'))
+        body = (f'<w:p>{run("<w:t>field</w:t>")}{field}</w:p>'
+                '<w:sdt><w:sdtPr/><w:sdtContent>' + docx.paragraphs("control") + "</w:sdtContent>"
+                '</w:sdt><w:p><w:commentRangeStart w:id="7"/>' + run("<w:t>commented</w:t>") +
+                '<w:commentRangeEnd w:id="7"/>' + run('<w:commentReference w:id="7"/>') +
+                run('<w:footnoteReference w:id="1"/>') + "</w:p>"
+                '<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>first</w:t></w:r></w:p>'
+                + docx.paragraphs("second") + '<w:tbl><w:tblGrid><w:gridCol w:w="3000"/>'
+                "</w:tblGrid><w:tr><w:tc>" + docx.paragraphs("cell") + "</w:tc></w:tr></w:tbl>"
+                + docx.paragraphs("last"))
+        source = docx.write(self.folder / "marks.docx", body, parts=[comments, notes])
+        model = self.folder / "marks.json"
+        self.assertEqual(job(IMPORT, src_path=source, dst_path=model, out_type=JSON)["retCode"], 0)
+        text = json.loads(model.read_text())["commands"][0]["mutations"][0]["s"]
+        sections = [i for i, unit in enumerate(text) if unit == "\x0f"]
+        at = {"begin": text.index("\x13"), "separator": text.index("\x14"),
+              "end": text.index("\x15"), "control": text.index("\x03"),
+              "control end": text.index("\x04"), "commented": text.index("commented"),
+              "reference": text.index("\x05"), "section": sections[0], "last section": sections[1],
+              "table": text.index("\x1a"), "cell": text.index("\x07"),
+              "last": text.index("last"), "story": text.index("\x1e"),
+              "comment": text.index("\x1csaid"), "note end": text.index("noted\r\x1d") + 6}
+        return model, at
+
+    def test_apply_refuses_a_deletion_that_takes_a_mark_without_what_it_belongs_to(self):
+        model, at = self.marks_model()
+        field = f"the field at [{at['begin']}, {at['end'] + 1})"
+        control = f"the content control at [{at['control']}, {at['control end'] + 1})"
+        last_section = (f"takes the section break at {at['last section']}, which ends the "
+                        "document's last section")
+        refused = {
+            "the last section's break": (at["last section"], at["last section"] + 1, last_section),
+            "the last paragraph and section break": (at["last"], at["last section"] + 1,
+                                                     last_section),
+            "a field's begin mark and code": (at["begin"], at["separator"],
+                                              f"cuts into a field: it takes the begin mark of {field}"
+                                              " but not the whole field; delete whole fields"),
+            "its separator, result and end mark": (at["separator"], at["end"] + 1,
+                                                   f"cuts into a field: it takes the separator of "
+                                                   f"{field}"),
+            "its end mark": (at["end"], at["end"] + 1,
+                             f"cuts into a field: it takes the end mark of {field}"),
+            "a content control's start mark": (at["control"], at["control"] + 1,
+                                               "cuts into a content control: it takes the start "
+                                               f"mark of {control}"),
+            "its end mark and the paragraph after": (at["control end"], at["control end"] + 5,
+                                                     "cuts into a content control: it takes the "
+                                                     f"end mark of {control}"),
+            "a comment's start mark": (at["comment"], at["comment"] + 1,
+                                       "cuts into a comment: it takes the start mark of the "
+                                       f"comment at [{at['comment']}, {at['comment'] + 7})"),
+            "a footnote's end mark": (at["note end"], at["note end"] + 1,
+                                      "cuts into a footnote: it takes the end mark of the footnote"),
+            "a story's break": (at["story"], at["story"] + 1,
+                                f"takes the story break at {at['story']}, which ends a story"),
+            "the paragraph mark before a table": (at["table"] - 1, at["table"],
+                                                  f"leaves the table at {at['table']} without the "
+                                                  "paragraph mark that it needs before it"),
+            "the paragraph mark before a section break": (
+                at["section"] - 1, at["section"],
+                f"leaves the section break at {at['section']} without the paragraph mark"),
+            "the end of the paragraph before a table": (
+                at["table"] - 3, at["table"],
+                f"leaves the table at {at['table']} without the paragraph mark"),
+            "the last paragraph mark of a cell": (at["cell"] - 1, at["cell"],
+                                                  f"leaves the cell break at {at['cell']} without"),
+        }
+        for name, (start, end, why) in refused.items():
+            with self.subTest(name):
+                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                self.assertEqual(response["retCode"], 1022, response)
+                self.assertIn(f"line 2 of {self.folder / 'revisions.txt'}: command 0 cannot be "
+                              f'executed: mutation 0 ("ds"): delete range [{start}, {end}) {why}',
+                              failure(response))
+                self.assertFalse(target.exists())
+
+    def test_apply_deletes_whole_structures_and_a_comment_with_its_marks(self):
+        model, at = self.marks_model()
+        texts = ["field", "1", "control", "commented", "first", "second", "cell", "last"]
+        kept = {
+            "a middle section break": (at["section"], at["section"] + 1, texts, 1, 3),
+            "a whole field": (at["begin"], at["end"] + 1, ["field"] + texts[2:], 2, 0),
+            "a whole content control": (at["control"], at["control end"] + 1,
+                                        texts[:2] + texts[3:], 2, 3),
+            "the paragraph before a table whole": (at["table"] - 7, at["table"],
+                                                   texts[:5] + texts[6:], 2, 3),
+        }
+        for name, (start, end, shown, sections, fields) in kept.items():
+            with self.subTest(name):
+                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                self.assertEqual(response["retCode"], 0, response)
+                with zipfile.ZipFile(target) as package:
+                    written = package.read("word/document.xml").decode()
+                self.assertEqual(re.findall(r"<w:t>(\w+)</w:t>", written), shown)
+                self.assertEqual(len(re.findall("<w:sectPr[ />]", written)), sections)
+                self.assertEqual(written.count("<w:fldChar "), fields)
+        # The comment's text and its reference go: so do its range marks, for a comment that the
+        # export no longer writes.
+        for name, start in {"the text and the reference": at["commented"],
+                            "the reference alone": at["reference"]}.items():
+            with self.subTest(name):
+                response, target = self.apply(model,
+                                              {"ty": "ds", "bi": start, "ei": at["reference"] + 1})
+                self.assertEqual(response["retCode"], 0, response)
+                with zipfile.ZipFile(target) as package:
+                    written = package.read("word/document.xml").decode()
+                for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
+                    self.assertNotIn(tag, written)
 
     def test_apply_says_where_an_insertion_lies_past_the_end(self):
         model = self.table_model()

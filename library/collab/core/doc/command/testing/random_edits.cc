@@ -24,10 +24,12 @@ struct Shadow {
     return !(text[index - 1] >= 0xD800 && text[index - 1] < 0xDC00);
   }
 
-  // Whether deleting [start, end) would take a mark of a table without the whole table, which
-  // the executor refuses. Whole rows and cells may go too, but no random span is asked to find
-  // them.
-  bool CutsATable(int64_t start, int64_t end) const {
+  // Whether deleting [start, end) would leave a structure without a mark that it needs, which the
+  // executor refuses: a mark of a table without the whole table, a mark of a field, a content
+  // control, a sub-story, a section or a story, or the paragraph mark that a table, a cell, a
+  // sub-story or a section needs before it. Whole rows, cells and the other structures may go
+  // too, but no random span is asked to find them.
+  bool CutsAStructure(int64_t start, int64_t end) const {
     int depth = 0;
     for (int64_t i = start; i < end; ++i) {
       switch (text[i]) {
@@ -41,11 +43,27 @@ struct Shadow {
         case PlaceHolder::kTableCellBreak:
           if (depth == 0) return true;
           break;
+        case PlaceHolder::kFieldBegin:
+        case PlaceHolder::kFieldSeparate:
+        case PlaceHolder::kFieldEnd:
+        case PlaceHolder::kSdtStart:
+        case PlaceHolder::kSdtEnd:
+        case PlaceHolder::kSubStoryBegin:
+        case PlaceHolder::kSubStoryEnd:
+        case PlaceHolder::kSectionBreak:
+        case PlaceHolder::kStoryBreak:
+          return true;
         default:
           break;
       }
     }
-    return depth != 0;
+    if (depth != 0) return true;
+    const char16_t behind = end < std::ssize(text) ? text[end] : u'\0';
+    const bool needs_paragraph =
+        behind == PlaceHolder::kTableStart || behind == PlaceHolder::kTableCellBreak ||
+        behind == PlaceHolder::kSubStoryEnd || behind == PlaceHolder::kSectionBreak;
+    return needs_paragraph && start < end && text[end - 1] == PlaceHolder::kParagraphReturn &&
+           (start == 0 || text[start - 1] != PlaceHolder::kParagraphReturn);
   }
 };
 
@@ -92,7 +110,7 @@ std::shared_ptr<DocCommand> RandomEditor::Next(const Document& document, int cou
       }
       case 2: {
         const auto [start, end] = span();
-        if (start == end || shadow.CutsATable(start, end)) continue;
+        if (start == end || shadow.CutsAStructure(start, end)) continue;
         shadow.text.erase(start, end - start);
         command->AddMutation<DeleteTextMutation>(start, end);
         break;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "collab/core/base/command/applier_for_importer.h"
 #include "collab/core/doc/document/document.h"
@@ -50,6 +52,10 @@ ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutat
 ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
 
 // text_appliers.cc
+// The ids of the comments that have references, all of them in [start, end): those whose range
+// marks a deletion of that text removes.
+std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int64_t start,
+                                                  int64_t end);
 ErrorRef CheckInsertText(const Document&, const DocMutation&, const DocPermission*, bool enforce);
 ErrorRef CheckDeleteText(const Document&, const DocMutation&, const DocPermission*, bool enforce);
 ErrorRef CheckInsertRange(const Document&, const DocMutation&, const DocPermission*, bool enforce);

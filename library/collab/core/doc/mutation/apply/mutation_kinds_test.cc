@@ -4,6 +4,7 @@
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -298,6 +299,57 @@ TEST(ReverseMutation, RebuildsTheRangesThatADeletionCuts) {
   EXPECT_EQ(described,
             "-5-15:5-10 +5-15:5-15 +12-18:12-18 -20-20:10-10 +20-20:20-20 -11-30:10-20 "
             "+11-30:11-30 -15-30:10-20 +15-30:15-30 ");
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::doc
+
+namespace brevane::docs::core::doc {
+namespace {
+
+// "ab" commented as 1 with references at 2 and 4, "cd" as 2 with one at 8; the reverse of each
+// deletion puts back the ranges that it removed.
+TEST(Appliers, ACommentLosingAllItsReferencesTakesItsRangesAlong) {
+  Document document;
+  std::ignore = document.InsertText(u"ab\x05x\x05 cd\x05.", 0);
+  const auto comment = [&](const char* id, int64_t start, int64_t end,
+                           std::initializer_list<int64_t> references) {
+    model::CTMarkupRange range;
+    range.mutable_id()->set_value(id);
+    document.SetCommentRangeProperty(start, end - start, range);
+    model::CTMarkup reference;
+    reference.mutable_id()->set_value(id);
+    for (const int64_t at : references)
+      std::ignore = document.SetCommentProperty(at + 1, reference);
+  };
+  comment("1", 0, 2, {2, 4});
+  comment("2", 6, 8, {8});
+  const auto ranges = [&] {
+    std::string described;
+    for (const auto& range : document.comment_ranges().FindAllRanges()) {
+      described += Format("{}:{}-{} ", range.value->id().value(), range.start, range.end);
+    }
+    return described;
+  };
+  const struct {
+    int64_t start, end;
+    std::string kept;
+  } cases[] = {
+      {2, 3, "1:0-2 2:5-7 "},  // One of two references.
+      {2, 5, "2:3-5 "},        // Both, and the text between them.
+      {8, 9, "1:0-2 "},        // The only one, outside the range.
+      {6, 9, "1:0-2 "},        // The text and the reference.
+  };
+  const std::string before = ranges();
+  for (const auto& [start, end, kept] : cases) {
+    SCOPED_TRACE(Format("[{}, {})", start, end));
+    const auto deletion = std::make_shared<DeleteTextMutation>(start, end);
+    const MutationList undo = ReverseMutation(deletion, document);
+    ASSERT_TRUE(GetMutationApplier(deletion->kind())(document, *deletion).ok());
+    EXPECT_EQ(ranges(), kept);
+    RollbackChanges(document, undo);
+    EXPECT_EQ(ranges(), before);
+  }
 }
 
 }  // namespace

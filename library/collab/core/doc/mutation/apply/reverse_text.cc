@@ -175,6 +175,19 @@ void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const 
   RevertDeletedRanges(document.revision_ranges(), start, end, takes_start, base_before, out);
   RevertDeletedRanges(document.quote_ranges(), start, end, takes_start, base_before, out);
   RevertDeletedRanges(document.permission_ranges(), start, end, takes_start, base_before, out);
+  // The range marks of the comments whose references all go, wherever they are. One that the
+  // lines above put back already is not inserted again.
+  for (const std::string& id : CommentsReferencedOnlyIn(document, start, end)) {
+    const Int64Range range = document.comment_ranges().FindRange(id);
+    if (!range.IsValid()) continue;
+    for (const auto& point : document.comment_ranges().FindExact(range.start).value().points) {
+      if (point.id() != id) continue;
+      auto restore = std::make_shared<InsertRangeMutation>(range.start, range.end, *point.value);
+      restore->set_base_len(base_before);
+      out.push_back(std::move(restore));
+      break;
+    }
+  }
   if (!takes_start) return;
   // Deleting text from 0 removes the empty ranges there too.
 #define BREVANE_ROW(kind, field, Message, accessor, list, ...) \

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
@@ -103,12 +105,36 @@ ErrorOr<ChangeDiffList> ApplyInsertText(Document& document, const DocMutation& m
   return document.InsertText(insert.text(), insert.index());
 }
 
+std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int64_t start,
+                                                  int64_t end) {
+  std::vector<std::string> ids;
+  for (auto reference = document.comments().FindUpper(start);
+       reference && reference.position() <= end; ++reference) {
+    const std::string& id = reference.value().id().value();
+    if (std::ranges::find(ids, id) != ids.end()) continue;
+    const auto inside = [&](const auto& other) {
+      return start < other.position() && other.position() <= end;
+    };
+    if (std::ranges::all_of(document.comments().FindAllById({id}), inside)) ids.push_back(id);
+  }
+  return ids;
+}
+
+// A comment whose references all go takes its range marks with it, which would otherwise mark text
+// for a comment that shows nowhere.
 ErrorOr<ChangeDiffList> ApplyDeleteText(Document& document, const DocMutation& mutation) {
   const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
   const int64_t start = deletion.start_index();
   const int64_t end = deletion.end_index();
   if (start >= end) return {};
-  return document.DeleteText(start, end - start);
+  const std::vector<std::string> unreferenced = CommentsReferencedOnlyIn(document, start, end);
+  ModifyResult changes = document.DeleteText(start, end - start);
+  for (const std::string& id : unreferenced) {
+    model::CTMarkupRange key;
+    key.mutable_id()->set_value(id);
+    static_cast<void>(document.DeleteRange(key));
+  }
+  return changes;
 }
 
 // Every range message that the mutation carries is set over its span.

@@ -1,8 +1,12 @@
 // The checks that a mutation fits the document before anything else looks at it.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/grapheme/character_breaker.h"
@@ -57,64 +61,192 @@ std::string IndexFault(const Document& document, int64_t index) {
 
 using PlaceHolder = core::PlaceHolder;
 
-// The table marks, row breaks and cell breaks in [start, end), by position.
-std::map<int64_t, char16_t> TableMarksIn(const Document& document, int64_t start, int64_t end) {
-  std::map<int64_t, char16_t> marks;
-  const auto collect = [&](const auto& list) {
-    for (auto entry = list.FindUpper(start); entry && entry.position() <= end; ++entry) {
-      marks.try_emplace(entry.position() - 1, document.CharAt(entry.position() - 1));
-    }
-  };
-  collect(document.tables());
-  collect(document.table_rows());
-  collect(document.table_cols());
-  return marks;
+// How refusals name the structures of one kind: with their article, and in the advice.
+struct Family {
+  std::string_view one;     // "a table"
+  std::string_view advice;  // "delete whole tables, rows or cells"
+};
+
+constexpr Family kTables{"a table", "delete whole tables, rows or cells"};
+constexpr Family kFields{"a field", "delete whole fields"};
+constexpr Family kControls{"a content control", "delete whole content controls"};
+
+// The families of the sub-stories, by model::STStoryType.
+constexpr std::array<Family, model::STStoryType_ARRAYSIZE> kSubstories = {{
+    {"", ""},
+    {"", ""},
+    {"a header", "delete whole headers"},
+    {"a footer", "delete whole footers"},
+    {"a footnote", "delete whole footnotes"},
+    {"an endnote", "delete whole endnotes"},
+    {"a comment", "delete whole comments"},
+    {"a text box", "delete whole text boxes"},
+}};
+
+// What a deletion may do with a mark of one kind.
+enum class Keep : uint8_t {
+  kWithStructure,  // It goes only with the whole structure that it opens, divides or closes.
+  kLastOfStory,    // The last of its story stays: the break that ends a document's last section.
+  kAlways,         // It stays: the break that ends a story.
+};
+
+// The structure that the mark at `at` belongs to, which a deletion that takes the mark must take
+// whole; invalid for a mark without a partner, as a damaged document has, which may go alone.
+using FindStructure = Int64Range (*)(const Document& document, int64_t at);
+
+template <typename List>
+Int64Range PairOf(const List& list, int64_t at) {
+  return list.FindExact(at + 1) ? list.FindPairHolding(at) : kInvalidInt64Range;
 }
 
-// Why deleting [start, end) would leave the marks of a table that it cuts into unbalanced; empty
-// when it takes whole tables, whole rows of one table or whole cells of one row, or cuts none.
-// A mark without a partner, as a damaged document has, may go. A deletion that leaves a row or a
-// table without cells is allowed: two concurrent edits that each delete one cell of a two-cell row
-// are each sound alone, and refusing the second would keep them from converging.
-std::string TableCut(const Document& document, int64_t start, int64_t end) {
-  const std::map<int64_t, char16_t> marks = TableMarksIn(document, start, end);
-  if (marks.empty()) return {};
-  int depth = 0;     // Of the tables that begin in the span.
-  int64_t row = -1;  // The first row break outside them, and the first cell break.
-  int64_t cell = -1;
-  for (const auto [at, unit] : marks) {
-    if (unit == PlaceHolder::kTableStart || unit == PlaceHolder::kTableEnd) {
-      const Int64Range table = document.tables().FindPairHolding(at);
-      if (!table.IsValid()) continue;
-      if (table.start < start || table.end > end) {
-        return Format("it takes the {} mark of the table at [{}, {}) but not the whole table",
-                      unit == PlaceHolder::kTableStart ? "start" : "end", table.start, table.end);
-      }
-      depth += unit == PlaceHolder::kTableStart ? 1 : -1;
-    } else if (depth == 0) {
-      int64_t& first = unit == PlaceHolder::kTableRowBreak ? row : cell;
-      if (first < 0) first = at;
+Int64Range TableOf(const Document& document, int64_t at) { return PairOf(document.tables(), at); }
+Int64Range FieldOf(const Document& document, int64_t at) { return PairOf(document.fields(), at); }
+Int64Range ControlOf(const Document& document, int64_t at) { return PairOf(document.sdts(), at); }
+Int64Range RowOf(const Document& document, int64_t at) {
+  return document.table_rows().FindExact(at + 1) ? document.FindRowRange(at) : kInvalidInt64Range;
+}
+Int64Range CellOf(const Document& document, int64_t at) {
+  return document.table_cols().FindExact(at + 1) ? document.FindCellRange(at) : kInvalidInt64Range;
+}
+Int64Range SubstoryOf(const Document& document, int64_t at) {
+  const Int64Range substory = document.FindSubstoryRangeByPos(at, model::STStoryType_PBDEFAULT);
+  return substory.start == at || substory.end == at + 1 ? substory : kInvalidInt64Range;
+}
+
+// What may stand just before a table: anything that ends a paragraph or a structure, or begins one.
+constexpr std::u16string_view kBeforeBlocks(u"\0\r\x03\x06\x07\x0f\x1a\x1b\x1c\x1e", 10);
+
+// One kind of mark that the text holds for its structure.
+struct MarkRule {
+  char16_t unit;
+  std::string_view mark;  // "start mark"
+  std::string_view part;  // What it belongs to: "row"; empty where that is its family's one.
+  const Family* family;   // Null for sub-stories, which are named by their story.
+  Keep keep;
+  FindStructure find;  // Of kWithStructure.
+  // The units that may stand just before it, where what the export writes before it has to end
+  // there; empty where anything may. A deletion that ends at it takes none of them from there
+  // unless it leaves another. U+0000 stands for the start of the text.
+  std::u16string_view after;
+  std::string_view called;  // How a refusal for that names it; empty: its mark of its part.
+};
+
+// Every mark that has a partner or that the export needs, whatever the document around it. The
+// outer structures come first.
+constexpr MarkRule kMarkRules[] = {
+    {PlaceHolder::kStoryBreak, "story break", "story", nullptr, Keep::kAlways, nullptr, u"", ""},
+    {PlaceHolder::kSectionBreak, "section break", "section", nullptr, Keep::kLastOfStory, nullptr,
+     u"\r", "section break"},
+    {PlaceHolder::kSubStoryBegin, "start mark", "", nullptr, Keep::kWithStructure, SubstoryOf, u"",
+     ""},
+    {PlaceHolder::kSubStoryEnd, "end mark", "", nullptr, Keep::kWithStructure, SubstoryOf, u"\r",
+     ""},
+    {PlaceHolder::kTableStart, "start mark", "table", &kTables, Keep::kWithStructure, TableOf,
+     kBeforeBlocks, "table"},
+    {PlaceHolder::kTableEnd, "end mark", "table", &kTables, Keep::kWithStructure, TableOf, u"", ""},
+    {PlaceHolder::kTableRowBreak, "row break", "row", &kTables, Keep::kWithStructure, RowOf, u"",
+     ""},
+    {PlaceHolder::kTableCellBreak, "cell break", "cell", &kTables, Keep::kWithStructure, CellOf,
+     u"\r\x1b", "cell break"},
+    {PlaceHolder::kSdtStart, "start mark", "content control", &kControls, Keep::kWithStructure,
+     ControlOf, u"", ""},
+    {PlaceHolder::kSdtEnd, "end mark", "content control", &kControls, Keep::kWithStructure,
+     ControlOf, u"", ""},
+    {PlaceHolder::kFieldBegin, "begin mark", "field", &kFields, Keep::kWithStructure, FieldOf, u"",
+     ""},
+    {PlaceHolder::kFieldSeparate, "separator", "field", &kFields, Keep::kWithStructure, FieldOf,
+     u"", ""},
+    {PlaceHolder::kFieldEnd, "end mark", "field", &kFields, Keep::kWithStructure, FieldOf, u"", ""},
+};
+
+// The rule of each code unit below 32, or null.
+const MarkRule* RuleOf(char16_t unit) {
+  static constexpr auto kByUnit = [] {
+    std::array<const MarkRule*, 32> rules{};
+    for (const MarkRule& rule : kMarkRules) rules[rule.unit] = &rule;
+    return rules;
+  }();
+  return unit < kByUnit.size() ? kByUnit[unit] : nullptr;
+}
+
+// Whether the section break at `at` ends the last section of its story.
+bool EndsLastSection(const Document& document, int64_t at) {
+  const auto next = document.sections().FindUpper(at + 1);
+  const auto story = document.stories().FindUpper(at);
+  return !next || (story && next.position() > story.position());
+}
+
+// The family of the sub-story whose mark is at `at`.
+const Family& SubstoryFamily(const Document& document, int64_t at) {
+  const auto story = document.stories().FindUpper(at);
+  const int type = story ? story.value().story_type() : 0;
+  return kSubstories[type >= 0 && type < std::ssize(kSubstories) ? type : 0];
+}
+
+const Family& FamilyOf(const Document& document, const MarkRule& rule, int64_t at) {
+  return rule.family != nullptr ? *rule.family : SubstoryFamily(document, at);
+}
+
+// "table", "row", "comment".
+std::string_view PartOf(const MarkRule& rule, const Family& family) {
+  return rule.part.empty() ? family.one.substr(family.one.find(' ') + 1) : rule.part;
+}
+
+// Why a deletion of [start, end) may not take the mark of `rule` at `at`; empty when it may.
+std::string MarkFault(const Document& document, const MarkRule& rule, int64_t at, int64_t start,
+                      int64_t end) {
+  switch (rule.keep) {
+    case Keep::kAlways:
+      return Format("takes the story break at {}, which ends a story: the document keeps it", at);
+    case Keep::kLastOfStory:
+      if (!EndsLastSection(document, at)) return {};
+      return Format(
+          "takes the section break at {}, which ends the document's last section: the document "
+          "keeps it",
+          at);
+    case Keep::kWithStructure:
+      break;
+  }
+  const Int64Range structure = rule.find(document, at);
+  if (!structure.IsValid() || (start <= structure.start && structure.end <= end)) return {};
+  const Family& family = FamilyOf(document, rule, at);
+  if (family.one.empty()) return {};
+  const std::string_view part = PartOf(rule, family);
+  return Format("cuts into {}: it takes the {} of the {} at [{}, {}) but not the whole {}; {}",
+                family.one, rule.mark, part, structure.start, structure.end, part, family.advice);
+}
+
+// Why deleting [start, end) would leave a structure without a mark that it needs: a mark with a
+// partner without the whole structure, the break of the last section or of a story, or the
+// paragraph mark before a mark that needs one. Empty when it leaves every structure sound, and for
+// the whole text, which leaves none: the undo of a document's creation deletes it.
+std::string StructureCut(const Document& document, int64_t start, int64_t end) {
+  if (start >= end || (start == 0 && end == document.length())) return {};
+  std::vector<std::pair<const MarkRule*, int64_t>> marks;
+  int64_t at = start;
+  document.ForEachTextChunk(start, end - start, [&](std::u16string_view chunk) {
+    for (const char16_t unit : chunk) {
+      if (const MarkRule* rule = RuleOf(unit)) marks.emplace_back(rule, at);
+      ++at;
     }
+  });
+  // The outer structures are named first: a table before its rows, a row before its cells.
+  std::ranges::sort(marks);
+  for (const auto& [rule, position] : marks) {
+    std::string fault = MarkFault(document, *rule, position, start, end);
+    if (!fault.empty()) return fault;
   }
-  if (row < 0 && cell < 0) return {};
-  // The breaks belong to the innermost table around the span, which it does not leave.
-  const Int64Range table = document.tables().FindPairAround(start);
-  if (!table.IsValid()) return {};
-  const char16_t before = document.CharAt(start - 1);
-  const char16_t last = document.CharAt(end - 1);
-  if (row >= 0) {
-    if ((before != PlaceHolder::kTableStart && before != PlaceHolder::kTableRowBreak) ||
-        last != PlaceHolder::kTableRowBreak) {
-      return Format("it takes the row break at {} but not the whole row", row);
-    }
-    return {};
-  }
-  if ((before != PlaceHolder::kTableStart && before != PlaceHolder::kTableRowBreak &&
-       before != PlaceHolder::kTableCellBreak) ||
-      last != PlaceHolder::kTableCellBreak) {
-    return Format("it takes the cell break at {} but not the whole cell", cell);
-  }
-  return {};
+  // What stands before the mark behind the deletion once it is done.
+  const MarkRule* behind = RuleOf(document.CharAt(end));
+  if (behind == nullptr || behind->after.empty()) return {};
+  const auto fits = [&](char16_t unit) { return behind->after.find(unit) != behind->after.npos; };
+  if (!fits(document.CharAt(end - 1)) || fits(document.CharAt(start - 1))) return {};
+  const std::string called =
+      behind->called.empty()
+          ? Format("{} of the {}", behind->mark, PartOf(*behind, FamilyOf(document, *behind, end)))
+          : std::string(behind->called);
+  return Format("leaves the {} at {} without the paragraph mark that it needs before it", called,
+                end);
 }
 
 bool CarriesItsProperty(const ModifyPropertyMutation& change) {
@@ -151,13 +283,8 @@ ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation&
     const std::string fault = IndexFault(document, index);
     if (!fault.empty()) return ValidationError("delete range is invalid: {}", fault);
   }
-  const std::string cut = TableCut(document, start, end);
-  if (!cut.empty()) {
-    return ValidationError(
-        "delete range [{}, {}) cuts into a table: {}; delete whole tables, "
-        "rows or cells",
-        start, end, cut);
-  }
+  const std::string cut = StructureCut(document, start, end);
+  if (!cut.empty()) return ValidationError("delete range [{}, {}) {}", start, end, cut);
   return {};
 }
 
