@@ -378,6 +378,38 @@ class WordCommandsTest(unittest.TestCase):
                               failure(response))
                 self.assertFalse(target.exists())
 
+    def test_apply_refuses_a_deletion_that_cuts_into_a_math_object(self):
+        # "x", a math zone at 1 holding a fraction at 2, whose numerator ends at 4 and denominator
+        # at 6; the zone's one argument ends at 7.
+        math = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+        body = (f'<w:p><w:r><w:t>x</w:t></w:r><m:oMath xmlns:m="{math}"><m:f><m:num><m:r><m:t>1'
+                "</m:t></m:r></m:num><m:den><m:r><m:t>2</m:t></m:r></m:den></m:f></m:oMath>"
+                "<w:r><w:t>y</w:t></w:r></w:p>")
+        source = docx.write(self.folder / "math.docx", body)
+        model = self.folder / "math.json"
+        self.assertEqual(job(IMPORT, src_path=source, dst_path=model, out_type=JSON)["retCode"], 0)
+        text = json.loads(model.read_text())["commands"][0]["mutations"][0]["s"]
+        self.assertEqual(text[:9], "x\x16\x161\x172\x17\x17y")
+        refused = {"the zone's start mark": (1, 2, "start mark of the math object at [1, 8)"),
+                   "the numerator's end mark": (4, 5, "end mark of an argument of the math object "
+                                                      "at [2, 7)"),
+                   "the numerator whole": (3, 5, "end mark of an argument of the math object "
+                                                 "at [2, 7)")}
+        for name, (start, end, why) in refused.items():
+            with self.subTest(name):
+                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                self.assertEqual(response["retCode"], 1022, response)
+                self.assertIn(f"delete range [{start}, {end}) cuts into a math object: it takes "
+                              f"the {why} but not the whole math object", failure(response))
+                self.assertFalse(target.exists())
+        for start, end, shown in ((2, 7, []), (3, 4, ["2"])):
+            with self.subTest(kept=(start, end)):
+                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                self.assertEqual(response["retCode"], 0, response)
+                with zipfile.ZipFile(target) as package:
+                    written = package.read("word/document.xml").decode()
+                self.assertEqual(re.findall(r"<m:t>(\w+)</m:t>", written), shown)
+
     def test_apply_deletes_whole_structures_and_a_comment_with_its_marks(self):
         model, at = self.marks_model()
         texts = ["field", "1", "control", "commented", "first", "second", "cell", "last"]

@@ -26,9 +26,9 @@ struct Shadow {
 
   // Whether deleting [start, end) would leave a structure without a mark that it needs, which the
   // executor refuses: a mark of a table without the whole table, a mark of a field, a content
-  // control, a sub-story, a section or a story, or the paragraph mark that a table, a cell, a
-  // sub-story or a section needs before it. Whole rows, cells and the other structures may go
-  // too, but no random span is asked to find them.
+  // control, a math object, a sub-story, a section or a story, or the paragraph mark that a table,
+  // a cell, a sub-story or a section needs before it. Whole rows, cells and the other structures
+  // may go too, but no random span is asked to find them.
   bool CutsAStructure(int64_t start, int64_t end) const {
     int depth = 0;
     for (int64_t i = start; i < end; ++i) {
@@ -48,6 +48,8 @@ struct Shadow {
         case PlaceHolder::kFieldEnd:
         case PlaceHolder::kSdtStart:
         case PlaceHolder::kSdtEnd:
+        case PlaceHolder::kMathStart:
+        case PlaceHolder::kMathEnd:
         case PlaceHolder::kSubStoryBegin:
         case PlaceHolder::kSubStoryEnd:
         case PlaceHolder::kSectionBreak:

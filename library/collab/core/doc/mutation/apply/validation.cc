@@ -70,6 +70,7 @@ struct Family {
 constexpr Family kTables{"a table", "delete whole tables, rows or cells"};
 constexpr Family kFields{"a field", "delete whole fields"};
 constexpr Family kControls{"a content control", "delete whole content controls"};
+constexpr Family kMath{"a math object", "delete whole math objects"};
 
 // The families of the sub-stories, by model::STStoryType.
 constexpr std::array<Family, model::STStoryType_ARRAYSIZE> kSubstories = {{
@@ -107,6 +108,10 @@ Int64Range RowOf(const Document& document, int64_t at) {
 }
 Int64Range CellOf(const Document& document, int64_t at) {
   return document.table_cols().FindExact(at + 1) ? document.FindCellRange(at) : kInvalidInt64Range;
+}
+// A math object: from its start mark to behind the end mark of its last argument.
+Int64Range MathOf(const Document& document, int64_t at) {
+  return document.mathes().FindExact(at + 1) ? document.FindMathRange(at) : kInvalidInt64Range;
 }
 Int64Range SubstoryOf(const Document& document, int64_t at) {
   const Int64Range substory = document.FindSubstoryRangeByPos(at, model::STStoryType_PBDEFAULT);
@@ -152,6 +157,10 @@ constexpr MarkRule kMarkRules[] = {
      ControlOf, u"", ""},
     {PlaceHolder::kSdtEnd, "end mark", "content control", &kControls, Keep::kWithStructure,
      ControlOf, u"", ""},
+    {PlaceHolder::kMathStart, "start mark", "math object", &kMath, Keep::kWithStructure, MathOf,
+     u"", ""},
+    {PlaceHolder::kMathEnd, "end mark of an argument", "math object", &kMath, Keep::kWithStructure,
+     MathOf, u"", ""},
     {PlaceHolder::kFieldBegin, "begin mark", "field", &kFields, Keep::kWithStructure, FieldOf, u"",
      ""},
     {PlaceHolder::kFieldSeparate, "separator", "field", &kFields, Keep::kWithStructure, FieldOf,
