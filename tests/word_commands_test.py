@@ -420,6 +420,8 @@ class WordCommandsTest(unittest.TestCase):
                                         texts[:2] + texts[3:], 2, 3),
             "the paragraph before a table whole": (at["table"] - 7, at["table"],
                                                    texts[:5] + texts[6:], 2, 3),
+            "the paragraph between a table and the last section break": (
+                at["last"], at["last section"], texts[:-1], 2, 3),
         }
         for name, (start, end, shown, sections, fields) in kept.items():
             with self.subTest(name):

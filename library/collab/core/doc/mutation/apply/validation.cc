@@ -141,7 +141,7 @@ struct MarkRule {
 constexpr MarkRule kMarkRules[] = {
     {PlaceHolder::kStoryBreak, "story break", "story", nullptr, Keep::kAlways, nullptr, u"", ""},
     {PlaceHolder::kSectionBreak, "section break", "section", nullptr, Keep::kLastOfStory, nullptr,
-     u"\r", "section break"},
+     u"\r\x1b", "section break"},
     {PlaceHolder::kSubStoryBegin, "start mark", "", nullptr, Keep::kWithStructure, SubstoryOf, u"",
      ""},
     {PlaceHolder::kSubStoryEnd, "end mark", "", nullptr, Keep::kWithStructure, SubstoryOf, u"\r",
