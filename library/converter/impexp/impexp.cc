@@ -276,20 +276,12 @@ void AddSheetDrawingSwitches(ooxml::importer::ImportConfig& config) {
   }
 }
 
-// A legacy workbook's converted package is kept, as a document's is: its pictures are copied
-// from it.
-void PrepareSheet(ooxml::importer::ImportConfig& config) {
-  AddSheetCollectors(config);
-  AddSheetDrawingSwitches(config);
-  AddLegacyMeta(config);
-}
-
 void PrepareSlide(ooxml::importer::ImportConfig& config) {
   SlideImportCollectorInject(config);
   AddLegacyMeta(config);
 }
 
-// A streamed workbook always goes out in slices of rows.
+// A streamed workbook is read as the whole import reads it, and goes out in slices of rows.
 void PrepareSheetChunks(ooxml::importer::ImportConfig& config) {
   SheetImportCollectorInject(config);
   config.slice_option = {core::ImportMode::kSliced, kSheetChunkRows};
@@ -405,7 +397,7 @@ constexpr ImportKind kSheetImport{.docs_type = core::DocsType::kSheet,
                                   .print_unsupported = false,
                                   .keep_collectors = true,
                                   .target = WholeSheet,
-                                  .prepare = PrepareSheet,
+                                  .prepare = SheetImportCollectorInject,
                                   .streamed_target = StreamedSheet,
                                   .prepare_streamed = PrepareSheetChunks,
                                   .answer = AnswerSheetFailure};
@@ -457,14 +449,17 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
   std::shared_ptr<const std::string> converted_package =
       streamed || copy.meta == nullptr ? nullptr : OwnConvertedPackage(*copy.meta);
   ErrorRef failed_command = target.first_error();
+  // The importer's failure has the code that the whole import answers on both roads.
+  const auto answered = [&] {
+    return NamedSource(path, result, kind.answer != nullptr ? kind.answer(result) : result.Clone());
+  };
   if (streamed) {
     if (failed_command) return failed_command;
-    if (result) return KeepingCauses(result, NamedSource(path, result, result.Clone()));
+    if (result) return KeepingCauses(result, answered());
   } else {
     if (result && !(kind.command_failure_first && failed_command)) {
       PrintFailure(kind.failure, result);
-      return NamedSource(path, result,
-                         kind.answer != nullptr ? kind.answer(result) : result.Clone());
+      return answered();
     }
     if (failed_command) {
       PrintFailure(kind.command_failure, failed_command);
@@ -495,14 +490,13 @@ const ImportKind* KindOf(OpenType open_type) {
 
 }  // namespace
 
+// A pivot table's cells are kept as the file holds them, since pivot tables are not calculated:
+// the import leaves them in, whole or streamed. A legacy workbook's converted package is kept, as a
+// document's is: its pictures are copied from it.
 void SheetImportCollectorInject(ooxml::importer::ImportConfig& config) {
-  if (config.collectors == nullptr) config.collectors = std::make_shared<ooxml::CollectorTable>();
-  if (config.meta == nullptr) config.meta = std::make_shared<ooxml::DefaultMeta>();
-  config.meta->AddMeta("sheetPivotCellDataClear", ooxml::MetaValue(""));
+  AddSheetCollectors(config);
   AddSheetDrawingSwitches(config);
-  if (config.file_type == ImportFileType::kLegacy03) {
-    config.meta->AddMeta("03To07FileDel", ooxml::MetaValue(""));
-  }
+  AddLegacyMeta(config);
 }
 
 // The resources of a presentation import are named by their location and one identifier of the
