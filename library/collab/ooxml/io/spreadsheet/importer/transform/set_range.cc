@@ -613,6 +613,64 @@ void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& 
   }
 }
 
+// The cells of rows of the sheet data as they become those of one set range: each cell with
+// content is a delta, or a plain cell where the range has plain cells and the cell may be one
+// (CellBatch::plain). A whole worksheet's batches and a streamed worksheet's slices read their rows
+// here alike, so that both roads make the same cells.
+class RangeCells {
+ public:
+  // `last` is the last cell placed before, rows first; it follows the cells read.
+  RangeCells(const SetRangeEntryParam& param, core::sheet::PlainCells* plain,
+             std::optional<Location>& last)
+      : param_(param), plain_(plain), last_(last) {
+    if (plain_ != nullptr) plain_->Clear();
+  }
+
+  // Reads the cells of `row`, row `index` of the sheet data, inside `used`; `row_number` is that
+  // of the row before, and becomes this row's. Nothing reads a row's cells once they are deltas:
+  // they are freed now, and their room holds the next rows' deltas. (Clearing the field would keep
+  // every cell allocated for reuse.)
+  void ReadRow(model::CTRowSml& row, int index, const core::sheet::Rect& used,
+               int64_t& row_number) {
+    CellRows& kept = param_.sheet.cell_rows;
+    const auto add = [this](const auto& cell, const Location& location,
+                            const std::optional<Location>& reference) {
+      Add(FieldsOf(cell), location, reference);
+    };
+    if (index < static_cast<int>(kept.size())) {
+      // Read as their fields, without their messages.
+      WalkRowCells(row, kept.Read(index), used, row_number, add);
+      kept.Forget(index);
+    } else {
+      WalkRowCells(row, *row.mutable_c(), used, row_number, add);
+      google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
+    }
+  }
+
+  // The cells placed so far, deltas and plain cells.
+  int64_t placed() const {
+    return static_cast<int64_t>(deltas_.size()) +
+           (plain_ != nullptr ? static_cast<int64_t>(plain_->cells.size()) : 0);
+  }
+  CellDeltas TakeDeltas() { return std::move(deltas_); }
+
+ private:
+  void Add(const CellFields& cell, const Location& location,
+           const std::optional<Location>& reference) {
+    const bool follows = Follows(location, last_);
+    if (follows) last_ = location;
+    if (plain_ != nullptr && follows && AddPlainCell(param_, cell, location, reference, *plain_)) {
+      return;
+    }
+    *deltas_.Add() = CreateCellDelta(param_, cell, location, reference);
+  }
+
+  const SetRangeEntryParam& param_;
+  core::sheet::PlainCells* plain_;
+  std::optional<Location>& last_;
+  CellDeltas deltas_;
+};
+
 }  // namespace
 
 double ParseNumber(std::string_view text) {
@@ -715,47 +773,19 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet, CellBatch& batch) {
   const SetRangeEntryParam param = NewParam(workbook, sheet);
-  CellDeltas deltas;
-  CellRows& kept = sheet.cell_rows;
+  RangeCells cells(param, batch.plain, batch.last);
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
-  if (batch.plain != nullptr) batch.plain->Clear();
-  const auto add = [&](const auto& cell, const Location& location,
-                       const std::optional<Location>& reference) {
-    const CellFields& fields = FieldsOf(cell);
-    const bool follows = Follows(location, batch.last);
-    if (follows) batch.last = location;
-    if (batch.plain != nullptr && follows &&
-        AddPlainCell(param, fields, location, reference, *batch.plain)) {
-      return;
-    }
-    *deltas.Add() = CreateCellDelta(param, fields, location, reference);
-  };
-  const auto placed = [&] {
-    return static_cast<int64_t>(deltas.size()) +
-           (batch.plain != nullptr ? static_cast<int64_t>(batch.plain->cells.size()) : 0);
-  };
-  for (; batch.next_row < rows.size() && placed() < batch.cells; ++batch.next_row) {
-    const int index = batch.next_row;
-    model::CTRowSml& row = rows[index];
-    // Nothing reads a row's cells once they are deltas: freed now, their room holds the next
-    // rows' deltas. (Clearing the field would keep every cell allocated for reuse.)
-    if (index < static_cast<int>(kept.size())) {
-      // Read as their fields, without their messages.
-      WalkRowCells(row, kept.Read(index), batch.used, batch.row_number, add);
-      kept.Forget(index);
-    } else {
-      WalkRowCells(row, *row.mutable_c(), batch.used, batch.row_number, add);
-      google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
-    }
+  for (; batch.next_row < rows.size() && cells.placed() < batch.cells; ++batch.next_row) {
+    cells.ReadRow(rows[batch.next_row], batch.next_row, batch.used, batch.row_number);
   }
   if (batch.plain != nullptr && !batch.plain->cells.empty()) {
     core::sheet::PlainCells& plain = *batch.plain;
     plain.sheet_id = sheet.sheet_info.id;
     plain.range = batch.used;
-    plain.budget_cells = placed();
+    plain.budget_cells = cells.placed();
     plain.xfs = std::move(*CellDeltaBuilder(param.value_store, param.xf_store).GenerateXfDelta());
   }
-  return MakeMutation(param, GridRange(sheet.sheet_info.id, batch.used), std::move(deltas));
+  return MakeMutation(param, GridRange(sheet.sheet_info.id, batch.used), cells.TakeDeltas());
 }
 
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
@@ -766,48 +796,18 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   const core::sheet::Rect& used = sheet.worksheet_range.rect;
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
   const int64_t slice_rows = slice.slice_rows;
-  CellDeltas deltas;
+  std::optional<Location> last;
+  RangeCells cells(param, nullptr, last);
   // A slice is never lengthened to keep a pivot table's rows together: a sheet's pivot tables are
-  // committed after all of its slices, so that none is cut between two of them, and a streamed
-  // import leaves the cells that they cover out of the slices.
+  // committed after all of its slices, so that none is cut between two of them.
   const int64_t last_row = std::min(slice.start_row + slice_rows - 1, used.end.row);
-  while (slice.row_cursor < rows.size()) {
-    model::CTRowSml& row = rows[static_cast<int>(slice.row_cursor)];
+  for (; slice.row_cursor < rows.size(); ++slice.row_cursor) {
     // A row past the slice waits for the next one; past the used range it has nothing to give.
-    const int64_t index = NextSliceRow(worksheet, slice);
-    if (index > last_row) break;
-    if (!row.has_r()) row.mutable_r()->set_value(static_cast<int32_t>(index + 1));
-    slice.current_row = index;
-    slice.current_col = -1;
-    slice.cell_cursor = 0;
-    // No slice reads the row's cells again.
+    if (NextSliceRow(worksheet, slice) > last_row) break;
+    int64_t row_number = slice.current_row + 1;
     const int position = static_cast<int>(slice.row_cursor);
-    sheet.cell_rows.Lend(position, row);
-    OfferRow(sheet, row);
-    auto& cells = *row.mutable_c();
-    for (; slice.cell_cursor < cells.size() && slice.current_col < used.end.col;
-         ++slice.cell_cursor) {
-      model::CTCell& cell = cells[static_cast<int>(slice.cell_cursor)];
-      Location location;
-      std::optional<Location> reference = PositionOf(cell.r().value());
-      if (reference) {
-        location = *reference;
-        slice.current_col = location.col;
-      } else {
-        location = {slice.current_row, ++slice.current_col};
-        cell.mutable_r()->set_value(TansformCellName(location.col + 1, location.row + 1));
-        reference = PositionOf(cell.r().value());
-      }
-      if (IsEmptyCell(cell)) {
-        kLog.I("empty cell: {} {}", location.row, location.col);
-        continue;
-      }
-      if (location.IsInvalid()) continue;  // A row or column number below 1.
-      *deltas.Add() = CreateCellDelta(param, CellFields::Of(cell), location, reference);
-      OfferCell(sheet, cell, row);
-    }
-    sheet.cell_rows.Drop(position, row);
-    ++slice.row_cursor;
+    cells.ReadRow(rows[position], position, used, row_number);
+    slice.current_row = row_number - 1;
   }
   slice.end_row = slice.current_row;
   if (slice.current_row <= kShortSheetLastRow - 1 && slice.row_cursor >= rows.size()) {
@@ -820,7 +820,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
       param,
       GridRange(sheet.sheet_info.id, core::sheet::Rect({slice.start_row, slice.start_col},
                                                        {slice.end_row, slice.end_col})),
-      std::move(deltas));
+      cells.TakeDeltas());
 }
 
 }  // namespace brevane::docs::ooxml::importer::sheet

@@ -9,14 +9,12 @@ namespace brevane::docs::ooxml::importer::sheet {
 
 // Rows and columns are 0-based; the slice's rectangle is inclusive.
 struct WorksheetSliceContext {
-  int64_t row_cursor = 0;   // The next `row` element of the sheet data to read.
-  int64_t cell_cursor = 0;  // The next `c` element of that row.
+  int64_t row_cursor = 0;  // The next `row` element of the sheet data to read.
   int64_t start_row = 0;
   int64_t start_col = 0;
   int64_t end_row = 0;
   int64_t end_col = 0;
   int64_t current_row = -1;  // Of the last row read; -1 before the first.
-  int64_t current_col = -1;  // Of the last cell read in the current row.
   core::ImportMode slice_mode = core::ImportMode::kSliced;
   int64_t slice_rows = 2300;
 };

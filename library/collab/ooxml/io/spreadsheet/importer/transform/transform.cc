@@ -276,6 +276,9 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
   std::shared_ptr<SheetImportCommand> first = NewCommand();
   RETURN_IF_ERROR(RunSteps(kFirstSlice, in, *first));
   committer.Commit(std::move(first));
+  // The filters see every cell before the first slice, as they do before a whole worksheet's
+  // cells: the rows of each slice read what they learn.
+  OfferCellsToFilters(worksheet, sheet, used);
 
   int64_t last_start = 0;
   int64_t last_end = 0;
