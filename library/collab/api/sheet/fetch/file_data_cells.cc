@@ -150,6 +150,12 @@ void AppendDoubleValue(std::string& out, int field, double number) {
   out.append(fields.bytes());
 }
 
+// Whether a cell's record holds a value: the empty text is what a blank cell holds, which a
+// record with a format alone keeps, so its entry gives the format alone.
+bool HoldsValue(const CellData& data) {
+  return data.type != model::STCellType_string || data.value_id != 0;
+}
+
 // The entry of a cell that holds a value and a format alone, as its message writes it, field by
 // field in the order of their numbers; nothing when the entry would be empty.
 void AppendPlainCell(std::string& out, int32_t row, int32_t col, model::STCellType type,
@@ -593,7 +599,8 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
     if (plain_cells && data != nullptr && support == nullptr && tx == nullptr &&
         cf_result == nullptr && (validation == nullptr || validation->data_validation_id < 0) &&
         !hidden && roots.find(std::pair(row, col)) == roots.end()) {
-      const std::optional<int32_t> value = stores.Value(data->type, data->value_id);
+      const std::optional<int32_t> value =
+          HoldsValue(*data) ? stores.Value(data->type, data->value_id) : std::nullopt;
       const std::optional<int32_t> format =
           data->xf_id > 0 ? std::optional(stores.Format(data->xf_id)) : std::nullopt;
       const size_t before = tail->cells.size();
@@ -627,13 +634,12 @@ void SerializeAndProcessSetRangeMutation(const core::sheet::Worksheet& worksheet
         delta.set_type(model::STCellType_string);
         delta.mutable_value_id()->set_value(stores.Text(text));
       };
-      if (data != nullptr) {
-        const bool has_value = data->type != model::STCellType_string || data->value_id != 0;
+      if (data != nullptr && HoldsValue(*data)) {
         std::optional<std::string> mention;
-        if (has_value && context.mention && data->type == model::STCellType_richString) {
+        if (context.mention && data->type == model::STCellType_richString) {
           mention = stores.MentionText(data->value_id);
         }
-        if (has_value && masked) {
+        if (masked) {
           set_text(kMaskingText);
         } else if (mention) {
           set_text(*mention);

@@ -320,8 +320,9 @@ TEST(FileDataCells, TheCellsAsBytesAreTheirMessagesBytes) {
   sheet.SetCellData(150, 28, {model::STCellType_number, 7, styled});
   sheet.SetCfResult(150, 28, result);
   // Texts and numbers of every length of their fields, and side records on cells without a value,
-  // before, between and after the cells with one.
-  sheet.SetCellData(0, 4, {model::STCellType_string, values.SetString(""), 0});
+  // before, between and after the cells with one. The empty text is what a blank cell holds: with
+  // a format, the format alone.
+  sheet.SetCellData(0, 4, {model::STCellType_string, values.SetString(""), styled});
   sheet.SetCellData(0, 5, {model::STCellType_string, values.SetString(std::string(200, 'x')), 0});
   sheet.SetCellData(0, 6, {model::STCellType_number, values.numbers.Add(1e300), 0});
   sheet.SetCellData(0, 7, {model::STCellType_number, values.numbers.Add(-0.1), styled});

@@ -165,7 +165,11 @@ ErrorRef DescribeCell(const CellSource& source, int64_t row, int64_t column,
       source.type == model::STCellType_PBDEFAULT ? model::STCellType_number : source.type;
   element.type = type;
   if (source.xf_id > 0) element.style = source.xf_id + kDefaultXfCount;
-  if (type == model::STCellType_string && source.value_id == 0) return {};
+  // The empty text is what a blank cell holds: a cell with a style alone, written without a type.
+  if (type == model::STCellType_string && source.value_id == 0) {
+    element.type = model::STCellType_PBDEFAULT;
+    return {};
+  }
   if (source.picture && type == model::STCellType_string && source.text == " ") return {};
   if (type != model::STCellType_formula) {
     return FillCellValue(source, type, source.value_id, shared_strings, element);

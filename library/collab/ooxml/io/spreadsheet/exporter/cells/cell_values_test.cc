@@ -69,8 +69,9 @@ TEST_F(CellValuesTest, WritesEachKindOfValue) {
             "A1 - 3 #VALUE!");
   EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_string, .value_id = 1}),
             "A1 - " + std::to_string(kString) + " 1");
+  // The empty text is a blank cell's: with a style, the style alone, and no type.
   EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_string, .value_id = 0, .xf_id = 1}),
-            "A1 4 " + std::to_string(kString) + " -");
+            "A1 4 0 -");
   EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_richString, .value_id = 0}),
             "A1 - " + std::to_string(kString) + " 3");
   EXPECT_EQ(Write({.has_value = true, .type = T::STCellType_date}), "A1 - 7 -");
