@@ -363,9 +363,9 @@ def model_cells(mutations):
     reference: a text, a number, a bool, an error's text or a formula's text with its "="; None
     for a formula that the model keeps by its parts alone."""
     names = {m["insertSheet"]["id"]: m["insertSheet"]["name"]
-             for m in mutations["Type_insert_sheet"]}
+             for m in mutations.get("Type_insert_sheet", [])}
     found = {}
-    for mutation in mutations["Type_set_range"]:
+    for mutation in mutations.get("Type_set_range", []):
         cells = mutation["setRange"]
         values = cells.get("valueDelta", {})
         sheet = found.setdefault(names[cells["gridRangeData"]["sheetId"]], {})

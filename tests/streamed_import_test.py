@@ -17,11 +17,14 @@ import unittest
 import zipfile
 import zlib
 
+from xml.etree import ElementTree
+
 import pptx
 import program
 import sheet_drawings_test
+import sheet_generated_test
 from pictured import KINDS
-from program import BYTES, EXPORT, IMPORT, JSON
+from program import B2J, BYTES, EXPORT, IMPORT, JSON, W2W
 
 SHEET, SLIDE = 1, 4
 
@@ -74,6 +77,85 @@ def parts(package):
         return {n: archive.read(n) for n in archive.namelist() if n != "docProps/core.xml"}
 
 
+def rebuilt_model(frames):
+    """The model file that the chunks of a workbook's stream make, its frames given as dicts:
+    revisions concatenate as their repeated commands do."""
+    workbook, sheets = b"", {}
+    for frame in frames:
+        for text in frame["chunks"]:
+            chunk = json.loads(base64.b64decode(text))
+            if "workbook" in chunk:
+                workbook += zlib.decompress(base64.b64decode(chunk["workbook"]))
+            if "relatedSheet" in chunk:
+                sheets[chunk["sheetId"]] = sheets.get(chunk["sheetId"], b"") + zlib.decompress(
+                    base64.b64decode(chunk["relatedSheet"]))
+    return field(1, workbook) + b"".join(
+        field(2, field(1, key.encode()) + field(2, value)) for key, value in sheets.items())
+
+
+MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+OFFICE_RELS = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+
+
+def package_cells(package):
+    """Each cell element of each worksheet of a package, by sheet name and reference: its type,
+    style, value (a shared string's text) and formula."""
+    with zipfile.ZipFile(package) as archive:
+        names = set(archive.namelist())
+        strings = []
+        if "xl/sharedStrings.xml" in names:
+            strings = ["".join(t.text or "" for t in item.iter(MAIN + "t")) for item in
+                       ElementTree.fromstring(archive.read("xl/sharedStrings.xml")).iter(MAIN + "si")]
+        targets = {row.get("Id"): row.get("Target") for row in
+                   ElementTree.fromstring(archive.read("xl/_rels/workbook.xml.rels"))}
+        found = {}
+        for sheet in ElementTree.fromstring(archive.read("xl/workbook.xml")).iter(MAIN + "sheet"):
+            target = targets[sheet.get(OFFICE_RELS + "id")]
+            target = target.lstrip("/") if target.startswith("/") else "xl/" + target
+            cells = found.setdefault(sheet.get("name"), {})
+            for cell in ElementTree.fromstring(archive.read(target)).iter(MAIN + "c"):
+                value = cell.findtext(MAIN + "v")
+                if cell.get("t") == "s" and value is not None:
+                    value = strings[int(value)]
+                cells[cell.get("r")] = (cell.get("t"), cell.get("s"), value,
+                                        cell.findtext(MAIN + "f"))
+        return found
+
+
+def model_file_cells(job, model, dump):
+    """The values that the set-range mutations of a model file give its cells, read from the
+    program's b2j dump of it, which `job(command, source, target)` writes at `dump`."""
+    job(B2J, model, dump)
+    return sheet_generated_test.model_cells(sheet_generated_test.dump(dump))
+
+
+def both_roads(folder, source):
+    """A workbook imported whole and streamed, each as (model cells, cells of the package that its
+    model file exports to), or as its result code where it fails; in the work folder `folder`."""
+    def job(command, source, target, **flags):
+        return program.respond({"doc_type": SHEET, "cmd_type": command, "src_path": source,
+                                "dst_path": target, "tmp_path": folder / "tmp", **flags})["retCode"]
+
+    urls = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
+    process = program.run({"doc_type": SHEET, "cmd_type": IMPORT, "async_switch": 1,
+                           "out_type": JSON, "src_path": source, "dst_path": folder / "unused",
+                           "tmp_path": folder / "tmp", **urls})
+    frames = [program.answer(body) for body in program.frames(process.stdout)[0]]
+    failed = [frame["retCode"] for frame in frames if frame["retCode"] != 0]
+    streamed, whole = folder / "streamed.pb", folder / "whole.pb"
+    roads = {"streamed": failed[0] if failed else None}
+    if not failed:
+        streamed.write_bytes(rebuilt_model(frames))
+    roads["whole"] = job(IMPORT, source, whole, out_type=BYTES, **urls) or None
+    for road, model in (("streamed", streamed), ("whole", whole)):
+        if roads[road] is None:
+            package = folder / f"{road}.xlsx"
+            code = job(EXPORT, model, package)
+            roads[road] = code or (model_file_cells(job, model, folder / f"{road}.txt"),
+                                   package_cells(package))
+    return roads["whole"], roads["streamed"]
+
+
 class StreamedImportTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -112,17 +194,12 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual(json.loads(last["info"]), {"isEnd": True})
         self.assertEqual((last["chunkIndex"], last["chunks"]), (len(data), []))
 
-        workbook, sheets, closed = b"", {}, []
+        closed = []
         for frame in data:
             chunk = json.loads(base64.b64decode(frame["chunks"][0]))
             self.assertLessEqual(chunk["startRow"], chunk["endRow"])
             if chunk["isLastChunk"]:
                 closed.append(chunk["sheetId"])
-            if "workbook" in chunk:
-                workbook += zlib.decompress(base64.b64decode(chunk["workbook"]))
-            if "relatedSheet" in chunk:
-                sheets[chunk["sheetId"]] = sheets.get(chunk["sheetId"], b"") + zlib.decompress(
-                    base64.b64decode(chunk["relatedSheet"]))
         # Every worksheet, the empty one too, is closed by a chunk of its own.
         self.assertEqual(len(closed), 3)
         self.assertEqual(len(set(closed)), 3)
@@ -130,10 +207,8 @@ class StreamedImportTest(unittest.TestCase):
         self.assertGreater(sum(1 for f in data if json.loads(
             base64.b64decode(f["chunks"][0]))["sheetId"] == closed[0]), 3)
 
-        # Revisions concatenate as their repeated commands do.
         streamed = self.folder / "streamed.pb"
-        streamed.write_bytes(field(1, workbook) + b"".join(
-            field(2, field(1, key.encode()) + field(2, value)) for key, value in sheets.items()))
+        streamed.write_bytes(rebuilt_model(data))
         whole = self.folder / "whole.pb"
         self.whole(SHEET, source, whole)
         for model in (streamed, whole):
@@ -144,6 +219,45 @@ class StreamedImportTest(unittest.TestCase):
         # The stream carries the same commands as the whole import: the workbooks they rebuild
         # write the same parts, styles, merges, sizes, links and names included.
         self.assertEqual(parts(streamed.with_suffix(".xlsx")), parts(whole.with_suffix(".xlsx")))
+
+    def test_a_workbook_streams_the_cells_of_its_whole_import(self):
+        # A pivot table's cells, cells with a style alone and typed cells without a value, in the
+        # first slice and past it: both roads read them alike, and a cell without a value is blank.
+        source = self.folder / "pivoted.xlsx"
+        program.judge(sheet_generated_test.WRITE, source, sheet_generated_test.ROOT)
+        sheet_generated_test.add_parts(source)
+        with zipfile.ZipFile(source) as archive:
+            files = {name: archive.read(name) for name in archive.namelist()}
+        sheet = files["xl/worksheets/sheet1.xml"].decode()
+        blanks = ('<c r="P1" s="1"/><c r="Q1" t="s" s="1"/><c r="R1" t="str" s="1"/>'
+                  '<c r="S1" t="inlineStr" s="1"/><c r="T1" t="n"/>')
+        sheet = sheet.replace("</row>", blanks + "</row>", 1).replace(
+            "</sheetData>", '<row r="300"><c r="A300" s="1"/><c r="B300" t="b" s="1"/>'
+            '<c r="C300"><v>7</v></c></row></sheetData>')
+        files["xl/worksheets/sheet1.xml"] = sheet.encode()
+        with zipfile.ZipFile(source, "w", zipfile.ZIP_DEFLATED) as archive:
+            for name, data in files.items():
+                archive.writestr(name, data)
+
+        whole, streamed = both_roads(self.folder, source)
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        model, package = whole
+        self.assertEqual(model["Pivot"]["A3"], "Row Labels")
+        self.assertEqual(package["Pivot"]["B7"][2], "6")
+        blank = [f"{column}1" for column in "PQRS"] + ["A300", "B300"]
+        self.assertEqual([r for r in blank + ["T1"] if r in model["Data"]], [])
+        self.assertEqual({package["Data"][r][0] for r in blank}, {None})
+        self.assertNotIn("T1", package["Data"])
+        self.assertEqual(model["Data"]["C300"], 7)
+        # The trip in one job writes them so too.
+        trip = self.folder / "trip.xlsx"
+        answer = program.respond({"doc_type": SHEET, "cmd_type": W2W, "src_path": source,
+                                  "dst_path": trip, "tmp_path": self.folder / "tmp"})
+        self.assertEqual(answer["retCode"], 0, answer)
+        cells = package_cells(trip)["Data"]
+        self.assertEqual([(r, cells[r][0], cells[r][2]) for r in blank],
+                         [(r, None, None) for r in blank])
 
     def test_a_workbook_streams_its_pictures_with_the_urls_of_the_whole_import(self):
         source = self.folder / "pictured.xlsx"
