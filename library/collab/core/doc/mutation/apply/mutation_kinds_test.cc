@@ -80,6 +80,26 @@ Document WithStories() {
   return document;
 }
 
+// Marks that no list holds, as in a damaged document, belong to no structure and may go; the
+// breaks of the last section and of the stories stay, unless the whole text goes, as the undo of a
+// document's creation takes it.
+TEST(ValidateBeforeApply, ADeletionKeepsTheBreaksOfTheDocument) {
+  Document document = WithStories();
+  std::ignore = document.InsertText(u"a\u0013b\u0015\u0003c\r", 0);
+  const auto check = [&](int64_t start, int64_t end) {
+    return Validated(document, DeleteTextMutation(start, end));
+  };
+  EXPECT_EQ(check(1, 2), "[0]");
+  EXPECT_EQ(check(3, 5), "[0]");
+  EXPECT_EQ(check(8, 9),
+            "[16024]delete range [8, 9) takes the section break at 8, which ends the document's "
+            "last section: the document keeps it");
+  EXPECT_EQ(check(7, 10),
+            "[16024]delete range [7, 10) takes the story break at 9, which ends a story: the "
+            "document keeps it");
+  EXPECT_EQ(check(0, document.length()), "[0]");
+}
+
 TEST(Checkers, ACommenterMayChangeOnlyComments) {
   const Document document = WithStories();
   const DocPermission commenter{.can_edit_comment = true};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
@@ -108,13 +110,14 @@ ErrorOr<ChangeDiffList> ApplyInsertText(Document& document, const DocMutation& m
 std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int64_t start,
                                                   int64_t end) {
   std::vector<std::string> ids;
+  std::unordered_set<std::string_view> seen;
+  const auto inside = [&](const auto& reference) {
+    return start < reference.position() && reference.position() <= end;
+  };
   for (auto reference = document.comments().FindUpper(start);
        reference && reference.position() <= end; ++reference) {
     const std::string& id = reference.value().id().value();
-    if (std::ranges::find(ids, id) != ids.end()) continue;
-    const auto inside = [&](const auto& other) {
-      return start < other.position() && other.position() <= end;
-    };
+    if (!seen.insert(id).second) continue;
     if (std::ranges::all_of(document.comments().FindAllById({id}), inside)) ids.push_back(id);
   }
   return ids;
@@ -129,6 +132,7 @@ ErrorOr<ChangeDiffList> ApplyDeleteText(Document& document, const DocMutation& m
   if (start >= end) return {};
   const std::vector<std::string> unreferenced = CommentsReferencedOnlyIn(document, start, end);
   ModifyResult changes = document.DeleteText(start, end - start);
+  if (!changes.ok()) return changes;
   for (const std::string& id : unreferenced) {
     model::CTMarkupRange key;
     key.mutable_id()->set_value(id);
