@@ -40,7 +40,10 @@ void FixBaselenCaculation(const Document& document, DocMutation& mutation);
 
 // Fails with code 16024 unless the mutation was made against a text of the document's length and
 // fits it: positions inside the text and on character boundaries, spans that do not run backwards,
-// and the property that a property change names. A kind without validation passes.
+// the property that a property change names, and a deletion that leaves every structure its marks:
+// a mark with a partner (of a table, row, cell, field, content control, math object or sub-story)
+// goes only with its whole structure, the breaks of the stories and of the last section stay, and
+// a mark that needs a paragraph mark before it keeps one. A kind without validation passes.
 ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation);
 
 // The mutations that take the document back to its state before `mutation`, in the order in which
