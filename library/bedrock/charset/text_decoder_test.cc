@@ -201,6 +201,11 @@ TEST(TextDecoderTest, ReadsShortTextsInTheEncodingThatFitsThem) {
       {u"伊藤,福岡\n渡辺,神戸\n中村,仙台\n", "EUC-JP"},
       {u"赵敏,西安\n黄强,杭州\n周丽,重庆\n", "GB18030"},
       {u"请把门关上。", "GB18030"},
+      // Guessed as GB18030, whose readings hold only Han and weighed better than Japanese with
+      // the katakana middle dot, full-width letters and signs of its own rows.
+      {u"上野７高橋Ａ横山・西村９桜井４野村）三浦３武田　加", "Shift_JIS"},
+      {u"※ユーザーテスト÷プログラム『サービス』ネットワーク", "Shift_JIS"},
+      {u"①会議は℃★→明日の午後三時からＢ棟で始まります。", "Shift_JIS"},
       {u"รถไฟไปขอนแก่นมาช้าครึ่งชั่วโมง", "TIS-620"},
       // A Western text that ISO-8859-2 reads with a lowercase letter before a capital.
       {u"Ma grand-mère a préparé une tarte.\n¿Dónde está la farmacia?", "windows-1252"},

@@ -24,8 +24,9 @@ namespace brevane::docs::charset {
 namespace {
 
 // Punctuation and signs that texts of every language hold: the general punctuation block (dashes,
-// curly quotes, ellipsis), CJK punctuation, the full-width and half-width punctuation of East Asian
-// texts, Latin-1's no-break space, guillemets, inverted marks and middle dot, currency signs, the
+// curly quotes, ellipsis), CJK punctuation and the katakana middle dot that Japanese lists and
+// names write ("東京・大阪"), the full-width and half-width punctuation of East Asian texts,
+// Latin-1's no-break space, guillemets, inverted marks and middle dot, currency signs, the
 // copyright, registered, trade mark, degree, plus-minus, section, numero, multiplication and
 // division signs, and Latin-1's fractions and superscript digits.
 bool IsCommonSign(char32_t c, int32_t category) {
@@ -52,6 +53,7 @@ bool IsCommonSign(char32_t c, int32_t category) {
     case 0xF7:
     case 0x2116:
     case 0x2122:
+    case 0x30FB:
       return true;
     default:
       return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
@@ -60,8 +62,26 @@ bool IsCommonSign(char32_t c, int32_t category) {
   }
 }
 
+// The signs of the symbol rows of the East Asian encodings, which their texts write as they write
+// punctuation (※, ★, →, ①, ℃, ㈱, ￥): Latin-1's signs, letterlike symbols, number forms, arrows,
+// mathematical signs, enclosed numbers, shapes and symbols, enclosed and squared CJK, and the
+// full-width signs. Box drawing is not among them: decodings of other encodings' bytes in the
+// extensions of Big5 make it up.
+bool IsEastAsianSign(char32_t c) {
+  return (c >= 0xA1 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2100 && c <= 0x22FF) ||
+         (c >= 0x2460 && c <= 0x24FF) || (c >= 0x25A0 && c <= 0x26FF) ||
+         (c >= 0x3200 && c <= 0x33FF) || (c >= 0xFFE0 && c <= 0xFFEE);
+}
+
 // Half-width katakana, a legacy form that decodings of other encodings' bytes make up.
 bool IsHalfWidthKatakana(char32_t c) { return c >= 0xFF66 && c <= 0xFF9F; }
+
+// The full-width forms of the letters of ASCII, which East Asian texts write among their own
+// letters ("Ａ社", "ＯＫ"): like the full-width digits, they tell no reading of such a text from
+// another.
+bool IsFullWidthLatin(char32_t c) {
+  return (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A);
+}
 
 // Whether `c`, of `category`, is a sign that no word holds between its letters, as decodings in a
 // wrong encoding of one byte a character make of a letter ("najbli¿sza" for "najbliższa", "S№siad"
@@ -454,7 +474,10 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       return;
     }
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
-    const bool misshapen = shape.Misfits(ShapeOf(c, category), c >= 0x80, ThaiMarkOf(c));
+    // A sign of an East Asian text stands between its words as its punctuation does.
+    const bool east_asian_sign = language != HanLanguage::kNone && IsEastAsianSign(c);
+    const bool misshapen = shape.Misfits(east_asian_sign ? Shape::kOther : ShapeOf(c, category),
+                                         c >= 0x80, ThaiMarkOf(c));
     if (ascii_letter) {
       word_ascii += static_cast<char>(c | 0x20);
     } else if (c >= 0x80 && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
@@ -473,6 +496,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       }
       return;
     }
+    if (IsFullWidthLatin(c)) return;
     if ((category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
       const UScriptCode own = LetterScriptOf(c);
       const UScriptCode script = ScriptGroup(own);
@@ -507,7 +531,10 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       ++fit.misfitting;
       return;
     }
-    if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, category)) return;
+    if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, category) ||
+        east_asian_sign) {
+      return;
+    }
     ++fit.misfitting;
   });
   if (!fit.readable) return fit;

@@ -33,7 +33,9 @@ struct TextFit {
   // after two capitals (one of them beyond ASCII), a mark after no letter, a Thai vowel sign after
   // another sign, Hangul that EUC-KR lacks (for Korean) and half-width katakana; and symbols and
   // punctuation that texts seldom hold, or a sign of Latin-1 between two letters (the common marks
-  // of punctuation, currency and the like, spaces and digits count neither way otherwise).
+  // of punctuation, currency and the like, spaces, digits and the full-width letters of ASCII
+  // count neither way otherwise, and so do the signs of the East Asian encodings' symbol rows in
+  // a fit of a language that writes Han).
   int64_t misfitting = 0;
   // Han characters, and those of them that the language of the fit writes commonly (those that
   // ICU's locale data gives as its characters); both 0 for HanLanguage::kNone.
