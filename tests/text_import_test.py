@@ -260,6 +260,32 @@ def paragraph_looks(package):
     return looks
 
 
+def left_indents(package):
+    """The text of each paragraph of the body that holds some, and its left indent in twips: its
+    own, else its paragraph style's, else 0."""
+    with zipfile.ZipFile(package) as files:
+        body = ElementTree.fromstring(files.read("word/document.xml"))
+        styles = ElementTree.fromstring(files.read("word/styles.xml"))
+    style_lefts = {}
+    for style in styles.iter(W_MAIN + "style"):
+        indent = style.find(f"{W_MAIN}pPr/{W_MAIN}ind")
+        if indent is not None and indent.get(W_MAIN + "left") is not None:
+            style_lefts[style.get(W_MAIN + "styleId")] = int(indent.get(W_MAIN + "left"))
+    indents = []
+    for paragraph in body.iter(W_MAIN + "p"):
+        text = "".join(t.text or "" for t in paragraph.iter(W_MAIN + "t"))
+        if not text:
+            continue
+        indent = paragraph.find(f"{W_MAIN}pPr/{W_MAIN}ind")
+        style = paragraph.find(f"{W_MAIN}pPr/{W_MAIN}pStyle")
+        if indent is not None and indent.get(W_MAIN + "left") is not None:
+            left = int(indent.get(W_MAIN + "left"))
+        else:
+            left = style_lefts.get(style.get(W_MAIN + "val") if style is not None else None, 0)
+        indents.append((text, left))
+    return indents
+
+
 class TextImportTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -295,11 +321,15 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(program.error_lines(response), [])
         return self.export_model()
 
-    def exported_parts(self, name, text, *parts):
-        """The parsed parts of the .docx of a source named `name` that holds `text`."""
+    def export_text(self, name, text):
+        """The .docx of a source named `name` that holds `text`."""
         source = self.folder / name
         source.write_text(text, encoding="utf-8")
-        with zipfile.ZipFile(self.export(source)) as package:
+        return self.export(source)
+
+    def exported_parts(self, name, text, *parts):
+        """The parsed parts of the .docx of a source named `name` that holds `text`."""
+        with zipfile.ZipFile(self.export_text(name, text)) as package:
             return [ElementTree.fromstring(package.read(part)) for part in parts]
 
     def round_trip(self, source):
@@ -618,6 +648,173 @@ class TextImportTest(unittest.TestCase):
         [body] = self.exported_parts("ltr.html", "<p>left</p>", "word/document.xml")
         self.assertIsNone(body.find(f"{W_MAIN}body/{W_MAIN}sectPr/{W_MAIN}bidi"))
 
+    def test_every_weight_slant_and_size_has_its_complex_script_twin(self):
+        # Readers draw Arabic and Hebrew letters by the twins alone, whatever the run's direction:
+        # a page or text that marks no direction, its headings and header cells alike.
+        sources = {
+            "mixed.html": '<p lang="ar"><b>عربي</b> <i>עברית</i> <span style="font-size:20px">'
+                          'كبير</span> <b style="font-weight:normal">plain</b></p><h2>عنوان</h2>'
+                          "<table><tr><th>رأس</th></tr><tr><td>خلية</td></tr></table>",
+            "mixed.md": "**عربي** *עברית*\n\n## عنوان\n\n###### صغير\n\n| رأس |\n|---|\n| خلية |\n",
+        }
+        twins = [("b", "bCs"), ("i", "iCs"), ("sz", "szCs")]
+        for name, text in sources.items():
+            with self.subTest(name=name):
+                body, styles = self.exported_parts(name, text, "word/document.xml",
+                                                   "word/styles.xml")
+                # The runs, and the styles of their paragraphs (not the document's defaults).
+                used = {s.get(W_MAIN + "val") for s in body.iter(W_MAIN + "pStyle")}
+                properties = list(body.iter(W_MAIN + "rPr")) + [
+                    rpr for style in styles.iter(W_MAIN + "style")
+                    if style.get(W_MAIN + "styleId") in used for rpr in style.iter(W_MAIN + "rPr")]
+                found = set()
+                for rpr in properties:
+                    for own, twin in twins:
+                        element = rpr.find(W_MAIN + own)
+                        if element is None:
+                            continue
+                        found.add(own)
+                        paired = rpr.find(W_MAIN + twin)
+                        self.assertIsNotNone(paired, (own, ElementTree.tostring(rpr)))
+                        self.assertEqual(paired.get(W_MAIN + "val"), element.get(W_MAIN + "val"))
+                self.assertEqual(found, {"b", "i", "sz"})
+
+    def test_quoted_paragraphs_are_indented_by_their_quotations(self):
+        # 240 twips for each quotation around a paragraph, beside the paragraph's own margin; a
+        # mail's reply quotes its divisions.
+        cases = [
+            ("<p>out</p><blockquote><p>a</p><p>b</p></blockquote>",
+             [("out", 0), ("a", 240), ("b", 240)]),
+            ("<blockquote><p>a</p><blockquote><p>b</p><blockquote>c</blockquote></blockquote>"
+             "</blockquote>", [("a", 240), ("b", 480), ("c", 720)]),
+            ('<blockquote type="cite"><div>On Monday, Ann wrote:</div><div>reply</div></blockquote>'
+             "<div>mine</div>", [("On Monday, Ann wrote:", 240), ("reply", 240), ("mine", 0)]),
+            ("<style>p { margin: 1em 0 }</style><blockquote><p>a</p></blockquote><p>b</p>",
+             [("a", 240), ("b", 0)]),
+            ('<blockquote><p style="margin-left: 36pt">a</p><h3>b</h3></blockquote>',
+             [("a", 960), ("b", 240)]),
+            ("quoted text<blockquote>q</blockquote>", [("quoted text", 0), ("q", 240)]),
+        ]
+        for page, expected in cases:
+            with self.subTest(page=page):
+                self.assertEqual(left_indents(self.export_text("page.html", page)), expected)
+        # The Markdown road does the same.
+        self.assertEqual(left_indents(self.export_text("quotes.md", "> a\n>\n> > b\n\nc\n")),
+                         [("a", 240), ("b", 480), ("c", 0)])
+
+    def test_a_rule_is_drawn_on_both_roads(self):
+        # An empty paragraph with a bottom border, between the paragraphs around it; a rule inside
+        # a division ends its text and the paragraph after it takes the rest.
+        cases = [
+            ("rule.html", "<p>a</p><hr><p>b</p>", [("a", False), ("", True), ("b", False)]),
+            ("rule.html", "<div>a<hr>b</div>", [("a", False), ("", True), ("b", False)]),
+            ("rule.html", '<p>a</p><hr style="color: red"><hr>',
+             [("a", False), ("", True), ("", True)]),
+            ("rule.md", "a\n\n---\n\nb\n", [("a", False), ("", True), ("b", False)]),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(text=text):
+                [body] = self.exported_parts(name, text, "word/document.xml")
+                found = [("".join(t.text or "" for t in p.iter(W_MAIN + "t")),
+                          p.find(f"{W_MAIN}pPr/{W_MAIN}pBdr/{W_MAIN}bottom") is not None)
+                         for p in body.iter(W_MAIN + "p")]
+                self.assertEqual([f for f in found if f != ("", False)], expected)
+
+    def test_generic_and_vendor_families_give_fonts_that_readers_have(self):
+        cases = [
+            ("monospace", "Courier New"),
+            ("sans-serif", "Arial"),
+            ("serif", "Times New Roman"),
+            ('-apple-system, BlinkMacSystemFont, "Segoe UI", Roboto, sans-serif', "Segoe UI"),
+            ("system-ui, -apple-system, sans-serif", "Arial"),
+            ("'Courier New', monospace", "Courier New"),
+            ("Georgia, serif", "Georgia"),
+        ]
+        for family, font in cases:
+            with self.subTest(family=family):
+                page = (f"<style>span, code {{ font-family: {family} }}</style>"
+                        "<p><span>a</span> <code>b</code></p>")
+                [body] = self.exported_parts("page.html", page, "word/document.xml")
+                fonts = {"".join(t.text or "" for t in r.iter(W_MAIN + "t")):
+                         r.find(f"{W_MAIN}rPr/{W_MAIN}rFonts").get(W_MAIN + "ascii")
+                         for r in body.iter(W_MAIN + "r")
+                         if r.find(f"{W_MAIN}rPr/{W_MAIN}rFonts") is not None}
+                self.assertEqual(fonts, {"a": font, "b": font})
+        # A family that names no font leaves the run's as it was: code stays in Courier New.
+        [body] = self.exported_parts(
+            "page.html", "<style>code { font-family: inherit }</style><p><code>c</code></p>",
+            "word/document.xml")
+        self.assertEqual([f.get(W_MAIN + "ascii") for f in body.iter(W_MAIN + "rFonts")],
+                         ["Courier New"])
+
+    def test_a_line_break_drops_the_line_end_after_it(self):
+        cases = [
+            ("break.html", "<p>a<br>\nb</p>"),
+            ("break.html", "<p>a<br>\n   <b>b</b></p>"),
+            ("break.html", "<p>a<br>\n<span>\n b</span></p>"),
+            ("break.md", "a  \nb\n"),
+            ("break.md", "a\\\nb\n"),
+            ("break.md", "a  \n*b*\n"),
+        ]
+        for name, text in cases:
+            with self.subTest(text=text):
+                source = self.folder / name
+                source.write_text(text, encoding="utf-8")
+                _, paragraphs = self.round_trip(source)
+                self.assertEqual(paragraphs, ["a\nb"])
+        # Preformatted text keeps its blanks after a break.
+        source = self.folder / "break.html"
+        source.write_text("<pre>a<br> b</pre>", encoding="utf-8")
+        self.assertEqual(self.round_trip(source)[1], ["a\n b"])
+
+    def test_only_leading_header_rows_repeat(self):
+        cases = [
+            ("<table><thead><tr><td>h</td></tr></thead><tbody><tr><td>a</td></tr></tbody></table>",
+             [True, False]),
+            ("<table><tr><th>h1</th></tr><tr><th>h2</th><th>h3</th></tr><tr><td>a</td></tr>"
+             "<tr><th>h4</th></tr></table>", [True, True, False, False]),
+            ('<table><tr><th scope="row">k1</th><td>v1</td></tr>'
+             '<tr><th scope="row">k2</th><td>v2</td></tr></table>', [False, False]),
+            ("<table><tr><td>a</td></tr><tr><th>h</th></tr></table>", [False, False]),
+        ]
+        for page, expected in cases:
+            with self.subTest(page=page):
+                [body] = self.exported_parts("page.html", page, "word/document.xml")
+                self.assertEqual([row.find(f"{W_MAIN}trPr/{W_MAIN}tblHeader") is not None
+                                  for row in body.iter(W_MAIN + "tr")], expected)
+
+    def test_markdown_header_cells_follow_their_columns_alignment(self):
+        [body] = self.exported_parts(
+            "table.md", "| a | b | c | d |\n|:--|:-:|--:|---|\n| 1 | 2 | 3 | 4 |\n",
+            "word/document.xml")
+        rows = [[cell.find(f"{W_MAIN}p/{W_MAIN}pPr/{W_MAIN}jc").get(W_MAIN + "val")
+                 for cell in row.iter(W_MAIN + "tc")] for row in body.iter(W_MAIN + "tr")]
+        # A header cell of a column without an alignment is centred, as browsers show it.
+        self.assertEqual(rows, [["left", "center", "right", "center"],
+                                ["left", "center", "right", "left"]])
+
+    def test_a_picture_inside_a_link_stays_in_it(self):
+        sources = {
+            "link.html": '<p><a href="https://example.org/"><img src="https://example.org/a.png"'
+                         ' alt="a"></a> after</p>',
+            "link.md": "[![a](https://example.org/a.png)](https://example.org/) after\n",
+        }
+        for name, text in sources.items():
+            with self.subTest(name=name):
+                [body] = self.exported_parts(name, text, "word/document.xml")
+                marks = []
+                for element in body.iter():
+                    if element.tag == W_MAIN + "fldChar":
+                        marks.append(element.get(W_MAIN + "fldCharType"))
+                    elif element.tag == W_MAIN + "instrText":
+                        marks.append(element.text.split()[0])
+                    elif element.tag == W_MAIN + "drawing":
+                        marks.append("drawing")
+                    elif element.tag == W_MAIN + "t" and element.text.strip():
+                        marks.append(element.text.strip())
+                self.assertEqual(marks, ["begin", "HYPERLINK", "separate", "drawing", "end",
+                                         "after"])
+
     def test_every_shading_has_its_pattern_and_made_styles_readable_names(self):
         pages = {"page.html": '<p style="color:#ff0000; background-color:#eeeeee">red</p>'
                               '<p style="color:#00ff00">green</p><table style="color:red"><tr>'
@@ -644,6 +841,22 @@ class TextImportTest(unittest.TestCase):
         # A text that is read says nothing of it.
         source.write_text("Plain words.\n", encoding="utf-8")
         self.assertNotIn("not recognised", self.import_file(source)["retMsg"])
+
+    def test_a_short_japanese_text_reads_in_shift_jis_on_every_road(self):
+        # Every character beyond ASCII: read as GB18030, their bytes make Han alone, which must not
+        # weigh better than Japanese that writes the katakana middle dot, full-width letters and
+        # the signs of its encoding's symbol rows.
+        lines = ["上野７高橋Ａ横山・西村９桜井４野村）三浦３武田　加",
+                 "※ユーザーテスト÷プログラム『サービス』ネットワーク"]
+        for line in lines:
+            for name, text in [("short.txt", line), ("short.html", f"<p>{line}</p>"),
+                               ("short.md", line)]:
+                with self.subTest(name=name, line=line):
+                    source = self.folder / name
+                    source.write_bytes(text.encode("shift_jis"))
+                    response, paragraphs = self.round_trip(source)
+                    self.assertEqual(response["retCode"], 0, response)
+                    self.assertEqual(paragraphs, [line])
 
     def test_a_list_item_type_numbers_it(self):
         body, numbering = self.exported_parts(

@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,7 +62,61 @@ std::shared_ptr<T> OwnOrPart(const ValuePtr& value, std::string_view name) {
   return value->SubValue<T>(name);
 }
 
+// The fonts that readers have for the generic families of CSS, which name no font themselves.
+struct GenericFamily {
+  std::string_view keyword;
+  std::string_view font;
+};
+constexpr GenericFamily kGenericFamilies[] = {
+    {"serif", "Times New Roman"},    {"sans-serif", "Arial"},    {"monospace", "Courier New"},
+    {"cursive", "Comic Sans MS"},    {"fantasy", "Impact"},      {"system-ui", "Arial"},
+    {"ui-serif", "Times New Roman"}, {"ui-sans-serif", "Arial"}, {"ui-monospace", "Courier New"},
+    {"ui-rounded", "Arial"},         {"math", "Cambria Math"},   {"emoji", "Segoe UI Emoji"},
+    {"fangsong", "FangSong"},
+};
+
+// Names of a stack that stand for a system's own font, which no word processor knows: a vendor's
+// keyword ("-apple-system") or a browser's ("BlinkMacSystemFont").
+bool IsVendorFamily(std::string_view lowered) {
+  return lowered.starts_with('-') || lowered == "blinkmacsystemfont";
+}
+
+bool IsCssWideKeyword(std::string_view lowered) {
+  return lowered == "inherit" || lowered == "initial" || lowered == "unset" ||
+         lowered == "revert" || lowered == "revert-layer";
+}
+
 }  // namespace
+
+std::optional<std::string> FontOfFamilies(std::string_view families) {
+  std::optional<std::string_view> generic;
+  while (!families.empty()) {
+    const size_t comma = families.find(',');
+    std::string_view name = TrimAsciiWhitespace(families.substr(0, comma));
+    families = comma == std::string_view::npos ? std::string_view() : families.substr(comma + 1);
+    // A quoted name is a font's, even one spelt as a keyword.
+    bool quoted = false;
+    while (!name.empty() && (name.front() == '\'' || name.front() == '"')) {
+      name.remove_prefix(1);
+      quoted = true;
+    }
+    while (!name.empty() && (name.back() == '\'' || name.back() == '"')) name.remove_suffix(1);
+    name = TrimAsciiWhitespace(name);
+    if (name.empty()) continue;
+    if (!quoted) {
+      const std::string lowered = ToLowerAscii(name);
+      if (IsCssWideKeyword(lowered) || IsVendorFamily(lowered)) continue;
+      const auto found = std::ranges::find(kGenericFamilies, lowered, &GenericFamily::keyword);
+      if (found != std::end(kGenericFamilies)) {
+        if (!generic) generic = found->font;
+        continue;
+      }
+    }
+    return std::string(name);
+  }
+  if (generic) return std::string(*generic);
+  return std::nullopt;
+}
 
 bool CollectRunStyles(model::CTRPrWml* rpr, CssPropertyMap properties) {
   if (rpr == nullptr) return false;
@@ -71,7 +126,14 @@ bool CollectRunStyles(model::CTRPrWml* rpr, CssPropertyMap properties) {
     if (found == properties.end() || found->second == nullptr) continue;
     if (row.setter(rpr, found->second)) ++applied;
   }
+  WriteComplexScriptTwins(*rpr);
   return applied > 0;
+}
+
+void WriteComplexScriptTwins(model::CTRPrWml& rpr) {
+  if (rpr.has_b()) *rpr.mutable_b_cs() = rpr.b();
+  if (rpr.has_i()) *rpr.mutable_i_cs() = rpr.i();
+  if (rpr.has_sz()) *rpr.mutable_sz_cs() = rpr.sz();
 }
 
 bool SetFont(model::CTRPrWml* rpr, ValuePtr value) {
@@ -94,16 +156,13 @@ bool SetFont(model::CTRPrWml* rpr, ValuePtr value) {
 bool SetFontFamily(model::CTRPrWml* rpr, ValuePtr value) {
   const auto family = OwnOrPart<css::CssFontFamily>(value, css::kFontFamily);
   if (family == nullptr || family->family.empty()) return false;
-  std::string_view first = family->family;
-  first = first.substr(0, first.find(','));
-  while (!first.empty() && first.front() == '\'') first.remove_prefix(1);
-  while (!first.empty() && first.back() == '\'') first.remove_suffix(1);
+  const std::optional<std::string> name = FontOfFamilies(family->family);
+  if (!name) return false;
   model::CTFontsWml& fonts = *rpr->mutable_r_fonts();
-  const std::string name(first);
-  fonts.mutable_ascii()->set_value(name);
-  fonts.mutable_h_ansi()->set_value(name);
-  fonts.mutable_cs()->set_value(name);
-  fonts.mutable_east_asia()->set_value(name);
+  fonts.mutable_ascii()->set_value(*name);
+  fonts.mutable_h_ansi()->set_value(*name);
+  fonts.mutable_cs()->set_value(*name);
+  fonts.mutable_east_asia()->set_value(*name);
   return true;
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "collab/core/base/css/css_value.h"
 #include "collab/ooxml/io/html/tree/html_dom_node.h"
@@ -13,9 +16,20 @@ namespace brevane::docs::ooxml::importer::doc {
 // A setter applies one value to the run properties and answers whether it applied something.
 using RunSetter = bool (*)(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue>);
 
-// Applies every property of the table that `properties` holds. False for a null `rpr` or when no
-// setter applied anything.
+// Applies every property of the table that `properties` holds, each weight, slant and size with
+// its complex-script twin. False for a null `rpr` or when no setter applied anything.
 bool CollectRunStyles(model::CTRPrWml* rpr, CssPropertyMap properties);
+
+// Gives the run's weight, slant and size to their complex-script twins (bCs, iCs, szCs), as word
+// processors write them: readers draw Arabic, Hebrew and other complex-script letters by the twins
+// alone, whatever the run's direction.
+void WriteComplexScriptTwins(model::CTRPrWml& rpr);
+
+// The font of a CSS family list ("-apple-system, 'Segoe UI', sans-serif"): its first name that is
+// neither a generic family nor a vendor's or CSS-wide keyword, else the font that readers have for
+// its first generic family (Times New Roman for serif, Arial for sans-serif, Courier New for
+// monospace); none when the list names neither.
+std::optional<std::string> FontOfFamilies(std::string_view families);
 
 // The setters of the table. Those that read only the value's text accept a value of any kind.
 bool SetFont(model::CTRPrWml* rpr, std::shared_ptr<core::css::CssPropertyValue> value);

@@ -36,21 +36,27 @@ TEST(CssRunPropertiesTest, PropertiesBecomeRunProperties) {
   const Case kCases[] = {
       {Css({{"font", "bold 16px Arial"}}), true,
        "r_fonts { ascii { value: \"Arial\" } h_ansi { value: \"Arial\" } east_asia { value: "
-       "\"Arial\" } cs { value: \"Arial\" } } b { val { value: true } } sz { val { value: 240 } }"},
+       "\"Arial\" } cs { value: \"Arial\" } } b { val { value: true } } "
+       "b_cs { val { value: true } } sz { val { value: 240 } } sz_cs { val { value: 240 } }"},
       {Css({{"font", "12px Arial"}, {"font-size", "16px"}}), true,
        "r_fonts { ascii { value: \"Arial\" } h_ansi { value: \"Arial\" } east_asia { value: "
-       "\"Arial\" } cs { value: \"Arial\" } } sz { val { value: 240 } }"},
+       "\"Arial\" } cs { value: \"Arial\" } } sz { val { value: 240 } } "
+       "sz_cs { val { value: 240 } }"},
       {Css({{"font-family", "'Times New Roman', serif"}}), true,
        "r_fonts { ascii { value: \"Times New Roman\" } h_ansi { value: \"Times New Roman\" } "
        "east_asia { value: \"Times New Roman\" } cs { value: \"Times New Roman\" } }"},
-      {Css({{"font-size", "1.5rem"}}), true, "sz { val { value: 210 } }"},
-      {Css({{"font-size", "1.5em"}}), true, "sz { val { value: 360 } }"},
+      {Css({{"font-size", "1.5rem"}}), true,
+       "sz { val { value: 210 } } sz_cs { val { value: 210 } }"},
+      {Css({{"font-size", "1.5em"}}), true,
+       "sz { val { value: 360 } } sz_cs { val { value: 360 } }"},
       {Css({{"font-size", "120%"}}), false, ""},
-      {Css({{"font-weight", "600"}}), true, "b { val { value: true } }"},
-      {Css({{"font-weight", "549"}}), true, "b { val { } }"},
-      {Css({{"font-weight", "bolder"}}), true, "b { val { } }"},
+      {Css({{"font-weight", "600"}}), true,
+       "b { val { value: true } } b_cs { val { value: true } }"},
+      {Css({{"font-weight", "549"}}), true, "b { val { } } b_cs { val { } }"},
+      {Css({{"font-weight", "bolder"}}), true, "b { val { } } b_cs { val { } }"},
       {Css({{"font-style", "oblique"}}), true, ""},
-      {Css({{"font-style", "italic"}}), true, "i { val { value: true } }"},
+      {Css({{"font-style", "italic"}}), true,
+       "i { val { value: true } } i_cs { val { value: true } }"},
       {Css({{"color", "transparent"}}), true, "color { val { value: \"auto\" } }"},
       {Css({{"background-color", "#ffff00"}}), true,
        "shd { val: STShd_clear fill { value: \"ffff00\" } }"},

@@ -24,10 +24,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool EndsWithPercent(std::string_view text) { return !text.empty() && text.back() == '%'; }
 
-bool IsPictureOrBreak(const HtmlDomNode& node) {
-  return node.tag_name == "img" || node.tag_name == "br";
-}
-
 int64_t TruncateToTwips(double twips) {
   if (!std::isfinite(twips)) return 0;
   constexpr double kLimit = static_cast<double>(std::numeric_limits<int64_t>::max());
@@ -134,16 +130,20 @@ bool NodeHasText(const HtmlNodePtr& node) {
   return false;
 }
 
+bool IsContentElement(const HtmlDomNode& node) {
+  return node.tag_name == "img" || node.tag_name == "br" || node.tag_name == "hr";
+}
+
 bool NodeHasContent(const HtmlNodePtr& node) {
-  if (NodeHasText(node) || IsPictureOrBreak(*node)) return true;
-  // Below the node, any text, picture or line break is content: a descendant's own text counts
-  // even where "mso-list: Ignore" hides it from its own NodeHasText.
+  if (NodeHasText(node) || IsContentElement(*node)) return true;
+  // Below the node, any text, picture, line break or rule is content: a descendant's own text
+  // counts even where "mso-list: Ignore" hides it from its own NodeHasText.
   std::vector<const HtmlDomNode*> pending;
   for (const HtmlNodePtr& child : node->children) pending.push_back(child.get());
   while (!pending.empty()) {
     const HtmlDomNode* below = pending.back();
     pending.pop_back();
-    if (!below->text.empty() || IsPictureOrBreak(*below)) return true;
+    if (!below->text.empty() || IsContentElement(*below)) return true;
     for (const HtmlNodePtr& child : below->children) pending.push_back(child.get());
   }
   return false;

@@ -48,7 +48,9 @@ void SetNodeHeight(const HtmlNodePtr& node, long long height);
 // The node's own text or that of a direct child; never for a node that Word marks as the number
 // text of a list item ("mso-list: Ignore").
 bool NodeHasText(const HtmlNodePtr& node);
-// Text anywhere in the subtree, or a picture or line break. Linear in the subtree.
+// A picture, a line break or a rule: content that holds no text.
+bool IsContentElement(const HtmlDomNode& node);
+// Text anywhere in the subtree, or a picture, line break or rule. Linear in the subtree.
 bool NodeHasContent(const HtmlNodePtr& node);
 // A block child, or with `recursive` a block node at any depth below.
 bool NodeHasBlockSubNode(const HtmlNodePtr& node, bool recursive);

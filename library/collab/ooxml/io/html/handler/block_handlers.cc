@@ -49,18 +49,42 @@ model::CTPPr AsParagraphProperties(model::CTPPrGeneral general) {
 struct HeadingDefaults {
   int32_t outline_level;
   std::optional<double> kern;
+  // The size of its letters, complex scripts' alike.
   std::optional<double> size;
-  std::optional<double> complex_size;
 };
 
 constexpr std::array<HeadingDefaults, 6> kHeadingDefaults = {{
-    {0, 440, 440, 440},
-    {1, std::nullopt, 320, 320},
-    {2, std::nullopt, 320, 320},
-    {3, std::nullopt, 280, 280},
-    {4, std::nullopt, 280, 280},
-    {5, std::nullopt, 240, std::nullopt},
+    {0, 440, 440},
+    {1, std::nullopt, 320},
+    {2, std::nullopt, 320},
+    {3, std::nullopt, 280},
+    {4, std::nullopt, 280},
+    {5, std::nullopt, 240},
 }};
+
+// The indent that the quotations around `node` give its paragraphs: 240 twips for each, up to as
+// many as a list has levels, as the Markdown road counts them. Those around a table leave the
+// paragraphs of its cells where the cells put them.
+double QuoteIndent(const HtmlNodePtr& node) {
+  int32_t quotes = 0;
+  for (HtmlNodePtr up = node->parent.lock(); up != nullptr; up = up->parent.lock()) {
+    if (up->tag_name == "td" || up->tag_name == "th") break;
+    if (up->tag_name == kBlockQuoteStyle) ++quotes;
+  }
+  return kBlockQuoteIndent * std::min(quotes, html::kMaxListLevel + 1);
+}
+
+// Moves the paragraph right by the quotations around it, from its own left indent (`own`, that of
+// its CSS, or `otherwise` when that gives none): a quoted paragraph reads as quoted, whatever its
+// margins.
+void IndentForQuotes(const HtmlNodePtr& node, const std::optional<model::CTPPrGeneral>& own,
+                     double otherwise, model::CTPPr& paragraph) {
+  const double quotes = QuoteIndent(node);
+  if (quotes == 0) return;
+  double left = otherwise;
+  if (own && own->ind().has_left()) left = own->ind().left().value();
+  paragraph.mutable_ind()->mutable_left()->set_value(left + quotes);
+}
 
 std::shared_ptr<core::css::CssPropertyValue> CssValue(std::string_view name,
                                                       std::string_view text) {
@@ -84,11 +108,11 @@ void SetDefaultStyle(model::CTStyleWml& style, int level, const HtmlNodePtr& nod
   model::CTRPrWml* run = style.mutable_r_pr();
   if (defaults.size) {
     run->mutable_sz()->mutable_val()->set_value(*defaults.size);
+    run->mutable_sz_cs()->mutable_val()->set_value(*defaults.size);
     node->specific_css_properties.try_emplace(
         "font-size",
         CssValue("font-size", std::to_string(static_cast<int>(*defaults.size / 20)) + "pt"));
   }
-  if (defaults.complex_size) run->mutable_sz_cs()->mutable_val()->set_value(*defaults.complex_size);
   if (defaults.kern) run->mutable_kern()->mutable_val()->set_value(*defaults.kern);
 }
 
@@ -123,14 +147,15 @@ ErrorRef PHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
         return child->tag_name == "img";
       });
   if (only_pictures) node->css_properties.erase("line-height");
-  if (auto properties = CssParagraphProperties(node);
-      properties && context != nullptr && context->style_manager != nullptr) {
+  const std::optional<model::CTPPrGeneral> properties = CssParagraphProperties(node);
+  if (properties && context != nullptr && context->style_manager != nullptr) {
     const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateNumberedStyle(
         kParagraphStyleLabel, model::STStyleType_paragraph);
     style->mutable_p_pr()->MergeFrom(*properties);
     paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
         style->style_id().value());
   }
+  IndentForQuotes(node, properties, 0, *paragraph_.mutable_p_pr());
   NumberByMsoList(context, node);
   return {};
 }
@@ -146,9 +171,10 @@ void PHandler::OnBeforeLeaveScope() {
 ErrorRef BlockQuoteHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                                            const HtmlNodePtr& node) {
   // The element's own CSS stays on its paragraph, so that no element changes the shared style.
-  if (auto properties = CssParagraphProperties(node)) {
-    *paragraph_.mutable_p_pr() = AsParagraphProperties(*std::move(properties));
-  }
+  const std::optional<model::CTPPrGeneral> properties = CssParagraphProperties(node);
+  if (properties) *paragraph_.mutable_p_pr() = AsParagraphProperties(*properties);
+  // A quotation inside another stands further right, by the outer ones' indents beside its own.
+  IndentForQuotes(node, properties, kBlockQuoteIndent, *paragraph_.mutable_p_pr());
   if (context == nullptr || context->style_manager == nullptr) return {};
   const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateStyle(
       std::string(kBlockQuoteStyle), model::STStyleType_paragraph);
@@ -161,9 +187,9 @@ ErrorRef HHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
                                   const HtmlNodePtr& node) {
   const int level = HeadingLevel(name_);
   // The element's own CSS stays on its paragraph, so that no element changes the shared style.
-  if (auto properties = CssParagraphProperties(node)) {
-    *paragraph_.mutable_p_pr() = AsParagraphProperties(*std::move(properties));
-  }
+  const std::optional<model::CTPPrGeneral> properties = CssParagraphProperties(node);
+  if (properties) *paragraph_.mutable_p_pr() = AsParagraphProperties(*properties);
+  IndentForQuotes(node, properties, 0, *paragraph_.mutable_p_pr());
   if (context != nullptr && context->style_manager != nullptr && level > 0) {
     const std::shared_ptr<model::CTStyleWml> style =
         context->style_manager->CreateStyle(name_, model::STStyleType_paragraph);

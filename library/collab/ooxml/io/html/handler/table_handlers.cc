@@ -196,10 +196,8 @@ ErrorRef TrHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
     properties->mutable_tr_height()->mutable_val()->set_value(
         static_cast<double>(core::measure::UniverseMeasureToTwips(GetNodeStyle(node, "height"))));
   }
-  for (const HtmlNodePtr& child : node->children) {
-    if (child->tag_name != "th") continue;
+  if (NodeContainAttribute(node, kHtmlDataHeaderRow)) {
     properties->mutable_tbl_header()->mutable_val()->set_value(true);
-    break;
   }
   empty_row_ = node->children.empty();
   return {};

@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/html/handler/text_handlers.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -60,6 +61,17 @@ bool KeepsLineFeeds(WhiteSpaceType type) {
          type == WhiteSpaceType::kPreLine;
 }
 
+// Whether a line break comes right before the node in the flow of its text, but for texts of
+// white space alone, which show nothing there.
+bool FollowsLineBreak(const HtmlDomNode& node) {
+  HtmlNodePtr before = node.prev_flow_element.lock();
+  while (before != nullptr && before->tag_name == kHtmlTextTag &&
+         std::ranges::all_of(before->text, IsWhiteSpace)) {
+    before = before->prev_flow_element.lock();
+  }
+  return before != nullptr && before->tag_name == "br";
+}
+
 }  // namespace
 
 struct InlineRow {
@@ -83,23 +95,11 @@ constexpr InlineRow kInlineRows[] = {
     {"mark", true, true, model::STVerticalAlignRun_PBDEFAULT},
 };
 
-// A right-to-left run is drawn with its complex-script properties, whatever its letters: its
-// weight, slant and size are given as those too, or readers would draw it plain and at the
-// default size.
-void MirrorComplexScript(model::CTRPrWml& properties) {
-  if (!properties.rtl().val().value()) return;
-  if (properties.has_b()) *properties.mutable_b_cs() = properties.b();
-  if (properties.has_i()) *properties.mutable_i_cs() = properties.i();
-  if (properties.has_sz()) *properties.mutable_sz_cs() = properties.sz();
-}
-
 // The run properties of the node's CSS, merged into `run`.
 void CollectRun(const HtmlNodePtr& node, model::CTRWml& run) {
   model::CTRPrWml properties;
-  if (CollectRunStyles(&properties, node->css_properties)) {
-    MirrorComplexScript(properties);
+  if (CollectRunStyles(&properties, node->css_properties))
     run.mutable_r_pr()->MergeFrom(properties);
-  }
 }
 
 }  // namespace
@@ -149,9 +149,17 @@ void TextHandler::OnProcessCharacters(const std::shared_ptr<HtmlNodeDocContext>&
     empty_text_ = true;
     return;
   }
-  const std::u16string text =
-      lexconv::ToU16StringReplacing(CollapseWhiteSpace(node->text, white_space_));
   const bool line_feeds = KeepsLineFeeds(white_space_);
+  std::string collapsed = CollapseWhiteSpace(node->text, white_space_);
+  // The blank that the source's line end after a line break collapses to opens no line.
+  if (!line_feeds && collapsed.starts_with(' ') && FollowsLineBreak(*node)) {
+    collapsed.erase(0, 1);
+    if (collapsed.empty()) {
+      empty_text_ = true;
+      return;
+    }
+  }
+  const std::u16string text = lexconv::ToU16StringReplacing(collapsed);
   std::u16string piece;
   const auto flush = [&] {
     if (!piece.empty()) committer().SubmitText(piece);

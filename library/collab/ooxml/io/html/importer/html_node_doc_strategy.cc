@@ -10,15 +10,6 @@
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
-// Takes `moved` out of the subtree it lies in and links it in after `anchor`, which it follows
-// in `anchor`'s parent's children at `place`.
-void MoveAfter(const HtmlNodePtr& anchor, const HtmlNodePtr& moved, size_t place) {
-  const HtmlNodePtr parent = anchor->parent.lock();
-  RemoveNodeAndRelationship(moved);
-  InsertHtmlDomNodeAfter(anchor, moved);
-  parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(place), moved);
-}
-
 // A new paragraph with the CSS of `item`, holding `run`, which leaves the item.
 HtmlNodePtr ParagraphOf(std::span<const HtmlNodePtr> run, const HtmlDomNode& item) {
   auto paragraph = std::make_shared<HtmlDomNode>();
@@ -114,48 +105,11 @@ void HtmlNodeDocListProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> list) {
   list->children = std::move(rebuilt);
 }
 
-// A link's field holds text only, so its pictures move out to follow it, in their order, where
-// removing them would lose every picture that a page links (a logo, a thumbnail).
-void HtmlNodeDocAProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> link) {
-  const HtmlNodePtr parent = link->parent.lock();
-  if (parent == nullptr) {
-    NodeRemoveByName(link->children, "img", true);
-    return;
-  }
-  // The pictures in document order, each with the list that holds it.
-  HtmlNodeList pictures;
-  std::vector<HtmlNodePtr> pending(link->children.rbegin(), link->children.rend());
-  while (!pending.empty()) {
-    HtmlNodePtr below = std::move(pending.back());
-    pending.pop_back();
-    if (below->tag_name == "img") {
-      pictures.push_back(below);
-      continue;
-    }
-    pending.insert(pending.end(), below->children.rbegin(), below->children.rend());
-  }
-  if (pictures.empty()) return;
-  for (const HtmlNodePtr& picture : pictures) {
-    if (const HtmlNodePtr holder = picture->parent.lock()) {
-      std::erase(holder->children, picture);
-    }
-  }
-  const int at = GetIndexOfChild(parent, link);
-  if (at < 0) return;
-  HtmlNodePtr anchor = link;
-  size_t place = static_cast<size_t>(at) + 1;
-  for (const HtmlNodePtr& picture : pictures) {
-    MoveAfter(anchor, picture, place++);
-    anchor = picture;
-  }
-}
-
 HtmlNodeDocStrategy::HtmlNodeDocStrategy(std::shared_ptr<committer::DocumentCommitter> committer,
                                          std::shared_ptr<HtmlNodeDocContext> context)
     : committer_(std::move(committer)), context_(std::move(context)) {
   body_ = {std::make_shared<HtmlNodeDocBodyProcessor>(context_)};
   list_ = {std::make_shared<HtmlNodeDocListProcessor>()};
-  link_ = {std::make_shared<HtmlNodeDocAProcessor>()};
   factory_ = std::make_shared<HtmlElementDocFactory>(committer_);
 }
 
@@ -164,7 +118,6 @@ HtmlNodeStrategy::Processors HtmlNodeDocStrategy::GetNodeProcessor(std::string_v
   // A table processor keeps the grid of its table.
   if (tag == "table") return {std::make_shared<HtmlNodeDocTableProcessor>()};
   if (tag == "ol" || tag == "ul") return list_;
-  if (tag == "a") return link_;
   return {};
 }
 

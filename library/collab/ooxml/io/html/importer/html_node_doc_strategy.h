@@ -1,5 +1,5 @@
 // The HTML document import's hold on the tree: the processors that reshape it around bodies,
-// tables, lists and links before any handler runs, the handler factory of the walk, and the one
+// tables and lists before any handler runs, the handler factory of the walk, and the one
 // condition of Word's conditional comments that counts as supported, "supportLists".
 #pragma once
 
@@ -37,13 +37,6 @@ class HtmlNodeDocListProcessor : public HtmlTagProcessor {
   void AfterProcess(std::shared_ptr<HtmlDomNode> list) override;
 };
 
-// Pictures inside a link move out to follow the link, in their order, as a link's text cannot
-// hold a picture.
-class HtmlNodeDocAProcessor : public HtmlTagProcessor {
- public:
-  void AfterProcess(std::shared_ptr<HtmlDomNode> link) override;
-};
-
 class HtmlNodeDocStrategy : public HtmlNodeStrategy {
  public:
   HtmlNodeDocStrategy(std::shared_ptr<committer::DocumentCommitter> committer,
@@ -62,7 +55,6 @@ class HtmlNodeDocStrategy : public HtmlNodeStrategy {
   std::vector<std::string> support_conditions_ = {"supportLists"};
   Processors body_;
   Processors list_;
-  Processors link_;
   std::shared_ptr<HtmlElementBaseFactory> factory_;
 };
 

@@ -27,7 +27,7 @@ using FactsMap = std::unordered_map<const HtmlDomNode*, NodeFacts>;
 
 // Content and simple-inlineness of a node whose children's facts are known.
 NodeFacts FactsOf(const HtmlNodePtr& node, const FactsMap& facts) {
-  NodeFacts own{.content = NodeHasText(node) || node->tag_name == "img" || node->tag_name == "br"};
+  NodeFacts own{.content = NodeHasText(node) || IsContentElement(*node)};
   bool children_simple = true;
   for (const HtmlNodePtr& child : node->children) {
     const NodeFacts& below = facts.at(child.get());

@@ -70,9 +70,9 @@ TEST(HtmlNodeRestructureTest, BodiesListsAndLinksBeforeTheWalk) {
       // Block children follow their item, in order.
       {"<ol><li><ul><li>a</li></ul></li><li>b<p>c</p><p>d</p></li></ol>",
        "body(ol(li ul(li('a')) li('b') p('c') p('d')))"},
-      // Pictures leave links to follow them.
+      // Pictures stay in their links.
       {"<p><a href='u'>x<img src='1'><b><img src='2'></b></a>y</p><img src='3'>",
-       "body(p(a('x' b) img img 'y') p(img))"},
+       "body(p(a('x' img b(img)) 'y') p(img))"},
       // Nested tables stay without delayering.
       {"<table><tr><td><table><tr><td>a</td></tr></table></td></tr></table>",
        "body(table(tbody(tr(td(table(tbody(tr(td('a')))))))))"},

@@ -26,6 +26,19 @@ void WalkTable(const HtmlNodeList& nodes, Visit visit) {
   }
 }
 
+// A row of the table's head, or one whose cells are all header cells.
+bool IsHeaderRow(const HtmlDomNode& row) {
+  if (const HtmlNodePtr group = row.parent.lock(); group != nullptr && group->tag_name == "thead") {
+    return true;
+  }
+  bool any = false;
+  for (const HtmlNodePtr& child : row.children) {
+    if (child->tag_name == "td") return false;
+    any = any || child->tag_name == "th";
+  }
+  return any;
+}
+
 }  // namespace
 
 void HtmlNodeDocTableProcessor::BuildTable(const HtmlNodePtr& table) {
@@ -35,6 +48,7 @@ void HtmlNodeDocTableProcessor::BuildTable(const HtmlNodePtr& table) {
   row_index_ = -1;
   col_index_ = -1;
   row_count_ = 0;
+  in_header_rows_ = true;
   WalkTable(table->children, [this](const HtmlNodePtr& node) {
     if (node->tag_name == "tr" && !node->children.empty()) ++row_count_;
     return true;
@@ -57,6 +71,10 @@ void HtmlNodeDocTableProcessor::Foreach(const HtmlNodeList& nodes) {
 
 bool HtmlNodeDocTableProcessor::BuildTableTr(const HtmlNodePtr& row) {
   if (row->children.empty()) return false;
+  // Only the rows that lead the table repeat as its header: a row of header cells further down
+  // heads its row, as those that each begin with one, not the table.
+  in_header_rows_ = in_header_rows_ && IsHeaderRow(*row);
+  if (in_header_rows_) row->attributes.try_emplace(std::string(kHtmlDataHeaderRow));
   col_index_ = -1;
   ++row_index_;
   grid_.InsertRow(row_index_);

@@ -1,6 +1,7 @@
 // Lays an HTML table's cells out on a grid before the handlers see it. A cell spanning rows is
 // marked as the start of a vertical merge, and every row below that it covers gains an empty "td"
-// marked as its continuation; then the column widths are written onto the table and the widths of
+// marked as its continuation; the rows that lead the table as its header are marked to repeat;
+// then the column widths are written onto the table and the widths of
 // the tables nested in its cells onto them. Nested tables are left to their own processors, which
 // run after this one.
 #pragma once
@@ -42,6 +43,8 @@ class HtmlNodeDocTableProcessor : public HtmlTagProcessor {
   int32_t row_index_ = -1;
   // The rows with cells; no merge reaches below the last.
   int32_t row_count_ = 0;
+  // No row but header rows has come yet.
+  bool in_header_rows_ = true;
   // The continuation cells laid out so far.
   int64_t merged_cells_ = 0;
   int64_t page_width_ = kDefaultHtmlTableWidth;

@@ -37,6 +37,9 @@ class HtmlContext {
   std::string story_id;
   // Text was written since the last paragraph mark.
   bool text_pending = false;
+  // A line break was the last thing written: the line end and blanks that open the text after it
+  // are dropped, as browsers drop them.
+  bool after_line_break = false;
   // The numbering of the list items that are open, innermost last.
   std::vector<model::CTNumPr> list_numbering;
   // The numbering that the first paragraph of the open list item takes, until one does.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "collab/ooxml/io/html/document/css_run_properties.h"
+
 namespace brevane::docs::ooxml::importer::html {
 
 ErrorRef MarkerHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
@@ -23,7 +25,10 @@ ErrorRef MarkerHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
 
 ErrorRef RunHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   model::CTStyleWml style;
-  if (ApplyStyles(style, event->attributes)) run_->mutable_r_pr()->MergeFrom(style.r_pr());
+  if (ApplyStyles(style, event->attributes)) {
+    run_->mutable_r_pr()->MergeFrom(style.r_pr());
+    doc::WriteComplexScriptTwins(*run_->mutable_r_pr());
+  }
   return {};
 }
 

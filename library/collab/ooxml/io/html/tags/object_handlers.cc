@@ -173,6 +173,7 @@ ErrorRef ImgHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
 void ImgHandler::BeforeLeaveScope() {
   PostMark(PlaceHolder::kDrawingAnchor);
   context_->text_pending = true;
+  context_->after_line_break = false;
 }
 
 ErrorRef InputHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {

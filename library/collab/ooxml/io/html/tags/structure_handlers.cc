@@ -22,14 +22,13 @@ struct HeadingLevel {
   std::string_view tag;
   int32_t outline;
   std::optional<double> kern;
+  // The size of its letters, complex scripts' alike.
   std::optional<double> size;
-  std::optional<double> complex_size;
 };
 
 constexpr HeadingLevel kHeadingLevels[] = {
-    {"h1", 0, 440, 440, 440},          {"h2", 1, std::nullopt, 320, 320},
-    {"h3", 2, std::nullopt, 320, 320}, {"h4", 3, std::nullopt, 280, 280},
-    {"h5", 4, std::nullopt, 280, 280}, {"h6", 5, std::nullopt, 240, std::nullopt},
+    {"h1", 0, 440, 440},          {"h2", 1, std::nullopt, 320}, {"h3", 2, std::nullopt, 320},
+    {"h4", 3, std::nullopt, 280}, {"h5", 4, std::nullopt, 280}, {"h6", 5, std::nullopt, 240},
 };
 
 const std::string* Find(const core::css::CssAttr& css, const std::string& name) {
@@ -84,15 +83,11 @@ ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   ppr.mutable_keep_lines()->mutable_val()->set_value(true);
   ppr.mutable_outline_lvl()->mutable_val()->set_value(level->outline);
   event->css.Emplace("bold", "");
-  event->css.Emplace("header-b-cs", "");
   model::CTRPrWml& rpr = *style_->mutable_r_pr();
   if (level->size) {
     rpr.mutable_sz()->mutable_val()->set_value(*level->size);
+    rpr.mutable_sz_cs()->mutable_val()->set_value(*level->size);
     event->css.Emplace("header-sz", Decimal(*level->size));
-  }
-  if (level->complex_size) {
-    rpr.mutable_sz_cs()->mutable_val()->set_value(*level->complex_size);
-    event->css.Emplace("header-sz-cs", Decimal(*level->complex_size));
   }
   if (level->kern) {
     rpr.mutable_kern()->mutable_val()->set_value(*level->kern);
@@ -164,6 +159,7 @@ void BlockQuoteHandler::BeforeLeaveScope() {
 void BrHandler::BeforeLeaveScope() {
   PostOwnMark(PlaceHolder::kLineBreak);
   context_->text_pending = true;
+  context_->after_line_break = true;
 }
 
 void HrHandler::AfterEnterScope() { committer_->EnterScope("p"); }

@@ -203,11 +203,13 @@ ErrorRef CellHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
       event->css.Remove(name);
     }
   }
+  bool aligned = false;
   for (const char* name : {"align", "text-align"}) {
     if (const std::string* align = Find(css, name)) {
       const std::string value = *align;
       event->css.attrs["text-align"] = value;
       justification_ = CssAlignConvertToDocxJc(value);
+      aligned = true;
     }
   }
   if (!header_) {
@@ -228,7 +230,8 @@ ErrorRef CellHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   if (header_ && context->from_markdown) {
     SetMarkdownBorders(borders);
     SetFill(*properties.mutable_shd(), "f3f4f6");
-    justification_ = model::STJcWml_center;
+    // A header cell is centred unless its column's alignment says otherwise.
+    if (!aligned) justification_ = model::STJcWml_center;
   }
   return {};
 }

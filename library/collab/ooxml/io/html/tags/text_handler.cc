@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/html/tags/text_handler.h"
 
 #include <string>
+#include <utility>
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/lexconv/utf.h"
@@ -50,7 +51,10 @@ ErrorRef TextHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   // The formatting goes onto the run itself: a character style per text would pass the 4,079
   // styles that a word document may hold on any long page.
   model::CTStyleWml style;
-  if (ApplyStyles(style, event->css)) run_->mutable_r_pr()->MergeFrom(style.r_pr());
+  if (ApplyStyles(style, event->css)) {
+    run_->mutable_r_pr()->MergeFrom(style.r_pr());
+    doc::WriteComplexScriptTwins(*run_->mutable_r_pr());
+  }
   return {};
 }
 
@@ -77,6 +81,16 @@ ErrorRef TextHandler::OnProcessCharacters(ContextPtr context, EventPtr event) {
   std::u16string_view characters = text;
   // The line feed that ends preformatted text ends its last line and makes no line of its own.
   if (keep_line_feeds && characters.ends_with(u'\n')) characters.remove_suffix(1);
+  // After a line break, the line end of the source and the blanks after it open no line.
+  if (context_ != nullptr && std::exchange(context_->after_line_break, false) && !keep_line_feeds) {
+    while (!characters.empty() && (characters.front() == u'\n' || characters.front() == u' ')) {
+      characters.remove_prefix(1);
+    }
+    if (characters.empty()) {
+      no_text_ = true;
+      return {};
+    }
+  }
   std::u16string kept;
   kept.reserve(text.size());
   for (const char16_t c : characters) {
