@@ -5,6 +5,7 @@ never reads or writes outside its own places and never shows a password.
 """
 
 import concurrent.futures
+import itertools
 import json
 import os
 import pathlib
@@ -414,7 +415,59 @@ class HostileTest(unittest.TestCase):
                     self.assertEqual(response["retCode"], 14034, response)
                     self.assertIn("reached the job's file-size limit (File too large)",
                                   response["retMsg"])
+                    self.assertNotIn("permissions", response["retMsg"])
                     self.assertFalse(out.exists())
+
+    def test_a_file_size_limit_fails_an_export_as_a_write_error(self):
+        # Limits that fall in each phase of writing a package: its entries, its directory, and the
+        # encrypted form, which is larger than the plain one.
+        lines = [" ".join(os.urandom(6).hex() for _ in range(20)) for _ in range(400)]
+        source = docx.write(self.folder / "in.docx", docx.paragraphs(*lines))
+        model = self.folder / "model.json"
+        self.assertEqual(self.import_job(source, model)[0]["retCode"], 0)
+        self.assertEqual(self.export_job(model)[0]["retCode"], 0)
+        plain = (self.folder / "out.docx").stat().st_size
+        (self.folder / "out.docx").unlink()
+        cases = [*itertools.product((1 << 10, plain // 2, plain - 100), ("", "s3cret")),
+                 (plain + 16, "s3cret")]
+        for limit, password in cases:
+            with self.subTest(limit=limit, passwd=password):
+                out = self.folder / "out.docx"
+                flags = {"passwd": password} if password else {}
+                response, _, _ = self.export_job(model, out, file_size_limit=limit, **flags)
+                self.assertEqual(response["retCode"], 10006, response)
+                self.assertIn("Write error", response["retMsg"])
+                self.assertIn("File too large", response["retMsg"])
+                self.assertFalse(out.exists())
+
+    @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
+    def test_a_job_that_a_memory_limit_keeps_from_starting_fails_in_words(self):
+        # Below some limit the system cannot even load the program, which then ends unanswered;
+        # above it, whatever the job is kept from doing is answered.
+        source = docx.write(self.folder / "in.docx", docx.paragraphs("text"))
+        said = []
+        for megabytes in range(90, 170, 4):
+            limit = megabytes << 20
+
+            def cap():
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+            process = subprocess.run(
+                [str(program.PROGRAM.resolve()), f"--doc_type={WORD}", f"--cmd_type={IMPORT}",
+                 f"--out_type={JSON}", f"--src_path={source}", f"--dst_path={self.folder / 'm.json'}"],
+                capture_output=True, timeout=60, preexec_fn=cap)
+            with self.subTest(megabytes=megabytes):
+                if not process.stdout:
+                    # A failure that the program's own code meets is answered.
+                    self.assertNotIn(b"terminate called", process.stderr)
+                    continue
+                response = program.answer(process.stdout)
+                if "the job cannot start" in response["retMsg"]:
+                    said.append(response)
+        self.assertTrue(said)
+        self.assertEqual(said[0]["retCode"], 1031)
+        self.assertRegex(said[0]["retMsg"], r"^Error:\[the job cannot start: .+, under a limit of "
+                                            r"\d+ bytes on its memory \(ulimit -v\)\]$")
 
     def test_jobs_at_once_give_the_results_of_jobs_in_turn(self):
         sources = self.folder / "sources"

@@ -250,7 +250,16 @@ class ResourcesAsOutputsTest(unittest.TestCase):
             mapping = work / "mapping.json"
             mapping.write_text(json.dumps({"imageMappings": [
                 {"from": f"https://s/i/{copy.name}", "to": str(mapped)}]}))
+            # Another name of that copy, which the job makes anew.
+            linked = tmp / "linked.json"
+            os.link(copy, linked)
             cases = [
+                # An import whose result is another name of its copy, first: the job makes the
+                # copy anew, and the name then leads to the file that was the copy.
+                ("hard link", {"cmd_type": IMPORT, "out_type": JSON, "src_path": source,
+                               "dst_path": linked}, 1008,
+                 f"{linked} cannot be written: it is the copy {copy} of a resource that the job "
+                 "writes; dst_path must name another"),
                 # An import whose result is where its copy goes, an earlier job's copy.
                 ("import", {"cmd_type": IMPORT, "out_type": JSON, "src_path": source,
                             "dst_path": copy}, 1008, f"it is the copy {copy} of a resource that "
@@ -278,6 +287,7 @@ class ResourcesAsOutputsTest(unittest.TestCase):
                     self.assertEqual(answer["retCode"], code, answer)
                     self.assertIn(words, answer["retMsg"])
                     self.assertEqual(copy.read_bytes(), picture)
+                    self.assertEqual(linked.read_bytes(), picture)
                     self.assertEqual(mapped.read_bytes(), picture)
                     self.assertEqual(sorted(os.listdir(work)),
                                      sorted(["copies", source.name, "model.json", "mapped.png",
@@ -647,6 +657,42 @@ class DestinationInPlaceTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"] == 0, succeeds, answer)
                 for path in results:
                     self.assertEqual(path.exists(), succeeds, path.name)
+
+    def test_a_link_to_a_file_that_cannot_be_made_is_refused_and_stays(self):
+        # Written in place, the link itself would have become the file.
+        cases = [Case(WORD, IMPORT, "word.docx", {"out_type": JSON}),
+                 Case(SHEET, EXPORT, "book.pb"),
+                 Case(WORD, QUERY, "word.json", output="uid_path", code=1091),
+                 Case(SHEET, IMPORT, "book.xlsx", {"out_type": BYTES, **URLS},
+                      output="comment_path"),
+                 Case(SHEET, QUERY, "book.pb", output="comment_path", code=1076)]
+        for case, target in itertools.product(cases, ("missing/result", "/proc/self/no/result")):
+            with self.subTest(case.name(), target=target):
+                work = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, work)
+                link = work / "link"
+                os.symlink(target, link)
+                flags = {"doc_type": case.doc_type, "cmd_type": case.command,
+                         "src_path": SOURCES / case.source, "dst_path": work / "elsewhere",
+                         "tmp_path": work / "tmp", **case.flags, case.output: link}
+                answer = program.respond(flags)
+                self.assertEqual(answer["retCode"], case.code, answer)
+                made = target if target.startswith("/") else f"{work}/{target}"
+                self.assertIn(f"{link} cannot be written: it is a symbolic link to {made}, which "
+                              "cannot be made: No such file or directory; "
+                              f"{case.output} must name a file that can be made", answer["retMsg"])
+                self.assertEqual(os.readlink(link), target)
+                self.assertEqual(os.listdir(work), ["link"])
+
+    def test_a_path_is_taken_as_given_white_space_included(self):
+        # "in.docx" and "model.json" are other files, which are not there.
+        work = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, work)
+        shutil.copy(SOURCES / "word.docx", work / "in.docx ")
+        succeed(WORD, IMPORT, out_type=JSON, src_path=work / "in.docx ",
+                dst_path=work / "model.json ", tmp_path=work / "tmp")
+        succeed(WORD, EXPORT, src_path=work / "model.json ", dst_path=work / " out.docx\t")
+        self.assertEqual(sorted(os.listdir(work)), [" out.docx\t", "in.docx ", "model.json "])
 
     def test_a_job_that_succeeds_replaces_its_result_whole(self):
         for case, linked in itertools.product(SUCCEEDING, (False, True)):

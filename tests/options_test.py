@@ -110,6 +110,31 @@ class OptionsTest(unittest.TestCase):
         self.assertNotEqual(response["retCode"], 0)
         self.assertNotIn("wrong", response["retMsg"].replace("wrong.docx", ""))
 
+    def test_an_option_file_past_its_bound_is_refused_naming_it(self):
+        # Sparse, so that a file past the bound costs no disk; one that was read would cost its
+        # size in memory several times over.
+        model = self.model_of(docx.paragraphs("text"))
+        book = self.folder / "book.xlsx"
+        program.judge("import openpyxl, sys\nopenpyxl.Workbook().save(sys.argv[1])", book)
+        sheet = {"doc_type": 1, "cmd_type": IMPORT, "out_type": JSON, "src_path": book}
+        word = {"doc_type": WORD, "cmd_type": EXPORT, "src_path": model}
+        cases = [(word, "res_path"), (word, "wm_path"), (word, "uid_path"), (word, "switch_path"),
+                 (word, "obj_path"), (word, "font_config_path"), (sheet, "meta_path"),
+                 (sheet, "comment_path"), ({**sheet, "cmd_type": EXPORT, "src_path": model},
+                                           "comment_path")]
+        huge = self.folder / "huge.json"
+        with huge.open("wb") as written:
+            written.truncate((64 << 20) + 1)
+        for job, flag in cases:
+            with self.subTest(doc_type=job["doc_type"], cmd_type=job["cmd_type"], flag=flag):
+                target = self.folder / "out"
+                response = program.respond({**job, "dst_path": target, flag: huge})
+                self.assertEqual(response["retCode"], 1005, response)
+                self.assertIn(f"{huge} cannot be read: it is longer than 67108864 bytes (64 MiB), "
+                              f"which no option file needs; {flag} must name another file",
+                              response["retMsg"])
+                self.assertFalse(target.exists())
+
 
 if __name__ == "__main__":
     unittest.main()

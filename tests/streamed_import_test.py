@@ -62,6 +62,15 @@ for s in w:
                 print(c.coordinate, repr(c.value))
 """
 
+WRITE_NOTED = r"""
+import openpyxl, sys
+from openpyxl.comments import Comment
+w = openpyxl.Workbook()
+w.active['A1'].comment = Comment('first', 'Ann')
+w.active['C3'].comment = Comment('second', 'Bob')
+w.save(sys.argv[1])
+"""
+
 
 def message_fields(data):
     """The length-delimited fields of protobuf bytes, as (number, bytes)."""
@@ -278,10 +287,7 @@ class StreamedImportTest(unittest.TestCase):
 
     def test_a_workbook_streams_its_comments_to_the_comment_file_as_the_whole_import(self):
         source = self.folder / "noted.xlsx"
-        program.judge("import openpyxl, sys\nfrom openpyxl.comments import Comment\n"
-                      "w = openpyxl.Workbook()\nw.active['A1'].comment = Comment('first', 'Ann')\n"
-                      "w.active['C3'].comment = Comment('second', 'Bob')\nw.save(sys.argv[1])",
-                      source)
+        program.judge(WRITE_NOTED, source)
         streamed, whole = self.folder / "streamed.comments", self.folder / "whole.comments"
         *_, last = self.stream(SHEET, source, comment_path=streamed)
         self.assertEqual(last["retCode"], 0, last)
@@ -292,6 +298,46 @@ class StreamedImportTest(unittest.TestCase):
         # The groups' ids are the whole import's too.
         self.assertEqual(streamed.read_bytes(), whole.read_bytes())
 
+    def test_a_comment_file_that_cannot_be_used_is_refused_before_the_first_frame(self):
+        source = self.folder / "noted.xlsx"
+        program.judge(WRITE_NOTED, source)
+        earlier = self.folder / "earlier.comments"
+        self.whole(SHEET, source, self.folder / "whole.pb", comment_path=earlier)
+        unused = self.folder / "unused"
+        cases = [
+            (earlier, 1001, f"{earlier} cannot be used: it is not JSON (the comments that an "
+                            "earlier import wrote are not read back)"),
+            (self.folder / "missing" / "c", 1008,
+             f"{self.folder / 'missing' / 'c'} cannot be written: No such file or directory"),
+            (unused, 1008, f"{unused} cannot be written: it is the dst_path {unused}; "
+                           "comment_path must name another file"),
+        ]
+        for comment_path, code, text in cases:
+            with self.subTest(comment_path=comment_path.name):
+                before = earlier.read_bytes()
+                # The failure frame alone: no slice before it says that the workbook is whole.
+                (frame,) = self.stream(SHEET, source, comment_path=comment_path)
+                self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0), frame)
+                self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
+                self.assertEqual(earlier.read_bytes(), before)
+                self.assertFalse(unused.exists())
+
+    def test_the_last_frame_carries_the_warnings_of_the_job(self):
+        noted = self.folder / "noted.xlsx"
+        program.judge(WRITE_NOTED, noted)
+        maps = self.folder / "maps.json"
+        maps.write_text('{"commentMaps": {"000001A1": 42}}')
+        csv = self.folder / "open.csv"
+        csv.write_text('a,b\n1,"never closed\n2,3\n')
+        cases = [(noted, {"comment_path": maps}, "the comment groups keep their ids"),
+                 (csv, {}, "the quote that opens a field on line 2 is never closed")]
+        for source, flags, warning in cases:
+            with self.subTest(source=source.name):
+                *_, last = self.stream(SHEET, source, **flags)
+                self.assertEqual((last["retCode"], json.loads(last["info"])), (0, {"isEnd": True}))
+                self.assertIn(warning, last["retMsg"])
+                self.assertRegex(last["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd\n$")
+
     def test_a_presentation_streams_by_chunks_of_slides(self):
         slides = [[pptx.text_box([[f"slide {n}"]])] for n in range(7)]
         source = pptx.write(self.folder / "in.pptx", slides)
@@ -301,8 +347,10 @@ class StreamedImportTest(unittest.TestCase):
         self.export(SLIDE, whole, self.folder / "whole.pptx")
         expected = parts(self.folder / "whole.pptx")
         # Chunk 0 is slide 0 with the masters; then chunks of the chunk size, the last cut short.
-        for size, indexes in ((1, [0, 1, 2, 3, 4, 5, 6]), (3, [0, 1, 4]), (4, [0, 1, 5]),
-                              (7, [0, 1])):
+        # A chunk holds one slide at least.
+        one_by_one = [0, 1, 2, 3, 4, 5, 6]
+        for size, indexes in ((1, one_by_one), (3, [0, 1, 4]), (4, [0, 1, 5]), (7, [0, 1]),
+                              (0, one_by_one), (-1, one_by_one)):
             with self.subTest(chunk_size=size):
                 frames = self.stream(SLIDE, source, chunk_size=size)
                 self.assertEqual([f["chunkIndex"] for f in frames], indexes)
@@ -348,15 +396,11 @@ class StreamedImportTest(unittest.TestCase):
     def test_options_a_stream_cannot_run_without(self):
         source = pptx.write(self.folder / "in.pptx", [[]])
         cases = [
-            ({"chunk_size": 0}, 1077, "chunk_size 0 is below 1"),
-            ({"chunk_size": -1}, 1077, "chunk_size -1 is below 1"),
             ({"img_uri_pattern": ""}, 1080, "img_uri_pattern empty"),
             ({"att_uri_pattern": ""}, 1080, "att_uri_pattern empty"),
         ]
         for doc_type in (SHEET, SLIDE):
             for flags, code, text in cases:
-                if doc_type == SHEET and "chunk_size" in flags:
-                    continue
                 with self.subTest(doc_type=doc_type, **flags):
                     (frame,) = self.stream(doc_type, source, **flags)
                     self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0))

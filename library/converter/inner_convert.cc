@@ -1,5 +1,6 @@
 #include "converter/inner_convert.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -61,7 +62,7 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   };
   ErrorRef refused = RefuseOutputsThatCannotBeWritten(opts, command->outputs);
   if (!refused) refused = RefuseSourceThatIsNoFile(opts);
-  if (!refused) refused = RefuseInputsThatAreNoFiles(opts, command->outputs);
+  if (!refused) refused = RefuseInputsThatCannotBeRead(opts, command->outputs);
   if (refused) {
     // The refusal is the job's answer: a stop that comes now must not follow it with another.
     ClaimAnswer();
@@ -102,7 +103,9 @@ std::shared_ptr<ImportEventHandler> InitKindHandler(
   auto state = std::make_shared<State>();
   std::shared_ptr<ImportEventHandler> handler;
   if (way == OutWay::kStreamed) {
-    handler = std::make_shared<Handler>(*ctx, static_cast<uint64_t>(ctx->opts->chunk_size));
+    // A chunk of no slides would never move on: a smaller chunk size counts as 1.
+    handler =
+        std::make_shared<Handler>(*ctx, static_cast<uint64_t>(std::max(ctx->opts->chunk_size, 1)));
     handler->timer = stopwatch;
     state->set_event_handler(handler);
   }

@@ -1,9 +1,13 @@
 // doc_convert: one job per process. The answer is one line of JSON on standard output, or in the
 // streamed way a series of frames; the exit status is 0 whatever the answer says.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -41,6 +45,28 @@ void HoldStopsFromTheStart(int /*argc*/, char** /*argv*/, char** /*envp*/) { Hol
 [[gnu::used, gnu::section(".preinit_array")]] constinit void (*const kHoldStopsFromTheStart)(
     int, char**, char**) = HoldStopsFromTheStart;
 
+// Answers a job that could not be set up, as a failed job of its way answers, with `why`.
+void AnswerUnstartedJob(const Opts& opts, std::string_view why, const std::string& begin) {
+  std::string message = brevane::docs::Format("the job cannot start: {}", why);
+  struct rlimit memory{};
+  if (getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY) {
+    message += brevane::docs::Format(", under a limit of {} bytes on its memory (ulimit -v)",
+                                     memory.rlim_cur);
+  }
+  if (opts.async_switch == 0) {
+    std::cout << ResponseToJson(*RspRefused(pb::kW2wExpError, message)) << '\n';
+  } else {
+    const long long elapsed = std::stoll(NowInMilliseconds()) - std::stoll(begin);
+    ResponseFail(brevane::docs::MakeError(
+                     pb::kW2wExpError, brevane::docs::Format("{}@TimePointBegin{}|{}@TimePointEnd",
+                                                             message, begin, elapsed)),
+                 0, 0, static_cast<OutType>(opts.out_type),
+                 pb::DataType_IsValid(opts.docs_type) ? static_cast<pb::DataType>(opts.docs_type)
+                                                      : pb::kDoc);
+  }
+  std::cout.flush();
+}
+
 bool AsksForUsage(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
@@ -68,20 +94,30 @@ int main(int argc, char** argv) {
   // stays what the service reads.
   if (argc <= 1) std::cerr << UsageText();
   auto opts = std::make_shared<Opts>();
-  // A malformed command line runs no job, but answers as one does.
-  if (ErrorRef refused = opts->Init(argc, argv)) {
-    std::cout << ResponseToJson(*RspRefused(refused.code(), refused->message)) << '\n';
-    std::cout.flush();
-    return EXIT_FAILURE;
+  // A limit on the process's memory (ulimit -v) can leave too little to set the job up, to start
+  // the thread that answers its stops among the rest; the job then fails in words.
+  try {
+    // A malformed command line runs no job, but answers as one does.
+    if (ErrorRef refused = opts->Init(argc, argv)) {
+      std::cout << ResponseToJson(*RspRefused(refused.code(), refused->message)) << '\n';
+      std::cout.flush();
+      return EXIT_FAILURE;
+    }
+    opts->time_point_begin = begin;
+    // How a service times a job out: the job still answers, and leaves no work folder behind.
+    AnswerStopSignals({.way = opts->async_switch == 0 ? OutWay::kCommandLine : OutWay::kStreamed,
+                       .out_type = static_cast<OutType>(opts->out_type),
+                       .data_type = pb::DataType_IsValid(opts->docs_type)
+                                        ? static_cast<pb::DataType>(opts->docs_type)
+                                        : pb::kDoc,
+                       .time_point_begin = opts->time_point_begin});
+  } catch (const std::bad_alloc&) {
+    AnswerUnstartedJob(*opts, "out of memory", begin);
+    return 0;
+  } catch (const std::exception& failure) {
+    AnswerUnstartedJob(*opts, failure.what(), begin);
+    return 0;
   }
-  opts->time_point_begin = begin;
-  // How a service times a job out: the job still answers, and leaves no work folder behind.
-  AnswerStopSignals({.way = opts->async_switch == 0 ? OutWay::kCommandLine : OutWay::kStreamed,
-                     .out_type = static_cast<OutType>(opts->out_type),
-                     .data_type = pb::DataType_IsValid(opts->docs_type)
-                                      ? static_cast<pb::DataType>(opts->docs_type)
-                                      : pb::kDoc,
-                     .time_point_begin = opts->time_point_begin});
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
   ClaimAnswer();
   // In the streamed way the frames of the job are the whole answer.

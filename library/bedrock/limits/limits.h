@@ -16,6 +16,11 @@ namespace brevane::docs::limits {
 // bytes; /dev/zero as one was read without end, 4.4 GB in 6 seconds, and no stop ended it.
 inline constexpr uint64_t kMaxFlagFileSize = uint64_t{1} << 20;
 
+// The bytes of an option file (res_path, wm_path, comment_path, meta_path and the rest). The
+// largest real ones, the comments or the links of a busy workbook, are some megabytes; a 4 GiB one
+// took 8.4 GB of memory before it was refused, and ended a job under a memory limit unanswered.
+inline constexpr uint64_t kMaxOptionFileSize = uint64_t{64} << 20;
+
 // The inflated size of an archive's entry. Deflate packs a gigabyte of blanks into a megabyte, and
 // most entries are read whole. No entry yields more than the size it declares.
 inline constexpr uint64_t kMaxZipEntrySize = uint64_t{1} << 30;

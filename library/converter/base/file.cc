@@ -21,6 +21,7 @@
 #include "bedrock/error/path_error.h"
 #include "bedrock/json/json.h"
 #include "bedrock/lexconv/utf.h"
+#include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/whole_file.h"
@@ -350,6 +351,32 @@ bool ReadBytesFromFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
+ErrorRef ReadOptionText(const std::string& path, std::string& text, int32_t code,
+                        std::string_view prefix) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return UnusableFile(code, path, prefix);
+  std::string read;
+  constexpr size_t kBlock = 64 << 10;
+  // One byte past the limit tells a file that is too long, also one that grew since the job began.
+  while (file && read.size() <= limits::kMaxOptionFileSize) {
+    const size_t at = read.size();
+    read.resize(at + kBlock);
+    file.read(read.data() + at, kBlock);
+    read.resize(at + static_cast<size_t>(file.gcount()));
+  }
+  if (file.bad()) return UnusableFile(code, path, prefix);
+  if (read.size() > limits::kMaxOptionFileSize) {
+    return PathError(code, path, "cannot be read", OptionFileTooLong(), prefix);
+  }
+  text = std::move(read);
+  return {};
+}
+
+std::string OptionFileTooLong() {
+  return Format("it is longer than {} bytes ({} MiB), which no option file needs",
+                limits::kMaxOptionFileSize, limits::kMaxOptionFileSize >> 20);
+}
+
 bool ReadMultiJsonFromFile(const std::string& path, std::vector<std::string>& lines) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
@@ -426,12 +453,11 @@ ErrorRef BytesToPb(std::span<const char> bytes, google::protobuf::Message& messa
 
 namespace {
 
-// The JSON file at `path` read whole into `message` by `parse`, which takes its text.
-ErrorRef ReadJsonFileBy(const std::string& path, google::protobuf::Message& message,
-                        ErrorRef (*parse)(std::string_view, bool, google::protobuf::Message&),
-                        bool ignore_unknown) {
-  std::string text;
-  if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
+// The JSON `text` of the file at `path` into `message` by `parse`.
+ErrorRef ParseJsonFileBy(const std::string& path, std::string_view text,
+                         google::protobuf::Message& message,
+                         ErrorRef (*parse)(std::string_view, bool, google::protobuf::Message&),
+                         bool ignore_unknown) {
   if (text.empty()) return UnusableFile(pb::kFileEmpty, path);
   ErrorRef parsed = parse(text, ignore_unknown, message);
   if (parsed) return UnparsedJsonFile(path, message, parsed);
@@ -442,12 +468,16 @@ ErrorRef ReadJsonFileBy(const std::string& path, google::protobuf::Message& mess
 
 ErrorRef ReadPbFromJsonFile(const std::string& path, bool ignore_unknown,
                             google::protobuf::Message& message) {
-  return ReadJsonFileBy(path, message, JsonToPb, ignore_unknown);
+  std::string text;
+  if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
+  return ParseJsonFileBy(path, text, message, JsonToPb, ignore_unknown);
 }
 
 ErrorRef ReadOptionFile(const std::string& path, bool ignore_unknown,
                         google::protobuf::Message& message) {
-  return ReadJsonFileBy(path, message, OptionJsonToPb, ignore_unknown);
+  std::string text;
+  RETURN_IF_ERROR(ReadOptionText(path, text, pb::kReadJsonFileError));
+  return ParseJsonFileBy(path, text, message, OptionJsonToPb, ignore_unknown);
 }
 
 ErrorRef ModelContentToPb(std::string_view content, bool ignore_unknown,

@@ -58,6 +58,14 @@ bool AppendJsonToFile(const std::string& path, std::string_view text);
 // ReadJsonFromFile appends the whole file to `text`; ReadBytesFromFile makes `bytes` the file.
 bool ReadJsonFromFile(const std::string& path, std::string& text);
 bool ReadBytesFromFile(const std::string& path, std::string& bytes);
+// The whole option file at `path` (res_path, wm_path and the like) into `text`, which it replaces.
+// A file that cannot be read answers `code` as UnusableFile does, and one longer than
+// limits::kMaxOptionFileSize `code` with OptionFileTooLong's words, each after `prefix` when the
+// command fixes a text; no more than one byte past the limit is read.
+ErrorRef ReadOptionText(const std::string& path, std::string& text, int32_t code,
+                        std::string_view prefix = {});
+// Why an option file longer than limits::kMaxOptionFileSize is not read.
+std::string OptionFileTooLong();
 // One entry per line, empty lines included, without the line feeds.
 bool ReadMultiJsonFromFile(const std::string& path, std::vector<std::string>& lines);
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
 
@@ -48,6 +50,29 @@ TEST_F(FileTest, FormIsToldByTheFirstByteAfterSpacesAndByteOrderMarks) {
   EXPECT_EQ(ReadPbFromJsonFile((directory_.path() / "missing").text(), false, data).code(), 1005);
   EXPECT_EQ(ReadPbFromJsonFile(Write("empty", ""), false, data).code(), 1085);
   EXPECT_EQ(ReadPbFromJsonFile(Write("extra", R"({"total":1,"x":2})"), true, data).code(), 0);
+}
+
+TEST_F(FileTest, AnOptionFileIsReadUpToItsBound) {
+  // Sparse files: of the one past the bound, no more than a byte past it is read.
+  const auto sized = [&](std::string_view name, uint64_t size) {
+    std::string path = Write(name, "");
+    std::filesystem::resize_file(path, size);
+    return path;
+  };
+  std::string text = "before";
+  EXPECT_FALSE(ReadOptionText(sized("bound", limits::kMaxOptionFileSize), text, 1005));
+  EXPECT_EQ(text.size(), limits::kMaxOptionFileSize);
+  text = "before";
+  const std::string past = sized("past", limits::kMaxOptionFileSize + 1);
+  ErrorRef refused = ReadOptionText(past, text, 1001, "ParseObjectMapping fail");
+  EXPECT_EQ(refused.code(), 1001);
+  EXPECT_EQ(refused->message, "ParseObjectMapping fail: " + past +
+                                  " cannot be read: it is longer than 67108864 bytes (64 MiB), "
+                                  "which no option file needs");
+  EXPECT_EQ(text, "before");
+  EXPECT_EQ(ReadOptionText((directory_.path() / "missing").text(), text, 1005).code(), 1005);
+  pb::Data data;
+  EXPECT_EQ(ReadOptionFile(past, false, data).code(), 1005);
 }
 
 TEST_F(FileTest, TheParsersReasonQuotesNoBytesOfTheText) {

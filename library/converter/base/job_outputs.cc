@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "bedrock/error/path_error.h"
+#include "bedrock/limits/limits.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/nio/local/whole_file.h"
@@ -20,6 +24,7 @@
 #include "bedrock/nio/posix/posix_file_status.h"
 #include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
+#include "converter/base/file.h"
 #include "converter/base/response.h"
 
 namespace brevane::docs::converter {
@@ -32,7 +37,9 @@ bool NamesAFolder(std::string_view path) {
   return last.empty() || last == "." || last == "..";
 }
 
-bool Placed(const JobOutput& output) { return output.placement != Placement::kByItsStep; }
+bool Placed(const JobOutput& output) {
+  return output.placement != Placement::kByItsStep && output.placement != Placement::kNotWritten;
+}
 
 // A file besides the source that a command may read, named by the flag `flag_name`.
 struct JobInput {
@@ -121,6 +128,34 @@ std::optional<std::string> PlaceOfDraft(const nio::FileSystem& files, const std:
   return (*real / path.substr(slash + 1)).text();
 }
 
+// Why no file can be made where the symbolic link at `path` leads, when nothing is there: the
+// folder of the file that it leads to, through any further links, is missing or is no folder.
+// Nothing where `path` is no such link, where that file can be made, and where the links loop.
+std::optional<std::string> WhyLinkLeadsNowhere(const std::string& path) {
+  struct stat status{};
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return std::nullopt;
+  if (::stat(path.c_str(), &status) == 0) return std::nullopt;
+  // Links that loop, each command tells as it meets them.
+  if (errno == ELOOP) return std::nullopt;
+  std::string target = path;
+  for (int links = 0; links <= kLinksFollowed; ++links) {
+    std::string next(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(target.c_str(), next.data(), next.size());
+    if (size < 0) break;
+    next.resize(static_cast<size_t>(size));
+    if (!next.starts_with('/')) next.insert(0, target.substr(0, target.rfind('/') + 1));
+    target = std::move(next);
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  if (char* real = ::realpath(folder.c_str(), nullptr); real != nullptr) {
+    std::free(real);
+    return std::nullopt;
+  }
+  return Format("it is a symbolic link to {}, which cannot be made: {}", target,
+                std::strerror(errno));
+}
+
 // Whether the outputs at `a` and `b` would be one file, however they are spelt: one place in one
 // folder, or one file under two names. Never for a folder, a pipe or a device, which the job's
 // steps meet as they stand.
@@ -173,10 +208,18 @@ bool HasSibling(std::span<const JobOutput> outputs, const JobOutput& output) {
 
 }  // namespace
 
-ErrorRef RefuseInputsThatAreNoFiles(const Opts& opts, std::span<const JobOutput> outputs) {
+ErrorRef RefuseInputsThatCannotBeRead(const Opts& opts, std::span<const JobOutput> outputs) {
   for (const JobInput& input : kJobInputs) {
     if (WritesInput(outputs, input)) continue;
-    RETURN_IF_ERROR(RefuseNoFile(pb::kReadJsonFileError, opts.*input.flag, input.flag_name));
+    const std::string& path = opts.*input.flag;
+    RETURN_IF_ERROR(RefuseNoFile(pb::kReadJsonFileError, path, input.flag_name));
+    struct stat status{};
+    if (!path.empty() && ::stat(path.c_str(), &status) == 0 &&
+        static_cast<uint64_t>(status.st_size) > limits::kMaxOptionFileSize) {
+      return PathError(
+          pb::kReadJsonFileError, path, "cannot be read",
+          Format("{}; {} must name another file", OptionFileTooLong(), input.flag_name));
+    }
   }
   return {};
 }
@@ -186,7 +229,7 @@ ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobO
   const std::vector<InputFile> read = FilesTheJobReads(files, opts, outputs);
   for (auto output = outputs.begin(); output != outputs.end(); ++output) {
     const std::string& value = opts.*output->flag;
-    if (value.empty()) continue;
+    if (value.empty() || output->placement == Placement::kNotWritten) continue;
     const std::string path = value + std::string(output->suffix);
     for (const InputFile& input : read) {
       // A file that is written only where none is, is read where the input is.
@@ -212,6 +255,11 @@ ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobO
     if (NamesAFolder(path)) {
       return PathError(output->code, path, "cannot be written",
                        Format("it names a folder; {} must name a file", output->flag_name));
+    }
+    // Written in place, the link itself would be replaced by the file.
+    if (const std::optional<std::string> why = WhyLinkLeadsNowhere(path)) {
+      return PathError(output->code, path, "cannot be written",
+                       Format("{}; {} must name a file that can be made", *why, output->flag_name));
     }
     if (const std::string_view stream = StandardStreamAt(path); !stream.empty()) {
       return PathError(

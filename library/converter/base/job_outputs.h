@@ -25,6 +25,8 @@ enum class Placement : uint8_t {
   kWithTheJob,  // once the whole job has succeeded, through JobDrafts
   // The same, for a file that the job writes only where none is and reads otherwise.
   kWithTheJobWhereNone,
+  // Never: a file that the command's other form writes, so that no other output takes its name.
+  kNotWritten,
 };
 
 // A file that a command writes: the value of the flag `flag_name`, held in `flag`, and `suffix`.
@@ -65,9 +67,11 @@ inline constexpr JobOutput kDestinationModel{.flag = &Opts::dst_path,
 ErrorRef RefuseOutputsThatCannotBeWritten(const Opts& opts, std::span<const JobOutput> outputs);
 
 // The first file that the job may read besides its source (res_path, wm_path and the like, unless
-// the command writes that flag) that is there but is no plain file, as RefuseNoFile with 1005,
-// the code of an option file that cannot be read.
-ErrorRef RefuseInputsThatAreNoFiles(const Opts& opts, std::span<const JobOutput> outputs);
+// the command writes that flag) that is there but is no plain file, as RefuseNoFile, or that is
+// longer than limits::kMaxOptionFileSize, as "PATH cannot be read: it is longer than N bytes (64
+// MiB), which no option file needs; FLAG must name another file": each with 1005, the code of an
+// option file that cannot be read. Looks only at the files' status.
+ErrorRef RefuseInputsThatCannotBeRead(const Opts& opts, std::span<const JobOutput> outputs);
 
 // The drafts of one job's outputs that are placed with the job. While the job runs, each of their
 // flags names a draft beside its file instead, so that a failed job leaves the files as they were

@@ -25,7 +25,7 @@ bool IsFileExist(const std::string& path) {
 
 ErrorOr<pb::Data> GetResponseData(const std::string& path) {
   std::string text;
-  if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kReadJsonFileError, path);
+  RETURN_IF_ERROR(ReadOptionText(path, text, pb::kReadJsonFileError));
   ErrorOr<pb::Data> data = ParseOptionFile<pb::Data>(path, text, false, pb::kJsonToPbError);
   RETURN_IF_ERROR(data);
   // The files that the mappings name are read by an export, or are an earlier import's copies.

@@ -625,16 +625,18 @@ void RewriteCapturedOutput(const std::function<std::string(std::string)>& rewrit
   capture.seekp(0, std::ios::end);
 }
 
+std::string SuccessMessage(std::string_view printed) {
+  if (printed.size() > kResponseMessageLimit) {
+    return Base64Lines(CutAtCharacter(printed, kResponseMessageLimit));
+  }
+  return MakeValidUtf8(printed);
+}
+
 std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& data) {
   auto response = std::make_shared<pb::ImpExpResponse>();
   response->set_ret_code(pb::kImpExpOk);
   ResetRdBuf();
-  std::string captured = GetCoutRdBufContent();
-  if (captured.size() > kResponseMessageLimit) {
-    response->set_ret_msg(Base64Lines(CutAtCharacter(captured, kResponseMessageLimit)));
-  } else {
-    response->set_ret_msg(MakeValidUtf8(captured));
-  }
+  response->set_ret_msg(SuccessMessage(GetCoutRdBufContent()));
   if (data != nullptr) *response->mutable_data() = *data;
   return response;
 }

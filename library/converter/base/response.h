@@ -40,9 +40,11 @@ std::string GetCerrRdBufContent();
 // standard output is not being captured.
 void RewriteCapturedOutput(const std::function<std::string(std::string)>& rewrite);
 
+// The message of a success that printed `printed`: that text, and when it is longer than
+// kResponseMessageLimit, the Base64 text of its first bytes, cut at a character boundary, in lines.
+std::string SuccessMessage(std::string_view printed);
 // Code 0, carrying a copy of `data` when it is not null. Ends the capture; the message is the
-// captured standard output, and when that is longer than kResponseMessageLimit, the Base64 text of
-// its first bytes, cut at a character boundary.
+// SuccessMessage of the captured standard output.
 std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& data);
 // Prints "Error:[message]" when the message is not empty, then ends the capture. The response's
 // message is the captured standard output cut at kResponseMessageLimit (at a character boundary),

@@ -322,12 +322,14 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
     } else {
       // A copy under a name that was not there is the job's.
       const bool added = !IsThere(local, nio::Path(path));
+      const std::string named = Format("the copy {} of a resource that the job writes", path);
+      // The file that the copy replaces, as any other name of it is, stays the copy's to the job.
+      NoteForTheJob(path, JobFileRole::kCopy, named);
       MakeForTheJob([&] {
         copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
         return added && !copied ? path : std::string();
       });
-      NoteForTheJob(path, JobFileRole::kCopy,
-                    Format("the copy {} of a resource that the job writes", path));
+      NoteForTheJob(path, JobFileRole::kCopy, named);
     }
     writing = true;
   }

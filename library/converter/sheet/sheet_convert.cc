@@ -39,9 +39,11 @@ ErrorOr<DocConverter> BuildSheetImportConverter() {
 
 // The streamed import's pictures are connected with the caller's store by its resource collector
 // as the import reads them, and its slices have left when the import ends; its comment threads
-// leave as the whole import's do.
+// leave as the whole import's do, through a comment file that is known to be usable before the
+// first slice leaves.
 ErrorOr<DocConverter> BuildStreamedSheetImportConverter() {
   auto converter = std::make_shared<command::AsyncSheetImportConverter>();
+  converter->AddPreFilter(new handler::StreamedCommentFileHandler());
   converter->AddPostFilter(new handler::CommentHandler());
   return MakeOKWithShared<DocConverter>(std::move(converter));
 }
@@ -97,8 +99,11 @@ constexpr JobOutput kCommentsOutput{.flag = &Opts::comment_path,
                                     .flag_name = "comment_path",
                                     .placement = Placement::kWithTheJobWhereNone};
 constexpr JobOutput kImportOutputs[] = {kDestination, kCommentsOutput};
-// The streamed import writes no model: its slices leave as frames.
-constexpr JobOutput kStreamedImportOutputs[] = {kCommentsOutput};
+// The streamed import writes no model: its slices leave as frames. Its comment file is refused
+// where the whole import's would be, at the model's name too.
+constexpr JobOutput kStreamedImportOutputs[] = {
+    {.flag = &Opts::dst_path, .flag_name = "dst_path", .placement = Placement::kNotWritten},
+    kCommentsOutput};
 constexpr JobOutput kExportOutputs[] = {kDestination,
                                         {.flag = &Opts::meta_path,
                                          .flag_name = "meta_path",

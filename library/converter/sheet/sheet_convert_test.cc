@@ -17,8 +17,9 @@
 namespace brevane::docs::converter::sheet {
 namespace {
 
-// The filters of each command, by kind, in the order they run. The streamed import has none: its
-// collectors do their work as the rows are read, after which the job holds no workbook.
+// The filters of each command, by kind, in the order they run. The streamed import's collectors do
+// their work as the rows are read, after which the job holds no workbook: it looks at its comment
+// file before, and writes its comments there after.
 TEST(SheetCommands, EachCommandCarriesItsFilters) {
   struct Case {
     CmdType cmd;
@@ -37,7 +38,7 @@ TEST(SheetCommands, EachCommandCarriesItsFilters) {
       {CmdType::kImport,
        true,
        typeid(command::AsyncSheetImportConverter),
-       {},
+       {&typeid(handler::StreamedCommentFileHandler)},
        {&typeid(handler::CommentHandler)}},
       {CmdType::kExport,
        false,

@@ -122,7 +122,9 @@ void SheetSyncImportEventHandler::ResponseLastChunk(const std::string& payload, 
   pb::Info info;
   info.mutable_is_end()->set_value(true);
   ErrorOr<std::string> info_text = PbToJson(info, true, false);
-  ResponseOK(payload, {}, chunk_index_, info_text.ok() ? *info_text : std::string(), out_type);
+  // The job's log, its warnings among them, ends as a whole import's answer does, in its message.
+  ResponseOK(payload, SuccessMessage(log_text()), chunk_index_,
+             info_text.ok() ? *info_text : std::string(), out_type);
   // The reader has the whole workbook, with the copies that it names: they stay whatever comes.
   SetAnswered(true);
 }

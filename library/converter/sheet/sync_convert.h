@@ -16,9 +16,10 @@ namespace brevane::docs::converter::sheet {
 // A batch becomes one SheetChunks: its workbook-level mutations and its sheet-level ones, each
 // group a compressed revision, with the sheet, rows and last-chunk flag of the batch's last
 // command. The responses carry chunk indexes 0, 1, 2 ... in commit order; the last one, sent when
-// the import has ended, carries `info` with `is_end`, and its index is the number of responses with
-// a payload. A batch that cannot be serialised is answered by a failure frame and dropped; the
-// stream goes on.
+// the import has ended, carries `info` with `is_end`, its index is the number of responses with
+// a payload, and its message is the job's log, warnings included, ending with the timing line, as
+// a whole import's answer is. A batch that cannot be serialised is answered by a failure frame and
+// dropped; the stream goes on.
 class SheetSyncImportEventHandler final : public SyncImportEventHandler<pb::kSheet> {
  public:
   using SyncImportEventHandler::SyncImportEventHandler;

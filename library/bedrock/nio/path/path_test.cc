@@ -16,7 +16,8 @@ TEST(PathTest, Pieces) {
   constexpr std::array<std::string_view, 6> kCases[] = {
       {"", "", "", "", "", ""},
       {"/", "/", "", "", "", "/"},
-      {" a /", " a", "", " a", "", " a"},
+      {" a /", " a ", "", " a ", "", " a "},
+      {"out/x.json ", "out/x.json ", "out", "x", "json ", "out/x.json "},
       {"/a/b.tar.gz/", "/a/b.tar.gz", "/a", "b.tar", "gz", "/a/b.tar.gz"},
       {"/a", "/a", "/", "a", "", "/a"},
       {"a//.rels", "a//.rels", "a", ".rels", "", "a/.rels"},

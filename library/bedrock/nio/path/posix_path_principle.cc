@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::string_view kPosixSeparators = "/";
 constexpr std::string_view kPosixPathSeparators = ":";
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 constexpr size_t npos = std::string_view::npos;
 
 std::string_view DropLeading(std::string_view text, std::string_view characters) {
@@ -25,11 +24,11 @@ std::string_view DropTrailing(std::string_view text, std::string_view characters
   return text.substr(0, text.find_last_not_of(characters) + 1);
 }
 
-// Drops trailing white space and separators, unless the text is the root.
+// Drops trailing separators, unless the text is the root. White space is part of a name: "a.json "
+// is another file than "a.json".
 std::string_view TrimAsPart(std::string_view text) {
-  text = DropTrailing(text, kWhiteSpace);
-  if (DropLeading(text, kWhiteSpace) == kPosixRoot) return text;
-  return DropTrailing(DropTrailing(text, kPosixSeparators), kWhiteSpace);
+  if (text == kPosixRoot) return text;
+  return DropTrailing(text, kPosixSeparators);
 }
 
 std::string ComposePosixPath(std::span<const std::string_view> components) {
@@ -56,7 +55,6 @@ std::string_view CutAfterScheme(std::string_view text) {
 }
 
 void DoResolveOnePart(std::string_view part, size_t offset, PathResolveResult& result) {
-  part = DropTrailing(part, kWhiteSpace);
   if (part.empty()) {
     if (!result.parts.empty()) return;
     result.has_root = true;

@@ -1,6 +1,10 @@
 #include "converter/sheet/handler/comment.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,6 +88,8 @@ ErrorRef CommentHandler::Process(const std::shared_ptr<DocContext>& ctx) {
 ErrorRef CommentHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
   const std::string& path = ctx->opts->comment_path;
   if (path.empty()) return {};
+  // A streamed import has read the file before its first frame.
+  if (IsFileExist(path) && ctx->opts->async_switch == 1) return {};
   if (IsFileExist(path)) {
     pb::CommentMaps maps;
     if (ErrorRef read = ReadCommentMaps(path, maps)) {
@@ -91,14 +97,7 @@ ErrorRef CommentHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {
       return read;
     }
     std::shared_ptr<core::sheet::Workbook> workbook = WorkbookOf(*ctx);
-    if (workbook != nullptr) {
-      RekeyGroups(workbook->mutable_comment_manager(), maps);
-    } else if (!maps.commentmaps().empty()) {
-      kLog.W(
-          "the comment groups keep their ids: a streamed import has sent them before it reads "
-          "the comment maps of {}",
-          path);
-    }
+    if (workbook != nullptr) RekeyGroups(workbook->mutable_comment_manager(), maps);
     return {};
   }
   const auto collector = ooxml::FindCollector<SheetCommentCollector>(
@@ -143,6 +142,31 @@ ErrorRef CommentHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {
   }
   if (collector->empty()) return {};
   CollectorsOf(*ctx).try_emplace(ooxml::CollectorType::kSheetComment, std::move(collector));
+  return {};
+}
+
+ErrorRef StreamedCommentFileHandler::Process(const std::shared_ptr<DocContext>& ctx) {
+  const std::string& path = ctx->opts->comment_path;
+  if (path.empty()) return {};
+  if (IsFileExist(path)) {
+    pb::CommentMaps maps;
+    if (ErrorRef read = ReadCommentMaps(path, maps)) {
+      if (read.code() == pb::kFileEmpty) return {};
+      return read;
+    }
+    if (!maps.commentmaps().empty()) {
+      kLog.W(
+          "the comment groups keep their ids: a streamed import sends them in its frames, before "
+          "the comment maps of {} could give them new ones",
+          path);
+    }
+    return {};
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return PathError(pb::kWiteBinFileError, path, "cannot be written", std::strerror(errno));
+  }
   return {};
 }
 

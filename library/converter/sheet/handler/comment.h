@@ -26,4 +26,16 @@ class CommentHandler final : public DocHandler {
   ErrorRef ProcessExport(const std::shared_ptr<DocContext>& ctx);
 };
 
+// Before a streamed import, whose comment groups leave in its frames: uses the file that
+// `comment_path` names as CommentHandler does after a whole import, so that a file that cannot be
+// used fails the job before its first frame. A file that is there is read as a `CommentMaps`
+// (1001 when it is none), and since the groups leave before the import ends, their ids stay, with
+// a warning where the file would give new ones; where none is, the comments can only be written
+// into a folder that is there (1008 with the system's reason). CommentHandler after the import then
+// only writes the comments where no file was.
+class StreamedCommentFileHandler final : public DocHandler {
+ public:
+  ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
+};
+
 }  // namespace brevane::docs::converter::sheet::handler

@@ -3,21 +3,13 @@
 #include <memory>
 #include <utility>
 
-#include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/impexp/impexp.h"
 
 namespace brevane::docs::converter::slide::command {
 
 ErrorRef AsyncSlideImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
-  const Opts& opts = *ctx->opts;
-  RETURN_IF_ERROR(CheckStreamedImportOpts(opts));
-  // A chunk of no slides would never move on, and every slide after the first would be lost.
-  if (opts.chunk_size < 1) {
-    return MakeError(pb::kSlideChunkPageEmptyError,
-                     Format("chunk_size {} is below 1", opts.chunk_size));
-  }
-  return {};
+  return CheckStreamedImportOpts(*ctx->opts);
 }
 
 ErrorRef AsyncSlideImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {

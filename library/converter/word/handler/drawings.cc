@@ -88,7 +88,7 @@ ErrorRef TesselHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   if (path.empty()) return {};
   constexpr std::string_view kFailed = "ParseObjectMapping fail";
   std::string text;
-  if (!ReadJsonFromFile(path, text)) return UnusableFile(pb::kJsonToPbError, path, kFailed);
+  RETURN_IF_ERROR(ReadOptionText(path, text, pb::kJsonToPbError, kFailed));
   ErrorOr<pb::ObjectMapping> mapping =
       ParseOptionFile<pb::ObjectMapping>(path, text, false, pb::kJsonToPbError, kFailed);
   RETURN_IF_ERROR(mapping);

@@ -69,10 +69,8 @@ ErrorRef FontHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   if (!embed) return {};
   std::string text;
   const std::string& config_path = opts.font_config_path;
-  if (!ReadJsonFromFile(config_path, text)) {
-    return UnusableFile(pb::kReadJsonFileError, config_path,
-                        Format("read font config file error: {}", config_path));
-  }
+  RETURN_IF_ERROR(ReadOptionText(config_path, text, pb::kReadJsonFileError,
+                                 Format("read font config file error: {}", config_path)));
   ErrorOr<pb::ExportFontConfig> config = ParseOptionFile<pb::ExportFontConfig>(
       config_path, text, false, pb::kReadJsonFileError, Format("JsonToPb error: {}", config_path));
   RETURN_IF_ERROR(config);

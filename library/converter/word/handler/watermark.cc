@@ -130,9 +130,8 @@ ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx)
   const std::string& path = ctx->opts->watermark_path;
   if (path.empty()) return {};
   std::string text;
-  if (!ReadJsonFromFile(path, text)) {
-    return UnusableFile(pb::kReadJsonFileError, path, "watermark json format error");
-  }
+  RETURN_IF_ERROR(
+      ReadOptionText(path, text, pb::kReadJsonFileError, "watermark json format error"));
   ErrorOr<pb::Watermark> watermark =
       ParseOptionFile<pb::Watermark>(path, text, true, pb::kJsonToPbError, "JsonToPb fail");
   RETURN_IF_ERROR(watermark);

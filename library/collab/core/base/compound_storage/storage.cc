@@ -33,6 +33,8 @@ int Storage::result() const { return io->result; }
 
 bool Storage::isWriteable() const { return io->writeable; }
 
+int Storage::write_error() const { return io->write_error; }
+
 bool Storage::exists(std::string_view path) const {
   return io->resolve(Decode(path), false, 0, nullptr) != nullptr;
 }

@@ -46,6 +46,9 @@ class Storage {
 
   int result() const;
   bool isWriteable() const;
+  // The system's reason (an errno value) for the first write to the file that failed since it was
+  // opened, as a full disk or a file-size limit fails one; 0 when none failed, or gave none.
+  int write_error() const;
 
   bool exists(std::string_view path) const;
   bool isDirectory(std::string_view path) const;

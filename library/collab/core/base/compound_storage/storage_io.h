@@ -175,8 +175,10 @@ class StorageIO {
   bool opened = false;
   uint64_t file_size = 0;
   bool writeable = false;
-  // Sticky: some write to the file has failed since it was opened.
+  // Sticky: some write to the file has failed since it was opened, and the system's reason for the
+  // first that failed (0 when it gave none).
   bool write_failed = false;
+  int write_error = 0;
   Header header;
   DirTree dir_tree;
   AllocTable bbat;

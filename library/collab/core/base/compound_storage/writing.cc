@@ -93,6 +93,7 @@ uint64_t StorageIO::writeAt(uint64_t offset, BytesView data) {
         pwrite(file, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
+      if (!write_failed && put < 0) write_error = errno;
       write_failed = true;
       break;
     }
@@ -109,6 +110,7 @@ void StorageIO::create() {
   result = opened ? Success : CannotOpen;
   file_size = 0;
   write_failed = false;
+  write_error = 0;
 }
 
 void StorageIO::init() {
@@ -226,7 +228,10 @@ bool StorageIO::close() {
     const Bytes zeros(kPadding - file_size % kPadding, 0);
     writeAt(file_size, zeros);
   }
-  if (::close(file) != 0 && writeable) write_failed = true;
+  if (::close(file) != 0 && writeable) {
+    if (!write_failed) write_error = errno;
+    write_failed = true;
+  }
   file = -1;
   opened = false;
   return !write_failed;

@@ -52,6 +52,9 @@ class NewArchiveFileState {
       case ZIP_SOURCE_SEEK_WRITE: {
         auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &error_);
         if (args == nullptr) return -1;
+        // The seek writes out what is buffered first, and that write's failure, as a full disk
+        // or a file-size limit gives, is the write's own.
+        if (std::fflush(file_) != 0) return Fail(ZIP_ER_WRITE, errno);
         if (fseeko(file_, args->offset, args->whence) != 0) return Fail(ZIP_ER_SEEK, errno);
         return 0;
       }

@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
 
 #include <climits>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "collab/core/base/compound_storage/storage.h"
 #include "collab/core/base/crypt/digest.h"
 #include "collab/core/base/crypt/encoding.h"
+#include "collab/core/base/zip/zip_error.h"
 #include "collab/ooxml/io/crypt/decryptor.h"
 #include "collab/ooxml/io/crypt/ole/ole_file.h"
 
@@ -150,7 +152,14 @@ ErrorRef AgileEncryptor::WriteCompoundFile(BytesView package, const std::string&
                                      core::crypt::AsBytes(descriptor)});
   written = storage.close() && written;
   if (written) return {};
+  const int reason = storage.write_error();
   static_cast<void>(nio::GetLocalFileSystem().Remove(nio::Path(output_path)));
+  // A write that the system refused, as a full disk or a file-size limit refuses one, fails the
+  // encrypted package as it fails a plain one.
+  if (reason != 0) {
+    return nio::zip::EntryNotWrittenError("{} cannot be saved: Write error: {}", output_path,
+                                          std::strerror(reason));
+  }
   return kEncryptFailedError();
 }
 

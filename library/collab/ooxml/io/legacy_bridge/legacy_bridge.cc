@@ -191,7 +191,6 @@ ErrorRef CfbError(CfbConvertResult result) {
     case kConvertBadFormat:
       return MakeError(14034, "cfb: error file format.");
     case kConvertCannotWrite:
-    case kConvertFileTooLarge:
       return MakeError(14034, kCannotWriteText);
     default:
       return MakeError(14034, "cfb: conversion failure.");

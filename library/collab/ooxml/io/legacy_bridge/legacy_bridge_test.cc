@@ -142,6 +142,8 @@ TEST_F(LegacyBridgeTest, MapsResultsToImportErrors) {
       {kConvertBadFormat, 14034, "cfb: error file format."},
       {kConvertCannotWrite, 14034, "cfb: directory has no permissions."},
       {kConvertFailure, 14034, "cfb: conversion failure."},
+      // A file-size limit is no want of permissions.
+      {kConvertFileTooLarge, 14034, "cfb: conversion failure."},
   };
   for (const auto& [result, code, message] : errors) {
     const ErrorRef error = CfbError(result);
