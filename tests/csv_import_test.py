@@ -39,9 +39,9 @@ WESTERN = [["Prénom", "Ville", "Remarque"],
            ["Jérôme", "Besançon", "« Ça coûte 12 € », a-t-il déclaré d'une voix légèrement tremblée."]]
 
 
-def as_csv(rows, line_end):
+def as_csv(rows, line_end, delimiter=","):
     text = io.StringIO()
-    csv.writer(text, lineterminator=line_end).writerows(rows)
+    csv.writer(text, lineterminator=line_end, delimiter=delimiter).writerows(rows)
     return text.getvalue()
 
 
@@ -106,7 +106,7 @@ class CsvImportTest(unittest.TestCase):
                 text = as_csv(start + rows, "\n")
                 self.assertEqual(self.cells(text.encode(encoding))[1], self.expected(text))
 
-    def test_the_separator_is_the_one_that_splits_the_first_lines_evenly(self):
+    def test_the_separator_is_the_one_that_the_first_lines_show(self):
         cases = [
             ("a;b;c\n", ";"),
             ("1;2,5;x\n3;4,25;y\n", ";"),
@@ -115,12 +115,25 @@ class CsvImportTest(unittest.TestCase):
             ("a,b;c\nd,e;f;g\n", ","),
             ("a,b,c\nd;e,f\n", ","),
             ("x\ty;z\n1\t2;3\n", "\t"),
-            ("one;two\nthree\n", ","),
+            # Exports drop trailing empty fields, so the lines of a semicolon file may differ.
+            ("one;two\nthree\n", ";"),
+            ("a;b;c\n1;2,5\n3;4;5;6\n", ";"),
+            ("Preis, EUR;Menge\n2,5;3\n4,75;6\n", ";"),
+            ("Name;Beschreibung\nApfel;rot, süß\nBirne;grün, weich\n", ";"),
+            (as_csv([["Artikel", "Preis", "Notiz"], ["Tee", "2,50"], ["Kanne", "12,00", "a;b"],
+                     ["Tasse"]], "\r\n", delimiter=";"), ";"),
+            # A column of decimal numbers is one column; a grid of whole numbers is not.
+            ("Wert\n2,5\n3\n4,25\n", "\t"),
+            ("2,5\t3,5\n1\t4,25\n", "\t"),
+            ("1,2\n3,4\n", ","),
+            ("1,2,3\n4,5\n", ","),
+            ("name,note\nx,a;b\ny,c;d\n", ","),
+            ("id,te;xt\n1,a;b\n2,c;d\n", ","),
         ]
         for text, separator in cases:
             with self.subTest(text=text):
-                expected = {(r, c): v for r, row in enumerate(csv.reader(io.StringIO(text),
-                                                                        delimiter=separator))
+                rows = csv.reader(io.StringIO(text, newline=""), delimiter=separator)
+                expected = {(r, c): v for r, row in enumerate(rows)
                             for c, v in enumerate(row) if v != ""}
                 cells = self.cells(text.encode())[1]
                 self.assertEqual({k: str(v) for k, v in cells.items()}, expected)

@@ -108,20 +108,27 @@ class CellSink {
 // The separators that a line of the first ones holds outside quotes.
 struct LineSeparators {
   int64_t commas = 0;
+  int64_t text_commas = 0;  // Commas that do not stand between two digits, as "2,5" has one.
   int64_t semicolons = 0;
-  bool decimal_commas_only = true;  // Every comma stands between two digits, as in "2,5".
-  bool blank = true;                // Nothing stands on the line: it does not count.
+  bool blank = true;  // Nothing stands on the line: it does not count.
 };
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
-// Whether the separator of a file is the semicolon rather than the first tab or comma outside
-// quotes, as most files are written: when no tab comes first and a semicolon splits the first lines
-// into equal numbers of fields and the comma does not, or splits them finer, or every comma is a
-// decimal one. That is the form of the spreadsheet programs of most of Europe, "1;2,5;x".
-bool SeparatesBySemicolons(std::string_view text) {
+// The separator of a file, chosen from its first lines, outside quotes, where a comma between two
+// digits may be a decimal comma rather than a separator:
+// - a tab, when one comes before every other comma;
+// - the semicolon, when more lines hold one than hold other commas, or as many while it parts
+//   each line into the same number of fields and the comma does not; the lines need not hold
+//   equal numbers, as exports drop trailing empty fields. That is the form of the spreadsheet
+//   programs of most of Europe, "1;2,5;x";
+// - the comma, unless every comma is a decimal one, no line holds two and some hold none, as in a
+//   column of decimal numbers, which only a tab then parts;
+// - nothing, when the lines hold no separator at all: the first tab or comma outside quotes in the
+//   rest of the file decides.
+std::optional<char> ChooseSeparator(std::string_view text) {
   std::vector<LineSeparators> lines(1);
-  char first = 0;
+  char first = 0;  // The first tab or comma other than a decimal one.
   // A quote opens or closes a field only where the tokenizer's does: at a field's start, or in a
   // field that began with one. Any separator may end a field here.
   bool quoted = false;
@@ -144,12 +151,15 @@ bool SeparatesBySemicolons(std::string_view text) {
       case '\t':
         if (first == 0) first = byte;
         break;
-      case ',':
-        if (first == 0) first = byte;
+      case ',': {
         ++line.commas;
-        line.decimal_commas_only = line.decimal_commas_only && i > 0 && IsDigit(text[i - 1]) &&
-                                   i + 1 < text.size() && IsDigit(text[i + 1]);
+        const bool decimal =
+            i > 0 && IsDigit(text[i - 1]) && i + 1 < text.size() && IsDigit(text[i + 1]);
+        if (decimal) break;
+        ++line.text_commas;
+        if (first == 0) first = byte;
         break;
+      }
       case ';':
         ++line.semicolons;
         break;
@@ -162,16 +172,29 @@ bool SeparatesBySemicolons(std::string_view text) {
     }
   }
   if (lines.back().blank) lines.pop_back();
-  if (first == '\t' || lines.empty()) return false;
-  const auto same = [&](int64_t LineSeparators::* count) {
+  if (first == '\t') return '\t';
+  const auto holding = [&](int64_t LineSeparators::* count) {
+    return std::ranges::count_if(lines,
+                                 [&](const LineSeparators& line) { return line.*count > 0; });
+  };
+  const auto even = [&](int64_t LineSeparators::* count) {
     return std::ranges::all_of(lines, [&](const LineSeparators& line) {
       return line.*count > 0 && line.*count == lines[0].*count;
     });
   };
-  const bool semicolons_finer = std::ranges::all_of(lines, [](const LineSeparators& line) {
-    return line.semicolons > line.commas || line.decimal_commas_only;
-  });
-  return same(&LineSeparators::semicolons) && (!same(&LineSeparators::commas) || semicolons_finer);
+  const auto semicolon_lines = holding(&LineSeparators::semicolons);
+  const auto comma_lines = holding(&LineSeparators::text_commas);
+  if (semicolon_lines > comma_lines) return ';';
+  if (semicolon_lines > 0 && semicolon_lines == comma_lines && even(&LineSeparators::semicolons) &&
+      !even(&LineSeparators::commas)) {
+    return ';';
+  }
+  if (comma_lines > 0) return ',';
+  if (holding(&LineSeparators::commas) == 0) return std::nullopt;
+  const bool decimal_column =
+      std::ranges::all_of(lines, [](const LineSeparators& line) { return line.commas <= 1; }) &&
+      !even(&LineSeparators::commas);
+  return decimal_column ? '\t' : ',';
 }
 
 // The line, counted from 1, that the byte at `at` stands on; a line ends at CR, LF or CRLF.
@@ -379,7 +402,7 @@ ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& list
     if (charset::HoldsNoText(head, encoding)) return kCsvNotTextError();
     const std::string text = charset::DecodeToUtf8(bytes, encoding);
     std::string().swap(bytes);
-    tokenizer.emplace(cells, SeparatesBySemicolons(text) ? std::optional<char>(';') : std::nullopt);
+    tokenizer.emplace(cells, ChooseSeparator(text));
     RETURN_IF_ERROR(tokenizer->Feed(text));
     RETURN_IF_ERROR(tokenizer->Finish());
     if (const std::optional<size_t> quote = tokenizer->unclosed_quote()) {

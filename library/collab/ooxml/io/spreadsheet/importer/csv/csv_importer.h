@@ -27,14 +27,14 @@ class CsvImporter final : public ObjectImporter {
 
 // One import: the file's text, decoded from the character set that its byte-order mark names or
 // that it reads as (see charset::DetectEncoding), is cut into lines and fields with RFC 4180
-// quoting, the separator being the first tab or comma outside quotes, or a semicolon where it
-// splits the first lines evenly and the comma does not (or only at decimal commas), and a line
-// ending at CR, LF or CRLF outside quotes; a quote left open at the end is warned of, naming its
-// line. The result is one command: the sheet "000001", at least 200 rows by 26 columns,
-// then one range mutation with a cell for every field, empty ones too. A field that reads as a
-// plain number becomes a number; every cell is centred vertically and wraps when it holds a line
-// break. The sheet's limits are tested while reading, so an oversized file stops early and sends
-// nothing (14036 rows, 14037 columns, 14038 cells, 14031 bytes).
+// quoting, the separator being the one that the first lines show (a tab, a semicolon where more of
+// them hold one than hold a comma that is no decimal comma, or the comma; see docs/program.md for
+// the whole rule), and a line ending at CR, LF or CRLF outside quotes; a quote left open at the end
+// is warned of, naming its line. The result is one command: the sheet "000001", at least 200 rows
+// by 26 columns, then one range mutation with a cell for every field, empty ones too. A field that
+// reads as a plain number becomes a number; every cell is centred vertically and wraps when it
+// holds a line break. The sheet's limits are tested while reading, so an oversized file stops early
+// and sends nothing (14036 rows, 14037 columns, 14038 cells, 14031 bytes).
 class CsvProcessor {
  public:
   ErrorRef Process(const std::shared_ptr<CommandListener>& listener, const std::string& path);

@@ -78,7 +78,7 @@ TEST(CsvImport, CutsLinesAndFieldsAsQuotingSays) {
       {"a\tb,c\td", {{"a", "b,c", "d"}}},
       {"\"x,y\"\tz,w", {{"x,y", "z,w"}}},
       {"a;b\nc;d", {{"a", "b"}, {"c", "d"}}},
-      {"a;b\nc", {{"a;b"}, {"c"}}},
+      {"a;b\nc", {{"a", "b"}, {"c"}}},
       {"ab\"c,d", {{"ab\"c", "d"}}},
       {" \"a,b\"", {{" \"a", "b\""}}},
       {"a\rb\r\nc\n", {{"a"}, {"b"}, {"c"}}},
