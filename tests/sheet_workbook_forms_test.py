@@ -422,6 +422,46 @@ class SheetWorkbookFormsTest(unittest.TestCase):
             "('rgb', 'FF080808')]\n('indexed', 64) ('indexed', 64) ('indexed', 65) [('auto', True),"
             " None, ('indexed', 64), ('rgb', 'FF080808')]\n")
 
+    def test_number_formats_go_back_as_the_file_gave_them(self):
+        # A built-in format that the file names by its id alone goes back by that id alone, which
+        # each reader shows in its own locale as it showed the source, the later ids that repeat
+        # an earlier code (55, 56, 80) too; one that the file spells out goes back spelled out,
+        # also where its code is the model's own for a built-in id.
+        bare = [0, 2, 5, 6, 7, 8, 14, 22, 23, 24, 25, 26, 27, 30, 31, 34, 35, 37, 38, 41, 42, 43,
+                44, 47, 49, 55, 56, 77, 80]
+        spelled = {164: "0.000", 165: "#,##0;-#,##0", 166: "yyyy/m/d",
+                   167: '"$"#,##0_);("$"#,##0)', 168: 'yyyy"年"m"月"d"日"'}
+        ids = bare + list(spelled)
+        xfs = "".join(f'<xf numFmtId="{n}" fontId="0" fillId="0" borderId="0" xfId="0" '
+                      'applyNumberFormat="1"/>' for n in ids)
+        formats = "".join(f'<numFmt numFmtId="{n}" formatCode={quoteattr(code)}/>'
+                          for n, code in spelled.items())
+        styles = styles_xml("<font><sz val=\"11\"/></font>", xfs).replace(
+            "<fonts", f'<numFmts count="{len(spelled)}">{formats}</numFmts><fonts', 1)
+        rows = "".join(f'<row r="{r}"><c r="A{r}" s="{r - 1}"><v>-1234.5</v></c></row>'
+                       for r in range(1, len(ids) + 1))
+        files = files_of([sheet_xml(rows)], styles=styles)
+        package = self.round_trip(files)
+        styles = self.part(package, "xl/styles.xml")
+        written = {int(f.get("numFmtId")): f.get("formatCode")
+                   for f in styles.iter(f"{{{MAIN}}}numFmt")}
+        cell_xfs = [int(xf.get("numFmtId", 0))
+                    for xf in styles.find(f"{{{MAIN}}}cellXfs").iter(f"{{{MAIN}}}xf")]
+        sheet = self.part(package, "xl/worksheets/sheet1.xml")
+        styled = {c.get("r"): cell_xfs[int(c.get("s", 0))] for c in sheet.iter(f"{{{MAIN}}}c")}
+        for row, source_id in enumerate(ids, 1):
+            with self.subTest(id=source_id):
+                written_id = styled[f"A{row}"]
+                if source_id in spelled:
+                    self.assertEqual(written.get(written_id), spelled[source_id])
+                else:
+                    self.assertEqual(written_id, source_id)
+                    self.assertNotIn(written_id, written)
+        # openpyxl reads each format as it read the source's.
+        script = "print([c.number_format for c in w.active['A']])"
+        source = write(self.folder / "source.xlsx", files)
+        self.assertEqual(self.read(package, script), self.read(source, script))
+
     def test_a_workbook_part_is_read_leniently(self):
         # Each construct stands where producers put it; none may cost the workbook its sheets.
         sheets = '<sheets><sheet name="S1" sheetId="1" r:id="s1"/></sheets>'

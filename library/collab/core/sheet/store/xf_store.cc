@@ -2,6 +2,8 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace brevane::docs::core::sheet {
@@ -101,6 +103,21 @@ int32_t GetBuildinNumberFormatIndex(std::string_view code) {
   }();
   const auto found = kIndex->find(code);
   return found == kIndex->end() ? -1 : found->second;
+}
+
+bool IsBuildinNumberFormatWrittenBare(int32_t id) {
+  // The ids whose code the standard fixes to the model's (General, the plain numbers, percentages,
+  // fractions and exponents, "d-mmm-yy" and the other month names, the times and "@"), and the
+  // short date and the short date and time. 37 "#,##0;-#,##0" is "#,##0 ;(#,##0)" to other
+  // readers, 47 "mm:ss.0" "mmss.0", and 31 General in most.
+  constexpr int32_t kFixedIds[] = {0,  1,  2,  3,  4,  9,  10, 11, 12, 13, 14, 15,
+                                   16, 17, 18, 19, 20, 21, 22, 45, 46, 48, 49};
+  constexpr int32_t kSpelledOutShortDate = 71;
+  constexpr int32_t kSpelledOutShortDateTime = 78;
+  if (id < 0 || id >= kBuildinNumberFormatCount) return false;
+  if (std::ranges::find(kFixedIds, id) != std::end(kFixedIds)) return true;
+  if (id == kSpelledOutShortDate || id == kSpelledOutShortDateTime) return false;
+  return GetBuildinNumberFormatIndex(kBuildinNumberFormats[id]) != id;
 }
 
 int32_t NumberFormatStore::Set(const model::CTNumFmtSml& record) {

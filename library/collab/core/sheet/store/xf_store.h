@@ -19,6 +19,16 @@ extern const std::array<std::string_view, kBuildinNumberFormatCount> kBuildinNum
 // The smallest built-in id of a code (compared byte for byte), or -1.
 int32_t GetBuildinNumberFormatIndex(std::string_view code);
 
+// Whether a file names built-in id `id` (0 to 81) by its id alone when the model holds it, rather
+// than with the model's code for it. So are written the ids whose code the standard fixes to the
+// model's own; the short date and the short date and time, 14 and 22, which each reader shows in
+// its own locale's form; and the ids that repeat an earlier code (but 71 and 78, a file's own
+// "yyyy/m/d" and "yyyy/m/d h:mm"), which the model only holds as a file named them. The model's
+// code of any other id is its own: other readers mean another code by that id, or one of their
+// locale's, so it goes out spelled out; a file that named such an id alone gives the model the
+// code as a custom one, which goes out as that id alone again.
+bool IsBuildinNumberFormatWrittenBare(int32_t id);
+
 // Custom number formats, with ids from 300 in the order in which their codes first came. A code
 // gets one id and one record, the first stored with it; an id always reads back its own record.
 class NumberFormatStore {

@@ -14,11 +14,6 @@ void XfDeltaBuilder::SetNumFmtPattern(const std::string& pattern) {
   }
 }
 
-void XfDeltaBuilder::SetBuildinNumFmt(int32_t id) {
-  number_format_ = std::make_shared<model::CTNumFmtSml>();
-  number_format_->mutable_num_fmt_id()->set_value(id);
-}
-
 void XfDeltaBuilder::ClearAll() {
   clear_fill_ = clear_font_ = clear_border_ = clear_number_format_ = clear_alignment_ = true;
 }

@@ -56,8 +56,11 @@ class XfDeltaBuilder {
   // A built-in code, matched byte for byte, is named by its id; any other text, also the empty
   // one, is kept as a code of its own.
   void SetNumFmtPattern(const std::string& pattern);
-  // A built-in id, 0 to 81, as it stands.
-  void SetBuildinNumFmt(int32_t id);
+  // A number format as it stands: one with a code is kept as a code of its own, a built-in one
+  // too; one without is named by its id.
+  void SetNumFmt(const model::CTNumFmtSml& format) {
+    number_format_ = std::make_shared<model::CTNumFmtSml>(format);
+  }
   void ClearFill() { clear_fill_ = true; }
   void ClearFont() { clear_font_ = true; }
   void ClearBorder() { clear_border_ = true; }
@@ -215,7 +218,7 @@ class CellDeltaBuilder {
   void SetProtection(const model::CTCellProtection& protection) { xf_.SetProtection(protection); }
   void SetQuotePrefix() { xf_.SetQuotePrefix(); }
   void SetNumFmtPattern(const std::string& pattern) { xf_.SetNumFmtPattern(pattern); }
-  void SetBuildinNumFmt(int32_t id) { xf_.SetBuildinNumFmt(id); }
+  void SetNumFmt(const model::CTNumFmtSml& format) { xf_.SetNumFmt(format); }
   void ClearFill() { xf_.ClearFill(); }
   void ClearFont() { xf_.ClearFont(); }
   void ClearBorder() { xf_.ClearBorder(); }

@@ -117,32 +117,45 @@ std::optional<model::CTXf> CellStyleXf(const model::CTDxf& format, const StoreFo
   return xf;
 }
 
-// The built-in ids that go out bare: those whose code the standard fixes to the model's own
-// (General, the plain numbers, percentages, fractions and exponents, "d-mmm-yy" and the other month
-// names, the times and "@"), and the short date and the short date and time, 14 and 22, which
-// every reader shows in its own locale's form and the model in its own ("yyyy/m/d"): they are
-// what every spreadsheet program writes for a date typed in its locale, and written with the
-// model's codes each such date would come back year first in other locales (a file's own
-// "yyyy/m/d" and "yyyy/m/d h:mm" are stored as 71 and 78, which go out with them). Every other id
-// below 82 means something else in other readers: its code depends on their locale (31 is General
-// in most), or differs from the model's (37 "#,##0;-#,##0" is "#,##0 ;(#,##0)", 47 "mmss.0").
-constexpr int32_t kBareBuiltinIds[] = {0,  1,  2,  3,  4,  9,  10, 11, 12, 13, 14, 15,
-                                       16, 17, 18, 19, 20, 21, 22, 45, 46, 48, 49};
-
-// The built-in formats that go out as custom ones, each under an id of its own past the store's
-// custom ids, so that every reader shows the code that the model shows.
+// The number formats that go out otherwise than the store holds them
+// (core::sheet::IsBuildinNumberFormatWrittenBare): a built-in id whose code means something else
+// to other readers as a custom format of the model's code, under an id of its own past the store's
+// custom ids, so that every reader shows the code that the model shows; and a custom format of
+// such a code, which the model holds for a file that named the id alone, as that id alone again.
 class BuiltinCodes {
  public:
-  explicit BuiltinCodes(int32_t first_free_id) : first_free_id_(first_free_id) {
-    for (const int32_t id : kBareBuiltinIds) bare_[id] = true;
+  explicit BuiltinCodes(std::span<const model::CTNumFmtSml> custom)
+      : first_free_id_(core::sheet::NumberFormatStore::kFirstCustomId +
+                       static_cast<int32_t>(custom.size())) {
+    bare_ids_.reserve(custom.size());
+    for (const model::CTNumFmtSml& format : custom) {
+      const int32_t id = core::sheet::GetBuildinNumberFormatIndex(format.format_code().value());
+      const bool bare = id >= 0 && !core::sheet::IsBuildinNumberFormatWrittenBare(id);
+      bare_ids_.push_back(bare ? id : -1);
+    }
   }
 
-  // The id to write for a stored one, marking it to be listed when it is written with its code.
+  // Whether the custom format at `position` of the store's list goes out as a built-in id.
+  bool IsWrittenBare(size_t position) const { return bare_ids_[position] >= 0; }
+
+  // The id to write for a built-in one, marking it to be listed when it is written with its code.
   void Rewrite(google::protobuf::Int32Value& id) {
     const int32_t stored = id.value();
-    if (stored < 0 || stored >= core::sheet::kBuildinNumberFormatCount || bare_[stored]) return;
+    if (stored < 0 || stored >= core::sheet::kBuildinNumberFormatCount ||
+        core::sheet::IsBuildinNumberFormatWrittenBare(stored)) {
+      return;
+    }
     used_[stored] = true;
     id.set_value(first_free_id_ + stored);
+  }
+
+  // The same for an id of the store, built-in or custom.
+  void RewriteStored(google::protobuf::Int32Value& id) {
+    const int64_t position = int64_t{id.value()} - core::sheet::NumberFormatStore::kFirstCustomId;
+    if (position < 0) return Rewrite(id);
+    if (position < static_cast<int64_t>(bare_ids_.size()) && bare_ids_[position] >= 0) {
+      id.set_value(bare_ids_[position]);
+    }
   }
 
   // Appends one format for each id that Rewrite changed, in the order of the ids.
@@ -157,7 +170,7 @@ class BuiltinCodes {
 
  private:
   int32_t first_free_id_;
-  std::array<bool, core::sheet::kBuildinNumberFormatCount> bare_{};
+  std::vector<int32_t> bare_ids_;  // By position in the store's list; -1 for a custom code.
   std::array<bool, core::sheet::kBuildinNumberFormatCount> used_{};
 };
 
@@ -169,13 +182,13 @@ void ShiftIndex(google::protobuf::Int32Value* id, bool present, int offset) {
 
 void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& stylesheet) {
   model::CTNumFmts& num_fmts = *stylesheet.mutable_num_fmts();
-  for (const model::CTNumFmtSml& format : store.num_fmts) {
+  BuiltinCodes builtin_codes(store.num_fmts);
+  for (size_t i = 0; i < store.num_fmts.size(); ++i) {
+    if (builtin_codes.IsWrittenBare(i)) continue;
     model::CTNumFmtSml* copy = num_fmts.add_num_fmt();
-    *copy = format;
+    *copy = store.num_fmts[i];
     if (copy->has_format_code()) RepairFormatCode(*copy->mutable_format_code()->mutable_value());
   }
-  BuiltinCodes builtin_codes(core::sheet::NumberFormatStore::kFirstCustomId +
-                             static_cast<int32_t>(store.num_fmts.size()));
 
   const model::CTDxf* first = store.default_formats.empty() ? nullptr : &store.default_formats[0];
   const bool font = first != nullptr && first->has_font();
@@ -225,7 +238,7 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
     ShiftIndex(xf->mutable_font_id(), stored.has_font_id(), kDefaultFontCount);
     ShiftIndex(xf->mutable_xf_id(), stored.has_xf_id(), kDefaultXfCount);
     ShiftIndex(xf->mutable_border_id(), stored.has_border_id(), kDefaultBorderCount);
-    if (xf->has_num_fmt_id()) builtin_codes.Rewrite(*xf->mutable_num_fmt_id());
+    if (xf->has_num_fmt_id()) builtin_codes.RewriteStored(*xf->mutable_num_fmt_id());
     if (!xf->has_alignment() && first_style.has_alignment()) {
       *xf->mutable_alignment() = first_style.alignment();
     }

@@ -24,10 +24,11 @@ struct StoreFormats {
 
 // The number formats, fonts, fills, borders, cell style formats and cell formats. The first
 // default format's font, fill and border stand in for the first built-in ones. A cell format or
-// cell style format of a built-in id whose code the standard does not fix to the model's refers to
-// a custom format of that code instead, listed after the store's own, so that other readers show
-// what the model shows; the short date and the short date and time (14 and 22) stay bare, shown in
-// each reader's locale, where 71 and 78, the same codes spelled out, go out with them.
+// cell style format of a built-in id that is not written bare
+// (core::sheet::IsBuildinNumberFormatWrittenBare) refers to a custom format of that code instead,
+// listed after the store's own, so that other readers show what the model shows; a cell format of a
+// custom format with such a code, which the model holds for a file that named the id alone, refers
+// to that id alone, and the custom format is not listed.
 void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& stylesheet);
 
 // Appends `dxf` to the part's list and registers it, unless it is null or an equal one is

@@ -38,6 +38,26 @@ bool IsDefaultProtection(const model::CTCellProtection& protection) {
 
 }  // namespace
 
+model::CTNumFmtSml ModelNumberFormat(const XfManager& styles, int32_t num_fmt_id) {
+  model::CTNumFmtSml format;
+  const std::string& spelled_out = styles.GetNumFmt(num_fmt_id).format_code().value();
+  if (!spelled_out.empty()) {
+    const int32_t built_in = SpelledOutNumberFormatId(spelled_out);
+    if (built_in >= 0) {
+      format.mutable_num_fmt_id()->set_value(built_in);
+    } else {
+      format.mutable_format_code()->set_value(spelled_out);
+    }
+  } else if (num_fmt_id >= 0 && num_fmt_id < core::sheet::kBuildinNumberFormatCount &&
+             !core::sheet::IsBuildinNumberFormatWrittenBare(num_fmt_id)) {
+    format.mutable_format_code()->set_value(
+        std::string(core::sheet::kBuildinNumberFormats[num_fmt_id]));
+  } else if (num_fmt_id >= 0 && num_fmt_id < core::sheet::NumberFormatStore::kFirstCustomId) {
+    format.mutable_num_fmt_id()->set_value(num_fmt_id);
+  }
+  return format;
+}
+
 void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
                 const WorkbookCache& workbook) {
   const XfManager& styles = workbook.style_manager;
@@ -45,16 +65,7 @@ void FillCellXf(int32_t index, core::sheet::CellDeltaBuilder& builder,
   if (xf.has_font_id()) builder.SetFont(styles.GetFont(xf.font_id().value()));
   if (xf.has_fill_id()) builder.SetFill(styles.GetFill(xf.fill_id().value()));
   if (xf.has_border_id()) builder.SetBorder(styles.GetBorder(xf.border_id().value()));
-  if (xf.has_num_fmt_id()) {
-    const int32_t id = xf.num_fmt_id().value();
-    const std::string& spelled_out = styles.GetNumFmt(id).format_code().value();
-    const int32_t built_in = spelled_out.empty() ? -1 : SpelledOutNumberFormatId(spelled_out);
-    if (built_in >= 0) {
-      builder.SetBuildinNumFmt(built_in);
-    } else {
-      builder.SetNumFmtPattern(NumberFormatCode(styles, id));
-    }
-  }
+  if (xf.has_num_fmt_id()) builder.SetNumFmt(ModelNumberFormat(styles, xf.num_fmt_id().value()));
   if (xf.has_alignment()) {
     builder.SetAlignment(xf.alignment());
   } else {

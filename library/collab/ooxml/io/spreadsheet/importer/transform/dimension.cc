@@ -99,9 +99,7 @@ model::CTDxf CreateDxfByStyleIndex(const WorkbookCache& workbook, int32_t style)
   if (xf.has_fill_id()) *dxf.mutable_fill() = styles.GetFill(xf.fill_id().value());
   if (xf.has_border_id()) *dxf.mutable_border() = styles.GetBorder(xf.border_id().value());
   if (xf.has_num_fmt_id()) {
-    const int32_t id = xf.num_fmt_id().value();
-    dxf.mutable_num_fmt()->mutable_num_fmt_id()->set_value(id);
-    dxf.mutable_num_fmt()->mutable_format_code()->set_value(NumberFormatCode(styles, id));
+    *dxf.mutable_num_fmt() = ModelNumberFormat(styles, xf.num_fmt_id().value());
   }
   if (xf.has_alignment()) *dxf.mutable_alignment() = xf.alignment();
   if (xf.has_ext_lst()) *dxf.mutable_ext_lst() = xf.ext_lst();
