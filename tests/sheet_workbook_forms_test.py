@@ -462,6 +462,24 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         source = write(self.folder / "source.xlsx", files)
         self.assertEqual(self.read(package, script), self.read(source, script))
 
+    def test_error_items_of_a_pivot_cache_are_errors_that_files_spell(self):
+        # "#CALC!" of a newer program is the model's #ERROR!, which no file spells: the rebuilt
+        # cache writes it as the error that spreadsheet programs read for it.
+        files = pivot_files('<cacheSource type="worksheet"><worksheetSource ref="A1:B4" '
+                            'sheet="Data"/></cacheSource>', '<dataField name="Sum" fld="1"/>')
+        data = files["xl/worksheets/sheet1.xml"]
+        for row, name, error in ((3, "b", "#CALC!"), (4, "c", "#N/A")):
+            cell = f'<c r="A{row}" t="inlineStr"><is><t>{name}</t></is></c>'
+            self.assertIn(cell, data)
+            data = data.replace(cell, f'<c r="A{row}" t="e"><v>{error}</v></c>')
+        files["xl/worksheets/sheet1.xml"] = data
+        package = self.round_trip(files)
+        with zipfile.ZipFile(package) as archive:
+            [name] = [n for n in archive.namelist() if n.startswith("xl/pivotCache/pivotCacheDef")]
+        items = next(self.part(package, name).iter(f"{{{MAIN}}}sharedItems"))
+        self.assertEqual([(item.tag.split("}")[1], item.get("v")) for item in items],
+                         [("s", "a"), ("e", "#VALUE!"), ("e", "#N/A")])
+
     def test_a_workbook_part_is_read_leniently(self):
         # Each construct stands where producers put it; none may cost the workbook its sheets.
         sheets = '<sheets><sheet name="S1" sheetId="1" r:id="s1"/></sheets>'

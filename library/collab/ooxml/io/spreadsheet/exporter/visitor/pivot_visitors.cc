@@ -14,6 +14,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/sheet/formula/error_code.h"
 #include "collab/core/sheet/object/workbook_range.h"
 #include "collab/core/sheet/pivot/pivot_cache.h"
 #include "collab/core/sheet/pivot/pivot_table_regeneration.h"
@@ -121,6 +122,20 @@ struct CacheFieldSign {
   std::optional<double> minimum;
   std::unordered_set<int> kinds;
 };
+
+// Spells the field's error items as files do: the model's own errors, which no file spells
+// ("#ERROR!", "#SPILL!", "#VIEW_ERROR!"), as the error that spreadsheet programs read for them.
+// A text that the model does not know stays, as a newer program may have written it.
+void SpellErrorItems(model::CTCacheField& field) {
+  namespace formula = core::sheet::formula;
+  for (model::EGSharedItems& item : *field.mutable_shared_items()->mutable_eg_shared_items()) {
+    if (!item.has_e()) continue;
+    const std::string& text = item.e().v().value();
+    if (formula::GetFormulaError(text) == formula::kNoFormulaError) continue;
+    const std::string_view spelled = formula::GetFileErrorText(formula::GetSTErrorCode(text));
+    item.mutable_e()->mutable_v()->set_value(std::string(spelled));
+  }
+}
 
 // How many items a pivot field of the cache field may name: its groups, else its shared items.
 int ItemLimit(const model::CTCacheField& field) {
@@ -335,6 +350,7 @@ ErrorOr<TreeNodePtr> PivotCacheDefinitionsVisitor::OnProcess(
   if (fields > 0) {
     for (model::CTCacheField& field : *definition.mutable_cache_fields()->mutable_cache_field()) {
       if (field.shared_items().eg_shared_items_size() == 0) continue;
+      SpellErrorItems(field);
       CacheFieldSign sign;
       sign.Generate(field);
       sign.Write(*field.mutable_shared_items());
