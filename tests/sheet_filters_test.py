@@ -287,6 +287,33 @@ class SheetFiltersTest(unittest.TestCase):
         self.assertEqual(answer["retCode"], 0, answer)
         self.assertIn("Ann:\nfirst note", dict(eval(program.judge(READ_COMMENTS, package))).values())
 
+    def test_a_note_whose_author_is_blanks_has_no_author_line(self):
+        # LibreOffice writes a blank author for each note it saves. A note comes back with its
+        # author's line only where the author has a name.
+        notes = {" ": "first note", "": "first note", "\t ": "first note", "Ann": "Ann:\nfirst note"}
+        for n, (author, shown) in enumerate(notes.items()):
+            with self.subTest(author=author):
+                folder = self.folder / f"note{n}"
+                folder.mkdir()
+                source = folder / "blank.xlsx"
+                program.judge("import openpyxl, sys\nfrom openpyxl.comments import Comment\n"
+                              "w = openpyxl.Workbook()\n"
+                              "w.active['A1'].comment = Comment('first note', sys.argv[2])\n"
+                              "w.save(sys.argv[1])", source, author)
+                side, model = folder / "blank.comments", folder / "blank.pb"
+                answer = self.job(IMPORT, src_path=source, dst_path=model, out_type=BYTES,
+                                  comment_path=side)
+                self.assertEqual(answer["retCode"], 0, answer)
+                anchors = folder / "blank.json"
+                anchors.write_text(json.dumps({"anchors": [
+                    {"anchor": anchor, "comments": [{"authorName": name, "anchor": anchor,
+                                                     "content": content, "ctime": ctime}]}
+                    for name, anchor, content, ctime in comments_of(side.read_bytes())]}))
+                package = folder / "blank out.xlsx"
+                answer = self.job(EXPORT, src_path=model, dst_path=package, comment_path=anchors)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(eval(program.judge(READ_COMMENTS, package)), [("A1", shown)])
+
     def test_comments_travel_from_the_import_to_the_export_through_the_comment_files(self):
         # As docs/program.md shows a caller: the import's Comments, grouped by anchor, are the
         # export's Anchors. An export without them writes no comment.

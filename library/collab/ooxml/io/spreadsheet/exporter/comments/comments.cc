@@ -38,14 +38,16 @@ size_t FindIgnoreCase(std::string_view text, std::string_view needle, size_t fro
 
 // One comment of a thread in the note that readers without threads show: its author in bold and
 // a colon on a line of its own, then its text, as spreadsheet programs write a note, so that the
-// import reads the author back as the author and a note comes back as it came.
+// import reads the author back as the author and a note comes back as it came. An author of blanks
+// alone (LibreOffice writes one for a note without an author) is no name, and has no line.
 void AppendNoteLine(const ooxml::sheet::SheetComment& comment, bool last, model::CTRst& text) {
-  if (!comment.author_name.empty()) {
+  const bool named = !TrimAsciiWhitespace(comment.author_name).empty();
+  if (named) {
     model::CTRElt& author = *text.add_r();
     author.mutable_r_pr()->add_eg_r_pr_elt()->mutable_b()->set_value(true);
     author.mutable_t()->set_value(Format("{}:", comment.author_name));
   }
-  std::string words = comment.author_name.empty() ? comment.content : "\n" + comment.content;
+  std::string words = named ? "\n" + comment.content : comment.content;
   if (!last) words += '\n';
   text.add_r()->mutable_t()->set_value(std::move(words));
 }
