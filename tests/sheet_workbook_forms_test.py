@@ -480,6 +480,29 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         self.assertEqual([(item.tag.split("}")[1], item.get("v")) for item in items],
                          [("s", "a"), ("e", "#VALUE!"), ("e", "#N/A")])
 
+    def test_worksheets_in_the_encodings_that_producers_declare(self):
+        # Encodings of one byte a character are read; any other is refused by its name.
+        texts = {"windows-1252": "café € œ", "windows-1251": "Привет", "ISO-8859-15": "€uro Œ",
+                 "KOI8-R": "Привет", "ISO-8859-1": "café", "ISO-8859-2": "Łódź"}
+        for encoding, text in texts.items():
+            with self.subTest(encoding=encoding):
+                sheet = (f'<?xml version="1.0" encoding="{encoding}"?>' + sheet_xml(
+                    f'<row r="1"><c r="A1" t="inlineStr"><is><t>{text}</t></is></c></row>'))
+                files = files_of([sheet.encode(encoding)])
+                package = self.round_trip(files, encoding)
+                self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
+        for encoding in ("Shift_JIS", "x-unknown"):
+            with self.subTest(encoding=encoding):
+                sheet = (f'<?xml version="1.0" encoding="{encoding}"?>' + sheet_xml(
+                    '<row r="1"><c r="A1"><v>1</v></c></row>'))
+                source = write(self.folder / "refused.xlsx", files_of([sheet]))
+                answer = program.respond({"doc_type": 1, "cmd_type": program.IMPORT,
+                                          "src_path": source, "dst_path": self.folder / "m.pb",
+                                          "out_type": program.BYTES,
+                                          "tmp_path": self.folder / "tmp"})
+                self.assertNotEqual(answer["retCode"], 0, answer)
+                self.assertIn(f'unknown encoding "{encoding}"', answer["retMsg"])
+
     def test_a_workbook_part_is_read_leniently(self):
         # Each construct stands where producers put it; none may cost the workbook its sheets.
         sheets = '<sheets><sheet name="S1" sheetId="1" r:id="s1"/></sheets>'

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -733,6 +735,28 @@ std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding) {
 
 std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax) {
   return DecodeToUtf8(bytes, DetectEncoding(bytes, syntax, true));
+}
+
+std::optional<ByteTable> SingleByteTable(std::string_view label) {
+  const std::string name = EncodingOfLabel(label);
+  if (name.empty()) return std::nullopt;
+  if (const ByteTable* table = ByteTableOf(name)) return *table;
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(
+      ucnv_open(name.c_str(), &status), &ucnv_close);
+  if (U_FAILURE(status) || converter == nullptr || ucnv_getMaxCharSize(converter.get()) != 1) {
+    return std::nullopt;
+  }
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  ByteTable table;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char in = static_cast<char>(byte);
+    UChar out[2];
+    status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter.get(), out, 2, &in, 1, &status);
+    table[byte] = U_SUCCESS(status) && length == 1 ? out[0] : u'\uFFFD';
+  }
+  return table;
 }
 
 }  // namespace brevane::docs::charset

@@ -154,4 +154,10 @@ std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding);
 std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax);
 std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding);
 
+// The character of each byte in the encoding that `label` names, when it is one of one byte a
+// character ("windows-1252", "KOI8-R", "ISO-8859-16"), U+FFFD for a byte that it leaves undefined;
+// none for a label that names no encoding that ICU or a table of ours reads, or one of an encoding
+// of more bytes a character.
+std::optional<ByteTable> SingleByteTable(std::string_view label);
+
 }  // namespace brevane::docs::charset

@@ -9,8 +9,10 @@
 #include <new>
 #include <utility>
 
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/reader/namespace_scopes.h"
 #include "collab/ooxml/reader/plain_markup.h"
 
@@ -81,6 +83,9 @@ class EventStream::Parser {
   void Reopen();
   void Abort(const ErrorConst& error);
 
+  // Gives Expat the characters of an encoding that it does not know itself, when it is one of
+  // one byte a character; answers false for any other, which it names.
+  bool OnUnknownEncoding(const char* name, XML_Encoding& encoding);
   void OnStart(const char* name, const char** attributes);
   // The start event of `name`, whose attributes follow; null when the parse is stopped instead.
   XmlEvent* BeginStart(std::string_view name);
@@ -114,6 +119,8 @@ class EventStream::Parser {
   uint64_t plain_lines_ = 0;
   // While Expat is given start tags again.
   bool mute_ = false;
+  // The encoding that the part declares and that is not read, for the message.
+  std::string refused_encoding_;
   // The texts of the queued events, end to end, then the characters since the last tag.
   std::unique_ptr<char[]> texts_;
   size_t texts_size_ = 0;
@@ -142,6 +149,13 @@ EventStream::Parser::Parser(EventStream& stream, nio::Source source)
   XML_SetCharacterDataHandler(expat_.get(), [](void* self, const char* text, int size) {
     static_cast<Parser*>(self)->OnCharacters({text, static_cast<size_t>(size)});
   });
+  XML_SetUnknownEncodingHandler(
+      expat_.get(),
+      [](void* self, const char* name, XML_Encoding* encoding) -> int {
+        return static_cast<Parser*>(self)->OnUnknownEncoding(name, *encoding) ? XML_STATUS_OK
+                                                                              : XML_STATUS_ERROR;
+      },
+      this);
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(expat_.get(),
                                                            limits::kMaxXmlEntityAmplification);
 }
@@ -304,9 +318,26 @@ void EventStream::Parser::Parse(size_t size, bool is_final, const Fill& fill) {
   const XML_Error code = XML_GetErrorCode(expat_.get());
   if (code == XML_ERROR_NO_ELEMENTS) {
     kLog.W("XML_ERROR_NO_ELEMENTS");
+  } else if (error_.ok() && code == XML_ERROR_UNKNOWN_ENCODING) {
+    error_ = MakeError(code, Format("{} \"{}\"", XML_ErrorString(code), refused_encoding_));
   } else if (error_.ok()) {
     error_ = MakeError(code, XML_ErrorString(code));
   }
+}
+
+bool EventStream::Parser::OnUnknownEncoding(const char* name, XML_Encoding& encoding) {
+  encoding.data = nullptr;
+  encoding.convert = nullptr;
+  encoding.release = nullptr;
+  // Expat also refuses a table in which the characters of markup are not those of ASCII.
+  refused_encoding_ = name;
+  const std::optional<charset::ByteTable> table = charset::SingleByteTable(name);
+  if (!table) return false;
+  for (size_t byte = 0; byte < table->size(); ++byte) {
+    const char16_t character = (*table)[byte];
+    encoding.map[byte] = character == u'\uFFFD' ? -1 : character;
+  }
+  return true;
 }
 
 void EventStream::Parser::Abort(const ErrorConst& error) {
