@@ -503,6 +503,18 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertNotEqual(answer["retCode"], 0, answer)
                 self.assertIn(f'unknown encoding "{encoding}"', answer["retMsg"])
 
+    def test_cells_in_another_namespace_are_no_cells(self):
+        # A default namespace declared again puts a cell out of the sheet's namespace; a prefix
+        # of the sheet's own keeps it in.
+        rows = (f'<row r="1"><c r="A1"><v>1</v></c><c r="B1" xmlns="urn:other"><v>2</v></c>'
+                f'<x:c xmlns:x="{MAIN}" r="C1"><x:v>3</x:v></x:c></row>'
+                f'<row r="2" xmlns="urn:other"><c r="A2"><v>4</v></c></row>'
+                f'<row r="3"><c r="A3" xmlns="{MAIN}"><v>5</v></c></row>')
+        package = self.round_trip(files_of([sheet_xml(rows)]))
+        self.assertEqual(self.read(package, "print([[c.value for c in r] for r in "
+                                            "w.active.iter_rows(max_row=3, max_col=3)])"),
+                         "[[1, None, 3], [None, None, None], [5, None, None]]\n")
+
     def test_a_workbook_part_is_read_leniently(self):
         # Each construct stands where producers put it; none may cost the workbook its sheets.
         sheets = '<sheets><sheet name="S1" sheetId="1" r:id="s1"/></sheets>'

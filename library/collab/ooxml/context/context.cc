@@ -12,15 +12,28 @@
 namespace brevane::docs::ooxml {
 namespace {
 
-// `lists` with the prefixes of `map` added; the same object when it has them all.
+// `lists` with the prefixes of `map` added, each taken from any other namespace that it stood for
+// before, unknown ones too (an element `<c xmlns="urn:other">` is none of the main namespace's);
+// the same object when that changes nothing.
 std::shared_ptr<const PrefixLists> WithPrefixesOf(const NamespaceMap& map,
                                                   std::shared_ptr<const PrefixLists> lists) {
   std::shared_ptr<PrefixLists> extended;
-  for (const NamespaceBinding& binding : map) {
-    if (binding.id == kUnknownNamespaceId) continue;
-    if (std::ranges::count((*lists)[binding.id], binding.prefix) > 0) continue;
+  const auto Edited = [&]() -> PrefixLists& {
     if (!extended) extended = std::make_shared<PrefixLists>(*lists);
-    (*extended)[binding.id].push_back(binding.prefix);
+    return *extended;
+  };
+  for (const NamespaceBinding& binding : map) {
+    for (NamespaceId id = 0; id < kNamespaceCount; ++id) {
+      const std::vector<std::string>& prefixes = (extended ? *extended : *lists)[id];
+      const bool listed = std::ranges::find(prefixes, binding.prefix) != prefixes.end();
+      if (listed == (id == binding.id)) continue;
+      std::vector<std::string>& edited = Edited()[id];
+      if (listed) {
+        std::erase(edited, binding.prefix);
+      } else {
+        edited.push_back(binding.prefix);
+      }
+    }
   }
   return extended ? extended : lists;
 }
