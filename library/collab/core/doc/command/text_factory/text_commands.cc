@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/command/text_factory/delete_text.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/text_mutations.h"
@@ -164,7 +165,11 @@ std::vector<Int64Range> GetReservedRanges(const Document& document, int64_t star
     const bool in_deleted = std::ranges::any_of(deleted_tables, [pos](const Int64Range& table) {
       return table.start <= pos && pos < table.end;
     });
-    if (!in_deleted) reserved.push_back({pos, pos + 1});
+    if (in_deleted) continue;
+    // A cell break needs the paragraph mark that ends its cell's text: the two stay together.
+    const bool keeps_mark =
+        pos > start && document.CharAt(pos - 1) == PlaceHolder::kParagraphReturn;
+    reserved.push_back({keeps_mark ? pos - 1 : pos, pos + 1});
   }
   return reserved;
 }

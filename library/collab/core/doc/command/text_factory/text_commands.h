@@ -55,8 +55,8 @@ std::unique_ptr<DocCommand> BuildUpdateTempTextPropertyCommand(
     const std::vector<Int64Range>& ranges, const model::CTRPrWml* run);
 
 // A DocReplaceText command that puts `text` in place of [start, end). The tables that lie in the
-// span whole go with it; of the others, the marks, row and cell breaks in the span stay, and each
-// stretch between them becomes `text`.
+// span whole go with it; of the others, the marks, row and cell breaks in the span stay (a cell
+// break with the paragraph mark before it), and each stretch between them becomes `text`.
 std::unique_ptr<DocCommand> BuildReplaceTextCommand(const Document& document,
                                                     std::u16string_view text, int64_t start,
                                                     int64_t end);

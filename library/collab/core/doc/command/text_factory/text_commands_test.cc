@@ -63,8 +63,8 @@ TEST(TextCommands, ReplacementKeepsTheCellsThatItCrosses) {
     std::string_view left;
   } kCases[] = {
       {"abc|", 1, 2, "aXc|"},
-      {"a<b|,c|,;>d|", 2, 6, "a<X,X|,;>d|"},  // Each stretch between cell breaks.
-      {"a<b|,;>d|", 0, 7, "Xd|"},             // A table that lies in the span whole.
+      {"a<b|,c|,;>d|", 2, 6, "a<X|,X|,;>d|"},  // Each stretch between cell breaks.
+      {"a<b|,;>d|", 0, 7, "Xd|"},              // A table that lies in the span whole.
   };
   for (const auto& [picture, start, end, left] : kCases) {
     Document document = testing::MakeDocument(picture);
