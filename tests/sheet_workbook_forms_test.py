@@ -481,9 +481,12 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                          [("s", "a"), ("e", "#VALUE!"), ("e", "#N/A")])
 
     def test_worksheets_in_the_encodings_that_producers_declare(self):
-        # Encodings of one byte a character are read; any other is refused by its name.
+        # The encodings whose characters their first bytes tell are read; any other is refused
+        # by its name.
         texts = {"windows-1252": "café € œ", "windows-1251": "Привет", "ISO-8859-15": "€uro Œ",
-                 "KOI8-R": "Привет", "ISO-8859-1": "café", "ISO-8859-2": "Łódź"}
+                 "KOI8-R": "Привет", "ISO-8859-1": "café", "ISO-8859-2": "Łódź",
+                 "Shift_JIS": "日本語のセル ｶﾅ", "EUC-JP": "日本語 ｶﾅ", "EUC-KR": "한국어",
+                 "Big5": "中文字", "GBK": "中文字"}
         for encoding, text in texts.items():
             with self.subTest(encoding=encoding):
                 sheet = (f'<?xml version="1.0" encoding="{encoding}"?>' + sheet_xml(
@@ -491,7 +494,7 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 files = files_of([sheet.encode(encoding)])
                 package = self.round_trip(files, encoding)
                 self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
-        for encoding in ("Shift_JIS", "x-unknown"):
+        for encoding in ("GB18030", "ISO-2022-JP", "x-unknown"):
             with self.subTest(encoding=encoding):
                 sheet = (f'<?xml version="1.0" encoding="{encoding}"?>' + sheet_xml(
                     '<row r="1"><c r="A1"><v>1</v></c></row>'))

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "bedrock/charset/text_decoder.h"
@@ -83,8 +84,8 @@ class EventStream::Parser {
   void Reopen();
   void Abort(const ErrorConst& error);
 
-  // Gives Expat the characters of an encoding that it does not know itself, when it is one of
-  // one byte a character; answers false for any other, which it names.
+  // Gives Expat the characters of an encoding that it does not know itself, where it reads them
+  // by their first bytes (charset::LeadByteDecoder); answers false for any other, which it names.
   bool OnUnknownEncoding(const char* name, XML_Encoding& encoding);
   void OnStart(const char* name, const char** attributes);
   // The start event of `name`, whose attributes follow; null when the parse is stopped instead.
@@ -121,6 +122,8 @@ class EventStream::Parser {
   bool mute_ = false;
   // The encoding that the part declares and that is not read, for the message.
   std::string refused_encoding_;
+  // The reading of an encoding that Expat does not know itself, which its table points to.
+  std::optional<charset::LeadByteDecoder> decoder_;
   // The texts of the queued events, end to end, then the characters since the last tag.
   std::unique_ptr<char[]> texts_;
   size_t texts_size_ = 0;
@@ -331,12 +334,13 @@ bool EventStream::Parser::OnUnknownEncoding(const char* name, XML_Encoding& enco
   encoding.release = nullptr;
   // Expat also refuses a table in which the characters of markup are not those of ASCII.
   refused_encoding_ = name;
-  const std::optional<charset::ByteTable> table = charset::SingleByteTable(name);
-  if (!table) return false;
-  for (size_t byte = 0; byte < table->size(); ++byte) {
-    const char16_t character = (*table)[byte];
-    encoding.map[byte] = character == u'\uFFFD' ? -1 : character;
-  }
+  decoder_ = charset::LeadByteDecoder::Open(name);
+  if (!decoder_) return false;
+  std::ranges::copy(decoder_->lead_bytes(), encoding.map);
+  encoding.data = &*decoder_;
+  encoding.convert = [](void* decoder, const char* bytes) {
+    return static_cast<const charset::LeadByteDecoder*>(decoder)->Decode(bytes);
+  };
   return true;
 }
 
