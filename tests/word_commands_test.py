@@ -1,5 +1,6 @@
 """The word commands that work on model files, through the real program."""
 
+import itertools
 import json
 import pathlib
 import re
@@ -11,7 +12,7 @@ import zipfile
 
 import docx
 import program
-from program import APPLY, ATT, B2J, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, QUERY, WORD
+from program import APPLY, ATT, B2J, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, QUERY, W2W, WORD
 
 # The model of the README's query and att examples.
 FIELDS = pathlib.Path(__file__).parent.parent / "examples" / "fields.json"
@@ -190,17 +191,26 @@ class WordCommandsTest(unittest.TestCase):
                 [one, two], [section([("default", 1)])],
                 section([("default", 2)], first_page=True)),
             "no headers anywhere": ([], [section()], section(first_page=True)),
+            # A header part that several sections, or kinds, show is marked once.
+            "two sections share one": ([one], [section([("default", 1)])],
+                                       section([("default", 1)])),
+            "the first page shows the default": (
+                [one], [section()], section([("default", 1), ("first", 1)], first_page=True)),
         }
         marks = self.write("wm.json", json.dumps({"text": "Confidential", "show": 1}))
-        for name, (parts, sections, last) in cases.items():
-            with self.subTest(name):
+        model, output = self.folder / "sections.json", self.folder / "marked.docx"
+        # w2w stamps the watermark as the export of its model does.
+        jobs = {"export": lambda source: [
+                    job(IMPORT, src_path=source, dst_path=model, out_type=JSON),
+                    job(EXPORT, src_path=model, dst_path=output, wm_path=marks)],
+                "w2w": lambda source: [job(W2W, src_path=source, dst_path=output, wm_path=marks)]}
+        for (name, (parts, sections, last)), (road, run) in itertools.product(cases.items(),
+                                                                              jobs.items()):
+            with self.subTest(name, road=road):
                 source = docx.write(self.folder / "sections.docx", body(*sections), parts=parts,
                                     section=last)
-                model, output = self.folder / "sections.json", self.folder / "marked.docx"
-                self.assertEqual(job(IMPORT, src_path=source, dst_path=model,
-                                     out_type=JSON)["retCode"], 0)
-                response = job(EXPORT, src_path=model, dst_path=output, wm_path=marks)
-                self.assertEqual(response["retCode"], 0, response)
+                for response in run(source):
+                    self.assertEqual(response["retCode"], 0, response)
                 shown = shown_headers(output)
                 self.assertEqual(len(shown), len(sections) + 1)
                 for number, kinds in enumerate(shown):
@@ -225,13 +235,18 @@ class WordCommandsTest(unittest.TestCase):
         model, output = self.folder / "move.json", self.folder / "named.docx"
         self.assertEqual(job(IMPORT, src_path=source, dst_path=model, out_type=JSON)["retCode"], 0)
         names = self.write("uids.json", json.dumps({"uidMaps": {"u1": "Ann"}}))
-        self.assertEqual(job(EXPORT, src_path=model, dst_path=output, uid_path=names)["retCode"], 0)
-        with zipfile.ZipFile(output) as archive:
-            document = ElementTree.fromstring(archive.read("word/document.xml"))
-        authors = {element.tag.removeprefix(W): element.get(f"{W}author")
-                   for element in document.iter() if element.get(f"{W}author")}
-        self.assertEqual(authors, {"moveFromRangeStart": "Ann", "moveFrom": "Ann",
-                                   "moveToRangeStart": "Ann", "moveTo": "Ann", "ins": "u2"})
+        # w2w names them as the export of its model does.
+        for command, source_path in ((EXPORT, model), (W2W, source)):
+            with self.subTest(command=command):
+                response = job(command, src_path=source_path, dst_path=output, uid_path=names)
+                self.assertEqual(response["retCode"], 0, response)
+                with zipfile.ZipFile(output) as archive:
+                    document = ElementTree.fromstring(archive.read("word/document.xml"))
+                authors = {element.tag.removeprefix(W): element.get(f"{W}author")
+                           for element in document.iter() if element.get(f"{W}author")}
+                self.assertEqual(authors, {"moveFromRangeStart": "Ann", "moveFrom": "Ann",
+                                           "moveToRangeStart": "Ann", "moveTo": "Ann",
+                                           "ins": "u2"})
 
     def table_model(self):
         """A model of a paragraph, a table of two rows of two cells, and a paragraph, laid out as

@@ -172,6 +172,7 @@ ErrorRef PackageRoundTripConverter::Process(const std::shared_ptr<DocContext>& c
       context->collectors->insert(*found);
     }
   }
+  if (trip_.prepare_export) RETURN_IF_ERROR(trip_.prepare_export(*context, opts));
   std::optional<nio::TemporaryDirectory> copies;
   if (trip_.copy_resources) {
     ErrorOr<nio::TemporaryDirectory> made = nio::TemporaryDirectory::Create(folder->path());

@@ -47,6 +47,11 @@ using CopyResources =
                            const std::string& folder, ooxml::AllowedFiles& allowed)>;
 
 // What the round trip of one kind does that the others' do not.
+// What the option files of an export make of the document of a round trip before it is written,
+// as they do for an export of its kind: it may change the document and add to the collectors of
+// `context`. A failure fails the trip as it stands.
+using PrepareExport = std::function<ErrorRef(ImportExportContext& context, const Opts& opts)>;
+
 struct RoundTrip {
   OpenType kind;
   ImportFileType type;  // The package type that the source must be, unless it is a legacy file.
@@ -61,6 +66,7 @@ struct RoundTrip {
   // threads live beside its model, not in it.
   std::optional<ooxml::CollectorType> carried_collector;
   CopyResources copy_resources;  // Null: the export needs no copies.
+  PrepareExport prepare_export;  // Null: the trip takes no option of an export.
 };
 
 // w2w (command 4): imports `src_path`, a package of the trip's type, an encrypted one under

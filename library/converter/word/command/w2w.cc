@@ -13,6 +13,8 @@
 #include "converter/word/base/references.h"
 #include "converter/word/base/revision.h"
 #include "converter/word/handler/document_of.h"
+#include "converter/word/handler/export_options.h"
+#include "converter/word/handler/watermark.h"
 
 namespace brevane::docs::converter::word::command {
 namespace {
@@ -56,6 +58,19 @@ ErrorOr<core::Docs> ThroughModel(ImportExportContext& imported, ooxml::AllowedFi
   return MakeOKWithShared<core::Docs>(rebuilt.val);
 }
 
+// The watermark of `wm_path` and the authors' names of `uid_path` go into the document that the
+// trip writes, as into an export's.
+ErrorRef PrepareExport(ImportExportContext& context, const Opts& opts) {
+  RETURN_IF_ERROR(handler::StampWatermarkFile(
+      opts.watermark_path, dynamic_cast<core::doc::Document*>(context.docs.get())));
+  ErrorOr<std::shared_ptr<ooxml::BaseCollector>> names = handler::ReadAuthorNames(opts.uid_path);
+  RETURN_IF_ERROR(names);
+  if (*names == nullptr) return {};
+  if (context.collectors == nullptr) context.collectors = std::make_shared<ooxml::CollectorTable>();
+  context.collectors->try_emplace(ooxml::CollectorType::kRevision, std::move(*names));
+  return {};
+}
+
 }  // namespace
 
 ErrorOr<DocConverter> BuildW2WConverter() {
@@ -72,6 +87,7 @@ ErrorOr<DocConverter> BuildW2WConverter() {
       .model_error = pb::kW2wExpError,
       .through_model = ThroughModel,
       .exports_imported_resources = false,
+      .prepare_export = PrepareExport,
   }));
 }
 

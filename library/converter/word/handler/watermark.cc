@@ -126,8 +126,7 @@ ErrorRef WatermarkHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   }
 }
 
-ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {
-  const std::string& path = ctx->opts->watermark_path;
+ErrorRef StampWatermarkFile(const std::string& path, core::doc::Document* document) {
   if (path.empty()) return {};
   std::string text;
   RETURN_IF_ERROR(
@@ -136,7 +135,6 @@ ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx)
       ParseOptionFile<pb::Watermark>(path, text, true, pb::kJsonToPbError, "JsonToPb fail");
   RETURN_IF_ERROR(watermark);
   if (watermark->show() == 0 || watermark->text().empty()) return {};
-  core::doc::Document* document = DocumentOf(*ctx);
   if (document == nullptr || document->sections().empty()) {
     return MakeError(pb::kSectionEmpty, "section empty");
   }
@@ -150,6 +148,11 @@ ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx)
   }
   picture->mutable_shape(0)->mutable_textpath(0)->mutable_string()->set_value(watermark->text());
   return StampEverySection(*document, *picture);
+}
+
+ErrorRef WatermarkHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) {
+  const std::string& path = ctx->opts->watermark_path;
+  return path.empty() ? ErrorRef() : StampWatermarkFile(path, DocumentOf(*ctx));
 }
 
 ErrorRef WatermarkHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) {

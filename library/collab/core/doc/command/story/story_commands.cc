@@ -1,7 +1,10 @@
 #include "collab/core/doc/command/story/story_commands.h"
 
+#include <google/protobuf/util/message_differencer.h>
+
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -41,6 +44,18 @@ void AddSubStoryPr(MutationList& out, const SubStoryInfo<StoryPr>& info, int ind
                                                pb::insert));
   add(std::make_shared<ModifyPropertyMutation>(at + 3, DefaultPlaceholderPpr(), pb::insert));
   add(std::make_shared<ModifyPropertyMutation>(at + 3, info.story_prs[index], pb::insert));
+}
+
+// Whether the picture of the mark keyed at `key` holds every shape of `picture` already, as a
+// header that an earlier section shares does once it has been marked.
+bool HoldsShapes(const Document& document, int64_t key, const model::CTPictureWml& picture) {
+  const model::CTPictureWml* held = document.pictures().Find(key);
+  if (held == nullptr || picture.shape().empty()) return false;
+  return std::ranges::all_of(picture.shape(), [held](const model::CTShapeVmlM& shape) {
+    return std::ranges::any_of(held->shape(), [&shape](const model::CTShapeVmlM& other) {
+      return google::protobuf::util::MessageDifferencer::Equals(shape, other);
+    });
+  });
 }
 
 std::u16string SubStoriesText(size_t count) {
@@ -123,11 +138,13 @@ std::shared_ptr<DocCommand> BuildInsertWatermarkCommand(
   // order of the keys, so that equal sections give equal commands.
   const std::map<std::string, model::CTHdrFtrRef> references(sect_pr.header_reference().begin(),
                                                              sect_pr.header_reference().end());
+  // A header that two kinds of the section share is marked once.
+  std::set<int64_t> marked;
   for (const auto& [key, reference] : references) {
     const int64_t end =
         document.FindSubstoryEndPos(model::STStoryType_headerContent, reference.id().value());
     // A reference to a header that the document lacks, as a new one is yet, gets no picture.
-    if (end < 1) continue;
+    if (end < 1 || !marked.insert(end).second || HoldsShapes(document, end, picture)) continue;
     out.push_back(std::make_shared<ModifyPropertyMutation>(end, picture));
   }
   if (headers.story_prs.empty()) return command;

@@ -67,6 +67,33 @@ TEST(StoryCommands, AWatermarkMakesHeadersAndFootersWhereThereAreNone) {
   EXPECT_EQ(again->mutations().size(), 3);
 }
 
+TEST(StoryCommands, AWatermarkMarksEachHeaderOnce) {
+  // The default and the first page show one header, which a second stamp of the same picture, as
+  // for a later section that shows it too, leaves as it is.
+  Document document = NewDocument();
+  model::CTHdrStoryPr story;
+  story.mutable_id()->set_value("h");
+  model::CTSectPr section = *document.sections().Find(kSectionKey);
+  for (const char* kind : {"STHdrFtr_default", "STHdrFtr_first"}) {
+    (*section.mutable_header_reference())[kind].mutable_id()->set_value("h");
+  }
+  Execute(document, *BuildInsertHeaderCommand(kSectionKey, section, 3, story, document));
+  model::CTPictureWml picture;
+  picture.add_shape()->mutable_spid()->set_value("_x0000_s1025");
+  for (int stamp = 0; stamp < 2; ++stamp) {
+    const auto command = request::InsertWatermarkRequest(kSectionKey, picture).ToCommand(document);
+    EXPECT_EQ(command->mutations().size(), stamp == 0 ? 1 : 0);
+    Execute(document, *command);
+  }
+  const int64_t end = document.FindSubstoryEndPos(model::STStoryType_headerContent, "h");
+  ASSERT_NE(document.pictures().Find(end), nullptr);
+  EXPECT_EQ(document.pictures().Find(end)->shape_size(), 1);
+  // Another picture goes beside it.
+  picture.mutable_shape(0)->mutable_spid()->set_value("_x0000_s1026");
+  Execute(document, *request::InsertWatermarkRequest(kSectionKey, picture).ToCommand(document));
+  EXPECT_EQ(document.pictures().Find(end)->shape_size(), 2);
+}
+
 TEST(StoryCommands, AWatermarkKeepsTheFootersOfASection) {
   Document document = NewDocument();
   model::CTSectPr section = *document.sections().Find(kSectionKey);
