@@ -250,20 +250,45 @@ class PicturesTest(unittest.TestCase):
         self.assertNotIn("data", response)
         self.assertEqual(referred(output), self.expected)
 
-    def test_resources_whose_files_are_gone_are_left_out_with_a_warning(self):
+    def test_resources_whose_files_are_gone_are_left_out_with_a_warning_and_listed(self):
         flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
                  "tmp_path": self.folder / "resources"}
         model, output = self.folder / "model.json", self.folder / "out.docx"
         self.assertEqual(self.job(IMPORT, self.source, model, out_type=JSON, **flags)["retCode"], 0)
-        gone = sorted((self.folder / "resources").iterdir())
-        for file in gone:
-            file.unlink()
-        response = self.job(EXPORT, model, output, **flags)
-        self.assertEqual(response["retCode"], 0, response)
-        # One line for them all, with how many and the first.
-        (line,) = [line for line in response["retMsg"].splitlines() if "ExportAsset:" in line]
-        self.assertIn(f"ExportAsset: {len(gone)} files do not exist and are left out, the first "
-                      f"being file({self.folder / 'resources'}/", line)
+        copies = sorted((self.folder / "resources").iterdir())
+        text = model.read_text()
+        # The model's URL of each copy, by kind: the export finds them by the patterns or, as the
+        # caller maps them, by a mapping file.
+        urls = {kind: {copy.name: f"{host}/{copy.name}" for copy in copies
+                       if f"{host}/{copy.name}" in text}
+                for kind, host in (("imageMappings", IMAGE_HOST),
+                                   ("attachmentMappings", ATTACHMENT_HOST))}
+        mappings = self.folder / "map.json"
+        mappings.write_text(json.dumps({kind: [{"from": url, "to": str(self.folder / "resources" / name)}
+                                               for name, url in named.items()]
+                                        for kind, named in urls.items()}))
+        ways = {"patterns": flags, "mappings": {"res_path": mappings}}
+        # Some of the files are gone, then all.
+        for gone in (copies[:1] + copies[-1:], copies):
+            for file in gone:
+                file.unlink(missing_ok=True)
+            names = {file.name for file in gone}
+            for way, way_flags in ways.items():
+                with self.subTest(gone=len(gone), way=way):
+                    response = self.job(EXPORT, model, output, **way_flags)
+                    self.assertEqual(response["retCode"], 0, response)
+                    # One line for them all, with how many and the first.
+                    (line,) = [line for line in response["retMsg"].splitlines()
+                               if "ExportAsset:" in line]
+                    self.assertIn(f"ExportAsset: {len(gone)} files do not exist and are left out, "
+                                  f"the first being file({self.folder / 'resources'}/", line)
+                    # The answer lists every one by its URL, whichever they are.
+                    self.assertEqual(
+                        {kind: sorted(m["from"] for m in response["data"].get(kind, []))
+                         for kind in urls},
+                        {kind: sorted(url for name, url in named.items() if name in names)
+                         for kind, named in urls.items()})
+                    self.assertEqual(dangling(output), [])
         # Nothing refers to a part that is not there; the drawings stay, without their images.
         self.assertEqual(referred(output), {})
         with zipfile.ZipFile(output) as archive:

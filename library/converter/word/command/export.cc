@@ -5,6 +5,7 @@
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
+#include "converter/word/handler/resource.h"
 
 namespace brevane::docs::converter::word::command {
 
@@ -22,6 +23,7 @@ ErrorRef WordExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   config.meta = ctx->meta;
   config.allowed_files = ExportInputs(*ctx->opts);
   ErrorRef exported = ExportToOOXML(ctx->opts->dst_path, ctx->impexp_ctx, config);
+  if (!exported) handler::ListLeftOutPictures(*ctx);
   // A model that builds no story, as one of no commands does, is refused by the exporter in words
   // that name no file.
   constexpr ErrorConst kNoStory = ooxml::exporter::doc::kNoStoryError;

@@ -1,7 +1,8 @@
 #include "converter/word/handler/resource.h"
 
-#include <initializer_list>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
+#include "collab/ooxml/io/base/collector.h"
 #include "converter/word/base/references.h"
 #include "converter/word/handler/document_of.h"
 
@@ -21,6 +23,7 @@ constexpr std::string_view kPackageScheme = "docx:";
 
 // Attachments are the workbooks of charts and the payloads of embedded objects.
 constexpr ReferenceKind kAttachmentKinds[] = {ReferenceKind::kWorkbook, ReferenceKind::kObject};
+constexpr ReferenceKind kPictureKinds[] = {ReferenceKind::kImage};
 
 void RewritePictures(core::doc::Document& document, const UrlRewriter& rewrite) {
   RewriteDocumentReferences(document, ReferenceKind::kImage, rewrite);
@@ -49,15 +52,18 @@ std::string Lookup(const std::unordered_map<std::string, std::string>& table,
   return found == table.end() ? std::string() : found->second;
 }
 
-// The resources of `kinds` that the document names by something other than a file that exists,
+// Whether the export finds a file for a resource that the model names by `url`.
+using Found = std::function<bool(const std::string& url)>;
+
+// The resources of `kinds` that the document names by something for which `found` finds no file,
 // each once, in the order of first use.
 std::vector<std::string> Unfound(const core::doc::Document& document,
-                                 std::initializer_list<ReferenceKind> kinds) {
+                                 std::span<const ReferenceKind> kinds, const Found& found) {
   std::vector<std::string> unfound;
   std::unordered_set<std::string> seen;
   for (const ReferenceKind kind : kinds) {
     for (std::string& reference : ListDocumentReferences(document, kind)) {
-      if (reference.empty() || !seen.insert(reference).second || IsFileExist(reference)) continue;
+      if (reference.empty() || !seen.insert(reference).second || found(reference)) continue;
       unfound.push_back(std::move(reference));
     }
   }
@@ -73,13 +79,21 @@ void Report(const std::vector<std::string>& urls,
   for (const std::string& url : urls) mappings.Add()->mutable_from()->set_value(url);
 }
 
+// Adds `urls` to the mappings of `kind` of `data` (made where there is none), each by its `from`
+// alone, since an answer that printed much carries only the Base64 of its start.
+void ListInData(DocContext& ctx, const std::vector<std::string>& urls,
+                google::protobuf::RepeatedPtrField<pb::ResourceMapping>* (pb::Data::*kind)()) {
+  if (urls.empty()) return;
+  if (ctx.data == nullptr) ctx.data = std::make_shared<pb::Data>();
+  Report(urls, *(*ctx.data.*kind)());
+}
+
 // An export given neither way to find the files of resources writes none of those that the model
-// names by URL. It says how many, and why, in one warning, and lists them in `data`, each by its
-// `from` alone, since an answer that printed much carries only the Base64 of its start.
+// names by URL. It says how many, and why, in one warning, and lists them in `data`.
 void ReportUnfoundResources(DocContext& ctx, const core::doc::Document& document) {
-  const std::vector<std::string> pictures = Unfound(document, {ReferenceKind::kImage});
-  const std::vector<std::string> attachments =
-      Unfound(document, {ReferenceKind::kWorkbook, ReferenceKind::kObject});
+  const Found exists = [](const std::string& url) { return IsFileExist(url); };
+  const std::vector<std::string> pictures = Unfound(document, kPictureKinds, exists);
+  const std::vector<std::string> attachments = Unfound(document, kAttachmentKinds, exists);
   if (pictures.empty() && attachments.empty()) return;
   kLogger.W(
       "{} and {} are left out: the export has neither res_path nor img_uri_pattern and "
@@ -88,10 +102,29 @@ void ReportUnfoundResources(DocContext& ctx, const core::doc::Document& document
       Counted(pictures.size(), "picture", "pictures"),
       Counted(attachments.size(), "attachment", "attachments"),
       pictures.empty() ? attachments.front() : pictures.front());
-  auto data = std::make_shared<pb::Data>();
-  Report(pictures, *data->mutable_imagemappings());
-  Report(attachments, *data->mutable_attachmentmappings());
-  ctx.data = std::move(data);
+  ListInData(ctx, pictures, &pb::Data::mutable_imagemappings);
+  ListInData(ctx, attachments, &pb::Data::mutable_attachmentmappings);
+}
+
+std::shared_ptr<ooxml::ResourceCollector> ResourcesOf(const DocContext& ctx) {
+  return ooxml::FindCollector<ooxml::ResourceCollector>(
+      ctx.impexp_ctx ? ctx.impexp_ctx->collectors : nullptr, ooxml::CollectorType::kResource);
+}
+
+// Lists in `data` the attachments that the export will not find by `locate`, before their
+// references change. They are few, unlike pictures, which ListLeftOutPictures lists afterwards.
+void ListUnfoundAttachments(DocContext& ctx, const Opts& opts,
+                            const std::function<std::string(const std::string&)>& locate) {
+  const core::doc::Document* document = DocumentOf(ctx);
+  if (document == nullptr) return;
+  const ooxml::AllowedFiles allowed = ExportInputs(opts);
+  ListInData(ctx,
+             Unfound(*document, kAttachmentKinds,
+                     [&](const std::string& url) {
+                       const std::string local = locate(url);
+                       return !local.empty() && allowed.Resolve(local).has_value();
+                     }),
+             &pb::Data::mutable_attachmentmappings);
 }
 
 }  // namespace
@@ -196,6 +229,9 @@ ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) 
     if (opts.tmp_path.empty()) return MakeError(pb::kTmpPathEmpty, "tmp_path empty");
     RETURN_IF_ERROR(ProcessExportImageResourceOnce(ctx, opts.img_uri_pattern, opts.tmp_path));
     if (core::doc::Document* document = DocumentOf(*ctx)) {
+      ListUnfoundAttachments(*ctx, opts, [&opts](const std::string& url) {
+        return ExtractLocalUrl(opts.att_uri_pattern, url, opts.tmp_path).GetOr(std::string());
+      });
       RewriteAttachments(
           *document,
           [&opts](const std::string& url) {
@@ -208,12 +244,30 @@ ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) 
   if (!opts.res_path.empty()) {
     ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
     RETURN_IF_ERROR(data);
-    return ProcessExportResource(ctx, *data);
+    RETURN_IF_ERROR(ProcessExportResource(ctx, *data));
+    if (const auto resources = ResourcesOf(*ctx)) {
+      ListUnfoundAttachments(*ctx, opts, [&resources](const std::string& url) {
+        return resources->GetLocalResource(url);
+      });
+    }
+    return {};
   }
   if (const core::doc::Document* document = DocumentOf(*ctx)) {
     ReportUnfoundResources(*ctx, *document);
   }
   return {};
+}
+
+void ListLeftOutPictures(DocContext& ctx) {
+  const auto resources = ResourcesOf(ctx);
+  const core::doc::Document* document = DocumentOf(ctx);
+  if (resources == nullptr || resources->missing().empty() || document == nullptr) return;
+  ListInData(ctx,
+             Unfound(*document, kPictureKinds,
+                     [&resources](const std::string& url) {
+                       return !resources->missing().contains(resources->GetLocalResource(url));
+                     }),
+             &pb::Data::mutable_imagemappings);
 }
 
 }  // namespace brevane::docs::converter::word::handler

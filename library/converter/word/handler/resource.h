@@ -19,7 +19,8 @@ namespace brevane::docs::converter::word::handler {
 //
 // Export: with both patterns (and `tmp_path`, else 1081), pictures are found by their name after
 // the pattern and attachments rewritten likewise; with `res_path`, by its mappings; with neither,
-// those that the model names by URL are left out, and the response lists them by their `from`.
+// those that the model names by URL are left out, and the response lists them by their `from`; by
+// the patterns or the mappings, the attachments whose files it will not find are listed so.
 class ResourceHandler final : public DocHandler {
  public:
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
@@ -31,5 +32,11 @@ class ResourceHandler final : public DocHandler {
   UniqueFilter filter_;
   ResourceManager resource_manager_;
 };
+
+// After an export that found some of its pictures by the URL patterns or `res_path` but not
+// others: lists in `data` each picture whose file it did not find, by its URL, beside the
+// attachments that the ResourceHandler listed. A picture that it found, or that it took from a
+// file that the model names, is not listed.
+void ListLeftOutPictures(DocContext& ctx);
 
 }  // namespace brevane::docs::converter::word::handler

@@ -84,10 +84,15 @@ class ResourceCollector final : public BaseCollector {
     return mapper_ ? mapper_(location) : location;
   }
 
+  // The files that GetLocalResource led an export to and that it did not find, and so left out.
+  void NoteMissing(std::string_view local) { missing_.emplace(local); }
+  const StringSet& missing() const { return missing_; }
+
  private:
   ResourceMapOpts options_;
   Lookup lookup_;
   LocationMapper mapper_;
+  StringSet missing_;
 };
 
 }  // namespace brevane::docs::ooxml
