@@ -21,6 +21,7 @@ PACKAGE_RELATIONSHIPS = "{http://schemas.openxmlformats.org/package/2006/relatio
 W14 = "http://schemas.microsoft.com/office/word/2010/wordml"
 W15 = "http://schemas.microsoft.com/office/word/2012/wordml"
 WNE = "http://schemas.microsoft.com/office/word/2006/wordml"
+VT = "{http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes}"
 
 
 def read(package, part):
@@ -341,6 +342,10 @@ class WordFidelityTest(unittest.TestCase):
         header = docx.header("rId3", body=f"<w:p>{field(' TITLE ', 'Annual &amp; Report')}</w:p>")
         shown = [
             (" AUTHOR \\* MERGEFORMAT ", "Jane Doe"),
+            # A field that shows the property as it is wins over one whose switch changed it,
+            # wherever it lies (the header's TITLE comes after these).
+            (" DOCPROPERTY Company \\* Upper ", "HARBOUR LTD"),
+            (' TITLE \\* Upper ', "ANNUAL &amp; REPORT"),
             (' DOCPROPERTY "Company" ', "Harbour Ltd"),
             (" docproperty Keywords \\* CHARFORMAT ", "ships, sea"),
             # A property that the user named goes into the custom part, the first spelling kept.
@@ -348,13 +353,23 @@ class WordFidelityTest(unittest.TestCase):
             (' DOCPROPERTY "client name" ', "Other"),
             # The first that shows a property counts.
             (" AUTHOR ", "Someone else"),
-            # Neither an instruction that sets or formats its property, nor a blank result, nor
-            # another property, nor (below) one whose code holds another field, shows what the
-            # part holds.
-            (' SUBJECT "Set here" ', "Set here"),
+            # A switched field alone shows the property as the switch made it.
             (" COMMENTS \\* Upper ", "SHOUTED"),
+            # A custom property keeps the type that its result reads as.
+            (" DOCPROPERTY Approved ", "Y"),
+            (' DOCPROPERTY "Signed on" \\@ "d MMMM yyyy" ', "4 March 2026"),
+            (" DOCPROPERTY Reviewed ", "3/4/2026"),
+            (' DOCPROPERTY Total \\# "#,##0.00" \\* MERGEFORMAT ', "1,234.50"),
+            (" DOCPROPERTY Copies ", "12"),
+            (" DOCPROPERTY Code ", "007"),
+            (" DOCPROPERTY Region \\* Caps ", "North Sea"),
+            # Neither an instruction that sets its property, nor a blank result, nor Word's error
+            # for a name the file lacks, nor another property, nor (below) one whose code holds
+            # another field, shows what the part holds.
+            (' SUBJECT "Set here" ', "Set here"),
             (" DOCPROPERTY Manager ", ""),
             (" DOCPROPERTY Supplier ", " "),
+            (" DOCPROPERTY Supplier ", "Error! Unknown document property name."),
             (" DOCPROPERTY Pages ", "3"),
         ]
         nested = ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText '
@@ -375,14 +390,22 @@ class WordFidelityTest(unittest.TestCase):
                 core = read(output, "docProps/core.xml")
                 self.assertEqual([(e.tag, e.text) for e in core if e.tag.startswith((dc, cp))],
                                  [(dc + "title", "Annual & Report"), (dc + "subject", "Ships"),
-                                  (dc + "creator", "Jane Doe"), (cp + "keywords", "ships, sea")])
+                                  (dc + "creator", "Jane Doe"), (cp + "keywords", "ships, sea"),
+                                  (dc + "description", "SHOUTED")])
                 extended = read(output, "docProps/app.xml")
                 self.assertEqual([(e.tag, e.text) for e in extended
                                   if e.tag in (app + "Company", app + "Manager")],
                                  [(app + "Company", "Harbour Ltd")])
                 custom = read(output, "docProps/custom.xml")
-                self.assertEqual([(p.get("pid"), p.get("name"), [v.text for v in p])
-                                  for p in custom], [("2", "Client Name", ["ACME"])])
+                self.assertEqual(
+                    [(p.get("name"), [(v.tag.removeprefix(VT), v.text) for v in p]) for p in custom],
+                    [("Client Name", [("lpwstr", "ACME")]), ("Approved", [("bool", "true")]),
+                     ("Signed on", [("filetime", "2026-03-04T00:00:00Z")]),
+                     ("Reviewed", [("filetime", "2026-03-04T00:00:00Z")]),
+                     ("Total", [("r8", "1234.50")]), ("Copies", [("i4", "12")]),
+                     ("Code", [("lpwstr", "007")]), ("Region", [("lpwstr", "North Sea")])])
+                self.assertEqual([p.get("pid") for p in custom],
+                                 [str(pid) for pid in range(2, 2 + len(custom))])
         # A document whose fields show no custom property has no custom part.
         plain = docx.write(self.folder / "plain.docx", f"<w:p>{field(' TITLE ', 'x')}</w:p>")
         for output in program.word_round_trips(plain, self.folder):

@@ -23,7 +23,9 @@ constexpr std::string_view kUserDefinedFormat = "{D5CDD505-2E9C-101B-9397-08002B
 constexpr int kFirstCustomId = 2;
 
 void AppendProperties(const TreeNodePtr& root, const PropertyElements& properties) {
-  for (const auto& [name, value] : properties) AppendChild(root, MakeNode(name)).text = value;
+  for (const PropertyElement& property : properties) {
+    AppendChild(root, MakeNode(property.name)).text = property.value;
+  }
 }
 
 }  // namespace
@@ -69,12 +71,12 @@ ErrorOr<TreeNodePtr> CustomVisitor::OnProcess(const std::shared_ptr<PartContext>
   TreeNodePtr root = MakeNode("Properties");
   root->attributes = {{"xmlns", xmlns::kCustomProperties}, {"xmlns:vt", xmlns::kVt}};
   int id = kFirstCustomId;
-  for (const auto& [name, value] : properties_) {
+  for (const PropertyElement& element : properties_) {
     TreeNodePtr property = MakeNode("property");
     property->attributes.Set("fmtid", kUserDefinedFormat);
     property->attributes.Set("pid", std::to_string(id++));
-    property->attributes.Set("name", name);
-    AppendChild(property, MakeNode("vt:lpwstr")).text = value;
+    property->attributes.Set("name", element.name);
+    AppendChild(property, MakeNode(element.type)).text = element.value;
     AppendChild(root, std::move(property));
   }
   return root;

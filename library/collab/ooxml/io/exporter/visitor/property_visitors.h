@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,21 @@ enum class PropertyPart {
   kCustom,    // docProps/custom.xml
 };
 
-// Values of document properties, each with the name of the element of its property part that
-// holds it ("dc:title", "Company"), or of a custom property its own name, in the order they are
-// written.
-using PropertyElements = std::vector<std::pair<std::string, std::string>>;
+// The value of a document property, with the name of the element of its property part that holds
+// it ("dc:title", "Company"), or of a custom property its own name. A custom property's value is
+// written in the element of its `type`, and must be that type's text: "true" or "false" for
+// "vt:bool", a UTC time ("2026-03-04T00:00:00Z") for "vt:filetime", a number for "vt:i4" and
+// "vt:r8"; the other parts hold text alone.
+struct PropertyElement {
+  std::string name;
+  std::string value;
+  std::string_view type = "vt:lpwstr";
+
+  friend bool operator==(const PropertyElement&, const PropertyElement&) = default;
+};
+
+// In the order they are written.
+using PropertyElements = std::vector<PropertyElement>;
 
 // A property part: `properties`, then what the export says of itself.
 template <PropertyPart kPart>
@@ -40,7 +52,7 @@ class PropertyVisitor final : public Visitor {
 using AppVisitor = PropertyVisitor<PropertyPart::kExtended>;
 // docProps/core.xml: created and modified now.
 using CoreVisitor = PropertyVisitor<PropertyPart::kCore>;
-// docProps/custom.xml: each property as text, numbered from 2 in its order.
+// docProps/custom.xml: each property in the element of its type, numbered from 2 in its order.
 using CustomVisitor = PropertyVisitor<PropertyPart::kCustom>;
 
 template <>

@@ -11,8 +11,8 @@
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/strings/ascii.h"
-#include "bedrock/strings/split.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/custom_property_values.h"
 #include "collab/ooxml/xmlns/namespace_map.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 #include "collab/ooxml/xmlns/prefix_mappings.h"
@@ -108,41 +108,82 @@ std::string ShownText(const core::doc::Document& document, int64_t begin, int64_
   return lexconv::ToU8String(text);
 }
 
-// Whether a field's result shows nothing but spaces: a placeholder, not the property's value.
-bool IsBlank(std::string_view text) { return TrimAsciiWhitespace(text).empty(); }
+// A word of a field instruction: a run of anything but spaces, or what lies between a pair of
+// quotes.
+struct InstructionWord {
+  std::string_view text;
+  bool quoted = false;
+};
+
+std::vector<InstructionWord> InstructionWords(std::string_view code) {
+  std::vector<InstructionWord> words;
+  for (size_t start = code.find_first_not_of(kSpaces); start != std::string_view::npos;
+       start = code.find_first_not_of(kSpaces)) {
+    code.remove_prefix(start);
+    const bool quoted = code.front() == '"';
+    const size_t end = quoted ? code.find('"', 1) : code.find_first_of(kSpaces);
+    words.push_back(
+        {.text = quoted ? code.substr(1, end - 1) : code.substr(0, end), .quoted = quoted});
+    code.remove_prefix(end == std::string_view::npos ? code.size() : end + (quoted ? 1 : 0));
+  }
+  return words;
+}
 
 // What a field instruction names as the property it shows: DOCPROPERTY and the property's name,
-// quoted or not, or a keyword of the property's own; with no switch but those that keep the text
-// as it is. Nothing for an instruction that sets or formats its property, or shows no property.
+// quoted or not, or a keyword of the property's own; and how its switches show it. Nothing for an
+// instruction that sets its property (SUBJECT "text"), has a switch that no such field takes, or
+// shows no property.
 struct PropertyField {
   bool by_name;  // DOCPROPERTY
   std::string_view name;
+  // Whether a switch other than \* MERGEFORMAT and \* CHARFORMAT shows the property otherwise
+  // than it is (\* Upper, \@, \#): the result is then only what the switch made of it.
+  bool switched = false;
+  std::string_view date_picture;    // Of \@.
+  std::string_view number_picture;  // Of \#.
 };
 
 std::optional<PropertyField> ReadPropertyField(std::string_view code) {
-  code = TrimAsciiWhitespace(code);
-  const size_t space = code.find_first_of(kSpaces);
-  PropertyField field{.by_name = EqualsIgnoreCase(code.substr(0, space), "DOCPROPERTY"),
-                      .name = code.substr(0, space)};
-  std::string_view rest = space == std::string_view::npos ? "" : code.substr(space);
+  const std::vector<InstructionWord> words = InstructionWords(code);
+  if (words.empty() || words[0].quoted) return std::nullopt;
+  PropertyField field{.by_name = EqualsIgnoreCase(words[0].text, "DOCPROPERTY"),
+                      .name = words[0].text};
+  size_t next = 1;
   if (field.by_name) {
-    rest = TrimAsciiWhitespace(rest);
-    const bool quoted = rest.starts_with('"');
-    const size_t end = quoted ? rest.find('"', 1) : rest.find_first_of(kSpaces);
-    if (quoted && end == std::string_view::npos) return std::nullopt;
-    field.name = rest.substr(quoted ? 1 : 0, end - (quoted ? 1 : 0));
-    rest = end == std::string_view::npos ? "" : rest.substr(end + (quoted ? 1 : 0));
+    if (words.size() < 2 || (!words[1].quoted && words[1].text.starts_with('\\'))) {
+      return std::nullopt;
+    }
+    field.name = words[1].text;
+    next = 2;
   }
   if (field.name.empty()) return std::nullopt;
-  const std::vector<std::string> words = core::stringutil::Split(rest, kSpaces);
-  for (size_t i = 0; i < words.size(); i += 2) {
-    if (words[i] != "\\*" || i + 1 == words.size() ||
-        !(EqualsIgnoreCase(words[i + 1], "MERGEFORMAT") ||
-          EqualsIgnoreCase(words[i + 1], "CHARFORMAT"))) {
+  for (size_t i = next; i < words.size(); i += 2) {
+    const std::string_view name = words[i].text;
+    if (words[i].quoted || i + 1 == words.size()) return std::nullopt;
+    const std::string_view argument = words[i + 1].text;
+    if (name == "\\*") {
+      field.switched |=
+          !EqualsIgnoreCase(argument, "MERGEFORMAT") && !EqualsIgnoreCase(argument, "CHARFORMAT");
+    } else if (name == "\\@") {
+      field.switched = true;
+      field.date_picture = argument;
+    } else if (name == "\\#") {
+      field.switched = true;
+      field.number_picture = argument;
+    } else {
       return std::nullopt;
     }
   }
   return field;
+}
+
+// What Word shows for a DOCPROPERTY of a name that the file's properties lack.
+constexpr std::string_view kUnknownProperty = "Error! Unknown document property name.";
+
+// Whether a field's result shows what the property holds: not a placeholder nor an error.
+bool ShowsValue(std::string_view text) {
+  text = TrimAsciiWhitespace(text);
+  return !text.empty() && !EqualsIgnoreCase(text, kUnknownProperty);
 }
 
 // Calls `take(code, separate, end)` for every field of `document` that holds no other field and
@@ -183,10 +224,11 @@ void ForEachPlainField(const core::doc::Document& document, Take take) {
 }
 
 // Fills the `values` still missing from the fields of `document` that show properties of
-// `bindable`.
+// `bindable`, where a field shows the property as it is before one whose switch changed it.
 void TakeShownByFields(const core::doc::Document& document,
                        std::span<const BindableProperty> bindable,
                        std::vector<std::optional<std::string>>& values) {
+  std::vector<bool> switched(values.size(), false);
   ForEachPlainField(document, [&](std::string_view code, int64_t separate, int64_t end) {
     const std::optional<PropertyField> field = ReadPropertyField(code);
     if (!field) return;
@@ -194,11 +236,12 @@ void TakeShownByFields(const core::doc::Document& document,
       const std::string_view name = field->by_name ? known.field_name : known.keyword;
       return !name.empty() && EqualsIgnoreCase(field->name, name);
     });
-    std::optional<std::string>* value =
-        property == bindable.end() ? nullptr : &values[property - bindable.begin()];
-    if (!value || *value) return;
-    if (std::string text = ShownText(document, separate, end); !IsBlank(text)) {
-      *value = std::move(text);
+    if (property == bindable.end()) return;
+    const size_t index = property - bindable.begin();
+    if (values[index] && (field->switched || !switched[index])) return;
+    if (std::string text = ShownText(document, separate, end); ShowsValue(text)) {
+      values[index] = std::move(text);
+      switched[index] = field->switched;
     }
   });
 }
@@ -232,20 +275,31 @@ constexpr std::string_view kBuiltInNames[] = {"Author",
                                               "TotalEditingTime",
                                               "Words"};
 
-// The custom properties that DOCPROPERTY fields of `document` show, each with the result of the
-// first such field, by name as the first field spells it, in the order of the fields' ends.
+// The custom properties that DOCPROPERTY fields of `document` show, each by name as the first
+// field spells it, in the order of the fields' ends, with the result of the first such field that
+// shows it as it is, or else of the first, typed as it reads. A field that shows Word's error for
+// a name the file lacks makes no property.
 PropertyElements CustomProperties(const core::doc::Document& document) {
   PropertyElements elements;
+  std::vector<bool> switched;
   ForEachPlainField(document, [&](std::string_view code, int64_t separate, int64_t end) {
     const std::optional<PropertyField> field = ReadPropertyField(code);
     if (!field || !field->by_name) return;
     const auto same = [&](std::string_view name) { return EqualsIgnoreCase(field->name, name); };
-    if (std::ranges::any_of(kBuiltInNames, same) ||
-        std::ranges::any_of(elements, same, &PropertyElements::value_type::first)) {
-      return;
-    }
-    if (std::string text = ShownText(document, separate, end); !IsBlank(text)) {
-      elements.emplace_back(field->name, std::move(text));
+    if (std::ranges::any_of(kBuiltInNames, same)) return;
+    const auto known = std::ranges::find_if(elements, same, &PropertyElement::name);
+    const size_t index = known - elements.begin();
+    if (known != elements.end() && (field->switched || !switched[index])) return;
+    const std::string text = ShownText(document, separate, end);
+    if (!ShowsValue(text)) return;
+    CustomValue value = ReadCustomValue(text, field->date_picture, field->number_picture);
+    if (known == elements.end()) {
+      elements.push_back({std::string(field->name), std::move(value.text), value.type});
+      switched.push_back(field->switched);
+    } else {
+      known->value = std::move(value.text);
+      known->type = value.type;
+      switched[index] = field->switched;
     }
   });
   return elements;
@@ -300,7 +354,7 @@ PropertyElements BoundProperties(const core::doc::Document& document, PropertyPa
 
   PropertyElements elements;
   for (size_t i = 0; i < bindable.size(); ++i) {
-    if (values[i]) elements.emplace_back(bindable[i].written, std::move(*values[i]));
+    if (values[i]) elements.push_back({std::string(bindable[i].written), std::move(*values[i])});
   }
   return elements;
 }

@@ -13,13 +13,14 @@ namespace brevane::docs::ooxml::exporter::doc {
 
 // The properties of `part` that bound controls of `document` show, each with the text of the
 // first such control that shows more than its placeholder, in the order of the part's elements.
-// A property that no control shows takes the result of the first field that shows it, in the
-// order of the fields' ends: a field whose instruction is the property's own keyword or
-// DOCPROPERTY and its name, with no switch but \* MERGEFORMAT or \* CHARFORMAT, no nested field
-// and a result that is not blank. Only the text properties that a reader lets controls bind to
-// count; the dates and the counts of the parts are the export's own. Of the custom part: the
-// properties that DOCPROPERTY fields name, but for the file's own (Title, Pages and the like),
-// each with the result of the first such field, as text.
+// A property that no control shows takes the result of a field that shows it, in the order of the
+// fields' ends: a field whose instruction is the property's own keyword or DOCPROPERTY and its
+// name, with no nested field and a result that is neither blank nor Word's error for an unknown
+// name. The first field that shows the property as it is wins, else the first whose switches
+// (\* Upper, \@, \#) changed what it shows, which shows it so again. Only the text properties that
+// a reader lets controls bind to count; the dates and the counts of the parts are the export's
+// own. Of the custom part: the properties that DOCPROPERTY fields name, but for the file's own
+// (Title, Pages and the like), each typed as its result reads (ReadCustomValue).
 PropertyElements BoundProperties(const core::doc::Document& document, PropertyPart part);
 
 }  // namespace brevane::docs::ooxml::exporter::doc

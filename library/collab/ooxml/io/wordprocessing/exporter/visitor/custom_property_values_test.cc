@@ -1,0 +1,53 @@
+#include "collab/ooxml/io/wordprocessing/exporter/visitor/custom_property_values.h"
+
+#include <gtest/gtest.h>
+
+namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+struct Case {
+  std::string_view result;
+  std::string_view date_picture;
+  std::string_view number_picture;
+  CustomValue value;
+};
+
+TEST(CustomPropertyValues, ResultsReadAsTheTypeTheyShow) {
+  const Case cases[] = {
+      // Word's yes and no; any other word is text.
+      {"Y", "", "", {"vt:bool", "true"}},
+      {" N ", "", "", {"vt:bool", "false"}},
+      {"Yes", "", "", {"vt:lpwstr", "Yes"}},
+      // Plain numbers, and the forms that a number would not show again.
+      {"42", "", "", {"vt:i4", "42"}},
+      {"-3.5", "", "", {"vt:r8", "-3.5"}},
+      {"0.25", "", "", {"vt:r8", "0.25"}},
+      {"4294967296", "", "", {"vt:r8", "4294967296"}},
+      {"007", "", "", {"vt:lpwstr", "007"}},
+      {"1,000", "", "", {"vt:lpwstr", "1,000"}},
+      {"3.50", "", "", {"vt:lpwstr", "3.50"}},
+      {"12 boxes", "", "", {"vt:lpwstr", "12 boxes"}},
+      // A date without a picture, month first.
+      {"3/4/2026", "", "", {"vt:filetime", "2026-03-04T00:00:00Z"}},
+      {"2/30/2026", "", "", {"vt:lpwstr", "2/30/2026"}},
+      // By a date picture.
+      {"2026-03-04", "yyyy-MM-dd", "", {"vt:filetime", "2026-03-04T00:00:00Z"}},
+      {"4 March 2026", "d MMMM yyyy", "", {"vt:filetime", "2026-03-04T00:00:00Z"}},
+      {"Wednesday, Mar 4, 26", "dddd, MMM d, yy", "", {"vt:filetime", "2026-03-04T00:00:00Z"}},
+      {"04.03.2026 2:05 PM", "dd.MM.yyyy h:mm AM/PM", "", {"vt:filetime", "2026-03-04T14:05:00Z"}},
+      {"Due 04/03", "'Due' dd/MM", "", {"vt:lpwstr", "Due 04/03"}},
+      {"soon", "yyyy-MM-dd", "", {"vt:lpwstr", "soon"}},
+      // By a numeric picture: its own text and grouping go.
+      {"3.00", "", "0.00", {"vt:r8", "3.00"}},
+      {"$1,234", "", "$#,##0", {"vt:i4", "1234"}},
+      {"-12.5 kg", "", "0.0 'kg'", {"vt:r8", "-12.5"}},
+      {"n/a", "", "0.00", {"vt:lpwstr", "n/a"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadCustomValue(c.result, c.date_picture, c.number_picture), c.value)
+        << c.result << " by " << c.date_picture << c.number_picture;
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::exporter::doc
