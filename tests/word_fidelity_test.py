@@ -197,6 +197,36 @@ class WordFidelityTest(unittest.TestCase):
                 document = read(output, "word/document.xml")
                 self.assertEqual(len({e.get(W + "id") for e in document.iter(W + "commentReference")}), 3)
 
+    def test_a_second_reference_to_a_comment_names_it_and_its_replies_stay(self):
+        # Comment 0 and its reply 1 mark "anchored"; later text refers to comment 0 again. The
+        # second reference was dropped as one that "names no comment".
+        comments = docx.comments("rId3", ("0", "A", "0000000A", "first"),
+                                 ("1", "A", "0000000B", "reply"))
+        extended = docx.comments_extended("rId4", ("0000000A", None), ("0000000B", "0000000A"))
+        reference = '<w:r><w:commentReference w:id="{}"/></w:r>'.format
+        body = ('<w:p><w:commentRangeStart w:id="0"/><w:commentRangeStart w:id="1"/><w:r><w:t>'
+                'anchored</w:t></w:r><w:commentRangeEnd w:id="0"/><w:commentRangeEnd w:id="1"/>'
+                f'{reference(0)}{reference(1)}</w:p><w:p><w:r><w:t>again</w:t></w:r>'
+                f"{reference(0)}</w:p>")
+        source = docx.write(self.folder / "in.docx", body, parts=[comments, extended])
+        answer = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                                  "dst_path": self.folder / "m.json", "out_type": JSON})
+        self.assertNotIn("comment references", answer["retMsg"])
+        for output in self.round_trips(body, parts=[comments, extended]):
+            with self.subTest(output=output.name):
+                written = {c.get(W + "id"): "".join(t.text for t in c.iter(W + "t"))
+                           for c in read(output, "word/comments.xml").iter(W + "comment")}
+                self.assertEqual(sorted(written.values()), ["first", "reply"])
+                first = next(i for i, text in written.items() if text == "first")
+                # Each paragraph refers to what it did: both comments, then the first alone.
+                self.assertEqual(
+                    [[written[r.get(W + "id")] for r in p.iter(W + "commentReference")]
+                     for p in read(output, "word/document.xml").iter(W + "p")],
+                    [["first", "reply"], ["first"]])
+                parents = {e.get(f"{{{W15}}}paraIdParent")
+                           for e in read(output, "word/commentsExtended.xml")}
+                self.assertEqual(len(parents - {None}), 1, first)
+
     def test_a_field_in_another_fields_code_keeps_its_code_and_result(self):
         def char(kind):
             return f'<w:r><w:fldChar w:fldCharType="{kind}"/></w:r>'

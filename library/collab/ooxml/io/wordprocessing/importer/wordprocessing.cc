@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/nio/device/scoped.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/wordprocessing/importer/base/left_out_content.h"
 #include "collab/ooxml/io/wordprocessing/importer/factory/word_factory.h"
@@ -303,10 +304,24 @@ ErrorRef WordPackageNormalProcessor::AfterProcess(const std::shared_ptr<PackageS
   return {};
 }
 
+void WordPackageNormalProcessor::CountCommentsAhead(const PartPtr& document) const {
+  const PartPtr comments = std::make_shared<PartContext>(document, package_context())
+                               ->FindReferencePart(reltype::kComments);
+  if (!comments || !processor::PartExists(file_system(), comments->location)) return;
+  // A comments part that cannot be opened fails its own walk, later.
+  if (const ErrorOr<nio::Source> source =
+          nio::Scoped(file_system().OpenRead(nio::Path(comments->location)));
+      source.ok()) {
+    element::handler::CountCommentsAhead(std::make_shared<PartContext>(comments, package_context()),
+                                         *source);
+  }
+}
+
 std::unique_ptr<processor::PartProcessor> WordPackageNormalProcessor::CreatePartProcessor(
     const PartStrategyPtr& strategy) {
   if (!strategy || !strategy->descriptor) return nullptr;
   const PartPtr& part = strategy->descriptor;
+  if (part->type == reltype::kOfficeDocument) CountCommentsAhead(part);
   if (part->type != reltype::kOfficeDocument &&
       (package()->IsXMLPart(part) || Package::IsVmlPart(part))) {
     const auto* word = dynamic_cast<const WordprocessingPartStrategy*>(strategy.get());
@@ -320,6 +335,7 @@ std::unique_ptr<processor::PartProcessor> WordPackageProcessor::CreatePartProces
     const PartStrategyPtr& strategy) {
   if (strategy && strategy->descriptor && strategy->descriptor->type == reltype::kOfficeDocument &&
       dynamic_cast<WordprocessingPartStrategy*>(strategy.get())) {
+    CountCommentsAhead(strategy->descriptor);
     return std::make_unique<DocumentProcessor>(package_context());
   }
   return WordPackageNormalProcessor::CreatePartProcessor(strategy);

@@ -75,10 +75,15 @@ class WordPackageNormalProcessor : public processor::PackageProcessor {
   ErrorRef ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
                                       const PartPtr& referrer) override;
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;
+  // Before the main document is read, counts the comments of its comments part ahead
+  // (CountCommentsAhead).
   std::unique_ptr<processor::PartProcessor> CreatePartProcessor(
       const PartStrategyPtr& strategy) override;
   // Warns of what the parts left out, once for each kind.
   ErrorRef AfterProcess(const std::shared_ptr<PackageStrategy>& strategy) override;
+
+  // The counting of CreatePartProcessor, for a processor of the main document `document`.
+  void CountCommentsAhead(const PartPtr& document) const;
 };
 
 // In a sliced import, the main document is read ahead for its section properties.

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -78,7 +79,8 @@ struct PendingMarkers {
 using CommentRelationMap = std::unordered_map<std::string, std::vector<std::string>>;
 
 // The markers of the whole document by position, and the comments of each comment range, each
-// gathered on first use and never changed after. Story parts that share one read the document's
+// gathered on first use and never changed after; and the threads of comments whose references have
+// been written. Story parts that share one read the document's
 // lists once between them.
 class DocumentMarkers {
  public:
@@ -88,6 +90,10 @@ class DocumentMarkers {
   const std::shared_ptr<core::doc::Document>& document() const { return document_; }
 
   const CommentRelationMap& CommentRelationships();
+  // Whether the thread of comments `thread` has had no reference written yet, and from now on has.
+  bool TakeFirstReference(const std::string& thread) {
+    return referenced_threads_.insert(thread).second;
+  }
   const PendingMarkers<model::CTMarkupRange>& Comments();
   // Moves and custom-XML changes only; the other kinds are written as change elements.
   const PendingMarkers<model::CTRevisionPr>& RevisionStreams();
@@ -96,6 +102,7 @@ class DocumentMarkers {
  private:
   std::shared_ptr<core::doc::Document> document_;
   std::unique_ptr<CommentRelationMap> comment_relationships_;
+  std::unordered_set<std::string> referenced_threads_;
   std::unique_ptr<PendingMarkers<model::CTMarkupRange>> comments_;
   std::unique_ptr<PendingMarkers<model::CTRevisionPr>> revision_streams_;
   std::unique_ptr<PendingMarkers<model::CTBookmark>> bookmarks_;
@@ -165,6 +172,9 @@ class ResolveContext {
   const std::shared_ptr<core::doc::Document>& shared_document() const { return document_; }
 
   const CommentRelationMap& CommentRelationships() { return markers_->CommentRelationships(); }
+  bool TakeFirstReference(const std::string& thread) {
+    return markers_->TakeFirstReference(thread);
+  }
   MarkerQueue<model::CTMarkupRange>& CommentMarkupList() { return comments_; }
   // Moves and custom-XML changes only; the other kinds are written as change elements.
   MarkerQueue<model::CTRevisionPr>& RevisionStreamList() { return revision_streams_; }

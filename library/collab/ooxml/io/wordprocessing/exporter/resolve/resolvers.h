@@ -310,7 +310,11 @@ void ForEachCommentReference(const NodePtr& child, const ResolveContextPtr& cont
     kLogger.E("id:{} in CommentRef can not found in comments!", mark->id().value());
     return;
   }
+  // A thread that the text refers to more than once keeps its replies at the first reference; the
+  // others name its first comment alone, as the file did.
+  const bool first = context->TakeFirstReference(mark->id().value());
   for (const std::string& comment_id : comments->second) {
+    if (!first && comment_id != mark->id().value()) continue;
     ErrorOr<model::CTMarkup> reference =
         CommentRefResolve(child, context, comment_id).Convert(part, relationships);
     if (reference.ok() && reference.val) sink(std::move(*reference.val));

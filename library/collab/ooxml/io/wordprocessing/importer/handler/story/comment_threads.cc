@@ -71,6 +71,7 @@ std::shared_ptr<CommentThreads> Threads(const PartContextPtr& context, bool crea
 
 // The comments that share one id, numbered from 1 in the order of the file.
 struct SharedCommentId {
+  int32_t listed = 0;        // Comments that the comments part holds, counted ahead.
   int32_t comments = 0;      // Comments read.
   int32_t ranges = 0;        // Ranges begun.
   int32_t referenced = 0;    // Ranges whose comment has been referenced, the earliest first.
@@ -87,8 +88,8 @@ struct CommentIdOccurrences final : Extra {
 // after that one's comment was referenced, is the next comment's; an end closes the earliest open
 // range; a reference names the earliest comment not yet referenced, which is the next comment
 // when every range so far has its reference, as a comment on a point of the text has a reference
-// and no range. Once the comments of the id have been read and each has its reference, another one
-// names the last, as one comment may be referenced from several stories.
+// and no range. Once each comment of the id, read or counted ahead, has its reference, another one
+// names the last, as one comment may be referenced from several places.
 int32_t CommentNumber(SharedCommentId& shared, CommentMark mark) {
   const int32_t last = std::max(shared.ranges, 1);
   switch (mark) {
@@ -107,11 +108,13 @@ int32_t CommentNumber(SharedCommentId& shared, CommentMark mark) {
       shared.open.pop_front();
       return number;
     }
-    case CommentMark::kReference:
+    case CommentMark::kReference: {
       if (shared.referenced < shared.ranges) return ++shared.referenced;
-      if (shared.comments > 0 && shared.referenced >= shared.comments) return last;
+      const int32_t known = std::max(shared.comments, shared.listed);
+      if (known > 0 && shared.referenced >= known) return last;
       shared.ranges = ++shared.referenced;
       return shared.referenced;
+    }
   }
   return last;
 }
@@ -306,6 +309,22 @@ void ReadCommentsAhead(const PartContextPtr& context, const nio::Source& source)
       paragraphs.emplace_back(FindAttribute(node, {kW14Ns, "paraId"}).value_or(""));
     }
     open.push_back(kind);
+  }
+}
+
+void CountCommentsAhead(const PartContextPtr& context, const nio::Source& source) {
+  const auto occurrences = Occurrences(context, /*create=*/true);
+  if (!occurrences) return;
+  int32_t depth = 0;
+  for (EventStream stream(source); !stream.Empty(); stream.Pop()) {
+    const XmlEvent& event = stream.Front();
+    if (event.type == EventType::kEnd) --depth;
+    if (event.type != EventType::kStart) continue;
+    // The comments are the children of the part's root.
+    if (++depth != 2 || !IsWordElement(event.text, event.namespace_map, "comment")) continue;
+    const TreeNode node(event.text, event.attributes,
+                        event.namespace_map ? *event.namespace_map : nullptr);
+    if (const auto id = FindAttribute(node, attr::kId)) ++occurrences->ids[IdKey(*id)].listed;
   }
 }
 

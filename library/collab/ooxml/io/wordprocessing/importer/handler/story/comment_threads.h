@@ -37,6 +37,12 @@ class CommentExHandler final : public WordBaseHandler {
 // paragraph. A part that is not well formed is noted as far as it goes.
 void ReadCommentsAhead(const PartContextPtr& context, const nio::Source& source);
 
+// Before the main document is walked: counts the comments of each w:id in the comments part at
+// `source`, so that a reference that comes after each comment of its id has its own names the last
+// of them, as one read after the comments does, rather than a comment that the part lacks. A part
+// that is not well formed is counted as far as it goes.
+void CountCommentsAhead(const PartContextPtr& context, const nio::Source& source);
+
 // At the start of a comment: its paragraphs report their ids from now on.
 void BeginCommentParagraphs(const PartContextPtr& context);
 
