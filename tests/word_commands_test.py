@@ -459,6 +459,15 @@ class WordCommandsTest(unittest.TestCase):
                     written = package.read("word/document.xml").decode()
                 for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
                     self.assertNotIn(tag, written)
+        # A footnote deleted whole takes its reference along: none is written for a note that is
+        # gone, and the paragraph keeps its text.
+        response, target = self.apply(model, {"ty": "ds", "bi": at["note end"] - 7,
+                                              "ei": at["note end"] + 1})
+        self.assertEqual(response["retCode"], 0, response)
+        with zipfile.ZipFile(target) as package:
+            written = package.read("word/document.xml").decode()
+        self.assertNotIn("footnoteReference", written)
+        self.assertEqual(re.findall(r"<w:t>(\w+)</w:t>", written), texts)
 
     def test_apply_says_where_an_insertion_lies_past_the_end(self):
         model = self.table_model()

@@ -56,6 +56,15 @@ ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutati
 // marks a deletion of that text removes.
 std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int64_t start,
                                                   int64_t end);
+// The references outside [start, end) of the footnotes and endnotes that lie whole in it: those
+// that a deletion of that text removes with their notes, which the export would otherwise write as
+// references to notes that are gone. By key; `footnote` tells the list.
+struct NoteReference {
+  bool footnote;
+  int64_t key;
+};
+std::vector<NoteReference> NoteReferencesLeftBy(const Document& document, int64_t start,
+                                                int64_t end);
 ErrorRef CheckInsertText(const Document&, const DocMutation&, const DocPermission*, bool enforce);
 ErrorRef CheckDeleteText(const Document&, const DocMutation&, const DocPermission*, bool enforce);
 ErrorRef CheckInsertRange(const Document&, const DocMutation&, const DocPermission*, bool enforce);

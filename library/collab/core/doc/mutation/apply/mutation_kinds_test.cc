@@ -321,12 +321,6 @@ TEST(ReverseMutation, RebuildsTheRangesThatADeletionCuts) {
             "+11-30:11-30 -15-30:10-20 +15-30:15-30 ");
 }
 
-}  // namespace
-}  // namespace brevane::docs::core::doc
-
-namespace brevane::docs::core::doc {
-namespace {
-
 // "ab" commented as 1 with references at 2 and 4, "cd" as 2 with one at 8; the reverse of each
 // deletion puts back the ranges that it removed.
 TEST(Appliers, ACommentLosingAllItsReferencesTakesItsRangesAlong) {
@@ -369,6 +363,41 @@ TEST(Appliers, ACommentLosingAllItsReferencesTakesItsRangesAlong) {
     EXPECT_EQ(ranges(), kept);
     RollbackChanges(document, undo);
     EXPECT_EQ(ranges(), before);
+  }
+}
+
+// The footnote "n" in the notes' story, referenced at 1 and 3: a deletion that takes the note whole
+// takes the entries of both references, and its reverse puts them back; one that takes part of the
+// note keeps them.
+TEST(Appliers, ANoteDeletedWholeTakesItsReferencesAlong) {
+  Document document = WithStories();
+  std::ignore = document.InsertText(u"\x1cn\r\x1d", 5);
+  std::ignore = document.InsertText(u"a\x02" u"b\x02", 0);
+  model::CTFtnStoryPr note;
+  note.mutable_id()->set_value("1");
+  std::ignore = document.SetFootnoteContentProperty(13, note);
+  note.mutable_is_begin()->set_value(true);
+  std::ignore = document.SetFootnoteContentProperty(10, note);
+  model::CTFtnEdnRef reference;
+  reference.mutable_id()->set_value("1");
+  for (const int64_t key : {2, 4}) std::ignore = document.SetFootnoteRefProperty(key, reference);
+  const auto references = [&] {
+    std::string keys;
+    for (const auto& [key, value] : document.footnote_refs()) keys += Format("{} ", key);
+    return keys;
+  };
+  const struct {
+    int64_t start, end;
+    std::string kept;
+  } cases[] = {{9, 13, ""}, {10, 11, "2 4 "}, {3, 4, "2 "}};
+  for (const auto& [start, end, kept] : cases) {
+    SCOPED_TRACE(Format("[{}, {})", start, end));
+    const auto deletion = std::make_shared<DeleteTextMutation>(start, end);
+    const MutationList undo = ReverseMutation(deletion, document);
+    ASSERT_TRUE(GetMutationApplier(deletion->kind())(document, *deletion).ok());
+    EXPECT_EQ(references(), kept);
+    RollbackChanges(document, undo);
+    EXPECT_EQ(references(), "2 4 ");
   }
 }
 

@@ -188,6 +188,13 @@ void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const 
       break;
     }
   }
+  for (const auto [footnote, key] : NoteReferencesLeftBy(document, start, end)) {
+    const auto& list = footnote ? document.footnote_refs() : document.endnote_refs();
+    auto restore = footnote ? MakeEntry<pb::footnoteRef>(key, *list.Find(key), pb::insert)
+                            : MakeEntry<pb::endnoteRef>(key, *list.Find(key), pb::insert);
+    restore->set_base_len(base_before);
+    out.push_back(std::move(restore));
+  }
   if (!takes_start) return;
   // Deleting text from 0 removes the empty ranges there too.
 #define BREVANE_ROW(kind, field, Message, accessor, list, ...) \

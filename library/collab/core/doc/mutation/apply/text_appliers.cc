@@ -123,16 +123,47 @@ std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int6
   return ids;
 }
 
+std::vector<NoteReference> NoteReferencesLeftBy(const Document& document, int64_t start,
+                                                int64_t end) {
+  std::vector<NoteReference> found;
+  const auto collect = [&](bool footnote, const auto& notes, const auto& references) {
+    // The ids of the notes in [start, end): only a note's end mark need carry its id.
+    std::unordered_set<std::string_view> gone;
+    for (auto mark = notes.FindUpper(start); mark && mark.position() <= end; ++mark) {
+      if (document.CharAt(mark.position() - 1) != PlaceHolder::kSubStoryEnd) continue;
+      const auto begin = mark.Predecessor();
+      if (begin && begin.position() > start) gone.insert(mark.value().id().value());
+    }
+  if (gone.empty()) return;
+    for (const auto& [key, reference] : references) {
+      if ((key <= start || key > end) && gone.contains(reference.id().value())) {
+        found.push_back({footnote, key});
+      }
+    }
+  };
+  collect(true, document.footnote_contents(), document.footnote_refs());
+  collect(false, document.endnote_contents(), document.endnote_refs());
+  return found;
+}
+
 // A comment whose references all go takes its range marks with it, which would otherwise mark text
-// for a comment that shows nowhere.
+// for a comment that shows nowhere; a note that goes whole takes its references' entries, and the
+// export leaves out a reference character that has none.
 ErrorOr<ChangeDiffList> ApplyDeleteText(Document& document, const DocMutation& mutation) {
   const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
   const int64_t start = deletion.start_index();
   const int64_t end = deletion.end_index();
   if (start >= end) return {};
   const std::vector<std::string> unreferenced = CommentsReferencedOnlyIn(document, start, end);
+  const std::vector<NoteReference> references = NoteReferencesLeftBy(document, start, end);
   ModifyResult changes = document.DeleteText(start, end - start);
   if (!changes.ok()) return changes;
+  for (const auto [footnote, key] : references) {
+    auto& list = footnote ? document.footnote_refs() : document.endnote_refs();
+    if (const auto entry = list.FindExact(key > end ? key - (end - start) : key)) {
+      list.Remove(entry);
+    }
+  }
   for (const std::string& id : unreferenced) {
     model::CTMarkupRange key;
     key.mutable_id()->set_value(id);
