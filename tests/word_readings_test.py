@@ -190,6 +190,23 @@ class WordReadingsTest(unittest.TestCase):
                         self.assertIn(number_format.get(W + "val"), program.NUMBER_FORMATS)
                         self.assertNotEqual(number_format.get(W + "format"), "first, second")
 
+    def test_a_conditional_format_keeps_its_digits_only_as_the_schema_allows(self):
+        # The digits of w:cnfStyle as a row, a cell and a paragraph give them, and what comes back.
+        for value, expected in (("100000000000", "100000000000"), ("XYZ", None),
+                                ("1000", None), ("10000000000a", None)):
+            cnf = f'<w:cnfStyle w:val="{value}" w:firstRow="1"/>'
+            body = ('<w:tbl><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr>'
+                    f'<w:trPr>{cnf}</w:trPr><w:tc><w:tcPr>{cnf}<w:tcW w:w="2000" w:type="dxa"/>'
+                    f"</w:tcPr><w:p><w:pPr>{cnf}</w:pPr><w:r><w:t>cell</w:t></w:r></w:p></w:tc>"
+                    "</w:tr></w:tbl>")
+            for output in self.round_trips(body, name=f"cnf{len(value)}{value[-1]}"):
+                row = read(output, "word/document.xml").find(f".//{W}tr")
+                for holder in ("trPr", "tc/{w}tcPr", "tc/{w}p/{w}pPr"):
+                    with self.subTest(value=value, output=output.name, holder=holder):
+                        found = only(row, W + holder.format(w=W) + "/" + W + "cnfStyle")
+                        self.assertEqual(found.get(W + "val"), expected)
+                        self.assertIn(found.get(W + "firstRow"), ("1", "true"))
+
     def test_the_last_section_inside_a_content_control_keeps_its_page(self):
         section = ('<w:sectPr><w:pgSz w:w="16838" w:h="11906" w:orient="landscape"/>'
                    '<w:pgMar w:top="720" w:right="1000" w:bottom="720" w:left="1000" '

@@ -152,4 +152,12 @@ std::optional<std::string> ConvertLongHex(std::string_view text) {
   return convtype::PaddedLongHex(text);
 }
 
+std::optional<std::string> ConvertCnfBits(std::string_view text) {
+  constexpr size_t kFlags = 12;
+  if (text.size() != kFlags || text.find_first_not_of("01") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::string(text);
+}
+
 }  // namespace brevane::docs::ooxml::importer::doc::element::handler

@@ -76,6 +76,9 @@ std::optional<double> ConvertMeasure(std::string_view text);
 std::optional<int32_t> ConvertPercent(std::string_view text);
 // Eight hexadecimal digits, a shorter text padded with zeros in front; letters keep their case.
 std::optional<std::string> ConvertLongHex(std::string_view text);
+// The conditional formats of a table style that a w:cnfStyle's w:val names: twelve digits, each
+// 0 or 1.
+std::optional<std::string> ConvertCnfBits(std::string_view text);
 
 // The value of `Enum` named by the enum's name, "_" and `text`, compared exactly; 0, which stands
 // for nothing given, when there is none.

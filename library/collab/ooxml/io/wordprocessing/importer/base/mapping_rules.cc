@@ -111,6 +111,9 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
           node.attributes.Erase(name);
         }
         break;
+      case MappingRuleKind::kCnfBits:
+        if (!element::handler::ConvertCnfBits(text)) node.attributes.Erase(name);
+        break;
       case MappingRuleKind::kOneOf:
         if (std::ranges::find(rule->values, text) == rule->values.end()) return false;
         break;

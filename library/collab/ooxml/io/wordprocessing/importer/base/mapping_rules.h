@@ -45,6 +45,8 @@ enum class MappingRuleKind : uint8_t {
   kLongHex,
   // The same, for the value that the element is: the element is left out without one.
   kLongHexValue,
+  // Twelve digits 0 or 1, the conditional formats of a w:cnfStyle; any other text is left out.
+  kCnfBits,
   // The element is left out unless the attribute is one of `values`.
   kOneOf,
 };

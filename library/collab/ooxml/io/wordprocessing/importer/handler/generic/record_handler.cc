@@ -241,6 +241,8 @@ std::optional<std::string> RuleText(Conversion conversion, std::string_view text
   switch (conversion) {
     case Conversion::kLongHex:
       return ConvertLongHex(text);
+    case Conversion::kCnfBits:
+      return ConvertCnfBits(text);
     case Conversion::kStyleId:
       if (!context) return std::string(text);
       return context->ElementReferenceGlobalID(reltype::kStyles, text, "");
@@ -263,7 +265,8 @@ std::optional<std::string> RuleText(Conversion conversion, std::string_view text
 bool StoreRule(Message& message, const RecordSpec::FieldPath& path, const AttributeRule& rule,
                std::string_view text, const PartContextPtr& context) {
   const bool as_text =
-      rule.conversion == Conversion::kLongHex || rule.conversion == Conversion::kStyleId ||
+      rule.conversion == Conversion::kLongHex || rule.conversion == Conversion::kCnfBits ||
+      rule.conversion == Conversion::kStyleId ||
       rule.conversion == Conversion::kPartId || rule.conversion == Conversion::kHexColor;
   const std::optional<std::string> stored = RuleText(rule.conversion, text, context);
   if (!stored) return false;

@@ -40,6 +40,7 @@ enum class Conversion : uint8_t {
   kMeasure,             // Any measure that the mapping reads, in decimal twips.
   kPercent,             // A number or a percentage, rounded (ConvertPercent).
   kLongHex,             // Eight hexadecimal digits, padded in front.
+  kCnfBits,             // Twelve digits 0 or 1 (ConvertCnfBits).
   kStyleId,             // A style id, made the package-wide id of that style.
   kPartId,              // A relationship id, made the package-wide id of its target part, or the
                         // target itself when that lies outside the package.

@@ -2,6 +2,7 @@
 // twice counts with its last occurrence.
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -154,11 +155,11 @@ void CompleteLook(Message& record, const TreeNode&) {
   }
 }
 
-// w:val, the twelve flags as one string of digits, is kept beside them: Word 2007 writes it alone,
-// and without it the paragraphs, rows and cells of its files would lose which parts of their
-// table's style they take.
+// w:val, the twelve flags as one string of digits, is kept beside them where it is one: Word 2007
+// writes it alone, and without it the paragraphs, rows and cells of its files would lose which
+// parts of their table's style they take. Any other text is left out, as it could not be written.
 constexpr AttributeRule kCnf[] = {
-    {kVal, "val"},
+    {kVal, "val", Conversion::kCnfBits},
     {W("firstRow"), "first_row", Conversion::kStrictOnOff},
     {W("lastRow"), "last_row", Conversion::kStrictOnOff},
     {W("firstColumn"), "first_column", Conversion::kStrictOnOff},
@@ -421,13 +422,11 @@ std::span<const MappingRule> TableMappingRules() {
     std::vector<MappingRule> rules;
     const auto add = [&rules](std::string_view element, std::span<const AttributeRule> attributes) {
       for (const AttributeRule& rule : attributes) {
-        if (rule.conversion == Conversion::kOnOff || rule.conversion == Conversion::kStrictOnOff) {
-          rules.push_back({.element = element,
-                           .kind = rule.conversion == Conversion::kOnOff
-                                       ? MappingRuleKind::kOnOff
-                                       : MappingRuleKind::kStrictOnOff,
-                           .attribute = rule.attribute});
-        }
+        std::optional<MappingRuleKind> kind;
+        if (rule.conversion == Conversion::kOnOff) kind = MappingRuleKind::kOnOff;
+        if (rule.conversion == Conversion::kStrictOnOff) kind = MappingRuleKind::kStrictOnOff;
+        if (rule.conversion == Conversion::kCnfBits) kind = MappingRuleKind::kCnfBits;
+        if (kind) rules.push_back({.element = element, .kind = *kind, .attribute = rule.attribute});
       }
     };
     for (const std::string_view side : kSides) add(side, kBorder);
