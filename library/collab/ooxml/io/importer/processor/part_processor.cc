@@ -20,10 +20,11 @@ ErrorRef PartError(const ErrorConst& kind, const Part& part, ErrorRef cause) {
 }
 
 // Whether a part whose walk failed with `error` is left out rather than failing the import: an ink
-// part, which no import needs, unless the import was cancelled. (The package processor leaves the
-// custom XML data out unread.)
+// part or a legacy VML drawing, which no import needs whole, unless the import was cancelled. (The
+// package processor leaves the custom XML data out unread.)
 bool LeftOutWhenMalformed(const Part& part, const Error& error) {
-  return part.type == reltype::kCustomXml && error.code != kImportCancelledError.code;
+  return (part.type == reltype::kCustomXml || part.type == reltype::kVmlDrawing) &&
+         error.code != kImportCancelledError.code;
 }
 
 ErrorOr<nio::Source> OpenPart(const nio::FileSystem& file_system, const Part& part) {
@@ -109,7 +110,8 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   if (error && !InterceptWalkerError(context, *error) && !ended_early) {
     if (!LeftOutWhenMalformed(*part, *error))
       return PartError(kPartWalkError, *part, std::move(error));
-    kLog.W("custom XML part {} is not well formed and is left out: {}", part->location,
+    kLog.W("{} part {} is not well formed and is left out: {}",
+           part->type == reltype::kVmlDrawing ? "legacy drawing" : "custom XML", part->location,
            error->ToString());
   }
   return strategy->AfterExecution();

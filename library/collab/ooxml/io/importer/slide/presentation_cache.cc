@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/importer/slide/presentation_cache.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "collab/ooxml/io/base/collector.h"
@@ -122,6 +124,29 @@ void PresentationCache::SaveMcFallback(std::string_view key, TreeNodePtr fallbac
 TreeNodePtr PresentationCache::FindMcFallback(std::string_view key) const {
   const auto found = fallbacks_.find(key);
   return found == fallbacks_.end() ? nullptr : found->second;
+}
+
+namespace {
+
+std::string LegacyPictureKey(std::string_view drawing, std::string_view shape_id) {
+  std::string key;
+  key.reserve(drawing.size() + 1 + shape_id.size());
+  key.append(drawing).push_back('\0');
+  key.append(shape_id);
+  return key;
+}
+
+}  // namespace
+
+void PresentationCache::SaveLegacyPicture(std::string_view drawing, std::string_view shape_id,
+                                          std::string location) {
+  legacy_pictures_.try_emplace(LegacyPictureKey(drawing, shape_id), std::move(location));
+}
+
+std::string_view PresentationCache::FindLegacyPicture(std::string_view drawing,
+                                                      std::string_view shape_id) const {
+  const auto found = legacy_pictures_.find(LegacyPictureKey(drawing, shape_id));
+  return found == legacy_pictures_.end() ? std::string_view() : std::string_view(found->second);
 }
 
 std::shared_ptr<SlideExtra> GetOrCreateSlideExtra(const PartContext& part_context) {

@@ -126,11 +126,18 @@ class PresentationCache {
   // Null when none is kept.
   TreeNodePtr FindMcFallback(std::string_view key) const;
 
+  // Keeps the location of the picture that the shape `shape_id` of the legacy drawing at
+  // `drawing` shows, unless one is kept for that shape already.
+  void SaveLegacyPicture(std::string_view drawing, std::string_view shape_id, std::string location);
+  // Empty when none is kept.
+  std::string_view FindLegacyPicture(std::string_view drawing, std::string_view shape_id) const;
+
  private:
   std::vector<CachedResource> resources_;
   StringMap<size_t> resource_index_;   // Location to position in `resources_`.
   StringMap<std::string> alternates_;  // Location to the id of its stand-in.
   StringMap<TreeNodePtr> fallbacks_;
+  StringMap<std::string> legacy_pictures_;  // By drawing location, a NUL and the shape id.
 
   std::vector<std::string> slide_ids_;
   StringMap<uint64_t> slide_positions_;

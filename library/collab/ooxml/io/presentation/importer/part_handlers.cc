@@ -122,6 +122,64 @@ ErrorRef KeepChartStylePart(const PartContextPtr& context, const std::shared_ptr
 
 namespace {
 
+constexpr NamespaceId kVmlNs = NamespaceIdOfPrefix("v");
+constexpr NamespaceId kVmlOfficeNs = NamespaceIdOfPrefix("o");
+constexpr NamespaceId kRelationshipsNs = NamespaceIdOfPrefix("r");
+
+// The value of the element's attribute of that namespace and local name, whatever its prefix;
+// empty when it has none.
+std::string_view AttributeOf(const TreeNode& node, NamespaceId ns, std::string_view local_name) {
+  if (!node.namespaces) return {};
+  for (const Attribute attribute : node.attributes) {
+    const auto [prefix, local] = SplitNamespace(attribute.name);
+    if (local != local_name || prefix.empty()) continue;
+    const NamespaceBinding* binding = node.namespaces->Find(prefix);
+    if (binding && binding->id == ns) return attribute.value;
+  }
+  return {};
+}
+
+// The relationship of a VML shape's picture: o:relid as Office writes it, or r:id.
+std::string_view PictureRelationship(const TreeNode& shape) {
+  const TreeNodePtr* image = FindChild(shape, kVmlNs, "imagedata");
+  if (!image || !*image) return {};
+  const std::string_view relid = AttributeOf(**image, kVmlOfficeNs, "relid");
+  return relid.empty() ? AttributeOf(**image, kRelationshipsNs, "id") : relid;
+}
+
+}  // namespace
+
+ErrorRef VmlDrawingHandler::ProcessStartTag(const PartContextPtr& context, Extractor& extractor,
+                                            const StartEvent&) {
+  const TreeNodePtr tree = extractor.ExtractSub({});
+  const auto extra = GetOrCreateSlideExtra(*context);
+  if (!tree || !extra) return {};
+  // Shapes may stand in groups; the walk keeps its own stack, however deep they nest.
+  std::vector<const TreeNode*> pending = {tree.get()};
+  while (!pending.empty()) {
+    const TreeNode& node = *pending.back();
+    pending.pop_back();
+    for (const TreeNodePtr& child : node.children) {
+      if (child) pending.push_back(child.get());
+    }
+    if (!IsElement(node, kVmlNs, "shape")) continue;
+    const std::string_view relationship = PictureRelationship(node);
+    if (relationship.empty()) continue;
+    const PartPtr picture = context->FindReferencePart(relationship);
+    if (!picture || picture->external) continue;
+    std::string location = context->GetReferenceLocation(relationship);
+    if (location.empty()) continue;
+    // The object names its shape by the id that Office gives both; o:spid where one is written.
+    for (const std::string_view id :
+         {node.attributes.Get("id"), AttributeOf(node, kVmlOfficeNs, "spid")}) {
+      if (!id.empty()) extra->cache().SaveLegacyPicture(context->PartLocation(), id, location);
+    }
+  }
+  return {};
+}
+
+namespace {
+
 using Table = BaseFactory<PresentationCommitter>::ElementTable;
 
 template <typename H>
@@ -149,6 +207,7 @@ std::shared_ptr<const Table> PresentationElements() {
            {"tblStyleLst", Build<CTTableStylesHandler>()},
        }},
       {xmlns::kInkml, {{"ink", Build<CTInkInkMLHandler>()}}},
+      {xmlns::kGlobal, {{"xml", Build<VmlDrawingHandler>()}}},
       {xmlns::kDgm,
        {
            {"colorsDef", Build<CTColorTransformHandler>()},

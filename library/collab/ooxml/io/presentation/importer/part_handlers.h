@@ -137,6 +137,17 @@ using CTColorStyleHandler =
 using CTThemeOverrideHandler = SlideHandler<model::CTBaseStylesOverride, false,
                                             KeepChartStylePart<model::CTBaseStylesOverride>>;
 
+// The root of a page's legacy VML drawing, in which Office 2007 keeps the pictures of a page's OLE
+// objects: the picture of each shape is kept in the cache under the drawing's location and the
+// shape's id, which the object names. Nothing else of the drawing is read.
+class VmlDrawingHandler final : public Handler {
+ public:
+  VmlDrawingHandler(std::shared_ptr<PresentationCommitter>, std::shared_ptr<TreeNodeProcessor>) {}
+
+  ErrorRef ProcessStartTag(const PartContextPtr& context, Extractor& extractor,
+                           const StartEvent& event) override;
+};
+
 // The element table of every part of a presentation: its part roots, by namespace and local name.
 class PresentationFactory final : public BaseFactory<PresentationCommitter> {
  public:

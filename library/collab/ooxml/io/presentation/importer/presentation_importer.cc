@@ -38,6 +38,7 @@ constexpr PriorityRow kPriorities[] = {
     {reltype::kSlide, reltype::kDiagramLayout, kBefore},
     {reltype::kSlide, reltype::kDiagramQuickStyle, kBefore},
     {reltype::kSlide, reltype::kChart, kBefore},
+    {reltype::kSlide, reltype::kVmlDrawing, kBefore},
     {reltype::kSlide, reltype::kNotesSlide, kAfter},
     {reltype::kSlide, reltype::kSlideLayout, kIgnore},
     {reltype::kSlide, reltype::kSlide, kIgnore},
@@ -49,6 +50,7 @@ constexpr PriorityRow kPriorities[] = {
     {reltype::kSlideMaster, reltype::kDiagramLayout, kBefore},
     {reltype::kSlideMaster, reltype::kDiagramQuickStyle, kBefore},
     {reltype::kSlideMaster, reltype::kChart, kBefore},
+    {reltype::kSlideMaster, reltype::kVmlDrawing, kBefore},
     {reltype::kSlideMaster, reltype::kSlideLayout, kAfter},
     {reltype::kSlideMaster, reltype::kSlide, kIgnore},
     {reltype::kSlideLayout, reltype::kSlideMaster, kBefore},
@@ -58,6 +60,7 @@ constexpr PriorityRow kPriorities[] = {
     {reltype::kSlideLayout, reltype::kDiagramLayout, kBefore},
     {reltype::kSlideLayout, reltype::kDiagramQuickStyle, kBefore},
     {reltype::kSlideLayout, reltype::kChart, kBefore},
+    {reltype::kSlideLayout, reltype::kVmlDrawing, kBefore},
     {reltype::kSlideLayout, reltype::kSlide, kIgnore},
     {reltype::kNotesSlide, reltype::kNotesMaster, kBefore},
     {reltype::kNotesSlide, reltype::kSlide, kIgnore},
@@ -82,7 +85,6 @@ constexpr std::string_view kIgnoredTypes[] = {
     reltype::kCoreProperties,
     reltype::kExtendedProperties,
     reltype::kCustomProperties,
-    reltype::kVmlDrawing,
 };
 
 // Orders `parts` by `position`; parts without one come last, in the order they had.

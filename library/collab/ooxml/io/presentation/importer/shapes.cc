@@ -3,15 +3,19 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bedrock/logging/log.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/mutation/shape_mutations.h"
+#include "collab/ooxml/io/importer/slide/presentation_cache.h"
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
 #include "collab/ooxml/io/presentation/importer/shape_walk.h"
 #include "collab/ooxml/io/presentation/importer/tree_names.h"
+#include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/rio/rio.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -203,20 +207,14 @@ std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
   return id;
 }
 
-// An OLE object or 3D model as the picture of its saved fallback, with the kind's shape type; the
-// fallback's picture element is found under `fallback` by the name `element` and read into the
-// picture with `read`. `add_kind` puts the object's own data into the delta. Without a usable
-// picture the object becomes an empty plain shape. The picture takes the frame's place and its
-// name, description and actions: the picture that stands in for an object often has neither (an
-// empty name, an offset and size of 0).
-template <typename Read, typename AddKind>
-std::string PackFallbackPicture(Walk& walk, const model::CTGraphicalObjectFramePml& frame,
-                                const std::string& id, const TreeNodePtr& fallback,
-                                std::string_view element, pb::ShapeType type, Read read,
-                                AddKind add_kind) {
-  const TreeNodePtr* found = fallback ? FindChild(*fallback, kPresentationNs, element) : nullptr;
-  std::optional<model::CTPicturePml> picture;
-  if (found && *found) picture = read(*found);
+// An OLE object or 3D model as its picture `picture`, with the kind's shape type; `add_kind` puts
+// the object's own data into the delta. Without a picture the object becomes an empty plain shape.
+// The picture takes the frame's place and its name, description and actions: the picture that
+// stands in for an object often has neither (an empty name, an offset and size of 0).
+template <typename AddKind>
+std::string PackObjectPicture(Walk& walk, const model::CTGraphicalObjectFramePml& frame,
+                              const std::string& id, std::optional<model::CTPicturePml> picture,
+                              pb::ShapeType type, AddKind add_kind) {
   if (!picture) {
     walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(
         AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE), true));
@@ -235,31 +233,72 @@ std::string PackFallbackPicture(Walk& walk, const model::CTGraphicalObjectFrameP
   return id;
 }
 
+// The element `element` of the mc:Fallback kept under `key`; null when there is none.
+const TreeNodePtr* FallbackElement(Walk& walk, std::string_view key, std::string_view element) {
+  const TreeNodePtr fallback = GetPresentationCache(walk.context)->FindMcFallback(key);
+  if (!fallback) return nullptr;
+  const TreeNodePtr* found = FindChild(*fallback, kPresentationNs, element);
+  return found && *found ? found : nullptr;
+}
+
+// The picture that the page's legacy VML drawing gives the shape `shape_id`, stretched over the
+// object's frame, as Office 2007 keeps the picture of an OLE object; nothing when no drawing of
+// the page has one.
+std::optional<model::CTPicturePml> LegacyPicture(Walk& walk, std::string_view shape_id) {
+  const PartPtr& page = walk.context->part();
+  if (shape_id.empty() || !page) return std::nullopt;
+  const std::shared_ptr<PresentationCache> cache = GetPresentationCache(walk.context);
+  for (const PartPtr& drawing : page->targets) {
+    if (!drawing || drawing->type != reltype::kVmlDrawing) continue;
+    const std::string_view location = cache->FindLegacyPicture(drawing->location, shape_id);
+    if (location.empty()) continue;
+    model::CTPicturePml picture;
+    model::CTPictureNonVisualPml& non_visual = *picture.mutable_nv_pic_pr();
+    non_visual.mutable_c_nv_pr();
+    non_visual.mutable_c_nv_pic_pr();
+    non_visual.mutable_nv_pr();
+    model::CTBlipFillProperties& fill = *picture.mutable_blip_fill();
+    fill.mutable_blip()->mutable_embed()->set_value(
+        cache->CacheResId(std::string(location), ResourceType::ResourceType_image, *walk.context));
+    fill.mutable_eg_fill_mode_properties()->mutable_stretch()->mutable_fill_rect();
+    picture.mutable_sp_pr()->mutable_prst_geom()->set_prst(model::STShapeType_rect);
+    return picture;
+  }
+  return std::nullopt;
+}
+
+// The picture of an OLE object: the one of its saved fallback, as Office 2010 and later write it,
+// else its own, else the one of the page's legacy drawing that it names by its shape id, as Office
+// 2007 writes it.
 std::string PackOleToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame,
                                const std::string& id, const model::CTOleObjectPml& object) {
-  const TreeNodePtr fallback =
-      GetPresentationCache(walk.context)->FindMcFallback(object.ole_obj_id().value());
   auto saved = std::make_shared<model::CTOleObjectPml>();
-  return PackFallbackPicture(
-      walk, frame, id, fallback, "oleObj", pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT,
-      [&](const TreeNodePtr& node) -> std::optional<model::CTPicturePml> {
-        (void)rio::Import(node, *saved, walk.import_context);
-        if (!saved->has_pic()) return std::nullopt;
-        return saved->pic();
-      },
+  if (const TreeNodePtr* fallback = FallbackElement(walk, object.ole_obj_id().value(), "oleObj")) {
+    (void)rio::Import(*fallback, *saved, walk.import_context);
+  }
+  if (!saved->has_pic()) *saved = object;
+  std::optional<model::CTPicturePml> picture;
+  if (saved->has_pic()) {
+    picture = saved->pic();
+  } else {
+    picture = LegacyPicture(walk, object.spid().value());
+    if (picture) *saved->mutable_pic() = *picture;
+  }
+  return PackObjectPicture(
+      walk, frame, id, std::move(picture), pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT,
       [&](pb::ShapeDelta& delta) { *delta.mutable_ole_object()->mutable_object() = *saved; });
 }
 
 std::string PackModel3dToMutations(Walk& walk, const model::CTGraphicalObjectFramePml& frame,
                                    const std::string& id, const model::CTModel3D& model) {
-  return PackFallbackPicture(
-      walk, frame, id, GetPresentationCache(walk.context)->FindMcFallback(id), "pic",
+  std::optional<model::CTPicturePml> picture;
+  if (const TreeNodePtr* fallback = FallbackElement(walk, id, "pic")) {
+    picture.emplace();
+    (void)rio::Import(*fallback, *picture, walk.import_context);
+  }
+  return PackObjectPicture(
+      walk, frame, id, std::move(picture),
       pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL,
-      [&](const TreeNodePtr& node) -> std::optional<model::CTPicturePml> {
-        model::CTPicturePml picture;
-        (void)rio::Import(node, picture, walk.import_context);
-        return picture;
-      },
       [&](pb::ShapeDelta& delta) { *delta.mutable_model_3d()->mutable_model_data() = model; });
 }
 
