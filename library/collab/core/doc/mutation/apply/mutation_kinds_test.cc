@@ -372,7 +372,7 @@ TEST(Appliers, ACommentLosingAllItsReferencesTakesItsRangesAlong) {
 TEST(Appliers, ANoteDeletedWholeTakesItsReferencesAlong) {
   Document document = WithStories();
   std::ignore = document.InsertText(u"\x1cn\r\x1d", 5);
-  std::ignore = document.InsertText(u"a\x02" u"b\x02", 0);
+  std::ignore = document.InsertText(u"a\002b\002", 0);
   model::CTFtnStoryPr note;
   note.mutable_id()->set_value("1");
   std::ignore = document.SetFootnoteContentProperty(13, note);

@@ -134,7 +134,7 @@ std::vector<NoteReference> NoteReferencesLeftBy(const Document& document, int64_
       const auto begin = mark.Predecessor();
       if (begin && begin.position() > start) gone.insert(mark.value().id().value());
     }
-  if (gone.empty()) return;
+    if (gone.empty()) return;
     for (const auto& [key, reference] : references) {
       if ((key <= start || key > end) && gone.contains(reference.id().value())) {
         found.push_back({footnote, key});
