@@ -14,6 +14,7 @@
 #include "collab/core/slide/presentation/presentation.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
+#include "converter/base/response.h"
 #include "converter/inner_convert.h"
 #include "converter/pb/model/model_files.pb.h"
 #include "converter/slide/base/chunks.h"
@@ -60,6 +61,8 @@ ImportExportConverter::ImportExportConverter(std::shared_ptr<Opts> opts)
   try {
     worker_ = std::thread([this] {
       std::shared_ptr<pb::ImpExpResponse> answer = ImportExport(ctx_, OutWay::kCommandLine);
+      // The answer is the converter's to hand out from here on: what the job keeps stays.
+      KeepResults();
       std::lock_guard lock(result_mutex_);
       result_ = std::move(answer);
     });

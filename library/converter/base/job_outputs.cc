@@ -1,5 +1,6 @@
 #include "converter/base/job_outputs.h"
 
+#include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -379,12 +380,15 @@ ErrorRef JobDrafts::Finish(ErrorRef result) {
       }
     }
     if (result) break;
+    TakeBackWithTheAnswer(file);
     ErrorOr<void> placed = PutInPlace(files, file.draft, file.path);
     if (!placed.ok()) {
       result = PathError(file.code, file.name, "cannot be written", placed.error->message);
     }
   }
   if (result) {
+    // A result that could not be put in place fails the job, which then leaves none of them.
+    TakeBackResults();
     for (const NewFile& file : new_files_) static_cast<void>(files.Remove(nio::Path(file.path)));
   }
   RemoveDrafts();
@@ -392,6 +396,20 @@ ErrorRef JobDrafts::Finish(ErrorRef result) {
   return ErrorRef(Error{.code = result.code(),
                         .message = NameFiles(result->message),
                         .cause = result->cause.Clone()});
+}
+
+void JobDrafts::TakeBackWithTheAnswer(const File& file) {
+  struct stat there{};
+  if (::lstat(file.path.c_str(), &there) != 0) {
+    if (errno == ENOENT) TakeBackOnCrash(file.path, {});
+    return;
+  }
+  // The file that the result replaces stays under a second name of the same file until the job
+  // has answered; a file that cannot be kept so is replaced as before, with no way back.
+  if (!S_ISREG(there.st_mode)) return;
+  const std::string kept = file.draft + ".was";
+  if (::link(file.path.c_str(), kept.c_str()) != 0) return;
+  if (!TakeBackOnCrash(file.path, kept)) ::unlink(kept.c_str());
 }
 
 std::string JobDrafts::NameFiles(std::string text) const {
@@ -425,6 +443,21 @@ namespace {
 // The job that runs on this thread, if any.
 thread_local JobWorkFiles* running_job = nullptr;
 
+bool IsEmptyFolder(const std::string& path) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) return false;
+  bool empty = true;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(folder);
+  return empty;
+}
+
 }  // namespace
 
 JobWorkFiles::JobWorkFiles() : outer_(running_job) { running_job = this; }
@@ -446,10 +479,11 @@ void JobWorkFiles::Finish(bool succeeded) {
     const nio::Path path(made->path);
     const bool folder = files.GetFileStatus(path, nio::LinkOption::kNoFollowLinks).GetOr({}).type ==
                         nio::FileKind::kDirectory;
-    if (folder || !succeeded) {
+    if (!succeeded || (folder && IsEmptyFolder(made->path))) {
       nio::RemoveNowAndForget(made->ticket);
     } else {
-      nio::ForgetForStop(made->ticket);
+      // Until the job has answered, a crash that fails it still removes what it added.
+      OnceAnswered([ticket = made->ticket] { nio::ForgetForStop(ticket); });
     }
   }
   made_.clear();
@@ -490,10 +524,7 @@ void MakeForTheJob(const std::function<std::string()>& make) {
   JobWorkFiles* job = running_job;
   // Once a stop has begun, nothing more is made.
   if (job == nullptr) {
-    nio::RemoveOnStop([&] {
-      make();
-      return std::string();
-    });
+    nio::MakeUnlessStopped([&] { make(); });
     return;
   }
   std::string made;

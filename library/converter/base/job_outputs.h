@@ -93,8 +93,10 @@ class JobDrafts {
 
   // Ends the job with its `result`. On success each draft that the job wrote takes the place of its
   // file, with the permissions of the file it replaces; a file that the job did not write stays as
-  // it was, and a draft that cannot be put in place fails the job with its output's code. On
-  // failure the files stay as they were. Gives the flags their values back.
+  // it was, and a draft that cannot be put in place fails the job with its output's code, and the
+  // files put in place before it are taken back. On failure the files stay as they were. Until the
+  // job has answered (KeepResults), a crash takes the results back. Gives the flags their values
+  // back.
   ErrorRef Finish(ErrorRef result);
 
   // `text` with the name of each draft replaced by its flag's own value.
@@ -120,6 +122,9 @@ class JobDrafts {
     nio::StopTicket ticket;
   };
 
+  // Has a crash before the job's answer take back the result that `file`'s draft is about to put
+  // in place, and keeps the file that it replaces until then (TakeBackOnCrash).
+  static void TakeBackWithTheAnswer(const File& file);
   // Points `flag` at a draft for its files among `outputs` that are placed with the job, unless
   // one of them takes none.
   void Stage(std::string Opts::* flag, std::span<const JobOutput> outputs);
@@ -145,7 +150,8 @@ enum class JobFileRole : uint8_t {
 // them, and so does the end of a job that fails; a job that succeeds keeps its copies. A folder
 // that it made goes only once it holds nothing: what another job put there stays. While another
 // job holds the folder of its copies (HoldForTheJob), neither that folder nor a copy in it goes,
-// nor a copy that another job has put in its place. A job that ends without Finish has failed.
+// nor a copy that another job has put in its place. A job that ends without Finish has failed. What
+// a job that succeeded keeps is a crash's to remove until the job has answered (OnceAnswered).
 class JobWorkFiles {
  public:
   // Takes what the thread's job makes from here on.

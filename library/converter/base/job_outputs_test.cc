@@ -14,6 +14,7 @@
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/text/format.h"
+#include "converter/base/response.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -22,6 +23,9 @@ constexpr JobOutput kResultAndBeside[] = {kDestination, kDestinationModel};
 
 class JobDraftsTest : public testing::Test {
  protected:
+  // Each job here has answered by its end: what its results replaced goes.
+  ~JobDraftsTest() override { KeepResults(); }
+
   std::string Path(std::string_view name) const { return (folder_.path() / name).text(); }
   static std::string Read(const std::string& path) {
     return nio::ReadFile(nio::Path(path)).GetOr("(none)");
@@ -56,6 +60,7 @@ TEST_F(JobDraftsTest, ASucceededJobReplacesItsFilesWholeAndAFailedOneLeavesThem)
     Write(draft + ".json", "new json");
     ErrorRef result = drafts.Finish(
         succeeds ? ErrorRef() : MakeError(pb::kW2wExpError, Format("{} cannot be saved", draft)));
+    KeepResults();
     EXPECT_EQ(opts.dst_path, Path("result"));
     if (succeeds) {
       EXPECT_FALSE(result);
@@ -75,6 +80,28 @@ TEST_F(JobDraftsTest, ASucceededJobReplacesItsFilesWholeAndAFailedOneLeavesThem)
   JobDrafts drafts(opts, kResultAndBeside);
   EXPECT_FALSE(drafts.Finish({}));
   EXPECT_EQ(Read(Path("result")), "new");
+}
+
+// Until the job has answered, a crash takes its results back: the file that was there returns, and
+// a result where none was goes.
+TEST_F(JobDraftsTest, ResultsAreTakenBackUntilTheJobHasAnswered) {
+  Opts opts;
+  opts.dst_path = Path("result");
+  Write(opts.dst_path, "old");
+  for (const bool answered : {false, true}) {
+    SCOPED_TRACE(answered);
+    JobDrafts drafts(opts, kResultAndBeside);
+    Write(opts.dst_path, "new");
+    Write(opts.dst_path + ".json", "new json");
+    EXPECT_FALSE(drafts.Finish({}));
+    EXPECT_EQ(Read(Path("result")), "new");
+    if (answered) KeepResults();
+    TakeBackResults();
+    KeepResults();
+    EXPECT_EQ(Read(Path("result")), answered ? "new" : "old");
+    EXPECT_EQ(Names(), answered ? (std::vector<std::string>{"result", "result.json"})
+                                : std::vector<std::string>{"result"});
+  }
 }
 
 TEST_F(JobDraftsTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -49,11 +50,49 @@ std::atomic<long> crash_thread{0};
 // The files that a crash answer removes, each set by RemoveOnCrash; null where free.
 std::atomic<const char*> removed_on_crash[kRemovedOnCrashLimit];
 
-// Removes the files of RemoveOnCrash, as a crash answer ends the process.
+// The results that a crash answer takes back (TakeBackOnCrash), and what was there before each; the
+// texts are owned by `taken_back_texts`, under `taken_back_mutex`.
+struct TakenBack {
+  std::atomic<const char*> path{nullptr};
+  std::atomic<const char*> kept{nullptr};
+};
+TakenBack taken_back[kTakenBackLimit];
+std::mutex taken_back_mutex;
+std::vector<std::unique_ptr<std::string>>* taken_back_texts = nullptr;
+// What runs once the job's answer is given.
+std::vector<std::function<void()>>* once_answered = nullptr;
+
+// Puts back each result's earlier file, or removes a result where none was, with calls that a
+// signal handler may make.
+void TakeBackOnCrashNow() {
+  for (TakenBack& result : taken_back) {
+    const char* path = result.path.exchange(nullptr);
+    const char* kept = result.kept.exchange(nullptr);
+    if (path == nullptr) continue;
+    if (kept == nullptr) {
+      unlink(path);
+      continue;
+    }
+    rename(kept, path);
+    // Where the result never took its place, both names are the one file, which rename leaves.
+    unlink(kept);
+  }
+}
+
+// Removes the files kept for a take-back, once the job has answered and its results stay.
+void RemoveKeptOnCrash() {
+  for (TakenBack& result : taken_back) {
+    if (const char* kept = result.kept.load(); kept != nullptr) unlink(kept);
+  }
+}
+
+// Removes the files of RemoveOnCrash and takes back the results, as a crash answer ends the
+// process.
 void RemoveFilesOnCrash() {
   for (const std::atomic<const char*>& path : removed_on_crash) {
     if (const char* name = path.load(); name != nullptr) unlink(name);
   }
+  TakeBackOnCrashNow();
 }
 
 size_t Utf8SequenceLength(unsigned char lead) {
@@ -489,6 +528,9 @@ void WriteEndAnswer(int32_t code, std::string_view log,
 int32_t answer_code = pb::kW2wExpError;
 int answer_signal = 0;
 std::atomic<bool> answering_plainly{false};
+// Whether a crash answer has begun; the thread that answers may have claimed the job's answer
+// before it faulted.
+std::atomic<bool> crash_answer_begun{false};
 
 // Answers a crash whose answer faulted, as it does when the stack that the trace walks is broken:
 // with the message as far as it came and fixed words only, on a line of its own after what the
@@ -507,21 +549,27 @@ std::atomic<bool> answering_plainly{false};
   _exit(0);
 }
 
-// Returns to the first thread that calls it, with the message begun by what the job printed; one
-// that comes later, while that one answers, waits for the end of the process. A fault of the
-// answering thread itself gets the plain answer instead, and one in the plain answer ends the
-// process without a further answer, as does any fault after the answer. Other threads wait while
-// either answer is made, lest their end cut it short.
+// Returns to the first thread that calls it, with the message begun by what the job printed, also
+// to the thread that has claimed the job's answer and not yet given it; one that comes later, while
+// that one answers, waits for the end of the process. A fault of the answering thread itself gets
+// the plain answer instead, and one in the plain answer ends the process without a further answer,
+// as does any fault after the answer. Other threads wait while either answer is made, lest their
+// end cut it short.
 void BeginCrashAnswer(int sig) {
   const long self = syscall(SYS_gettid);
   long none = 0;
-  if (!answered && crash_thread.compare_exchange_strong(none, self)) {
+  const bool claimed = !answered && (crash_thread.compare_exchange_strong(none, self) ||
+                                     (none == self && !crash_answer_begun));
+  if (claimed && !crash_answer_begun.exchange(true)) {
     answer_signal = sig;
     crash_message.Append(CapturedView(GetImpExpGlobal().cout_capture, std::cout));
     return;
   }
-  if (answered) _exit(0);
-  if (none == self) {
+  if (answered) {
+    RemoveKeptOnCrash();
+    _exit(0);
+  }
+  if (none == self || claimed) {
     if (answering_plainly) _exit(0);
     AnswerCrashPlainly();
   }
@@ -569,6 +617,7 @@ void AnswerStop(int sig) {
   const long self = syscall(SYS_gettid);
   long none = 0;
   if (answered || !crash_thread.compare_exchange_strong(none, self)) return;
+  crash_answer_begun = true;
   answer_code = pb::kJobStopped;
   answer_signal = sig;
   nio::TakeDownForStop();
@@ -583,6 +632,9 @@ void AnswerStop(int sig) {
                   Decimal(static_cast<unsigned>(sig), digits), ")", kStoppedAfter},
                  /*with_errors=*/false, crash_writer);
   answered = true;
+  // The job's threads run on until the process ends: a draft that one of them has begun since is
+  // removed too.
+  RemoveFilesOnCrash();
   _exit(0);
 }
 
@@ -773,7 +825,58 @@ void CatchKRVAbortionSignal() {
   intrinsic::SetAbortionHandler(KRVAbortionHandler);
 }
 
-void SetAnswered(bool value) { answered = value; }
+void SetAnswered(bool value) {
+  answered = value;
+  if (value) KeepResults();
+}
+
+void OnceAnswered(std::function<void()> step) {
+  std::lock_guard lock(taken_back_mutex);
+  if (once_answered == nullptr) once_answered = new std::vector<std::function<void()>>();
+  once_answered->push_back(std::move(step));
+}
+
+bool TakeBackOnCrash(std::string path, std::string kept) {
+  std::lock_guard lock(taken_back_mutex);
+  for (TakenBack& result : taken_back) {
+    if (result.path.load() != nullptr) continue;
+    if (taken_back_texts == nullptr) {
+      taken_back_texts = new std::vector<std::unique_ptr<std::string>>();
+    }
+    auto& texts = *taken_back_texts;
+    texts.push_back(std::make_unique<std::string>(std::move(path)));
+    const char* path_text = texts.back()->c_str();
+    if (!kept.empty()) {
+      texts.push_back(std::make_unique<std::string>(std::move(kept)));
+      result.kept = texts.back()->c_str();
+    }
+    result.path = path_text;
+    return true;
+  }
+  return false;
+}
+
+void TakeBackResults() {
+  std::lock_guard lock(taken_back_mutex);
+  TakeBackOnCrashNow();
+  if (taken_back_texts != nullptr) taken_back_texts->clear();
+}
+
+void KeepResults() {
+  std::vector<std::function<void()>> steps;
+  {
+    std::lock_guard lock(taken_back_mutex);
+    // Each kept file goes before its slot is freed, so that a fault meanwhile still finds it.
+    for (TakenBack& result : taken_back) {
+      if (const char* kept = result.kept.load()) unlink(kept);
+      result.path = nullptr;
+      result.kept = nullptr;
+    }
+    if (taken_back_texts != nullptr) taken_back_texts->clear();
+    if (once_answered != nullptr) steps.swap(*once_answered);
+  }
+  for (const std::function<void()>& step : steps) step();
+}
 
 void HoldStopSignals() {
   const sigset_t signals = StopSignals();

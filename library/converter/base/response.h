@@ -74,7 +74,8 @@ void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_to
 // limit (SIGXCPU) answer with one failure response, 1030 when the stack passes through an importer
 // and 1031 otherwise, and exit with status 0; a failed check first prints its report. In the
 // streamed way (AnswerStopSignals) the answer is the stream's last frame, a failure of chunk 0 of 0
-// whose message ends with the timing line, as a stopped job's is. The handler
+// whose message ends with the timing line, as a stopped job's is. A fault of the thread that has
+// claimed the job's answer (ClaimAnswer) before it gave it is answered alike. The handler
 // runs on a stack of its own, so that a stack overflow is answered too. SIGXFSZ is ignored, so that
 // a write past a file-size limit fails as a write does, with EFBIG.
 void CatchSignal();
@@ -87,8 +88,26 @@ void CatchKRVAbortionSignal();
                                      const char* base, int line, std::string_view message);
 
 // Marks the answer of the command-line job as delivered, or, with false, as not yet given. A fault
-// after the answer ends the process without a second one.
+// after the answer ends the process without a second one. Delivered, it keeps the job's results
+// (KeepResults).
 void SetAnswered(bool answered);
+
+// Has `step` run once the job's answer is given (KeepResults), not before: what a job that
+// succeeded keeps stays until then a crash's to remove, as the crash answers that the job failed.
+void OnceAnswered(std::function<void()> step);
+
+// How many results a crash answer can take back at once.
+inline constexpr size_t kTakenBackLimit = 4;
+// Has a crash answer that comes before the job's answer is given take back the result that the job
+// puts in place at `path`: the file that was there, kept until then under the name `kept` (a hard
+// link), goes back in its place; with `kept` empty, where no file was there, the result is removed.
+// Returns false, registering nothing, when kTakenBackLimit results are registered already.
+bool TakeBackOnCrash(std::string path, std::string kept);
+// Takes back now, as a crash would, every result registered and not yet kept.
+void TakeBackResults();
+// The job's answer is given: its results stay, each file kept for a take-back is removed, and the
+// steps of OnceAnswered run.
+void KeepResults();
 
 // How a stopped job answers 1093: in the command-line way as one line of JSON; in the streamed way
 // as a failed job's last frame, chunk 0 of 0 of `data_type` in the form of `out_type`, whose

@@ -319,6 +319,10 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
       copied = MakeError(pb::kMkdirError, Format("{} is the source", path));
     } else if (input != nullptr) {
       copied = MakeError(pb::kMkdirError, Format("{} is {}", path, *input));
+    } else if (NotedForTheJob(path, JobFileRole::kCopy) != nullptr) {
+      // The job has copied the same bytes before, and the name says so: replaced, that copy would
+      // be another file, which the job's end would not know for its own.
+      (void)local.Remove(draft);
     } else {
       // A copy under a name that was not there is the job's.
       const bool added = !IsThere(local, nio::Path(path));

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -47,10 +48,16 @@ std::atomic<int> held_folders[kHeldFolders];
   return true;
 }();
 
+// The folder that a removal of what jobs share holds locked while it removes, or -1. Only one runs
+// at a time outside a crash: the registry's lock, or a stop's, is held around each.
+std::atomic<int> removal_lock{-1};
+
 void ReleaseAllFolders() {
   for (std::atomic<int>& held : held_folders) {
     if (const int folder = held.exchange(-1); folder >= 0) close(folder);
   }
+  // A crash may come while this process removes: its own lock would keep the crash's removal away.
+  if (const int folder = removal_lock.exchange(-1); folder >= 0) close(folder);
 }
 
 // Removes the file or the empty folder at `path` if it is still what was made, unless a process
@@ -67,6 +74,7 @@ void RemoveShared(const char* path, const char* parent, const Identity& made) {
   const bool folder = S_ISDIR(there.st_mode);
   const int lock = open(folder ? path : parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock < 0) return;
+  removal_lock = lock;
   // Once locked, nothing that a job writes comes to the path, and it is looked at again. Where the
   // file system has no locks, no job can hold a folder either.
   if ((flock(lock, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) &&
@@ -74,7 +82,8 @@ void RemoveShared(const char* path, const char* parent, const Identity& made) {
       there.st_ino == made.inode) {
     unlinkat(AT_FDCWD, path, folder ? AT_REMOVEDIR : 0);
   }
-  close(lock);
+  // A crash that let go of it has closed it already.
+  if (int held = lock; removal_lock.compare_exchange_strong(held, -1)) close(lock);
 }
 
 // The folder that holds `path`, written into `buffer`: what comes before its last "/", or ".".
@@ -116,6 +125,10 @@ struct CrashSlot {
 };
 
 CrashSlot crash_slots[kCrashTakenDown];
+
+// How many times a stop takes down what is left, and how long it waits in between (nanoseconds).
+constexpr int kStopPasses = 4;
+constexpr long kStopPassPause = 2'000'000;
 
 struct Registered {
   std::variant<Removal, pid_t> made;
@@ -255,6 +268,15 @@ StopTicket RemoveOnStop(const std::function<std::string()>& make) {
   return RegisterRemoval(make, false);
 }
 
+void MakeUnlessStopped(const std::function<void()>& make) {
+  RegisterRemoval(
+      [&make] {
+        make();
+        return std::string();
+      },
+      false);
+}
+
 StopTicket RemoveOnStopOnceEmpty(const std::function<std::string()>& make) {
   return RegisterRemoval(make, true);
 }
@@ -343,15 +365,29 @@ void TakeDownForStop() {
   for (const auto& [ticket, entry] : registry.entries) {
     if (const pid_t* group = std::get_if<pid_t>(&entry.made)) kill(-*group, SIGKILL);
   }
-  for (auto entry = registry.entries.rbegin(); entry != registry.entries.rend(); ++entry) {
-    const Removal* removal = std::get_if<Removal>(&entry->second.made);
-    if (removal == nullptr) continue;
-    if (removal->only_empty) {
-      RemoveSharedAt(removal->path.c_str(), removal->made);
-    } else {
-      static_cast<void>(
-          GetLocalFileSystem().Remove(Path(removal->path), {RecursiveOption::kRecursive}));
+  // The job's threads run on meanwhile, and one may add a file to a folder while it is removed,
+  // which then stays: what is left is taken down again, a moment later, a few times at most. A
+  // folder that jobs share and that holds what another put there stays each time, and so does
+  // what another process has put in the place of what this one made.
+  for (int pass = 0; pass < kStopPasses; ++pass) {
+    if (pass > 0) {
+      const timespec moment{.tv_sec = 0, .tv_nsec = kStopPassPause};
+      nanosleep(&moment, nullptr);
     }
+    bool left = false;
+    for (auto entry = registry.entries.rbegin(); entry != registry.entries.rend(); ++entry) {
+      const Removal* removal = std::get_if<Removal>(&entry->second.made);
+      if (removal == nullptr) continue;
+      if (removal->only_empty) {
+        RemoveSharedAt(removal->path.c_str(), removal->made);
+      } else {
+        static_cast<void>(
+            GetLocalFileSystem().Remove(Path(removal->path), {RecursiveOption::kRecursive}));
+      }
+      struct stat there{};
+      left = left || lstat(removal->path.c_str(), &there) == 0;
+    }
+    if (!left) break;
   }
 }
 

@@ -22,6 +22,12 @@ using StopTicket = uint64_t;
 // call from returning, until the process ends.
 StopTicket RemoveOnStop(const std::function<std::string()>& make);
 
+// Runs `make`, which makes what no stop removes by itself (the folders on the way to a file that a
+// registration names), unless a stop has begun: one that comes first keeps `make` from running,
+// and this call from returning, until the process ends, so that nothing that a stop has removed is
+// made again while it ends.
+void MakeUnlessStopped(const std::function<void()>& make);
+
 // As RemoveOnStop, for what jobs share: a folder goes only if it holds nothing once what was
 // registered after it has gone, so that what another process put in it stays; a file goes as with
 // RemoveOnStop. Neither goes while any process holds the folder it concerns (HoldFolder): the
@@ -53,8 +59,9 @@ StopTicket KillOnStop(const std::function<pid_t()>& start);
 void ForgetForStop(StopTicket ticket);
 
 // For the stop: kills every registered process group, removes every registered folder and file, and
-// keeps every later registration waiting until the process ends. Called once, by the thread that
-// answers the stop and then ends the process.
+// keeps every later registration waiting until the process ends. What the job's threads, which run
+// on meanwhile, put into a folder as it goes is taken down again a moment later, a few times at
+// most. Called once, by the thread that answers the stop and then ends the process.
 void TakeDownForStop();
 
 // For a crash, from its signal handler: does what TakeDownForStop does, with calls that a signal

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "collab/core/common/device/file_system.h"
 #include "collab/core/common/resource/cache/cache_names.h"
 #include "collab/core/common/resource/resource_errors.h"
@@ -191,7 +192,10 @@ ErrorOr<nio::RandomAccessSink> DiskCache::OpenForWrite(const ResourceMeta& meta,
     return AlreadyExistsError();
   }
   const nio::Path folder = temp->GetParent();
-  const auto made = GetLocalFileSystem().NewDirectory(folder, {nio::RecursiveOption::kRecursive});
+  ErrorOr<size_t> made = 0;
+  nio::MakeUnlessStopped([&] {
+    made = GetLocalFileSystem().NewDirectory(folder, {nio::RecursiveOption::kRecursive});
+  });
   if (!made.ok() && !Exists(folder)) {
     kCacheLogger.W("OpenForWrite create directory failed, id {}, err {}, msg {}", meta.id,
                    made.code(), made.error->message);

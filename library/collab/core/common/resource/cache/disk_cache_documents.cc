@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "collab/core/common/device/file_system.h"
 #include "collab/core/common/resource/cache/cache_names.h"
 #include "collab/core/common/resource/cache/disk_cache.h"
@@ -197,7 +198,9 @@ ErrorOr<size_t> DiskCache::CopyResources(const DocsMeta& from, const DocsMeta& t
   const nio::Path source = GetDocsPath(from);
   const nio::Path target = GetDocsPath(to);
   if (!IsFolder(source)) return ResourceUnavailableError();
-  RETURN_IF_ERROR(GetLocalFileSystem().NewDirectory(target, {kRecursive}));
+  ErrorOr<size_t> made = 0;
+  nio::MakeUnlessStopped([&] { made = GetLocalFileSystem().NewDirectory(target, {kRecursive}); });
+  RETURN_IF_ERROR(made);
   return MeteredFileSystem()->Copy(
       source, target,
       {kRecursive, overwrite ? ExistOption::kReplaceIfExists : ExistOption::kFailIfExists});

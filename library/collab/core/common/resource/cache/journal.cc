@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "collab/core/common/device/file_system.h"
 
 namespace brevane::docs::core::resource {
@@ -39,8 +40,10 @@ DiskCacheJournal::DiskCacheJournal(const nio::Path& folder, int64_t redundant_li
 
 void DiskCacheJournal::Init() {
   // A failure shows when the journal is made.
-  static_cast<void>(
-      nio::GetLocalFileSystem().NewDirectory(folder_, {nio::RecursiveOption::kRecursive}));
+  nio::MakeUnlessStopped([this] {
+    static_cast<void>(
+        nio::GetLocalFileSystem().NewDirectory(folder_, {nio::RecursiveOption::kRecursive}));
+  });
   const bool alone = folder_lock_.emplace(folder_).exclusive();
   if (alone) file_.HandleBackupFile();
 

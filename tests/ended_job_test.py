@@ -1,0 +1,162 @@
+"""A job ended at any moment, by a stop or by a fault: whatever it had got to, it answers once, and a
+job that did not answer 0 leaves its folders as they were, with no draft, copy or work folder of
+its own. A job that answers 0 leaves its result and its copies, as it does when nothing ends it."""
+
+import os
+import pathlib
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+
+import docx
+import pptx
+import program
+from pictured import KINDS
+from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W, WORD
+
+SHEET, SLIDE = 1, 4
+URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
+PRELOAD = program.BINARY_DIR.resolve() / "bin" / "signal_at_call.so"
+# How many moments of one job are tried at most, spread over all that it has.
+MOMENTS = 60
+EARLIER = b"an earlier result"
+
+
+def tree(folder):
+    """Every file and folder below `folder`, each file with its bytes."""
+    folder = pathlib.Path(folder)
+    return {str(path.relative_to(folder)): path.read_bytes() if path.is_file() else None
+            for path in sorted(folder.rglob("*"))}
+
+
+def names(files):
+    return sorted(files)
+
+
+class EndedAtAnyMomentTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.sources = pathlib.Path(tempfile.mkdtemp())
+        s = cls.sources
+        media = [docx.Media(f"rIdP{i}", f"media/image{i}.png", "image",
+                            docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 4)]
+        cls.document = docx.write(
+            s / "pictured.docx",
+            "".join(f"<w:p>{docx.inline_picture(f'rIdP{i}')}</w:p>" for i in range(1, 4)),
+            media=media)
+        cls.workbook = KINDS[1].write(s / "pictured.xlsx")
+        cls.deck = pptx.write(
+            s / "pictured.pptx", [[pptx.picture(f"rIdM{i}")] for i in range(1, 4)],
+            media=[(f"image{i}.png", docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 4)])
+        cls.models = {}
+        for kind, source in ((WORD, docx.write(s / "plain.docx", docx.paragraphs("Kept words"))),
+                             (SHEET, cls.workbook), (SLIDE, cls.deck)):
+            model = s / f"model{kind}.pb"
+            answer = program.respond({"doc_type": kind, "cmd_type": IMPORT, "out_type": BYTES,
+                                      "src_path": source, "dst_path": model,
+                                      "tmp_path": s / "tmp", **URLS})
+            assert answer["retCode"] == 0, answer
+            cls.models[kind] = model
+        cls.encrypted = s / "encrypted.docx"
+        answer = program.respond({"doc_type": WORD, "cmd_type": EXPORT, "passwd": "secret",
+                                  "src_path": cls.models[WORD], "dst_path": cls.encrypted})
+        assert answer["retCode"] == 0, answer
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.sources)
+
+    def jobs(self, work):
+        """The jobs tried, each by its name, its flags and whether it streams its answer."""
+        def imports(kind, source, streamed=False):
+            return {"doc_type": kind, "cmd_type": IMPORT, "out_type": JSON,
+                    "async_switch": int(streamed), "src_path": source,
+                    "dst_path": work / "result", "tmp_path": work / "made" / "tmp", **URLS}
+        def export(kind, extension):
+            return {"doc_type": kind, "cmd_type": EXPORT, "passwd": "secret",
+                    "src_path": self.models[kind], "dst_path": work / f"result.{extension}"}
+        return [
+            ("word import", imports(WORD, self.document), False),
+            ("sheet import", imports(SHEET, self.workbook), False),
+            ("slide import", imports(SLIDE, self.deck), False),
+            ("streamed sheet import", imports(SHEET, self.workbook, True), True),
+            ("streamed slide import", imports(SLIDE, self.deck, True), True),
+            ("encrypted word export", export(WORD, "docx"), False),
+            ("encrypted sheet export", export(SHEET, "xlsx"), False),
+            ("encrypted slide export", export(SLIDE, "pptx"), False),
+            ("word w2w", {"doc_type": WORD, "cmd_type": W2W, "src_path": self.document,
+                          "dst_path": work / "result.docx", "tmp_path": work / "made"}, False),
+            ("convert_ooxml", {"doc_type": WORD, "cmd_type": CONVERT_OOXML, "passwd": "secret",
+                               "src_path": self.encrypted, "dst_path": work / "result.docx"},
+             False),
+        ]
+
+    def prepare(self, work, flags):
+        """The folder `work` as each job finds it: an earlier result where the job writes its
+        own, and a file of the service's."""
+        if work.exists():
+            shutil.rmtree(work)
+        work.mkdir()
+        (work / "kept.txt").write_text("the service's own")
+        if flags["cmd_type"] != IMPORT:
+            pathlib.Path(flags["dst_path"]).write_bytes(EARLIER)
+        return tree(work)
+
+    def run_job(self, work, flags, streamed, env):
+        job = subprocess.run(
+            [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+            capture_output=True, timeout=120,
+            env={**os.environ, "TMPDIR": str(work), "LD_PRELOAD": str(PRELOAD),
+                 "SIGNAL_AT_CALL_UNDER": str(work), **env,
+                 # A sanitized program takes the module after its runtime.
+                 "ASAN_OPTIONS": ":".join(filter(None, (
+                     os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
+        self.assertEqual(job.returncode, 0, job.stderr)
+        if not streamed:
+            self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
+            return program.answer(job.stdout)
+        bodies, outside = program.frames(job.stdout)
+        self.assertEqual(outside, b"")
+        self.assertTrue(bodies, "no frame")
+        frames = [program.answer(body) for body in bodies]
+        failed = [f for f in frames if f["retCode"] != 0]
+        # A failure is the stream's last frame, and its only failure.
+        self.assertIn(failed, ([], [frames[-1]]), frames)
+        if failed:
+            self.assertEqual((failed[0]["chunkIndex"], failed[0]["chunkTotal"]), (0, 0), failed)
+            self.assertTrue(failed[0]["retMsg"].endswith("@TimePointEnd"), failed)
+        return frames[-1]
+
+    def test_a_job_ended_at_any_moment_leaves_its_folders_as_they_were(self):
+        ends = ((signal.SIGTERM, {1093}), (signal.SIGSEGV, {1030, 1031}))
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            count = pathlib.Path(folder) / "count"
+            for name, flags, streamed in self.jobs(work):
+                before = self.prepare(work, flags)
+                answer = self.run_job(work, flags, streamed, {"SIGNAL_AT_CALL_COUNT": str(count)})
+                self.assertEqual(answer["retCode"], 0, (name, answer))
+                done = names(tree(work))
+                calls = int(count.read_text())
+                self.assertGreater(calls, 0, name)
+                step = max(1, calls // MOMENTS)
+                for (sig, codes), at in ((end, at) for end in ends
+                                         for at in range(1, calls + 1, step)):
+                    with self.subTest(job=name, signal=sig.name, call=at):
+                        self.prepare(work, flags)
+                        answer = self.run_job(work, flags, streamed,
+                                              {"SIGNAL_AT_CALL": str(at),
+                                               "SIGNAL_AT_CALL_SIGNAL": str(int(sig))})
+                        if answer["retCode"] == 0:
+                            self.assertEqual(names(tree(work)), done)
+                            continue
+                        self.assertIn(answer["retCode"], codes, answer)
+                        if sig == signal.SIGSEGV:
+                            self.assertIn("crashed on signal 11", answer["retMsg"])
+                        self.assertEqual(tree(work), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
