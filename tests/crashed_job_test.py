@@ -95,7 +95,7 @@ class CrashedJobTest(unittest.TestCase):
                 self.assertIn(words, last["retMsg"])
                 self.assertEqual(files_below(work), [source.name])
         # A picture larger than a file may grow fails its copy, as in the whole import.
-        for kind in KINDS[1:2]:
+        for kind in KINDS[1:]:
             with self.subTest(kind=kind.extension, limit="file size"), \
                     tempfile.TemporaryDirectory() as folder:
                 work = pathlib.Path(folder)

@@ -40,6 +40,9 @@ class ImportEventHandler {
   // Once, after the command has run, with its result and the job's timing line.
   virtual void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
                                   const std::string& timing) {}
+  // A failure met while answering that fails the whole job, which the command's success does not
+  // know of; taken once the command has run.
+  virtual ErrorRef TakeFailure() { return {}; }
 
   // Keeps a log line of the job, which in the streamed way must not come between frames. Lines
   // arrive from any thread.

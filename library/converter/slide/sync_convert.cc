@@ -112,7 +112,13 @@ void SlideSyncImportEventHandler::SendChunk(uint64_t completed) {
   const OutType out_type = OutTypeOf(*ctx);
   const uint64_t start = chunk_index_;
   const uint64_t end = start + std::min(chunk_size(), chunk_total_ - std::min(start, chunk_total_));
+  if (copy_failed_) return;
   if (ErrorRef failed = ProcessResource()) {
+    if (failed.code() == pb::kMkdirError) {
+      copy_failed_ = true;
+      unwritten_ = std::move(failed);
+      return;
+    }
     ResponseFail(failed, start, chunk_total_, out_type, pb::kSlide);
     return;
   }
@@ -159,7 +165,12 @@ void SlideSyncImportEventHandler::ChunkEmptyResponse(const std::shared_ptr<DocCo
     while (chunk_index_ < chunk_total_) {
       const uint64_t before = chunk_index_;
       SendChunk(chunk_total_);
-      if (chunk_index_ == before) return;
+      if (chunk_index_ == before) break;
+    }
+    // A copy that fails here fails the job all the same.
+    if (ErrorRef failed = TakeFailure()) {
+      ResponseFail(MakeError(failed.code(), Format("{}{}", failed->message, timing)), 0, 0,
+                   out_type, pb::kSlide);
     }
     return;
   }

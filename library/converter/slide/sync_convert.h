@@ -29,6 +29,9 @@ class SlideSyncImportEventHandler final : public SyncImportEventHandler<pb::kSli
   void Process(uint64_t completed) override;
   void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
                           const std::string& timing) override;
+  // A copy of a resource that could not be written (1070), which fails the job as it fails the
+  // whole import: no chunk goes out after it, and the job's last frame says so.
+  ErrorRef TakeFailure() override { return std::move(unwritten_); }
 
   // Makes the resource manager on first use, then rewrites the sources. 1083 when it cannot read
   // the source; it is not tried again.
@@ -39,6 +42,8 @@ class SlideSyncImportEventHandler final : public SyncImportEventHandler<pb::kSli
   void SendChunk(uint64_t completed);
 
   std::shared_ptr<ResourceManager> resources_;
+  ErrorRef unwritten_;
+  bool copy_failed_ = false;
 };
 
 // Gives every resource of the presentation whose source does not hold its pattern yet (the image
