@@ -805,6 +805,29 @@ class SlideFidelityTest(unittest.TestCase):
                     types = archive.read("[Content_Types].xml").decode()
                 self.assertIn(f'PartName="/{target}" ContentType="{kind}"', types)
 
+    def test_a_slides_own_theme_override_is_left_out_with_a_warning(self):
+        # The model keeps a chart's theme override, not a page's: the slide's is named as lost.
+        override = (f'<a:themeOverride xmlns:a="{pptx.A}"><a:fontScheme name="Other"><a:majorFont>'
+                    '<a:latin typeface="Georgia"/><a:ea typeface=""/><a:cs typeface=""/>'
+                    '</a:majorFont><a:minorFont><a:latin typeface="Georgia"/><a:ea typeface=""/>'
+                    '<a:cs typeface=""/></a:minorFont></a:fontScheme></a:themeOverride>')
+        slide = pptx.Slide([pptx.text_box([["kept"]])], relationships=[
+            ("rIdT1", "themeOverride", "../theme/themeOverride1.xml")])
+        source = pptx.write(self.folder / "in.pptx", [slide], parts=[
+            ("ppt/theme/themeOverride1.xml", override.encode(),
+             "application/vnd.openxmlformats-officedocument.themeOverride+xml")])
+        answer = program.respond({"doc_type": 4, "cmd_type": program.IMPORT,
+                                  "out_type": program.BYTES, "src_path": source,
+                                  "dst_path": self.folder / "m.pb",
+                                  "tmp_path": self.folder / "tmp"})
+        self.assertEqual(answer["retCode"], 0, answer)
+        warnings = [line for line in answer["retMsg"].splitlines() if "] W/" in line]
+        self.assertTrue(any("/ppt/theme/themeOverride1.xml" in line and "/ppt/slides/slide1.xml"
+                            in line for line in warnings), warnings)
+        for road, output in pptx.round_trips(source, self.folder).items():
+            with self.subTest(road=road):
+                self.assertEqual(pptx.paragraphs(output), ["kept"])
+
     def test_a_chart_built_by_series_or_category_keeps_its_build(self):
         # The chart's grid and legend first where the build animates them, then each series or
         # category on a click, as PowerPoint writes them.

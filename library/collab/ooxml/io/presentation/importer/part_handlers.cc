@@ -1,8 +1,10 @@
 #include "collab/ooxml/io/presentation/importer/part_handlers.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bedrock/logging/log.h"
 #include "collab/core/slide/mutation/presentation_mutations.h"
 #include "collab/core/slide/mutation/theme_mutations.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
@@ -10,6 +12,7 @@
 #include "collab/ooxml/io/presentation/importer/shapes.h"
 #include "collab/ooxml/io/presentation/importer/slide_import_command.h"
 #include "collab/ooxml/io/presentation/importer/tree_names.h"
+#include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/xmlns/namespace_table.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -175,6 +178,20 @@ ErrorRef VmlDrawingHandler::ProcessStartTag(const PartContextPtr& context, Extra
       if (!id.empty()) extra->cache().SaveLegacyPicture(context->PartLocation(), id, location);
     }
   }
+  return {};
+}
+
+ErrorRef KeepThemeOverride(const PartContextPtr& context,
+                           const std::shared_ptr<model::CTBaseStylesOverride>& message,
+                           PresentationCommitter& committer) {
+  const PartPtr& part = context->part();
+  const PartPtr referrer = part ? part->referrer.lock() : nullptr;
+  if (referrer && referrer->type == reltype::kChart) {
+    return KeepChartStylePart(context, message, committer);
+  }
+  constexpr Logger kLog{"PresentationImporter"};
+  kLog.W("the theme override {} of {} is left out: only a chart's theme override is kept",
+         context->PartLocation(), referrer ? std::string_view(referrer->location) : "the package");
   return {};
 }
 

@@ -104,6 +104,11 @@ ErrorRef KeepReferencedPart(const PartContextPtr& context, const std::shared_ptr
 template <typename T>
 ErrorRef KeepChartStylePart(const PartContextPtr& context, const std::shared_ptr<T>& message,
                             PresentationCommitter&);
+// Keeps a chart's theme override as its style parts are kept; that of a page is left out with a
+// warning, as the model has no place for it.
+ErrorRef KeepThemeOverride(const PartContextPtr& context,
+                           const std::shared_ptr<model::CTBaseStylesOverride>& message,
+                           PresentationCommitter& committer);
 
 using CTPresentationHandler = SlideHandler<model::CTPresentation, false, EndPresentation>;
 using CTPresentationPropertiesHandler =
@@ -134,8 +139,7 @@ using CTChartStyleHandler =
     SlideHandler<model::CTChartStyle, false, KeepChartStylePart<model::CTChartStyle>>;
 using CTColorStyleHandler =
     SlideHandler<model::CTColorStyle, false, KeepChartStylePart<model::CTColorStyle>>;
-using CTThemeOverrideHandler = SlideHandler<model::CTBaseStylesOverride, false,
-                                            KeepChartStylePart<model::CTBaseStylesOverride>>;
+using CTThemeOverrideHandler = SlideHandler<model::CTBaseStylesOverride, false, KeepThemeOverride>;
 
 // The root of a page's legacy VML drawing, in which Office 2007 keeps the pictures of a page's OLE
 // objects: the picture of each shape is kept in the cache under the drawing's location and the
