@@ -158,9 +158,10 @@ OLE_FRAME = (
     "<a:avLst/></a:prstGeom></p:spPr></p:pic></p:oleObj></mc:Fallback></mc:AlternateContent>"
     "</a:graphicData></a:graphic></p:graphicFrame>"
 )
-def legacy_ole_frame(shape_id, spid, x):
+def legacy_ole_frame(shape_id, spid, x, picture=""):
     """An embedded chart as Office 2007 writes it: no alternative content, and no picture in the
-    object, which names the shape of the slide's legacy VML drawing that holds its picture."""
+    object, which names the shape of the slide's legacy VML drawing that holds its picture; or,
+    as others write it, with its own `picture`."""
     return (
         f'<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="{shape_id}" name="Chart {shape_id}"/>'
         '<p:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect="1"/></p:cNvGraphicFramePr>'
@@ -168,8 +169,8 @@ def legacy_ole_frame(shape_id, spid, x):
         '<a:ext cx="3000000" cy="2000000"/></p:xfrm><a:graphic><a:graphicData '
         'uri="http://schemas.openxmlformats.org/presentationml/2006/ole">'
         f'<p:oleObj spid="{spid}" name="Chart" r:id="rIdO{shape_id}" imgW="3000000" '
-        'imgH="2000000" progId="MSGraph.Chart.8"><p:embed followColorScheme="full"/></p:oleObj>'
-        "</a:graphicData></a:graphic></p:graphicFrame>")
+        'imgH="2000000" progId="MSGraph.Chart.8"><p:embed followColorScheme="full"/>'
+        f"{picture}</p:oleObj></a:graphicData></a:graphic></p:graphicFrame>")
 
 
 # The drawing that holds the two objects' pictures, in the other order than the slide's frames,
@@ -485,13 +486,19 @@ class SlideFidelityTest(unittest.TestCase):
     def test_an_object_whose_picture_lies_in_the_legacy_drawing_keeps_it_in_its_place(self):
         vml = "application/vnd.openxmlformats-officedocument.vmlDrawing"
         pictures = {"ppt/media/chart1.png": PNG + b" one", "ppt/media/chart2.png": PNG + b" two"}
+        own = ('<p:pic><p:nvPicPr><p:cNvPr id="0" name=""/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>'
+               '<p:blipFill><a:blip r:embed="rIdM1"/><a:stretch><a:fillRect/></a:stretch>'
+               '</p:blipFill><p:spPr><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>'
+               "</p:pic>")
         cases = {"well formed": LEGACY_DRAWING.encode(), "not well formed": b"<xml><v:shape>"}
         for case, drawing in cases.items():
             slide = pptx.Slide(
                 [legacy_ole_frame(4, "_x0000_s1026", 1000000),
-                 legacy_ole_frame(5, "_x0000_s1028", 5000000)],
+                 legacy_ole_frame(5, "_x0000_s1028", 5000000),
+                 legacy_ole_frame(6, "", 200000, own)],
                 relationships=[("rIdO4", "oleObject", "../embeddings/oleObject1.bin"),
                                ("rIdO5", "oleObject", "../embeddings/oleObject1.bin"),
+                               ("rIdO6", "oleObject", "../embeddings/oleObject1.bin"),
                                ("rIdV1", "vmlDrawing", "../drawings/vmlDrawing1.vml")])
             parts = [OLE_PART, ("ppt/drawings/vmlDrawing1.vml", drawing, vml),
                      ("ppt/drawings/_rels/vmlDrawing1.vml.rels",
@@ -499,24 +506,24 @@ class SlideFidelityTest(unittest.TestCase):
                       .replace('Id="rId1"', 'Id="rIdI1"').replace('Id="rId2"', 'Id="rIdI2"'),
                       "application/vnd.openxmlformats-package.relationships+xml"),
                      *[(name, data, "image/png") for name, data in pictures.items()]]
-            source = pptx.write(self.folder / f"{case}.pptx", [slide], parts=parts)
+            source = pptx.write(self.folder / f"{case}.pptx", [slide], parts=parts,
+                                media=[("own.png", PNG + b" own")])
+            # A drawing that cannot be read costs its pictures, not the deck.
+            expected = {"200000": PNG + b" own"}
+            if case == "well formed":
+                expected.update({"1000000": pictures["ppt/media/chart1.png"],
+                                 "5000000": pictures["ppt/media/chart2.png"]})
             for road, output in pptx.round_trips(source, self.folder).items():
                 with self.subTest(case=case, road=road):
-                    root = pptx.part(output, "ppt/slides/slide1.xml")
-                    shown = root.findall(f".//{P}pic")
-                    if case == "not well formed":
-                        self.assertEqual(shown, [])
-                        continue
                     links = pptx.related(output, "ppt/slides/slide1.xml")
                     found = {}
-                    for picture in shown:
+                    for picture in pptx.part(output, "ppt/slides/slide1.xml").iter(f"{P}pic"):
                         x = picture.find(f"{P}spPr/{A}xfrm/{A}off").get("x")
                         embed = picture.find(f"{P}blipFill/{A}blip").get(f"{R}embed")
                         target = posixpath.normpath(posixpath.join("ppt/slides", links[embed][1]))
                         with zipfile.ZipFile(output) as archive:
                             found[x] = archive.read(target)
-                    self.assertEqual(found, {"1000000": pictures["ppt/media/chart1.png"],
-                                             "5000000": pictures["ppt/media/chart2.png"]})
+                    self.assertEqual(found, expected)
 
     def test_a_picture_linked_to_a_file_keeps_its_address(self):
         linked = pptx.picture("rIdM1").replace(
