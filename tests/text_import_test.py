@@ -858,6 +858,33 @@ class TextImportTest(unittest.TestCase):
                     self.assertEqual(response["retCode"], 0, response)
                     self.assertEqual(paragraphs, [line])
 
+    def test_a_short_japanese_text_close_to_another_reading_says_its_guess(self):
+        # Half-width katakana, each pair of whose bytes is a character of GB18030 or Big5 and each
+        # byte a Thai or Cyrillic letter; and kanji among the Greek and Russian letters of the
+        # encoding's rows, which GB18030 reads as rare Han alone. Whatever each is read as, the
+        # guess is said.
+        for line in ["ｱｲｳｴｵｶｷｸｹｺ", "ｺﾝﾋﾟｭｰﾀｰ ｿﾌﾄｳｪｱ", "α線とβ線の強さをΩで測る",
+                     "ロシア語のДобрый день"]:
+            for name, text in [("half.txt", line), ("half.html", f"<p>{line}</p>"),
+                               ("half.md", line)]:
+                with self.subTest(name=name, line=line):
+                    source = self.folder / name
+                    source.write_bytes(text.encode("shift_jis"))
+                    response = self.import_file(source)
+                    self.assertEqual(response["retCode"], 0, response)
+                    self.assertIn("the encoding of the text is not recognised", response["retMsg"])
+        # A short text that reads right says nothing of it.
+        for line in ["氏名,住所\n鈴木一郎,横浜\n", "请把门关上。", "문을 닫아 주세요."]:
+            for encoding in ["shift_jis", "gb18030", "cp949"]:
+                try:
+                    data = line.encode(encoding)
+                except UnicodeEncodeError:
+                    continue
+                with self.subTest(line=line, encoding=encoding):
+                    source = self.folder / "short.txt"
+                    source.write_bytes(data)
+                    self.assertNotIn("not recognised", self.import_file(source)["retMsg"])
+
     def test_a_list_item_type_numbers_it(self):
         body, numbering = self.exported_parts(
             "list.html", '<ol><li>one</li><li type="a">two</li><li type="I">three</li></ol>',

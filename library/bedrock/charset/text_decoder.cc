@@ -1,6 +1,7 @@
 #include "bedrock/charset/text_decoder.h"
 
 #include <uchardet.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/utf16.h>
@@ -33,6 +34,10 @@ constexpr size_t kHtmlPrescanSize = 1024;
 // What bytes that are not UTF-8 and that nothing places are read as: the encoding of most such
 // texts, and one that reads every byte.
 constexpr std::string_view kFallback = "windows-1252";
+constexpr std::string_view kShiftJis = "shift_jis";
+// The Han characters, none of them common, of a reading that is said to be a guess: a text of
+// its language holds a common one among fewer than this many only by chance.
+constexpr int64_t kLeastRareHan = 3;
 // The detector names UTF-8 for short texts in East Asian encodings that are far from it (most CSVs
 // of a few Japanese names in EUC-JP); a UTF-8 text with stray bytes has at least this many
 // well-formed characters beyond ASCII for each of them, and those texts at most half as many.
@@ -129,7 +134,7 @@ struct EastAsian {
   HanLanguage language;
 };
 constexpr EastAsian kEastAsian[] = {
-    {"euc-jp", HanLanguage::kJapanese},           {"shift_jis", HanLanguage::kJapanese},
+    {"euc-jp", HanLanguage::kJapanese},           {kShiftJis, HanLanguage::kJapanese},
     {"gb18030", HanLanguage::kSimplifiedChinese}, {"big5", HanLanguage::kTraditionalChinese},
     {"windows-949", HanLanguage::kKorean},
 };
@@ -354,12 +359,8 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
                     std::end(kRareGuesses);
   if (!detected.empty() && !rare) {
     weigh_guess();
-    // A reading with no character that misfits, no uncommon Han and no letter of ASCII that its
-    // language does not write is as good as any can be.
-    if (best_fit.readable && best_fit.Share() == 1 && best_fit.CommonHanShare() == 1 &&
-        best_fit.foreign_ascii == 0) {
-      return std::string(best);
-    }
+    // A flawless reading is as good as any can be.
+    if (best_fit.Flawless()) return std::string(best);
   }
   // Else every encoding that may read it better as one language's text is weighed against the
   // guess, which keeps a tie: on short texts the detector often guesses an encoding that reads
@@ -405,8 +406,30 @@ std::string SevenBitEncoding(std::string_view head) {
   return {};
 }
 
+// Whether `head` reads in Shift_JIS as half-width katakana and nothing else beyond ASCII but
+// spaces and signs: each pair of those bytes is a character of the other East Asian encodings too
+// (most often a common Han character of GB18030 or Big5), and each of them a letter of a Thai or
+// Cyrillic encoding, so that no weighing tells such a text from theirs.
+bool ReadsAsHalfWidthKatakana(std::string_view head, bool whole) {
+  std::u16string text;
+  TextDecoder(std::string(kShiftJis)).Decode(head, whole, text);
+  int64_t katakana = 0;
+  for (const char16_t c : text) {
+    if (c < 0x80) continue;
+    if (c >= 0xFF61 && c <= 0xFF9F) {
+      ++katakana;
+    } else if (c == 0xFFFD || (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
+      return false;
+    }
+  }
+  return katakana > 0;
+}
+
 // The encoding of a text that no mark or declaration names, by steps 3 to 6 (see the header).
-// `guessed`, when given, tells that it is step 6's, which no reading found.
+// `guessed`, when given, tells that it is step 6's, which no reading found, or that step 5's is
+// close to another that it cannot tell apart: a reading that is not flawless, and of Han none of
+// which its language writes commonly (as GB18030 reads the Greek and Russian letters of Shift_JIS
+// among its kanji), or of a text that Shift_JIS reads as half-width katakana.
 std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed = nullptr) {
   const bool utf8 =
       lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)));
@@ -425,7 +448,16 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
     return std::string(kUtf8);
   }
   std::string weighed = WeighedEncoding(head, whole);
-  if (!weighed.empty()) return weighed;
+  if (!weighed.empty()) {
+    if (guessed != nullptr && weighed != kShiftJis) {
+      bool part_whole = whole;
+      const std::string_view part = WeighedPart(head, part_whole);
+      const TextFit fit = FitIn(part, part_whole, weighed);
+      *guessed = !fit.Flawless() && ((fit.han >= kLeastRareHan && fit.common_han == 0) ||
+                                     ReadsAsHalfWidthKatakana(part, part_whole));
+    }
+    return weighed;
+  }
   if (guessed != nullptr) *guessed = true;
   return std::string(kFallback);
 }

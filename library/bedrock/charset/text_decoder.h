@@ -26,6 +26,10 @@
 //      bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
+// A warning says that the encoding is a guess at step 6, and at step 5 where the reading is not
+// flawless and either holds Han of which none is common or is of a text that Shift_JIS reads as
+// half-width katakana alone: readings that another is as close to.
+//
 // A mark or a declaration of steps 1 and 2 that the bytes belie is not followed where the
 // encoding of steps 3 to 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of
 // another encoding whose bytes that encoding does not read, or one of an encoding of one byte a

@@ -68,6 +68,11 @@ struct TextFit {
   double CommonHanShare() const {
     return han == 0 ? 1.0 : static_cast<double>(common_han) / static_cast<double>(han);
   }
+  // Whether the reading has no character that misfits, no uncommon Han and no letter of ASCII that
+  // its language does not write: as good as any reading can be.
+  bool Flawless() const {
+    return readable && Share() == 1 && CommonHanShare() == 1 && foreign_ascii == 0;
+  }
   // Whether this fit reads its text better than `other`: by the share of fitting characters,
   // then, where both hold Han, by that of common Han characters, then by the letters of ASCII
   // that its language does not write.
