@@ -118,6 +118,8 @@ HtmlNodeStrategy::Processors HtmlNodeDocStrategy::GetNodeProcessor(std::string_v
   // A table processor keeps the grid of its table.
   if (tag == "table") return {std::make_shared<HtmlNodeDocTableProcessor>()};
   if (tag == "ol" || tag == "ul") return list_;
+  // A link is not reshaped: its pictures stay in its field, as its text does, where taking them
+  // out of it (or dropping them) would leave a linked logo or thumbnail unlinked.
   return {};
 }
 
