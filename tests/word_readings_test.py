@@ -1,7 +1,7 @@
 """How the word import reads what producers write more than once or oddly, through the model and
 back on both roads, read back from the written XML: repeated elements, on/off values, long
 hexadecimal codes, number formats that name none, the body's last section inside a content
-control and comments that share an id."""
+control, comments that share an id and replies that mark text of their own."""
 
 import pathlib
 import shutil
@@ -63,6 +63,21 @@ class WordReadingsTest(unittest.TestCase):
         folder = self.folder / name
         folder.mkdir()
         return program.word_round_trips(docx.write(folder / "in.docx", body, **options), folder)
+
+    def warnings(self, name, body, needle, **options):
+        """(command, warning lines holding `needle`) of `body` in a package imported into a model
+        file and sent through w2w, each of which must answer 0."""
+        folder = self.folder / name
+        folder.mkdir()
+        source = docx.write(folder / "in.docx", body, **options)
+        for command, target, flags in ((program.IMPORT, folder / "model.pb",
+                                        {"out_type": program.BYTES}),
+                                       (program.W2W, folder / "out.docx", {})):
+            answer = program.respond({"doc_type": program.WORD, "cmd_type": command,
+                                      "src_path": source, "dst_path": target,
+                                      "tmp_path": folder / "tmp", **flags})
+            self.assertEqual(answer["retCode"], 0, answer)
+            yield command, [line for line in answer["retMsg"].splitlines() if needle in line]
 
     def test_an_element_given_twice_counts_whole_with_one_occurrence(self):
         table = ('<w:tbl><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc><w:tcPr>'
@@ -230,21 +245,11 @@ class WordReadingsTest(unittest.TestCase):
                                     .removesuffix("</w:r>"))
         for body, warned in ((docx.paragraphs("before") + f"<w:p>{shape}</w:p>", True),
                              (f"<w:p>{picture}</w:p>", False)):
-            folder = self.folder / f"fallback{warned}"
-            folder.mkdir()
-            source = docx.write(folder / "in.docx", body, picture=True)
-            for command, target, flags in ((program.IMPORT, folder / "model.pb",
-                                            {"out_type": program.BYTES}),
-                                           (program.W2W, folder / "out.docx", {})):
-                answer = program.respond({"doc_type": program.WORD, "cmd_type": command,
-                                          "src_path": source, "dst_path": target,
-                                          "tmp_path": folder / "tmp", **flags})
+            for command, warnings in self.warnings(f"fallback{warned}", body, "mc:Fallback",
+                                                   picture=True):
                 with self.subTest(warned=warned, command=command):
-                    self.assertEqual(answer["retCode"], 0, answer)
-                    warnings = [line for line in answer["retMsg"].splitlines()
-                                if "mc:Fallback" in line]
                     if warned:
-                        self.assertEqual(len(warnings), 1, answer["retMsg"])
+                        self.assertEqual(len(warnings), 1)
                         self.assertIn("1 fallbacks of drawings", warnings[0])
                         self.assertIn("paragraph 2 of /word/document.xml", warnings[0])
                     else:
@@ -270,7 +275,8 @@ class WordReadingsTest(unittest.TestCase):
         # Two comments of id 0, each over its own text, and a reply to the second, which makes the
         # import read the comments ahead; and the same without the reply's extended part.
         comments = docx.comments("rId25", ("0", "A", "0000000A", "on first"),
-                                 ("0", "B", "0000000B", "on second"), ("1", "C", "0000000C", "reply"))
+                                 ("0", "B", "0000000B", "on second"),
+                                 ("1", "C", "0000000C", "reply"))
         extended = docx.comments_extended("rId26", ("0000000A", None), ("0000000B", None),
                                           ("0000000C", "0000000B"))
         body = "".join(
@@ -287,6 +293,33 @@ class WordReadingsTest(unittest.TestCase):
                                docx.commented_texts(read(output, "word/document.xml")).items()}
                     self.assertEqual(covered["on first"], "first")
                     self.assertEqual(covered["on second"], "second")
+
+    def test_a_reply_that_marks_text_of_its_own_is_warned_of(self):
+        # A reply takes its thread's range. As Word writes one, it marks its comment's text and
+        # that comment's reference, and nothing is lost; marking text of its own, it loses that.
+        def marks(kind, number):
+            return f'<w:commentRange{kind} w:id="{number}"/>'
+
+        def reference(number):
+            return f'<w:r><w:commentReference w:id="{number}"/></w:r>'
+
+        parts = [docx.comments("rId25", ("0", "A", "0000000A", "asked"),
+                               ("1", "B", "0000000B", "answered")),
+                 docx.comments_extended("rId26", ("0000000A", None), ("0000000B", "0000000A"))]
+        as_word = (f'<w:p><w:r><w:t>a </w:t></w:r>{marks("Start", 0)}{marks("Start", 1)}'
+                   f'<w:r><w:t>asked</w:t></w:r>{marks("End", 0)}{reference(0)}{marks("End", 1)}'
+                   f"{reference(1)}</w:p>")
+        own = (f'<w:p>{marks("Start", 0)}<w:r><w:t>asked</w:t></w:r>{marks("End", 0)}'
+               f'{reference(0)}<w:r><w:t xml:space="preserve"> and </w:t></w:r>{marks("Start", 1)}'
+               f'<w:r><w:t>answered</w:t></w:r>{marks("End", 1)}{reference(1)}</w:p>')
+        for body, warned in ((as_word, False), (own, True)):
+            for command, warnings in self.warnings(f"reply{warned}", body, "replies to comments",
+                                                   parts=parts):
+                with self.subTest(warned=warned, command=command):
+                    self.assertEqual(len(warnings), 1 if warned else 0)
+                    if warned:
+                        self.assertIn("1 replies to comments marked text of their own",
+                                      warnings[0])
 
 
 if __name__ == "__main__":

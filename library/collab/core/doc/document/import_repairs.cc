@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -36,11 +37,23 @@ void AnchorRangelessComments(Document& document) {
   }
 }
 
-void JoinCommentReplies(Document& document) {
+namespace {
+
+// The text of `range`, without the marks that stand in it.
+std::u16string PlainText(const Document& document, Int64Range range) {
+  std::u16string text = document.SubText(range.start, range.length());
+  std::erase_if(text, [](char16_t c) { return PlaceHolder::IsPlaceHolder(c); });
+  return text;
+}
+
+}  // namespace
+
+size_t JoinCommentReplies(Document& document) {
   std::unordered_set<std::string> referred;
   for (const auto& [key, markup] : document.comments()) referred.insert(markup.id().value());
   std::vector<std::pair<int64_t, model::CTCommentStoryPr>> patches;
-  std::unordered_set<std::string> joined;  // The replies whose thread has a reference.
+  // The replies whose thread has a reference, and that thread.
+  std::unordered_map<std::string, std::string> joined;
   const auto& stories = document.comment_contents();
   for (auto begin = stories.begin(); begin; ++begin) {
     const auto close = begin.Successor();
@@ -50,7 +63,7 @@ void JoinCommentReplies(Document& document) {
     std::string thread = end.ref_id().value();
     if (end.has_ref_id() && thread != end.id().value()) {
       if (referred.contains(thread)) {
-        joined.insert(end.id().value());
+        joined.emplace(end.id().value(), thread);
       } else {
         // A thread without a reference would take the reply's with it: the reply stands alone.
         thread = end.id().value();
@@ -71,17 +84,28 @@ void JoinCommentReplies(Document& document) {
   }
   for (const auto& [key, patch] : patches) (void)document.SetCommentContentProperty(key, patch);
 
+  // A reply that Word writes marks its thread's text, and the thread's reference beside it.
+  size_t moved = 0;
+  for (const auto& [id, thread] : joined) {
+    const Int64Range own = document.comment_ranges().FindRange(id);
+    const Int64Range theirs = document.comment_ranges().FindRange(thread);
+    if (own.IsValid() && own != theirs &&
+        (!theirs.IsValid() || PlainText(document, own) != PlainText(document, theirs))) {
+      ++moved;
+    }
+  }
   std::vector<int64_t> marks;
   for (const auto& [key, markup] : document.comments()) {
     if (joined.contains(markup.id().value())) marks.push_back(key - 1);
   }
   // From the end, so that the positions still to come hold.
   for (auto at = marks.rbegin(); at != marks.rend(); ++at) (void)document.DeleteText(*at, 1);
-  for (const std::string& id : joined) {
+  for (const auto& [id, thread] : joined) {
     model::CTMarkupRange range;
     range.mutable_id()->set_value(id);
     (void)document.DeleteRange(range);
   }
+  return moved;
 }
 
 std::vector<std::string> DropDanglingCommentReferences(Document& document) {
