@@ -441,6 +441,21 @@ class WordFidelityTest(unittest.TestCase):
         for output in program.word_round_trips(plain, self.folder):
             with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
                 self.assertNotIn("docProps/custom.xml", archive.namelist())
+        # A date without a picture reads as the short date of the document's language.
+        for language, shown in (("en-GB", "4/3/2026"), ("de-DE", "04.03.2026"),
+                                ("en-US", "3/4/2026")):
+            styles = docx.Part(
+                "styles.xml", "styles+xml", "styles", "rId3",
+                f'<w:styles xmlns:w="{docx.MAIN}"><w:docDefaults><w:rPrDefault><w:rPr>'
+                f'<w:lang w:val="{language}"/></w:rPr></w:rPrDefault></w:docDefaults></w:styles>')
+            dated = docx.write(self.folder / f"{language}.docx",
+                               f"<w:p>{field(' DOCPROPERTY Reviewed ', shown)}</w:p>", parts=[styles])
+            for output in program.word_round_trips(dated, self.folder):
+                with self.subTest(language=language, output=output.name):
+                    self.assertEqual(
+                        [[(v.tag.removeprefix(VT), v.text) for v in p]
+                         for p in read(output, "docProps/custom.xml")],
+                        [[("filetime", "2026-03-04T00:00:00Z")]])
 
 
 if __name__ == "__main__":

@@ -46,12 +46,12 @@ using CopyResources =
     std::function<ErrorRef(ImportExportContext& context, const Opts& opts,
                            const std::string& folder, ooxml::AllowedFiles& allowed)>;
 
-// What the round trip of one kind does that the others' do not.
 // What the option files of an export make of the document of a round trip before it is written,
 // as they do for an export of its kind: it may change the document and add to the collectors of
 // `context`. A failure fails the trip as it stands.
 using PrepareExport = std::function<ErrorRef(ImportExportContext& context, const Opts& opts)>;
 
+// What the round trip of one kind does that the others' do not.
 struct RoundTrip {
   OpenType kind;
   ImportFileType type;  // The package type that the source must be, unless it is a legacy file.

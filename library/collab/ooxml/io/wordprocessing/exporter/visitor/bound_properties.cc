@@ -279,7 +279,17 @@ constexpr std::string_view kBuiltInNames[] = {"Author",
 // field spells it, in the order of the fields' ends, with the result of the first such field that
 // shows it as it is, or else of the first, typed as it reads. A field that shows Word's error for
 // a name the file lacks makes no property.
+// The language of the document's text, by its default run properties or else by the theme's
+// fonts; empty where it names none.
+std::string_view DocumentLanguage(const core::doc::Document& document) {
+  const std::string& text =
+      document.styles().doc_defaults().r_pr_default().r_pr().lang().val().value();
+  return text.empty() ? document.settings().theme_font_lang().val().value() : text;
+}
+
 PropertyElements CustomProperties(const core::doc::Document& document) {
+  // A date shown without a picture is the short date of the document's language.
+  const DateOrder order = DateOrderOf(DocumentLanguage(document));
   PropertyElements elements;
   std::vector<bool> switched;
   ForEachPlainField(document, [&](std::string_view code, int64_t separate, int64_t end) {
@@ -292,7 +302,7 @@ PropertyElements CustomProperties(const core::doc::Document& document) {
     if (known != elements.end() && (field->switched || !switched[index])) return;
     const std::string text = ShownText(document, separate, end);
     if (!ShowsValue(text)) return;
-    CustomValue value = ReadCustomValue(text, field->date_picture, field->number_picture);
+    CustomValue value = ReadCustomValue(text, field->date_picture, field->number_picture, order);
     if (known == elements.end()) {
       elements.push_back({std::string(field->name), std::move(value.text), value.type});
       switched.push_back(field->switched);

@@ -1,11 +1,15 @@
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/custom_property_values.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
+#include <string>
+#include <utility>
 
 #include "bedrock/strings/ascii.h"
 #include "bedrock/text/format.h"
@@ -197,10 +201,37 @@ bool IsPlainNumber(std::string_view text) {
   return digits.find('.') == std::string_view::npos || !digits.ends_with('0');
 }
 
+// The short dates of each order, and those that begin with the year, which every order reads.
+constexpr std::string_view kMonthFirstDates[] = {"M/d/yyyy", "M.d.yyyy", "M-d-yyyy"};
+constexpr std::string_view kDayFirstDates[] = {"d/M/yyyy", "d.M.yyyy", "d-M-yyyy"};
+constexpr std::string_view kYearFirstDates[] = {"yyyy/M/d", "yyyy.M.d", "yyyy-M-d"};
+
+// The date that `text` shows as a short date of `order`, or year first.
+std::optional<std::string> ReadShortDate(std::string_view text, DateOrder order) {
+  for (const auto& pictures :
+       {std::span(order == DateOrder::kMonthFirst ? kMonthFirstDates : kDayFirstDates),
+        std::span(kYearFirstDates)}) {
+    for (const std::string_view picture : pictures) {
+      if (const std::optional<DateTime> date = ReadByDatePicture(text, picture))
+        return FileTime(*date);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
+DateOrder DateOrderOf(std::string_view language) {
+  constexpr std::string_view kMonthFirst[] = {"en-US", "es-US", "en-PH", "fil-PH", "fil"};
+  language = TrimAsciiWhitespace(language);
+  if (language.empty()) return DateOrder::kMonthFirst;
+  const bool month_first = std::ranges::any_of(
+      kMonthFirst, [language](std::string_view tag) { return EqualsIgnoreCase(language, tag); });
+  return month_first ? DateOrder::kMonthFirst : DateOrder::kDayFirst;
+}
+
 CustomValue ReadCustomValue(std::string_view result, std::string_view date_picture,
-                            std::string_view number_picture) {
+                            std::string_view number_picture, DateOrder order) {
   const std::string_view text = TrimAsciiWhitespace(result);
   const CustomValue as_text{kText, std::string(result)};
   if (!date_picture.empty()) {
@@ -214,8 +245,8 @@ CustomValue ReadCustomValue(std::string_view result, std::string_view date_pictu
   }
   if (text == "Y" || text == "N") return {"vt:bool", text == "Y" ? "true" : "false"};
   if (IsPlainNumber(text)) return Number(text);
-  if (const std::optional<DateTime> date = ReadByDatePicture(text, "M/d/yyyy")) {
-    if (std::optional<std::string> time = FileTime(*date)) return {"vt:filetime", *time};
+  if (std::optional<std::string> time = ReadShortDate(text, order)) {
+    return {"vt:filetime", std::move(*time)};
   }
   return as_text;
 }

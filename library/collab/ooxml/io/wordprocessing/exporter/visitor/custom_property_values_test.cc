@@ -44,8 +44,34 @@ TEST(CustomPropertyValues, ResultsReadAsTheTypeTheyShow) {
       {"n/a", "", "0.00", {"vt:lpwstr", "n/a"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadCustomValue(c.result, c.date_picture, c.number_picture), c.value)
+    EXPECT_EQ(ReadCustomValue(c.result, c.date_picture, c.number_picture, DateOrder::kMonthFirst),
+              c.value)
         << c.result << " by " << c.date_picture << c.number_picture;
+  }
+}
+
+TEST(CustomPropertyValues, ADateWithoutAPictureReadsInTheOrderOfItsLanguage) {
+  EXPECT_EQ(DateOrderOf("en-US"), DateOrder::kMonthFirst);
+  EXPECT_EQ(DateOrderOf(""), DateOrder::kMonthFirst);
+  EXPECT_EQ(DateOrderOf("en-GB"), DateOrder::kDayFirst);
+  EXPECT_EQ(DateOrderOf("de-DE"), DateOrder::kDayFirst);
+  const struct {
+    std::string_view result;
+    DateOrder order;
+    CustomValue value;
+  } cases[] = {
+      {"3/4/2026", DateOrder::kDayFirst, {"vt:filetime", "2026-04-03T00:00:00Z"}},
+      {"04.03.2026", DateOrder::kDayFirst, {"vt:filetime", "2026-03-04T00:00:00Z"}},
+      {"30-1-2026", DateOrder::kDayFirst, {"vt:filetime", "2026-01-30T00:00:00Z"}},
+      {"30/1/2026", DateOrder::kMonthFirst, {"vt:lpwstr", "30/1/2026"}},
+      // A year of four digits comes first in either order.
+      {"2026/3/4", DateOrder::kDayFirst, {"vt:filetime", "2026-03-04T00:00:00Z"}},
+      {"2026-03-04", DateOrder::kMonthFirst, {"vt:filetime", "2026-03-04T00:00:00Z"}},
+      // Parts apart by two kinds of mark are no date.
+      {"3/4.2026", DateOrder::kDayFirst, {"vt:lpwstr", "3/4.2026"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadCustomValue(c.result, "", "", c.order), c.value) << c.result;
   }
 }
 
