@@ -144,6 +144,11 @@ CASES = [
     (WORD, EXPORT, "gone.pb", None, "o.docx", {}, 1007, "src", "does not exist"),
     (WORD, EXPORT, "model.pb", ..., "o.docx", {"wm_path": "/no/mark.json"}, 1005, None,
      "/no/mark.json cannot be used: it does not exist"),
+    # w2w reads the option files of an export as an export does.
+    (WORD, W2W, "letter.docx", ..., "o.docx", {"wm_path": "/no/mark.json"}, 1005, None,
+     "/no/mark.json cannot be used: it does not exist"),
+    (WORD, W2W, "letter.docx", ..., "o.docx", {"uid_path": "FOLDER/odd.json"}, 1001, None,
+     "FOLDER/odd.json cannot be used"),
     (WORD, IMPORT, "page.html", PAGE, "m.json", {"tmp_path": "/proc/no"}, 1070, None,
      "the folder /proc/no cannot be made"),
     (SHEET, EXPORT, "words.pb", NOT_A_PACKAGE, "o.xlsx", {}, 1003, "src", "neither JSON nor"),
