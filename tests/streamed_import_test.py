@@ -23,6 +23,7 @@ import pptx
 import program
 import sheet_drawings_test
 import sheet_generated_test
+import sheet_round_trip_test
 from pictured import KINDS
 from program import B2J, BYTES, EXPORT, IMPORT, JSON, W2W
 
@@ -329,14 +330,36 @@ class StreamedImportTest(unittest.TestCase):
         maps.write_text('{"commentMaps": {"000001A1": 42}}')
         csv = self.folder / "open.csv"
         csv.write_text('a,b\n1,"never closed\n2,3\n')
-        cases = [(noted, {"comment_path": maps}, "the comment groups keep their ids"),
-                 (csv, {}, "the quote that opens a field on line 2 is never closed")]
-        for source, flags, warning in cases:
+        errors = self.folder / "errors.xlsx"
+        sheet_round_trip_test.write_package(
+            errors, '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>',
+            '<c r="A1" t="e"><v>#CALC!</v></c>')
+        # A deck whose package relates a custom XML part, which the import leaves out.
+        plain = pptx.write(self.folder / "plain.pptx", [[pptx.text_box([["kept"]])]] * 2,
+                           parts=[("customXml/item1.xml", b"<root/>", "application/xml")])
+        deck = self.folder / "deck.pptx"
+        with zipfile.ZipFile(plain) as original, zipfile.ZipFile(deck, "w") as out:
+            for name in original.namelist():
+                data = original.read(name)
+                if name == "_rels/.rels":
+                    data = data.replace(b"</Relationships>", pptx.relationship(
+                        "rIdX1", "customXml", "customXml/item1.xml").encode() + b"</Relationships>")
+                out.writestr(name, data)
+        cases = [(SHEET, noted, {"comment_path": maps}, "the comment groups keep their ids"),
+                 (SHEET, csv, {}, "the quote that opens a field on line 2 is never closed"),
+                 (SHEET, errors, {}, "are read as #ERROR! and written back as #VALUE!, the first "
+                                     "at A1"),
+                 (SLIDE, deck, {}, "custom XML part /customXml/item1.xml is left out")]
+        for doc_type, source, flags, warning in cases:
             with self.subTest(source=source.name):
-                *_, last = self.stream(SHEET, source, **flags)
-                self.assertEqual((last["retCode"], json.loads(last["info"])), (0, {"isEnd": True}))
+                *before, last = self.stream(doc_type, source, **flags)
+                self.assertEqual(last["retCode"], 0, last)
+                if doc_type == SHEET:
+                    self.assertEqual(json.loads(last["info"]), {"isEnd": True})
+                # The warnings come once the job is done, in the last frame alone.
                 self.assertIn(warning, last["retMsg"])
                 self.assertRegex(last["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd\n$")
+                self.assertEqual([frame["retMsg"] for frame in before], [""] * len(before))
 
     def test_a_presentation_streams_by_chunks_of_slides(self):
         slides = [[pptx.text_box([[f"slide {n}"]])] for n in range(7)]

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bedrock/error/error.h"
+#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/command/command.h"
 #include "converter/base/context.h"
@@ -91,6 +92,16 @@ class SyncImportEventHandler : public ImportEventHandler {
  protected:
   static OutType OutTypeOf(const DocContext& context) {
     return static_cast<OutType>(context.opts->out_type);
+  }
+
+  // The message of the frame that ends a stream well, as a whole import's answer carries it: the
+  // job's log, its warnings among them, ending with the timing line.
+  std::string LastMessage() {
+    if (timer != nullptr) {
+      LogPrint(LogLevel::kWarning, "", "@TimePointBegin{}|{}@TimePointEnd",
+               ctx->opts->time_point_begin, timer->Elapsed());
+    }
+    return SuccessMessage(log_text());
   }
 
   uint64_t chunk_index_ = 0;  // Chunks sent so far.

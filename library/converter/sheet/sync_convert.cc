@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/api/sheet/pb/model.pb.h"
 #include "collab/core/base/crypt/encoding.h"
@@ -112,19 +111,13 @@ void SheetSyncImportEventHandler::ResponseOK(const std::string& payload, const s
 }
 
 void SheetSyncImportEventHandler::ResponseLastChunk(const std::string& payload, OutType out_type) {
-  const std::string timing = timer == nullptr
-                                 ? std::string()
-                                 : Format("@TimePointBegin{}|{}@TimePointEnd",
-                                          ctx->opts->time_point_begin, timer->Elapsed());
-  LogPrint(LogLevel::kWarning, "", timing);
+  const std::string message = LastMessage();
   // The frame that says the workbook is whole answers the job: a stop after it changes nothing.
   ClaimAnswer();
   pb::Info info;
   info.mutable_is_end()->set_value(true);
   ErrorOr<std::string> info_text = PbToJson(info, true, false);
-  // The job's log, its warnings among them, ends as a whole import's answer does, in its message.
-  ResponseOK(payload, SuccessMessage(log_text()), chunk_index_,
-             info_text.ok() ? *info_text : std::string(), out_type);
+  ResponseOK(payload, message, chunk_index_, info_text.ok() ? *info_text : std::string(), out_type);
   // The reader has the whole workbook, with the copies that it names: they stay whatever comes.
   SetAnswered(true);
 }

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/slide/presentation/presentation.h"
 #include "converter/base/response.h"
@@ -138,15 +137,8 @@ void SlideSyncImportEventHandler::SendChunk(uint64_t completed) {
     for (const std::string& id : ids) resource_filter().Remember(id);
     files.push_back(file.val);
   }
-  std::string message;
-  if (completed >= chunk_total_) {
-    const std::string timing = timer == nullptr
-                                   ? std::string()
-                                   : Format("@TimePointBegin{}|{}@TimePointEnd",
-                                            ctx->opts->time_point_begin, timer->Elapsed());
-    LogPrint(LogLevel::kWarning, "", timing);
-  }
-  ResponseOK(files, message, start, chunk_total_, out_type);
+  ResponseOK(files, completed >= chunk_total_ ? LastMessage() : std::string(), start, chunk_total_,
+             out_type);
   chunk_index_ = start == 0 ? 1 : start + chunk_size();
 }
 
@@ -194,7 +186,7 @@ void SlideSyncImportEventHandler::ChunkEmptyResponse(const std::shared_ptr<DocCo
                  out_type, pb::kSlide);
     return;
   }
-  ResponseOK({file.val}, timing, 0, 0, out_type);
+  ResponseOK({file.val}, LastMessage(), 0, 0, out_type);
 }
 
 }  // namespace brevane::docs::converter::slide
