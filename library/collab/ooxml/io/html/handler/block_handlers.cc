@@ -1,7 +1,6 @@
 #include "collab/ooxml/io/html/handler/block_handlers.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "collab/core/base/css/css_value.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
 #include "collab/ooxml/io/html/document/css_paragraph_properties.h"
+#include "collab/ooxml/io/html/document/heading_defaults.h"
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
 #include "collab/ooxml/io/html/document/mso_list_info.h"
@@ -45,22 +45,6 @@ model::CTPPr AsParagraphProperties(model::CTPPrGeneral general) {
   properties.ParseFromString(general.SerializeAsString());
   return properties;
 }
-
-struct HeadingDefaults {
-  int32_t outline_level;
-  std::optional<double> kern;
-  // The size of its letters, complex scripts' alike.
-  std::optional<double> size;
-};
-
-constexpr std::array<HeadingDefaults, 6> kHeadingDefaults = {{
-    {0, 440, 440},
-    {1, std::nullopt, 320},
-    {2, std::nullopt, 320},
-    {3, std::nullopt, 280},
-    {4, std::nullopt, 280},
-    {5, std::nullopt, 240},
-}};
 
 // The indent that the quotations around `node` give its paragraphs: 240 twips for each, up to as
 // many as a list has levels, as the Markdown road counts them. Those around a table leave the
@@ -117,11 +101,6 @@ void SetDefaultStyle(model::CTStyleWml& style, int level, const HtmlNodePtr& nod
 }
 
 }  // namespace
-
-int HeadingLevel(std::string_view tag) {
-  if (tag.size() != 2 || tag[0] != 'h' || tag[1] < '1' || tag[1] > '6') return 0;
-  return tag[1] - '0';
-}
 
 void PHandler::NumberByMsoList(const std::shared_ptr<HtmlNodeDocContext>& context,
                                const HtmlNodePtr& node) {

@@ -92,7 +92,4 @@ class BodyHandler : public HtmlNodeDocHandler {
   model::CTSectPr sect_pr_;
 };
 
-// The heading level of "h1" to "h6", else 0.
-int HeadingLevel(std::string_view tag);
-
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -2,11 +2,11 @@
 
 #include <google/protobuf/wrappers.pb.h>
 
-#include <algorithm>
 #include <optional>
 
 #include "bedrock/lexconv/number.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/ooxml/io/html/document/heading_defaults.h"
 #include "collab/ooxml/io/html/document/mso_list_info.h"
 #include "collab/ooxml/io/html/tags/css_setter.h"
 
@@ -17,19 +17,6 @@ using core::PlaceHolder;
 
 // The quote indent, in twips.
 constexpr int32_t kInd = 240;
-
-struct HeadingLevel {
-  std::string_view tag;
-  int32_t outline;
-  std::optional<double> kern;
-  // The size of its letters, complex scripts' alike.
-  std::optional<double> size;
-};
-
-constexpr HeadingLevel kHeadingLevels[] = {
-    {"h1", 0, 440, 440},          {"h2", 1, std::nullopt, 320}, {"h3", 2, std::nullopt, 320},
-    {"h4", 3, std::nullopt, 280}, {"h5", 4, std::nullopt, 280}, {"h6", 5, std::nullopt, 240},
-};
 
 const std::string* Find(const core::css::CssAttr& css, const std::string& name) {
   const auto found = css.attrs.find(name);
@@ -75,23 +62,24 @@ void SetListStyle(const std::string& mso_list, const ContextPtr& context, model:
 }
 
 ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
-  const auto level = std::ranges::find(kHeadingLevels, tag_, &HeadingLevel::tag);
-  if (level == std::end(kHeadingLevels)) return {};
+  const int number = HeadingLevel(tag_);
+  if (number == 0) return {};
+  const HeadingDefaults& level = kHeadingDefaults[number - 1];
   style_ = context->style_manager->CreateStyle(tag_, model::STStyleType_paragraph);
   model::CTPPrGeneral& ppr = *style_->mutable_p_pr();
   ppr.mutable_keep_next()->mutable_val()->set_value(true);
   ppr.mutable_keep_lines()->mutable_val()->set_value(true);
-  ppr.mutable_outline_lvl()->mutable_val()->set_value(level->outline);
+  ppr.mutable_outline_lvl()->mutable_val()->set_value(level.outline_level);
   event->css.Emplace("bold", "");
   model::CTRPrWml& rpr = *style_->mutable_r_pr();
-  if (level->size) {
-    rpr.mutable_sz()->mutable_val()->set_value(*level->size);
-    rpr.mutable_sz_cs()->mutable_val()->set_value(*level->size);
-    event->css.Emplace("header-sz", Decimal(*level->size));
+  if (level.size) {
+    rpr.mutable_sz()->mutable_val()->set_value(*level.size);
+    rpr.mutable_sz_cs()->mutable_val()->set_value(*level.size);
+    event->css.Emplace("header-sz", Decimal(*level.size));
   }
-  if (level->kern) {
-    rpr.mutable_kern()->mutable_val()->set_value(*level->kern);
-    event->css.Emplace("header-kern", Decimal(*level->kern));
+  if (level.kern) {
+    rpr.mutable_kern()->mutable_val()->set_value(*level.kern);
+    event->css.Emplace("header-kern", Decimal(*level.kern));
   }
   if (const std::string* list = Find(event->attributes, "mso-list")) {
     SetListStyle(*list, context, p_pr_);
