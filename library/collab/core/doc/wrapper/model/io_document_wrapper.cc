@@ -297,9 +297,10 @@ void IoDocumentWrapper::Notify(std::shared_ptr<ImportEvent> event) {
       if (document) {
         doc::CloseFinalParagraph(*document);
         if (const size_t moved = doc::JoinCommentReplies(*document)) {
-          kLog.W("{} replies to comments marked text of their own, which is no longer marked: a "
-                 "reply takes the range of the comment it answers",
-                 moved);
+          kLog.W(
+              "{} replies to comments marked text of their own, which is no longer marked: a "
+              "reply takes the range of the comment it answers",
+              moved);
         }
         if (const size_t dropped = doc::DropDanglingCommentReferences(*document).size()) {
           kLog.W("{} comment references name no comment of the document and are left out", dropped);

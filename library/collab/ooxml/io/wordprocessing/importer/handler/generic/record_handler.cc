@@ -266,8 +266,8 @@ bool StoreRule(Message& message, const RecordSpec::FieldPath& path, const Attrib
                std::string_view text, const PartContextPtr& context) {
   const bool as_text =
       rule.conversion == Conversion::kLongHex || rule.conversion == Conversion::kCnfBits ||
-      rule.conversion == Conversion::kStyleId ||
-      rule.conversion == Conversion::kPartId || rule.conversion == Conversion::kHexColor;
+      rule.conversion == Conversion::kStyleId || rule.conversion == Conversion::kPartId ||
+      rule.conversion == Conversion::kHexColor;
   const std::optional<std::string> stored = RuleText(rule.conversion, text, context);
   if (!stored) return false;
   // A value that would not convert makes no message along the path.
