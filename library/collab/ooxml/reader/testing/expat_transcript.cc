@@ -1,5 +1,7 @@
 #include "collab/ooxml/reader/testing/expat_transcript.h"
 
+// Expat declares its protection against entity expansion only when told that it was built with it.
+#define XML_DTD
 #include <expat.h>
 
 #include <string>
@@ -7,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/text/format.h"
 #include "collab/ooxml/reader/event_stream.h"
@@ -24,6 +27,15 @@ struct Transcript {
   int depth = 0;
   bool complete = false;
   XML_Parser parser = nullptr;
+  // The stream's limits, held by the stream's own bookkeeping of scopes: beyond them the stream
+  // stops with XML_ERROR_ABORTED, so the transcript stops there too.
+  NamespaceScopes limits;
+
+  // Stopped, the parser answers XML_ERROR_ABORTED.
+  void Abort() {
+    XML_SetElementHandler(parser, nullptr, nullptr);
+    XML_StopParser(parser, /*resumable=*/XML_FALSE);
+  }
 
   void Flush() {
     if (!characters.empty()) events.append("#").append(characters).append("\n");
@@ -50,17 +62,21 @@ std::string BareExpat(std::string_view xml) {
       parser,
       [](void* data, const char* name, const char** attributes) {
         auto& t = *static_cast<Transcript*>(data);
+        if (t.limits.depth() == limits::kMaxXmlDepth) return t.Abort();
         t.Flush();
-        t.scopes.push_back(t.declarations.size());
+        const size_t outer = t.declarations.size();
         std::string line = std::string("<") + name;
         const int specified = XML_GetSpecifiedAttributeCount(t.parser);
         for (int i = 0; i < specified; i += 2) {
           if (const auto prefix = XmlnsAttrPrefix(attributes[i])) {
             t.declarations.emplace_back(*prefix, attributes[i + 1]);
+            t.limits.Declare(*prefix, attributes[i + 1]);
           } else {
             line.append(" ").append(attributes[i]).append("=").append(attributes[i + 1]);
           }
         }
+        if (t.limits.OpenElement() == nullptr) return t.Abort();
+        t.scopes.push_back(outer);
         t.events.append(line).append(" {").append(t.UriOf(name)).append("}\n");
         ++t.depth;
       },
@@ -70,11 +86,14 @@ std::string BareExpat(std::string_view xml) {
         t.events.append("/").append(name).append("\n");
         t.declarations.resize(t.scopes.back());
         t.scopes.pop_back();
+        t.limits.CloseElement();
         t.complete = --t.depth == 0;
       });
   XML_SetCharacterDataHandler(parser, [](void* data, const char* text, int size) {
     static_cast<Transcript*>(data)->characters.append(text, static_cast<size_t>(size));
   });
+  XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser,
+                                                           limits::kMaxXmlEntityAmplification);
   int code = 0;
   if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK &&
       XML_GetErrorCode(parser) != XML_ERROR_NO_ELEMENTS) {
