@@ -19,4 +19,12 @@ void SetAbortionHandler(const AbortionHandler& handler);
                                    const char* file, const char* base_file, int line,
                                    std::string_view message = {});
 
+// The same; what follows the message is taken and ignored, so a check may name values beside it.
+template <typename... Ignored>
+[[noreturn, gnu::cold]] void Abort(const char* check, const char* expression, const char* function,
+                                   const char* file, const char* base_file, int line,
+                                   std::string_view message, const Ignored&... /*ignored*/) {
+  Abort(check, expression, function, file, base_file, line, message);
+}
+
 }  // namespace brevane::docs::intrinsic

@@ -1,6 +1,7 @@
 // Checks of invariants, on in every build. A failed one ends the process, so never check something
 // that a file can cause: return an error instead. Each takes an optional message (anything that
-// converts to std::string_view), which is evaluated only on failure.
+// converts to std::string_view), which is evaluated only on failure; arguments after the message
+// are evaluated then too, and ignored.
 #pragma once
 
 #include "bedrock/intrinsic/abort.h"

@@ -23,6 +23,9 @@ TEST(CheckTest, ReportsWhatFailedAndWhere) {
   EXPECT_DEATH(CHECK_NOT_FALSE(1 > 2), "'1 > 2' is false");
   EXPECT_DEATH(CHECK_NOT_EMPTY(text), "'text' is empty");
   EXPECT_DEATH(CHECK_NOT_HERE(), "unreachable code flow");
+  // What follows the message is ignored.
+  EXPECT_DEATH(CHECK_NOT_FALSE(1 > 2, "m", 42, text), "\n. message: m \n");
+  EXPECT_DEATH(CHECK_NOT_HERE("here", pointer), "\n. message: here \n");
 }
 
 TEST(CheckTest, FillsInMissingItems) {
