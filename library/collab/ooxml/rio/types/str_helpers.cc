@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "bedrock/logging/log.h"
 #include "collab/ooxml/custompb/option.pb.h"
 #include "collab/ooxml/pb/package_files.h"
 
@@ -20,6 +21,9 @@ using google::protobuf::Message;
 using google::protobuf::Reflection;
 
 constexpr std::string_view kNotSet = "__invalid__";
+// The two directions of a table of literals.
+constexpr Logger kNumberToLiteralLog{"Enum2StringMap"};
+constexpr Logger kLiteralToNumberLog{"String2EnumMap"};
 constexpr std::string_view kDefaultLiteral = "PBDEFAULT";
 
 std::string LiteralOfValue(const EnumValueDescriptor& value) {
@@ -103,7 +107,12 @@ const EnumLiterals& EnumLiterals::Of(const EnumDescriptor& descriptor) {
 
 const EnumLiterals* EnumLiterals::Of(std::string_view enum_name) {
   const EnumDescriptor* descriptor = model::FindMirrorEnum(enum_name);
-  return descriptor ? &Of(*descriptor) : nullptr;
+  if (descriptor) return &Of(*descriptor);
+  // One table serves both directions, so a name of no enumeration lacks both. Nothing is kept of
+  // it: each look-up tries, and logs, again.
+  kNumberToLiteralLog.D("invalid type name {}", enum_name);
+  kLiteralToNumberLog.D("invalid type name {}", enum_name);
+  return nullptr;
 }
 
 const std::string* EnumLiterals::LiteralOf(int number) const {

@@ -67,7 +67,7 @@ class StrHelper {
 // after the first underscore. Built once per enum and kept for the process.
 class EnumLiterals {
  public:
-  // Null when package brevane.docs.model has no enum of this bare name.
+  // Null, logged at level D, when package brevane.docs.model has no enum of this bare name.
   static const EnumLiterals* Of(std::string_view enum_name);
   static const EnumLiterals& Of(const google::protobuf::EnumDescriptor& descriptor);
 

@@ -6,7 +6,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bedrock/logging/log.h"
 #include "collab/ooxml/pb/package_files.h"
 #include "collab/ooxml/rio/types/str_helpers.h"
 #include "collab/ooxml/rio/types/text_converters.h"
@@ -355,6 +357,30 @@ TEST(EnumLiteralsTest, ValueNamesAndLiteralsBothWays) {
   std::string value = "false";
   ASSERT_TRUE(AddEnumPrefixToValue("STTrueFalseBlank", value));
   EXPECT_EQ(value, "STTrueFalseBlank_false");
+}
+
+// A name of no enumeration finds nothing, and says so at every look-up in both directions.
+TEST(EnumLiteralsTest, AnUnknownNameIsLoggedAtEachLookUp) {
+  const LogLevel level = GetLogEnabledLevel();
+  SetLogEnabledLevel(LogLevel::kDebug);
+  std::vector<std::string> records;
+  SetLogHandler([&records](const Log& record) {
+    if (record.level == LogLevel::kDebug) records.push_back(record.tag + ": " + record.message);
+    return true;
+  });
+  EXPECT_EQ(EnumLiterals::Of("STNoSuchType"), nullptr);
+  std::string value = "t";
+  EXPECT_FALSE(AddEnumPrefixToValue("STNoSuchType", value));
+  EXPECT_EQ(value, "t");
+  SetLogHandler({});
+  SetLogEnabledLevel(level);
+  const std::vector<std::string> twice = {
+      "Enum2StringMap: invalid type name STNoSuchType",
+      "String2EnumMap: invalid type name STNoSuchType",
+      "Enum2StringMap: invalid type name STNoSuchType",
+      "String2EnumMap: invalid type name STNoSuchType",
+  };
+  EXPECT_EQ(records, twice);
 }
 
 }  // namespace brevane::docs::ooxml::rio
