@@ -165,6 +165,20 @@ bool SourceData::IsDate() const {
           format_type == Type::kFormatDateTime);
 }
 
+EffectiveValuePtr ConvertSourceDataToEffectiveCellValue(const SourceData& data) {
+  switch (data.kind) {
+    case SourceData::Kind::kText:
+      break;
+    case SourceData::Kind::kNumber:
+      return std::make_shared<const EffectiveCellValue>(data.number);
+    case SourceData::Kind::kBoolean:
+      return std::make_shared<const EffectiveCellValue>(data.boolean);
+    case SourceData::Kind::kError:
+      return std::make_shared<const EffectiveCellValue>(formula::GetSTErrorCode(data.text));
+  }
+  return std::make_shared<const EffectiveCellValue>(data.text);
+}
+
 std::string ItemKey(const SourceData& data) {
   switch (data.kind) {
     case SourceData::Kind::kText:

@@ -13,6 +13,7 @@
 
 #include "collab/core/sheet/formula/ast_node.h"
 #include "collab/core/sheet/grid/location.h"
+#include "collab/core/sheet/pivot/pivot_values.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::core::sheet {
@@ -20,7 +21,9 @@ namespace brevane::docs::core::sheet {
 class Workbook;
 class WorkbookRange;
 
-// One cell of a pivot source as its value and, when asked for, its number format.
+// One cell of a pivot source as its value and, when asked for, its number format. It is held by
+// value, not as the formula engine's calculated result: a walk reads every cell it visits, so
+// there is always a value, and a cell without content is the empty text.
 struct SourceData {
   enum class Kind : uint8_t { kText, kNumber, kBoolean, kError };
 
@@ -40,10 +43,17 @@ struct SourceData {
   bool IsEmpty() const { return kind == Kind::kText && text.empty(); }
 };
 
-// The identity key of the pivot item that `data` is, as pivot_values.h makes it for the pivot
-// engine's values, an error by its code.
+// The pivot engine's value of a source cell: a text, a number, a boolean, or an error by the code
+// of its display text. Never null, as a source cell always has a value; the format is not used.
+EffectiveValuePtr ConvertSourceDataToEffectiveCellValue(const SourceData& data);
+
+// The identity key of the pivot item that `data` is: the key of its value above, made without the
+// value, an error by its code.
 std::string ItemKey(const SourceData& data);
 
+// The walk takes the document's workbook, not the formula engine's view of it, and reads through
+// a view of its own whose value cache stays empty: it calculates nothing, and its callers hold the
+// workbook rather than a view.
 struct WalkSourceRangeOptions {
   // Of the source range; its first row is the header row.
   GridRange range;

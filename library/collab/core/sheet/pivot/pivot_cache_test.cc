@@ -234,7 +234,17 @@ TEST(PivotCache, KeysItemsByTheirExactValue) {
       {{.kind = SourceData::Kind::kError, .text = "#N/A"},
        EffectiveCellValue(formula::GetSTErrorCode(std::string("#N/A")))},
   };
-  for (const auto& [data, value] : same) EXPECT_EQ(ItemKey(data), value.key) << value.key;
+  for (const auto& [data, value] : same) {
+    EXPECT_EQ(ItemKey(data), value.key) << value.key;
+    const EffectiveValuePtr converted = ConvertSourceDataToEffectiveCellValue(data);
+    ASSERT_NE(converted, nullptr) << value.key;
+    EXPECT_EQ(converted->type, value.type) << value.key;
+    EXPECT_EQ(converted->key, value.key);
+    EXPECT_EQ(converted->string_value, value.string_value) << value.key;
+    EXPECT_EQ(converted->number_value, value.number_value) << value.key;
+    EXPECT_EQ(converted->bool_value, value.bool_value) << value.key;
+    EXPECT_EQ(converted->error_value, value.error_value) << value.key;
+  }
   EXPECT_EQ(ItemKey({}), "STR-");
   EXPECT_EQ(GridRangeToRelativeHex(GridRange("s", Rect({1, 1}, {1, 1}))), "B2:B2");
 }
