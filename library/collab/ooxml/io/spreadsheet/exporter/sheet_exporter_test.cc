@@ -292,6 +292,42 @@ TEST_F(SpreadSheetExporterTest, TablesGoOutWithTheirPartsAndFilters) {
       "a0 True A1:B6\n");
 }
 
+// A custom view's filter is the filter range that its id names, as its sheet writes it: a view
+// whose id names a range of another kind has no filter and gets no name for one.
+TEST_F(SpreadSheetExporterTest, ACustomViewNamesOnlyAFilterRangeAsItsFilter) {
+  core::sheet::Worksheet& sheet = AddSheet("s1", u"Data");
+  for (int row = 0; row < 3; ++row) SetString(sheet, row, 0, "a" + std::to_string(row));
+  core::sheet::WorkbookRangeManager& ranges = workbook_->mutable_workbook_range_manager();
+  ranges.Set(std::make_shared<core::sheet::FilterRange>(
+      "f1", core::sheet::GridRange("s1", {{0, 0}, {2, 0}}), model::CTAutoFilter()));
+  ranges.Set(std::make_shared<core::sheet::WorkbookRange>(
+      "p1", core::sheet::GridRange("s1", {{0, 0}, {2, 0}}), model::STWorkbookRangeType_pivot));
+  const struct {
+    const char* guid;
+    const char* name;
+    const char* range;
+  } views[] = {
+      {"{11111111-1111-1111-1111-111111111111}", "Filtered", "f1"},
+      {"{22222222-2222-2222-2222-222222222222}", "Pivoted", "p1"},
+  };
+  for (const auto& view : views) {
+    model::CTCustomSheetView data;
+    data.mutable_guid()->set_value(view.guid);
+    data.mutable_name()->set_value(view.name);
+    data.mutable_filter_id()->set_value(view.range);
+    sheet.mutable_custom_sheet_view_manager().Add(view.guid, core::sheet::CustomSheetView(data));
+  }
+  ASSERT_TRUE(Export().ok());
+  EXPECT_EQ(Read("import re, zipfile\n"
+                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                 "x = z.read(\"xl/workbook.xml\").decode()\n"
+                 "print(re.findall(\"name=.(Z_[^ ]*FilterData)\", x))\n"
+                 "x = z.read(\"xl/worksheets/sheet1.xml\").decode()\n"
+                 "print([v.endswith(\"<autoFilter\") for v in\n"
+                 "       re.findall(\"<customSheetView [^>]*>(?:<autoFilter)?\", x)])"),
+            "['Z_11111111_1111_1111_1111_111111111111_.wvu.FilterData']\n[True, False]\n");
+}
+
 // Two tables on one cache whose source gained a column: the cache is rebuilt from the cells,
 // keeps its calculated field after the source fields, and both tables are fitted to it, their
 // data field on the calculated field following it.

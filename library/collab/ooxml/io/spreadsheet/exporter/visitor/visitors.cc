@@ -57,12 +57,16 @@ std::vector<CustomViewSource> CustomViews(const core::sheet::Workbook& workbook,
                                           const core::sheet::Worksheet& worksheet) {
   std::vector<CustomViewSource> views;
   for (const auto& view : worksheet.custom_sheet_view_manager().views()) {
+    if (view == nullptr) continue;
     CustomViewSource& source = views.emplace_back();
     source.record = &view->view_data;
     source.names_filter = view->view_data.has_filter_id();
+    // The filter that the sheet's part writes for the view, so a name is given only to that.
     if (source.names_filter) {
-      const auto range = workbook.workbook_range_manager().Get(view->view_data.filter_id().value());
-      if (range != nullptr) source.filter = RectOf(range->range().rect);
+      if (const core::sheet::FilterRange* filter = FindFilterRange(
+              workbook.workbook_range_manager(), view->view_data.filter_id().value())) {
+        source.filter = RectOf(filter->range().rect);
+      }
     }
     source.hidden_columns = HiddenRuns(view->dimension.cols());
     source.hidden_rows = HiddenRuns(view->dimension.rows());
