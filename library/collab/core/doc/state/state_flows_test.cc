@@ -355,9 +355,21 @@ TEST_F(DocStateFlows, UndoAndRedoSayWhichCommandTheySave) {
   EXPECT_EQ(document_->SubText(0, 7), u"abcdefg");
 }
 
+// The bytes of one framed dump: the texts of its lines between the frame, decoded.
+std::string DumpedBytes(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    EXPECT_LE(line.size(), kDumpChunkSize + 20);
+    const size_t from = line.find(": ") + 2;
+    text += line.substr(from, line.size() - from - 4);
+  }
+  return crypt::Base64Decode(text);
+}
+
 // The execute manager's debug print dumps its commands as bytes, as the collaboration manager
 // does: its own lines are the two headings alone, and each dump is framed. Here no command came
-// from opening, so only the two executed ones are dumped.
+// from opening, so only the two executed ones are dumped, in the order of their revisions.
 TEST_F(DocStateFlows, PrintsItsCommandsAsByteDumps) {
   SetLogEnabledLevel(LogLevel::kVerbose);
   std::vector<std::string> managed;
@@ -376,6 +388,18 @@ TEST_F(DocStateFlows, PrintsItsCommandsAsByteDumps) {
   EXPECT_EQ(dumped[0], "PrintCommand start.");
   EXPECT_TRUE(dumped[1].starts_with("cmd 0: ")) << dumped[1];
   EXPECT_EQ(dumped[2], "PrintCommand end.");
+  CommandList executed;
+  for (const auto& [revision, command] : state_.execute_manager().executed_commands()) {
+    executed.push_back(std::const_pointer_cast<Command>(command));
+  }
+  ASSERT_EQ(executed.size(), 2u);
+  const std::string bytes = DumpedBytes(dumped);
+  const auto decoded = doc::DocSerializer().BytesToCommandsWithMeta(
+      {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  ASSERT_TRUE(decoded.ok());
+  ASSERT_EQ(decoded->size(), 2u);
+  EXPECT_EQ(*doc::DocSerializer().CommandsWithMetaToBytes(*decoded),
+            *doc::DocSerializer().CommandsWithMetaToBytes(executed));
 }
 
 TEST(CommandDumps, DecodeBackToTheSerialisedCommands) {
@@ -400,14 +424,7 @@ TEST(CommandDumps, DecodeBackToTheSerialisedCommands) {
   PrintCommandsInByte(commands);
   SetLogHandler(nullptr);
   ASSERT_GT(lines.size(), 3u);
-  std::string text;
-  for (size_t i = 1; i + 1 < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    ASSERT_LE(line.size(), kDumpChunkSize + 20);
-    const size_t from = line.find(": ") + 2;
-    text += line.substr(from, line.size() - from - 4);
-  }
-  const std::string bytes = crypt::Base64Decode(text);
+  const std::string bytes = DumpedBytes(lines);
   auto decoded = doc::DocSerializer().BytesToCommandsWithMeta(
       {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
   ASSERT_TRUE(decoded.ok());

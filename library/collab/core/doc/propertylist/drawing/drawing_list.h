@@ -34,8 +34,9 @@ class Drawing final : public IndexedList<model::CTDrawingWml> {
 
   ModifyResult Modify(int64_t key, const model::CTDrawingWml& drawing, ModifyDrawingMode mode);
 
-  // The first reference to `id` in document order, through all groups and canvases. A chart is of
-  // either generation. An absent id reads as empty.
+  // The first reference to `id` in document order, through all groups and canvases as
+  // ListPartReferences walks them, for the reason it gives. A chart is of either generation. An
+  // absent id reads as empty.
   GraphicDataMatch FindGraphicDataWithChartById(std::string_view id) const;
   GraphicDataMatch FindGraphicDataWithDiagramById(std::string_view id, DiagramType type) const;
 

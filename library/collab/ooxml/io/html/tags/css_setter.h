@@ -88,8 +88,9 @@ bool SetParaAlign(const core::css::CssAttr& css, model::CTStyleWml& style);
 // nothing.
 bool SetParaSpacingLine(const core::css::CssAttr& css, model::CTStyleWml& style);
 
-// Fills a border from a shorthand such as "1px solid red", as the file road reads it, except that
-// a bare number is twips.
+// Fills a border from a shorthand such as "1px solid red" as the tag handlers read it, not as
+// pages do: "solid" and a border without a style are thick lines, a bare number is twips, and
+// "thin", "medium" and "thick" are no widths, so such a border is 1 point wide.
 void SetBorder(const std::string& value, model::CTBorderWml* border);
 // The bottom border of the paragraph.
 void SetParaBottomBolder(const std::string& value, model::CTStyleWml& style);
