@@ -4,11 +4,14 @@
 #define XML_DTD
 #include <expat.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/text/format.h"
@@ -30,6 +33,7 @@ struct Transcript {
   // The stream's limits, held by the stream's own bookkeeping of scopes: beyond them the stream
   // stops with XML_ERROR_ABORTED, so the transcript stops there too.
   NamespaceScopes limits;
+  std::optional<charset::LeadByteDecoder> decoder;
 
   // Stopped, the parser answers XML_ERROR_ABORTED.
   void Abort() {
@@ -94,6 +98,22 @@ std::string BareExpat(std::string_view xml) {
   });
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser,
                                                            limits::kMaxXmlEntityAmplification);
+  // The encodings that the stream reads beside Expat's own, by the same decoder.
+  XML_SetUnknownEncodingHandler(
+      parser,
+      [](void* data, const char* name, XML_Encoding* encoding) -> int {
+        auto& decoder = static_cast<Transcript*>(data)->decoder;
+        *encoding = {};
+        decoder = charset::LeadByteDecoder::Open(name);
+        if (!decoder) return XML_STATUS_ERROR;
+        std::ranges::copy(decoder->lead_bytes(), encoding->map);
+        encoding->data = &*decoder;
+        encoding->convert = [](void* self, const char* bytes) {
+          return static_cast<const charset::LeadByteDecoder*>(self)->Decode(bytes);
+        };
+        return XML_STATUS_OK;
+      },
+      &transcript);
   int code = 0;
   if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK &&
       XML_GetErrorCode(parser) != XML_ERROR_NO_ELEMENTS) {

@@ -10,7 +10,8 @@ namespace brevane::docs::ooxml::importer::testing {
 // the characters between two tags as "#text", each end as "/name"; then the error code and whether
 // the root ended. The error of an input that ends inside the root is none, as the stream's is.
 // Bare Expat is held to the stream's limits of depth, namespaces and entities: past them it stops
-// with XML_ERROR_ABORTED, as the stream does.
+// with XML_ERROR_ABORTED, as the stream does. It reads the encodings that the stream reads beside
+// Expat's own.
 std::string BareExpat(std::string_view xml);
 // The same of the events that the event stream gives for `xml`.
 std::string ThroughTheStream(std::string_view xml);
