@@ -158,6 +158,8 @@ OLE_FRAME = (
     "<a:avLst/></a:prstGeom></p:spPr></p:pic></p:oleObj></mc:Fallback></mc:AlternateContent>"
     "</a:graphicData></a:graphic></p:graphicFrame>"
 )
+
+
 def legacy_ole_frame(shape_id, spid, x, picture=""):
     """An embedded chart as Office 2007 writes it: no alternative content, and no picture in the
     object, which names the shape of the slide's legacy VML drawing that holds its picture; or,
@@ -177,7 +179,8 @@ def legacy_ole_frame(shape_id, spid, x, picture=""):
 # the second inside a group.
 LEGACY_DRAWING = (
     '<xml xmlns:v="urn:schemas-microsoft-com:vml" '
-    'xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:p="urn:schemas-microsoft-com:office:powerpoint"><o:shapelayout v:ext="edit">'
+    'xmlns:o="urn:schemas-microsoft-com:office:office" '
+    'xmlns:p="urn:schemas-microsoft-com:office:powerpoint"><o:shapelayout v:ext="edit">'
     '<o:idmap v:ext="edit" data="1"/></o:shapelayout><v:group id="_x0000_s1030">'
     '<v:shape id="_x0000_s1028" type="#_x0000_t75" style="position:absolute"><v:imagedata '
     'o:relid="rIdI2" o:title=""/></v:shape></v:group><v:shape id="_x0000_s1026" '
@@ -495,10 +498,11 @@ class SlideFidelityTest(unittest.TestCase):
             slide = pptx.Slide(
                 [legacy_ole_frame(4, "_x0000_s1026", 1000000),
                  legacy_ole_frame(5, "_x0000_s1028", 5000000),
-                 legacy_ole_frame(6, "", 200000, own)],
-                relationships=[("rIdO4", "oleObject", "../embeddings/oleObject1.bin"),
-                               ("rIdO5", "oleObject", "../embeddings/oleObject1.bin"),
-                               ("rIdO6", "oleObject", "../embeddings/oleObject1.bin"),
+                 legacy_ole_frame(6, "", 200000, own),
+                 # No picture anywhere, as LibreOffice writes an object it has no picture of.
+                 legacy_ole_frame(7, "", 8000000)],
+                relationships=[*[(f"rIdO{n}", "oleObject", "../embeddings/oleObject1.bin")
+                                 for n in (4, 5, 6, 7)],
                                ("rIdV1", "vmlDrawing", "../drawings/vmlDrawing1.vml")])
             parts = [OLE_PART, ("ppt/drawings/vmlDrawing1.vml", drawing, vml),
                      ("ppt/drawings/_rels/vmlDrawing1.vml.rels",
@@ -508,16 +512,23 @@ class SlideFidelityTest(unittest.TestCase):
                      *[(name, data, "image/png") for name, data in pictures.items()]]
             source = pptx.write(self.folder / f"{case}.pptx", [slide], parts=parts,
                                 media=[("own.png", PNG + b" own")])
-            # A drawing that cannot be read costs its pictures, not the deck.
-            expected = {"200000": PNG + b" own"}
+            # A drawing that cannot be read costs its pictures, not the deck; an object without
+            # a picture keeps its frame's place as an empty shape.
+            expected, empty = {"200000": PNG + b" own"}, {"8000000"}
             if case == "well formed":
                 expected.update({"1000000": pictures["ppt/media/chart1.png"],
                                  "5000000": pictures["ppt/media/chart2.png"]})
+            else:
+                empty |= {"1000000", "5000000"}
             for road, output in pptx.round_trips(source, self.folder).items():
                 with self.subTest(case=case, road=road):
                     links = pptx.related(output, "ppt/slides/slide1.xml")
                     found = {}
-                    for picture in pptx.part(output, "ppt/slides/slide1.xml").iter(f"{P}pic"):
+                    root = pptx.part(output, "ppt/slides/slide1.xml")
+                    places = [shape.find(f"{P}spPr/{A}xfrm/{A}off")
+                              for shape in root.iter(f"{P}sp")]
+                    self.assertEqual({getattr(off, "attrib", {}).get("x") for off in places}, empty)
+                    for picture in root.iter(f"{P}pic"):
                         x = picture.find(f"{P}spPr/{A}xfrm/{A}off").get("x")
                         embed = picture.find(f"{P}blipFill/{A}blip").get(f"{R}embed")
                         target = posixpath.normpath(posixpath.join("ppt/slides", links[embed][1]))

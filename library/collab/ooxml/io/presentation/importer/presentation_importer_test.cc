@@ -414,7 +414,8 @@ TEST_F(PresentationImportTest, ReadsPicturesAndObjectsWithoutFallbackAsEmptyShap
       "</p:blipFill><p:spPr><a:xfrm><a:off x=\"1\" y=\"1\"/><a:ext cx=\"2\" cy=\"2\"/></a:xfrm>"
       "</p:spPr></p:pic>"
       "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"4\" name=\"O\"/><p:cNvGraphicFramePr/>"
-      "<p:nvPr/></p:nvGraphicFramePr><p:xfrm/><a:graphic><a:graphicData uri=\"x\"><p:oleObj "
+      "<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x=\"7\" y=\"8\"/><a:ext cx=\"9\" "
+      "cy=\"9\"/></p:xfrm><a:graphic><a:graphicData uri=\"x\"><p:oleObj "
       "progId=\"Excel.Sheet.12\"/></a:graphicData></a:graphic></p:graphicFrame>"
       "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"5\" name=\"X\"/><p:cNvGraphicFramePr/>"
       "<p:nvPr/></p:nvGraphicFramePr><p:xfrm/><a:graphic><a:graphicData uri=\"y\"/></a:graphic>"
@@ -434,12 +435,17 @@ TEST_F(PresentationImportTest, ReadsPicturesAndObjectsWithoutFallbackAsEmptyShap
   EXPECT_TRUE(delta.nv_pr().picture().has_prefer_relative_resize());
   EXPECT_EQ(All<core::slide::TransformShapeMutation>(recorder)[0]->shape_id(),
             shapes[0]->shape_id());
-  // The object without a fallback is one add-shape mutation and nothing else.
+  // The object without a fallback is an empty shape in its frame's place and nothing else.
   const auto& slide = recorder->commands.back()->mutations();
   size_t at = 0;
   while (at < slide.size() && slide[at].get() != shapes[1]) ++at;
-  ASSERT_LT(at + 1, slide.size());
-  EXPECT_EQ(slide[at + 1].get(), shapes[2]);
+  ASSERT_LT(at + 2, slide.size());
+  const auto* place = dynamic_cast<const core::slide::TransformShapeMutation*>(slide[at + 1].get());
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(place->shape_id(), shapes[1]->shape_id());
+  ASSERT_NE(place->xfrm_delta(), nullptr);
+  EXPECT_EQ(place->xfrm_delta()->off().x().value(), 7);
+  EXPECT_EQ(slide[at + 2].get(), shapes[2]);
   Kinds(*recorder);
 }
 

@@ -51,6 +51,11 @@ std::shared_ptr<core::slide::TransformShapeMutation> TransformOf(
     const std::string& page_id, const std::string& shape_id,
     core::slide::mutation_pb::ShapeType type, const model::CTTransform2D& xfrm);
 
+// An empty shape `id` in the place and size of `frame`, as which a graphic frame comes back whose
+// content the model can neither hold nor show as a picture. Returns `id`.
+std::string PackEmptyFrame(Walk& walk, const std::string& id,
+                           const model::CTGraphicalObjectFramePml& frame);
+
 // A group over the shapes `child_ids`; with `smart_art`, a SmartArt that carries those parts.
 std::string PackGroupShapeToMutations(
     Walk& walk, const model::CTGroupShapePml& group, const std::vector<std::string>& child_ids,

@@ -133,6 +133,16 @@ std::shared_ptr<core::slide::TransformShapeMutation> TransformOf(const std::stri
   return std::make_shared<core::slide::TransformShapeMutation>(std::move(transform));
 }
 
+std::string PackEmptyFrame(Walk& walk, const std::string& id,
+                           const model::CTGraphicalObjectFramePml& frame) {
+  walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(
+      AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE), true));
+  if (frame.has_xfrm()) {
+    walk.mutations.push_back(TransformOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE, frame.xfrm()));
+  }
+  return id;
+}
+
 namespace {
 
 // ---- The walk ----
@@ -208,18 +218,15 @@ std::string AddShapeHandler(Walk& walk, const TreeNodePtr& element) {
 }
 
 // An OLE object or 3D model as its picture `picture`, with the kind's shape type; `add_kind` puts
-// the object's own data into the delta. Without a picture the object becomes an empty plain shape.
+// the object's own data into the delta. Without a picture the object becomes an empty plain shape
+// in the frame's place.
 // The picture takes the frame's place and its name, description and actions: the picture that
 // stands in for an object often has neither (an empty name, an offset and size of 0).
 template <typename AddKind>
 std::string PackObjectPicture(Walk& walk, const model::CTGraphicalObjectFramePml& frame,
                               const std::string& id, std::optional<model::CTPicturePml> picture,
                               pb::ShapeType type, AddKind add_kind) {
-  if (!picture) {
-    walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(
-        AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE), true));
-    return id;
-  }
+  if (!picture) return PackEmptyFrame(walk, id, frame);
   if (frame.has_xfrm()) *picture->mutable_sp_pr()->mutable_xfrm() = frame.xfrm();
   if (frame.nv_graphic_frame_pr().has_c_nv_pr()) {
     picture->mutable_nv_pic_pr()->mutable_c_nv_pr()->MergeFrom(

@@ -175,15 +175,10 @@ std::shared_ptr<const model::CTDrawingMsDsp> DiagramDrawing(const Walk& walk,
 }
 
 // A diagram without its drawn shapes keeps the frame's place and size, as an empty shape.
-std::string PackEmptyFrame(Walk& walk, const model::CTGraphicalObjectFramePml& frame) {
-  const std::string id =
-      ShapeIdOf(*walk.context, frame.nv_graphic_frame_pr().c_nv_pr().id().value(), walk.used);
-  walk.mutations.push_back(std::make_shared<core::slide::AddShapeMutation>(
-      AddShapeOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE), true));
-  if (frame.has_xfrm()) {
-    walk.mutations.push_back(TransformOf(walk.page_id, id, pb::SHAPE_TYPE_SHAPE, frame.xfrm()));
-  }
-  return id;
+std::string PackEmptyDiagram(Walk& walk, const model::CTGraphicalObjectFramePml& frame) {
+  return PackEmptyFrame(
+      walk, ShapeIdOf(*walk.context, frame.nv_graphic_frame_pr().c_nv_pr().id().value(), walk.used),
+      frame);
 }
 
 }  // namespace
@@ -196,7 +191,7 @@ std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFr
   const auto drawing = data != nullptr ? DiagramDrawing(walk, *cache, *data) : nullptr;
   if (drawing == nullptr) {
     kLog.I("PackSmartArtToMutations but no drawing data");
-    return PackEmptyFrame(walk, frame);
+    return PackEmptyDiagram(walk, frame);
   }
   const auto layout = cache->FindReferencedPart<model::CTDiagramDefinition>(ids.lo().value());
   const auto colors = cache->FindReferencedPart<model::CTColorTransform>(ids.cs().value());
@@ -231,7 +226,7 @@ std::string PackSmartArtToMutations(Walk& walk, const model::CTGraphicalObjectFr
     *parts->mutable_drawing() = *drawing;
   }
   std::string id = AddGroupShapeFromSmartArt(walk, group, parts);
-  return id.empty() ? PackEmptyFrame(walk, frame) : id;
+  return id.empty() ? PackEmptyDiagram(walk, frame) : id;
 }
 
 }  // namespace brevane::docs::ooxml::importer::slide
