@@ -491,8 +491,9 @@ const ImportKind* KindOf(OpenType open_type) {
 }  // namespace
 
 // A pivot table's cells are kept as the file holds them, since pivot tables are not calculated:
-// the import leaves them in, whole or streamed. A legacy workbook's converted package is kept, as a
-// document's is: its pictures are copied from it.
+// the import leaves them in, whole or streamed, and so the switch "sheetPivotCellDataClear", which
+// would leave them out of the cells, is never set. A legacy workbook's converted package is kept,
+// as a document's is: its pictures are copied from it.
 void SheetImportCollectorInject(ooxml::importer::ImportConfig& config) {
   AddSheetCollectors(config);
   AddSheetDrawingSwitches(config);
