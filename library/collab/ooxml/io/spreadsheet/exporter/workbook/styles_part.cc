@@ -77,12 +77,22 @@ void AppendEntries(std::vector<T> defaults, const T* first, std::span<const T> s
   }
 }
 
+// The built-in id that a custom format of `code` goes out as, or -1: the model holds the code of
+// an id that is not written bare (core::sheet::IsBuildinNumberFormatWrittenBare) as a custom
+// format for a file that named the id alone.
+int32_t BareIdOf(std::string_view code) {
+  const int32_t id = core::sheet::GetBuildinNumberFormatIndex(code);
+  return id >= 0 && !core::sheet::IsBuildinNumberFormatWrittenBare(id) ? id : -1;
+}
+
 // The cell style format of a default format; nothing when it sets none of its parts.
 std::optional<model::CTXf> CellStyleXf(const model::CTDxf& format, const StoreFormats& store) {
   model::CTXf xf;
   bool any = false;
   if (format.has_num_fmt()) {
-    xf.mutable_num_fmt_id()->set_value(format.num_fmt().num_fmt_id().value());
+    const model::CTNumFmtSml& num_fmt = format.num_fmt();
+    const int32_t bare = BareIdOf(num_fmt.format_code().value());
+    xf.mutable_num_fmt_id()->set_value(bare >= 0 ? bare : num_fmt.num_fmt_id().value());
     any = true;
   }
   if (format.has_font()) {
@@ -129,9 +139,7 @@ class BuiltinCodes {
                        static_cast<int32_t>(custom.size())) {
     bare_ids_.reserve(custom.size());
     for (const model::CTNumFmtSml& format : custom) {
-      const int32_t id = core::sheet::GetBuildinNumberFormatIndex(format.format_code().value());
-      const bool bare = id >= 0 && !core::sheet::IsBuildinNumberFormatWrittenBare(id);
-      bare_ids_.push_back(bare ? id : -1);
+      bare_ids_.push_back(BareIdOf(format.format_code().value()));
     }
   }
 
@@ -212,7 +220,10 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
   model::CTCellStyleXfs& style_xfs = *stylesheet.mutable_cell_style_xfs();
   for (const model::CTDxf& format : store.default_formats) {
     if (std::optional<model::CTXf> xf = CellStyleXf(format, store)) {
-      if (xf->has_num_fmt_id()) builtin_codes.Rewrite(*xf->mutable_num_fmt_id());
+      // A format with a code has its id from it.
+      if (xf->has_num_fmt_id() && !format.num_fmt().has_format_code()) {
+        builtin_codes.Rewrite(*xf->mutable_num_fmt_id());
+      }
       *style_xfs.add_xf() = std::move(*xf);
     }
   }

@@ -135,7 +135,13 @@ std::optional<model::CTDxf> Xf2Dxf(const XfManager& styles, const model::CTXf& x
   model::CTDxf dxf;
   bool any = false;
   if (xf.has_num_fmt_id()) {
-    *dxf.mutable_num_fmt() = styles.GetNumFmt(xf.num_fmt_id().value());
+    // A format that the file names by its id alone is read as a cell's is; General stays the empty
+    // format, and a code that the file spells out its record.
+    const int32_t id = xf.num_fmt_id().value();
+    const model::CTNumFmtSml& spelled_out = styles.GetNumFmt(id);
+    *dxf.mutable_num_fmt() = id == 0 || !spelled_out.format_code().value().empty()
+                                 ? spelled_out
+                                 : ModelNumberFormat(styles, id);
     any = true;
   }
   if (xf.has_font_id()) {
