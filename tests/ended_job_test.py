@@ -4,6 +4,7 @@ its own. A job that answers 0 leaves its result and its copies, as it does when 
 
 import os
 import pathlib
+import resource
 import shutil
 import signal
 import subprocess
@@ -156,6 +157,28 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                         if sig == signal.SIGSEGV:
                             self.assertIn("crashed on signal 11", answer["retMsg"])
                         self.assertEqual(tree(work), before)
+
+    def test_a_job_out_of_descriptors_leaves_its_folders_as_they_were(self):
+        # Each limit fails the job at another step, the last ones once its work folder holds
+        # copies: what it made is removed all the same.
+        jobs = [(name, flags) for name, flags, _ in self.jobs(pathlib.Path("work"))
+                if flags["cmd_type"] in (W2W, CONVERT_OOXML)]
+        for (name, flags), limit in ((job, limit) for job in jobs for limit in range(5, 17)):
+            with self.subTest(job=name, descriptors=limit), \
+                    tempfile.TemporaryDirectory() as folder:
+                work = pathlib.Path(folder) / "work"
+                flags = {k: str(v).replace("work", str(work), 1) if k in ("dst_path", "tmp_path")
+                         else v for k, v in flags.items()}
+                before = self.prepare(work, flags)
+                def limited(limit=limit):
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+                job = subprocess.run(
+                    [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                    capture_output=True, timeout=120, preexec_fn=limited,
+                    env={**os.environ, "TMPDIR": str(work)})
+                answer = program.answer(job.stdout)
+                if answer["retCode"] != 0:
+                    self.assertEqual(tree(work), before, answer)
 
 
 if __name__ == "__main__":

@@ -1,14 +1,17 @@
 #include "bedrock/nio/local/local_file_system.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bedrock/nio/local/temporary_directory.h"
@@ -175,11 +178,24 @@ TEST_F(LocalFileSystemTest, CopyRefusesToEatItsSource) {
 }
 
 TEST_F(LocalFileSystemTest, AFailureInsideATreeFailsTheCopy) {
-  ASSERT_TRUE(Shell("mkdir -p t/d deep/$(seq -s/ 40) && ln -s nowhere t/d/dangling"));
+  ASSERT_TRUE(
+      Shell("mkdir -p t/d deep/$(seq -s/ 40) && ln -s nowhere t/d/dangling && "
+            "printf kept > deep/$(seq -s/ 40)/f"));
   EXPECT_EQ(files_.Copy(At("t"), At("copy"), {kRecursive}).code(), ENOENT);
-  // Unlike permissions, a want of descriptors keeps even root from listing a directory.
+  // A walk holds one descriptor at a time, however deep it goes.
   const LoweredLimit descriptors(RLIMIT_NOFILE, 32);
-  EXPECT_EQ(files_.Copy(At("deep"), At("deep copy"), {kRecursive}).code(), EMFILE);
+  EXPECT_EQ(files_.Copy(At("deep"), At("deep copy"), {kRecursive}).code(), 0);
+  // Unlike permissions, a want of descriptors keeps even root from copying a file.
+  std::vector<int> taken;
+  for (int fd = 0; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+  EXPECT_EQ(files_.Copy(At("deep"), At("deep again"), {kRecursive}).code(), EMFILE);
+  for (const int fd : std::exchange(taken, {})) ::close(fd);
+  // Nor does a removal need one to spare: the process keeps one in reserve.
+  for (int fd = 0; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+  const ErrorOr<size_t> removed = files_.Remove(At("deep copy"), {kRecursive});
+  for (const int fd : taken) ::close(fd);
+  EXPECT_TRUE(removed.ok()) << removed.error.code();
+  EXPECT_FALSE(files_.FileExists(At("deep copy")).GetOr(true));
 }
 
 TEST_F(LocalFileSystemTest, CopyReportsProgressAndCanBeCancelled) {

@@ -22,6 +22,7 @@
 #include <variant>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/posix/reserve_descriptor.h"
 
 namespace brevane::docs::nio {
 namespace {
@@ -72,7 +73,8 @@ void RemoveShared(const char* path, const char* parent, const Identity& made) {
     return;
   }
   const bool folder = S_ISDIR(there.st_mode);
-  const int lock = open(folder ? path : parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int lock = posix::OpenWithReserve(
+      [&] { return open(folder ? path : parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (lock < 0) return;
   removal_lock = lock;
   // Once locked, nothing that a job writes comes to the path, and it is looked at again. Where the
@@ -84,6 +86,7 @@ void RemoveShared(const char* path, const char* parent, const Identity& made) {
   }
   // A crash that let go of it has closed it already.
   if (int held = lock; removal_lock.compare_exchange_strong(held, -1)) close(lock);
+  posix::KeepReserve();
 }
 
 // The folder that holds `path`, written into `buffer`: what comes before its last "/", or ".".
@@ -212,7 +215,8 @@ size_t crash_entries_left = 0;
 // Removes the folder `name` in the folder `parent` with what it holds, as far as the bounds allow;
 // at `depth` 0 `name` is the registered path. Returns whether it is gone.
 bool RemoveTreeForCrash(int parent, const char* name, int depth) {
-  const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int folder = posix::OpenWithReserve(
+      [&] { return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
   if (folder < 0) return false;
   bool gone = false;
   // Entries removed while the folder is read may hide others from that reading: a second one
@@ -249,6 +253,7 @@ bool RemoveTreeForCrash(int parent, const char* name, int depth) {
     if (kept || size < 0 || (!gone && errno != ENOTEMPTY)) break;
   }
   close(folder);
+  posix::KeepReserve();
   return gone;
 }
 

@@ -1,14 +1,18 @@
 #include "bedrock/nio/posix/posix_file_walk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "bedrock/nio/posix/posix_file_status.h"
+#include "bedrock/nio/posix/reserve_descriptor.h"
 #include "bedrock/nio/posix/system_call_error.h"
 
 namespace brevane::docs::nio::posix {
@@ -32,11 +36,23 @@ class VisitContext {
   }
 
  private:
-  // Fails only if the directory cannot be opened.
+  // Fails only if the directory cannot be opened. The directory is read whole and closed before
+  // its entries are visited, so that a walk holds one descriptor at a time however deep it goes,
+  // the reserve where the process has none left: a removal must go on when a job has used up all.
   ErrorRef DoVisitDir(const Path& relative) {
-    const CDir stream(::opendir(JoinListedName(root_, relative.text()).c_str()), ::closedir);
-    if (!stream) return LastSystemCallError();
-    for (bool in_directory = true; walking_ && in_directory;) {
+    const std::string path = JoinListedName(root_, relative.text()).text();
+    const int folder =
+        OpenWithReserve([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (folder < 0) return LastSystemCallError();
+    CDir stream(::fdopendir(folder), ::closedir);
+    if (!stream) {
+      ErrorRef error = LastSystemCallError();
+      ::close(folder);
+      KeepReserve();
+      return error;
+    }
+    std::vector<std::string> names;
+    for (;;) {
       errno = 0;
       const dirent* listed = ::readdir(stream.get());
       if (listed == nullptr) {
@@ -44,7 +60,12 @@ class VisitContext {
         break;
       }
       const std::string_view name = listed->d_name;
-      if (name != kDot && name != kDotDot) in_directory = Visit(JoinListedName(relative, name));
+      if (name != kDot && name != kDotDot) names.emplace_back(name);
+    }
+    stream.reset();
+    KeepReserve();
+    for (const std::string& name : names) {
+      if (!walking_ || !Visit(JoinListedName(relative, name))) break;
     }
     return {};
   }

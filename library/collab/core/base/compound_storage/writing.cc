@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "bedrock/lexconv/utf.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "collab/core/base/compound_storage/storage_io.h"
 
 namespace brevane::docs::compound_storage {
@@ -105,7 +106,10 @@ uint64_t StorageIO::writeAt(uint64_t offset, BytesView data) {
 
 void StorageIO::create() {
   writeable = true;
-  file = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not once a stop has begun: it has removed the job's drafts, and one made again meanwhile
+  // would outlive the job.
+  nio::MakeUnlessStopped(
+      [this] { file = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
   opened = file >= 0;
   result = opened ? Success : CannotOpen;
   file_size = 0;
