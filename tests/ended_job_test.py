@@ -2,6 +2,7 @@
 job that did not answer 0 leaves its folders as they were, with no draft, copy or work folder of
 its own. A job that answers 0 leaves its result and its copies, as it does when nothing ends it."""
 
+import json
 import os
 import pathlib
 import resource
@@ -176,7 +177,8 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                     [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
                     capture_output=True, timeout=120, preexec_fn=limited,
                     env={**os.environ, "TMPDIR": str(work)})
-                answer = program.answer(job.stdout)
+                # Its folders are what this holds, not the words of a log cut short.
+                answer = json.loads(job.stdout)
                 if answer["retCode"] != 0:
                     self.assertEqual(tree(work), before, answer)
 
