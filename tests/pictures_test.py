@@ -268,6 +268,19 @@ class PicturesTest(unittest.TestCase):
                                                for name, url in named.items()]
                                         for kind, named in urls.items()}))
         ways = {"patterns": flags, "mappings": {"res_path": mappings}}
+        # A mapping file that leads to one picture alone leaves out the others, which the answer
+        # lists by their URLs.
+        first, *others = sorted(urls["imageMappings"].items())
+        some = self.folder / "some.json"
+        some.write_text(json.dumps({"imageMappings": [
+            {"from": first[1], "to": str(self.folder / "resources" / first[0])}]}))
+        response = self.job(EXPORT, model, output, res_path=some)
+        self.assertEqual(response["retCode"], 0, response)
+        self.assertEqual({kind: sorted(m["from"] for m in response["data"].get(kind, []))
+                          for kind in urls},
+                         {"imageMappings": sorted(url for _, url in others),
+                          "attachmentMappings": sorted(urls["attachmentMappings"].values())})
+        self.assertEqual(dangling(output), [])
         # Some of the files are gone, then all.
         for gone in (copies[:1] + copies[-1:], copies):
             for file in gone:

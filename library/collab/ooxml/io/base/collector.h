@@ -84,7 +84,7 @@ class ResourceCollector final : public BaseCollector {
     return mapper_ ? mapper_(location) : location;
   }
 
-  // The files that GetLocalResource led an export to and that it did not find, and so left out.
+  // What GetLocalResource led an export to that it found no file for, and so left out.
   void NoteMissing(std::string_view local) { missing_.emplace(local); }
   const StringSet& missing() const { return missing_; }
 

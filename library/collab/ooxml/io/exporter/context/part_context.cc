@@ -59,7 +59,14 @@ std::optional<PartInfoMaker> PartContext::FindMaker(std::string_view part_type,
   if (maker) return maker;
   const auto& assets = package_context_->asset_manager;
   extension = assets ? assets->GetFileExtension(std::string(src_id)) : "";
-  if (extension.empty()) return std::nullopt;
+  if (extension.empty()) {
+    // No file stands for the resource, as for a URL that no mapping leads to: it is left out.
+    if (const auto resources = FindCollector<ResourceCollector>(package_context_->collectors,
+                                                                CollectorType::kResource)) {
+      resources->NoteMissing(src_id);
+    }
+    return std::nullopt;
+  }
   return part_info_resolver_.FindPartInfoMakerByExtension(extension, part_type, part_->type);
 }
 
