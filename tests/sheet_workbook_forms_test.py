@@ -462,23 +462,31 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         source = write(self.folder / "source.xlsx", files)
         self.assertEqual(self.read(package, script), self.read(source, script))
 
-    def test_the_normal_style_keeps_a_format_that_the_file_names_by_its_id_alone(self):
+    def test_the_normal_style_keeps_its_number_format(self):
         # The normal style's format is read as a cell's: an id alone goes back as that id alone,
-        # where it became General.
+        # where it became General, and a code that the file spells out is listed, where the
+        # style named an id that the part did not list.
         cell_xfs = '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
         rows = '<row r="1"><c r="A1"><v>45000</v></c></row>'
-        for source_id in (0, 5, 14, 44):
+        for source_id in (0, 5, 14, 44, 164):
             with self.subTest(id=source_id):
                 styles = styles_xml('<font><sz val="11"/></font>', cell_xfs).replace(
                     '<cellStyleXfs count="1"><xf numFmtId="0"',
-                    f'<cellStyleXfs count="1"><xf numFmtId="{source_id}"', 1)
+                    f'<cellStyleXfs count="1"><xf numFmtId="{source_id}"', 1).replace(
+                    "<fonts", '<numFmts count="1"><numFmt numFmtId="164" formatCode="0.000"/>'
+                    "</numFmts><fonts", 1)
                 package = self.round_trip(files_of([sheet_xml(rows)], styles=styles),
                                           name=f"normal {source_id}")
                 written = self.part(package, "xl/styles.xml")
                 normal = written.find(f"{{{MAIN}}}cellStyleXfs").find(f"{{{MAIN}}}xf")
-                self.assertEqual(int(normal.get("numFmtId", 0)), source_id)
-                self.assertNotIn(str(source_id), [f.get("numFmtId")
-                                                  for f in written.iter(f"{{{MAIN}}}numFmt")])
+                listed = {int(f.get("numFmtId")): f.get("formatCode")
+                          for f in written.iter(f"{{{MAIN}}}numFmt")}
+                written_id = int(normal.get("numFmtId", 0))
+                if source_id == 164:
+                    self.assertEqual(listed.get(written_id), "0.000")
+                else:
+                    self.assertEqual(written_id, source_id)
+                    self.assertNotIn(written_id, listed)
 
     def test_error_items_of_a_pivot_cache_are_errors_that_files_spell(self):
         # "#CALC!" of a newer program is the model's #ERROR!, which no file spells: the rebuilt

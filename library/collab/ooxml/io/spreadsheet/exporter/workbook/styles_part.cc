@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/styles_part.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <array>
 #include <optional>
 #include <span>
@@ -182,6 +184,42 @@ class BuiltinCodes {
   std::array<bool, core::sheet::kBuildinNumberFormatCount> used_{};
 };
 
+// The custom formats of the codes of cell style formats: the store's format of a code where it
+// has one, else one listed after the rest, past the ids of the store and of BuiltinCodes.
+class StyleCodes {
+ public:
+  explicit StyleCodes(std::span<const model::CTNumFmtSml> custom)
+      : custom_(custom),
+        next_id_(core::sheet::NumberFormatStore::kFirstCustomId +
+                 static_cast<int32_t>(custom.size()) + core::sheet::kBuildinNumberFormatCount) {}
+
+  int32_t IdOf(const std::string& code) {
+    if (ids_.empty()) {
+      for (size_t i = custom_.size(); i-- > 0;) {
+        ids_[custom_[i].format_code().value()] =
+            core::sheet::NumberFormatStore::kFirstCustomId + static_cast<int32_t>(i);
+      }
+    }
+    const auto [found, added] = ids_.try_emplace(code, next_id_);
+    if (added) {
+      model::CTNumFmtSml& format = added_.emplace_back();
+      format.mutable_num_fmt_id()->set_value(next_id_++);
+      RepairFormatCode(*format.mutable_format_code()->mutable_value() = code);
+    }
+    return found->second;
+  }
+
+  void Append(model::CTNumFmts& num_fmts) const {
+    for (const model::CTNumFmtSml& format : added_) *num_fmts.add_num_fmt() = format;
+  }
+
+ private:
+  std::span<const model::CTNumFmtSml> custom_;
+  int32_t next_id_;
+  absl::flat_hash_map<std::string, int32_t> ids_;  // Filled on first use.
+  std::vector<model::CTNumFmtSml> added_;
+};
+
 void ShiftIndex(google::protobuf::Int32Value* id, bool present, int offset) {
   id->set_value(present ? id->value() + offset : 0);
 }
@@ -218,11 +256,15 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
   borders.mutable_count()->set_value(borders.border_size());
 
   model::CTCellStyleXfs& style_xfs = *stylesheet.mutable_cell_style_xfs();
+  StyleCodes style_codes(store.num_fmts);
   for (const model::CTDxf& format : store.default_formats) {
     if (std::optional<model::CTXf> xf = CellStyleXf(format, store)) {
-      // A format with a code has its id from it.
-      if (xf->has_num_fmt_id() && !format.num_fmt().has_format_code()) {
+      // A format with a code has its id from it, which the part lists.
+      const std::string& code = format.num_fmt().format_code().value();
+      if (xf->has_num_fmt_id() && code.empty()) {
         builtin_codes.Rewrite(*xf->mutable_num_fmt_id());
+      } else if (xf->has_num_fmt_id() && BareIdOf(code) < 0) {
+        xf->mutable_num_fmt_id()->set_value(style_codes.IdOf(code));
       }
       *style_xfs.add_xf() = std::move(*xf);
     }
@@ -256,6 +298,7 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
   }
   cell_xfs.mutable_count()->set_value(cell_xfs.xf_size());
   builtin_codes.AppendUsed(num_fmts);
+  style_codes.Append(num_fmts);
   num_fmts.mutable_count()->set_value(num_fmts.num_fmt_size());
 
   // Readers take the first cell style format for the look of unformatted cells only where the
