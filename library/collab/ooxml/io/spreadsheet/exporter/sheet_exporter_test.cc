@@ -293,7 +293,8 @@ TEST_F(SpreadSheetExporterTest, TablesGoOutWithTheirPartsAndFilters) {
 }
 
 // A custom view's filter is the filter range that its id names, as its sheet writes it: a view
-// whose id names a range of another kind has no filter and gets no name for one.
+// whose id names a range of another kind has no filter and gets no name for one, but keeps the
+// names of the rows it hides.
 TEST_F(SpreadSheetExporterTest, ACustomViewNamesOnlyAFilterRangeAsItsFilter) {
   core::sheet::Worksheet& sheet = AddSheet("s1", u"Data");
   for (int row = 0; row < 3; ++row) SetString(sheet, row, 0, "a" + std::to_string(row));
@@ -315,17 +316,23 @@ TEST_F(SpreadSheetExporterTest, ACustomViewNamesOnlyAFilterRangeAsItsFilter) {
     data.mutable_guid()->set_value(view.guid);
     data.mutable_name()->set_value(view.name);
     data.mutable_filter_id()->set_value(view.range);
-    sheet.mutable_custom_sheet_view_manager().Add(view.guid, core::sheet::CustomSheetView(data));
+    core::sheet::CustomSheetView custom(data);
+    model::CTRowSml hidden;
+    hidden.mutable_hidden_by_user()->set_value(true);
+    custom.SetRowProperty(1, 1, hidden);
+    sheet.mutable_custom_sheet_view_manager().Add(view.guid, std::move(custom));
   }
   ASSERT_TRUE(Export().ok());
   EXPECT_EQ(Read("import re, zipfile\n"
                  "z = zipfile.ZipFile(sys.argv[1])\n"
                  "x = z.read(\"xl/workbook.xml\").decode()\n"
-                 "print(re.findall(\"name=.(Z_[^ ]*FilterData)\", x))\n"
+                 "print(re.findall(\"name=.(Z_[^ ]*(?:FilterData|Rows))\", x))\n"
                  "x = z.read(\"xl/worksheets/sheet1.xml\").decode()\n"
                  "print([v.endswith(\"<autoFilter\") for v in\n"
                  "       re.findall(\"<customSheetView [^>]*>(?:<autoFilter)?\", x)])"),
-            "['Z_11111111_1111_1111_1111_111111111111_.wvu.FilterData']\n[True, False]\n");
+            "['Z_11111111_1111_1111_1111_111111111111_.wvu.FilterData', "
+            "'Z_11111111_1111_1111_1111_111111111111_.wvu.Rows', "
+            "'Z_22222222_2222_2222_2222_222222222222_.wvu.Rows']\n[True, False]\n");
 }
 
 // Two tables on one cache whose source gained a column: the cache is rebuilt from the cells,

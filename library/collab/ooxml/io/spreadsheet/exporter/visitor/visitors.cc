@@ -60,11 +60,14 @@ std::vector<CustomViewSource> CustomViews(const core::sheet::Workbook& workbook,
     if (view == nullptr) continue;
     CustomViewSource& source = views.emplace_back();
     source.record = &view->view_data;
-    source.names_filter = view->view_data.has_filter_id();
-    // The filter that the sheet's part writes for the view, so a name is given only to that.
-    if (source.names_filter) {
-      if (const core::sheet::FilterRange* filter = FindFilterRange(
-              workbook.workbook_range_manager(), view->view_data.filter_id().value())) {
+    // The filter that the sheet's part writes for the view, so a name is given only to that; a
+    // range of another kind keeps the view's other names.
+    if (view->view_data.has_filter_id()) {
+      const core::sheet::WorkbookRangeManager& ranges = workbook.workbook_range_manager();
+      const std::string& id = view->view_data.filter_id().value();
+      if (ranges.Get(id) == nullptr) {
+        source.names_missing_range = true;
+      } else if (const core::sheet::FilterRange* filter = FindFilterRange(ranges, id)) {
         source.filter = RectOf(filter->range().rect);
       }
     }

@@ -199,12 +199,12 @@ void ExportCustomWorkbookViews(std::span<const CustomViewSource> views,
     entry.mutable_window_height()->set_value(kCustomViewHeight);
     entry.mutable_maximized()->set_value(true);
     const std::string key = ViewKey(guid);
-    if (view.names_filter) {
-      if (!view.filter) {
-        LogPrint(LogLevel::kError, kTag, "invalid filter id in customView:{}",
-                 record.filter_id().value());
-        continue;
-      }
+    if (view.names_missing_range) {
+      LogPrint(LogLevel::kError, kTag, "invalid filter id in customView:{}",
+               record.filter_id().value());
+      continue;
+    }
+    if (view.filter) {
       AddViewName(CombineNameAndRef(sheet_name, AbsoluteRef(*view.filter)), key, "FilterData",
                   sheet_id, workbook);
     }

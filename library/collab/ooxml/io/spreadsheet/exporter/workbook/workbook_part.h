@@ -72,8 +72,11 @@ void ExportPivotCaches(std::span<const PivotCacheSource> caches,
 // What a custom sheet view writes of itself.
 struct CustomViewSource {
   const model::CTCustomSheetView* record = nullptr;
-  // Whether its record names a filter range, and the range when the workbook holds it.
-  bool names_filter = false;
+  // Whether its record names a range that the workbook does not hold: the view then gets none of
+  // its names.
+  bool names_missing_range = false;
+  // The block of the filter range that its record names, whose filter its sheet writes; none for a
+  // range of another kind.
   std::optional<CellRect> filter;
   // The runs of columns and of rows that the view hides by the user, in order.
   std::vector<std::pair<int64_t, int64_t>> hidden_columns;
