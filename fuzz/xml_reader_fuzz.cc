@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string expected = testing::BareExpat(xml);
   const std::string read = testing::ThroughTheStream(xml);
-  if (read != expected && !DifferOnlyInTheCut(read, expected)) {
+  // Bytes that the first step holds whole are never cut, and owe Expat's answer exactly.
+  const bool cut = xml.size() > kFirstStep;
+  if (read != expected && !(cut && DifferOnlyInTheCut(read, expected))) {
     std::fprintf(stderr, "the stream read:\n%s\nbare Expat:\n%s\n", read.c_str(), expected.c_str());
     std::abort();
   }

@@ -3,10 +3,11 @@
 namespace brevane::docs::ooxml {
 namespace {
 
-// The other input formats (legacy files, HTML, text, CSV, Markdown) are no kinds of their own
-// here: each is a type of file that a kind reads, a row like those of the packages. So a type that
-// the kind does not read answers as every such refusal does, 14020, which callers tell apart from
-// 14001, a source whose type is not known at all; there is no separate "unkown object type".
+// The other input formats (legacy files, HTML, text, CSV, Markdown) have no importers of their own
+// here, chosen by an object type: each is a type of file that a document kind's importer reads, a
+// row like those of the packages. So a type of file that its kind does not read is refused as every
+// unsupported file is, with 14020, and 14001 stays the answer for a kind that no importer reads;
+// no look-up by object type remains to answer "unkown object type".
 constexpr ErrorConst kUnsupportedFileType{14020, "Not Supported File Type"};
 constexpr ErrorConst kUnknownImporter{14001, "unknown type"};
 constexpr ErrorConst kUnknownExporter{15001, "unknown type"};
