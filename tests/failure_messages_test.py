@@ -140,6 +140,10 @@ CASES = [
     (WORD, EXPORT, "model.pb", ..., "no/o.docx", {"passwd": "secret"}, 10009, "dst",
      "cannot be saved"),
     (WORD, EXPORT, "model.pb", ..., UNWRITABLE / "o.docx", {}, 10012, "dst", "temporary file"),
+    (WORD, EXPORT, "model.pb", ..., UNWRITABLE / "o.docx", {"passwd": "secret"}, 10012, "dst",
+     "its work folder beside it cannot be made"),
+    (WORD, EXPORT, "model.pb", ..., "letter.docx/o.docx", {"passwd": "secret"}, 10005, "dst",
+     "its work folder beside it cannot be made: Not a directory"),
     (WORD, EXPORT, "model.pb", ..., "", {}, 10028, "dst", "a folder"),
     (WORD, EXPORT, "gone.pb", None, "o.docx", {}, 1007, "src", "does not exist"),
     (WORD, EXPORT, "model.pb", ..., "o.docx", {"wm_path": "/no/mark.json"}, 1005, None,
@@ -300,6 +304,26 @@ class FailureMessageTest(unittest.TestCase):
                               .replace("FOLDER", str(self.folder)), message)
                 if target:
                     self.assertFalse(destination.exists())
+
+    def test_an_encrypted_export_that_cannot_make_its_work_folder_writes_nothing(self):
+        # Files could still be made beside the result, but the package is never written plain
+        # where it could outlive the job: the save fails as one that can make no file there.
+        preload = program.BINARY_DIR.resolve() / "bin" / "failing_folders.so"
+        for doc_type, model, name in ((WORD, "model.pb", "o.docx"), (SHEET, "book.pb", "o.xlsx"),
+                                      (SLIDE, "deck.pb", "o.pptx")):
+            with self.subTest(doc_type=doc_type):
+                results = self.folder / f"results{doc_type}"
+                results.mkdir()
+                response = program.respond(
+                    {"doc_type": doc_type, "cmd_type": EXPORT, "src_path": self.folder / model,
+                     "dst_path": results / name, "passwd": "secret"},
+                    env={"LD_PRELOAD": str(preload), "FAILING_FOLDERS_UNDER": str(results),
+                         "ASAN_OPTIONS": ":".join(filter(None, (
+                             os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
+                self.assertEqual(response["retCode"], 10012, response)
+                self.assertIn(f"Error:[{results / name} cannot be saved: its work folder beside it "
+                              "cannot be made: Too many links]", response["retMsg"])
+                self.assertEqual(list(results.iterdir()), [])
 
     def test_a_job_that_fails_on_its_flags_reads_nothing(self):
         letter, model = self.folder / "letter.docx", self.folder / "model.pb"

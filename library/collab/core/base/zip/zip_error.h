@@ -9,7 +9,12 @@ namespace brevane::docs::nio::zip {
 // What libzip reports has libzip's own code added to this.
 inline constexpr int kLibzipErrorBase = 10000;
 
+// libzip's "Read error" as it looks at what lies at the archive's path: a part of the path is no
+// folder, a name is too long, or links loop.
+inline constexpr ErrorConst PathUnusableError{kLibzipErrorBase + 5, ""};
 inline constexpr ErrorConst EntryNotWrittenError{10006, ""};
+// libzip's "Failure to create temporary file": no file can be made beside the archive.
+inline constexpr ErrorConst NoFileBesideError{kLibzipErrorBase + 12, ""};
 // The archive or its directory is missing, or the name of a new entry is empty.
 inline constexpr ErrorConst NoSuchFileError{10009, ""};
 // The entry would inflate beyond limits::kMaxZipEntrySize.

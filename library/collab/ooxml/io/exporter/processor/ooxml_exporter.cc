@@ -1,11 +1,12 @@
 #include "collab/ooxml/io/exporter/processor/ooxml_exporter.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
-#include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/nio/local/temporary_directory.h"
+#include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/exporter/processor/export_errors.h"
@@ -35,6 +36,22 @@ ErrorRef Unsaved(const std::string& path, const std::string& target, const Error
   return PathError(failure.code(), target, "cannot be saved", reason);
 }
 
+// The failure to save the encrypted package at `target`, whose work folder cannot be made in
+// `folder` for the system's reason `failure`, with the code that a save which cannot make its file
+// there answers.
+ErrorRef NoWorkFolder(const std::string& folder, const std::string& target,
+                      const ErrorRef& failure) {
+  int32_t code = nio::zip::NoFileBesideError.code;
+  if (failure.code() == ENOTDIR || failure.code() == ENAMETOOLONG || failure.code() == ELOOP) {
+    code = nio::zip::PathUnusableError.code;
+  } else if (nio::GetLocalFileSystem().GetFileStatus(nio::Path(folder)).GetOr({}).type !=
+             nio::FileKind::kDirectory) {
+    code = nio::zip::NoSuchFileError.code;
+  }
+  return PathError(code, target, "cannot be saved",
+                   "its work folder beside it cannot be made: " + failure->message);
+}
+
 }  // namespace
 
 ErrorRef OOXMLExporter::Export(const std::shared_ptr<core::Docs>& docs,
@@ -45,25 +62,15 @@ ErrorRef OOXMLExporter::Export(const std::shared_ptr<core::Docs>& docs,
 
   // The package is written plain before it is encrypted, into a work folder of the export's own
   // beside the result, which only this user can enter and which goes with the job however it ends,
-  // a stop or a crash included: the plain package never lies where it could outlive the job.
+  // a stop or a crash included: the plain package never lies where it could outlive the job, and
+  // where no such folder can be made, the save fails.
   const std::string folder = FolderOf(target_path);
   const std::string name = target_path.substr(target_path.rfind('/') + 1);
   ErrorOr<nio::TemporaryDirectory> work = nio::TemporaryDirectory::Create(nio::Path(folder));
-  if (work.ok()) {
-    const std::string plain_path = work->path().text() + "/" + name;
-    ErrorRef error = WritePackage(docs, plain_path, config, target_path);
-    if (!error) error = config.encryptor(plain_path, config.password, target_path);
-    return error;
-  }
-  // Where no folder can be made beside the result, no package can be saved there either, and the
-  // attempt says why, as the save of an unencrypted result would. A stop still removes what it
-  // left.
-  const std::string plain_path = folder + "/.qz_export_tmp_" + name;
-  const nio::StopTicket ticket = nio::RemoveOnStop([&plain_path] { return plain_path; });
+  if (!work.ok()) return NoWorkFolder(folder, target_path, work.error);
+  const std::string plain_path = work->path().text() + "/" + name;
   ErrorRef error = WritePackage(docs, plain_path, config, target_path);
   if (!error) error = config.encryptor(plain_path, config.password, target_path);
-  if (!RemoveFile(plain_path)) kLogger.E("Failed to remove file. path: {}", plain_path);
-  nio::ForgetForStop(ticket);
   return error;
 }
 
