@@ -2,7 +2,6 @@
 job that did not answer 0 leaves its folders as they were, with no draft, copy or work folder of
 its own. A job that answers 0 leaves its result and its copies, as it does when nothing ends it."""
 
-import json
 import os
 import pathlib
 import resource
@@ -177,9 +176,13 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                     [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
                     capture_output=True, timeout=120, preexec_fn=limited,
                     env={**os.environ, "TMPDIR": str(work)})
-                # Its folders are what this holds, not the words of a log cut short.
-                answer = json.loads(job.stdout)
+                # One answer whose log, cut to fit, keeps its lines whole before the words of
+                # the failure.
+                self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
+                answer = program.answer(job.stdout)
                 if answer["retCode"] != 0:
+                    self.assertIn("Too many open files",
+                                  answer["retMsg"].rpartition("Error:[")[2], answer)
                     self.assertEqual(tree(work), before, answer)
 
 

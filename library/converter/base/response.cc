@@ -130,6 +130,16 @@ std::string_view CutAtCharacter(std::string_view text, size_t limit) {
   return text.substr(0, end);
 }
 
+// The log `text` cut to at most `limit` bytes after its last whole line that fits, so that no
+// line, or the colour escape that ends it, is left half; a log of one long line is cut at a
+// character.
+std::string_view CutAtLine(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text;
+  const std::string_view cut = CutAtCharacter(text, limit);
+  const size_t line_end = cut.rfind('\n');
+  return line_end == std::string_view::npos ? cut : cut.substr(0, line_end + 1);
+}
+
 std::string Base64Lines(std::string_view bytes) {
   std::string encoded = core::crypt::Base64Encode(bytes);
   std::string lines;
@@ -335,7 +345,7 @@ class CrashMessage {
     size_ += count;
   }
   std::string_view Text() const {
-    return CutAtCharacter(std::string_view(bytes_, size_), kResponseMessageLimit);
+    return CutAtLine(std::string_view(bytes_, size_), kResponseMessageLimit);
   }
 
  private:
@@ -701,10 +711,10 @@ std::shared_ptr<pb::ImpExpResponse> RspFail(int32_t code, std::string_view messa
   std::cout << error_text;
   ResetRdBuf();
   std::string captured = GetCoutRdBufContent();
-  std::string text(CutAtCharacter(captured, kResponseMessageLimit));
+  std::string text(CutAtLine(captured, kResponseMessageLimit));
   // The error says most about the failure, so a long log must not push it out.
   if (text.size() < captured.size() && captured.ends_with(error_text)) {
-    text = std::string(CutAtCharacter(before, kResponseMessageLimit)) + error_text;
+    text = std::string(CutAtLine(before, kResponseMessageLimit)) + error_text;
   }
   text += GetCerrRdBufContent();
   response->set_ret_msg(MakeValidUtf8(text));

@@ -67,6 +67,14 @@ TEST(ResponseTest, FailureKeepsItsErrorAfterALongLog) {
   EXPECT_EQ(response->ret_msg(),
             std::string(kResponseMessageLimit, 'x') + "Error:[broken]standard error");
 
+  // A log of lines keeps only those that fit whole: no line, or colour escape, is left half.
+  RedirectRdbuf();
+  const std::string line = "\x1b[31mE/:a line of the log\x1b[39m\n";
+  std::string lines;
+  while (lines.size() + line.size() <= kResponseMessageLimit) lines += line;
+  std::cout << lines << line;
+  EXPECT_EQ(RspFail(1022, "broken")->ret_msg(), lines + "Error:[broken]");
+
   RedirectRdbuf();
   std::cout << "log\n";
   EXPECT_EQ(RspFail(1053, "")->ret_msg(), "log\n");
@@ -243,8 +251,8 @@ TEST(CrashTest, TheAnswerCarriesTheLogAsAFailureResponseWould) {
       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD \xc3\xa9 \xf0\x9f\x98\x80\ncatch signal: 11\n#0:"))
       << response.ret_msg();
 
-  // A long log leaves no room for the trace, and is cut before a character that the limit would
-  // split; the words of the crash and standard error follow it whole.
+  // A long log leaves no room for the trace, and keeps only its lines that fit whole; the words of
+  // the crash and standard error follow it.
   CrashResult long_log = RunCrashing([] {
     std::cout << std::string(kResponseMessageLimit - 18, 'x') << "\xc3\xa9";
     std::cerr << "on standard error";
@@ -254,8 +262,8 @@ TEST(CrashTest, TheAnswerCarriesTheLogAsAFailureResponseWould) {
   EXPECT_EQ(response.ret_code(), 1031);
   EXPECT_EQ(
       response.ret_msg(),
-      "before the fault\n" + std::string(kResponseMessageLimit - 18, 'x') +
-          "Error:[the program crashed on signal 11; the lines above show where]on standard error");
+      "before the fault\n"
+      "Error:[the program crashed on signal 11; the lines above show where]on standard error");
 }
 
 // The thread sanitizer holds a signal back until the faulting function returns, which here is to
