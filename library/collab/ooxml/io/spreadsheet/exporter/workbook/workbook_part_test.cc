@@ -86,9 +86,7 @@ TEST(WorkbookPart, CustomViewsCarryTheirFilterAndHiddenLinesInNames) {
   const model::CTCustomSheetView plain = View("bare", "Plan");
   const model::CTCustomSheetView lost = View("lost", "Plan");
   std::vector<CustomViewSource> views(3);
-  views[0] = {.record = &plan,
-              .filter = CellRect{0, 0, 19, 3},
-              .hidden_columns = {{1, 2}, {5, 5}}};
+  views[0] = {.record = &plan, .filter = CellRect{0, 0, 19, 3}, .hidden_columns = {{1, 2}, {5, 5}}};
   views[1] = {.record = &plain, .hidden_rows = {{2, 4}}};
   views[2] = {.record = &lost, .names_missing_range = true, .hidden_rows = {{1, 1}}};
   model::CTWorkbook workbook;
