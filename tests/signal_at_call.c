@@ -64,10 +64,15 @@ __attribute__((destructor)) static void WriteCount(void) {
   fclose(out);
 }
 
-// The C library's own function of `name`, of the pointer type `type`.
-#define REAL(name, type) \
-  static type real;      \
-  if (real == NULL) real = (type)dlsym(RTLD_NEXT, name)
+// The C library's own function of `name`, of the pointer type `type`, looked up on its first call;
+// the job's threads may make that call at once, so the pointer is kept atomically.
+#define REAL(name, type)                                \
+  static type found;                                    \
+  type real = __atomic_load_n(&found, __ATOMIC_ACQUIRE); \
+  if (real == NULL) {                                   \
+    real = (type)dlsym(RTLD_NEXT, name);                \
+    __atomic_store_n(&found, real, __ATOMIC_RELEASE);   \
+  }
 
 typedef int (*Open)(const char*, int, mode_t);
 typedef int (*OpenAt)(int, const char*, int, mode_t);
