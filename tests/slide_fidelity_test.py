@@ -493,8 +493,12 @@ class SlideFidelityTest(unittest.TestCase):
                '<p:blipFill><a:blip r:embed="rIdM1"/><a:stretch><a:fillRect/></a:stretch>'
                '</p:blipFill><p:spPr><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>'
                "</p:pic>")
-        cases = {"well formed": LEGACY_DRAWING.encode(), "not well formed": b"<xml><v:shape>"}
-        for case, drawing in cases.items():
+        # Each case: the drawing, and the picture that the package lacks.
+        cases = {"well formed": (LEGACY_DRAWING.encode(), None),
+                 "not well formed": (b"<xml><v:shape>", None),
+                 "a picture that the package lacks": (LEGACY_DRAWING.encode(),
+                                                      "ppt/media/chart2.png")}
+        for case, (drawing, missing) in cases.items():
             slide = pptx.Slide(
                 [legacy_ole_frame(4, "_x0000_s1026", 1000000),
                  legacy_ole_frame(5, "_x0000_s1028", 5000000),
@@ -509,17 +513,36 @@ class SlideFidelityTest(unittest.TestCase):
                       pptx.rels(("image", "../media/chart1.png"), ("image", "../media/chart2.png"))
                       .replace('Id="rId1"', 'Id="rIdI1"').replace('Id="rId2"', 'Id="rIdI2"'),
                       "application/vnd.openxmlformats-package.relationships+xml"),
-                     *[(name, data, "image/png") for name, data in pictures.items()]]
+                     *[(name, data, "image/png") for name, data in pictures.items()
+                       if name != missing]]
             source = pptx.write(self.folder / f"{case}.pptx", [slide], parts=parts,
                                 media=[("own.png", PNG + b" own")])
             # A drawing that cannot be read costs its pictures, not the deck; an object without
-            # a picture keeps its frame's place as an empty shape.
+            # a picture, or whose picture the package lacks, keeps its frame's place as an empty
+            # shape.
             expected, empty = {"200000": PNG + b" own"}, {"8000000"}
-            if case == "well formed":
-                expected.update({"1000000": pictures["ppt/media/chart1.png"],
-                                 "5000000": pictures["ppt/media/chart2.png"]})
-            else:
+            if case == "not well formed":
                 empty |= {"1000000", "5000000"}
+            else:
+                expected["1000000"] = pictures["ppt/media/chart1.png"]
+                if missing:
+                    empty.add("5000000")
+                else:
+                    expected["5000000"] = pictures["ppt/media/chart2.png"]
+            answer = program.respond({
+                "doc_type": 4, "cmd_type": program.IMPORT, "out_type": program.BYTES,
+                "src_path": source, "dst_path": self.folder / "model.pb",
+                "tmp_path": self.folder / "res"})
+            self.assertEqual(answer["retCode"], 0, answer)
+            warnings = [line for line in answer["retMsg"].splitlines()
+                        if "] W/" in line and "OLE object" in line]
+            if missing:
+                self.assertEqual(len(warnings), 1, answer["retMsg"])
+                for named in ("/ppt/media/chart2.png", "/ppt/slides/slide1.xml",
+                              "/ppt/drawings/vmlDrawing1.vml", "empty shape"):
+                    self.assertIn(named, warnings[0])
+            else:
+                self.assertEqual(warnings, [], answer["retMsg"])
             for road, output in pptx.round_trips(source, self.folder).items():
                 with self.subTest(case=case, road=road):
                     links = pptx.related(output, "ppt/slides/slide1.xml")
@@ -768,6 +791,62 @@ class SlideFidelityTest(unittest.TestCase):
                 for road, output in pptx.round_trips(source, self.folder).items():
                     self.assertEqual(pptx.paragraphs(output), ["kept"], road)
 
+    def test_a_deck_that_loses_nothing_logs_no_warning_and_one_that_loses_says_what(self):
+        chart_type = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"
+        rels_type = "application/vnd.openxmlformats-package.relationships+xml"
+        chart_slide = pptx.Slide([CHART_FRAME],
+                                 relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
+        workbook = "file:///D:\\reports\\sales.xlsx"
+        linked = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+                  'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/'
+                  'officeDocument/2006/relationships/oleObject" Target="' + workbook
+                  + '" TargetMode="External"/></Relationships>')
+        plain_chart = CHART.replace('<c:externalData r:id="rId1"><c:autoUpdate val="0"/>'
+                                    "</c:externalData>", "")
+        empty_field = pptx.text_box([["a"]]).replace(
+            "</a:p>", '<a:fld id="{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}" type="slidenum">'
+            '<a:rPr lang="en-US" b="1"/><a:t></a:t></a:fld><a:r><a:rPr lang="en-US"/><a:t>b</a:t>'
+            "</a:r></a:p>")
+        # Name: (slide, parts, the words of the one warning or None).
+        cases = {
+            "a chart without style parts": (
+                chart_slide, [("ppt/charts/chart1.xml", plain_chart, chart_type)], None),
+            "a field of no text": ([empty_field], [], None),
+            "a chart that takes its data from a workbook on a disk": (
+                chart_slide, [("ppt/charts/chart1.xml", CHART, chart_type),
+                              ("ppt/charts/_rels/chart1.xml.rels", linked, rels_type)],
+                f"the chart /ppt/charts/chart1.xml takes its data from the workbook {workbook}, "
+                "which is not in the package; the link to it is left out"),
+        }
+        for name, (slide, parts, words) in cases.items():
+            source = pptx.write(self.folder / "in.pptx", [slide], parts=parts)
+            jobs = {
+                "import": {"cmd_type": program.IMPORT, "out_type": program.BYTES,
+                           "src_path": source, "dst_path": self.folder / "model.pb",
+                           "tmp_path": self.folder / "res"},
+                "w2w": {"cmd_type": program.W2W, "src_path": source,
+                        "dst_path": self.folder / "out.pptx", "tmp_path": self.folder / "w2w"},
+            }
+            for road, flags in jobs.items():
+                with self.subTest(name, road=road):
+                    answer = program.respond({"doc_type": 4, **flags})
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    lines = answer["retMsg"].splitlines()
+                    said = [line for line in lines if re.search(r"\] [WE]/[^:]", line)]
+                    self.assertEqual(len(said), 1 if words else 0, answer["retMsg"])
+                    if words:
+                        self.assertIn(words, said[0])
+            output = self.folder / "out.pptx"
+            with self.subTest(name, kept="w2w"):
+                root = pptx.part(output, "ppt/slides/slide1.xml")
+                if slide is chart_slide:
+                    self.assertIsNotNone(root.find(f".//{{{C}}}chart"))
+                    continue
+                # The field keeps its place, kind and look, and the text after it stays outside.
+                self.assertEqual(pptx.paragraphs(output), ["ab"])
+                (field,) = root.iter(f"{A}fld")
+                self.assertEqual(field.get("type"), "slidenum")
+                self.assertIn(field.find(f"{A}rPr").get("b"), ("1", "true"))
     def test_a_charts_negative_axis_ids_and_workbook_come_back_as_written(self):
         slide = pptx.Slide([CHART_FRAME], relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
         chart_type = "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"

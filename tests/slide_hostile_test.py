@@ -10,12 +10,13 @@ import zipfile
 
 import pptx
 from hostile_test import CRASHES, SLOWDOWN, job
-from program import BYTES, EXPORT, IMPORT
+from program import BYTES, EXPORT, IMPORT, W2W
 
 SLIDE = 4
 SECONDS = 20 * SLOWDOWN
 BYTES_BUDGET = 1 << 30
 DEPTH = 100_000
+GROUP_LIMIT = 128  # Groups of shapes inside one another on a slide, as the README gives it.
 PICTURE = bytes.fromhex(
     "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
     "1f15c4890000000d49444154789c6360f8ffff3f0005fe02fea7d6a4e10000000049454e44ae426082")
@@ -103,6 +104,44 @@ class SlideHostileTest(unittest.TestCase):
             with self.subTest(name):
                 self.round_trip(rewrite(self.base, self.folder / "in.pptx",
                                         {"ppt/slides/slide1.xml": xml}))
+
+    def test_groups_nest_as_deep_as_the_limit_and_no_deeper(self):
+        def nested(depth):
+            opening = "".join(
+                f'<p:grpSp><p:nvGrpSpPr><p:cNvPr id="{100 + level}" name="g{level}"/>'
+                '<p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x="1" y="1"/>'
+                '<a:ext cx="9" cy="9"/><a:chOff x="0" y="0"/><a:chExt cx="9" cy="9"/></a:xfrm>'
+                "</p:grpSpPr>" for level in range(depth))
+            return opening + pptx.text_box([["deep"]]) + "</p:grpSp>" * depth
+
+        # Depth to the code of the import; a deck that the model holds keeps every level.
+        cases = {1: 0, GROUP_LIMIT: 0, GROUP_LIMIT + 1: 14005, GROUP_LIMIT + 50: 14005}
+        for depth, code in cases.items():
+            with self.subTest(depth=depth):
+                source = rewrite(self.base, self.folder / "in.pptx",
+                                 {"ppt/slides/slide1.xml": slide(nested(depth))})
+                model, out = self.folder / "model.pb", self.folder / "out.pptx"
+                response = self.checked({"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": BYTES,
+                                         "src_path": source, "dst_path": model,
+                                         "tmp_path": self.tmp})
+                self.assertEqual(response["retCode"], code, response["retMsg"][-2000:])
+                if code:
+                    message = response["retMsg"].rpartition("Error:")[2]
+                    for words in ("/ppt/slides/slide1.xml", "cannot be read: groups of shapes are "
+                                  f"nested more than {GROUP_LIMIT} deep"):
+                        self.assertIn(words, message)
+                    self.assertNotIn("ignore empty group", response["retMsg"])
+                    continue
+                response = self.checked({"doc_type": SLIDE, "cmd_type": W2W, "src_path": source,
+                                         "dst_path": out, "tmp_path": self.tmp})
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-2000:])
+                names, node = [], pptx.part(out, "ppt/slides/slide1.xml").find(
+                    f".//{{{pptx.P}}}spTree")
+                while (node := node.find(f"{{{pptx.P}}}grpSp")) is not None:
+                    names.append(node.find(f"{{{pptx.P}}}nvGrpSpPr/{{{pptx.P}}}cNvPr").get("name"))
+                    self.assertIsNotNone(node.find(f"{{{pptx.P}}}grpSpPr/{{{pptx.A}}}xfrm"))
+                self.assertEqual(names, [f"g{level}" for level in range(depth)])
+                self.assertEqual(pptx.paragraphs(out), ["deep"])
 
     def test_missing_and_circular_parts(self):
         own = pptx.rels(("slideLayout", "slide1.xml"), ("slide", "slide1.xml"))

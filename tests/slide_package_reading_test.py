@@ -5,6 +5,7 @@ import hashlib
 import json
 import pathlib
 import posixpath
+import re
 import shutil
 import tempfile
 import unittest
@@ -225,7 +226,7 @@ class Model:
         mutations = [m for line in dump.splitlines()
                      for command in json.loads(line.partition(":")[2]).get("commands", [])
                      for m in command["mutations"]]
-        pages, names, texts, starts, sources = [], {}, {}, [], []
+        pages, names, texts, starts, sources, layouts = [], {}, {}, [], [], {}
         for mutation in mutations:
             kind = mutation["type"]
             if kind == "Type_add_page":
@@ -233,6 +234,8 @@ class Model:
             elif kind == "Type_set_page_properties":
                 data = mutation["setPageProperties"]
                 names[data["pageId"]] = data.get("pageProperties", {}).get("name")
+                if "layoutId" in data.get("slideProperties", {}):
+                    layouts[data["pageId"]] = data["slideProperties"]["layoutId"]
             elif kind == "Type_add_section":
                 starts.append([mutation["addSection"]["name"], 0])
             elif kind == "Type_bind_section_to_slide":
@@ -252,8 +255,10 @@ class Model:
                                              if l["slideLayoutOptions"]["masterId"] == m["pageId"]]
                         for m in of_type("slideMaster")}
         slides = of_type("slide")
+        # The properties of a slide may set its layout anew.
         self.slides = [names[s["pageId"]] for s in slides]
-        self.layout_of = {names[s["pageId"]]: names[s["slideOptions"]["layoutId"]] for s in slides}
+        self.layout_of = {names[s["pageId"]]: names[layouts.get(
+            s["pageId"], s["slideOptions"]["layoutId"])] for s in slides}
         self.notes = {names[n["notesOptions"]["slideId"]]: texts.get(n["pageId"], [])
                       for n in of_type("notes")}
         ends = [start for _, start in starts[1:]] + [len(slides)]
@@ -266,17 +271,83 @@ class SlidePackageReadingTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def import_dump(self, source):
+    def import_dump(self, source, warnings=None):
+        """The b2j dump of the import of `source`; the import's warnings go into `warnings`."""
         model, dump = self.folder / "model.pb", self.folder / "dump.txt"
         resources = self.folder / "res"
         answer = program.respond({"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": BYTES,
                                   "src_path": source, "dst_path": model, "tmp_path": resources,
                                   "img_uri_pattern": resources, "att_uri_pattern": resources})
         self.assertEqual(answer["retCode"], 0, answer)
+        if warnings is not None:
+            warnings.extend(line for line in answer["retMsg"].splitlines() if " W/CT" in line)
         answer = program.respond({"doc_type": SLIDE, "cmd_type": B2J, "src_path": model,
                                   "dst_path": dump})
         self.assertEqual(answer["retCode"], 0, answer)
         return dump.read_text()
+
+    def test_a_broken_link_keeps_what_it_can_and_says_what_it_lost(self):
+        # S1 and S5 hold a title and a body; of the layouts only L1c has both.
+        placeholders = (
+            '<p:sp><p:nvSpPr><p:cNvPr id="7" name="Title"/><p:cNvSpPr/><p:nvPr><p:ph type="title"/>'
+            '</p:nvPr></p:nvSpPr><p:spPr/></p:sp><p:sp><p:nvSpPr><p:cNvPr id="8" name="Body"/>'
+            '<p:cNvSpPr/><p:nvPr><p:ph type="body" idx="1"/></p:nvPr></p:nvSpPr><p:spPr/></p:sp>')
+        with_placeholders = {
+            f"ppt/{name}.xml": lambda xml: xml.replace("<p:grpSpPr/>", "<p:grpSpPr/>" + placeholders, 1)
+            for name in ("slides/slide1", "slides/slide5", "slideLayouts/slideLayout3")}
+        dropped = lambda relationship: lambda xml: re.sub(f'<Relationship Id="{relationship}"[^>]*/>',
+                                                          "", xml)
+        on_l1c = {"S1": "L1c", "S5": "L1c"}
+        # Name: (changes, the slides, the layouts that change, the words of each warning).
+        cases = {
+            "an entry whose relationship is missing takes the slide the list does not name": (
+                {"ppt/presentation.xml": lambda xml: xml.replace('r:id="rIdS4"', 'r:id="rIdGone"')},
+                LISTED, {}, ['entry 2 of the slide list names the relationship "rIdGone", which leads '
+                             "to no slide; it takes the slide /ppt/slides/slide1.xml"]),
+            "an entry whose relationship is missing is kept as an empty slide": (
+                {"ppt/_rels/presentation.xml.rels": dropped("rIdS4")},
+                ["S3", "", "S5", "S2", "S4"], {}, [
+                    'entry 2 of the slide list names the relationship "rIdS4", which leads to no '
+                    "slide of the package; it is kept as an empty slide"]),
+            "a slide part that the package lacks is kept as an empty slide": (
+                {"ppt/slides/slide1.xml": None},
+                ["S3", "", "S5", "S2", "S4"], {}, [
+                    "slide 2 of the slide list, /ppt/slides/slide1.xml, is not in the package; it is "
+                    "kept as an empty slide"]),
+            "the slides of a layout that the package lacks go where their placeholders fit": (
+                {"ppt/slideLayouts/slideLayout2.xml": None, **with_placeholders},
+                LISTED, on_l1c, [
+                    "the layout /ppt/slideLayouts/slideLayout2.xml that the master "
+                    "/ppt/slideMasters/slideMaster1.xml lists is not in the package",
+                    *[f"the slide /ppt/slides/slide{n}.xml: its layout "
+                      "/ppt/slideLayouts/slideLayout2.xml cannot be used; it is put on the layout "
+                      '/ppt/slideLayouts/slideLayout3.xml ("L1c")' for n in (1, 5)]]),
+            "a slide that names no layout goes where its placeholders fit": (
+                {"ppt/slides/_rels/slide1.xml.rels": dropped("rIdLayout"), **with_placeholders},
+                LISTED, {"S1": "L1c"}, [
+                    "the slide /ppt/slides/slide1.xml: it names no layout; it is put on the layout "
+                    '/ppt/slideLayouts/slideLayout3.xml ("L1c")']),
+        }
+        plain = write_deck(self.folder / "plain.pptx")
+        for name, (changes, slides, layouts, words) in cases.items():
+            with self.subTest(name):
+                source = self.folder / "in.pptx"
+                with zipfile.ZipFile(plain) as original, zipfile.ZipFile(source, "w") as out:
+                    for item in original.namelist():
+                        data = original.read(item)
+                        if item not in changes:
+                            out.writestr(item, data)
+                        elif changes[item] is not None:
+                            out.writestr(item, changes[item](data.decode()))
+                warnings = []
+                model = Model(self.import_dump(source, warnings))
+                self.assertEqual(model.slides, slides)
+                expected = {slide: layout for slide, layout in SLIDES.items() if slide in slides}
+                self.assertEqual({s: l for s, l in model.layout_of.items() if s},
+                                 expected | layouts)
+                self.assertEqual(len(warnings), len(words), warnings)
+                for line, text in zip(warnings, words):
+                    self.assertIn(text, line)
 
     def test_the_model_holds_what_the_package_says(self):
         facts = ("masters", "layouts", "slides", "layout_of", "notes", "sections", "media")

@@ -142,7 +142,7 @@ ErrorOr<void> Page::InsertShapeIntoGroupShape(const std::string& shape_id, Shape
   UnlockSmartArt(parent_id);
   ErrorOr<GroupShape> group = GetGroupShapeById(parent_id);
   RETURN_IF_ERROR(group);
-  if (DepthOf(*group) >= limits::kMaxSlideGroupNesting) {
+  if (DepthOf(*group) + (IsGroupKind(type) ? 1 : 0) > limits::kMaxSlideGroupNesting) {
     return kTooDeep(
         "InsertShapeIntoGroupShape groups nested beyond the limits, page_id:{}, "
         "shape_id:{}",
@@ -244,8 +244,12 @@ bool Page::FitsBelow(const BaseShape& parent, size_t levels,
   while (!pending.empty()) {
     const auto [shape, depth] = pending.back();
     pending.pop_back();
+    // The limit counts groups: the shapes of the innermost group lie one level below it.
+    if (!IsGroupKind(shape->type())) {
+      if (depth > limits::kMaxSlideGroupNesting + 1) return false;
+      continue;
+    }
     if (depth > limits::kMaxSlideGroupNesting) return false;
-    if (!IsGroupKind(shape->type())) continue;
     for (const std::shared_ptr<BaseShape>& child :
          static_cast<const GroupShape*>(shape)->GetAllShapes()) {
       pending.emplace_back(child.get(), depth + 1);

@@ -192,8 +192,9 @@ TEST(PageTest, GroupsNestOnlyWithinTheLimit) {
        shape = page.GetShapeById(shape->parent_id())) {
     ++depth;
   }
-  EXPECT_EQ(depth, limits::kMaxSlideGroupNesting);
-  EXPECT_EQ(page.shape_map().size(), limits::kMaxSlideGroupNesting + 1);
+  // The leaf lies inside as many groups as the limit allows, below the page's shape tree.
+  EXPECT_EQ(depth, limits::kMaxSlideGroupNesting + 1);
+  EXPECT_EQ(page.shape_map().size(), limits::kMaxSlideGroupNesting + 2);
   // A shape beside the leaf is as deep as it; a group around it would be deeper.
   ASSERT_TRUE(page.InsertShapeIntoGroupShape("beside", SHAPE_TYPE_SHAPE,
                                              page.GetShapeById("leaf")->parent_id(), 0)

@@ -77,11 +77,20 @@ std::optional<int32_t> PresentationCache::GetSlideMasterIndex(std::string_view i
 
 void PresentationCache::set_slide_layout_id(std::string_view layout_id, std::string master_id,
                                             uint64_t position) {
-  layouts_.try_emplace(std::string(layout_id), LayoutEntry{std::move(master_id), position});
+  const auto [entry, added] = layouts_.try_emplace(std::string(layout_id));
+  if (!added) return;
+  entry->second.master_id = std::move(master_id);
+  entry->second.position = position;
+  layout_ids_.emplace_back(layout_id);
 }
 
 const PresentationCache::LayoutEntry* PresentationCache::FindSlideLayout(
     std::string_view layout_id) const {
+  const auto found = layouts_.find(layout_id);
+  return found == layouts_.end() ? nullptr : &found->second;
+}
+
+PresentationCache::LayoutEntry* PresentationCache::FindSlideLayout(std::string_view layout_id) {
   const auto found = layouts_.find(layout_id);
   return found == layouts_.end() ? nullptr : &found->second;
 }
@@ -98,6 +107,12 @@ const std::string* PresentationCache::FindShapeTreeId(std::string_view page_id) 
 void PresentationCache::SaveShapeTreeMutations(std::string_view page_id,
                                                core::MutationList mutations) {
   shape_tree_mutations_.try_emplace(std::string(page_id), std::move(mutations));
+}
+
+const core::MutationList& PresentationCache::ShapeTreeMutations(std::string_view page_id) const {
+  static const core::MutationList kNone;
+  const auto found = shape_tree_mutations_.find(page_id);
+  return found == shape_tree_mutations_.end() ? kNone : found->second;
 }
 
 core::MutationList PresentationCache::TakeShapeTreeMutations(std::string_view page_id) {
@@ -139,14 +154,14 @@ std::string LegacyPictureKey(std::string_view drawing, std::string_view shape_id
 }  // namespace
 
 void PresentationCache::SaveLegacyPicture(std::string_view drawing, std::string_view shape_id,
-                                          std::string location) {
-  legacy_pictures_.try_emplace(LegacyPictureKey(drawing, shape_id), std::move(location));
+                                          LegacyPicture picture) {
+  legacy_pictures_.try_emplace(LegacyPictureKey(drawing, shape_id), std::move(picture));
 }
 
-std::string_view PresentationCache::FindLegacyPicture(std::string_view drawing,
-                                                      std::string_view shape_id) const {
+const PresentationCache::LegacyPicture* PresentationCache::FindLegacyPicture(
+    std::string_view drawing, std::string_view shape_id) const {
   const auto found = legacy_pictures_.find(LegacyPictureKey(drawing, shape_id));
-  return found == legacy_pictures_.end() ? std::string_view() : std::string_view(found->second);
+  return found == legacy_pictures_.end() ? nullptr : &found->second;
 }
 
 std::shared_ptr<SlideExtra> GetOrCreateSlideExtra(const PartContext& part_context) {

@@ -74,14 +74,28 @@ class PresentationCache {
   // Whether a master part was read, which every deck needs.
   bool master_read() const { return master_read_; }
 
-  // A layout's master and its position in that master's list.
+  // A placeholder of a page, as a slide's placeholders find their layout's: by index where it has
+  // one (not 0), else by kind (a `model::STPlaceholderType`, `obj` where the file gives none).
+  struct Placeholder {
+    int type = 0;
+    int32_t index = 0;
+  };
+  // A layout's master and its position in that master's list; once the layout part is read, its
+  // location, name and placeholders too.
   struct LayoutEntry {
     std::string master_id;
     uint64_t position = 0;
+    std::string location;
+    bool in_package = true;
+    std::string name;
+    std::vector<Placeholder> placeholders;
   };
   void set_slide_layout_id(std::string_view layout_id, std::string master_id, uint64_t position);
   // Null for a layout that no master read so far lists.
   const LayoutEntry* FindSlideLayout(std::string_view layout_id) const;
+  LayoutEntry* FindSlideLayout(std::string_view layout_id);
+  // The layouts that masters listed, in the order of their first listing.
+  const std::vector<std::string>& layout_ids() const { return layout_ids_; }
 
   // The layout of slides whose own is not known.
   std::optional<std::string> default_layout_id;
@@ -91,6 +105,8 @@ class PresentationCache {
   const std::string* FindShapeTreeId(std::string_view page_id) const;
 
   void SaveShapeTreeMutations(std::string_view page_id, core::MutationList mutations);
+  // The page's mutations as saved; empty for a page that has none, or whose mutations were taken.
+  const core::MutationList& ShapeTreeMutations(std::string_view page_id) const;
   // The page's mutations, which the cache then forgets, so that they live no longer than the
   // page's command; the page keeps its key, so none are saved under it again. Empty for a page
   // that has none.
@@ -126,18 +142,25 @@ class PresentationCache {
   // Null when none is kept.
   TreeNodePtr FindMcFallback(std::string_view key) const;
 
-  // Keeps the location of the picture that the shape `shape_id` of the legacy drawing at
-  // `drawing` shows, unless one is kept for that shape already.
-  void SaveLegacyPicture(std::string_view drawing, std::string_view shape_id, std::string location);
-  // Empty when none is kept.
-  std::string_view FindLegacyPicture(std::string_view drawing, std::string_view shape_id) const;
+  // The picture that a shape of a legacy drawing shows: its resource location, and its part's
+  // name in the package, which may lack it.
+  struct LegacyPicture {
+    std::string location;
+    std::string part;
+  };
+  // Keeps the picture that the shape `shape_id` of the legacy drawing at `drawing` shows, unless
+  // one is kept for that shape already.
+  void SaveLegacyPicture(std::string_view drawing, std::string_view shape_id,
+                         LegacyPicture picture);
+  // Null when none is kept.
+  const LegacyPicture* FindLegacyPicture(std::string_view drawing, std::string_view shape_id) const;
 
  private:
   std::vector<CachedResource> resources_;
   StringMap<size_t> resource_index_;   // Location to position in `resources_`.
   StringMap<std::string> alternates_;  // Location to the id of its stand-in.
   StringMap<TreeNodePtr> fallbacks_;
-  StringMap<std::string> legacy_pictures_;  // By drawing location, a NUL and the shape id.
+  StringMap<LegacyPicture> legacy_pictures_;  // By drawing location, a NUL and the shape id.
 
   std::vector<std::string> slide_ids_;
   StringMap<uint64_t> slide_positions_;
@@ -146,6 +169,7 @@ class PresentationCache {
   StringMap<int32_t> master_positions_;  // The first position of each id.
   bool master_read_ = false;
   StringMap<LayoutEntry> layouts_;
+  std::vector<std::string> layout_ids_;
   StringMap<std::string> shape_tree_ids_;
   StringMap<core::MutationList> shape_tree_mutations_;
   StringMap<std::vector<std::string>> added_shape_ids_;

@@ -97,7 +97,8 @@ void PackChartToMutations(const PartContextPtr& context, pb::AddShapeMutationDat
   const std::string& chart_id = reference.id().value();
   const auto space = cache->FindReferencedPart<model::CTChartSpace>(chart_id);
   if (space == nullptr) {
-    kLog.W("chart_space not find, chart_id:{}", chart_id);
+    kLog.W("a chart on {} has no chart part that could be read; it is kept as an empty chart",
+           context->PartLocation());
     return;
   }
   kLog.D("find chart_space, chart_id:{}", chart_id);
@@ -120,13 +121,13 @@ void PackChartToMutations(const PartContextPtr& context, pb::AddShapeMutationDat
     kLog.D("find chart_style, chart_id:{}", chart_id);
     *properties.mutable_chart_style() = *style;
   } else {
-    kLog.W("chart_style not find, chart_id:{}", chart_id);
+    kLog.D("chart_style not find, chart_id:{}", chart_id);
   }
   if (const auto colors = cache->FindReferencedPart<model::CTColorStyle>(chart_id)) {
     *properties.mutable_color_style() = *colors;
     kLog.D("find color_style, chart_id:{}", chart_id);
   } else {
-    kLog.W("color_style not find, chart_id:{}", chart_id);
+    kLog.D("color_style not find, chart_id:{}", chart_id);
   }
   if (const auto theme = cache->FindReferencedPart<model::CTBaseStylesOverride>(chart_id)) {
     *properties.mutable_theme_override() = *theme;

@@ -1,15 +1,19 @@
 // The end tags of the presentation part and of the pages: the presentation's own settings and its
 // list of slides, the masters with their layouts, the layouts and the slides.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/mutation/page_mutations.h"
 #include "collab/core/slide/mutation/presentation_mutations.h"
+#include "collab/core/slide/mutation/shape_mutations.h"
 #include "collab/core/slide/mutation/theme_mutations.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/presentation/importer/collectors.h"
@@ -32,6 +36,10 @@ constexpr Logger kLayoutLog{"CTSlideLayoutHandler"};
 constexpr Logger kNotesMasterLog{"CTNotesMasterHandler"};
 constexpr Logger kNotesLog{"CTNotesSlideHandler"};
 constexpr Logger kShapeLog{"SlideImporterUtils"};
+constexpr Logger kPresentationLog{"CTPresentationHandler"};
+constexpr Logger kSlideLog{"CTSlideHandler"};
+// The group under which slides that the package lacks get their ids.
+constexpr std::string_view kMissingSlideGroup = "PresentationMissingSlide";
 
 // The first guide list of the first extension that has one: the presentation's guides.
 std::optional<model::CTExtendedGuideList> FirstGuideList(const model::EGExtensionListPml& list) {
@@ -86,16 +94,58 @@ void FinishPage(const PartContextPtr& context, PresentationCache& cache,
   committer.Commit(command);
 }
 
-// The slides by part id: each part listed once, in the order of the list; entries that lead to no
-// part are left out.
+// The slides by part id, in the order of the list, each part once. An entry whose relationship is
+// missing or leads to no slide takes the first slide that the presentation part relates and the
+// list names nowhere; without one, as for a slide part that the package lacks, the slide keeps its
+// place, empty. Each such entry is warned of.
 std::vector<std::string> ListedSlides(const PartContext& context,
                                       const model::CTPresentation& presentation) {
+  const auto& entries = presentation.sld_id_lst().sld_id();
+  const auto is_slide = [](const PartPtr& part) {
+    return part && part->type == reltype::kSlide && !part->external;
+  };
+  std::vector<PartPtr> parts;
+  parts.reserve(entries.size());
+  StringSet named;
+  for (const model::CTSlideIdListEntry& entry : entries) {
+    PartPtr part = context.FindReferencePart(entry.id().value());
+    if (!is_slide(part)) part = nullptr;
+    if (part) named.insert(part->location);
+    parts.push_back(std::move(part));
+  }
+  std::vector<PartPtr> unnamed;
+  if (const PartPtr& own = context.part()) {
+    for (const PartPtr& target : own->targets) {
+      if (is_slide(target) && named.insert(target->location).second) unnamed.push_back(target);
+    }
+  }
+
   std::vector<std::string> slides;
   StringSet seen;
-  for (const model::CTSlideIdListEntry& entry : presentation.sld_id_lst().sld_id()) {
-    const PartPtr part = context.FindReferencePart(entry.id().value());
-    if (!part || part->type != reltype::kSlide) continue;
-    std::string id = context.PartGlobalIDByLocation(part->location);
+  size_t next_unnamed = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& relationship = entries[static_cast<int>(i)].id().value();
+    PartPtr& part = parts[i];
+    std::string id;
+    if (!part && next_unnamed < unnamed.size()) {
+      part = unnamed[next_unnamed++];
+      kPresentationLog.W(
+          "entry {} of the slide list names the relationship \"{}\", which leads to no slide; "
+          "it takes the slide {}, which the presentation relates and the list does not name",
+          i + 1, relationship, part->location);
+    } else if (!part) {
+      id = context.ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6),
+                                             kMissingSlideGroup);
+      kPresentationLog.W(
+          "entry {} of the slide list names the relationship \"{}\", which leads to no slide of "
+          "the package; it is kept as an empty slide",
+          i + 1, relationship);
+    } else if (!InPackage(context, part->location)) {
+      kPresentationLog.W(
+          "slide {} of the slide list, {}, is not in the package; it is kept as an empty slide",
+          i + 1, part->location);
+    }
+    if (part) id = context.PartGlobalIDByLocation(part->location);
     if (seen.insert(id).second) slides.push_back(std::move(id));
   }
   return slides;
@@ -194,17 +244,111 @@ std::string NotesSlideOwner(const PartContext& context) {
   return context.PartGlobalIDByLocation(path);
 }
 
+// The placeholders of a page's shape tree, as its set-shape-properties mutations carry them.
+std::vector<PresentationCache::Placeholder> PlaceholdersOf(const core::MutationList& mutations) {
+  std::vector<PresentationCache::Placeholder> placeholders;
+  for (const std::shared_ptr<core::Mutation>& mutation : mutations) {
+    if (!mutation || mutation->Type() != pb::Type_set_shape_properties) continue;
+    const pb::ShapeDelta* delta =
+        static_cast<const core::slide::SetShapePropertiesMutation&>(*mutation).shape_delta();
+    if (!delta || !delta->nv_pr().has_ph()) continue;
+    const model::CTPlaceholderPml& placeholder = delta->nv_pr().ph();
+    placeholders.push_back({.type = placeholder.type() == model::STPlaceholderType_PBDEFAULT
+                                        ? model::STPlaceholderType_obj
+                                        : placeholder.type(),
+                            .index = placeholder.idx().value()});
+  }
+  return placeholders;
+}
+
+// Whether the layout's placeholder `layout` is the one that the slide's `slide` takes its place
+// from: the same index, or for a placeholder of no index the same kind.
+bool Matches(const PresentationCache::Placeholder& slide,
+             const PresentationCache::Placeholder& layout) {
+  return slide.index != 0 ? slide.index == layout.index : slide.type == layout.type;
+}
+
+// The layout for a slide whose own cannot be used: the one that has most of the slide's
+// `placeholders`, then the one with fewest others, then the first listed. Null without layouts.
+const std::string* ClosestLayout(const PresentationCache& cache,
+                                 const std::vector<PresentationCache::Placeholder>& placeholders) {
+  const std::string* best = nullptr;
+  size_t best_matched = 0;
+  size_t best_others = 0;
+  for (const std::string& id : cache.layout_ids()) {
+    const PresentationCache::LayoutEntry& layout = *cache.FindSlideLayout(id);
+    if (!layout.in_package) continue;
+    size_t matched = 0;
+    for (const PresentationCache::Placeholder& own : placeholders) {
+      for (const PresentationCache::Placeholder& offered : layout.placeholders) {
+        if (Matches(own, offered)) {
+          ++matched;
+          break;
+        }
+      }
+    }
+    const size_t others =
+        layout.placeholders.size() - std::min(matched, layout.placeholders.size());
+    if (!best || matched > best_matched || (matched == best_matched && others < best_others)) {
+      best = &id;
+      best_matched = matched;
+      best_others = others;
+    }
+  }
+  return best;
+}
+
+// Whether `layout_id` is a layout that a master lists and the package holds.
+bool Usable(const PresentationCache& cache, std::string_view layout_id) {
+  const PresentationCache::LayoutEntry* layout = cache.FindSlideLayout(layout_id);
+  return layout && layout->in_package;
+}
+
+// The default layout where it is usable, else the first usable layout, else the default as it
+// stands.
+std::optional<std::string> UsableDefaultLayout(const PresentationCache& cache) {
+  if (cache.default_layout_id && Usable(cache, *cache.default_layout_id)) {
+    return cache.default_layout_id;
+  }
+  for (const std::string& id : cache.layout_ids()) {
+    if (Usable(cache, id)) return id;
+  }
+  return cache.default_layout_id;
+}
+
+// The layout of the slide `slide_id`: the one that it names, where a master lists it and the
+// package holds it; else the one whose placeholders match the slide's best, with a warning. Without
+// any such, the one it names or the default.
+std::string ChooseLayout(const PartContext& context, const PresentationCache& cache,
+                         const std::string& slide_id) {
+  const PartPtr named = context.FindReferencePart(reltype::kSlideLayout);
+  std::string candidate = named ? context.PartGlobalIDByLocation(named->location) : "";
+  if (named && Usable(cache, candidate)) return candidate;
+  const std::string* chosen =
+      ClosestLayout(cache, PlaceholdersOf(cache.ShapeTreeMutations(slide_id)));
+  if (!chosen) return named ? candidate : cache.default_layout_id.value_or("");
+  const PresentationCache::LayoutEntry& layout = *cache.FindSlideLayout(*chosen);
+  const std::string why = named ? Format("its layout {} cannot be used", named->location)
+                                : std::string("it names no layout");
+  kSlideLog.W(
+      "the slide {}: {}; it is put on the layout {} (\"{}\"), whose placeholders match "
+      "its own best",
+      context.PartLocation(), why, layout.location, layout.name);
+  return *chosen;
+}
+
 }  // namespace
 
 core::MutationList TakePendingMutations(PresentationCache& cache) {
   core::MutationList pending = std::exchange(cache.pending_mutations, {});
-  if (!cache.default_layout_id) return pending;
+  const std::optional<std::string> fallback = UsableDefaultLayout(cache);
+  if (!fallback) return pending;
   for (std::shared_ptr<core::Mutation>& mutation : pending) {
     if (mutation->Type() != pb::Type_add_page) continue;
     auto& page = static_cast<AddPageMutation&>(*mutation);
-    if (page.has_layout_id() && cache.FindSlideLayout(page.layout_id())) continue;
+    if (page.has_layout_id() && Usable(cache, page.layout_id())) continue;
     pb::AddPageMutationData data = page.data();
-    data.mutable_slide_options()->set_layout_id(*cache.default_layout_id);
+    data.mutable_slide_options()->set_layout_id(*fallback);
     mutation = std::make_shared<AddPageMutation>(std::move(data));
   }
   return pending;
@@ -281,13 +425,26 @@ ErrorRef EndSlideMaster(const PartContextPtr& context,
   // Each layout is added once, under the first master that lists it; a listing that leads to no
   // part adds nothing.
   const std::string group = GetSlidePageGroupString(master_id);
-  const auto& listed = master->sld_layout_id_lst().sld_layout_id();
-  for (int i = 0; i < listed.size(); ++i) {
-    const PartPtr part = context->FindReferencePart(listed[i].id().value());
+  int32_t added = 0;
+  for (const model::CTSlideLayoutIdListEntry& listing :
+       master->sld_layout_id_lst().sld_layout_id()) {
+    const PartPtr part = context->FindReferencePart(listing.id().value());
     if (!part || part->type != reltype::kSlideLayout) continue;
     const std::string layout_id = context->PartGlobalIDByLocation(part->location);
     if (cache->FindSlideLayout(layout_id)) continue;
+    const int32_t i = added++;
     cache->set_slide_layout_id(layout_id, master_id, static_cast<uint64_t>(i));
+    PresentationCache::LayoutEntry& entry = *cache->FindSlideLayout(layout_id);
+    entry.location = part->location;
+    // The master keeps its place in the list, as an empty layout that slides go to only where the
+    // deck has no other.
+    entry.in_package = InPackage(*context, part->location);
+    if (!entry.in_package) {
+      kMasterLog.W(
+          "the layout {} that the master {} lists is not in the package; the slides that "
+          "name it are put on other layouts of the deck",
+          part->location, context->PartLocation());
+    }
     cache->CacheShapeTreeId(
         layout_id, context->ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6), group));
     pb::AddPageMutationData data;
@@ -319,12 +476,18 @@ ErrorRef EndSlideLayout(const PartContextPtr& context,
                         PresentationCommitter& committer) {
   const std::string layout_id = context->PartGlobalID();
   const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
-  const PresentationCache::LayoutEntry* entry = cache->FindSlideLayout(layout_id);
-  // A layout that no master lists has no page to go to; its slides take the default layout.
+  PresentationCache::LayoutEntry* entry = cache->FindSlideLayout(layout_id);
+  // A layout that no master lists has no page to go to; its slides are put on other layouts.
   if (!entry) {
-    kLayoutLog.W("can not find master id by layout id {}", layout_id);
+    kLayoutLog.W(
+        "the layout {} is listed by no slide master and is left out; the slides that name "
+        "it are put on other layouts of the deck",
+        context->PartLocation());
     return {};
   }
+  // What a slide that cannot use its own layout chooses another by.
+  entry->name = layout->c_sld().name().value();
+  entry->placeholders = PlaceholdersOf(cache->ShapeTreeMutations(layout_id));
   auto command = std::make_shared<SlideImportCommand>();
   auto properties = std::make_shared<pb::SlideLayoutProperties>();
   properties->mutable_slide_master_id()->set_value(entry->master_id);
@@ -355,9 +518,6 @@ ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CT
   auto command = std::make_shared<SlideImportCommand>();
   const std::string slide_id = context->PartGlobalID();
   const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
-  const auto registered = [&](const std::string& layout) {
-    return cache->FindSlideLayout(layout) != nullptr;
-  };
   // The pages of all slides go out with the first slide that ends, so that each exists before
   // any slide's content.
   command->AppendMutations(TakePendingMutations(*cache));
@@ -368,11 +528,7 @@ ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CT
     return {};
   }
 
-  std::string layout_id = cache->default_layout_id.value_or("");
-  if (const PartPtr layout = context->FindReferencePart(reltype::kSlideLayout)) {
-    std::string candidate = context->PartGlobalIDByLocation(layout->location);
-    if (registered(candidate) || !cache->default_layout_id) layout_id = std::move(candidate);
-  }
+  std::string layout_id = ChooseLayout(*context, *cache, slide_id);
   auto properties = std::make_shared<pb::SlideProperties>();
   properties->mutable_layout_id()->set_value(layout_id);
   if (slide->has_show()) *properties->mutable_show() = slide->show();

@@ -21,15 +21,15 @@ namespace {
 using core::slide::SlideImportCommand;
 
 // Takes the page's shape tree out of `root`, packs it and keeps its mutations under the page's id.
-void PackPageShapeTree(const TreeNodePtr& root,
-                       const std::shared_ptr<ImportContext>& import_context,
-                       const PartContextPtr& context) {
-  if (!root) return;
+ErrorRef PackPageShapeTree(const TreeNodePtr& root,
+                           const std::shared_ptr<ImportContext>& import_context,
+                           const PartContextPtr& context) {
+  if (!root) return {};
   const TreeNodePtr* common = FindChild(*root, kPresentationNs, "cSld");
-  if (!common) return;
+  if (!common) return {};
   std::vector<TreeNodePtr>& children = (*common)->children;
   const TreeNodePtr* found = FindChild(**common, kPresentationNs, "spTree");
-  if (!found) return;
+  if (!found) return {};
   TreeNodePtr shape_tree = *found;
   children.erase(children.begin() + (found - children.data()));
   shape_tree = import_context->Preprocess(std::move(shape_tree));
@@ -43,8 +43,11 @@ void PackPageShapeTree(const TreeNodePtr& root,
       });
   const std::string page_id = context->PartGlobalID();
   core::MutationList mutations;
-  if (shape_tree) mutations = WalkShapeTree(context, import_context, page_id, shape_tree);
+  if (shape_tree) {
+    ASSIGN_OR_RETURN(mutations, WalkShapeTree(context, import_context, page_id, shape_tree));
+  }
   GetPresentationCache(context)->SaveShapeTreeMutations(page_id, std::move(mutations));
+  return {};
 }
 
 template <typename Mutation, typename... Args>
@@ -57,16 +60,16 @@ ErrorRef CommitOne(PresentationCommitter& committer, Args&&... args) {
 
 }  // namespace
 
-TreeNodePtr ReadPartTree(const PartContextPtr& context, Extractor& extractor,
-                         const std::shared_ptr<TreeNodeProcessor>& processor, bool shape_tree,
-                         std::shared_ptr<ImportContext>& import_context) {
+ErrorOr<TreeNodePtr> ReadPartTree(const PartContextPtr& context, Extractor& extractor,
+                                  const std::shared_ptr<TreeNodeProcessor>& processor,
+                                  bool shape_tree, std::shared_ptr<ImportContext>& import_context) {
   import_context = std::make_shared<ImportContext>();
   import_context->part_context = context;
   if (processor) processor->part_context = context;
   import_context->tree_node_processor = processor;
   import_context->document_kind = DocumentKind::kPresentation;
   TreeNodePtr tree = extractor.ExtractSub({});
-  if (shape_tree) PackPageShapeTree(tree, import_context, context);
+  if (shape_tree) RETURN_IF_ERROR(PackPageShapeTree(tree, import_context, context));
   return tree;
 }
 
@@ -175,10 +178,39 @@ ErrorRef VmlDrawingHandler::ProcessStartTag(const PartContextPtr& context, Extra
     // The object names its shape by the id that Office gives both; o:spid where one is written.
     for (const std::string_view id :
          {node.attributes.Get("id"), AttributeOf(node, kVmlOfficeNs, "spid")}) {
-      if (!id.empty()) extra->cache().SaveLegacyPicture(context->PartLocation(), id, location);
+      if (!id.empty()) {
+        extra->cache().SaveLegacyPicture(context->PartLocation(), id,
+                                         {.location = location, .part = picture->location});
+      }
     }
   }
   return {};
+}
+
+ErrorRef KeepChartSpace(const PartContextPtr& context,
+                        const std::shared_ptr<model::CTChartSpace>& message,
+                        PresentationCommitter& committer) {
+  const PartPtr& part = context->part();
+  const auto& package = context->GetPackageContext();
+  // The mapping has made the link's relationship id the location of its target.
+  const std::string& location = message->external_data().id().value();
+  if (part && package && message->has_external_data() && !location.empty()) {
+    for (const PartPtr& target : part->targets) {
+      if (!target || package->ResourceLocation(target->location, target->external) != location) {
+        continue;
+      }
+      if (target->external || !InPackage(*context, target->location)) {
+        constexpr Logger kLog{"PresentationImporter"};
+        kLog.W(
+            "the chart {} takes its data from the workbook {}, which is not in the package; "
+            "the link to it is left out and the chart keeps the values that it shows",
+            context->PartLocation(), target->location);
+        message->clear_external_data();
+      }
+      break;
+    }
+  }
+  return KeepReferencedPart(context, message, committer);
 }
 
 ErrorRef KeepThemeOverride(const PartContextPtr& context,

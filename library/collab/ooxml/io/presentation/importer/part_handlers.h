@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "bedrock/error/error_or.h"
 #include "collab/ooxml/io/importer/handler/base_factory.h"
 #include "collab/ooxml/io/importer/handler/tree_node_processor.h"
 #include "collab/ooxml/io/importer/slide/presentation_cache.h"
@@ -24,10 +25,10 @@ using PartEnd = ErrorRef (*)(const PartContextPtr& context, const std::shared_pt
 
 // Reads the tree of the part whose root starts now, with the import context of a presentation.
 // With `shape_tree`, the first p:spTree under the first p:cSld is taken out of the tree and packed
-// into the cache under the part's id first.
-TreeNodePtr ReadPartTree(const PartContextPtr& context, Extractor& extractor,
-                         const std::shared_ptr<TreeNodeProcessor>& processor, bool shape_tree,
-                         std::shared_ptr<ImportContext>& import_context);
+// into the cache under the part's id first; a shape tree that the model cannot hold fails the part.
+ErrorOr<TreeNodePtr> ReadPartTree(const PartContextPtr& context, Extractor& extractor,
+                                  const std::shared_ptr<TreeNodeProcessor>& processor,
+                                  bool shape_tree, std::shared_ptr<ImportContext>& import_context);
 
 template <typename T, bool kShapeTree, PartEnd<T> kEnd>
 class SlideHandler final : public Handler {
@@ -39,8 +40,8 @@ class SlideHandler final : public Handler {
   ErrorRef ProcessStartTag(const PartContextPtr& context, Extractor& extractor,
                            const StartEvent& event) override {
     std::shared_ptr<ImportContext> import_context;
-    const TreeNodePtr tree =
-        ReadPartTree(context, extractor, processor_, kShapeTree, import_context);
+    ASSIGN_OR_RETURN(const TreeNodePtr tree,
+                     ReadPartTree(context, extractor, processor_, kShapeTree, import_context));
     // What does not map is left out of the message, which goes on all the same.
     (void)rio::Import(tree, *message_, import_context);
     return {};
@@ -133,8 +134,12 @@ using CTDiagramDefinitionHandler =
     SlideHandler<model::CTDiagramDefinition, false, KeepReferencedPart<model::CTDiagramDefinition>>;
 using CTDrawingMsDspHandler =
     SlideHandler<model::CTDrawingMsDsp, false, KeepReferencedPart<model::CTDrawingMsDsp>>;
-using CTChartSpaceHandler =
-    SlideHandler<model::CTChartSpace, false, KeepReferencedPart<model::CTChartSpace>>;
+// Keeps a chart part as KeepReferencedPart does; a link to a workbook that the package does not
+// hold, as one on another disk, is left out with a warning, as there is no file to go with it.
+ErrorRef KeepChartSpace(const PartContextPtr& context,
+                        const std::shared_ptr<model::CTChartSpace>& message,
+                        PresentationCommitter& committer);
+using CTChartSpaceHandler = SlideHandler<model::CTChartSpace, false, KeepChartSpace>;
 using CTChartStyleHandler =
     SlideHandler<model::CTChartStyle, false, KeepChartStylePart<model::CTChartStyle>>;
 using CTColorStyleHandler =

@@ -177,7 +177,8 @@ TEST_F(PresentationImportTest, ReadsAStrictDeckAsItsTransitionalTwin) {
 
 TEST_F(PresentationImportTest, SkipsWhatNoMasterOrListNames) {
   Files files = Deck(1);
-  // A layout that its master does not list, and a slide listed twice.
+  // A layout that its master does not list, a slide listed twice, and an entry of the list whose
+  // relationship is missing, which keeps its place as an empty slide.
   for (auto& [name, content] : files) {
     if (name == "ppt/slideMasters/slideMaster1.xml") {
       const size_t start = content.find("<p:sldLayoutIdLst>");
@@ -194,9 +195,11 @@ TEST_F(PresentationImportTest, SkipsWhatNoMasterOrListNames) {
   }
   const auto recorder = Import(files);
   const auto pages = All<core::slide::AddPageMutation>(recorder);
-  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(pages[1]->page_type(), model::STPageType_slide);
-  EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(pages[2]->page_type(), model::STPageType_slide);
+  EXPECT_EQ(pages[2]->index(), 1);
+  EXPECT_EQ(recorder->events, (std::vector<int>{1, 2, 3, 4}));
   Kinds(*recorder);
 }
 

@@ -7,6 +7,7 @@
 #include "collab/core/slide/mutation/presentation_mutations.h"
 #include "collab/core/slide/mutation/theme_mutations.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/presentation/importer/collectors.h"
 #include "collab/ooxml/io/presentation/importer/tree_names.h"
 #include "collab/ooxml/package/part_location.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -26,6 +27,16 @@ std::shared_ptr<PresentationCache> GetPresentationCache(const PartContextPtr& co
     if (auto extra = GetOrCreateSlideExtra(*context)) return extra->shared_cache();
   }
   return std::make_shared<PresentationCache>();
+}
+
+bool InPackage(const PartContext& context, std::string_view location) {
+  const auto& package = context.GetPackageContext();
+  const auto files = package ? FindCollector<ooxml::slide::FileSystemCollector>(
+                                   package->collectors, CollectorType::kFileSystem)
+                             : nullptr;
+  if (!files) return true;
+  const ErrorOr<bool> exists = files->file_system.FileExists(nio::Path(location));
+  return !exists.ok() || *exists;
 }
 
 std::string GetSlidePageGroupString(std::string_view page_id) {

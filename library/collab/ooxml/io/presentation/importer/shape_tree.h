@@ -23,6 +23,10 @@ namespace brevane::docs::ooxml::importer::slide {
 // The cache of the part's package, made on first use; never null.
 std::shared_ptr<PresentationCache> GetPresentationCache(const PartContextPtr& context);
 
+// Whether the package holds a file at `location`; a package whose files the import cannot see is
+// taken to hold it.
+bool InPackage(const PartContext& context, std::string_view location);
+
 // The group under which the elements of a page are given global ids.
 std::string GetSlidePageGroupString(std::string_view page_id);
 

@@ -25,6 +25,24 @@ struct Walk {
   const std::string& page_id;
   UsedIds used;
   core::MutationList mutations;
+  // The groups around the shape being walked, and whether a group lay deeper than the model holds;
+  // the walk then goes no deeper and the page is refused.
+  size_t depth = 0;
+  bool too_deep = false;
+};
+
+// Enters one more level of groups for as long as it lives; false where that level lies past the
+// model's limit, which the walk then leaves unread.
+class GroupLevel {
+ public:
+  explicit GroupLevel(Walk& walk);
+  ~GroupLevel() { --walk_.depth; }
+  GroupLevel(const GroupLevel&) = delete;
+  GroupLevel& operator=(const GroupLevel&) = delete;
+  explicit operator bool() const { return !walk_.too_deep; }
+
+ private:
+  Walk& walk_;
 };
 
 // Copies the flags of a DrawingML locking element into the delta's, by name.

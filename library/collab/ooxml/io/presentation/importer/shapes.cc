@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/mutation/shape_mutations.h"
+#include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/slide/presentation_cache.h"
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
 #include "collab/ooxml/io/presentation/importer/shape_walk.h"
@@ -24,6 +26,8 @@ namespace {
 namespace pb = core::slide::mutation_pb;
 
 constexpr Logger kLog{"SlideImporterUtils"};
+// The part is refused as one that cannot be read.
+constexpr ErrorConst kGroupsTooDeep{kPartWalkError.code, ""};
 
 }  // namespace
 
@@ -250,15 +254,23 @@ const TreeNodePtr* FallbackElement(Walk& walk, std::string_view key, std::string
 
 // The picture that the page's legacy VML drawing gives the shape `shape_id`, stretched over the
 // object's frame, as Office 2007 keeps the picture of an OLE object; nothing when no drawing of
-// the page has one.
+// the page has one, or when the file that it names is not in the package.
 std::optional<model::CTPicturePml> LegacyPicture(Walk& walk, std::string_view shape_id) {
   const PartPtr& page = walk.context->part();
   if (shape_id.empty() || !page) return std::nullopt;
   const std::shared_ptr<PresentationCache> cache = GetPresentationCache(walk.context);
   for (const PartPtr& drawing : page->targets) {
     if (!drawing || drawing->type != reltype::kVmlDrawing) continue;
-    const std::string_view location = cache->FindLegacyPicture(drawing->location, shape_id);
-    if (location.empty()) continue;
+    const PresentationCache::LegacyPicture* found =
+        cache->FindLegacyPicture(drawing->location, shape_id);
+    if (!found || found->location.empty()) continue;
+    if (!InPackage(*walk.context, found->part)) {
+      kLog.W(
+          "the picture {} of an OLE object on {}, named by the legacy drawing {}, is not in the "
+          "package; the object is kept as an empty shape in its place",
+          found->part, page->location, drawing->location);
+      return std::nullopt;
+    }
     model::CTPicturePml picture;
     model::CTPictureNonVisualPml& non_visual = *picture.mutable_nv_pic_pr();
     non_visual.mutable_c_nv_pr();
@@ -266,7 +278,7 @@ std::optional<model::CTPicturePml> LegacyPicture(Walk& walk, std::string_view sh
     non_visual.mutable_nv_pr();
     model::CTBlipFillProperties& fill = *picture.mutable_blip_fill();
     fill.mutable_blip()->mutable_embed()->set_value(
-        cache->CacheResId(std::string(location), ResourceType::ResourceType_image, *walk.context));
+        cache->CacheResId(found->location, ResourceType::ResourceType_image, *walk.context));
     fill.mutable_eg_fill_mode_properties()->mutable_stretch()->mutable_fill_rect();
     picture.mutable_sp_pr()->mutable_prst_geom()->set_prst(model::STShapeType_rect);
     return picture;
@@ -480,6 +492,8 @@ const ShapeRow* FindShapeRow(const TreeNode& node) {
 }
 
 std::string AddGroupShape(Walk& walk, const TreeNodePtr& element, bool root) {
+  std::optional<GroupLevel> level;
+  if (!root && !level.emplace(walk)) return {};
   // The group's own elements, without its shapes.
   auto own = std::make_shared<TreeNode>(element->name, element->attributes, element->namespaces);
   std::vector<std::string> child_ids;
@@ -493,6 +507,7 @@ std::string AddGroupShape(Walk& walk, const TreeNodePtr& element, bool root) {
       own->children.push_back(child);
     }
   }
+  if (walk.too_deep) return {};
   if (!root && child_ids.empty()) {
     kLog.W("ignore empty group");
     return {};
@@ -616,11 +631,19 @@ PackMutationResult PackPicToMutations(const PartContext& context, const std::str
   return result;
 }
 
-core::MutationList WalkShapeTree(const PartContextPtr& context,
-                                 const std::shared_ptr<ImportContext>& import_context,
-                                 const std::string& page_id, const TreeNodePtr& tree) {
+GroupLevel::GroupLevel(Walk& walk) : walk_(walk) {
+  if (++walk_.depth > limits::kMaxSlideGroupNesting) walk_.too_deep = true;
+}
+
+ErrorOr<core::MutationList> WalkShapeTree(const PartContextPtr& context,
+                                          const std::shared_ptr<ImportContext>& import_context,
+                                          const std::string& page_id, const TreeNodePtr& tree) {
   Walk walk{.context = context, .import_context = import_context, .page_id = page_id};
   (void)AddGroupShape(walk, tree, /*root=*/true);
+  if (walk.too_deep) {
+    return kGroupsTooDeep("groups of shapes are nested more than {} deep",
+                          limits::kMaxSlideGroupNesting);
+  }
   return std::move(walk.mutations);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/error/error_or.h"
 #include "collab/core/base/command/mutation.h"
 #include "collab/core/slide/mutation/pb/shape_mutation_data.pb.h"
 #include "collab/ooxml/context/import_context.h"
@@ -72,9 +73,9 @@ void PackChartToMutations(const PartContextPtr& context,
                           const model::CTRelId& reference, core::MutationList& mutations);
 
 // The mutations of the shapes of a page's p:spTree; records the page's shape-tree id and the ids
-// of its shapes in the cache.
-core::MutationList WalkShapeTree(const PartContextPtr& context,
-                                 const std::shared_ptr<ImportContext>& import_context,
-                                 const std::string& page_id, const TreeNodePtr& tree);
+// of its shapes in the cache. Fails, with 14005, for groups nested deeper than the model holds.
+ErrorOr<core::MutationList> WalkShapeTree(const PartContextPtr& context,
+                                          const std::shared_ptr<ImportContext>& import_context,
+                                          const std::string& page_id, const TreeNodePtr& tree);
 
 }  // namespace brevane::docs::ooxml::importer::slide

@@ -139,6 +139,8 @@ model::CTGroupShapePml ConvertMspGrp(const model::CTGroupShapeMsDsp& drawing) {
 std::string AddGroupShapeFromSmartArt(
     Walk& walk, const model::CTGroupShapePml& group,
     const std::shared_ptr<const pb::SmartArtPropertiesDelta>& smart_art) {
+  const GroupLevel level(walk);
+  if (!level) return {};
   std::vector<std::string> child_ids;
   for (const model::EGGroupShapePml& child : group.eg_group_shape_pml()) {
     std::string id;

@@ -68,9 +68,7 @@ class TextPacker {
     const auto length = static_cast<uint32_t>(text.size());
     const uint32_t start = field ? position_ + 1 : position_;
     const uint32_t count = field ? length - 2 : length;
-    if (count == 0) {
-      kLog.W("set run property count is 0, skip");
-    } else {
+    if (count > 0) {
       auto& data = Add(start, count, pb::TextPropertyType_RUN);
       if (properties) *data.mutable_run_properties() = *properties;
       data.mutable_run_properties();
@@ -80,10 +78,11 @@ class TextPacker {
       *data.mutable_field_properties() = run.fld();
       data.mutable_field_properties()->clear_t();
       for (const uint32_t mark : {position_, position_ + length - 1}) {
-        Add(mark, 1, pb::TextPropertyType_RUN)
-            .mutable_run_properties()
-            ->mutable_is_placeholder()
-            ->set_value(true);
+        model::CTTextCharacterProperties& mark_properties =
+            *Add(mark, 1, pb::TextPropertyType_RUN).mutable_run_properties();
+        // A field of no text keeps its look on the mark that opens it, as it has no other.
+        if (count == 0 && mark == position_ && properties) mark_properties = *properties;
+        mark_properties.mutable_is_placeholder()->set_value(true);
       }
     }
     text_ += text;

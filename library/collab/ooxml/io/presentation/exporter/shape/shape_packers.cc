@@ -26,6 +26,7 @@ constexpr char16_t kLineBreak = PlaceHolder::kLineBreak;
 // The extension of PowerPoint 2010 that names a picture's media file.
 constexpr std::string_view kMediaExtensionUri = "{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}";
 constexpr char16_t kFieldBegin = PlaceHolder::kFieldBegin;
+constexpr char16_t kFieldEnd = PlaceHolder::kFieldEnd;
 
 // UTF-8 of a piece of slide text; an unpaired surrogate becomes U+FFFD alone.
 std::string ToUtf8(std::u16string_view text) {
@@ -236,6 +237,15 @@ void PackPicToGroupShape(const core::slide::Picture& picture, model::CTGroupShap
   if (picture.transform() != nullptr) *pic.mutable_sp_pr()->mutable_xfrm() = *picture.transform();
 }
 
+// The id, kind and paragraph properties of a field as the model keeps them; a field of no id gets a
+// new one.
+void FillField(const model::CTTextFieldDmlA& stored, model::CTTextFieldDmlA& fld) {
+  fld.mutable_id()->set_value(stored.has_id() && !stored.id().value().empty() ? stored.id().value()
+                                                                              : NewFieldId());
+  if (stored.has_type()) *fld.mutable_type() = stored.type();
+  if (stored.has_p_pr()) *fld.mutable_p_pr() = stored.p_pr();
+}
+
 // Cuts the text into paragraphs at the paragraph marks and into runs at the run ends. An empty run
 // writes nothing; a run's line breaks are each an a:br between the pieces of its text, so text
 // after a break is kept; a field takes the look of the text it shows, since the run that opens it
@@ -261,15 +271,25 @@ void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
         if (piece.front() == kFieldBegin) {
           const auto field = fields.FindCeiling(from);
           auto content = run.Successor();
+          // A field of no text is its two marks alone, which one run may hold; the mark that
+          // opens it holds its look.
+          const bool ends_here = piece.size() > 1 && piece[1] == kFieldEnd;
+          const bool ends_next = piece.size() == 1 && to < end &&
+                                 text[static_cast<size_t>(to)] == kFieldEnd && content &&
+                                 content.position() == to + 1;
+          if (field && (ends_here || ends_next)) {
+            model::CTTextFieldDmlA& fld = *paragraph.add_eg_text_run()->mutable_fld();
+            *fld.mutable_r_pr() = RunProperties(stored);
+            FillField(field.value(), fld);
+            fld.mutable_t();
+            if (ends_next) run = content;
+            from = ends_next ? to + 1 : from + 2;
+            continue;
+          }
           if (field && content && !IsPlaceholder(content.value()) && content.position() <= end) {
             model::CTTextFieldDmlA& fld = *paragraph.add_eg_text_run()->mutable_fld();
             *fld.mutable_r_pr() = RunProperties(content.value());
-            const auto& stored_field = field.value();
-            fld.mutable_id()->set_value(stored_field.has_id() && !stored_field.id().value().empty()
-                                            ? stored_field.id().value()
-                                            : NewFieldId());
-            if (stored_field.has_type()) *fld.mutable_type() = stored_field.type();
-            if (stored_field.has_p_pr()) *fld.mutable_p_pr() = stored_field.p_pr();
+            FillField(field.value(), fld);
             const int64_t content_end = content.position();
             fld.mutable_t()->set_value(
                 ToUtf8(std::u16string_view(text.data() + to, content_end - to)));
