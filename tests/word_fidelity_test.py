@@ -76,6 +76,37 @@ def field_tokens(paragraph):
     return [(kind, " ".join(text.split())) for kind, text in tokens]
 
 
+def shown_field(code, result):
+    """A complex field of the instruction `code` that shows `result`."""
+    return (f'<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText '
+            f'xml:space="preserve">{code}</w:instrText></w:r><w:r><w:fldChar '
+            f'w:fldCharType="separate"/></w:r><w:r><w:t xml:space="preserve">{result}</w:t></w:r>'
+            '<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+
+
+def language_styles(language):
+    """A styles part whose default text language is `language`."""
+    return docx.Part(
+        "styles.xml", "styles+xml", "styles", "rId3",
+        f'<w:styles xmlns:w="{docx.MAIN}"><w:docDefaults><w:rPrDefault><w:rPr>'
+        f'<w:lang w:val="{language}"/></w:rPr></w:rPrDefault></w:docDefaults></w:styles>')
+
+
+def written_properties(package):
+    """The document properties of `package` by ("core" or "app", local name) and by ("custom",
+    name), each with its text, a custom one as (type, text)."""
+    found = {}
+    with zipfile.ZipFile(package) as archive:
+        for part, kind in (("docProps/core.xml", "core"), ("docProps/app.xml", "app")):
+            for element in ElementTree.fromstring(archive.read(part)):
+                found[kind, element.tag.rsplit("}", 1)[-1]] = element.text
+        if "docProps/custom.xml" in archive.namelist():
+            for element in ElementTree.fromstring(archive.read("docProps/custom.xml")):
+                found["custom", element.get("name")] = tuple(
+                    (v.tag.removeprefix(VT), v.text) for v in element)[0]
+    return found
+
+
 def part_text(package, part):
     with zipfile.ZipFile(package) as archive:
         return archive.read(part).decode()
@@ -393,10 +424,11 @@ class WordFidelityTest(unittest.TestCase):
             (" DOCPROPERTY Copies ", "12"),
             (" DOCPROPERTY Code ", "007"),
             (" DOCPROPERTY Region \\* Caps ", "North Sea"),
-            # Neither an instruction that sets its property, nor a blank result, nor Word's error
-            # for a name the file lacks, nor another property, nor (below) one whose code holds
-            # another field, shows what the part holds.
+            # An instruction that sets its property shows it as its argument gives it, before the
+            # simple field below.
             (' SUBJECT "Set here" ', "Set here"),
+            # Neither a blank result, nor Word's error for a name the file lacks, nor another
+            # property, nor (below) one whose code holds another field, shows what the part holds.
             (" DOCPROPERTY Manager ", ""),
             (" DOCPROPERTY Supplier ", " "),
             (" DOCPROPERTY Supplier ", "Error! Unknown document property name."),
@@ -419,7 +451,7 @@ class WordFidelityTest(unittest.TestCase):
             with self.subTest(output=output.name):
                 core = read(output, "docProps/core.xml")
                 self.assertEqual([(e.tag, e.text) for e in core if e.tag.startswith((dc, cp))],
-                                 [(dc + "title", "Annual & Report"), (dc + "subject", "Ships"),
+                                 [(dc + "title", "Annual & Report"), (dc + "subject", "Set here"),
                                   (dc + "creator", "Jane Doe"), (cp + "keywords", "ships, sea"),
                                   (dc + "description", "SHOUTED")])
                 extended = read(output, "docProps/app.xml")
@@ -456,6 +488,60 @@ class WordFidelityTest(unittest.TestCase):
                         [[(v.tag.removeprefix(VT), v.text) for v in p]
                          for p in read(output, "docProps/custom.xml")],
                         [[("filetime", "2026-03-04T00:00:00Z")]])
+
+    def test_fields_that_show_properties_are_read_as_word_reads_them(self):
+        # (language, instruction, result, property, what it holds), a document for each language.
+        cases = [
+            # A number by its picture, with the marks of the document's language.
+            ("de-DE", ' DOCPROPERTY Grouped \\# "#.##0" ', "1.234", ("custom", "Grouped"),
+             ("i4", "1234")),
+            ("de-DE", ' DOCPROPERTY Total \\# "#.##0,00" ', "1.234,50", ("custom", "Total"),
+             ("r8", "1234.50")),
+            ("de-DE", ' DOCPROPERTY Rate \\# "0,00" ', "3,50", ("custom", "Rate"), ("r8", "3.50")),
+            ("de-DE", " DOCPROPERTY Plain ", "-2,5", ("custom", "Plain"), ("r8", "-2.5")),
+            # Marks that the language does not give cannot be told: the result stays text.
+            ("de-DE", ' DOCPROPERTY Foreign \\# "#,##0.00" ', "1,234.50", ("custom", "Foreign"),
+             ("lpwstr", "1,234.50")),
+            ("en-US", ' DOCPROPERTY Rate \\# "0.00" ', "3,50", ("custom", "Rate"),
+             ("lpwstr", "3,50")),
+            # A negative section in brackets keeps the sign.
+            ("en-US", ' DOCPROPERTY Balance \\# "#,##0;(#,##0)" ', "(1,234)",
+             ("custom", "Balance"), ("i4", "-1234")),
+            ("de-DE", ' DOCPROPERTY Balance \\# "#.##0;(#.##0)" ', "(1.234)",
+             ("custom", "Balance"), ("i4", "-1234")),
+            # Switches without a space after them.
+            ("en-US", ' DOCPROPERTY Weight \\#"#,##0.0" ', "1,234.5", ("custom", "Weight"),
+             ("r8", "1234.5")),
+            ("en-US", ' DOCPROPERTY Signed \\@"dd/MM/yyyy" ', "04/03/2026", ("custom", "Signed"),
+             ("filetime", "2026-03-04T00:00:00Z")),
+            ("en-US", " TITLE \\*Upper ", "ANNUAL REPORT", ("core", "title"), "ANNUAL REPORT"),
+            # Fields that set their property by an argument, with or without switches.
+            ("en-US", ' AUTHOR "Bob" ', "Bob", ("core", "creator"), "Bob"),
+            ("de-DE", ' TITLE "New title" \\* Upper ', "NEW TITLE", ("core", "title"),
+             "New title"),
+            ("en-US", ' SUBJECT "S" \\* MERGEFORMAT ', "S", ("core", "subject"), "S"),
+            ("en-US", ' KEYWORDS "k" ', "k", ("core", "keywords"), "k"),
+            ("en-US", ' COMMENTS "c" ', "c", ("core", "description"), "c"),
+            # The other built-in properties that a field shows.
+            ("en-US", " LASTSAVEDBY ", "Ann", ("core", "lastModifiedBy"), "Ann"),
+            ("de-DE", " DOCPROPERTY LastSavedBy ", "Eva", ("core", "lastModifiedBy"), "Eva"),
+            ("en-US", " REVNUM ", "7", ("core", "revision"), "7"),
+            ("en-US", " DOCPROPERTY HyperlinkBase ", "https://example.com/docs/",
+             ("app", "HyperlinkBase"), "https://example.com/docs/"),
+            ("en-US", " TEMPLATE ", "Normal.dotm", ("app", "Template"), "Normal.dotm"),
+            ("de-DE", " TEMPLATE \\p ", "C:\\Vorlagen\\Brief.dotx", ("app", "Template"),
+             "Brief.dotx"),
+        ]
+        for language in dict.fromkeys(language for language, *_ in cases):
+            rows = [row for row in cases if row[0] == language]
+            body = "".join(f"<w:p>{shown_field(code, result)}</w:p>" for _, code, result, *_ in rows)
+            source = docx.write(self.folder / f"{language}.docx", body,
+                                parts=[language_styles(language)])
+            for output in program.word_round_trips(source, self.folder):
+                written = written_properties(output)
+                for _, code, result, key, value in rows:
+                    with self.subTest(language=language, code=code, output=output.name):
+                        self.assertEqual(written.get(key), value)
 
 
 if __name__ == "__main__":

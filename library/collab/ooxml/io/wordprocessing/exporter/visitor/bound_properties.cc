@@ -28,30 +28,37 @@ constexpr std::string_view kSpaces = " \t\r\n";
 
 // One property that a control may bind to: the namespace and local name of its element below the
 // part's root, and the name that the export writes it by; and the field keyword of its own and the
-// name that DOCPROPERTY knows it by, where a field shows it.
+// name that DOCPROPERTY knows it by, where a field shows it, and whether the keyword's argument
+// sets it (AUTHOR "Jane Doe").
 struct BindableProperty {
   std::string_view uri;
   std::string_view local_name;
   std::string_view written;
   std::string_view keyword = {};
   std::string_view field_name = {};
+  bool set_by_argument = false;
 };
 
 constexpr std::array kCoreProperties = {
-    BindableProperty{xmlns::kDc, "title", "dc:title", "TITLE", "Title"},
-    BindableProperty{xmlns::kDc, "subject", "dc:subject", "SUBJECT", "Subject"},
-    BindableProperty{xmlns::kDc, "creator", "dc:creator", "AUTHOR", "Author"},
-    BindableProperty{xmlns::kCp, "keywords", "cp:keywords", "KEYWORDS", "Keywords"},
-    BindableProperty{xmlns::kDc, "description", "dc:description", "COMMENTS", "Comments"},
+    BindableProperty{xmlns::kDc, "title", "dc:title", "TITLE", "Title", true},
+    BindableProperty{xmlns::kDc, "subject", "dc:subject", "SUBJECT", "Subject", true},
+    BindableProperty{xmlns::kDc, "creator", "dc:creator", "AUTHOR", "Author", true},
+    BindableProperty{xmlns::kCp, "keywords", "cp:keywords", "KEYWORDS", "Keywords", true},
+    BindableProperty{xmlns::kDc, "description", "dc:description", "COMMENTS", "Comments", true},
     BindableProperty{xmlns::kCp, "category", "cp:category", {}, "Category"},
     BindableProperty{xmlns::kCp, "contentStatus", "cp:contentStatus"},
     BindableProperty{xmlns::kDc, "identifier", "dc:identifier"},
     BindableProperty{xmlns::kDc, "language", "dc:language"},
     BindableProperty{xmlns::kCp, "version", "cp:version"},
+    BindableProperty{xmlns::kCp, "lastModifiedBy", "cp:lastModifiedBy", "LASTSAVEDBY",
+                     "LastSavedBy"},
+    BindableProperty{xmlns::kCp, "revision", "cp:revision", "REVNUM", "RevisionNumber"},
 };
 constexpr std::array kExtendedProperties = {
     BindableProperty{xmlns::kAppExtended, "Manager", "Manager", {}, "Manager"},
     BindableProperty{xmlns::kAppExtended, "Company", "Company", {}, "Company"},
+    BindableProperty{xmlns::kAppExtended, "Template", "Template", "TEMPLATE", "Template"},
+    BindableProperty{xmlns::kAppExtended, "HyperlinkBase", "HyperlinkBase", {}, "HyperlinkBase"},
 };
 
 // A name of the path, its prefix resolved.
@@ -108,11 +115,13 @@ std::string ShownText(const core::doc::Document& document, int64_t begin, int64_
   return lexconv::ToU8String(text);
 }
 
-// A word of a field instruction: a run of anything but spaces, or what lies between a pair of
-// quotes.
+// A word of a field instruction: a run of anything but spaces, what lies between a pair of
+// quotes, or a switch, which needs no space before its argument (\*Upper, \@"d MMMM").
 struct InstructionWord {
   std::string_view text;
   bool quoted = false;
+
+  bool IsSwitch() const { return !quoted && text.size() == 2 && text.front() == '\\'; }
 };
 
 std::vector<InstructionWord> InstructionWords(std::string_view code) {
@@ -120,25 +129,35 @@ std::vector<InstructionWord> InstructionWords(std::string_view code) {
   for (size_t start = code.find_first_not_of(kSpaces); start != std::string_view::npos;
        start = code.find_first_not_of(kSpaces)) {
     code.remove_prefix(start);
-    const bool quoted = code.front() == '"';
-    const size_t end = quoted ? code.find('"', 1) : code.find_first_of(kSpaces);
-    words.push_back(
-        {.text = quoted ? code.substr(1, end - 1) : code.substr(0, end), .quoted = quoted});
-    code.remove_prefix(end == std::string_view::npos ? code.size() : end + (quoted ? 1 : 0));
+    size_t end = 0;
+    if (code.front() == '"') {
+      end = code.find('"', 1);
+      words.push_back({.text = code.substr(1, end - 1), .quoted = true});
+      if (end != std::string_view::npos) ++end;
+    } else if (code.front() == '\\' && code.size() > 1) {
+      end = 2;
+      words.push_back({.text = code.substr(0, end)});
+    } else {
+      end = code.find_first_of(kSpaces);
+      words.push_back({.text = code.substr(0, end)});
+    }
+    code.remove_prefix(std::min(end, code.size()));
   }
   return words;
 }
 
 // What a field instruction names as the property it shows: DOCPROPERTY and the property's name,
-// quoted or not, or a keyword of the property's own; and how its switches show it. Nothing for an
-// instruction that sets its property (SUBJECT "text"), has a switch that no such field takes, or
-// shows no property.
+// quoted or not, or a keyword of the property's own, with the value that its argument gives the
+// property where it has one; and how its switches show it. Nothing for an instruction with a
+// switch that no such field takes, or more than one argument, or that shows no property.
 struct PropertyField {
   bool by_name;  // DOCPROPERTY
   std::string_view name;
+  std::optional<std::string_view> argument;  // AUTHOR "Jane Doe"
   // Whether a switch other than \* MERGEFORMAT and \* CHARFORMAT shows the property otherwise
   // than it is (\* Upper, \@, \#): the result is then only what the switch made of it.
   bool switched = false;
+  bool full_path = false;           // TEMPLATE \p, which shows the template's folders too.
   std::string_view date_picture;    // Of \@.
   std::string_view number_picture;  // Of \#.
 };
@@ -150,17 +169,25 @@ std::optional<PropertyField> ReadPropertyField(std::string_view code) {
                       .name = words[0].text};
   size_t next = 1;
   if (field.by_name) {
-    if (words.size() < 2 || (!words[1].quoted && words[1].text.starts_with('\\'))) {
-      return std::nullopt;
-    }
+    if (words.size() < 2 || words[1].IsSwitch()) return std::nullopt;
     field.name = words[1].text;
     next = 2;
   }
   if (field.name.empty()) return std::nullopt;
-  for (size_t i = next; i < words.size(); i += 2) {
+  const bool template_field = !field.by_name && EqualsIgnoreCase(field.name, "TEMPLATE");
+  for (size_t i = next; i < words.size(); ++i) {
+    if (!words[i].IsSwitch()) {
+      if (field.by_name || field.argument || i != next) return std::nullopt;
+      field.argument = words[i].text;
+      continue;
+    }
     const std::string_view name = words[i].text;
-    if (words[i].quoted || i + 1 == words.size()) return std::nullopt;
-    const std::string_view argument = words[i + 1].text;
+    if (template_field && EqualsIgnoreCase(name, "\\p")) {
+      field.full_path = true;
+      continue;
+    }
+    if (i + 1 == words.size() || words[i + 1].IsSwitch()) return std::nullopt;
+    const std::string_view argument = words[++i].text;
     if (name == "\\*") {
       field.switched |=
           !EqualsIgnoreCase(argument, "MERGEFORMAT") && !EqualsIgnoreCase(argument, "CHARFORMAT");
@@ -224,7 +251,8 @@ void ForEachPlainField(const core::doc::Document& document, Take take) {
 }
 
 // Fills the `values` still missing from the fields of `document` that show properties of
-// `bindable`, where a field shows the property as it is before one whose switch changed it.
+// `bindable`, where a field shows the property as it is before one whose switch changed it. A
+// field whose argument sets its property shows it as the argument gives it.
 void TakeShownByFields(const core::doc::Document& document,
                        std::span<const BindableProperty> bindable,
                        std::vector<std::optional<std::string>>& values) {
@@ -236,13 +264,17 @@ void TakeShownByFields(const core::doc::Document& document,
       const std::string_view name = field->by_name ? known.field_name : known.keyword;
       return !name.empty() && EqualsIgnoreCase(field->name, name);
     });
-    if (property == bindable.end()) return;
+    if (property == bindable.end() || (field->argument && !property->set_by_argument)) return;
     const size_t index = property - bindable.begin();
-    if (values[index] && (field->switched || !switched[index])) return;
-    if (std::string text = ShownText(document, separate, end); ShowsValue(text)) {
-      values[index] = std::move(text);
-      switched[index] = field->switched;
-    }
+    const bool as_it_is = field->argument || !field->switched;
+    if (values[index] && (!as_it_is || !switched[index])) return;
+    std::string text =
+        field->argument ? std::string(*field->argument) : ShownText(document, separate, end);
+    if (!ShowsValue(text)) return;
+    // The template's name, without the folders that \p shows.
+    if (field->full_path) text.erase(0, text.find_last_of("\\/") + 1);
+    values[index] = std::move(text);
+    switched[index] = !as_it_is;
   });
 }
 
@@ -275,10 +307,6 @@ constexpr std::string_view kBuiltInNames[] = {"Author",
                                               "TotalEditingTime",
                                               "Words"};
 
-// The custom properties that DOCPROPERTY fields of `document` show, each by name as the first
-// field spells it, in the order of the fields' ends, with the result of the first such field that
-// shows it as it is, or else of the first, typed as it reads. A field that shows Word's error for
-// a name the file lacks makes no property.
 // The language of the document's text, by its default run properties or else by the theme's
 // fonts; empty where it names none.
 std::string_view DocumentLanguage(const core::doc::Document& document) {
@@ -287,9 +315,13 @@ std::string_view DocumentLanguage(const core::doc::Document& document) {
   return text.empty() ? document.settings().theme_font_lang().val().value() : text;
 }
 
+// The custom properties that DOCPROPERTY fields of `document` show, each by name as the first
+// field spells it, in the order of the fields' ends, with the result of the first such field that
+// shows it as it is, or else of the first, typed as it reads. A field that shows Word's error for
+// a name the file lacks makes no property.
 PropertyElements CustomProperties(const core::doc::Document& document) {
-  // A date shown without a picture is the short date of the document's language.
-  const DateOrder order = DateOrderOf(DocumentLanguage(document));
+  // Dates and numbers are shown as the document's language writes them.
+  const ShownLanguage language = ShownLanguage::Of(DocumentLanguage(document));
   PropertyElements elements;
   std::vector<bool> switched;
   ForEachPlainField(document, [&](std::string_view code, int64_t separate, int64_t end) {
@@ -302,7 +334,7 @@ PropertyElements CustomProperties(const core::doc::Document& document) {
     if (known != elements.end() && (field->switched || !switched[index])) return;
     const std::string text = ShownText(document, separate, end);
     if (!ShowsValue(text)) return;
-    CustomValue value = ReadCustomValue(text, field->date_picture, field->number_picture, order);
+    CustomValue value = ReadCustomValue(text, field->date_picture, field->number_picture, language);
     if (known == elements.end()) {
       elements.push_back({std::string(field->name), std::move(value.text), value.type});
       switched.push_back(field->switched);

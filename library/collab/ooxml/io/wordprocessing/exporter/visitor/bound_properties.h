@@ -17,10 +17,14 @@ namespace brevane::docs::ooxml::exporter::doc {
 // fields' ends: a field whose instruction is the property's own keyword or DOCPROPERTY and its
 // name, with no nested field and a result that is neither blank nor Word's error for an unknown
 // name. The first field that shows the property as it is wins, else the first whose switches
-// (\* Upper, \@, \#) changed what it shows, which shows it so again. Only the text properties that
-// a reader lets controls bind to count; the dates and the counts of the parts are the export's
-// own. Of the custom part: the properties that DOCPROPERTY fields name, but for the file's own
-// (Title, Pages and the like), each typed as its result reads (ReadCustomValue).
+// (\* Upper, \@, \#) changed what it shows, which shows it so again; a switch is read with or
+// without a space after it. A keyword that sets its property by an argument (AUTHOR "Jane Doe")
+// shows it as the argument gives it, and TEMPLATE \p the template's name without its folders.
+// Only the text properties that a reader lets controls bind to, or that a field shows (the last
+// author, the revision, the template and the hyperlink base), count; the dates and the counts of
+// the parts are the export's own. Of the custom part: the properties that DOCPROPERTY fields name,
+// but for the file's own (Title, Pages and the like), each typed as its result reads in the
+// document's language (ReadCustomValue).
 PropertyElements BoundProperties(const core::doc::Document& document, PropertyPart part);
 
 }  // namespace brevane::docs::ooxml::exporter::doc

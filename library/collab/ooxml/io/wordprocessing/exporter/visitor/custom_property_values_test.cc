@@ -42,10 +42,18 @@ TEST(CustomPropertyValues, ResultsReadAsTheTypeTheyShow) {
       {"$1,234", "", "$#,##0", {"vt:i4", "1234"}},
       {"-12.5 kg", "", "0.0 'kg'", {"vt:r8", "-12.5"}},
       {"n/a", "", "0.00", {"vt:lpwstr", "n/a"}},
+      // A negative section in brackets, and a zero section of text alone.
+      {"(1,234)", "", "#,##0;(#,##0)", {"vt:i4", "-1234"}},
+      {"1,234", "", "#,##0;(#,##0)", {"vt:i4", "1234"}},
+      {"nil", "", "#,##0;(#,##0);'nil'", {"vt:i4", "0"}},
+      // What the picture cannot have shown stays as it is.
+      {"1.234", "", "#,##0", {"vt:lpwstr", "1.234"}},
+      {"3,50", "", "0,00", {"vt:lpwstr", "3,50"}},
+      {"1.234,50", "", "#,##0.00", {"vt:lpwstr", "1.234,50"}},
+      {"$1,234 each", "", "$#,##0", {"vt:lpwstr", "$1,234 each"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadCustomValue(c.result, c.date_picture, c.number_picture, DateOrder::kMonthFirst),
-              c.value)
+    EXPECT_EQ(ReadCustomValue(c.result, c.date_picture, c.number_picture, ShownLanguage()), c.value)
         << c.result << " by " << c.date_picture << c.number_picture;
   }
 }
@@ -71,7 +79,34 @@ TEST(CustomPropertyValues, ADateWithoutAPictureReadsInTheOrderOfItsLanguage) {
       {"3/4.2026", DateOrder::kDayFirst, {"vt:lpwstr", "3/4.2026"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadCustomValue(c.result, "", "", c.order), c.value) << c.result;
+    EXPECT_EQ(ReadCustomValue(c.result, "", "", {.date_order = c.order}), c.value) << c.result;
+  }
+}
+
+TEST(CustomPropertyValues, ANumberReadsByThePictureWithTheMarksOfItsLanguage) {
+  EXPECT_EQ(DecimalMarkOf("en-US"), DecimalMark::kPoint);
+  EXPECT_EQ(DecimalMarkOf(""), DecimalMark::kPoint);
+  EXPECT_EQ(DecimalMarkOf("de-DE"), DecimalMark::kComma);
+  EXPECT_EQ(DecimalMarkOf("de-CH"), DecimalMark::kPoint);
+  EXPECT_EQ(DecimalMarkOf("es-MX"), DecimalMark::kPoint);
+  EXPECT_EQ(DecimalMarkOf("fr"), DecimalMark::kComma);
+  const ShownLanguage german = ShownLanguage::Of("de-DE");
+  const Case cases[] = {
+      {"1.234", "", "#.##0", {"vt:i4", "1234"}},
+      {"1.234,50", "", "#.##0,00", {"vt:r8", "1234.50"}},
+      {"3,50", "", "0,00", {"vt:r8", "3.50"}},
+      {"(1.234)", "", "#.##0;(#.##0)", {"vt:i4", "-1234"}},
+      {"1\xC2\xA0" "234,5 \xE2\x82\xAC", "", "# ##0,0 \xE2\x82\xAC", {"vt:r8", "1234.5"}},
+      // Marks of another language cannot be told.
+      {"1,234.50", "", "#,##0.00", {"vt:lpwstr", "1,234.50"}},
+      {"3.50", "", "0.00", {"vt:lpwstr", "3.50"}},
+      // Without a picture, the plain forms of the language.
+      {"-3,5", "", "", {"vt:r8", "-3.5"}},
+      {"3.5", "", "", {"vt:lpwstr", "3.5"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadCustomValue(c.result, c.date_picture, c.number_picture, german), c.value)
+        << c.result << " by " << c.number_picture;
   }
 }
 
