@@ -543,6 +543,54 @@ class WordFidelityTest(unittest.TestCase):
                     with self.subTest(language=language, code=code, output=output.name):
                         self.assertEqual(written.get(key), value)
 
+    def test_a_thread_on_a_point_takes_the_range_of_its_first_reply_that_marks_text(self):
+        # Comment 0 lies on a point of the text: it has a reference and no range. Its first reply
+        # marks nothing either, its second marks "this", its third "that".
+        comments = docx.comments("rId3", ("0", "A", "0000000A", "asked"),
+                                 ("1", "B", "0000000B", "first"), ("2", "C", "0000000C", "second"),
+                                 ("3", "D", "0000000D", "third"))
+        extended = docx.comments_extended("rId4", ("0000000A", None), ("0000000B", "0000000A"),
+                                          ("0000000C", "0000000A"), ("0000000D", "0000000A"))
+        reference = '<w:r><w:commentReference w:id="{}"/></w:r>'.format
+
+        def marked(number, text):
+            return (f'<w:commentRangeStart w:id="{number}"/><w:r><w:t>{text}</w:t></w:r>'
+                    f'<w:commentRangeEnd w:id="{number}"/>{reference(number)}')
+
+        body = (f'<w:p><w:r><w:t xml:space="preserve">Look </w:t></w:r>{reference(0)}'
+                f'<w:commentRangeStart w:id="1"/><w:commentRangeEnd w:id="1"/>{reference(1)}'
+                f'<w:r><w:t xml:space="preserve"> at </w:t></w:r>{marked(2, "this")}'
+                f'<w:r><w:t xml:space="preserve"> and </w:t></w:r>{marked(3, "that")}</w:p>')
+        for output in self.round_trips(body, parts=[comments, extended]):
+            with self.subTest(output=output.name):
+                notes = {c.get(W + "id"): "".join(t.text for t in c.iter(W + "t"))
+                         for c in read(output, "word/comments.xml").iter(W + "comment")}
+                covered = {notes[comment]: text for comment, text in
+                           docx.commented_texts(read(output, "word/document.xml")).items()}
+                self.assertEqual(covered, dict.fromkeys(["asked", "first", "second", "third"],
+                                                        "this"))
+
+    def test_a_thread_referred_to_from_a_header_and_the_body_keeps_its_replies_once(self):
+        comments = docx.comments("rId4", ("0", "A", "0000000A", "first"),
+                                 ("1", "B", "0000000B", "reply"))
+        extended = docx.comments_extended("rId5", ("0000000A", None), ("0000000B", "0000000A"))
+        reference = '<w:r><w:commentReference w:id="{}"/></w:r>'.format
+        header = docx.header("rId3", body=f"<w:p><w:r><w:t>top</w:t></w:r>{reference(0)}</w:p>")
+        body = ('<w:p><w:commentRangeStart w:id="0"/><w:commentRangeStart w:id="1"/><w:r><w:t>'
+                'anchored</w:t></w:r><w:commentRangeEnd w:id="0"/><w:commentRangeEnd w:id="1"/>'
+                f"{reference(0)}{reference(1)}</w:p>")
+        for output in self.round_trips(body, parts=[header, comments, extended],
+                                       section='<w:headerReference w:type="default" r:id="rId3"/>'):
+            with self.subTest(output=output.name):
+                notes = {c.get(W + "id"): "".join(t.text for t in c.iter(W + "t"))
+                         for c in read(output, "word/comments.xml").iter(W + "comment")}
+                with zipfile.ZipFile(output) as archive:
+                    stories = [n for n in archive.namelist()
+                               if n == "word/document.xml" or n.startswith("word/header")]
+                references = [notes[r.get(W + "id")] for name in sorted(stories)
+                              for r in read(output, name).iter(W + "commentReference")]
+                self.assertEqual(sorted(references), ["first", "first", "reply"])
+
 
 if __name__ == "__main__":
     unittest.main()

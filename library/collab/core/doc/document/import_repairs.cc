@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
@@ -52,8 +52,9 @@ size_t JoinCommentReplies(Document& document) {
   std::unordered_set<std::string> referred;
   for (const auto& [key, markup] : document.comments()) referred.insert(markup.id().value());
   std::vector<std::pair<int64_t, model::CTCommentStoryPr>> patches;
-  // The replies whose thread has a reference, and that thread.
-  std::unordered_map<std::string, std::string> joined;
+  // The replies whose thread has a reference, and that thread, in the order of the comments.
+  std::vector<std::pair<std::string, std::string>> joined;
+  std::unordered_set<std::string> joined_ids;
   const auto& stories = document.comment_contents();
   for (auto begin = stories.begin(); begin; ++begin) {
     const auto close = begin.Successor();
@@ -63,7 +64,8 @@ size_t JoinCommentReplies(Document& document) {
     std::string thread = end.ref_id().value();
     if (end.has_ref_id() && thread != end.id().value()) {
       if (referred.contains(thread)) {
-        joined.emplace(end.id().value(), thread);
+        if (joined_ids.insert(end.id().value()).second)
+          joined.emplace_back(end.id().value(), thread);
       } else {
         // A thread without a reference would take the reply's with it: the reply stands alone.
         thread = end.id().value();
@@ -84,19 +86,28 @@ size_t JoinCommentReplies(Document& document) {
   }
   for (const auto& [key, patch] : patches) (void)document.SetCommentContentProperty(key, patch);
 
-  // A reply that Word writes marks its thread's text, and the thread's reference beside it.
+  // A reply that Word writes marks its thread's text, and the thread's reference beside it. A
+  // thread that marks nothing, as a comment on a point of the text does, takes the range of its
+  // first reply that marks something.
   size_t moved = 0;
   for (const auto& [id, thread] : joined) {
     const Int64Range own = document.comment_ranges().FindRange(id);
     const Int64Range theirs = document.comment_ranges().FindRange(thread);
-    if (own.IsValid() && own != theirs &&
+    if (own.IsValid() && !own.empty() && (!theirs.IsValid() || theirs.empty())) {
+      model::CTMarkupRange range;
+      range.mutable_id()->set_value(thread);
+      (void)document.DeleteRange(range);
+      document.SetCommentRangeProperty(own.start, own.length(), range);
+      continue;
+    }
+    if (own.IsValid() && !own.empty() && own != theirs &&
         (!theirs.IsValid() || PlainText(document, own) != PlainText(document, theirs))) {
       ++moved;
     }
   }
   std::vector<int64_t> marks;
   for (const auto& [key, markup] : document.comments()) {
-    if (joined.contains(markup.id().value())) marks.push_back(key - 1);
+    if (joined_ids.contains(markup.id().value())) marks.push_back(key - 1);
   }
   // From the end, so that the positions still to come hold.
   for (auto at = marks.rbegin(); at != marks.rend(); ++at) (void)document.DeleteText(*at, 1);

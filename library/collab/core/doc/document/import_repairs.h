@@ -20,9 +20,10 @@ void AnchorRangelessComments(Document& document);
 // Makes each reply to a comment one of its thread. The begin mark of every comment story takes the
 // thread (ref_id) and done state (is_archive) that its end mark was given once the story was read.
 // Where the thread has a reference, which stands for all its comments, the reply's own reference
-// and range go; where it has none, the reply stands alone with its own. Returns how many of the
-// replies that went marked text other than their thread's, marks aside: the thread's range is now
-// theirs.
+// and range go; where it has none, the reply stands alone with its own. A thread whose range marks
+// nothing (a comment on a point of the text) takes the range of its first such reply that marks
+// something. Returns how many of the other replies that went marked text other than their
+// thread's, marks aside: the thread's range is now theirs.
 size_t JoinCommentReplies(Document& document);
 
 // Removes each comment reference whose comment has no text of its own, with the range of that

@@ -57,19 +57,22 @@ class Visitor {
   std::shared_ptr<ExportContext> export_context_;
 };
 
-// Declares a visitor that needs nothing but the document, in the namespace of its exporter:
+// Declares a visitor that needs nothing but what its base takes, the document for Visitor itself,
+// in the namespace of its exporter:
 //
 //   BREVANE_VISITOR(StyleVisitor);
-#define BREVANE_VISITOR(Name)                                            \
-  class Name final : public Visitor {                                    \
+//   BREVANE_VISITOR_OF(DocumentVisitor, StoryPartVisitor);
+#define BREVANE_VISITOR_OF(Name, Base)                                   \
+  class Name final : public Base {                                       \
    public:                                                               \
-    using Visitor::Visitor;                                              \
+    using Base::Base;                                                    \
                                                                          \
    protected:                                                            \
     ErrorOr<TreeNodePtr> OnProcess(                                      \
         const std::shared_ptr<PartContext>& part,                        \
         const std::shared_ptr<RelationshipSet>& relationships) override; \
   }
+#define BREVANE_VISITOR(Name) BREVANE_VISITOR_OF(Name, Visitor)
 
 // Which visitor writes the parts of which type. Each kind of document fills one:
 //

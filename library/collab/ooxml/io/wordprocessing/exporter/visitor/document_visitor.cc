@@ -186,7 +186,7 @@ ErrorOr<TreeNodePtr> DocumentVisitor::OnProcess(
   if (!document) return kExportPartError("Export PB to TreeNode Error! {}", "document");
   AddDefaultRelationships(*part, *document, *relationships);
   const auto root = std::make_shared<DocumentNode>(document);
-  const auto context = std::make_shared<ResolveContext>(document);
+  const auto context = stories().NewContext(document);
   FinishedBody finished(export_context());
   if (WritesNoIds(*document)) {
     context->set_finished_blocks([&finished](BlockLevelElts& blocks) { finished.Take(blocks); });

@@ -15,14 +15,14 @@ std::vector<std::shared_ptr<SubStoryNode>> FindAllSubStoryNode(
   return stories;
 }
 
-void HeaderFooterStories::Use(const std::shared_ptr<core::doc::Document>& document) {
+void StoryParts::Use(const std::shared_ptr<core::doc::Document>& document) {
   if (document == document_) return;
   document_ = document;
   stories_.reset();
   markers_ = std::make_shared<DocumentMarkers>(document);
 }
 
-std::shared_ptr<SubStoryNode> HeaderFooterStories::Find(
+std::shared_ptr<SubStoryNode> StoryParts::Find(
     const std::shared_ptr<core::doc::Document>& document, OOXMLNodeType type,
     const std::string& id) {
   Use(document);
@@ -39,7 +39,7 @@ std::shared_ptr<SubStoryNode> HeaderFooterStories::Find(
   return found == stories_->end() ? nullptr : found->second;
 }
 
-std::shared_ptr<ResolveContext> HeaderFooterStories::NewContext(
+std::shared_ptr<ResolveContext> StoryParts::NewContext(
     const std::shared_ptr<core::doc::Document>& document) {
   Use(document);
   return std::make_shared<ResolveContext>(document, markers_);

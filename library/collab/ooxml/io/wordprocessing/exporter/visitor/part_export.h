@@ -27,10 +27,11 @@ std::shared_ptr<core::doc::Document> DocumentOf(const std::shared_ptr<core::Docs
 std::vector<std::shared_ptr<SubStoryNode>> FindAllSubStoryNode(
     const std::shared_ptr<core::doc::Document>& document, OOXMLNodeType type);
 
-// What the header and footer parts of one export share: the document's headers and footers by id,
-// found in one walk of its text, and its markers, gathered once. Each part finding them for itself
-// would cost a document of many sections the square of their number.
-class HeaderFooterStories {
+// What the story parts of one export share: the document's headers and footers by id, found in one
+// walk of its text, and its markers, gathered once, with the threads of comments whose references
+// have been written, in whichever part. Each header finding the headers for itself would cost a
+// document of many sections the square of their number.
+class StoryParts {
  public:
   // The first story of `type` (a header or footer) whose id is `id`, in document order; null when
   // there is none.

@@ -45,6 +45,7 @@ constexpr NoteKind kEndnotes{OOXMLNodeType::kEndnote, false,
 
 template <typename Notes>
 ErrorOr<TreeNodePtr> ExportNotes(const NoteKind& kind, const std::shared_ptr<core::Docs>& docs,
+                                 StoryParts& stories,
                                  const std::shared_ptr<ExportContext>& export_context,
                                  const std::shared_ptr<PartContext>& part,
                                  const std::shared_ptr<RelationshipSet>& relationships,
@@ -52,7 +53,7 @@ ErrorOr<TreeNodePtr> ExportNotes(const NoteKind& kind, const std::shared_ptr<cor
                                  google::protobuf::RepeatedPtrField<model::CTFtnEdn>& list) {
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs);
   if (document) {
-    const auto context = std::make_shared<ResolveContext>(document);
+    const auto context = stories.NewContext(document);
     for (const auto& story : FindAllSubStoryNode(document, kind.type)) {
       const auto* footnote = document->footnote_contents().Find(story->end());
       const auto* endnote = document->endnote_contents().Find(story->end());
@@ -202,7 +203,7 @@ ErrorOr<TreeNodePtr> CommentsVisitor::OnProcess(
   model::CTCommentsWml comments;
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
   if (document) {
-    const auto context = std::make_shared<ResolveContext>(document);
+    const auto context = stories().NewContext(document);
     const bool threads = HasCommentThreads(*document);
     const auto stories = FindAllSubStoryNode(document, OOXMLNodeType::kComment);
     for (size_t i = 0; i < stories.size(); ++i) {
@@ -237,7 +238,7 @@ ErrorOr<TreeNodePtr> FootnotesVisitor::OnProcess(
     const std::shared_ptr<PartContext>& part,
     const std::shared_ptr<RelationshipSet>& relationships) {
   model::CTFootnotes notes;
-  return ExportNotes(kFootnotes, docs(), export_context(), part, relationships, notes,
+  return ExportNotes(kFootnotes, docs(), stories(), export_context(), part, relationships, notes,
                      *notes.mutable_footnote());
 }
 
@@ -245,7 +246,7 @@ ErrorOr<TreeNodePtr> EndnotesVisitor::OnProcess(
     const std::shared_ptr<PartContext>& part,
     const std::shared_ptr<RelationshipSet>& relationships) {
   model::CTEndnotes notes;
-  return ExportNotes(kEndnotes, docs(), export_context(), part, relationships, notes,
+  return ExportNotes(kEndnotes, docs(), stories(), export_context(), part, relationships, notes,
                      *notes.mutable_endnote());
 }
 
@@ -254,7 +255,7 @@ ErrorOr<TreeNodePtr> HeaderFooterVisitor::OnProcess(
     const std::shared_ptr<RelationshipSet>& relationships) {
   const std::shared_ptr<core::doc::Document> document = DocumentOf(docs());
   const auto story =
-      document ? stories_->Find(document, header_ ? OOXMLNodeType::kHeader : OOXMLNodeType::kFooter,
+      document ? stories().Find(document, header_ ? OOXMLNodeType::kHeader : OOXMLNodeType::kFooter,
                                 src_id())
                : nullptr;
   model::CTHdrFtr message;
@@ -270,7 +271,7 @@ ErrorOr<TreeNodePtr> HeaderFooterVisitor::OnProcess(
   }
   if (header_) SyncWaterMark(*document, *story);
   ASSIGN_OR_RETURN(*message.mutable_eg_block_level_elts(),
-                   ResolveStory(story, stories_->NewContext(document), *part, *relationships));
+                   ResolveStory(story, stories().NewContext(document), *part, *relationships));
   if (header_) ResolveWaterMark(*document, *story, message);
   RegisterPictureIds(*export_context(), part, relationships);
   return ExportPart(message, header_ ? "hdr" : "ftr", "w", export_context());

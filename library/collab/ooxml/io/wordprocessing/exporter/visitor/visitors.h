@@ -15,19 +15,14 @@ namespace brevane::docs::ooxml::exporter::doc {
 // The package root: the relationships to the main document and the property parts; to the custom
 // one only where the document shows custom properties.
 BREVANE_VISITOR(RootVisitor);
-// w:document, with the relationships to the parts that the model has content for.
-BREVANE_VISITOR(DocumentVisitor);
 // w:settings: the model's, or built-in defaults when it has none.
 BREVANE_VISITOR(SettingVisitor);
 BREVANE_VISITOR(StyleVisitor);
 BREVANE_VISITOR(ThemeVisitor);
 BREVANE_VISITOR(NumberingVisitor);
-BREVANE_VISITOR(CommentsVisitor);
 // w15:commentsEx: the threads of the comments and their done states, which name each comment by
 // the w14:paraId that the comments part gives its last paragraph.
 BREVANE_VISITOR(CommentsExtendedVisitor);
-BREVANE_VISITOR(FootnotesVisitor);
-BREVANE_VISITOR(EndnotesVisitor);
 
 // The parts of a chart, found by the chart id that the referring relationship names.
 BREVANE_VISITOR(ChartVisitor);
@@ -68,15 +63,34 @@ class FontTableVisitor final : public Visitor {
   std::shared_ptr<EmbeddedFontFolder> folder_;
 };
 
-class HeaderFooterStories;  // part_export.h
+class StoryParts;  // part_export.h
 
-// One header or footer, the sub-story that the referring relationship names. The headers and
-// footers of one export share `stories`.
-class HeaderFooterVisitor final : public Visitor {
+// A part that holds stories of the document. The story parts of one export share `stories`, so that
+// a thread of comments that several parts refer to keeps its replies at its first reference.
+class StoryPartVisitor : public Visitor {
+ public:
+  StoryPartVisitor(std::shared_ptr<core::Docs> docs, std::shared_ptr<StoryParts> stories)
+      : Visitor(std::move(docs)), stories_(std::move(stories)) {}
+
+ protected:
+  StoryParts& stories() const { return *stories_; }
+
+ private:
+  std::shared_ptr<StoryParts> stories_;
+};
+
+// w:document, with the relationships to the parts that the model has content for.
+BREVANE_VISITOR_OF(DocumentVisitor, StoryPartVisitor);
+BREVANE_VISITOR_OF(CommentsVisitor, StoryPartVisitor);
+BREVANE_VISITOR_OF(FootnotesVisitor, StoryPartVisitor);
+BREVANE_VISITOR_OF(EndnotesVisitor, StoryPartVisitor);
+
+// One header or footer, the sub-story that the referring relationship names.
+class HeaderFooterVisitor final : public StoryPartVisitor {
  public:
   HeaderFooterVisitor(std::shared_ptr<core::Docs> docs, bool header,
-                      std::shared_ptr<HeaderFooterStories> stories)
-      : Visitor(std::move(docs)), header_(header), stories_(std::move(stories)) {}
+                      std::shared_ptr<StoryParts> stories)
+      : StoryPartVisitor(std::move(docs), std::move(stories)), header_(header) {}
 
  protected:
   ErrorOr<TreeNodePtr> OnProcess(const std::shared_ptr<PartContext>& part,
@@ -84,7 +98,6 @@ class HeaderFooterVisitor final : public Visitor {
 
  private:
   bool header_;
-  std::shared_ptr<HeaderFooterStories> stories_;
 };
 
 // Whether a comment of `document` answers another or is done, which commentsExtended says.

@@ -12,16 +12,28 @@
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
+namespace {
+
+template <typename T>
+VisitorFactory::Builder StoryPart(std::shared_ptr<StoryParts> stories) {
+  return [stories = std::move(stories)](const std::shared_ptr<core::Docs>& docs) {
+    return std::make_shared<T>(docs, stories);
+  };
+}
+
+}  // namespace
+
 DocumentVisitorFactory::DocumentVisitorFactory() {
+  const auto stories = std::make_shared<StoryParts>();
   // The property parts come with the base factory.
-  Add<DocumentVisitor>(reltype::kOfficeDocument);
+  Add(reltype::kOfficeDocument, StoryPart<DocumentVisitor>(stories));
   Add<StyleVisitor>(reltype::kStyles);
   Add<SettingVisitor>(reltype::kSettings);
   Add<ThemeVisitor>(reltype::kTheme);
   Add<NumberingVisitor>(reltype::kNumbering);
-  Add<EndnotesVisitor>(reltype::kEndnotes);
-  Add<FootnotesVisitor>(reltype::kFootnotes);
-  Add<CommentsVisitor>(reltype::kComments);
+  Add(reltype::kEndnotes, StoryPart<EndnotesVisitor>(stories));
+  Add(reltype::kFootnotes, StoryPart<FootnotesVisitor>(stories));
+  Add(reltype::kComments, StoryPart<CommentsVisitor>(stories));
   Add<CommentsExtendedVisitor>(reltype::kCommentsExtended);
   Add<ChartVisitor>(reltype::kChart);
   Add<ChartExVisitor>(reltype::kChartEx);
@@ -56,7 +68,6 @@ DocumentVisitorFactory::DocumentVisitorFactory() {
       [folder = std::make_shared<EmbeddedFontFolder>()](const std::shared_ptr<core::Docs>& docs) {
         return std::make_shared<FontTableVisitor>(docs, folder);
       });
-  const auto stories = std::make_shared<HeaderFooterStories>();
   for (const bool header : {true, false}) {
     Add(header ? reltype::kHeader : reltype::kFooter,
         [header, stories](const std::shared_ptr<core::Docs>& docs) {
