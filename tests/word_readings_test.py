@@ -182,10 +182,12 @@ class WordReadingsTest(unittest.TestCase):
                         self.assertEqual(shadow in ("1", "true", "on"), on)
 
     def test_codes_and_number_formats_are_kept_only_as_the_schema_allows(self):
-        # Each definition's code and template code, as (nsid, tmpl) written and read back.
+        # Each definition's code and template code, as (nsid, tmpl) written and read back. An
+        # empty or blank code names none: read as 00000000, two lists would share it.
         for nsid, tmpl, expected in (("A1B2", "00c0ffee", ("0000A1B2", "00c0ffee")),
                                      ("XYZ", "123456789", (None, None)),
-                                     ("", " 1F ", ("00000000", "0000001F"))):
+                                     ("", " 1F ", (None, "0000001F")),
+                                     (" ", "", (None, None))):
             levels = numbering(f'<w:nsid w:val="{nsid}"/><w:tmpl w:val="{tmpl}"/>'
                                + level('<w:numFmt w:format="first, second"/>'))
             notes = ('<w:footnotePr><w:numFmt w:val="Roman"/></w:footnotePr>'
