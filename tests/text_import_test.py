@@ -261,29 +261,50 @@ def paragraph_looks(package):
 
 
 def left_indents(package):
-    """The text of each paragraph of the body that holds some, and its left indent in twips: its
-    own, else its paragraph style's, else 0."""
+    """The text of each paragraph of the body that holds some, and its left indent in twips."""
+    return [(text, left) for text, left, _ in placed_indents(package)]
+
+
+def placed_indents(package):
+    """The text of each paragraph of the body that holds some, its left indent in twips and, for
+    a numbered one, where its number stands: each of the indent's sides from the paragraph's own
+    properties, else its numbering level's, else its paragraph style's, as readers take them."""
     with zipfile.ZipFile(package) as files:
         body = ElementTree.fromstring(files.read("word/document.xml"))
         styles = ElementTree.fromstring(files.read("word/styles.xml"))
-    style_lefts = {}
-    for style in styles.iter(W_MAIN + "style"):
-        indent = style.find(f"{W_MAIN}pPr/{W_MAIN}ind")
-        if indent is not None and indent.get(W_MAIN + "left") is not None:
-            style_lefts[style.get(W_MAIN + "styleId")] = int(indent.get(W_MAIN + "left"))
-    indents = []
+        numbering = (ElementTree.fromstring(files.read("word/numbering.xml"))
+                     if "word/numbering.xml" in files.namelist() else None)
+    def sides(indent):
+        return {} if indent is None else {side: int(float(indent.get(W_MAIN + side)))
+                                          for side in ("left", "hanging")
+                                          if indent.get(W_MAIN + side) is not None}
+    style_sides = {style.get(W_MAIN + "styleId"): sides(style.find(f"{W_MAIN}pPr/{W_MAIN}ind"))
+                   for style in styles.iter(W_MAIN + "style")}
+    level_sides = {}
+    if numbering is not None:
+        abstract = {a.get(W_MAIN + "abstractNumId"): a
+                    for a in numbering.iter(W_MAIN + "abstractNum")}
+        for num in numbering.iter(W_MAIN + "num"):
+            levels = abstract[num.find(W_MAIN + "abstractNumId").get(W_MAIN + "val")]
+            for level in levels.iter(W_MAIN + "lvl"):
+                level_sides[(num.get(W_MAIN + "numId"), level.get(W_MAIN + "ilvl"))] = sides(
+                    level.find(f"{W_MAIN}pPr/{W_MAIN}ind"))
+    placed = []
     for paragraph in body.iter(W_MAIN + "p"):
         text = "".join(t.text or "" for t in paragraph.iter(W_MAIN + "t"))
         if not text:
             continue
-        indent = paragraph.find(f"{W_MAIN}pPr/{W_MAIN}ind")
         style = paragraph.find(f"{W_MAIN}pPr/{W_MAIN}pStyle")
-        if indent is not None and indent.get(W_MAIN + "left") is not None:
-            left = int(indent.get(W_MAIN + "left"))
-        else:
-            left = style_lefts.get(style.get(W_MAIN + "val") if style is not None else None, 0)
-        indents.append((text, left))
-    return indents
+        number = paragraph.find(f"{W_MAIN}pPr/{W_MAIN}numPr")
+        level = {}
+        if number is not None:
+            level = level_sides.get((number.find(W_MAIN + "numId").get(W_MAIN + "val"),
+                                     number.find(W_MAIN + "ilvl").get(W_MAIN + "val")), {})
+        found = {**style_sides.get(style.get(W_MAIN + "val") if style is not None else None, {}),
+                 **level, **sides(paragraph.find(f"{W_MAIN}pPr/{W_MAIN}ind"))}
+        left = found.get("left", 0)
+        placed.append((text, left, left - found.get("hanging", 0) if number is not None else None))
+    return placed
 
 
 class TextImportTest(unittest.TestCase):
@@ -702,6 +723,167 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(left_indents(self.export_text("quotes.md", "> a\n>\n> > b\n\nc\n")),
                          [("a", 240), ("b", 480), ("c", 0)])
 
+    def test_an_items_later_blocks_stand_with_its_text_on_both_roads(self):
+        # Each paragraph's text, left indent and, numbered, where its number stands: a second
+        # paragraph, preformatted text, a quote or a heading of an item stands where the item's
+        # text does, at its level, and no longer at the margin.
+        cases = [
+            ("list.html", "<ul><li>a<p>b</p><pre>c</pre><h3>d</h3></li></ul><p>e</p>",
+             [("a", 420, 0), ("b", 420, None), ("c", 420, None), ("d", 420, None),
+              ("e", 0, None)]),
+            ("list.html", "<ol><li>a<ol><li>b<p>c</p></li></ol><p>d</p></li></ol>",
+             [("a", 420, 0), ("b", 840, 420), ("c", 840, None), ("d", 420, None)]),
+            ("list.html", "<ul><li>a<blockquote>q</blockquote></li></ul>",
+             [("a", 420, 0), ("q", 660, None)]),
+            ("list.md", "- a\n\n  b\n\n  ```\n  c\n  ```\n\n  > q\n\n  ### h\n\nd\n",
+             [("a", 420, 0), ("b", 420, None), ("c", 420, None), ("q", 660, None),
+              ("h", 420, None), ("d", 0, None)]),
+            ("list.md", "1. a\n\n   1. b\n\n      c\n\n   d\n",
+             [("a", 420, 0), ("b", 840, 420), ("c", 840, None), ("d", 420, None)]),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(placed_indents(self.export_text(name, text)), expected)
+        # A table stands as far in as the paragraphs beside it; one in a cell, where its cell is.
+        tables = [
+            ("list.html", "<ul><li>a<table><tr><td>t</td></tr></table></li></ul>", ["420"]),
+            ("list.html", "<blockquote><table><tr><td><table><tr><td>t</td></tr></table></td>"
+             "</tr></table></blockquote>", ["240", None]),
+            ("list.md", "- a\n\n  | x |\n  |---|\n  | 1 |\n", ["420"]),
+            ("list.md", "> | x |\n> |---|\n> | 1 |\n", ["240"]),
+        ]
+        for name, text, expected in tables:
+            with self.subTest(text=text):
+                [body] = self.exported_parts(name, text, "word/document.xml")
+                self.assertEqual([None if (i := t.find(f"{W_MAIN}tblPr/{W_MAIN}tblInd")) is None
+                                  else i.get(W_MAIN + "w") for t in body.iter(W_MAIN + "tbl")],
+                                 expected)
+
+    def test_a_containers_indent_reaches_everything_it_holds(self):
+        # Lists and headings in a quote stand in it, their numbers too; a quote's or a division's
+        # own margin reaches the paragraphs inside it.
+        cases = [
+            ("quote.html", "<blockquote><ol><li><p>a</p></li><li>b</li></ol></blockquote>",
+             [("a", 660, 240), ("b", 660, 240)]),
+            ("quote.html", "<blockquote><ul><li>a<ul><li>b</li></ul></li></ul><h2>c</h2>"
+             "</blockquote>", [("a", 660, 240), ("b", 1080, 660), ("c", 240, None)]),
+            ("quote.html", '<div style="margin-left:40px"><p>a</p><h2>b</h2><ul><li>c</li></ul>'
+             "</div>", [("a", 600, None), ("b", 600, None), ("c", 1020, 600)]),
+            ("quote.html", '<blockquote style="margin-left:20px"><p>a</p>b</blockquote>',
+             [("a", 300, None), ("b", 300, None)]),
+            ("quote.md", "> # h\n>\n> - a\n>\n>   b\n",
+             [("h", 240, None), ("a", 660, 240), ("b", 660, None)]),
+            ("quote.md", "> > 1. a\n", [("a", 900, 480)]),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(placed_indents(self.export_text(name, text)), expected)
+
+    def test_style_elements_apply_wherever_they_stand_and_are_never_text(self):
+        # As mail bodies and fragments of pages have them: in a division, a cell, a paragraph.
+        cases = [
+            "<div><style>p { color: #ff0000 }</style><p>a</p></div>",
+            "<p>a<style>p { color: #ff0000 }</style></p>",
+            "<table><tr><td><style>.c { color: #ff0000 }</style><span class=c>a</span></td></tr>"
+            "</table>",
+            "<p>a</p><style>p { color: #ff0000 }</style>",
+        ]
+        for page in cases:
+            with self.subTest(page=page):
+                looks = paragraph_looks(self.export_text("page.html", page))
+                self.assertEqual([(text, look.get("color")) for text, look in looks if text],
+                                 [("a", {"ff0000"})])
+
+    def test_what_a_page_hides_is_left_out(self):
+        cases = [
+            ('<p>a</p><p hidden>x</p><div hidden="until-found"><p>x</p></div>', ["a"]),
+            ('<p>a</p><p style="display:none">x</p><p style="display: None !important">x</p>',
+             ["a"]),
+            ("<style>.gone { display: none }</style><p>a<span class=gone>x</span></p>"
+             '<div class="gone"><p>x</p></div>', ["a"]),
+            ("<body><title>x</title><p>a</p></body>", ["a"]),
+            # Its own CSS shows what the attribute hides; a page without scripts shows noscript.
+            ('<p hidden style="display:block">a</p><noscript>b</noscript>', ["a", "b"]),
+        ]
+        for page, expected in cases:
+            with self.subTest(page=page):
+                source = self.folder / "page.html"
+                source.write_text(page, encoding="utf-8")
+                self.assertEqual(self.round_trip(source)[1], expected)
+
+    def test_right_to_left_alignment_is_written_as_readers_draw_it(self):
+        # Readers take the left and right of a right-to-left paragraph as its start and end.
+        cases = [
+            ('<p dir="rtl" style="text-align:right">a</p>', {"jc": "left", "bidi": True}),
+            ('<p dir="rtl" style="text-align:left">a</p>', {"jc": "right", "bidi": True}),
+            ('<p dir="rtl" style="text-align:center">a</p>', {"jc": "center", "bidi": True}),
+            ('<p style="text-align:right">a</p>', {"jc": "right"}),
+            ('<div dir="rtl"><table><tr><td align="right">a</td></tr></table></div>',
+             {"jc": "left", "bidi": True}),
+            ('<ul><li dir="rtl">a</li></ul>', {"bidi": True}),
+            ('<ol dir="rtl" style="text-align:right"><li>a</li></ol>',
+             {"jc": "left", "bidi": True}),
+        ]
+        for page, expected in cases:
+            with self.subTest(page=page):
+                [(_, look)] = [(text, look) for text, look in
+                               paragraph_looks(self.export_text("page.html", page)) if text]
+                self.assertEqual({k: v for k, v in look.items() if k in ("jc", "bidi")}, expected)
+
+    def test_a_tables_head_comes_first_and_its_foot_last(self):
+        # Each row's text and whether it repeats as the table's head.
+        cases = [
+            ("<table><thead><tr><td>h</td></tr></thead><tfoot><tr><td>f</td></tr></tfoot>"
+             "<tbody><tr><td>b</td></tr></tbody></table>",
+             [("h", True), ("b", False), ("f", False)]),
+            ("<table><tbody><tr><td>b</td></tr></tbody><thead><tr><td>h</td></tr></thead>"
+             "</table>", [("h", True), ("b", False)]),
+            ("<table><tfoot><tr><td>f</td></tr></tfoot><tr><td>b1</td></tr><tr><td>b2</td></tr>"
+             "</table>", [("b1", False), ("b2", False), ("f", False)]),
+        ]
+        for page, expected in cases:
+            with self.subTest(page=page):
+                [body] = self.exported_parts("page.html", page, "word/document.xml")
+                self.assertEqual([("".join(t.text or "" for t in row.iter(W_MAIN + "t")),
+                                   row.find(f"{W_MAIN}trPr/{W_MAIN}tblHeader") is not None)
+                                  for row in body.iter(W_MAIN + "tr")], expected)
+
+    def test_bolder_is_bold_and_oblique_is_italic(self):
+        page = ('<p><b>a<span style="font-weight:bolder">b</span></b> '
+                '<span style="font-weight:bolder">c</span> '
+                '<span style="font-weight:lighter">d</span> '
+                '<span style="font-style:oblique">e</span> '
+                '<span style="font-style:oblique 10deg">f</span> '
+                '<i>g<span style="font-style:normal">h</span></i></p>')
+        [body] = self.exported_parts("page.html", page, "word/document.xml")
+        def on(run, name):
+            element = run.find(f"{W_MAIN}rPr/{W_MAIN}{name}")
+            return element is not None and element.get(W_MAIN + "val") not in ("0", "false")
+        looks = {"".join(t.text or "" for t in run.iter(W_MAIN + "t")): (on(run, "b"), on(run, "i"))
+                 for run in body.iter(W_MAIN + "r")}
+        self.assertEqual({text: look for text, look in looks.items() if text.strip()},
+                         {"ab": (True, False), "c": (True, False),
+                          "d": (False, False), "e": (False, True), "f": (False, True),
+                          "g": (False, True), "h": (False, False)})
+
+    def test_a_break_that_ends_its_block_draws_no_line(self):
+        # How many line breaks each page keeps: a browser draws no line after a break that ends
+        # a paragraph, a cell or the text of a pre, nor before a block.
+        cases = [
+            ("break.html", "<p>end<br></p>", 0),
+            ("break.html", "<p><b>end<br></b>\n</p>", 0),
+            ("break.html", "<p>a<br><br></p>", 1),
+            ("break.html", "<p>a<br>b</p>", 1),
+            ("break.html", "<table><tr><td>a<br></td><td>b<br>c</td></tr></table>", 1),
+            ("break.html", "<div>a<br><p>b</p></div>", 0),
+            ("break.html", "<pre>a\nb\n</pre>", 1),
+            ("break.md", "```\na\nb\n```\n", 1),
+        ]
+        for name, text, breaks in cases:
+            with self.subTest(text=text):
+                [body] = self.exported_parts(name, text, "word/document.xml")
+                self.assertEqual(len(list(body.iter(W_MAIN + "br"))), breaks)
+
     def test_a_rule_is_drawn_on_both_roads(self):
         # An empty paragraph with a bottom border, between the paragraphs around it; a rule inside
         # a division ends its text and the paragraph after it takes the rest.
@@ -925,14 +1107,19 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(numbers, [1, 5, 6, 2, 3, 4])
 
     def test_bytes_that_no_encoding_reads_are_refused(self):
+        # On every road that reads text alike, however short the picture's bytes.
         noise = random.Random(59).randbytes(3000)
-        for name, data in [("noise.txt", noise), ("picture.txt", docx.PICTURE_BYTES)]:
+        sources = [(f"{stem}.{road}", data) for road in ("txt", "html", "md")
+                   for stem, data in [("noise", noise), ("picture", docx.PICTURE_BYTES),
+                                      ("head", docx.PICTURE_BYTES[:16])]]
+        for name, data in sources:
             with self.subTest(name=name):
                 source = self.folder / name
                 source.write_bytes(data)
                 response = self.import_file(source)
                 self.assertEqual(response["retCode"], 31003, response)
-                self.assertIn("Txt File Not Text.", response["retMsg"])
+                self.assertIn(f"Txt File Not Text. {source}: its bytes are no text in any encoding",
+                              response["retMsg"])
                 self.assertFalse((self.folder / "model.json").exists())
 
     def test_a_nul_byte_is_dropped_on_every_road(self):

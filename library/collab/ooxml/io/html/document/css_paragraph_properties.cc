@@ -103,7 +103,17 @@ bool CollectParaStyles(model::CTPPrGeneral* ppr, CssPropertyMap properties) {
     if (found == properties.end() || found->second == nullptr) continue;
     if (setter(ppr, found->second)) ++applied;
   }
+  const bool right_to_left =
+      ppr->has_bidi() && (!ppr->bidi().has_val() || ppr->bidi().val().value());
+  if (ppr->has_jc()) ppr->mutable_jc()->set_val(WrittenJc(ppr->jc().val(), right_to_left));
   return applied > 0;
+}
+
+model::STJcWml WrittenJc(model::STJcWml jc, bool right_to_left) {
+  if (!right_to_left) return jc;
+  if (jc == model::STJcWml_left) return model::STJcWml_right;
+  if (jc == model::STJcWml_right) return model::STJcWml_left;
+  return jc;
 }
 
 bool SetAlign(model::CTPPrGeneral* ppr, ValuePtr value) {

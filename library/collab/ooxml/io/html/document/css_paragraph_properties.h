@@ -23,7 +23,13 @@ struct PropertyCompare {
 
 // Applies every property of the table that `properties` holds. False for a null `ppr` or when no
 // setter applied anything. Lengths are held to what a page can hold.
+// A right-to-left paragraph's alignment is written as readers draw it (see WrittenJc).
 bool CollectParaStyles(model::CTPPrGeneral* ppr, CssPropertyMap properties);
+
+// The alignment to write for `jc` as a page shows it. Readers take the left and right of a
+// right-to-left paragraph (w:bidi) as its start and end, so there the two trade places: a
+// right-aligned Arabic paragraph written as "right" would be drawn at the left.
+model::STJcWml WrittenJc(model::STJcWml jc, bool right_to_left);
 
 bool SetAlign(model::CTPPrGeneral* ppr, std::shared_ptr<core::css::CssPropertyValue> value);
 bool SetTextIndent(model::CTPPrGeneral* ppr, std::shared_ptr<core::css::CssPropertyValue> value);

@@ -12,6 +12,7 @@
 #include "collab/core/base/css/css_background.h"
 #include "collab/core/base/css/css_color.h"
 #include "collab/core/base/css/css_font.h"
+#include "collab/core/base/css/css_keywords.h"
 #include "collab/core/base/css/css_property_names.h"
 #include "collab/core/base/measure/measure.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
@@ -182,17 +183,23 @@ bool SetFontSize(model::CTRPrWml* rpr, ValuePtr value) {
   return true;
 }
 
+// An oblique face is drawn slanted, as an italic one is: a document knows only the one slant.
 bool SetFontStyle(model::CTRPrWml* rpr, ValuePtr value) {
-  if (value->value == "italic") return SetItalic(rpr, true);
+  const css::FontStyleType style = css::ParseType<css::FontStyleType>(value->value);
+  if (style == css::FontStyleType::kItalic || style == css::FontStyleType::kOblique) {
+    return SetItalic(rpr, true);
+  }
   return true;
 }
 
 bool SetFontWeight(model::CTRPrWml* rpr, ValuePtr value) {
   constexpr int32_t kBoldWeight = 550;
   const auto weight = Reparse<css::CssFontWeight>(css::kFontWeight, value);
+  // "bolder" steps up from the weight around it, normal or bold, to a bold one.
   const bool bold =
       weight != nullptr && weight->valid &&
       (weight->keyword == css::FontWeightType::kBold ||
+       weight->keyword == css::FontWeightType::kBolder ||
        (weight->keyword == css::FontWeightType::kUnknown && weight->weight >= kBoldWeight));
   return SetBold(rpr, bold);
 }

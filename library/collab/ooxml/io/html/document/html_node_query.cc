@@ -182,4 +182,38 @@ HtmlNodePtr FindLastVisibleSubNode(const HtmlNodePtr& node) {
   return nullptr;
 }
 
+namespace {
+
+// Text beyond blanks, a picture, a line break or a rule anywhere in the subtree.
+bool ShowsSomething(const HtmlNodePtr& node) {
+  std::vector<const HtmlDomNode*> pending = {node.get()};
+  while (!pending.empty()) {
+    const HtmlDomNode* below = pending.back();
+    pending.pop_back();
+    if (IsContentElement(*below) ||
+        !std::ranges::all_of(below->text, [](char c) { return IsAsciiWhitespace(c); })) {
+      return true;
+    }
+    for (const HtmlNodePtr& child : below->children) pending.push_back(child.get());
+  }
+  return false;
+}
+
+}  // namespace
+
+bool EndsLineOfBlock(const HtmlNodePtr& node) {
+  for (HtmlNodePtr at = node; at != nullptr;) {
+    for (HtmlNodePtr next = at->next_sibling.lock(); next != nullptr;
+         next = next->next_sibling.lock()) {
+      if (IsBlockNode(*next)) return true;
+      if (ShowsSomething(next)) return false;
+    }
+    HtmlNodePtr up = at->parent.lock();
+    // A block, or an inline block such as a cell, holds its own lines.
+    if (up == nullptr || up->display != HtmlDisplay::kInline) return true;
+    at = std::move(up);
+  }
+  return true;
+}
+
 }  // namespace brevane::docs::ooxml::importer::doc

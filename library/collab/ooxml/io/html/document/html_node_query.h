@@ -59,6 +59,10 @@ bool NodeNeedInsertParagraph(const HtmlNodePtr& node);
 // The first and the last direct child with content, or null.
 HtmlNodePtr FindFirstVisibleSubNode(const HtmlNodePtr& node);
 HtmlNodePtr FindLastVisibleSubNode(const HtmlNodePtr& node);
+// Whether nothing that a reader sees follows `node` on its line: the rest of its block, or what
+// comes before the next block in it, holds blanks at most. A line break there draws no line of
+// its own, as a browser shows it. Walks the siblings that follow until one shows something.
+bool EndsLineOfBlock(const HtmlNodePtr& node);
 
 inline bool IsBlockNode(const HtmlDomNode& node) { return node.display == HtmlDisplay::kBlock; }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bedrock/limits/limits.h"
 #include "collab/core/base/css/css_units.h"
 #include "collab/core/base/css/css_value.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
@@ -15,6 +16,7 @@
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
 #include "collab/ooxml/io/html/document/mso_list_info.h"
+#include "collab/ooxml/io/html/manager/list_levels.h"
 #include "collab/ooxml/io/html/manager/numbering_manager.h"
 #include "collab/ooxml/io/html/manager/part_managers.h"
 
@@ -46,28 +48,77 @@ model::CTPPr AsParagraphProperties(model::CTPPrGeneral general) {
   return properties;
 }
 
-// The indent that the quotations around `node` give its paragraphs: 240 twips for each, up to as
-// many as a list has levels, as the Markdown road counts them. Those around a table leave the
-// paragraphs of its cells where the cells put them.
-double QuoteIndent(const HtmlNodePtr& node) {
-  int32_t quotes = 0;
-  for (HtmlNodePtr up = node->parent.lock(); up != nullptr; up = up->parent.lock()) {
-    if (up->tag_name == "td" || up->tag_name == "th") break;
-    if (up->tag_name == kBlockQuoteStyle) ++quotes;
+// The left margin that the node's own CSS gives it, in twips, if any: "margin-left" over the
+// "margin" shorthand, as a paragraph reads them.
+std::optional<double> OwnLeftMargin(const HtmlDomNode& node) {
+  model::CTPPrGeneral properties;
+  if (const auto margin = node.css_properties.find("margin");
+      margin != node.css_properties.end() && margin->second != nullptr) {
+    SetMargin(&properties, margin->second);
   }
-  return kBlockQuoteIndent * std::min(quotes, html::kMaxListLevel + 1);
+  if (const auto left = node.css_properties.find("margin-left");
+      left != node.css_properties.end() && left->second != nullptr) {
+    SetMarginLeft(&properties, left->second);
+  }
+  if (!properties.ind().has_left()) return std::nullopt;
+  return properties.ind().left().value();
 }
 
-// Moves the paragraph right by the quotations around it, from its own left indent (`own`, that of
-// its CSS, or `otherwise` when that gives none): a quoted paragraph reads as quoted, whatever its
-// margins.
-void IndentForQuotes(const HtmlNodePtr& node, const std::optional<model::CTPPrGeneral>& own,
-                     double otherwise, model::CTPPr& paragraph) {
-  const double quotes = QuoteIndent(node);
-  if (quotes == 0) return;
-  double left = otherwise;
-  if (own && own->ind().has_left()) left = own->ind().left().value();
-  paragraph.mutable_ind()->mutable_left()->set_value(left + quotes);
+// The 0-based depth of a list among the lists around it, which its items' level is.
+int32_t ListLevel(const HtmlNodePtr& list) {
+  int32_t lists = 0;
+  for (HtmlNodePtr up = list; up != nullptr; up = up->parent.lock()) {
+    if (IsListElement(up->tag_name)) ++lists;
+  }
+  return lists - 1;
+}
+
+// What the blocks around a node add to its indent. An item's paragraph, or a block that opens an
+// item, is numbered at `item_level`, whose indents its numbering gives; a block after an item's
+// first paragraph stands where the item's text does, its list's level text indent. Every other
+// block around adds its own left margin, a quotation 240 twips without one (up to as many
+// quotations as a list has levels, as the Markdown road counts them). Those around a table leave
+// the paragraphs of its cells where the cells put them.
+struct Containers {
+  double left = 0;
+  std::optional<int32_t> item_level;
+};
+
+Containers ContainersOf(const HtmlNodePtr& node) {
+  Containers containers;
+  bool in_list = false;
+  int32_t quotes = 0;
+  const auto enter_item = [&](const HtmlNodePtr& item) {
+    if (const HtmlNodePtr list = item->parent.lock();
+        list != nullptr && IsListElement(list->tag_name)) {
+      containers.item_level = ListLevel(list);
+    }
+    in_list = true;
+  };
+  if (node->tag_name == "li") enter_item(node);
+  for (HtmlNodePtr up = node->parent.lock(); up != nullptr; up = up->parent.lock()) {
+    const std::string& tag = up->tag_name;
+    if (tag == "td" || tag == "th" || tag == "body") break;
+    if (tag == "li") {
+      if (!in_list) enter_item(up);
+      continue;
+    }
+    if (IsListElement(tag)) {
+      if (!in_list) containers.left += html::LevelTextIndent(ListLevel(up));
+      in_list = true;
+      continue;
+    }
+    if (!IsBlockNode(*up)) continue;
+    const std::optional<double> own = OwnLeftMargin(*up);
+    if (tag != kBlockQuoteStyle) {
+      containers.left += own.value_or(0);
+    } else if (++quotes <= html::kMaxListLevel + 1) {
+      containers.left += own.value_or(kBlockQuoteIndent);
+    }
+  }
+  containers.left = std::clamp<double>(containers.left, -limits::kMaxHtmlLengthTwips,
+                                       limits::kMaxHtmlLengthTwips);
+  return containers;
 }
 
 std::shared_ptr<core::css::CssPropertyValue> CssValue(std::string_view name,
@@ -100,7 +151,27 @@ void SetDefaultStyle(model::CTStyleWml& style, int level, const HtmlNodePtr& nod
   if (defaults.kern) run->mutable_kern()->mutable_val()->set_value(*defaults.kern);
 }
 
+std::optional<double> OwnLeft(const std::optional<model::CTPPrGeneral>& properties) {
+  if (!properties || !properties->ind().has_left()) return std::nullopt;
+  return properties->ind().left().value();
+}
+
 }  // namespace
+
+void IndentForContainers(const HtmlNodePtr& node, std::optional<double> own, double otherwise,
+                         model::CTPPr& paragraph) {
+  const Containers containers = ContainersOf(node);
+  if (containers.item_level) {
+    if (containers.left == 0 && !own) return;
+    html::IndentNumberedParagraph(*containers.item_level, containers.left + own.value_or(0),
+                                  *paragraph.mutable_ind());
+    return;
+  }
+  if (containers.left == 0) return;
+  paragraph.mutable_ind()->mutable_left()->set_value(own.value_or(otherwise) + containers.left);
+}
+
+double ContainersIndent(const HtmlNodePtr& node) { return ContainersOf(node).left; }
 
 void PHandler::NumberByMsoList(const std::shared_ptr<HtmlNodeDocContext>& context,
                                const HtmlNodePtr& node) {
@@ -134,7 +205,7 @@ ErrorRef PHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
     paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
         style->style_id().value());
   }
-  IndentForQuotes(node, properties, 0, *paragraph_.mutable_p_pr());
+  IndentForContainers(node, OwnLeft(properties), 0, *paragraph_.mutable_p_pr());
   NumberByMsoList(context, node);
   return {};
 }
@@ -153,7 +224,7 @@ ErrorRef BlockQuoteHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocCont
   const std::optional<model::CTPPrGeneral> properties = CssParagraphProperties(node);
   if (properties) *paragraph_.mutable_p_pr() = AsParagraphProperties(*properties);
   // A quotation inside another stands further right, by the outer ones' indents beside its own.
-  IndentForQuotes(node, properties, kBlockQuoteIndent, *paragraph_.mutable_p_pr());
+  IndentForContainers(node, OwnLeft(properties), kBlockQuoteIndent, *paragraph_.mutable_p_pr());
   if (context == nullptr || context->style_manager == nullptr) return {};
   const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateStyle(
       std::string(kBlockQuoteStyle), model::STStyleType_paragraph);
@@ -168,7 +239,7 @@ ErrorRef HHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
   // The element's own CSS stays on its paragraph, so that no element changes the shared style.
   const std::optional<model::CTPPrGeneral> properties = CssParagraphProperties(node);
   if (properties) *paragraph_.mutable_p_pr() = AsParagraphProperties(*properties);
-  IndentForQuotes(node, properties, 0, *paragraph_.mutable_p_pr());
+  IndentForContainers(node, OwnLeft(properties), 0, *paragraph_.mutable_p_pr());
   if (context != nullptr && context->style_manager != nullptr && level > 0) {
     const std::shared_ptr<model::CTStyleWml> style =
         context->style_manager->CreateStyle(name_, model::STStyleType_paragraph);
@@ -205,9 +276,18 @@ void HrHandler::OnBeforeLeaveScope() {
   LeaveParagraph(std::move(paragraph));
 }
 
-void BrHandler::OnAfterEnterScope() { committer().EnterScope("br"); }
+ErrorRef BrHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                                   const HtmlNodePtr& node) {
+  drawn_ = !EndsLineOfBlock(node);
+  return {};
+}
+
+void BrHandler::OnAfterEnterScope() {
+  if (drawn_) committer().EnterScope("br");
+}
 
 void BrHandler::OnBeforeLeaveScope() {
+  if (!drawn_) return;
   SubmitPlaceHoler(core::PlaceHolder::kLineBreak);
   committer().LeaveScope();
   model::CTRWml mark;

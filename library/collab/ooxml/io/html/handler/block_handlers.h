@@ -4,12 +4,25 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "collab/ooxml/io/html/handler/html_node_handler.h"
 #include "collab/ooxml/pb/word.pb.h"
 
 namespace brevane::docs::ooxml::importer::doc {
+
+// Moves `node`'s paragraph right by what the blocks around it add, from its own left indent
+// (`own`, that of its CSS, or `otherwise` when that gives none): each quotation its own left
+// margin, or 240 twips, and each division or other block its own; in a list, a block after an
+// item's first paragraph stands where the item's text does. A paragraph that an item numbers
+// (the item's own, or its first block's) keeps its level's indents, moved as far. Nothing is
+// written where the blocks around add nothing; the paragraphs of a table's cells count from the
+// cell.
+void IndentForContainers(const HtmlNodePtr& node, std::optional<double> own, double otherwise,
+                         model::CTPPr& paragraph);
+// What the blocks around `node` add to its indent, as above, for a table: 0 in a cell.
+double ContainersIndent(const HtmlNodePtr& node);
 
 // p, div, dd, dl, dt, section and pre. A paragraph whose CSS gives properties gets a paragraph
 // style of its own, named "pStyle" and an id.
@@ -65,14 +78,20 @@ class HrHandler : public HtmlNodeDocHandler {
   void OnBeforeLeaveScope() override;
 };
 
-// A line break, always.
+// A line break, unless nothing follows it in its block.
 class BrHandler : public HtmlNodeDocHandler {
  public:
   using HtmlNodeDocHandler::HtmlNodeDocHandler;
 
  protected:
+  ErrorRef OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
+                          const HtmlNodePtr& node) override;
   void OnAfterEnterScope() override;
   void OnBeforeLeaveScope() override;
+
+ private:
+  // A break that ends its block draws no line, and is left out.
+  bool drawn_ = true;
 };
 
 // The section: an A4 page, as wide as the body's "width" in px or em. In a fragment for an

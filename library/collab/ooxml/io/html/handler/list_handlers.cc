@@ -9,6 +9,7 @@
 #include "collab/ooxml/io/html/document/css_paragraph_properties.h"
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
+#include "collab/ooxml/io/html/handler/block_handlers.h"
 #include "collab/ooxml/io/html/manager/list_levels.h"
 #include "collab/ooxml/io/html/manager/part_managers.h"
 #include "collab/ooxml/io/html/tree/html_dom_node.h"
@@ -142,6 +143,15 @@ ErrorRef LiHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
   // An item of a list numbers a paragraph mark of its own: an empty item is an empty numbered
   // paragraph, as browsers show a bare marker, and never numbers text that is not its own.
   if (in_list_ && !has_block_child_) need_paragraph_ = true;
+  // A paragraph of the item's own reads in the item's direction and alignment; its indents are
+  // its level's.
+  if (need_paragraph_) {
+    model::CTPPrGeneral own;
+    CollectParaStyles(&own, node->css_properties);
+    if (own.has_bidi()) *item_.mutable_p_pr()->mutable_bidi() = own.bidi();
+    if (own.has_jc()) *item_.mutable_p_pr()->mutable_jc() = own.jc();
+    IndentForContainers(node, std::nullopt, 0, *item_.mutable_p_pr());
+  }
   return {};
 }
 
@@ -164,7 +174,7 @@ void LiHandler::OnSubmit() {
     value.set_value(*value_);
     SubmitModel(kItemValue, std::move(value));
   }
-  SubmitModel("li", model::CTP());
+  SubmitModel("li", std::move(item_));
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -59,6 +59,8 @@ class LiHandler : public HtmlNodeDocHandler {
 
  private:
   std::string list_style_;
+  // The item's paragraph, for its list to number.
+  model::CTP item_;
   // The number that the item's "value" gives it, in an ordered list.
   std::optional<int32_t> value_;
   bool in_list_ = false;

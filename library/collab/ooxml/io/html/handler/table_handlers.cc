@@ -17,10 +17,12 @@
 #include "collab/core/base/css/css_box.h"
 #include "collab/core/base/css/css_color.h"
 #include "collab/core/base/measure/measure.h"
+#include "collab/ooxml/io/html/document/css_paragraph_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
 #include "collab/ooxml/io/html/document/html_table_marks.h"
+#include "collab/ooxml/io/html/handler/block_handlers.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -163,6 +165,10 @@ ErrorRef TableHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>&
   if (shading.ByteSizeLong() > 0) *properties->mutable_shd() = std::move(shading);
   // A right-to-left table lays its columns out from the right, as its text runs.
   if (IsRightToLeft(node)) properties->mutable_bidi_visual()->mutable_val()->set_value(true);
+  // In a quote or a list item, it stands as far in as their paragraphs.
+  if (const double indent = ContainersIndent(node); indent != 0) {
+    SetTblWidth(properties->mutable_tbl_ind(), indent, model::STTblWidth_dxa);
+  }
   return {};
 }
 
@@ -254,11 +260,12 @@ ErrorRef TdHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& co
   }
   std::string align = GetNodeStyle(node, "text-align");
   if (!NodeContainStyle(node, "text-align")) align = GetNodeAttribute(node, "align");
+  const bool right_to_left = IsRightToLeft(node);
   if (NodeContainStyle(node, "text-align") || NodeContainAttribute(node, "align")) {
-    paragraph_.mutable_p_pr()->mutable_jc()->set_val(HorizontalAlignment(align));
+    paragraph_.mutable_p_pr()->mutable_jc()->set_val(
+        WrittenJc(HorizontalAlignment(align), right_to_left));
   }
-  if (IsRightToLeft(node))
-    paragraph_.mutable_p_pr()->mutable_bidi()->mutable_val()->set_value(true);
+  if (right_to_left) paragraph_.mutable_p_pr()->mutable_bidi()->mutable_val()->set_value(true);
   if (const std::optional<std::string> vertical_align = CellVerticalAlign(node)) {
     const model::STVerticalJc vertical = VerticalAlignment(*vertical_align);
     if (vertical != model::STVerticalJc_PBDEFAULT) properties->mutable_v_align()->set_val(vertical);

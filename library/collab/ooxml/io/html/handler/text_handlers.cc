@@ -159,6 +159,14 @@ void TextHandler::OnProcessCharacters(const std::shared_ptr<HtmlNodeDocContext>&
       return;
     }
   }
+  // The line end that closes preformatted text opens no line: a browser draws none there.
+  if (line_feeds && collapsed.ends_with('\n') && EndsLineOfBlock(node)) {
+    collapsed.pop_back();
+    if (collapsed.empty()) {
+      empty_text_ = true;
+      return;
+    }
+  }
   const std::u16string text = lexconv::ToU16StringReplacing(collapsed);
   std::u16string piece;
   const auto flush = [&] {

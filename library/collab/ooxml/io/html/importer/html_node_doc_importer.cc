@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bedrock/nio/local/local_file_system.h"
+#include "collab/ooxml/io/importer/base/not_text.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/committer_factory.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -23,7 +24,9 @@ ErrorRef HtmlNodeDocImporter::Import(const std::string& path, const ImportConfig
     }
     ErrorOr<nio::Source> source = file_system.OpenRead(file);
     if (!source.ok()) return std::move(source.error);
-    return ImportSource(std::move(*source), config);
+    ErrorRef imported = ImportSource(std::move(*source), config);
+    if (imported.code() == kNotTextError.code) return NotTextError(path);
+    return imported;
   });
 }
 

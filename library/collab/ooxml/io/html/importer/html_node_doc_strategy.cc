@@ -1,8 +1,11 @@
 #include "collab/ooxml/io/html/importer/html_node_doc_strategy.h"
 
 #include <span>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
+#include "bedrock/strings/ascii.h"
 #include "collab/ooxml/io/html/handler/html_node_handler.h"
 #include "collab/ooxml/io/html/importer/html_node_restructure.h"
 #include "collab/ooxml/io/html/importer/html_table_processor.h"
@@ -16,6 +19,7 @@ HtmlNodePtr ParagraphOf(std::span<const HtmlNodePtr> run, const HtmlDomNode& ite
   paragraph->tag_name = "p";
   paragraph->display = HtmlDisplay::kBlock;
   paragraph->css_properties = item.css_properties;
+  DropOwnMargins(paragraph->css_properties);
   HtmlNodePtr previous;
   for (const HtmlNodePtr& node : run) {
     RemoveNodeAndRelationship(node);
@@ -57,12 +61,25 @@ size_t ItemHeadEnd(const HtmlNodeList& children) {
   return one_paragraph ? i + 1 : i;
 }
 
+// Whether the node is left out of the document with all it holds: what a browser does not draw
+// (scripts, style sheets, which apply wherever they stand, a title that the page puts in its
+// body, and what the "hidden" attribute or "display: none" hides, unless its own CSS shows it),
+// and column groups, which hold no content and would be taken for the table's.
+bool LeftOut(const HtmlDomNode& node) {
+  static const auto* kTags =
+      new std::unordered_set<std::string_view>{"script", "style", "title", "colgroup"};
+  if (kTags->contains(node.tag_name)) return true;
+  if (const auto display = node.css_properties.find("display");
+      display != node.css_properties.end() && display->second != nullptr) {
+    return EqualsIgnoreCase(display->second->value, "none");
+  }
+  return node.attributes.contains("hidden");
+}
+
 }  // namespace
 
 void HtmlNodeDocBodyProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> body) {
-  NodeRemoveByName(body->children, "script", true);
-  // Column groups hold no content, and the walk would take one for the table's content.
-  NodeRemoveByName(body->children, "colgroup", true);
+  NodeRemoveIf(body->children, LeftOut);
   TableCaptionsOut(body);
   ParagraphingMixNodes(body->children);
   if (context_ != nullptr && context_->table_delayering) TableDelayering(body);

@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/html/importer/html_node_restructure.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -86,6 +87,7 @@ HtmlNodePtr WrapRun(const HtmlNodeList& nodes, size_t first, size_t last) {
   if (const HtmlNodePtr parent = head->parent.lock()) {
     wrapper->attributes = parent->attributes;
     wrapper->css_properties = parent->css_properties;
+    DropOwnMargins(wrapper->css_properties);
   }
   for (size_t i = first; i <= last; ++i) {
     nodes[i]->parent = wrapper;
@@ -166,20 +168,40 @@ void ParagraphingMixNodes(HtmlNodeList& nodes) {
   WrapMixedList(nodes, facts);
 }
 
-void NodeRemoveByName(HtmlNodeList& nodes, std::string_view name, bool recursive) {
+void DropOwnMargins(CssPropertyMap& properties) {
+  std::erase_if(properties, [](const auto& property) {
+    const std::string_view name = property.first;
+    return name.starts_with("margin") || name.starts_with("mso-para-margin");
+  });
+}
+
+namespace {
+
+void RemoveIf(HtmlNodeList& nodes, const std::function<bool(const HtmlDomNode&)>& drop,
+              bool recursive) {
   std::vector<HtmlNodeList*> pending = {&nodes};
   while (!pending.empty()) {
     HtmlNodeList& list = *pending.back();
     pending.pop_back();
     // The siblings of a removed node are joined, so that no link points at a freed node.
-    std::erase_if(list, [name](const HtmlNodePtr& node) {
-      if (node->tag_name != name) return false;
+    std::erase_if(list, [&drop](const HtmlNodePtr& node) {
+      if (!drop(*node)) return false;
       RemoveNodeAndRelationship(node);
       return true;
     });
     if (!recursive) continue;
     for (const HtmlNodePtr& node : list) pending.push_back(&node->children);
   }
+}
+
+}  // namespace
+
+void NodeRemoveByName(HtmlNodeList& nodes, std::string_view name, bool recursive) {
+  RemoveIf(nodes, [name](const HtmlDomNode& node) { return node.tag_name == name; }, recursive);
+}
+
+void NodeRemoveIf(HtmlNodeList& nodes, const std::function<bool(const HtmlDomNode&)>& drop) {
+  RemoveIf(nodes, drop, true);
 }
 
 HtmlNodePtr FindSubNode(const HtmlNodePtr& node, const std::string& name) {

@@ -4,6 +4,7 @@
 // linear in the nodes it reaches.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,15 @@ bool IsMixNodes(const HtmlNodeList& nodes);
 // run of nodes that are not blocks moves into a new "p" that takes the run's place and a copy of
 // the parent's attributes and CSS.
 void ParagraphingMixNodes(HtmlNodeList& nodes);
+// Drops the margins from the CSS of a paragraph that stands for part of a block's content: they
+// are the block's, which the blocks inside it stand within already.
+void DropOwnMargins(CssPropertyMap& properties);
 // Drops the nodes named `name` from the list and, with `recursive`, from below the others.
 // Links between the nodes that stay are left as they were.
 void NodeRemoveByName(HtmlNodeList& nodes, std::string_view name, bool recursive);
+// Drops the nodes for which `drop` holds from the list and from below the others, each with what
+// it holds. Links between the nodes that stay are left as they were.
+void NodeRemoveIf(HtmlNodeList& nodes, const std::function<bool(const HtmlDomNode&)>& drop);
 // The first descendant named `name` in document order; never the node itself.
 HtmlNodePtr FindSubNode(const HtmlNodePtr& node, const std::string& name);
 // The child's place among the parent's children, or -1.

@@ -1,6 +1,9 @@
 #include "collab/ooxml/io/html/importer/html_table_processor.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "bedrock/limits/limits.h"
@@ -39,9 +42,50 @@ bool IsHeaderRow(const HtmlDomNode& row) {
   return any;
 }
 
+bool HoldsRows(const HtmlNodePtr& node) {
+  return node->tag_name == "thead" || node->tag_name == "tbody" || node->tag_name == "tfoot" ||
+         node->tag_name == "tr";
+}
+
+// Puts the table's head before its other rows and its foot after them, as browsers draw them:
+// HTML 4 has the foot written before the body, and a page may write its head after it. The first
+// head and the first foot count; any other stands where it is, as a group of rows.
+void OrderRowGroups(HtmlNodeList& children) {
+  const auto named = [&children](std::string_view tag) {
+    return std::ranges::find_if(children,
+                                [tag](const HtmlNodePtr& n) { return n->tag_name == tag; });
+  };
+  if (children.empty()) return;
+  // What precedes the first child precedes whichever child comes first.
+  const std::weak_ptr<HtmlDomNode> flow = children.front()->prev_flow_element;
+  bool moved = false;
+  if (const auto head = named("thead"); head != children.end()) {
+    const auto first = std::ranges::find_if(children, HoldsRows);
+    moved = first < head;
+    if (moved) std::rotate(first, head, std::next(head));
+  }
+  if (const auto foot = named("tfoot"); foot != children.end()) {
+    auto last = children.end();
+    while (last != foot && !HoldsRows(*std::prev(last))) --last;
+    if (std::next(foot) < last) {
+      std::rotate(foot, std::next(foot), last);
+      moved = true;
+    }
+  }
+  if (!moved) return;
+  // The siblings are linked again in their new order.
+  for (size_t i = 0; i < children.size(); ++i) {
+    const HtmlNodePtr& child = children[i];
+    child->prev_sibling = i > 0 ? children[i - 1] : nullptr;
+    child->next_sibling = i + 1 < children.size() ? children[i + 1] : nullptr;
+    child->prev_flow_element = i > 0 ? std::weak_ptr<HtmlDomNode>(children[i - 1]) : flow;
+  }
+}
+
 }  // namespace
 
 void HtmlNodeDocTableProcessor::BuildTable(const HtmlNodePtr& table) {
+  OrderRowGroups(table->children);
   long long width = 0;
   if (GetNodeWidth(table, width))
     page_width_ = std::min<int64_t>(width, limits::kMaxHtmlLengthTwips);

@@ -1,5 +1,6 @@
 #include "collab/ooxml/io/html/manager/list_levels.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -100,6 +101,16 @@ std::optional<ListStyle> FindListStyle(std::string_view type) {
   const auto found = ListStyles().find(type);
   if (found == ListStyles().end()) return std::nullopt;
   return found->second;
+}
+
+double LevelTextIndent(int level) {
+  constexpr int kLastLevel = 8;
+  return kIndentStep * (std::clamp(level, 0, kLastLevel) + 1);
+}
+
+void IndentNumberedParagraph(int level, double further, model::CTInd& ind) {
+  ind.mutable_left()->set_value(LevelTextIndent(level) + further);
+  ind.mutable_hanging()->set_value(kIndentStep);
 }
 
 void CreateDefaultLvl(const LvlPtr& lvl, int level) {

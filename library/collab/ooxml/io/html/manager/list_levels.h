@@ -21,6 +21,13 @@ struct ListStyle {
 };
 std::optional<ListStyle> FindListStyle(std::string_view type);
 
+// Where the text of a level's items stands, 420 × (level + 1) twips from the margin, as the
+// paragraphs after an item's first do; levels past the last stand as the last.
+double LevelTextIndent(int level);
+// Indents a paragraph numbered at `level` by `further` twips more than its level does, its number
+// hanging as the level's: a paragraph's own indent replaces its level's, so both are written.
+void IndentNumberedParagraph(int level, double further, model::CTInd& ind);
+
 // Start 1, left aligned, left indent 420 × (level + 1), hanging 420.
 void CreateDefaultLvl(const LvlPtr& lvl, int level);
 void CreateOlLvl(const LvlPtr& lvl, std::u16string_view text, int level,

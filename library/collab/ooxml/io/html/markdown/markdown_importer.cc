@@ -16,6 +16,7 @@
 #include "bedrock/nio/path/path.h"
 #include "collab/ooxml/io/html/import/html_parser.h"
 #include "collab/ooxml/io/html/import/html_processor.h"
+#include "collab/ooxml/io/importer/base/not_text.h"
 
 namespace brevane::docs::ooxml::importer::markdown {
 namespace {
@@ -31,13 +32,16 @@ struct NodeFree {
   void operator()(cmark_node* node) const { cmark_node_free(node); }
 };
 
+// `path` names the file in the refusal of bytes that are no text; empty for a source of none.
 ErrorRef ReadAndConvert(MarkdownImporter& importer, const nio::BufferedSource& source,
-                        const ImportConfig& config) {
+                        const ImportConfig& config, std::string_view path) {
   ErrorOr<std::string> bytes = source.ReadUtf8();
   static_cast<void>(source.Close());
   if (!bytes.ok()) return kMarkdownReadError();
-  return importer.ConvertHtmlImport(charset::DecodeToUtf8(*bytes, charset::TextSyntax::kPlain),
-                                    config);
+  const charset::Encoding encoding =
+      charset::DetectEncoding(*bytes, charset::TextSyntax::kPlain, true);
+  if (IsNoText(*bytes, encoding)) return path.empty() ? kNotTextError() : NotTextError(path);
+  return importer.ConvertHtmlImport(charset::DecodeToUtf8(*bytes, encoding), config);
 }
 
 }  // namespace
@@ -79,11 +83,11 @@ ErrorRef MarkdownImporter::Import(const std::string& path, const ImportConfig& c
   }
   ErrorOr<nio::BufferedSource> source = nio::GetLocalFileSystem().OpenBufferedRead(file);
   if (!source.ok()) return kMarkdownOpenError();
-  return ReadAndConvert(*this, *source, config);
+  return ReadAndConvert(*this, *source, config, path);
 }
 
 ErrorRef MarkdownImporter::Import(nio::Source source, const ImportConfig& config) {
-  return ReadAndConvert(*this, nio::BufferedSource(source), config);
+  return ReadAndConvert(*this, nio::BufferedSource(source), config, {});
 }
 
 ErrorRef MarkdownImporter::ConvertHtmlImport(const std::string& text, const ImportConfig& config) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "bedrock/lexconv/number.h"
 #include "bedrock/limits/limits.h"
 #include "collab/core/base/css/css_units.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -83,13 +83,6 @@ bool PHandler::ApplyStyles(model::CTStyleWml& style, core::css::CssAttr& attribu
     attributes.Emplace("margin-bottom", "0.5em");
   }
   bool applied = ApplyStyleRows(ParagraphRows(), attributes, style);
-  // Inside a block quote its indent replaces the paragraph's own left margin.
-  if (const std::string* quote = Find(attributes, "blockquote")) {
-    if (const ErrorOr<double> twips = lexconv::ParseStrIntoFp<double>(*quote); twips.ok()) {
-      SetParaBlockQuote(*twips, style);
-      applied = true;
-    }
-  }
   applied = SetParaSpacingLine(attributes, style) || applied;
   applied = SetParaAlign(attributes, style) || applied;
   return applied;
@@ -124,7 +117,15 @@ ErrorRef PHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   // The properties go onto the paragraph itself: a style per paragraph would pass the 4,079
   // styles that a word document may hold on any long page.
   model::CTStyleWml style;
-  if (ApplyStyles(style, event->attributes)) TakeParagraphProperties(style.p_pr());
+  bool applied = ApplyStyles(style, event->attributes);
+  // Inside quotes and list items the paragraph stands where they put it, in place of its own left
+  // margin.
+  if (model::CTInd indent;
+      IndentForContainers(event->attributes, context->item_numbering, indent)) {
+    *style.mutable_p_pr()->mutable_ind() = std::move(indent);
+    applied = true;
+  }
+  if (applied) TakeParagraphProperties(style.p_pr());
   if (const std::string* list = Find(event->attributes, "mso-list")) {
     SetListStyle(*list, context, *paragraph_->mutable_p_pr());
   }

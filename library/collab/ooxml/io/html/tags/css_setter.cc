@@ -160,8 +160,9 @@ void SetFontColor(const std::string& value, model::CTStyleWml& style) {
   Run(style).mutable_color()->mutable_val()->set_value(doc::RGBToSTColor(rgb));
 }
 
+// An oblique face is drawn slanted, as an italic one is.
 void SetFontStyle(const std::string& value, model::CTStyleWml& style) {
-  if (value == "italic") SetItalic(style);
+  if (value == "italic" || value == "oblique" || value.starts_with("oblique ")) SetItalic(style);
 }
 
 void SetFontWeight(const std::string& value, model::CTStyleWml& style) {
@@ -209,10 +210,6 @@ void SetParaMarginLeft(const std::string& value, model::CTStyleWml& style) {
 }
 void SetParaMarginRight(const std::string& value, model::CTStyleWml& style) {
   Para(style).mutable_ind()->mutable_right()->set_value(LengthTwips(value));
-}
-
-void SetParaBlockQuote(double twips, model::CTStyleWml& style) {
-  Para(style).mutable_ind()->mutable_left()->set_value(PageTwips(twips));
 }
 
 void SetMsoParaMarginTop(const std::string& value, model::CTStyleWml& style) {

@@ -69,7 +69,6 @@ void SetParaMarginTop(const std::string& value, model::CTStyleWml& style);
 void SetParaMarginBottom(const std::string& value, model::CTStyleWml& style);
 void SetParaMarginLeft(const std::string& value, model::CTStyleWml& style);
 void SetParaMarginRight(const std::string& value, model::CTStyleWml& style);
-void SetParaBlockQuote(double twips, model::CTStyleWml& style);
 // Word's margins in grid lines ("0.5gd"), in hundredths; a text without "gd" writes nothing.
 void SetMsoParaMarginTop(const std::string& value, model::CTStyleWml& style);
 void SetMsoParaMarginBottom(const std::string& value, model::CTStyleWml& style);

@@ -2,12 +2,16 @@
 
 #include <google/protobuf/wrappers.pb.h>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "bedrock/lexconv/number.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/html/document/heading_defaults.h"
 #include "collab/ooxml/io/html/document/mso_list_info.h"
+#include "collab/ooxml/io/html/manager/list_levels.h"
 #include "collab/ooxml/io/html/tags/css_setter.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -35,6 +39,13 @@ std::string FirstOf(const core::css::CssAttr& css, std::initializer_list<const c
 
 std::string Decimal(double number) { return std::to_string(static_cast<int64_t>(number)); }
 
+// The twips of a marker that a quote or a list hands its content, or 0.
+double MarkerTwips(const core::css::CssAttr& css, std::string_view marker) {
+  const std::string* value = Find(css, std::string(marker));
+  if (value == nullptr) return 0;
+  return lexconv::ParseStrIntoFp<double>(*value).GetOr(0);
+}
+
 }  // namespace
 
 void SetListStyle(const std::string& mso_list, const ContextPtr& context, model::CTPPr& p_pr) {
@@ -61,6 +72,20 @@ void SetListStyle(const std::string& mso_list, const ContextPtr& context, model:
   SetMsoList(std::to_string(list.level), p_pr, numbering.MutableGlobalNum(list.list_name));
 }
 
+bool IndentForContainers(const core::css::CssAttr& css,
+                         const std::optional<model::CTNumPr>& numbering, model::CTInd& ind) {
+  const double quotes = MarkerTwips(css, kQuoteIndent);
+  if (numbering) {
+    if (quotes == 0) return false;
+    IndentNumberedParagraph(numbering->ilvl().val().value(), quotes, ind);
+    return true;
+  }
+  const double left = quotes + MarkerTwips(css, kListTextIndent);
+  if (left == 0) return false;
+  ind.mutable_left()->set_value(left);
+  return true;
+}
+
 ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   const int number = HeadingLevel(tag_);
   if (number == 0) return {};
@@ -83,6 +108,10 @@ ErrorRef HeadingHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   }
   if (const std::string* list = Find(event->attributes, "mso-list")) {
     SetListStyle(*list, context, p_pr_);
+  }
+  if (model::CTInd indent; IndentForContainers(
+          event->css, p_pr_.has_num_pr() ? std::nullopt : context->item_numbering, indent)) {
+    *p_pr_.mutable_ind() = std::move(indent);
   }
   return {};
 }
@@ -113,15 +142,13 @@ void HeadingHandler::Submit() {
 ErrorRef BlockQuoteHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   // A quote inside a quote indents further.
   int64_t indent = kInd;
-  if (const std::string* outer = Find(event->css, "blockquote")) {
-    indent += std::clamp<int64_t>(lexconv::ParseStrIntoFp<double>(*outer).GetOr(0), 0,
-                                  kInd * kMaxListLevel);
-  }
+  indent += std::clamp<int64_t>(static_cast<int64_t>(MarkerTwips(event->css, kQuoteIndent)), 0,
+                                kInd * kMaxListLevel);
   const std::string name = indent == kInd ? "blockquote" : "blockquote" + Decimal(indent / kInd);
   const std::shared_ptr<model::CTStyleWml> style =
       context->style_manager->CreateStyle(name, model::STStyleType_paragraph);
   style->mutable_p_pr()->mutable_ind()->mutable_left()->set_value(static_cast<double>(indent));
-  event->css.attrs["blockquote"] = Decimal(static_cast<double>(indent));
+  event->css.attrs[std::string(kQuoteIndent)] = Decimal(static_cast<double>(indent));
   paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(style->style_id().value());
   return {};
 }
@@ -194,6 +221,11 @@ ErrorRef ListHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   const int32_t ilvl = level != nullptr ? level->ilvl().value() : 0;
   num_pr_.mutable_ilvl()->mutable_val()->set_value(std::clamp(ilvl, 0, kMaxListLevel));
   context->list_numbering.push_back(num_pr_);
+  // The blocks of its items after their first paragraphs stand where the items' text does; the
+  // items of a list in a quote stand as far in as the quote.
+  event->css.attrs[std::string(kListTextIndent)] =
+      Decimal(LevelTextIndent(num_pr_.ilvl().val().value()));
+  quotes_ = MarkerTwips(event->css, kQuoteIndent);
   return {};
 }
 
@@ -208,6 +240,10 @@ void ListHandler::Receive(std::string_view name, MessagePtr message) {
     std::unique_ptr<model::CTP> item = doc::committer::TakeAs<model::CTP>(message);
     if (item == nullptr) return;
     *item->mutable_p_pr()->mutable_num_pr() = num_pr_;
+    if (quotes_ != 0) {
+      IndentNumberedParagraph(num_pr_.ilvl().val().value(), quotes_,
+                              *item->mutable_p_pr()->mutable_ind());
+    }
     committer_->Submit("p", std::move(item));
     return;
   }

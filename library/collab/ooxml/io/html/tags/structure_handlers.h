@@ -4,8 +4,9 @@
 // keep with next, sizes) whose text the heading makes bold and sized through markers. Text
 // pending before it ends as a paragraph of its own first.
 //
-// A block quote indents the paragraphs inside it by 240 twips more than the quote around it; the
-// paragraph of its own ends only text that follows its last inner paragraph.
+// A block quote indents the paragraphs inside it, headings and list items too, by 240 twips more
+// than the quote around it; the paragraph of its own ends only text that follows its last inner
+// paragraph. An item's blocks after its first paragraph stand where its text does.
 //
 // A list enters one level of the numbering manager and numbers every item: the item's first
 // paragraph, whether the item's own text or a paragraph inside it, takes the list's numbering.
@@ -13,7 +14,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "collab/ooxml/io/html/tags/html_handler.h"
 
@@ -23,6 +26,18 @@ namespace brevane::docs::ooxml::importer::html {
 // levels come from the page's "@list l0:levelN" rules, registered once per list. A list whose
 // first level has no rule, or a value without a level, leaves the paragraph unnumbered.
 void SetListStyle(const std::string& mso_list, const ContextPtr& context, model::CTPPr& p_pr);
+
+// The markers that quotes and lists hand their content, in twips: the indent of the quotes
+// around it, and the indent of the text of the innermost list item around it.
+inline constexpr std::string_view kQuoteIndent = "blockquote";
+inline constexpr std::string_view kListTextIndent = "list-text-indent";
+
+// Writes into `ind` where the quotes and list items around a paragraph put it, from the markers of
+// its `css`: a paragraph that an item numbers (`numbering`, the item's) keeps its level's indents,
+// moved in by the quotes; any other stands at the quotes' indent beside the text of the item
+// around it. False when they put it nowhere, and `ind` is left alone.
+bool IndentForContainers(const core::css::CssAttr& css,
+                         const std::optional<model::CTNumPr>& numbering, model::CTInd& ind);
 
 class HeadingHandler final : public HtmlHandler {
  public:
@@ -89,6 +104,8 @@ class ListHandler final : public HtmlHandler {
   NumListType type_;
   model::CTNumPr num_pr_;
   std::string list_id_;
+  // The indent of the quotes around the list, in twips.
+  double quotes_ = 0;
 };
 
 class LiHandler final : public HtmlHandler {

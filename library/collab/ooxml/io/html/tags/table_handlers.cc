@@ -12,6 +12,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
 #include "collab/ooxml/io/html/tags/css_setter.h"
+#include "collab/ooxml/io/html/tags/structure_handlers.h"
 
 namespace brevane::docs::ooxml::importer::html {
 namespace {
@@ -108,6 +109,11 @@ ErrorRef TableHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
     margins.mutable_bottom()->mutable_w()->set_value(90);
     margins.mutable_left()->mutable_w()->set_value(195);
     margins.mutable_right()->mutable_w()->set_value(195);
+  }
+  // In a quote or after a list item's first paragraph, the table stands as far in as the
+  // paragraphs there.
+  if (model::CTInd indent; IndentForContainers(event->css, std::nullopt, indent)) {
+    doc::SetTblWidth(properties.mutable_tbl_ind(), indent.left().value(), model::STTblWidth_dxa);
   }
   return {};
 }

@@ -120,7 +120,7 @@ ErrorRef ReadLines(const nio::BufferedSource& source, LineSplitter& splitter) {
     bytes.resize(static_cast<size_t>(read.GetOr(0)));
     text.clear();
     decoder.Decode(bytes, last, text);
-    if (first && charset::HoldsNoText(bytes, decoder.encoding())) return kTxtNotTextError();
+    if (first && IsNoText(bytes, decoder.encoding())) return kTxtNotTextError();
     splitter.Feed(text);
   }
   return {};
@@ -135,10 +135,7 @@ ErrorRef TxtProcessor::Process(std::shared_ptr<CommandListener> command_listener
   if (!source.ok()) return kTxtReadError();
   ErrorRef processed =
       Process(std::move(command_listener), std::move(event_listener), *source, slice);
-  if (processed.code() == kTxtNotTextError.code) {
-    return kTxtNotTextError("{} {}: its bytes are no text in any encoding",
-                            kTxtNotTextError.message, path);
-  }
+  if (processed.code() == kTxtNotTextError.code) return NotTextError(path);
   return processed;
 }
 

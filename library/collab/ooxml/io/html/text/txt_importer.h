@@ -7,6 +7,7 @@
 
 #include "bedrock/error/error.h"
 #include "bedrock/nio/device/buffered_source.h"
+#include "collab/ooxml/io/importer/base/not_text.h"
 #include "collab/ooxml/io/importer/base/object_importer.h"
 
 namespace brevane::docs::ooxml::importer::txt {
@@ -15,7 +16,7 @@ inline constexpr ErrorConst kTxtFileNotExistError{31001, "Txt File Not Exist."};
 // The file cannot be opened, or a read fails before its end.
 inline constexpr ErrorConst kTxtReadError{31002, ""};
 // The file holds bytes that no text encoding reads: a picture or other binary data.
-inline constexpr ErrorConst kTxtNotTextError{31003, "Txt File Not Text."};
+inline constexpr ErrorConst kTxtNotTextError = kNotTextError;
 
 // A line ends at CR, LF or CR LF; a line end that ends the file starts no further paragraph, and
 // an empty file is one empty paragraph. The encoding is found as charset::DetectingDecoder finds

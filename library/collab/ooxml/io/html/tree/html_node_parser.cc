@@ -19,6 +19,7 @@
 #include "collab/core/base/css/selector/gumbo_nodes.h"
 #include "collab/ooxml/io/html/tree/html_presentational_hints.h"
 #include "collab/ooxml/io/html/tree/html_tag_nesting.h"
+#include "collab/ooxml/io/importer/base/not_text.h"
 #include "gumbo.h"
 
 namespace brevane::docs::ooxml::importer {
@@ -189,35 +190,27 @@ std::string_view WithQuirksHonoured(std::string_view html, std::string& storage)
   return storage;
 }
 
-// The texts of the style elements among `parent`'s children. HTML comment markers around a
-// style sheet belong to no rule.
-void LoadStyleChildren(const GumboNode* parent, HtmlNodeCssSelector& style_sheets) {
-  const GumboVector& children = parent->v.element.children;
-  for (size_t i = 0; i < children.length; ++i) {
-    const GumboNode* child = selector::ChildAt(children, i);
-    if (!IsElementNamed(child, GUMBO_TAG_STYLE) || child->v.element.children.length == 0) {
+// The style sheets of every style element of the page, in document order, wherever it stands: a
+// browser applies one inside a division, a cell or a paragraph (as mail bodies and fragments of
+// pages have them) to the whole page, as it does one in the head. A template's content is inert.
+// HTML comment markers around a style sheet belong to no rule.
+void LoadStyleSheets(const GumboNode* document, HtmlNodeCssSelector& style_sheets) {
+  std::vector<const GumboNode*> pending = {document};
+  while (!pending.empty()) {
+    const GumboNode* node = pending.back();
+    pending.pop_back();
+    if (IsElementNamed(node, GUMBO_TAG_STYLE)) {
+      const GumboVector& children = node->v.element.children;
+      if (children.length == 0) continue;
+      const GumboNode* text = selector::ChildAt(children, 0);
+      if (text->type != GUMBO_NODE_TEXT) continue;
+      style_sheets.LoadFromCssString(RemoveAll(RemoveAll(text->v.text.text, "<!--"), "-->"));
       continue;
     }
-    const GumboNode* text = selector::ChildAt(child->v.element.children, 0);
-    if (text->type != GUMBO_NODE_TEXT) continue;
-    style_sheets.LoadFromCssString(RemoveAll(RemoveAll(text->v.text.text, "<!--"), "-->"));
-  }
-}
-
-// The style elements of the head and those directly in the body, wherever the html element
-// stands among the document's children.
-void LoadStyleSheets(const GumboNode* document, HtmlNodeCssSelector& style_sheets) {
-  const GumboVector& children = document->v.document.children;
-  for (size_t i = 0; i < children.length; ++i) {
-    const GumboNode* html = selector::ChildAt(children, i);
-    if (!IsElementNamed(html, GUMBO_TAG_HTML)) continue;
-    for (const GumboTag part : {GUMBO_TAG_HEAD, GUMBO_TAG_BODY}) {
-      const GumboVector& parts = html->v.element.children;
-      for (size_t j = 0; j < parts.length; ++j) {
-        if (IsElementNamed(selector::ChildAt(parts, j), part))
-          LoadStyleChildren(selector::ChildAt(parts, j), style_sheets);
-      }
-    }
+    if (node->type != GUMBO_NODE_DOCUMENT && node->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboVector& children = *selector::ChildrenOf(node);
+    for (size_t i = children.length; i > 0; --i)
+      pending.push_back(selector::ChildAt(children, i - 1));
   }
 }
 
@@ -514,7 +507,10 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::Parse(nio::Source source) {
   (void)buffered.Close();
   if (!text.ok() || !text.val) return HtmlReadFailedError();
   // A page in any encoding that it declares, or that its bytes show, reaches the parser as UTF-8.
-  return ParseHtml(charset::DecodeToUtf8(*text, charset::TextSyntax::kHtml));
+  const charset::Encoding encoding =
+      charset::DetectEncoding(*text, charset::TextSyntax::kHtml, true);
+  if (IsNoText(*text, encoding)) return kNotTextError();
+  return ParseHtml(charset::DecodeToUtf8(*text, encoding));
 }
 
 ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view page) {
