@@ -2,16 +2,19 @@
 
 import base64
 import json
+import os
 import pathlib
+import resource
 import shutil
 import subprocess
 import tempfile
 import unittest
 import zipfile
 
+import docx
 import pptx
 import program
-from program import BYTES, EXPORT, IMPORT, JSON
+from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W, WORD
 
 SHEET, SLIDE = 1, 4
 PYTHON = "/usr/bin/python3"
@@ -66,7 +69,9 @@ class LegacyImportTest(unittest.TestCase):
         deck = pptx.write(cls.sources / "deck.pptx", [[pptx.text_box([["Legacy slide"]])]])
         pictured = pptx.write(cls.sources / "pictured.pptx", [[pptx.picture("rIdM1")]],
                               media=[("image1.png", PICTURE)])
-        for package, extension in ((workbook, "xls"), (deck, "ppt"), (pictured, "ppt")):
+        document = docx.write(cls.sources / "document.docx", docx.paragraphs("Legacy words"))
+        for package, extension in ((workbook, "xls"), (deck, "ppt"), (pictured, "ppt"),
+                                   (document, "doc")):
             program.legacy_copy(package, extension)
         cls.cases = [(SHEET, cls.sources / "book.xls", "Legacy cell"),
                      (SLIDE, cls.sources / "deck.ppt", "Legacy slide")]
@@ -134,6 +139,8 @@ class LegacyImportTest(unittest.TestCase):
                 answer, model = self.import_legacy(
                     doc_type, source, env={"DOC_CONVERT_SOFFICE": str(self.folder / "none")})
                 self.assertEqual(answer["retCode"], 14034, answer)
+                self.assertIn(f"{source} cannot be converted: the legacy converter is not "
+                              "installed", answer["retMsg"])
                 self.assertFalse(model.exists())
 
     def test_a_password_protected_legacy_file_is_said_to_be_one_that_cannot_be_converted(self):
@@ -161,6 +168,70 @@ class LegacyImportTest(unittest.TestCase):
                     self.assertIn(f"Error:[{source} is a legacy ", answer["retMsg"])
                     self.assertIn(f"which doc_type {doc_type} imports]", answer["retMsg"])
                     self.assertFalse(model.exists())
+
+    def test_a_legacy_job_under_any_limit_on_open_files_answers_at_once(self):
+        # The office program needs 20 open files of its own: under fewer it idled for ever. A job
+        # converts, or fails at once saying why: the converter's need, or the job's own open
+        # that failed first. Each limit is tried above the sanitizer's runtime's own descriptors.
+        document = self.sources / "document.doc"
+        workbook, deck = (source for _, source, _ in self.cases)
+        jobs = [(WORD, IMPORT, document, False), (WORD, CONVERT_OOXML, document, False),
+                (WORD, W2W, document, False), (SHEET, IMPORT, workbook, False),
+                (SHEET, CONVERT_OOXML, workbook, False), (SHEET, IMPORT, workbook, True),
+                (SLIDE, IMPORT, deck, False), (SLIDE, CONVERT_OOXML, deck, False),
+                (SLIDE, IMPORT, deck, True)]
+        for (doc_type, command, source, streamed), limit in (
+                (job, limit) for job in jobs for limit in range(4, 22)):
+            with self.subTest(doc_type=doc_type, command=command, streamed=streamed,
+                              limit=limit):
+                work = self.folder / "work"
+                shutil.rmtree(work, ignore_errors=True)
+                work.mkdir()
+                result = work / ("result.docx" if command != IMPORT else "model.json")
+                flags = {"doc_type": doc_type, "cmd_type": command, "out_type": JSON,
+                         "async_switch": int(streamed), "src_path": source, "dst_path": result,
+                         "tmp_path": work / "tmp", "img_uri_pattern": "https://s/i",
+                         "att_uri_pattern": "https://s/a"}
+                descriptors = limit + program.SANITIZER_DESCRIPTORS
+                job = subprocess.run(
+                    [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                    capture_output=True, timeout=60, env={**os.environ, "TMPDIR": str(work)},
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE,
+                                                          (descriptors, descriptors)))
+                self.assertEqual(job.returncode, 0, job.stderr)
+                if streamed:
+                    bodies, outside = program.frames(job.stdout)
+                    self.assertEqual(outside, b"")
+                    answer = program.answer(bodies[-1])
+                else:
+                    self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
+                    answer = program.answer(job.stdout)
+                if answer["retCode"] == 0:
+                    self.assertTrue(result.exists() or streamed, answer)
+                    continue
+                why = answer["retMsg"].rpartition("Error:[")[2]
+                if "Too many open files" not in why:
+                    # w2w answers the failure of its import half so.
+                    self.assertEqual(answer["retCode"], 1030 if command == W2W else 14034, answer)
+                    self.assertIn(f"{source} cannot be converted: the legacy converter needs 20 "
+                                  f"open files, and the job's limit on them (ulimit -n) is "
+                                  f"{descriptors}", why)
+                self.assertEqual(sorted(p.name for p in work.iterdir()), [], answer)
+
+    def test_a_legacy_converter_that_stops_working_is_ended(self):
+        # One that waits for nothing, as the office program does once it has failed as it starts.
+        idle = self.folder / "idle_soffice"
+        idle.write_text("#!/bin/sh\nexec sleep 600\n")
+        idle.chmod(0o755)
+        for doc_type, source, _ in self.cases:
+            with self.subTest(source=source.name):
+                answer, model = self.import_legacy(doc_type, source,
+                                                   env={"DOC_CONVERT_SOFFICE": str(idle)})
+                self.assertEqual(answer["retCode"], 14034, answer)
+                self.assertIn(f"Error:[cfb: conversion failure.: {source} cannot be converted: "
+                              "the legacy converter stopped working on it, and was ended",
+                              answer["retMsg"])
+                self.assertFalse(model.exists())
 
 
 if __name__ == "__main__":

@@ -20,6 +20,12 @@ JSON, BYTES = 1, 2
 
 FRAME_MARKER = b"\r\n#ZU\r\n"
 
+# The descriptors that a sanitizer's runtime needs beside the job's own: the undefined-behaviour
+# sanitizer tests whether memory can be read through a pipe of its own, and a job that has used up
+# its descriptors would find its check failing. A test that limits the job's descriptors adds
+# these to its limit.
+SANITIZER_DESCRIPTORS = 2 if os.environ.get("BREVANE_SANITIZERS") else 0
+
 
 def run(flags=None, arguments=(), cwd=None, env=None):
     """Runs the program with `flags` (a dict) and further `arguments`; returns the process.

@@ -129,6 +129,41 @@ bool ReachedFileSizeLimit(const nio::Path& folder) {
   return reached;
 }
 
+// The soft limit on the process's open files.
+rlim_t OpenFilesLimit() {
+  struct rlimit limit{};
+  return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
+}
+
+// Why `source` cannot be converted, by the failure `result` that is no password's.
+std::string ConversionFailure(CfbConvertResult result, const std::string& source) {
+  switch (result) {
+    case kConvertNotCompoundFile:
+      return NotCompoundReason(source);
+    case kConvertCannotWrite:
+      return "the package converted from it cannot be written";
+    case kConvertFileTooLarge:
+      return "a file that its conversion writes reached the job's file-size limit (File too "
+             "large)";
+    case kConvertNoConverter:
+      return Format(
+          "the legacy converter is not installed: install LibreOffice, or name its soffice "
+          "program in {}",
+          kOfficeProgramVariable);
+    case kConvertTooFewFiles:
+      return Format(
+          "the legacy converter needs {} open files, and the job's limit on them "
+          "(ulimit -n) is {}",
+          kOfficeProgramDescriptors, OpenFilesLimit());
+    case kConvertStalled:
+      return "the legacy converter stopped working on it, and was ended";
+    case kConvertTimedOut:
+      return "the legacy converter took longer than its time limit on it, and was ended";
+    default:
+      return "the legacy converter cannot read it";
+  }
+}
+
 }  // namespace
 
 LegacyConverter& DefaultLegacyConverter() {
@@ -200,6 +235,8 @@ ErrorRef CfbError(CfbConvertResult result) {
 ErrorRef CfbError(CfbConvertResult result, const std::string& source) {
   ErrorRef error = CfbError(result);
   switch (result) {
+    case kConvertSuccess:
+      return error;
     case kConvertInvalidPassword:
       return PathError(error.code(), source, "does not open",
                        "the password that --passwd gives is not its password", error->message);
@@ -208,22 +245,9 @@ ErrorRef CfbError(CfbConvertResult result, const std::string& source) {
       // The converter takes no password, so no password would help.
       return PathError(error.code(), source, "is password-protected",
                        "a password-protected legacy file cannot be converted", error->message);
-    case kConvertNotCompoundFile:
-      return PathError(error.code(), source, "cannot be converted", NotCompoundReason(source),
-                       error->message);
-    case kConvertCannotWrite:
-      return PathError(error.code(), source, "cannot be converted",
-                       "the package converted from it cannot be written", error->message);
-    case kConvertFileTooLarge:
-      return PathError(error.code(), source, "cannot be converted",
-                       "a file that its conversion writes reached the job's file-size limit "
-                       "(File too large)",
-                       error->message);
-    case kConvertSuccess:
-      return error;
     default:
       return PathError(error.code(), source, "cannot be converted",
-                       "the legacy converter cannot read it", error->message);
+                       ConversionFailure(result, source), error->message);
   }
 }
 

@@ -39,6 +39,10 @@ enum CfbConvertResult : int32_t {
   kConvertCannotWrite = 1005,   // The package could not be put where it belongs.
   kConvertProtected = 1006,     // Password-protected, and a password given: none is taken.
   kConvertFileTooLarge = 1007,  // A file that the conversion wrote reached the file-size limit.
+  kConvertNoConverter = 1008,   // No converter is installed.
+  kConvertTooFewFiles = 1009,   // The limit on open files leaves the converter too few to start.
+  kConvertStalled = 1010,       // The converter stopped working, and was ended.
+  kConvertTimedOut = 1011,      // The converter took longer than its time limit, and was ended.
   kConvertFailure = 10000,
 };
 

@@ -144,6 +144,10 @@ TEST_F(LegacyBridgeTest, MapsResultsToImportErrors) {
       {kConvertFailure, 14034, "cfb: conversion failure."},
       // A file-size limit is no want of permissions.
       {kConvertFileTooLarge, 14034, "cfb: conversion failure."},
+      {kConvertNoConverter, 14034, "cfb: conversion failure."},
+      {kConvertTooFewFiles, 14034, "cfb: conversion failure."},
+      {kConvertStalled, 14034, "cfb: conversion failure."},
+      {kConvertTimedOut, 14034, "cfb: conversion failure."},
   };
   for (const auto& [result, code, message] : errors) {
     const ErrorRef error = CfbError(result);
@@ -222,7 +226,7 @@ TEST_F(LegacyBridgeTest, StopsTheOfficeProgramAndAllItStarted) {
                                         "; sleep 60; touch " + marks),
        .time_limit = std::chrono::milliseconds(300)});
   EXPECT_EQ(ConvertLegacyFile(LegacyKind::kDoc, doc, PathOf("out.docx"), "", hanging),
-            kConvertFailure);
+            kConvertTimedOut);
   EXPECT_FALSE(std::ifstream(marks).good());
   EXPECT_FALSE(std::ifstream(marks + ".child").good());
   pid_t child = 0;
@@ -236,6 +240,25 @@ TEST_F(LegacyBridgeTest, StopsTheOfficeProgramAndAllItStarted) {
   std::string line;
   std::getline(state, line);
   EXPECT_TRUE(line.empty() || line.find(" Z ") != std::string::npos) << line;
+}
+
+TEST_F(LegacyBridgeTest, EndsAnOfficeProgramThatStopsWorking) {
+  const std::string doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
+  // One that waits for nothing is ended at the idle limit, one that works on at the time limit.
+  const std::tuple<std::string_view, std::string_view, CfbConvertResult> cases[] = {
+      {"idle", "sleep 60", kConvertStalled},
+      {"busy", "while :; do :; done", kConvertTimedOut},
+  };
+  for (const auto& [name, body, result] : cases) {
+    OfficeProgramConverter program({.program = Script(name, body),
+                                    .time_limit = std::chrono::seconds(3),
+                                    .idle_limit = std::chrono::milliseconds(500)});
+    EXPECT_EQ(ConvertLegacyFile(LegacyKind::kDoc, doc, PathOf("out.docx"), "", program), result)
+        << name;
+  }
+  OfficeProgramConverter missing({.program = PathOf("none")});
+  EXPECT_EQ(ConvertLegacyFile(LegacyKind::kDoc, doc, PathOf("out.docx"), "", missing),
+            kConvertNoConverter);
 }
 
 }  // namespace

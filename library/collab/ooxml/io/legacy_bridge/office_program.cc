@@ -1,14 +1,20 @@
 #include "collab/ooxml/io/legacy_bridge/office_program.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -71,11 +77,97 @@ std::string FileUrl(std::string_view path) {
   return url;
 }
 
-// Runs `argv` in a process group of its own, without a shell, and kills the group once the
-// program ends or the time is up; the program itself is always reaped. Returns whether it ended
-// of itself with status 0.
-bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-         const std::string& log, std::chrono::milliseconds time_limit) {
+// The clock ticks of CPU time that the process of the /proc entry `name` has used, its reaped
+// children's included, when it belongs to the process group `group`; 0 otherwise.
+uint64_t GroupMemberTicks(const char* name, pid_t group) {
+  const std::string stat_path = Format("/proc/{}/stat", name);
+  const int file = open(stat_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return 0;
+  char buffer[1024];
+  const ssize_t size = read(file, buffer, sizeof(buffer) - 1);
+  close(file);
+  if (size <= 0) return 0;
+  // The name may hold anything, and ends at the last ')'. The fields after it: the state, the
+  // parent, the group (5th), ..., the user and system times (14th, 15th) and those of the reaped
+  // children (16th, 17th).
+  std::string_view line(buffer, static_cast<size_t>(size));
+  const size_t name_end = line.rfind(')');
+  if (name_end == std::string_view::npos) return 0;
+  line.remove_prefix(name_end + 1);
+  uint64_t fields[18] = {};
+  for (int field = 3; field <= 17 && !line.empty(); ++field) {
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    const size_t space = std::min(line.find(' '), line.size());
+    if (field != 3) {
+      static_cast<void>(std::from_chars(line.data(), line.data() + space, fields[field]));
+    }
+    line.remove_prefix(space);
+  }
+  if (static_cast<pid_t>(fields[5]) != group) return 0;
+  return fields[14] + fields[15] + fields[16] + fields[17];
+}
+
+// The CPU time that the processes of the group `group` have used so far, in clock ticks, or
+// nothing when /proc cannot be read.
+std::optional<uint64_t> GroupTicks(pid_t group) {
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return std::nullopt;
+  uint64_t ticks = 0;
+  while (const dirent* entry = readdir(processes)) {
+    if (std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) {
+      ticks += GroupMemberTicks(entry->d_name, group);
+    }
+  }
+  closedir(processes);
+  return ticks;
+}
+
+// Waits until the program `pid`, the leader of its process group, ends (kConvertSuccess, leaving
+// it to be reaped), the group's processes use no CPU time for the idle limit (kConvertStalled), the
+// time limit is up (kConvertTimedOut) or the program cannot be waited for (kConvertFailure).
+CfbConvertResult AwaitEnd(pid_t pid, const OfficeProgramOptions& options) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kPoll = std::chrono::milliseconds(20);
+  constexpr auto kSample = std::chrono::seconds(1);
+  const auto start = Clock::now();
+  auto next_sample = start + kSample;
+  auto busy_at = start;
+  std::optional<uint64_t> ticks;
+  for (;;) {
+    siginfo_t info{};
+    const int waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (waited == 0 && info.si_pid == pid) return kConvertSuccess;
+    if (waited < 0 && errno != EINTR) return kConvertFailure;
+    const auto now = Clock::now();
+    if (now - start >= options.time_limit) {
+      kLogger.E("The legacy converter took longer than {} ms and was stopped.",
+                options.time_limit.count());
+      return kConvertTimedOut;
+    }
+    if (now >= next_sample) {
+      next_sample = now + kSample;
+      const std::optional<uint64_t> used = GroupTicks(pid);
+      // Where /proc cannot be read, only the time limit ends the program.
+      if (!used || used != ticks) busy_at = now;
+      ticks = used;
+      if (now - busy_at >= options.idle_limit) {
+        kLogger.E("The legacy converter used no CPU time for {} ms and was stopped.",
+                  options.idle_limit.count());
+        return kConvertStalled;
+      }
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+// Runs `argv` in a process group of its own, without a shell and with no descriptor but the
+// standard three, and kills the group once the program ends, once its processes have used no CPU
+// time for `idle_limit`, or once `time_limit` is up; the program itself is always reaped.
+// Answers kConvertSuccess when it ended of itself with status 0, kConvertStalled or
+// kConvertTimedOut when it was killed at a limit, and kConvertFailure otherwise.
+CfbConvertResult Run(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& environment, const std::string& log,
+                     const OfficeProgramOptions& options) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -87,6 +179,9 @@ bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& e
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
+  // The program counts on the descriptors that the limit on open files leaves it, and a descriptor
+  // of the job is none of its business.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -111,33 +206,19 @@ bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& e
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {
     kLogger.E("Cannot start the legacy converter {}: error {}", argv[0], spawned);
-    return false;
+    return kConvertFailure;
   }
 
   // The program is reaped only after its group has been killed, so that the group's number cannot
   // have passed to another process by then.
-  const auto deadline = std::chrono::steady_clock::now() + time_limit;
-  bool ended = false;
-  for (;;) {
-    siginfo_t info{};
-    const int waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-    if (waited == 0 && info.si_pid == pid) {
-      ended = true;
-      break;
-    }
-    if ((waited < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const CfbConvertResult outcome = AwaitEnd(pid, options);
   kill(-pid, SIGKILL);
   nio::ForgetForStop(ticket);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!ended) {
-    kLogger.E("The legacy converter took longer than {} ms and was stopped.", time_limit.count());
-    return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (outcome != kConvertSuccess) return outcome;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kConvertSuccess : kConvertFailure;
 }
 
 }  // namespace
@@ -171,7 +252,11 @@ CfbConvertResult OfficeProgramConverter::Convert(LegacyKind kind, const std::str
   const std::string program = FindProgram();
   if (program.empty()) {
     kLogger.E(kMissingProgram);
-    return kConvertFailure;
+    return kConvertNoConverter;
+  }
+  struct rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kOfficeProgramDescriptors) {
+    return kConvertTooFewFiles;
   }
   const Target& target = TargetOf(kind);
   const nio::FileSystem fs = nio::GetLocalFileSystem();
@@ -214,7 +299,10 @@ CfbConvertResult OfficeProgramConverter::Convert(LegacyKind kind, const std::str
       "--outdir",     out.text(),
       input.text(),
   };
-  if (!Run(argv, environment, (work / "log").text(), options_.time_limit)) return kConvertFailure;
+  if (const CfbConvertResult ran = Run(argv, environment, (work / "log").text(), options_);
+      ran != kConvertSuccess) {
+    return ran;
+  }
 
   // It says nothing of what it could not read: only a package of the right kind counts.
   const nio::Path converted = out / std::string(target.output);

@@ -2,6 +2,8 @@
 // optional at run time: without it every conversion fails, and the log says what to install.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <string>
 
@@ -12,16 +14,27 @@ namespace brevane::docs::cfb {
 // Names the program when it is not "soffice" on PATH.
 inline constexpr const char* kOfficeProgramVariable = "DOC_CONVERT_SOFFICE";
 
+// The open files that the program needs before it converts anything: its script, libraries,
+// registries and pipes. Under a lower limit (ulimit -n) LibreOffice 7.4 either fails in its script
+// or throws as it starts and then idles for ever, for every kind of file; it is not started there.
+inline constexpr rlim_t kOfficeProgramDescriptors = 20;
+
 struct OfficeProgramOptions {
   // A path, or empty to take the variable above and then "soffice" on PATH.
   std::string program = {};
   // After this the program and all it started are killed.
   std::chrono::milliseconds time_limit = std::chrono::minutes(2);
+  // A program whose processes use no CPU time for this long has stopped working, as LibreOffice
+  // does once it has failed in a way that it cannot report: it and all it started are killed.
+  std::chrono::milliseconds idle_limit = std::chrono::seconds(10);
 };
 
 // Runs the program on a copy of the file with a fixed name, with a profile of its own in the work
-// folder, macros and link updates off, no shell, and the time limit. The program exits with 0
-// whether it converted anything or not, so the result is judged by its output.
+// folder, macros and link updates off, no shell, no descriptor of this process but the standard
+// three, the time limit and the idle limit. The program exits with 0 whether it converted anything
+// or not, so the result is judged by its output. Answers kConvertNoConverter when there is no
+// program, kConvertTooFewFiles when the limit on open files is below kOfficeProgramDescriptors,
+// kConvertStalled and kConvertTimedOut when it was killed at the idle or the time limit.
 class OfficeProgramConverter : public LegacyConverter {
  public:
   explicit OfficeProgramConverter(OfficeProgramOptions options = {});
