@@ -151,6 +151,29 @@ class CrashedJobTest(unittest.TestCase):
                     self.crash(flags, work, after=0)
                     self.assertEqual(files_below(work), [source.name])
 
+    def test_a_limit_on_cpu_time_that_a_shell_sets_is_answered(self):
+        # `ulimit -t` sets the soft and the hard limit alike, and at the hard limit the system ends
+        # the job unanswered: the job answers the soft limit a second before. The import takes
+        # far longer than the limit.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            source = docx.write(work / "long.docx", docx.paragraphs(
+                *(f"Paragraph {i} of a document far too long for its time" for i in range(400_000))))
+            flags = {"doc_type": KINDS[0].doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                     "src_path": source, "dst_path": work / "result",
+                     "tmp_path": work / "made" / "tmp", **URLS}
+            job = subprocess.run(
+                [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                capture_output=True, timeout=120, env={**os.environ, "TMPDIR": str(work)},
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CPU, (2, 2)))
+            self.assertEqual(job.returncode, 0, job.stderr)
+            self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
+            answer = program.answer(job.stdout)
+            self.assertIn(answer["retCode"], CRASHES, answer)
+            self.assertIn("Error:[the job used up the CPU time that a limit gives it (signal 24)",
+                          answer["retMsg"])
+            self.assertEqual(files_below(work), [source.name])
+
 
 if __name__ == "__main__":
     unittest.main()

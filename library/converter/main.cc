@@ -67,6 +67,20 @@ void AnswerUnstartedJob(const Opts& opts, std::string_view why, const std::strin
   std::cout.flush();
 }
 
+// A shell's `ulimit -t N` sets the soft and the hard limit on CPU time alike, and at the hard limit
+// the kernel sends SIGKILL in place of the SIGXCPU that the job answers, so the job would end
+// unanswered. A soft limit a second below the hard one leaves that second to answer. Under a hard
+// limit of one second there is no second to give: a soft limit of 0 would end the job at once.
+void LeaveTimeToAnswerTheCpuLimit() {
+  struct rlimit cpu{};
+  if (getrlimit(RLIMIT_CPU, &cpu) != 0 || cpu.rlim_max == RLIM_INFINITY || cpu.rlim_max < 2 ||
+      cpu.rlim_cur < cpu.rlim_max) {
+    return;
+  }
+  cpu.rlim_cur = cpu.rlim_max - 1;
+  setrlimit(RLIMIT_CPU, &cpu);
+}
+
 bool AsksForUsage(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
@@ -118,6 +132,7 @@ int main(int argc, char** argv) {
     AnswerUnstartedJob(*opts, failure.what(), begin);
     return 0;
   }
+  LeaveTimeToAnswerTheCpuLimit();
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
   ClaimAnswer();
   // In the streamed way the frames of the job are the whole answer.
