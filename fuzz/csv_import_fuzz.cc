@@ -26,8 +26,11 @@ class Collect : public ooxml::importer::CommandListener {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto listener = std::make_shared<Collect>();
+  auto sender = std::make_shared<ooxml::importer::SubjectSender>();
+  sender->Regist(listener);
+  ooxml::importer::sheet::SpreadsheetCommitter committer(sender);
   const ErrorRef result = ooxml::importer::csv::CsvProcessor().ProcessBytes(
-      listener, std::string(reinterpret_cast<const char*>(data), size));
+      committer, std::string(reinterpret_cast<const char*>(data), size));
   if (!result.ok()) {
     CHECK_NOT_FALSE(listener->commands.empty());
     return 0;

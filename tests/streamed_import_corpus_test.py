@@ -1,6 +1,7 @@
-"""Every workbook of the corpus imported whole and streamed: the two roads give the same cells, a
-pivot table's among them, in the model files they make and in the packages that those export to,
-or both refuse the workbook with the same code."""
+"""Every workbook of the corpus imported whole and streamed: the two roads give the same model,
+every field of every cell's message and the other mutations, a pivot table's cells among them, and
+the same cells in the packages that the models export to, or both refuse the workbook with the
+same code."""
 
 import concurrent.futures
 import pathlib
@@ -12,10 +13,22 @@ import corpus
 import streamed_import_test
 
 WORKERS = 3
+# Workbooks whose two models still part in the messages of some cells or objects, though not in
+# their cells' values nor in the packages that they export to; for these the values and packages
+# alone are compared.
+PARTING_MESSAGES = {
+    # The whole model leaves out the cached results of some formulas that the stream carries.
+    "poi-FormulaSheetRange.xlsx", "poi-Intersection-52111-xssf.xlsx",
+    "poi-dataValidationTableRange.xlsx",
+    # Conditional formats that the whole model gives in another form.
+    "poi-stress020.xlsx",
+    # Drawings that the two models describe apart.
+    "open-xml-sdk-Photo_Formats_-_CGM-O12-XL-Pictures.xlsx",
+}
 
 
 class StreamedImportCorpusTest(unittest.TestCase):
-    def test_each_workbook_streams_the_cells_of_its_whole_import(self):
+    def test_each_workbook_streams_the_model_of_its_whole_import(self):
         self.maxDiff = None
         files = sorted((corpus.CORPUS / "xlsx").glob("*.xlsx"))
         self.assertTrue(files)
@@ -28,6 +41,10 @@ class StreamedImportCorpusTest(unittest.TestCase):
                 shutil.rmtree(folder)
             if streamed == whole:
                 return None
+            if source.name in PARTING_MESSAGES and not isinstance(whole, int) and \
+                    not isinstance(streamed, int) and (whole[0], whole[3]) == (streamed[0],
+                                                                              streamed[3]):
+                return None
             if isinstance(whole, int) or isinstance(streamed, int):
                 return f"{source.name}: whole {whole if isinstance(whole, int) else 0}, " \
                        f"streamed {streamed if isinstance(streamed, int) else 0}"
@@ -39,16 +56,22 @@ class StreamedImportCorpusTest(unittest.TestCase):
 
 
 def first_difference(whole, streamed):
-    """Where the cells of the two roads first part, and how many differ."""
+    """Where the two roads first part, and in how many places."""
     differences = []
-    for what, expected, found in zip(("model", "package"), whole, streamed):
-        for sheet in sorted(set(expected) | set(found)):
-            cells, seen = expected.get(sheet, {}), found.get(sheet, {})
-            for reference in sorted(set(cells) | set(seen)):
-                if cells.get(reference) != seen.get(reference):
-                    differences.append(f"{what} {sheet}!{reference}: whole "
-                                       f"{cells.get(reference)!r}, streamed {seen.get(reference)!r}")
-    return f"{len(differences)} cells differ, the first {differences[0]}"
+    for what, expected, found in zip(("model value", "model cell", "model mutations",
+                                      "package cell"), whole, streamed):
+        for key in sorted(set(expected) | set(found), key=repr):
+            if what == "model mutations":
+                if expected.get(key) != found.get(key):
+                    differences.append(f"{what} {key}: whole {len(expected.get(key, []))}, "
+                                       f"streamed {len(found.get(key, []))}")
+                continue
+            cells, seen = expected.get(key, {}), found.get(key, {})
+            for at in sorted(set(cells) | set(seen), key=repr):
+                if cells.get(at) != seen.get(at):
+                    differences.append(f"{what} {key}!{at}: whole {cells.get(at)!r}, "
+                                       f"streamed {seen.get(at)!r}")
+    return f"{len(differences)} differ, the first {differences[0]}"
 
 
 if __name__ == "__main__":

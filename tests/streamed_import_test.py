@@ -132,16 +132,180 @@ def package_cells(package):
         return found
 
 
-def model_file_cells(job, model, dump):
-    """The values that the set-range mutations of a model file give its cells, read from the
-    program's b2j dump of it, which `job(command, source, target)` writes at `dump`."""
-    job(B2J, model, dump)
-    return sheet_generated_test.model_cells(sheet_generated_test.dump(dump))
+# Number ids up to this one are the integers themselves; number format ids from this one index the
+# mutation's formats.
+FIRST_STORED_NUMBER, FIRST_STORED_FORMAT = 129, 300
+# The cell's value kinds and where their ids point in the value table.
+VALUE_POOLS = {"STCellType_string": "strings", "STCellType_richString": "richStrings",
+               "STCellType_formula": "formulas"}
+RESULT_KINDS = {"STCellValueType_string": "STCellType_string",
+                "STCellValueType_number": "STCellType_number"}
+
+
+def resolved_value(kind, index, values):
+    """The value that id `index` of a value of `kind` names in the value table `values`."""
+    if kind == "STCellType_number":
+        return index if index < FIRST_STORED_NUMBER else \
+            values["numbers"][index - FIRST_STORED_NUMBER]
+    pool = VALUE_POOLS.get(kind)
+    if pool is None:
+        return index
+    record = values.get(pool, [])[index]
+    if kind != "STCellType_formula":
+        return record
+    record = dict(record)
+    result = record.get("formulaResult")
+    if result is not None and "valueId" in result:
+        result = dict(result)
+        result["valueId"] = resolved_value(RESULT_KINDS.get(result.get("type")),
+                                           result["valueId"], values)
+        record["formulaResult"] = result
+    if "formulaCalcDataId" in record:
+        record["formulaCalcData"] = values["formulaCalcDatas"][record.pop("formulaCalcDataId")]
+    return record
+
+
+def resolved_style(index, styles):
+    """The style that id `index` names in the style table `styles`, its parts in place of ids."""
+    style = dict(styles["xfs"][index])
+    for key, pool in (("fontId", "fonts"), ("fillId", "fills"), ("borderId", "borders")):
+        if key in style:
+            style[key] = styles.get(pool, [])[style[key]]
+    if style.get("numFmtId", 0) >= FIRST_STORED_FORMAT:
+        style["numFmtId"] = styles["numberFormats"][style["numFmtId"] - FIRST_STORED_FORMAT]
+    return style
+
+
+def resolved_delta(delta, values, styles):
+    """A cell delta with what its ids name in the mutation's tables in place of the ids."""
+    delta = dict(delta)
+    if "valueId" in delta:
+        delta["valueId"] = resolved_value(delta.get("type"), delta["valueId"], values)
+    if "xfId" in delta:
+        delta["xfId"] = resolved_style(delta["xfId"], styles)
+    if "dataValidationId" in delta:
+        delta["dataValidationId"] = values["dataValidations"][delta["dataValidationId"]]
+    result = delta.get("conditionalFormattingResult")
+    if result is not None and "xfId" in result:
+        delta["conditionalFormattingResult"] = {**result,
+                                                "xfId": resolved_style(result["xfId"], styles)}
+    return delta
+
+
+def fold(cell, delta):
+    """`cell` changed by `delta`, as the model applies one: a field set is set, and a field whose
+    flag ending in "I" is set goes."""
+    for key, value in delta.items():
+        if key.endswith("I") and value is True and key != "I":
+            cell.pop(key[:-1], None)
+        else:
+            cell[key] = value
+
+
+# The kinds of mutation that add an object of the workbook or of a sheet, which both roads carry
+# alike. Those of the sheets' settings and sizes are not compared: a whole model gives each once,
+# from what the import built, where a stream gives them with the slices.
+OBJECT_KINDS = {"Type_add_conditional_formatting", "Type_add_table", "Type_add_table_style",
+                "Type_add_drawing", "Type_add_workbook_range", "Type_add_comment",
+                "Type_merge_cells", "Type_add_filter", "Type_add_custom_sheet_view",
+                "Type_add_pivot_table", "Type_set_external_data"}
+# The ids that an import draws for the objects it adds, in the order it adds them.
+DRAWN_IDS = {"id", "workbookRangeId", "drawingId", "objectId"}
+
+
+def without_ids(message):
+    """`message`, a dict, with the ids that the import draws left out, at every depth."""
+    if isinstance(message, dict):
+        return {k: without_ids(v) for k, v in message.items() if k not in DRAWN_IDS}
+    if isinstance(message, list):
+        return [without_ids(v) for v in message]
+    return message
+
+
+def model_messages(dumps):
+    """For each of the program's b2j dumps of models of one workbook: what the set-range and
+    set-cell mutations give each cell, every field of its delta with what its ids name, by sheet
+    name and (row, column); and the mutations that add objects, as sorted JSON texts by kind
+    without the ids that the import draws (OBJECT_KINDS). A delta over a
+    range, which may span whole columns, is told of the cells that a delta of their own names in
+    any of the models, and of the range's first cell."""
+    read = []
+    for dump in dumps:
+        mutations = [m for line in pathlib.Path(dump).read_text().splitlines()
+                     for command in json.loads(line.split(":", 1)[1])["commands"]
+                     for m in command["mutations"]]
+        names = {m["insertSheet"]["id"]: m["insertSheet"]["name"]
+                 for m in mutations if m["type"] == "Type_insert_sheet"}
+        cells, ranged, others = {}, [], {}
+        for mutation in mutations:
+            if mutation["type"] == "Type_set_range":
+                data = mutation["setRange"]
+                sheet = cells.setdefault(names[data["gridRangeData"]["sheetId"]], {})
+                for at in data.get("cellDeltaAtPositions", []):
+                    fold(sheet.setdefault((at.get("rowIndex", 0), at.get("colIndex", 0)), {}),
+                         resolved_delta(at.get("cellDelta", {}), data.get("valueDelta", {}),
+                                        data.get("xfDelta", {})))
+            elif mutation["type"] == "Type_set_cell":
+                data = mutation["setCell"]
+                grid = data["gridRangeData"]
+                ranged.append((names[grid["sheetId"]],
+                               [grid.get(k, 0) for k in ("startRowIndex", "endRowIndex",
+                                                         "startColIndex", "endColIndex")],
+                               resolved_delta(data.get("cellDelta", {}),
+                                              data.get("valueDelta", {}),
+                                              data.get("xfDelta", {}))))
+            elif mutation["type"] in OBJECT_KINDS:
+                others.setdefault(mutation["type"], []).append(
+                    json.dumps(without_ids(mutation), sort_keys=True))
+        read.append((cells, ranged, {kind: sorted(texts) for kind, texts in others.items()}))
+    named = {}
+    for cells, ranged, _ in read:
+        for sheet, found in cells.items():
+            named.setdefault(sheet, set()).update(found)
+        for sheet, box, _ in ranged:
+            named.setdefault(sheet, set()).add((box[0], box[2]))
+    models = []
+    for cells, ranged, others in read:
+        for sheet, (top, bottom, left, right), delta in ranged:
+            found = cells.setdefault(sheet, {})
+            for row, col in named[sheet]:
+                if top <= row <= bottom and left <= col <= right:
+                    fold(found.setdefault((row, col), {}), delta)
+        models.append(({sheet: {at: cell for at, cell in found.items() if cell}
+                        for sheet, found in cells.items()}, others))
+    # A formula that names a sheet moved while the workbook is built is printed from its model,
+    # and a whole model keeps no text for it: where one model keeps none, the texts are not compared.
+    texts = [formula_datas(model) for model, _ in models]
+    for found in texts:
+        for at, data in found.items():
+            if "characterData" in data.get("formulaPr", {}):
+                continue
+            for other in texts:
+                if at in other:
+                    other[at].get("formulaPr", {}).pop("characterData", None)
+                    if not other[at].get("formulaPr", True):
+                        del other[at]["formulaPr"]
+    return models
+
+
+def formula_datas(cells):
+    """The calculation data of the formula of each formula cell of `cells` (model_messages), by
+    (sheet, position)."""
+    found = {}
+    for sheet, at_cells in cells.items():
+        for at, cell in at_cells.items():
+            record = cell.get("valueId")
+            if cell.get("type") == "STCellType_formula" and isinstance(record, dict) and \
+                    "formulaCalcData" in record:
+                found[sheet, at] = record["formulaCalcData"]
+    return found
 
 
 def both_roads(folder, source):
-    """A workbook imported whole and streamed, each as (model cells, cells of the package that its
-    model file exports to), or as its result code where it fails; in the work folder `folder`."""
+    """A workbook imported whole and streamed, each as (the values of the model's cells, the
+    messages of its cells, its other mutations by kind, the cells of the package that its model
+    file exports to; see model_messages and package_cells), or as its result code where it fails;
+    in the work folder `folder`."""
     def job(command, source, target, **flags):
         return program.respond({"doc_type": SHEET, "cmd_type": command, "src_path": source,
                                 "dst_path": target, "tmp_path": folder / "tmp", **flags})["retCode"]
@@ -152,17 +316,20 @@ def both_roads(folder, source):
                            "tmp_path": folder / "tmp", **urls})
     frames = [program.answer(body) for body in program.frames(process.stdout)[0]]
     failed = [frame["retCode"] for frame in frames if frame["retCode"] != 0]
-    streamed, whole = folder / "streamed.pb", folder / "whole.pb"
-    roads = {"streamed": failed[0] if failed else None}
+    roads = {"whole": None, "streamed": failed[0] if failed else None}
     if not failed:
-        streamed.write_bytes(rebuilt_model(frames))
-    roads["whole"] = job(IMPORT, source, whole, out_type=BYTES, **urls) or None
-    for road, model in (("streamed", streamed), ("whole", whole)):
-        if roads[road] is None:
-            package = folder / f"{road}.xlsx"
-            code = job(EXPORT, model, package)
-            roads[road] = code or (model_file_cells(job, model, folder / f"{road}.txt"),
-                                   package_cells(package))
+        (folder / "streamed.pb").write_bytes(rebuilt_model(frames))
+    roads["whole"] = job(IMPORT, source, folder / "whole.pb", out_type=BYTES, **urls) or None
+    made = [road for road in ("whole", "streamed") if roads[road] is None]
+    for road in made:
+        model = folder / f"{road}.pb"
+        roads[road] = job(EXPORT, model, folder / f"{road}.xlsx") or job(B2J, model,
+                                                                          folder / f"{road}.txt")
+    made = [road for road in made if roads[road] == 0]
+    dumps = [folder / f"{road}.txt" for road in made]
+    for road, dump, (messages, others) in zip(made, dumps, model_messages(dumps)):
+        roads[road] = (sheet_generated_test.model_cells(sheet_generated_test.dump(dump)),
+                       messages, others, package_cells(folder / f"{road}.xlsx"))
     return roads["whole"], roads["streamed"]
 
 
@@ -230,6 +397,32 @@ class StreamedImportTest(unittest.TestCase):
         # write the same parts, styles, merges, sizes, links and names included.
         self.assertEqual(parts(streamed.with_suffix(".xlsx")), parts(whole.with_suffix(".xlsx")))
 
+    def test_a_csv_streams_in_row_slices_as_a_workbook_does(self):
+        # (rows, the first and last row of each slice); the last slice closes the sheet, and a
+        # short sheet's names row 199 as a workbook's does.
+        cases = [(0, [(0, 199)]), (5, [(0, 199)]), (200, [(0, 199)]),
+                 (201, [(0, 199), (200, 200)]), (450, [(0, 199), (200, 399), (400, 449)])]
+        for rows, slices in cases:
+            with self.subTest(rows=rows):
+                source = self.folder / f"{rows}.csv"
+                source.write_text("".join(f"{n},text {n}\n" for n in range(rows)))
+                *data, last = self.stream(SHEET, source)
+                self.assertEqual([f["chunkIndex"] for f in data], list(range(len(data))))
+                chunks = [json.loads(base64.b64decode(f["chunks"][0])) for f in data
+                          if len(f["chunks"]) == 1]
+                self.assertEqual(len(chunks), len(data), data)
+                self.assertEqual([(c["startRow"], c["endRow"], c["isLastChunk"]) for c in chunks],
+                                 [(*s, n == len(slices) - 1) for n, s in enumerate(slices)])
+                self.assertEqual({c["sheetId"] for c in chunks}, {"000001"})
+                self.assertEqual((last["retCode"], last["chunkIndex"], last["chunks"]),
+                                 (0, len(data), []))
+                self.assertEqual(json.loads(last["info"]), {"isEnd": True})
+                self.assertNotIn("info", data[-1])
+                whole, streamed = both_roads(self.folder, source)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                self.assertEqual(len(whole[0].get("sheet1", {})), 2 * rows)
+
     def test_a_workbook_streams_the_cells_of_its_whole_import(self):
         # A pivot table's cells, cells with a style alone and typed cells without a value, in the
         # first slice and past it: both roads read them alike, and a cell without a value is blank.
@@ -252,7 +445,7 @@ class StreamedImportTest(unittest.TestCase):
         whole, streamed = both_roads(self.folder, source)
         self.assertNotIsInstance(whole, int, whole)
         self.assertEqual(streamed, whole)
-        model, package = whole
+        model, _, _, package = whole
         self.assertEqual(model["Pivot"]["A3"], "Row Labels")
         self.assertEqual(package["Pivot"]["B7"][2], "6")
         blank = [f"{column}1" for column in "PQRS"] + ["A300", "B300"]

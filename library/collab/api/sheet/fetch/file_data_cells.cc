@@ -407,8 +407,9 @@ class DeltaStores {
                                                 : formulas_.InternKey(key.bytes());
     }
     model::CTCellFormulaZuds formula = source;
-    model::CTCellFormulaResult& result = *formula.mutable_formula_result();
-    if (formula.has_formula_result() && result.has_value_id()) {
+    // A formula without a result keeps none: an empty one would say that it has one.
+    if (formula.has_formula_result() && formula.formula_result().has_value_id()) {
+      model::CTCellFormulaResult& result = *formula.mutable_formula_result();
       const model::STCellType type = ResultType(result.type());
       if (type != model::STCellType_PBDEFAULT) {
         const std::optional<int32_t> copied = Value(type, result.value_id().value());
@@ -484,9 +485,8 @@ class DeltaStores {
   };
 
   // The record of `plain` with the ids of the mutation's stores, as the general road below
-  // makes it: every record gets a result, which goes when its value is not held.
+  // makes it: a result goes when its value is not held.
   PlainFormula Copy(PlainFormula plain, bool with_calc_data) {
-    plain.has_result = true;
     if (plain.value_id) {
       const model::STCellType type = ResultType(static_cast<model::STCellValueType>(plain.type));
       if (type != model::STCellType_PBDEFAULT) {

@@ -209,8 +209,9 @@ TEST(FileDataCells, FilterSwitchesMaskAndReplaceCells) {
 
 // A formula's record names its result's value and its calculation data in the mutation's own
 // tables; a result whose value the workbook does not hold goes, and so does an unknown
-// calculation data's id. Records of every shape, also those that hold more than a result and a
-// calculation data, are written as their messages write them.
+// calculation data's id, and a record without a result gets none. Records of every shape, also
+// those that hold more than a result and a calculation data, are written as their messages write
+// them.
 TEST(FileDataCells, FormulaRecordsNameTheValuesOfTheMutation) {
   core::sheet::Workbook workbook;
   core::sheet::ValueStore& values = workbook.mutable_value_store();
@@ -281,7 +282,7 @@ TEST(FileDataCells, FormulaRecordsNameTheValuesOfTheMutation) {
            "formula_result { type: STCellValueType_string value_id {} } "
            "formula_calc_data_id {}");
     expect(2, "formula_calc_data_id {}");
-    expect(3, "formula_result {}");
+    expect(3, "");
     expect(4, "formula_result { type: STCellValueType_bool value_id { value: 1 } }");
     expect(5,
            "formula_result { type: STCellValueType_number value_id {} } "

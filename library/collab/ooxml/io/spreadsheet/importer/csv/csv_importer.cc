@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,58 +52,82 @@ bool IsQuoted(std::string_view text) {
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
 
-// The cells of the sheet as they are read: each field becomes a cell delta over one value store
-// and one style store, so no line of fields is kept. There are two styles only, centred and
-// centred with wrapping, each interned when first used.
+// The cells of the sheet as they are read: each field becomes a cell delta, so no line of fields is
+// kept. The rows are cut into slices of a fixed count, each becoming one range mutation over value
+// and style stores of its own; a sheet read whole is one slice. There are two styles only, centred
+// and centred with wrapping, each interned in a slice when it first uses it.
 class CellSink {
  public:
-  CellSink()
-      : values_(std::make_shared<core::sheet::ValueStore>()),
-        styles_(std::make_shared<core::sheet::XfStore>()),
-        positions_(std::make_unique<core::sheet::SetRangeMutation::Positions>()) {}
+  explicit CellSink(int64_t slice_rows) : slice_rows_(std::max<int64_t>(slice_rows, 1)) {}
 
+  // Rows come in order, from row 0.
   void Add(int64_t row, int64_t col, const std::string& text) {
-    core::sheet::CellDeltaAtPosition& at = *positions_->Add();
+    if (slices_.empty() || row - slices_.back().first_row >= slice_rows_) {
+      slices_.emplace_back(row - row % slice_rows_);
+    }
+    Slice& slice = slices_.back();
+    core::sheet::CellDeltaAtPosition& at = *slice.positions->Add();
     at.set_row_index(static_cast<int32_t>(row));
     at.set_col_index(static_cast<int32_t>(col));
     core::sheet::CellDelta& delta = *at.mutable_cell_delta();
     if (const std::optional<double> number = core::sheet::RecognizeNumericValue(text, true)) {
       delta.set_type(model::STCellType_number);
-      delta.mutable_value_id()->set_value(values_->numbers.Add(*number));
+      delta.mutable_value_id()->set_value(slice.values->numbers.Add(*number));
     } else {
       delta.set_type(model::STCellType_string);
-      delta.mutable_value_id()->set_value(values_->SetString(text));
+      delta.mutable_value_id()->set_value(slice.values->SetString(text));
     }
-    delta.mutable_xf_id()->set_value(XfId(text.find('\n') != std::string::npos));
+    delta.mutable_xf_id()->set_value(slice.XfId(text.find('\n') != std::string::npos));
   }
 
-  std::unique_ptr<core::sheet::SetRangeMutation> Finish(const std::string& sheet_id, int64_t rows,
-                                                        int64_t cols) {
-    core::sheet::CellDeltaBuilder stores(values_, styles_);
-    return std::make_unique<core::sheet::SetRangeMutation>(
-        core::sheet::GridRange(sheet_id, core::sheet::Location{0, 0},
-                               core::sheet::Location{rows - 1, cols - 1}),
-        std::move(positions_), stores.GenerateXfDelta(), stores.GenerateValueDelta());
+  // The range mutation of each slice, in row order, over its rows of the `rows` read and the
+  // first `cols` columns; the rows that a slice spans follow from `slice_rows`.
+  std::vector<std::shared_ptr<core::sheet::SetRangeMutation>> Finish(const std::string& sheet_id,
+                                                                     int64_t rows, int64_t cols) {
+    std::vector<std::shared_ptr<core::sheet::SetRangeMutation>> ranges;
+    ranges.reserve(slices_.size());
+    for (Slice& slice : slices_) {
+      core::sheet::CellDeltaBuilder stores(slice.values, slice.styles);
+      const int64_t last_row = std::min(slice.first_row + slice_rows_, rows) - 1;
+      ranges.push_back(std::make_shared<core::sheet::SetRangeMutation>(
+          core::sheet::GridRange(sheet_id, core::sheet::Location{slice.first_row, 0},
+                                 core::sheet::Location{last_row, cols - 1}),
+          std::move(slice.positions), stores.GenerateXfDelta(), stores.GenerateValueDelta()));
+    }
+    slices_.clear();
+    return ranges;
   }
 
  private:
-  int32_t XfId(bool wraps) {
-    std::optional<int32_t>& id = wraps ? wrapped_ : centred_;
-    if (!id) {
-      model::CTXf xf;
-      model::CTCellAlignment& alignment = *xf.mutable_alignment();
-      alignment.set_vertical(model::STVerticalAlignmentSml_center);
-      if (wraps) alignment.mutable_wrap_text()->set_value(true);
-      id = styles_->SetXf(xf);
-    }
-    return *id;
-  }
+  struct Slice {
+    explicit Slice(int64_t first)
+        : first_row(first),
+          values(std::make_shared<core::sheet::ValueStore>()),
+          styles(std::make_shared<core::sheet::XfStore>()),
+          positions(std::make_unique<core::sheet::SetRangeMutation::Positions>()) {}
 
-  std::shared_ptr<core::sheet::ValueStore> values_;
-  std::shared_ptr<core::sheet::XfStore> styles_;
-  std::unique_ptr<core::sheet::SetRangeMutation::Positions> positions_;
-  std::optional<int32_t> centred_;
-  std::optional<int32_t> wrapped_;
+    int32_t XfId(bool wraps) {
+      std::optional<int32_t>& id = wraps ? wrapped : centred;
+      if (!id) {
+        model::CTXf xf;
+        model::CTCellAlignment& alignment = *xf.mutable_alignment();
+        alignment.set_vertical(model::STVerticalAlignmentSml_center);
+        if (wraps) alignment.mutable_wrap_text()->set_value(true);
+        id = styles->SetXf(xf);
+      }
+      return *id;
+    }
+
+    int64_t first_row;
+    std::shared_ptr<core::sheet::ValueStore> values;
+    std::shared_ptr<core::sheet::XfStore> styles;
+    std::unique_ptr<core::sheet::SetRangeMutation::Positions> positions;
+    std::optional<int32_t> centred;
+    std::optional<int32_t> wrapped;
+  };
+
+  int64_t slice_rows_;
+  std::vector<Slice> slices_;
 };
 
 // The separators that a line of the first ones holds outside quotes.
@@ -340,26 +365,60 @@ ErrorOr<std::string> ReadBytes(const std::string& path) {
   return MakeOKWithShared(std::move(bytes));
 }
 
-std::shared_ptr<core::sheet::SheetImportCommand> BuildCommand(CellSink& cells, int64_t row_count,
-                                                              int64_t widest) {
-  auto command = std::make_shared<core::sheet::SheetImportCommand>();
+// The sheet as its commands, committed: one command that inserts the sheet and holds every cell;
+// or, where the committer cuts sheets into slices of rows, the commands of a worksheet of a
+// workbook: one that inserts the sheet, one per slice, each but the last followed by a flush, and
+// one that closes the sheet, naming the last slice's rows, followed by a flush.
+void CommitSheet(CellSink& cells, int64_t row_count, int64_t widest,
+                 sheet::SpreadsheetCommitter& committer) {
   const std::string sheet_id = kSheetId;
+  const auto new_command = [&] {
+    auto command = std::make_shared<core::sheet::SheetImportCommand>();
+    command->sheet_id = sheet_id;
+    return command;
+  };
   int64_t sheet_rows = std::max(row_count, kMinRows);
   int64_t sheet_cols = std::max(widest, kMinCols);
   if (sheet::TestRangeLimit(sheet_rows - 1, sheet_cols - 1)) {
     sheet_rows = row_count;
     sheet_cols = widest;
   }
-  command->mutations().push_back(std::make_shared<core::sheet::InsertSheetMutation>(
+  std::shared_ptr<core::sheet::SheetImportCommand> first = new_command();
+  first->mutations().push_back(std::make_shared<core::sheet::InsertSheetMutation>(
       sheet_id, 0, kSheetName, static_cast<int32_t>(sheet_rows), static_cast<int32_t>(sheet_cols),
       model::STSheetType_grid));
-  command->sheet_id = sheet_id;
-  command->end_row = std::max<int64_t>(row_count - 1, 0);
-  command->is_last_chunk = true;
   // A range without cells would be refused: an empty file is an empty sheet.
-  if (row_count == 0) return command;
-  command->mutations().push_back(cells.Finish(sheet_id, row_count, widest));
-  return command;
+  std::vector<std::shared_ptr<core::sheet::SetRangeMutation>> ranges =
+      row_count == 0 ? decltype(ranges)() : cells.Finish(sheet_id, row_count, widest);
+  const SliceOption& option = committer.slice_option();
+  if (option.mode != core::ImportMode::kSliced) {
+    first->end_row = std::max<int64_t>(row_count - 1, 0);
+    first->is_last_chunk = true;
+    first->AppendMutations({ranges.begin(), ranges.end()});
+    committer.Commit(std::move(first));
+    return;
+  }
+  committer.Commit(std::move(first));
+  // A short sheet's one slice spans a whole slice's rows, as a worksheet's does.
+  int64_t start_row = 0;
+  int64_t end_row = std::max<int64_t>(option.size, 1) - 1;
+  for (size_t at = 0; at < ranges.size(); ++at) {
+    const core::sheet::Rect rows = ranges[at]->range().rect;
+    start_row = rows.start.row;
+    end_row = std::max(end_row, rows.end.row);
+    std::shared_ptr<core::sheet::SheetImportCommand> slice = new_command();
+    slice->start_row = start_row;
+    slice->end_row = end_row;
+    slice->mutations().push_back(std::move(ranges[at]));
+    committer.Commit(std::move(slice));
+    if (at + 1 < ranges.size()) committer.Commit(core::ImportEvent{core::ImportEventType::kSlice});
+  }
+  std::shared_ptr<core::sheet::SheetImportCommand> last = new_command();
+  last->start_row = start_row;
+  last->end_row = end_row;
+  last->is_last_chunk = true;
+  committer.Commit(std::move(last));
+  committer.Commit(core::ImportEvent{core::ImportEventType::kSlice});
 }
 
 }  // namespace
@@ -371,19 +430,20 @@ std::string RemoveQuotes(std::string_view text) {
   return out;
 }
 
-ErrorRef CsvImporter::Import(const std::string& path, const ImportConfig&) {
+ErrorRef CsvImporter::Import(const std::string& path, const ImportConfig& config) {
   const ErrorOr<bool> exists = nio::GetLocalFileSystem().FileExists(nio::Path(path));
   if (!exists.ok() || !*exists) {
     return kCsvFileNotExistError("{} {}", kCsvFileNotExistError.message, path);
   }
-  return ImportBetweenEvents([&] { return CsvProcessor().Process(command_listener(), path); });
+  sheet::SpreadsheetCommitter committer(std::make_shared<SubjectSender>(*this),
+                                        config.slice_option);
+  return ImportBetweenEvents([&] { return CsvProcessor().Process(committer, path); });
 }
 
-ErrorRef CsvProcessor::Process(const std::shared_ptr<CommandListener>& listener,
-                               const std::string& path) {
+ErrorRef CsvProcessor::Process(sheet::SpreadsheetCommitter& committer, const std::string& path) {
   ErrorOr<std::string> bytes = ReadBytes(path);
   RETURN_IF_ERROR(bytes);
-  ErrorRef processed = ProcessBytes(listener, std::move(*bytes.val));
+  ErrorRef processed = ProcessBytes(committer, std::move(*bytes.val));
   if (processed.code() == kCsvNotTextError.code) {
     return kCsvNotTextError("{} {}: its bytes are no text in any encoding",
                             kCsvNotTextError.message, path);
@@ -391,9 +451,10 @@ ErrorRef CsvProcessor::Process(const std::shared_ptr<CommandListener>& listener,
   return processed;
 }
 
-ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& listener,
-                                    std::string bytes) {
-  CellSink cells;
+ErrorRef CsvProcessor::ProcessBytes(sheet::SpreadsheetCommitter& committer, std::string bytes) {
+  const SliceOption& option = committer.slice_option();
+  CellSink cells(option.mode == core::ImportMode::kSliced ? option.size
+                                                          : std::numeric_limits<int64_t>::max());
   std::optional<Tokenizer> tokenizer;
   {
     const std::string_view head = std::string_view(bytes).substr(0, charset::kSniffSize);
@@ -413,10 +474,7 @@ ErrorRef CsvProcessor::ProcessBytes(const std::shared_ptr<CommandListener>& list
     }
   }
   RETURN_IF_ERROR(sheet::TestRangeLimitError("", tokenizer->rows() - 1, tokenizer->widest() - 1));
-  auto sender = std::make_shared<SubjectSender>();
-  sender->Regist(listener);
-  sheet::SpreadsheetCommitter committer(sender);
-  committer.Commit(BuildCommand(cells, tokenizer->rows(), tokenizer->widest()));
+  CommitSheet(cells, tokenizer->rows(), tokenizer->widest(), committer);
   return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "bedrock/error/error.h"
 #include "collab/ooxml/io/importer/base/object_importer.h"
+#include "collab/ooxml/io/spreadsheet/importer/committer/committer.h"
 
 namespace brevane::docs::ooxml::importer::csv {
 
@@ -18,8 +19,9 @@ inline constexpr ErrorConst kCsvNotTextError{32003, "Csv File Not Text."};
 // is.
 inline constexpr ErrorConst kCsvFileSizeError{14031, "csv file size limited"};
 
-// Reads the file at a path; the configuration is not read. The commands reach the command
-// listener, between a start and an end event (or a failed one).
+// Reads the file at a path; of the configuration only the slice option is read. The commands, and
+// the flushes of a sliced import, reach the listeners between a start and an end event (or a
+// failed one).
 class CsvImporter final : public ObjectImporter {
  public:
   ErrorRef Import(const std::string& path, const ImportConfig& config) override;
@@ -30,16 +32,21 @@ class CsvImporter final : public ObjectImporter {
 // quoting, the separator being the one that the first lines show (a tab, a semicolon where more of
 // them hold one than hold a comma that is no decimal comma, or the comma; see docs/program.md for
 // the whole rule), and a line ending at CR, LF or CRLF outside quotes; a quote left open at the end
-// is warned of, naming its line. The result is one command: the sheet "000001", at least 200 rows
-// by 26 columns, then one range mutation with a cell for every field, empty ones too. A field that
-// reads as a plain number becomes a number; every cell is centred vertically and wraps when it
-// holds a line break. The sheet's limits are tested while reading, so an oversized file stops early
-// and sends nothing (14036 rows, 14037 columns, 14038 cells, 14031 bytes).
+// is warned of, naming its line. The sheet is "000001", at least 200 rows by 26 columns, with a
+// cell for every field, empty ones too. A field that reads as a plain number becomes a number;
+// every cell is centred vertically and wraps when it holds a line break. Without slices the result
+// is one command: the sheet, then one range mutation of all the cells. With the committer's slices
+// of rows it is committed as a worksheet of a workbook is: a command that inserts the sheet, one
+// command per slice with its range mutation and rows, a flush after each slice but the last, then
+// a command without mutations that closes the sheet, naming the last slice's rows (the first
+// slice's rows of a short or empty sheet), and a flush. The sheet's limits are tested while
+// reading, so an oversized file stops early and sends nothing (14036 rows, 14037 columns, 14038
+// cells, 14031 bytes).
 class CsvProcessor {
  public:
-  ErrorRef Process(const std::shared_ptr<CommandListener>& listener, const std::string& path);
+  ErrorRef Process(sheet::SpreadsheetCommitter& committer, const std::string& path);
   // The same over the bytes of a file already read, which must be within the budget of bytes.
-  ErrorRef ProcessBytes(const std::shared_ptr<CommandListener>& listener, std::string bytes);
+  ErrorRef ProcessBytes(sheet::SpreadsheetCommitter& committer, std::string bytes);
 };
 
 // A field of at least two bytes between double quotes loses them, and each pair of double quotes

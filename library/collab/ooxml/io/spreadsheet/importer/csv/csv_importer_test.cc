@@ -55,7 +55,10 @@ Imported Import(const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
   auto listener = std::make_shared<Collect>();
   Imported imported;
-  imported.result = CsvProcessor().Process(listener, path);
+  auto sender = std::make_shared<SubjectSender>();
+  sender->Regist(listener);
+  sheet::SpreadsheetCommitter committer(sender);
+  imported.result = CsvProcessor().Process(committer, path);
   core::sheet::WorkbookCommandExecutor executor;
   for (const auto& command : listener->commands) {
     imported.mutations += command->mutations().size();

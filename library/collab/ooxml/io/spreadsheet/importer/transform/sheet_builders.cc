@@ -214,6 +214,9 @@ ErrorOr<core::MutationList> BuildSetCellsMutation(const WorksheetCache& sheet) {
     }
     core::sheet::CellDeltaBuilder builder = NewCellDeltaBuilder();
     builder.SetDvRule(entry->second);
+    // The result that the model gives a cell under a rule until its value is checked, which the
+    // cells of an imported workbook's model carry, as the streamed chunks carry this mutation.
+    builder.SetDvResult(true);
     mutations.push_back(MakeSetCell(*clipped, builder));
   }
   left_out.Warn();

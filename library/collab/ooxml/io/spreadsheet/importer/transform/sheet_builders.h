@@ -27,7 +27,8 @@ ErrorOr<core::MutationList> BuildSetSheetDimensionCountMutation(const WorksheetC
 // One per merge of more than one cell inside the worksheet range.
 ErrorOr<core::MutationList> BuildMergeCellsMutation(const model::CTWorksheet& worksheet,
                                                     const WorksheetCache& sheet);
-// One per data validation of the worksheet cache.
+// One per data validation of the worksheet cache: its rule over its range, with the result of a
+// cell not yet checked against it.
 ErrorOr<core::MutationList> BuildSetCellsMutation(const WorksheetCache& sheet);
 // One per range and kind of each ignored error, ranges outermost.
 ErrorOr<core::MutationList> BuildIgnoreErrorsMutation(const model::CTWorksheet& worksheet,
