@@ -17,7 +17,8 @@ WORKERS = 3
 # their cells' values nor in the packages that they export to; for these the values and packages
 # alone are compared.
 PARTING_MESSAGES = {
-    # The whole model leaves out the cached results of some formulas that the stream carries.
+    # The whole model keeps no cached result of some formulas that name other sheets, which the
+    # stream carries as the file gave it.
     "poi-FormulaSheetRange.xlsx", "poi-Intersection-52111-xssf.xlsx",
     "poi-dataValidationTableRange.xlsx",
     # Conditional formats that the whole model gives in another form.
