@@ -478,6 +478,133 @@ class WordCommandsTest(unittest.TestCase):
                       'mutation 1 ("is"): insert pos is invalid: 999 is past the end of the text, '
                       "38 long", failure(response))
 
+    def structures_model(self):
+        """A model of block-level content controls in the body, a table cell, a header and a
+        footnote, each between two paragraphs; a table whose first column merges its first two
+        cells, and whose last cell holds a nested table and then "tail"; a field; and where their
+        marks lie in the text, by the text of each control ("body", "cell", "header", "note")."""
+        control = ('<w:sdt><w:sdtPr/><w:sdtContent>' + docx.paragraphs("{}") + "</w:sdtContent>"
+                   "</w:sdt>").format
+        header = docx.header("rId5", "head", body=control("in header") + docx.paragraphs("hend"))
+        section = '<w:headerReference w:type="default" r:id="rId5"/>'
+        notes = docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
+                          f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:id="1">'
+                          + docx.paragraphs("nfirst") + control("in note") + docx.paragraphs("nend")
+                          + "</w:footnote></w:footnotes>")
+        merged = '<w:tcPr><w:vMerge w:val="restart"/></w:tcPr>', "<w:tcPr><w:vMerge/></w:tcPr>", ""
+        grid = '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+        nested = ('<w:tbl><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc>'
+                  + docx.paragraphs("inner") + "</w:tc></w:tr></w:tbl>")
+        seconds = (docx.paragraphs("r1"), control("in cell") + docx.paragraphs("r2"),
+                   nested + docx.paragraphs("tail"))
+        rows = "".join(f"<w:tr><w:tc>{merged[i]}{docx.paragraphs(f'm{i}')}</w:tc><w:tc>"
+                       f"{seconds[i]}</w:tc></w:tr>" for i in range(3))
+        field = "".join(f"<w:r>{part}</w:r>" for part in (
+            '<w:fldChar w:fldCharType="begin"/>', "<w:instrText> PAGE </w:instrText>",
+            '<w:fldChar w:fldCharType="separate"/>', "<w:t>1</w:t>",
+            '<w:fldChar w:fldCharType="end"/>'))
+        body = (docx.paragraphs("before") + control("in body") + docx.paragraphs("after")
+                + f"<w:tbl>{grid}{rows}</w:tbl>"
+                + f'<w:p><w:r><w:t>see</w:t></w:r>{field}<w:r><w:footnoteReference w:id="1"/>'
+                "</w:r></w:p>" + docx.paragraphs("last"))
+        source = docx.write(self.folder / "structures.docx", body, parts=[header, notes],
+                            section=section)
+        model = self.folder / "structures.json"
+        self.assertEqual(job(IMPORT, src_path=source, dst_path=model, out_type=JSON)["retCode"], 0)
+        text = json.loads(model.read_text())["commands"][0]["mutations"][0]["s"]
+        controls = {}
+        for place in ("body", "cell", "header", "note"):
+            inside = text.index("in " + place)
+            controls[place] = (text.rindex("\x03", 0, inside), text.index("\x04", inside))
+        return model, text, controls
+
+    def test_apply_refuses_an_edit_next_to_a_block_control_that_the_export_cannot_write(self):
+        model, text, controls = self.structures_model()
+        for place, (start, end) in controls.items():
+            edits = {
+                "backspace at the start of its first paragraph": {"ty": "ds", "bi": start - 1,
+                                                                 "ei": start},
+                "text typed just before its start mark": {"ty": "is", "bi": start, "s": "x"},
+                # The end mark stands before the mark of the control's last paragraph.
+                "the paragraph mark just behind its end mark": {"ty": "ds", "bi": end + 1,
+                                                                "ei": end + 2},
+                "text typed between its end mark and that paragraph mark": {
+                    "ty": "is", "bi": end + 1, "s": "x"},
+            }
+            for name, edit in edits.items():
+                with self.subTest(place=place, edit=name):
+                    response, target = self.apply(model, edit)
+                    self.assertEqual(response["retCode"], 1022, (text[start - 3:end + 4], response))
+                    self.assertRegex(failure(response),
+                                     f"line 2 of .*: command 0 cannot be executed: mutation 0 "
+                                     f'\\("{edit["ty"]}"\\): ')
+                    self.assertFalse(target.exists())
+
+    def test_apply_refuses_tables_rows_and_lone_marks_that_the_export_cannot_write(self):
+        model, text, _ = self.structures_model()
+        table, table_end = text.index("\x1a"), text.index("\x1bsee") + 1
+        first_row = text.index("\x06", table) + 1
+        begin, end = text.index("\x13"), text.index("\x15") + 1
+        see = text.index("see")
+        refused = {
+            "every row of a table, not its marks": ([{"ty": "ds", "bi": table + 1,
+                                                      "ei": table_end - 1}],
+                                                    f"leaves the table at [{table}, {table + 2}) "
+                                                    "without a row"),
+            "every cell of a row, not its break": ([{"ty": "ds", "bi": table + 1,
+                                                     "ei": first_row - 1}], "leaves the row break"),
+            "a lone field begin": ([{"ty": "is", "bi": see, "s": "\x13"}],
+                                   "leaves a lone begin mark of a field"),
+            "a lone cell break": ([{"ty": "is", "bi": see, "s": "\x07"}], "leaves a lone cell break"),
+            "a lone section break": ([{"ty": "is", "bi": see, "s": "\x0f"}],
+                                     "leaves a lone section break"),
+            "a lone control start": ([{"ty": "is", "bi": see, "s": "\x03"}],
+                                     "leaves a lone start mark of a content control"),
+            "a lone math start": ([{"ty": "is", "bi": see, "s": "\x16"}],
+                                  "leaves a lone start mark of a math object"),
+            "a lone note reference": ([{"ty": "is", "bi": see, "s": "\x02"}],
+                                      "leaves a lone note reference"),
+            "a lone comment reference": ([{"ty": "is", "bi": see, "s": "\x05"}],
+                                         "leaves a lone comment reference"),
+            "a lone story start": ([{"ty": "is", "bi": see, "s": "\x1c"}],
+                                   "leaves a lone start mark of a sub-story"),
+            "a lone table start": ([{"ty": "is", "bi": see, "s": "\x1a"}],
+                                   "leaves a lone start mark of a table"),
+            "a deleted field's characters typed back": (
+                [{"ty": "ds", "bi": begin, "ei": end}, {"ty": "is", "bi": begin,
+                                                        "s": text[begin:end]}],
+                "mutation 1 (\"is\"): leaves a lone begin mark of a field"),
+        }
+        for name, (mutations, why) in refused.items():
+            with self.subTest(name):
+                response, target = self.apply(model, *mutations)
+                self.assertEqual(response["retCode"], 1022, response)
+                self.assertIn(why, failure(response))
+                self.assertFalse(target.exists())
+
+    def test_apply_repairs_a_merge_and_a_cell_that_plainly_need_it(self):
+        model, text, _ = self.structures_model()
+        table = text.index("\x1a")
+        first_row = text.index("\x06", table) + 1
+        tail = text.index("tail")
+        repairs = {
+            "the row that starts a vertical merge": (table + 1, first_row, "starts the merge now"),
+            "the paragraph behind a nested table in a cell": (tail, tail + 5,
+                                                              "a paragraph is added behind"),
+        }
+        for name, (start, end, said) in repairs.items():
+            with self.subTest(name):
+                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertIn(said, response["retMsg"])
+                with zipfile.ZipFile(target) as package:
+                    document = ElementTree.fromstring(package.read("word/document.xml"))
+                outer = document.find(f"{W}body/{W}tbl")
+                for cell in outer.iter(f"{W}tc"):
+                    self.assertEqual(list(cell)[-1].tag, f"{W}p")
+                first = outer.find(f"{W}tr/{W}tc/{W}tcPr/{W}vMerge")
+                self.assertEqual(first.get(f"{W}val"), "restart")
+
     def test_an_export_fails_rather_than_leave_out_what_follows_a_broken_table(self):
         model = self.table_model()
         revision = json.loads(model.read_text())

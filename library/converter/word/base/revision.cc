@@ -319,6 +319,22 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
   return {};
 }
 
+ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
+                              std::vector<std::string>& repairs) {
+  TimerWatcher<> timer("ExportDocApply");
+  core::doc::DocumentCommandExecutor executor;
+  executor.set_judges_structure(true);
+  for (int i = 0; i < revision.commands_size(); ++i) {
+    core::doc::DocCommand command(std::move(*revision.mutable_commands(i)));
+    auto result = executor.ExecuteCommandConsuming(document, std::move(command));
+    if (!result.ok()) return CommandFailed(std::move(result), i);
+    for (const std::string& repair : executor.repairs()) {
+      repairs.push_back(Format("command {}: {}", i, repair));
+    }
+  }
+  return {};
+}
+
 ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
   ErrorOr<unsigned char> first = GetFirstValidCharFromFile(path);
   RETURN_IF_ERROR(first);

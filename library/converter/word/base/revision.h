@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "collab/api/doc/pb/model.pb.h"
@@ -24,6 +25,13 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path);
 
 // The same on an existing document. A failure leaves the commands before it applied.
 ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revision revision);
+
+// Applies the revision's commands as edits of `document`: each is judged by the structure that it
+// leaves, so that one the export could not write fails (1022) and leaves the document as it was
+// before it; what the judgement repaired is added to `repairs`, a line each, named by command and
+// mutation.
+ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
+                              std::vector<std::string>& repairs);
 
 // Writes the model file of DocToCmds(std::move(document)) to `path`, the same bytes as PbToBytes,
 // making and writing the mutations one at a time so that the command is never held whole:

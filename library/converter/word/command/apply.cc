@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bedrock/error/path_error.h"
+#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
@@ -16,6 +17,8 @@
 
 namespace brevane::docs::converter::word::command {
 namespace {
+
+constexpr Logger kApplyLogger{"Apply"};
 
 ErrorRef Export(const std::shared_ptr<core::doc::Document>& document, const DocContext& ctx) {
   auto context = std::make_shared<ImportExportContext>();
@@ -64,7 +67,11 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
       if (made.ok()) document = made.val;
       applied = std::move(made.error);
     } else {
-      applied = ApplyCmdsToDocument(*document, std::move(revision));
+      std::vector<std::string> repairs;
+      applied = ApplyEditsToDocument(*document, std::move(revision), repairs);
+      for (const std::string& repair : repairs) {
+        kApplyLogger.W("line {} of {}: {}", number, opts.src_path, repair);
+      }
     }
     if (applied) return AtLine(std::move(applied), number, opts.src_path);
     if (opts.out_type == static_cast<int32_t>(OutType::kBytes)) (void)Export(document, *ctx);

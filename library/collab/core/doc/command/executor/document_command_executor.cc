@@ -9,7 +9,10 @@
 #include "bedrock/text/format.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/structure/structure_judge.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -86,12 +89,69 @@ inline constexpr ErrorConst UnknownMutationError{16024, "unsupported mutation ki
 
 // A refusal that names the mutation: its place in the command, from 0, and the name of its kind
 // as the stored records write it.
-ErrorRef NameMutation(ErrorRef refused, size_t index, const DocMutation& mutation) {
-  const auto kind = static_cast<mutation::pb::Type>(mutation.kind());
+std::string MutationName(size_t index, MutationType type) {
+  const auto kind = static_cast<mutation::pb::Type>(type);
   const std::string& name = mutation::pb::Type_IsValid(kind) ? mutation::pb::Type_Name(kind) : "";
-  return MakeError(refused.code(),
-                   Format("mutation {} (\"{}\"): {}", index, name, refused->message));
+  return Format("mutation {} (\"{}\")", index, name);
 }
+
+ErrorRef NameMutation(ErrorRef refused, size_t index, const DocMutation& mutation) {
+  return MakeError(refused.code(),
+                   Format("{}: {}", MutationName(index, mutation.kind()), refused->message));
+}
+
+inline constexpr ErrorConst StructureError{16024, ""};
+
+// Notes in a command's touched spans where a mutation, about to be applied, changes the
+// text or the entries that make its structure; the formatting of runs makes none.
+class TouchRecorder {
+ public:
+  explicit TouchRecorder(const DocMutation& mutation) {
+    switch (mutation.kind()) {
+      case MutationType::kInsertText: {
+        const auto& insert = static_cast<const InsertTextMutation&>(mutation);
+        insert_ = {insert.index(), static_cast<int64_t>(insert.text().size()),
+                   TouchedSpans::HoldsStructure(insert.text())};
+        break;
+      }
+      case MutationType::kDeleteText: {
+        const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
+        deletion_ = Int64Range{deletion.start_index(), deletion.end_index()};
+        break;
+      }
+      case MutationType::kModifyProperty: {
+        const auto& change = static_cast<const ModifyPropertyMutation&>(mutation);
+        const ModifyPropertyMutation::ModifyType type = change.modify_type();
+        if (type != mutation::pb::run && type != mutation::pb::markTemp &&
+            type != mutation::pb::unMarkTemp) {
+          key_ = change.end_idx();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // Before the mutation is applied.
+  void Before(const Document& document, TouchedSpans& touched, size_t index) const {
+    if (deletion_) touched.Deleting(document, deletion_->start, deletion_->end, index);
+  }
+  void After(TouchedSpans& touched, size_t index) const {
+    if (insert_) touched.Inserted(insert_->position, insert_->length, insert_->structural, index);
+    if (key_ >= 0) touched.Changed(key_, index);
+  }
+
+ private:
+  struct Insert {
+    int64_t position;
+    int64_t length;
+    bool structural;
+  };
+  std::optional<Insert> insert_;
+  std::optional<Int64Range> deletion_;
+  int64_t key_ = -1;
+};
 
 }  // namespace
 
@@ -112,6 +172,9 @@ struct DocumentCommandExecutor::Run {
   bool trial = false;
   // Set when the time limit is what stopped it.
   bool timed_out = false;
+  // Where the mutations changed the structure, and their kinds by place, while it is judged.
+  TouchedSpans touched;
+  std::vector<MutationType> kinds;
 };
 
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommand(Docs& docs,
@@ -171,7 +234,17 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   // A copy shares the document's storage, so it costs little until the command writes.
   std::optional<Document> saved;
   if (options().rollback_enabled || with_undo) saved.emplace(document);
+  repairs_.clear();
   ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
+  // Judged once the command's transaction has ended, as a judgement copies the document.
+  if (result.ok() && judges_structure_ && !run.touched.empty()) {
+    if (std::optional<StructureFault> fault = JudgeStructure(document, run.touched, repairs_)) {
+      repairs_.clear();
+      const size_t place = run.first_index + fault->mutation;
+      result = StructureError("{}: {}", MutationName(place, run.kinds[fault->mutation]),
+                              fault->message);
+    }
+  }
   if (!result.ok() && saved) document = *saved;
   if (run.timed_out) return result;
   for (DocumentExecutorObserver* observer : context.observers) {
@@ -217,9 +290,16 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     for (DocumentExecutorObserver* observer : run.context.observers) {
       observer->BeforeMutationApply(run.document, mutation);
     }
+    std::optional<TouchRecorder> touch;
+    if (judges_structure_) {
+      touch.emplace(mutation);
+      touch->Before(run.document, run.touched, index);
+      run.kinds.push_back(mutation.kind());
+    }
     ErrorOr<ChangeDiffList> applied =
         take ? take(run.document, mutation) : apply(run.document, mutation);
     RETURN_IF_ERROR(applied);
+    if (touch) touch->After(run.touched, index);
     for (DocumentExecutorObserver* observer : run.context.observers) {
       observer->AfterMutationApply(run.document, mutation, applied);
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,15 @@ class DocumentCommandExecutor : public CommandExecutor {
   // build their fixes from commands, so they lie above this layer and hand themselves in.
   void set_range_validator(RangeValidator validator) { range_validator_ = std::move(validator); }
 
+  // Whether each command is judged, after its last mutation, by the structure that it leaves around
+  // what it changed (structure/structure_judge.h): one that the export could not write fails
+  // (16024), naming the last mutation that changed there, and what a judgement repairs is told in
+  // repairs(). Off unless set: a command that builds a document passes through states that cannot
+  // be written.
+  void set_judges_structure(bool judges) { judges_structure_ = judges; }
+  // What the judgement of the last command repaired, a line each; empty after any other.
+  const std::vector<std::string>& repairs() const { return repairs_; }
+
   // The feature set that the document is held to, for the validators and the document state.
   // kFullFeatureSet unless set; a custom set replaces the one of the type.
   FeatureSetType feature_set_type() const { return feature_set_type_; }
@@ -112,6 +122,8 @@ class DocumentCommandExecutor : public CommandExecutor {
   ErrorRef DoValidate(const Document& document, const ChangeDiffList& diffs) const;
 
   RangeValidator range_validator_;
+  bool judges_structure_ = false;
+  mutable std::vector<std::string> repairs_;
   FeatureSetType feature_set_type_ = FeatureSetType::kFullFeatureSet;
   std::optional<DocFeatureSet> feature_set_;
   bool validate_option_ = false;

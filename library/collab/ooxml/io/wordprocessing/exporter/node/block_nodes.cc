@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bedrock/logging/log.h"
+#include "collab/core/doc/structure/block_structure.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
@@ -13,6 +14,23 @@ using core::PlaceHolder;
 constexpr Logger kSdtLogger{"SdtNode"};
 constexpr Logger kSectionLogger{"SectionNode"};
 
+// The node of a piece that a container of blocks holds; null for none.
+NodePtr BlockNode(const NodeSourcePtr& source, const core::doc::Piece& piece) {
+  if (!piece.range.IsValid()) return nullptr;
+  const int64_t start = piece.range.start;
+  const int64_t end = piece.range.end;
+  switch (piece.kind) {
+    case core::doc::PieceKind::kControl:
+      return std::make_shared<SdtNode>(source, start, end);
+    case core::doc::PieceKind::kTable:
+      return std::make_shared<TableNode>(source, start, end);
+    case core::doc::PieceKind::kParagraph:
+      return std::make_shared<ParagraphNode>(source, start, end);
+    default:
+      return nullptr;
+  }
+}
+
 // What a content control or section of one level holds at `p`.
 NodePtr ChildOfLevel(const NodeSourcePtr& source, int64_t p, int64_t limit, int32_t level) {
   const core::doc::Document& document = source->document();
@@ -22,8 +40,7 @@ NodePtr ChildOfLevel(const NodeSourcePtr& source, int64_t p, int64_t limit, int3
   }
   switch (level) {
     case model::STSdtType_block:
-      return unit == PlaceHolder::kTableStart ? ResolveTable(source, p)
-                                              : ResolveParagraph(source, p);
+      return BlockNode(source, core::doc::BlockPieceAt(document, p));
     case model::STSdtType_run:
       return unit == PlaceHolder::kMathStart ? ResolveMath(source, p) : RunSpan(source, p, limit);
     case model::STSdtType_cell:

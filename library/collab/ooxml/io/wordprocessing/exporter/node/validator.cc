@@ -8,6 +8,7 @@
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/doc/field/decode.h"
 #include "collab/core/doc/field/hyperlink/audio.h"
+#include "collab/core/doc/structure/block_structure.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
@@ -28,30 +29,8 @@ constexpr std::array kSubStoryKinds = {
 // Each block of sub-stories is a row of SubStoryBegin ... SubStoryEnd, then a StoryBreak.
 ErrorRef CheckSubStoryText(const core::doc::Document& document) {
   for (const model::STStoryType kind : kSubStoryKinds) {
-    const int64_t begin = document.FindStoryBeginPos(kind);
-    const int64_t end = document.FindStoryEndPos(kind);
-    if (end <= begin + 1) continue;
-    const std::u16string text = document.SubText(begin, end - begin);
-    const auto at = [&](int64_t p) { return text[static_cast<size_t>(p - begin)]; };
-    if (at(begin) != PlaceHolder::kSubStoryBegin) {
-      return kSubStoryTextError("[{}] | substory begin not matched", begin);
-    }
-    if (at(end - 1) != PlaceHolder::kStoryBreak) {
-      return kSubStoryTextError("[{}] | storybreak not matched", end - 1);
-    }
-    if (end - 2 < begin || at(end - 2) != PlaceHolder::kSubStoryEnd) {
-      return kSubStoryTextError("[{}] | substory end not matched", end - 2);
-    }
-    for (int64_t i = begin; i < end; ++i) {
-      if (i > begin && at(i) == PlaceHolder::kSubStoryBegin &&
-          at(i - 1) != PlaceHolder::kSubStoryEnd) {
-        return kSubStoryTextError("[{}] | substory end 0x1d not matched", i - 1);
-      }
-      if (i < end - 2 && at(i) == PlaceHolder::kSubStoryEnd &&
-          at(i + 1) != PlaceHolder::kSubStoryBegin) {
-        return kSubStoryTextError("[{}] | substory start 0x1c not matched", i + 1);
-      }
-    }
+    const std::string fault = core::doc::SubstoryTextFault(document, kind);
+    if (!fault.empty()) return kSubStoryTextError(fault);
   }
   return {};
 }

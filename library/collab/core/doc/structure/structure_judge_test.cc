@@ -1,0 +1,157 @@
+#include "collab/core/doc/structure/structure_judge.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "collab/core/doc/command/doc_command.h"
+#include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/document/testing/document_picture.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// The main story of `picture` as one section, its break and the story's behind it.
+Document Body(std::string_view picture) {
+  Document document = testing::MakeDocument(picture);
+  const int64_t end = document.length();
+  std::ignore = document.InsertText(u"\x0f\x1e", end);
+  std::ignore = document.SetSectionProperty(end + 1, model::CTSectPr());
+  model::CTStoryPr story;
+  story.set_story_type(model::STStoryType_mainDocument);
+  std::ignore = document.SetStoryProperty(end + 2, story);
+  return document;
+}
+
+std::shared_ptr<DocMutation> Insert(int64_t at, std::u16string text) {
+  return std::make_shared<InsertTextMutation>(std::move(text), at);
+}
+std::shared_ptr<DocMutation> Delete(int64_t start, int64_t end) {
+  return std::make_shared<DeleteTextMutation>(start, end);
+}
+
+struct Judged {
+  std::string error;  // Empty when the command ran.
+  std::vector<std::string> repairs;
+};
+
+Judged Execute(Document& document, std::vector<std::shared_ptr<DocMutation>> mutations) {
+  DocumentCommandExecutor executor;
+  executor.set_judges_structure(true);
+  DocCommand command(command::pb::DocInsertText);
+  for (auto& mutation : mutations) command.mutations().push_back(std::move(mutation));
+  const auto result = executor.ExecuteCommand(document, command);
+  return {result.ok() ? "" : result.error->message, executor.repairs()};
+}
+
+struct RefusalCase {
+  std::string_view name;
+  std::string_view picture;
+  std::vector<std::shared_ptr<DocMutation>> mutations;
+  std::string_view why;
+};
+
+TEST(StructureJudge, RefusesWhatTheExportCannotWriteAndLeavesTheDocument) {
+  const std::vector<RefusalCase> cases = {
+      {"text typed just before a block control's start mark",
+       "a|[b|]c|",
+       {Insert(2, u"x")},
+       "mutation 0 (\"is\"): leaves text at 2 in no paragraph, table or content control that the "
+       "section at [0, 10) can hold"},
+      {"the paragraph mark before a block control deleted",
+       "a|[b|]c|",
+       {Delete(1, 2)},
+       "mutation 0 (\"ds\"): leaves text at 0 in no paragraph"},
+      {"a table's rows deleted, its marks kept",
+       "<a|,;b|,;>e|",
+       {Delete(1, 9)},
+       "leaves the table at [0, 2) without a row"},
+      {"a row's cells deleted, its break kept",
+       "<a|,b|,;c|,;>e|",
+       {Delete(1, 7)},
+       "leaves the row break at 1 in no"},
+      {"a lone field begin typed",
+       "ab|",
+       {Insert(1, u"\x13")},
+       "leaves a lone begin mark of a field at 1, which belongs to no field"},
+      {"a lone cell break typed", "ab|", {Insert(1, u"\x07")}, "leaves a lone cell break at 1"},
+      {"a lone table start typed",
+       "ab|",
+       {Insert(0, u"\x1a")},
+       "leaves a lone start mark of a table at 0"},
+      {"a lone section break typed",
+       "ab|",
+       {Insert(1, u"\x0f")},
+       "leaves a lone section break at 1"},
+      {"the second of two mutations at fault",
+       "ab|cd|",
+       {Insert(0, u"x"), Insert(5, u"\x03")},
+       "mutation 1 (\"is\"): leaves a lone start mark of a content control at 5"},
+  };
+  for (const RefusalCase& refusal : cases) {
+    SCOPED_TRACE(refusal.name);
+    Document document = Body(refusal.picture);
+    const std::u16string before = document.FullText();
+    const Judged judged = Execute(document, refusal.mutations);
+    EXPECT_THAT(judged.error, HasSubstr(refusal.why));
+    EXPECT_EQ(document.FullText(), before);
+  }
+}
+
+TEST(StructureJudge, PassesEditsThatLeaveWhatCanBeWritten) {
+  const std::vector<RefusalCase> cases = {
+      {"typing in a paragraph", "a|[b|]c|", {Insert(1, u"xy")}, ""},
+      {"typing in a control's paragraph", "a|[b|]c|", {Insert(3, u"xy")}, ""},
+      {"a paragraph mark typed", "ab|", {Insert(1, u"\r")}, ""},
+      {"a whole row deleted", "<a|,;b|,;>e|", {Delete(1, 5)}, ""},
+      {"a whole table deleted", "x|<a|,;>e|", {Delete(2, 8)}, ""},
+      {"a whole control deleted", "a|[b|]c|", {Delete(2, 6)}, ""},
+      {"text typed in a cell", "<a|,;>e|", {Insert(1, u"z")}, ""},
+  };
+  for (const RefusalCase& edit : cases) {
+    SCOPED_TRACE(edit.name);
+    Document document = Body(edit.picture);
+    const Judged judged = Execute(document, edit.mutations);
+    EXPECT_THAT(judged.error, IsEmpty());
+    EXPECT_THAT(judged.repairs, IsEmpty());
+  }
+}
+
+TEST(StructureJudge, AddsTheParagraphThatACellNeedsBehindANestedTable) {
+  // The outer cell holds a table, then "y": deleting "y" and its mark leaves the table last.
+  Document document = Body("<<x|,;>y|,;>e|");
+  const Judged judged = Execute(document, {Delete(7, 9)});
+  EXPECT_THAT(judged.error, IsEmpty());
+  ASSERT_EQ(judged.repairs.size(), 1u);
+  EXPECT_THAT(judged.repairs[0], HasSubstr("ended with a table: a paragraph is added"));
+  EXPECT_EQ(testing::Picture(document).substr(0, 14), "<<x|,;>|,;>e|\x0f");
+  EXPECT_NE(document.paragraphs().Find(8), nullptr);
+}
+
+TEST(StructureJudge, StartsAVerticalMergeWhoseStartRowWasDeleted) {
+  Document document = Body("<a|,;b|,;c|,;>e|");
+  model::CTTcPr restart;
+  restart.mutable_v_merge()->set_val(model::STMerge_restart);
+  std::ignore = document.SetTableColumnProperty(4, restart);
+  model::CTTcPr go_on;
+  go_on.mutable_v_merge()->set_val(model::STMerge_continue);
+  std::ignore = document.SetTableColumnProperty(8, go_on);
+  std::ignore = document.SetTableColumnProperty(12, go_on);
+  const Judged judged = Execute(document, {Delete(1, 5)});
+  EXPECT_THAT(judged.error, IsEmpty());
+  ASSERT_EQ(judged.repairs.size(), 1u);
+  EXPECT_THAT(judged.repairs[0], HasSubstr("starts the merge now"));
+  EXPECT_EQ(document.table_cols().Find(4)->v_merge().val(), model::STMerge_restart);
+  EXPECT_EQ(document.table_cols().Find(8)->v_merge().val(), model::STMerge_continue);
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::doc
