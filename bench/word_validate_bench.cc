@@ -4,8 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "collab/core/doc/command/doc_command.h"
+#include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/validate/document_validator.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
 
@@ -140,6 +145,52 @@ void ValidateNestedTables(benchmark::State& state) {
   Validate(state, document, core::FeatureSetType::kFullFeatureSet);
 }
 
+// Small edits spread over the document, as a revision file holds them: a word typed and a word
+// deleted in a paragraph of the body, and the same in a cell, each its own command. With the
+// judgement of their structure, as apply runs them, or without it; the judgement must cost what
+// the edit touches, so the two differ by little however long the document is.
+void ApplyEdits(benchmark::State& state, bool judged) {
+  constexpr int64_t kEdits = 2000;
+  const auto imported = Imported(state.range(0)).Import();
+  if (!imported) {
+    state.SkipWithError("import failed");
+    return;
+  }
+  const std::u16string text = imported->FullText();
+  std::vector<int64_t> places;  // Inside a word of a paragraph, or of a cell.
+  for (size_t i = 1; i + 1 < text.size() && std::ssize(places) < kEdits;
+       i += text.size() / kEdits) {
+    // "un" of "run" in a paragraph, or "el" of "cell" in a cell, by turns.
+    const std::u16string_view word = places.size() % 2 == 0 ? u"un" : u"el";
+    size_t p = i;
+    while (p + 1 < text.size() && !(text[p] == word[0] && text[p + 1] == word[1])) ++p;
+    places.push_back(static_cast<int64_t>(p));
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    core::doc::Document document(*imported);
+    core::doc::DocumentCommandExecutor executor;
+    executor.set_judges_structure(judged);
+    state.ResumeTiming();
+    for (const int64_t place : places) {
+      core::doc::DocCommand typing(core::doc::command::pb::DocInsertText);
+      typing.mutations().push_back(
+          std::make_shared<core::doc::InsertTextMutation>(u"word ", place));
+      core::doc::DocCommand deletion(core::doc::command::pb::DocDeleteText);
+      deletion.mutations().push_back(
+          std::make_shared<core::doc::DeleteTextMutation>(place, place + 5));
+      if (!executor.ExecuteCommand(document, typing).ok() ||
+          !executor.ExecuteCommand(document, deletion).ok()) {
+        state.SkipWithError("an edit failed");
+        return;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * std::ssize(places) * 2);
+}
+
+BENCHMARK_CAPTURE(ApplyEdits, unjudged, false)->Arg(250000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, judged, true)->Arg(250000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ValidateNestedTables)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ValidateComments)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportDocument)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
