@@ -1,6 +1,7 @@
 // doc_convert: one job per process. The answer is one line of JSON on standard output, or in the
 // streamed way a series of frames; the exit status is 0 whatever the answer says.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -41,7 +42,34 @@ std::string NowInMilliseconds() {
 // that moment, and every thread that an initialiser starts leaves the stops to the job. Only the
 // executable has such an entry; the shared library of the C entry point leaves a host's signals
 // alone.
-void HoldStopsFromTheStart(int /*argc*/, char** /*argv*/, char** /*envp*/) { HoldStopSignals(); }
+//
+// It also has the program end in words where a limit on its memory (ulimit -v) leaves too little
+// for the libraries' initialisers, which run before any job exists to answer: the protocol
+// buffers' registration of their descriptors then throws std::bad_alloc, which nothing can catch,
+// and would end the process with the C++ library's report of an uncaught exception. Once main
+// runs, the C++ library's own handler is back.
+std::terminate_handler library_terminate = nullptr;
+
+[[noreturn]] void EndUnloaded() {
+  if (const std::exception_ptr thrown = std::current_exception()) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      constexpr std::string_view kWords =
+          "doc_convert cannot load: out of memory under the limit on its memory (ulimit -v)\n";
+      static_cast<void>(write(STDERR_FILENO, kWords.data(), kWords.size()));
+      _exit(EXIT_FAILURE);
+    } catch (...) {
+    }
+  }
+  if (library_terminate != nullptr) library_terminate();
+  std::abort();
+}
+
+void HoldStopsFromTheStart(int /*argc*/, char** /*argv*/, char** /*envp*/) {
+  HoldStopSignals();
+  library_terminate = std::set_terminate(EndUnloaded);
+}
 [[gnu::used, gnu::section(".preinit_array")]] constinit void (*const kHoldStopsFromTheStart)(
     int, char**, char**) = HoldStopsFromTheStart;
 
@@ -92,6 +120,7 @@ bool AsksForUsage(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(library_terminate);
   std::string begin = NowInMilliseconds();
   // Opening a package turns the time of each of its entries into local time, and with TZ unset the
   // C library looks at the zone file again for every one, thousands of times in a large package.
