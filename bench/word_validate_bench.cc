@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/mutation/text_mutations.h"
@@ -146,10 +147,12 @@ void ValidateNestedTables(benchmark::State& state) {
 }
 
 // Small edits spread over the document, as a revision file holds them: a word typed and a word
-// deleted in a paragraph of the body, and the same in a cell, each its own command. With the
-// judgement of their structure, as apply runs them, or without it; the judgement must cost what
-// the edit touches, so the two differ by little however long the document is.
-void ApplyEdits(benchmark::State& state, bool judged) {
+// deleted in a paragraph of the body, and the same in a cell, each its own command; inside their
+// text, or at their starts, next to a paragraph mark or a table's start mark, where the judgement
+// walks the structure around. With the judgement of their structure, as apply runs them, or
+// without it; the judgement must cost what the edit touches, so the two differ by little however
+// long the document is.
+void ApplyEdits(benchmark::State& state, bool judged, bool at_starts) {
   constexpr int64_t kEdits = 2000;
   const auto imported = Imported(state.range(0)).Import();
   if (!imported) {
@@ -157,13 +160,18 @@ void ApplyEdits(benchmark::State& state, bool judged) {
     return;
   }
   const std::u16string text = imported->FullText();
-  std::vector<int64_t> places;  // Inside a word of a paragraph, or of a cell.
+  std::vector<int64_t> places;
   for (size_t i = 1; i + 1 < text.size() && std::ssize(places) < kEdits;
        i += text.size() / kEdits) {
-    // "un" of "run" in a paragraph, or "el" of "cell" in a cell, by turns.
-    const std::u16string_view word = places.size() % 2 == 0 ? u"un" : u"el";
+    // "run" of a paragraph, or "cell" of a cell, by turns: at "un" and "el", or at their starts.
+    const bool cell = places.size() % 2 == 1;
+    const std::u16string_view word = at_starts ? (cell ? u"ce" : u"ru") : (cell ? u"el" : u"un");
     size_t p = i;
-    while (p + 1 < text.size() && !(text[p] == word[0] && text[p + 1] == word[1])) ++p;
+    while (p + 1 < text.size() &&
+           !(text[p] == word[0] && text[p + 1] == word[1] &&
+             (!at_starts || core::PlaceHolder::IsPlaceHolder(text[p - 1])))) {
+      ++p;
+    }
     places.push_back(static_cast<int64_t>(p));
   }
   for (auto _ : state) {
@@ -189,8 +197,14 @@ void ApplyEdits(benchmark::State& state, bool judged) {
   state.SetItemsProcessed(state.iterations() * std::ssize(places) * 2);
 }
 
-BENCHMARK_CAPTURE(ApplyEdits, unjudged, false)->Arg(250000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ApplyEdits, judged, true)->Arg(250000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, unjudged, false, false)->Arg(250000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, judged, true, false)->Arg(250000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, unjudged_at_starts, false, true)
+    ->Arg(250000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, judged_at_starts, true, true)
+    ->Arg(250000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ValidateNestedTables)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ValidateComments)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportDocument)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
