@@ -160,13 +160,17 @@ class CsvImportTest(unittest.TestCase):
         self.assertEqual(models[0], models[1])
 
     def test_bytes_that_no_encoding_reads_are_refused(self):
+        # Random bytes, and the first 16 bytes of a picture.
         source, model = self.folder / "noise.csv", self.folder / "m.pb"
-        source.write_bytes(random.Random(59).randbytes(3000))
-        answer = program.respond({"doc_type": SHEET, "cmd_type": IMPORT, "out_type": 2,
-                                  "src_path": source, "dst_path": model,
-                                  "tmp_path": self.folder / "tmp"})
-        self.assertEqual(answer["retCode"], 32003, answer)
-        self.assertFalse(model.exists())
+        for data in [random.Random(59).randbytes(3000), bytes.fromhex(
+                "89504e470d0a1a0a0000000d49484452")]:
+            with self.subTest(data=data[:16]):
+                source.write_bytes(data)
+                answer = program.respond({"doc_type": SHEET, "cmd_type": IMPORT, "out_type": 2,
+                                          "src_path": source, "dst_path": model,
+                                          "tmp_path": self.folder / "tmp"})
+                self.assertEqual(answer["retCode"], 32003, answer)
+                self.assertFalse(model.exists())
 
     def test_a_file_past_the_byte_budget_is_refused(self):
         source = self.folder / "big.csv"

@@ -20,6 +20,7 @@
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/recognizer/number.h"
+#include "collab/ooxml/io/importer/base/not_text.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/committer.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/sheet_import_command.h"
@@ -460,7 +461,7 @@ ErrorRef CsvProcessor::ProcessBytes(sheet::SpreadsheetCommitter& committer, std:
     const std::string_view head = std::string_view(bytes).substr(0, charset::kSniffSize);
     const charset::Encoding encoding =
         charset::DetectEncoding(bytes, charset::TextSyntax::kPlain, true);
-    if (charset::HoldsNoText(head, encoding)) return kCsvNotTextError();
+    if (IsNoText(head, encoding)) return kCsvNotTextError();
     const std::string text = charset::DecodeToUtf8(bytes, encoding);
     std::string().swap(bytes);
     tokenizer.emplace(cells, ChooseSeparator(text));
