@@ -7,15 +7,16 @@ import resource
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 import docx
 import pptx
 import program
 from pictured import KINDS
-from program import IMPORT, JSON, W2W
+from program import IMPORT, JSON, W2W, WORD
 
-SLIDE = 4
+SHEET, SLIDE = 1, 4
 URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
 CRASHES = (1030, 1031)
 # Faults of the program's own code, and the end of the CPU time that a limit gives it.
@@ -23,8 +24,57 @@ FAULTS = (signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE, signal.S
           signal.SIGTRAP, signal.SIGSYS, signal.SIGXCPU)
 
 
+# The signals that a fault is sent with from outside (as a service's limit or an operator sends
+# them), each to a job whose answer waits for a reader that has stalled.
+SENT = (signal.SIGBUS, signal.SIGABRT, signal.SIGXCPU)
+# Far more than a pipe holds (64 KiB), so that its writer waits for the reader midway.
+PICTURES = 3000
+PRELOAD = program.BINARY_DIR.resolve() / "bin" / "signal_at_call.so"
+# A sanitized program takes the module after its runtime.
+ASAN = {"ASAN_OPTIONS": ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"),
+                                                 "verify_asan_link_order=0")))}
+# Writes a workbook of 400 rows of text that does not compress, so that each slice of 200 rows
+# goes out as a frame of well over 64 KiB.
+WRITE_LARGE = r"""
+import openpyxl, random, string, sys
+random.seed(7)
+w = openpyxl.Workbook()
+for row in range(1, 401):
+    w.active.append(["".join(random.choices(string.ascii_letters, k=80)) for _ in range(10)])
+w.save(sys.argv[1])
+"""
+
+
+# How the tests end a job whose answer waits for its reader: each signal sent from outside, and a
+# fault of the thread that writes the answer, 70,000 bytes into it, a real one (SIGSEGV) or one
+# that it raises.
+ENDS = [(sig.name, sig, None) for sig in SENT] + [
+    (f"{sig.name} of the writer", None,
+     {"LD_PRELOAD": str(PRELOAD), "SIGNAL_AT_OUTPUT": "70000",
+      "SIGNAL_AT_CALL_SIGNAL": str(int(sig)), **ASAN})
+    for sig in (signal.SIGSEGV, signal.SIGBUS)]
+
+
 def files_below(folder):
     return sorted(str(p.relative_to(folder)) for p in pathlib.Path(folder).rglob("*"))
+
+
+def stalled(flags, sig=None, env=None):
+    """Runs the job of `flags` for a reader that takes the first byte of its answer and then stalls
+    while the rest waits, sending `sig` to the job meanwhile; returns the process and all that it
+    wrote."""
+    job = subprocess.Popen(
+        [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env={**os.environ, **(env or {})}, bufsize=0)
+    first = job.stdout.read(1)
+    time.sleep(0.5)
+    if sig is not None:
+        job.send_signal(sig)
+    # Longer than a crash answer ever waited for the frame being written.
+    time.sleep(1.5)
+    rest, errors = job.communicate(timeout=120)
+    job.stderr_text = errors
+    return job, first + rest
 
 
 class CrashedJobTest(unittest.TestCase):
@@ -70,7 +120,8 @@ class CrashedJobTest(unittest.TestCase):
         last = frames[-1]
         self.assertEqual([f for f in frames if f["retCode"] != 0], [last], frames)
         self.assertEqual((last["chunkIndex"], last["chunkTotal"]), (0, 0), last)
-        self.assertTrue(last["retMsg"].endswith("@TimePointEnd"), last)
+        # The log and the trace, the timing line, then the words of the failure.
+        self.assertRegex(last["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd\nError:\[")
         return frames
 
     def test_a_streamed_import_answers_a_fault_and_a_file_size_limit_in_its_last_frame(self):
@@ -108,6 +159,51 @@ class CrashedJobTest(unittest.TestCase):
                 self.assertEqual(last["retCode"], 1070, last)
                 self.assertIn("File too large", last["retMsg"])
                 self.assertEqual(files_below(work), [source.name])
+
+    def test_a_fault_while_a_long_answer_waits_for_its_reader_leaves_one_answer_that_parses(self):
+        # A fault sent from outside, or a real one of the thread that writes, once part of the
+        # answer is out: the line goes out whole, and the job has answered.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            page = work / "page.html"
+            page.write_text("<html><body>" + "".join(
+                f'<p><img src="https://pictures.example/{n}.png"></p>' for n in range(PICTURES))
+                + "</body></html>")
+            flags = {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON, "src_path": page,
+                     "dst_path": work / "model.json", "tmp_path": work / "tmp",
+                     "html_res_switch": 1}
+            line = program.run(flags).stdout
+            self.assertGreater(len(line), 1 << 17)
+            whole = program.answer(line)
+            for name, sig, env in ENDS:
+                with self.subTest(end=name):
+                    job, output = stalled(flags, sig, env)
+                    self.assertEqual(job.returncode, 0, job.stderr_text)
+                    self.assertEqual(output.count(b"\n"), 1, output[-300:])
+                    answer = program.answer(output)
+                    self.assertEqual(answer["retCode"], 0, answer["retMsg"])
+                    self.assertEqual(answer["data"], whole["data"])
+
+    def test_a_fault_while_a_long_frame_waits_for_its_reader_follows_that_frame(self):
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            source = work / "large.xlsx"
+            program.judge(WRITE_LARGE, source)
+            flags = {"doc_type": SHEET, "cmd_type": IMPORT, "out_type": JSON, "async_switch": 1,
+                     "src_path": source, "dst_path": work / "result",
+                     "tmp_path": work / "made" / "tmp", **URLS}
+            for name, sig, env in ENDS:
+                with self.subTest(end=name):
+                    job, output = stalled(flags, sig, env)
+                    self.assertEqual(job.returncode, 0, job.stderr_text)
+                    bodies, outside = program.frames(output)
+                    self.assertEqual(outside, b"")
+                    frames = [program.answer(body) for body in bodies]
+                    self.assertGreater(len(bodies[0]), 1 << 16)
+                    last = frames[-1]
+                    self.assertEqual([f for f in frames if f["retCode"] != 0], [last])
+                    self.assertIn(last["retCode"], CRASHES, last)
+                    self.assertEqual(files_below(work), [source.name])
 
     def test_a_crashed_import_removes_the_folders_and_copies_it_made(self):
         for earlier in (False, True):

@@ -1,9 +1,12 @@
 """A job ended at any moment, by a stop or by a fault: whatever it had got to, it answers once, and a
 job that did not answer 0 leaves its folders as they were, with no draft, copy or work folder of
-its own. A job that answers 0 leaves its result and its copies, as it does when nothing ends it."""
+its own, and its side files (a query's, a streamed import's comments) as they were too. A job that
+answers 0 leaves its result and its copies, as it does when nothing ends it."""
 
+import json
 import os
 import pathlib
+import re
 import resource
 import shutil
 import signal
@@ -15,7 +18,7 @@ import docx
 import pptx
 import program
 from pictured import KINDS
-from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W, WORD
+from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, QUERY, W2W, WORD
 
 SHEET, SLIDE = 1, 4
 URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
@@ -23,6 +26,16 @@ PRELOAD = program.BINARY_DIR.resolve() / "bin" / "signal_at_call.so"
 # How many moments of one job are tried at most, spread over all that it has.
 MOMENTS = 60
 EARLIER = b"an earlier result"
+# The files that a job writes and that may be there before it.
+OUTPUTS = ("dst_path", "uid_path", "comment_path")
+NOTED = r"""
+import openpyxl, sys
+from openpyxl.comments import Comment
+w = openpyxl.Workbook()
+w.active['A1'].comment = Comment('first', 'Ann')
+w.active['C3'].comment = Comment('second', 'Bob')
+w.save(sys.argv[1])
+"""
 
 
 def tree(folder):
@@ -34,6 +47,15 @@ def tree(folder):
 
 def names(files):
     return sorted(files)
+
+
+def whole_frames(output):
+    """The bodies of the frames of `output` that have arrived whole."""
+    bodies = []
+    for frame in output.split(program.FRAME_MARKER)[1:]:
+        if len(frame) >= 4 and len(frame) >= 4 + int.from_bytes(frame[:4], "little"):
+            bodies.append(frame[4:4 + int.from_bytes(frame[:4], "little")])
+    return bodies
 
 
 class EndedAtAnyMomentTest(unittest.TestCase):
@@ -48,6 +70,8 @@ class EndedAtAnyMomentTest(unittest.TestCase):
             "".join(f"<w:p>{docx.inline_picture(f'rIdP{i}')}</w:p>" for i in range(1, 4)),
             media=media)
         cls.workbook = KINDS[1].write(s / "pictured.xlsx")
+        cls.noted = s / "noted.xlsx"
+        program.judge(NOTED, cls.noted)
         cls.deck = pptx.write(
             s / "pictured.pptx", [[pptx.picture(f"rIdM{i}")] for i in range(1, 4)],
             media=[(f"image{i}.png", docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 4)])
@@ -84,6 +108,12 @@ class EndedAtAnyMomentTest(unittest.TestCase):
             ("slide import", imports(SLIDE, self.deck), False),
             ("streamed sheet import", imports(SHEET, self.workbook, True), True),
             ("streamed slide import", imports(SLIDE, self.deck, True), True),
+            ("streamed sheet import with comments",
+             {**imports(SHEET, self.noted, True), "comment_path": work / "result.comments"}, True),
+            ("word query", {"doc_type": WORD, "cmd_type": QUERY, "src_path": self.models[WORD],
+                            "uid_path": work / "result.users"}, False),
+            ("sheet query", {"doc_type": SHEET, "cmd_type": QUERY, "src_path": self.models[SHEET],
+                             "comment_path": work / "result.comments"}, False),
             ("encrypted word export", export(WORD, "docx"), False),
             ("encrypted sheet export", export(SHEET, "xlsx"), False),
             ("encrypted slide export", export(SLIDE, "pptx"), False),
@@ -96,13 +126,16 @@ class EndedAtAnyMomentTest(unittest.TestCase):
 
     def prepare(self, work, flags):
         """The folder `work` as each job finds it: an earlier result where the job writes its
-        own, and a file of the service's."""
+        own, and a file of the service's. An import finds no file where it writes its comments,
+        which it would read."""
         if work.exists():
             shutil.rmtree(work)
         work.mkdir()
         (work / "kept.txt").write_text("the service's own")
         if flags["cmd_type"] != IMPORT:
-            pathlib.Path(flags["dst_path"]).write_bytes(EARLIER)
+            for output in OUTPUTS:
+                if output in flags:
+                    pathlib.Path(flags[output]).write_bytes(EARLIER)
         return tree(work)
 
     def run_job(self, work, flags, streamed, env):
@@ -123,12 +156,25 @@ class EndedAtAnyMomentTest(unittest.TestCase):
         self.assertTrue(bodies, "no frame")
         frames = [program.answer(body) for body in bodies]
         failed = [f for f in frames if f["retCode"] != 0]
-        # A failure is the stream's last frame, and its only failure.
+        # A failure is the stream's last frame, and its only failure; no frame before it says that
+        # the workbook is whole.
         self.assertIn(failed, ([], [frames[-1]]), frames)
         if failed:
             self.assertEqual((failed[0]["chunkIndex"], failed[0]["chunkTotal"]), (0, 0), failed)
-            self.assertTrue(failed[0]["retMsg"].endswith("@TimePointEnd"), failed)
+            self.assertRegex(failed[0]["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd\nError:\[")
+            self.assertNotIn({"isEnd": True}, [json.loads(f.get("info", "{}")) for f in frames])
         return frames[-1]
+
+    def check_end(self, name, answer, sig, codes, before, done, work):
+        """A job that answered 0 left what it leaves when nothing ends it; any other answer is one
+        of `codes`, and the job left `work` as it was `before`."""
+        if answer["retCode"] == 0:
+            self.assertEqual(names(tree(work)), done)
+            return
+        self.assertIn(answer["retCode"], codes, (name, answer))
+        if sig == signal.SIGSEGV:
+            self.assertIn("crashed on signal 11", answer["retMsg"])
+        self.assertEqual(tree(work), before)
 
     def test_a_job_ended_at_any_moment_leaves_its_folders_as_they_were(self):
         ends = ((signal.SIGTERM, {1093}), (signal.SIGSEGV, {1030, 1031}))
@@ -150,13 +196,61 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                         answer = self.run_job(work, flags, streamed,
                                               {"SIGNAL_AT_CALL": str(at),
                                                "SIGNAL_AT_CALL_SIGNAL": str(int(sig))})
-                        if answer["retCode"] == 0:
-                            self.assertEqual(names(tree(work)), done)
-                            continue
-                        self.assertIn(answer["retCode"], codes, answer)
-                        if sig == signal.SIGSEGV:
-                            self.assertIn("crashed on signal 11", answer["retMsg"])
-                        self.assertEqual(tree(work), before)
+                        self.check_end(name, answer, sig, codes, before, done, work)
+
+    def test_a_fault_just_after_a_result_is_backed_up_or_placed_leaves_what_was_there(self):
+        # A fault right after each call on a job's results and side files (all named "result"):
+        # the link that keeps an earlier result, the rename that puts a new one in its place,
+        # before the job's answer or its end frame is out.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            count = pathlib.Path(folder) / "count"
+            results = {"SIGNAL_AT_CALL_UNDER": str(work / "result")}
+            for name, flags, streamed in self.jobs(work):
+                self.prepare(work, flags)
+                answer = self.run_job(work, flags, streamed,
+                                      {"SIGNAL_AT_CALL_COUNT": str(count), **results})
+                self.assertEqual(answer["retCode"], 0, (name, answer))
+                done = names(tree(work))
+                # A streamed import without comments writes no result.
+                calls = int(count.read_text())
+                for at in range(1, calls + 1):
+                    with self.subTest(job=name, call=at):
+                        before = self.prepare(work, flags)
+                        answer = self.run_job(work, flags, streamed,
+                                              {"SIGNAL_AT_CALL": str(at), "SIGNAL_AT_CALL_AFTER": "1",
+                                               "SIGNAL_AT_CALL_SIGNAL": str(int(signal.SIGSEGV)),
+                                               **results})
+                        self.check_end(name, answer, signal.SIGSEGV, {1030, 1031}, before, done,
+                                       work)
+
+    def test_the_end_frame_of_a_streamed_import_comes_once_its_comments_are_in_place(self):
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            comments = work / "comments"
+            job = subprocess.Popen(
+                [str(program.PROGRAM.resolve()), f"--doc_type={SHEET}", f"--cmd_type={IMPORT}",
+                 f"--out_type={JSON}", "--async_switch=1", f"--src_path={self.noted}",
+                 f"--dst_path={work / 'result'}", f"--tmp_path={work / 'tmp'}",
+                 f"--comment_path={comments}", *[f"--{k}={v}" for k, v in URLS.items()]],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            output = b""
+            try:
+                while True:
+                    read = job.stdout.read1(65536)
+                    self.assertTrue(read, "the stream ended without its end frame")
+                    output += read
+                    if any(b"isEnd" in body for body in whole_frames(output)):
+                        # The reader takes the comments as the end frame arrives.
+                        job.send_signal(signal.SIGSTOP)
+                        self.assertTrue(comments.is_file(), sorted(os.listdir(work)))
+                        self.assertEqual([n for n in os.listdir(work) if n.startswith(".")], [])
+                        break
+            finally:
+                job.send_signal(signal.SIGCONT)
+                rest, errors = job.communicate(timeout=60)
+            self.assertEqual(job.returncode, 0, errors)
+            self.assertIn(b"first", comments.read_bytes())
 
     def test_a_job_out_of_descriptors_leaves_its_folders_as_they_were(self):
         # Each limit fails the job at another step, the last ones once its work folder holds
@@ -184,6 +278,31 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                     self.assertIn("Too many open files",
                                   answer["retMsg"].rpartition("Error:[")[2], answer)
                     self.assertEqual(tree(work), before, answer)
+
+    @unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
+                     "a sanitizer's runtime needs descriptors of its own below these limits")
+    def test_an_html_import_out_of_descriptors_names_the_page_that_it_cannot_open(self):
+        with tempfile.TemporaryDirectory() as folder:
+            page = pathlib.Path(folder) / "page.html"
+            page.write_text("<html><body><p>Kept words</p></body></html>")
+            flags = {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON, "src_path": page,
+                     "dst_path": pathlib.Path(folder) / "model.json"}
+            refused = 0
+            for limit in range(5, 17):
+                with self.subTest(descriptors=limit):
+                    def limited(limit=limit):
+                        resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+                    job = subprocess.run(
+                        [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                        capture_output=True, timeout=120, preexec_fn=limited)
+                    answer = program.answer(job.stdout)
+                    if answer["retCode"] == 0:
+                        continue
+                    refused += 1
+                    self.assertEqual(answer["retCode"], 30002, answer)
+                    self.assertIn(f"Error:[open file failed: {page} cannot be opened: Too many "
+                                  "open files]", answer["retMsg"])
+            self.assertGreater(refused, 0)
 
 
 if __name__ == "__main__":

@@ -182,7 +182,9 @@ class CommandLineTest(unittest.TestCase):
                     self.assertNotEqual(frame["retCode"], 0)
                     self.assertEqual((frame["chunkIndex"], frame["chunkTotal"], frame["chunks"]),
                                      (0, 0, []))
-                    self.assertRegex(frame["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd$")
+                    # As the whole answer's message: the timing line, then the error.
+                    self.assertRegex(frame["retMsg"],
+                                     r"^@TimePointBegin\d+\|\d+@TimePointEnd\nError:\[.+\]$")
                     # No log line comes between the frames.
                     self.assertNotIn(b"\x1b[", outside)
 

@@ -6,7 +6,13 @@
 // call waits a moment (SIGNAL_AT_CALL_WAIT_MS, 50 if unset) for the stop to be taken before it
 // goes on, or with 0 goes on at once, racing the stop as a job does. With SIGNAL_AT_CALL_COUNT it
 // writes the number of such calls to that file as the process exits. Without SIGNAL_AT_CALL_UNDER
-// it does nothing.
+// it does nothing. With SIGNAL_AT_CALL_AFTER set to 1 the signal comes as that call returns instead,
+// once it has done what it does.
+//
+// Apart from those, with SIGNAL_AT_OUTPUT=N the write to standard output that would pass its N-th
+// byte stops at it, and the next write to standard output faults on its thread: a real fault, by a
+// store through address 0, for SIGSEGV (SIGNAL_AT_CALL_SIGNAL), any other signal raised there. So
+// the fault comes while part of what is being written is out.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -19,6 +25,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <errno.h>
+
 static int counted;
 
 static int IsFault(int sig) {
@@ -26,15 +34,13 @@ static int IsFault(int sig) {
          sig == SIGSYS || sig == SIGABRT || sig == SIGXCPU;
 }
 
-static void Count(const char* path) {
-  const char* under = getenv("SIGNAL_AT_CALL_UNDER");
-  if (under == NULL || *under == '\0' || path == NULL) return;
-  if (strncmp(path, under, strlen(under)) != 0) return;
-  const int call = __atomic_add_fetch(&counted, 1, __ATOMIC_SEQ_CST);
-  const char* at = getenv("SIGNAL_AT_CALL");
-  if (at == NULL || atoi(at) != call) return;
+static int ChosenSignal(void) {
   const char* name = getenv("SIGNAL_AT_CALL_SIGNAL");
-  const int sig = name != NULL ? atoi(name) : SIGTERM;
+  return name != NULL ? atoi(name) : SIGTERM;
+}
+
+static void Send(void) {
+  const int sig = ChosenSignal();
   if (IsFault(sig)) {
     raise(sig);
     return;
@@ -46,13 +52,33 @@ static void Count(const char* path) {
   nanosleep(&moment, NULL);
 }
 
-static void CountTwo(const char* from, const char* to) {
+// Counts a call that begins on `path`, and sends the signal now if it is the chosen one and the
+// signal is not to come after it; returns whether it is to come after it.
+static int Count(const char* path) {
   const char* under = getenv("SIGNAL_AT_CALL_UNDER");
-  if (under != NULL && from != NULL && strncmp(from, under, strlen(under)) == 0) {
-    Count(from);
-  } else {
-    Count(to);
-  }
+  if (under == NULL || *under == '\0' || path == NULL) return 0;
+  if (strncmp(path, under, strlen(under)) != 0) return 0;
+  const int call = __atomic_add_fetch(&counted, 1, __ATOMIC_SEQ_CST);
+  const char* at = getenv("SIGNAL_AT_CALL");
+  if (at == NULL || atoi(at) != call) return 0;
+  const char* after = getenv("SIGNAL_AT_CALL_AFTER");
+  if (after != NULL && atoi(after) == 1) return 1;
+  Send();
+  return 0;
+}
+
+// Sends the signal as a call returns when Count said so.
+static void SendAfter(int after) {
+  if (!after) return;
+  const int saved = errno;
+  Send();
+  errno = saved;
+}
+
+static int CountTwo(const char* from, const char* to) {
+  const char* under = getenv("SIGNAL_AT_CALL_UNDER");
+  if (under != NULL && from != NULL && strncmp(from, under, strlen(under)) == 0) return Count(from);
+  return Count(to);
 }
 
 __attribute__((destructor)) static void WriteCount(void) {
@@ -93,55 +119,65 @@ static mode_t ModeOf(int flags, va_list arguments) {
   return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
-#define OPEN(name)                                \
-  int name(const char* path, int flags, ...) {    \
-    va_list arguments;                            \
-    va_start(arguments, flags);                   \
-    const mode_t mode = ModeOf(flags, arguments); \
-    va_end(arguments);                            \
-    REAL(#name, Open);                            \
-    Count(path);                                  \
-    return real(path, flags, mode);               \
+#define OPEN(name)                                        \
+  int name(const char* path, int flags, ...) {            \
+    va_list arguments;                                    \
+    va_start(arguments, flags);                           \
+    const mode_t mode = ModeOf(flags, arguments);         \
+    va_end(arguments);                                    \
+    REAL(#name, Open);                                    \
+    const int after = Count(path);                        \
+    int result = real(path, flags, mode);                 \
+    SendAfter(after);                                     \
+    return result;                                        \
   }
 OPEN(open)
 OPEN(open64)
 
-#define OPENAT(name)                                       \
+#define OPENAT(name)                                      \
   int name(int folder, const char* path, int flags, ...) { \
-    va_list arguments;                                     \
-    va_start(arguments, flags);                            \
-    const mode_t mode = ModeOf(flags, arguments);          \
-    va_end(arguments);                                     \
-    REAL(#name, OpenAt);                                   \
-    Count(path);                                           \
-    return real(folder, path, flags, mode);                \
+    va_list arguments;                                    \
+    va_start(arguments, flags);                           \
+    const mode_t mode = ModeOf(flags, arguments);         \
+    va_end(arguments);                                    \
+    REAL(#name, OpenAt);                                  \
+    const int after = Count(path);                        \
+    int result = real(folder, path, flags, mode);         \
+    SendAfter(after);                                     \
+    return result;                                        \
   }
 OPENAT(openat)
 OPENAT(openat64)
 
-#define OPEN_2(name)                      \
-  int name(const char* path, int flags) { \
-    REAL(#name, Open2);                   \
-    Count(path);                          \
-    return real(path, flags);             \
+#define OPEN_2(name)                                      \
+  int name(const char* path, int flags) {                 \
+    REAL(#name, Open2);                                   \
+    const int after = Count(path);                        \
+    int result = real(path, flags);                       \
+    SendAfter(after);                                     \
+    return result;                                        \
   }
 OPEN_2(__open_2)
 OPEN_2(__open64_2)
 
-#define FOPEN(name)                                \
-  FILE* name(const char* path, const char* mode) { \
-    REAL(#name, FOpen);                            \
-    Count(path);                                   \
-    return real(path, mode);                       \
+#define FOPEN(name)                                       \
+  FILE* name(const char* path, const char* mode) {        \
+    REAL(#name, FOpen);                                   \
+    const int after = Count(path);                        \
+    FILE* result = real(path, mode);                      \
+    SendAfter(after);                                     \
+    return result;                                        \
   }
 FOPEN(fopen)
 FOPEN(fopen64)
 
-#define ONE_PATH(name, type, call, ...) \
-  int name(__VA_ARGS__) {               \
-    REAL(#name, type);                  \
-    Count(path);                        \
-    return real call;                   \
+#define ONE_PATH(name, type, call, ...)                   \
+  int name(__VA_ARGS__) {                                 \
+    REAL(#name, type);                                    \
+    const int after = Count(path);                        \
+    int result = real call;                               \
+    SendAfter(after);                                     \
+    return result;                                        \
   }
 ONE_PATH(mkdir, MkDir, (path, mode), const char* path, mode_t mode)
 ONE_PATH(mkdirat, MkDirAt, (folder, path, mode), int folder, const char* path, mode_t mode)
@@ -152,17 +188,21 @@ ONE_PATH(mkstemp, Template, (path), char* path)
 
 char* mkdtemp(char* path) {
   REAL("mkdtemp", FolderTemplate);
-  Count(path);
-  return real(path);
+  const int after = Count(path);
+  char* result = real(path);
+  SendAfter(after);
+  return result;
 }
 
 // A call of two paths, counted by the first where it lies below SIGNAL_AT_CALL_UNDER, else by the
 // second.
-#define TWO_PATHS(name, type, call, ...) \
-  int name(__VA_ARGS__) {                \
-    REAL(#name, type);                   \
-    CountTwo(from, to);                  \
-    return real call;                    \
+#define TWO_PATHS(name, type, call, ...)                  \
+  int name(__VA_ARGS__) {                                 \
+    REAL(#name, type);                                    \
+    const int after = CountTwo(from, to);                 \
+    int result = real call;                               \
+    SendAfter(after);                                     \
+    return result;                                        \
   }
 TWO_PATHS(rename, TwoPaths, (from, to), const char* from, const char* to)
 TWO_PATHS(renameat, TwoPathsAt, (from_folder, from, to_folder, to), int from_folder,
@@ -175,6 +215,39 @@ TWO_PATHS(linkat, LinkAt, (from_folder, from, to_folder, to, flags), int from_fo
 
 int symlink(const char* target, const char* path) {
   REAL("symlink", TwoPaths);
-  Count(path);
-  return real(target, path);
+  const int after = Count(path);
+  const int result = real(target, path);
+  SendAfter(after);
+  return result;
+}
+
+// SIGNAL_AT_OUTPUT: how many bytes have gone to standard output, and whether the write that cut
+// them short (1) or the fault after it (2) has come.
+static long output_bytes;
+static int output_cut;
+
+typedef ssize_t (*Write)(int, const void*, size_t);
+
+ssize_t write(int descriptor, const void* bytes, size_t size) {
+  REAL("write", Write);
+  const char* at = getenv("SIGNAL_AT_OUTPUT");
+  if (descriptor != STDOUT_FILENO || at == NULL || *at == '\0') return real(descriptor, bytes, size);
+  int cut = 1;
+  if (__atomic_compare_exchange_n(&output_cut, &cut, 2, 0, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+    const int sig = ChosenSignal();
+    if (sig == SIGSEGV) {
+      *(volatile int*)NULL = 0;
+    } else {
+      raise(sig);
+    }
+  }
+  const long limit = atol(at);
+  const long before = __atomic_load_n(&output_bytes, __ATOMIC_SEQ_CST);
+  if (__atomic_load_n(&output_cut, __ATOMIC_SEQ_CST) == 0 && before + (long)size >= limit) {
+    size = before < limit ? (size_t)(limit - before) : 1;
+    __atomic_store_n(&output_cut, 1, __ATOMIC_SEQ_CST);
+  }
+  const ssize_t written = real(descriptor, bytes, size);
+  if (written > 0) __atomic_add_fetch(&output_bytes, written, __ATOMIC_SEQ_CST);
+  return written;
 }

@@ -377,7 +377,9 @@ class StoppedSheetJobTest(unittest.TestCase):
                              (1093, 0, 0), last)
             self.assertEqual(last["dataType"], "kSheet")
             self.assertIn("stopped by SIGTERM", last["retMsg"])
-            self.assertTrue(last["retMsg"].endswith("@TimePointEnd"), last["retMsg"])
+            self.assertRegex(last["retMsg"],
+                             r"@TimePointBegin\d+\|\d+@TimePointEnd\nError:\[the job was stopped by "
+                             r"SIGTERM .*\]$")
             self.assertEqual(sorted(os.listdir(work)), [] if not (work / "tmp").exists()
                              else ["tmp"])
 

@@ -73,6 +73,12 @@ w.save(sys.argv[1])
 """
 
 
+def failure_words(frame):
+    """What a failure frame says of its failure: as in the whole answer, its message holds the log,
+    the timing line on a line of its own, then "Error:[" and the words."""
+    return frame["retMsg"].partition("@TimePointEnd\nError:[")[2]
+
+
 def message_fields(data):
     """The length-delimited fields of protobuf bytes, as (number, bytes)."""
     return [(n, v) for n, v in program.protobuf_fields(data) if isinstance(v, bytes)]
@@ -512,7 +518,7 @@ class StreamedImportTest(unittest.TestCase):
                 # The failure frame alone: no slice before it says that the workbook is whole.
                 (frame,) = self.stream(SHEET, source, comment_path=comment_path)
                 self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0), frame)
-                self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
+                self.assertTrue(failure_words(frame).startswith(text), frame["retMsg"])
                 self.assertEqual(earlier.read_bytes(), before)
                 self.assertFalse(unused.exists())
 
@@ -551,7 +557,8 @@ class StreamedImportTest(unittest.TestCase):
                     self.assertEqual(json.loads(last["info"]), {"isEnd": True})
                 # The warnings come once the job is done, in the last frame alone.
                 self.assertIn(warning, last["retMsg"])
-                self.assertRegex(last["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd\n$")
+                # The timing line ends the log on a line of its own, as in the whole answer.
+                self.assertRegex(last["retMsg"], r"(^|\n)@TimePointBegin\d+\|\d+@TimePointEnd\n$")
                 self.assertEqual([frame["retMsg"] for frame in before], [""] * len(before))
 
     def test_a_presentation_streams_by_chunks_of_slides(self):
@@ -605,7 +612,8 @@ class StreamedImportTest(unittest.TestCase):
         # Code 0 and chunk 0 of 0, in wrappers holding their default; one chunk, the whole model.
         self.assertEqual(numbers, [1, 2, 4, 5, 6])
         self.assertEqual([value for number, value in fields if number in (1, 4, 5)], [b""] * 3)
-        self.assertRegex(dict(fields)[2], rb"@TimePointBegin\d+\|\d+@TimePointEnd$")
+        message = dict(message_fields(dict(fields)[2]))[1]
+        self.assertRegex(message, rb"(^|\n)@TimePointBegin\d+\|\d+@TimePointEnd\n$")
         model = dict(message_fields(dict(fields)[6]))[1]
         self.assertIn(1, [number for number, _ in message_fields(model)])
 
@@ -620,7 +628,7 @@ class StreamedImportTest(unittest.TestCase):
                 with self.subTest(doc_type=doc_type, **flags):
                     (frame,) = self.stream(doc_type, source, **flags)
                     self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0))
-                    self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
+                    self.assertTrue(failure_words(frame).startswith(text), frame["retMsg"])
 
     def test_a_stream_whose_copies_cannot_be_written_fails_naming_the_folder(self):
         # Not even the super-user writes a file there.
@@ -630,8 +638,8 @@ class StreamedImportTest(unittest.TestCase):
                 source = kind.write(self.folder / f"pictured.{kind.extension}")
                 last = self.stream(kind.doc_type, source, tmp_path=unwritable)[-1]
                 self.assertEqual((last["retCode"], last["chunkIndex"]), (1070, 0), last)
-                self.assertTrue(last["retMsg"].startswith(f"the folder {unwritable} cannot be "
-                                                          "written: "), last["retMsg"])
+                self.assertTrue(failure_words(last).startswith(f"the folder {unwritable} cannot be "
+                                                         "written: "), last["retMsg"])
                 self.assertIn("tmp_path chooses that folder", last["retMsg"])
 
     def test_a_stream_that_cannot_read_its_source_names_it(self):
@@ -653,7 +661,7 @@ class StreamedImportTest(unittest.TestCase):
                 # The failure frame alone: no last slice before it says that the workbook is whole.
                 (frame,) = self.stream(doc_type, named)
                 self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0), frame)
-                self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
+                self.assertTrue(failure_words(frame).startswith(text), frame["retMsg"])
 
 
 if __name__ == "__main__":

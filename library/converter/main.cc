@@ -86,8 +86,10 @@ void AnswerUnstartedJob(const Opts& opts, std::string_view why, const std::strin
   } else {
     const long long elapsed = std::stoll(NowInMilliseconds()) - std::stoll(begin);
     ResponseFail(brevane::docs::MakeError(
-                     pb::kW2wExpError, brevane::docs::Format("{}@TimePointBegin{}|{}@TimePointEnd",
-                                                             message, begin, elapsed)),
+                     pb::kW2wExpError,
+                     FailureMessage(brevane::docs::Format("@TimePointBegin{}|{}@TimePointEnd\n",
+                                                          begin, elapsed),
+                                    message, {})),
                  0, 0, static_cast<OutType>(opts.out_type),
                  pb::DataType_IsValid(opts.docs_type) ? static_cast<pb::DataType>(opts.docs_type)
                                                       : pb::kDoc);
@@ -166,8 +168,7 @@ int main(int argc, char** argv) {
   ClaimAnswer();
   // In the streamed way the frames of the job are the whole answer.
   if (response != nullptr && opts->async_switch == 0) {
-    std::cout << ResponseToJson(*response) << '\n';
-    std::cout.flush();
+    WriteAnswerLine(ResponseToJson(*response) + '\n');
   }
   SetAnswered(true);
   std::cout.flush();

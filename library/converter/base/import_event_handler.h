@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,8 @@ class ImportEventHandler {
 };
 
 // The streamed import of one document kind. The chunks of the model are the kind's own; what all
-// kinds share is how failures are framed.
+// kinds share is how failures are framed, and that the frame that ends a stream that goes well
+// waits for the end of the job.
 template <pb::DataType kKind>
 class SyncImportEventHandler : public ImportEventHandler {
  public:
@@ -77,13 +79,16 @@ class SyncImportEventHandler : public ImportEventHandler {
     ResponseFail(error, chunk_index_, chunk_total_, OutTypeOf(*ctx), kKind);
   }
 
-  // A failed job ends its stream with one failure frame, chunk 0 of 0, whose message is followed by
-  // the timing line. A job that succeeded has sent its chunks already.
+  // A failed job ends its stream with one failure frame, chunk 0 of 0, and the frame held as the
+  // last is dropped; a job that succeeded ends it with that frame. Each carries in its message
+  // what a whole import's answer carries: the job's log, the timing line, and a failure's error.
   void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
                           const std::string& timing) override {
-    if (!result || result.code() == 0) return;
-    ResponseFail(MakeError(result.code(), Format("{}{}", result->message, timing)), 0, 0,
-                 OutTypeOf(*context), kKind);
+    if (result && result.code() != 0) {
+      FailStream(result, timing);
+      return;
+    }
+    SendLastFrame(timing);
   }
 
   uint64_t chunk_size() const { return chunk_size_; }
@@ -94,14 +99,27 @@ class SyncImportEventHandler : public ImportEventHandler {
     return static_cast<OutType>(context.opts->out_type);
   }
 
-  // The message of the frame that ends a stream well, as a whole import's answer carries it: the
-  // job's log, its warnings among them, ending with the timing line.
-  std::string LastMessage() {
-    if (timer != nullptr) {
-      LogPrint(LogLevel::kWarning, "", "@TimePointBegin{}|{}@TimePointEnd",
-               ctx->opts->time_point_begin, timer->Elapsed());
-    }
-    return SuccessMessage(log_text());
+  // Keeps `frame` as the one that ends the stream, until the job has ended: by then every file of
+  // the job is in place, so that the frame means the job is done.
+  void HoldLastFrame(pb::ChunkResponse frame) { last_frame_ = std::move(frame); }
+
+  // Sends the frame held as the last, with the job's log and `timing` as its message, as the whole
+  // answer of a job that succeeded carries them; it answers the job.
+  void SendLastFrame(const std::string& timing) {
+    if (!last_frame_) return;
+    last_frame_->mutable_ret_msg()->set_value(SuccessMessage(Format("{}{}\n", log_text(), timing)));
+    AnswerWithFrame(*last_frame_, OutTypeOf(*ctx));
+    last_frame_.reset();
+  }
+
+  // Ends the stream with the failure frame of `failed`, chunk 0 of 0, whose message is the whole
+  // answer's: the job's log, `timing` on a line of its own, the error, and what the job wrote to
+  // standard error.
+  void FailStream(const ErrorRef& failed, const std::string& timing) {
+    last_frame_.reset();
+    ResponseFail(MakeError(failed.code(), FailureMessage(Format("{}{}\n", log_text(), timing),
+                                                         failed->message, GetCerrRdBufContent())),
+                 0, 0, OutTypeOf(*ctx), kKind);
   }
 
   uint64_t chunk_index_ = 0;  // Chunks sent so far.
@@ -111,6 +129,7 @@ class SyncImportEventHandler : public ImportEventHandler {
   uint64_t chunk_size_;
   std::shared_ptr<UniqueFilter> resource_filter_ =
       std::make_shared<UniqueFilter>(ctx->opts->res_filter_switch == 1);
+  std::optional<pb::ChunkResponse> last_frame_;
 };
 
 }  // namespace brevane::docs::converter

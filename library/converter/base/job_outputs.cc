@@ -405,11 +405,13 @@ void JobDrafts::TakeBackWithTheAnswer(const File& file) {
     return;
   }
   // The file that the result replaces stays under a second name of the same file until the job
-  // has answered; a file that cannot be kept so is replaced as before, with no way back.
+  // has answered; a file that cannot be kept so is replaced as before, with no way back. The second
+  // name is registered before it is made, so that a crash between the two removes it: a take-back
+  // of a name that is not there yet leaves the file as it is.
   if (!S_ISREG(there.st_mode)) return;
   const std::string kept = file.draft + ".was";
-  if (::link(file.path.c_str(), kept.c_str()) != 0) return;
-  if (!TakeBackOnCrash(file.path, kept)) ::unlink(kept.c_str());
+  if (!TakeBackOnCrash(file.path, kept)) return;
+  if (::link(file.path.c_str(), kept.c_str()) != 0) ForgetTakeBack(file.path);
 }
 
 std::string JobDrafts::NameFiles(std::string text) const {

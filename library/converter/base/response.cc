@@ -211,11 +211,13 @@ class SignalStack {
 constexpr int kFaultSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
                                  SIGILL,  SIGTRAP, SIGSYS, SIGXCPU};
 
+void OnFaultSignal(int sig, siginfo_t* info, void* context);
+
 void InstallCrashHandler(int sig) {
   thread_local const SignalStack stack;
   struct sigaction action{};
-  action.sa_handler = CoredumpSignalHandler;
-  action.sa_flags = SA_ONSTACK | SA_NODEFER;
+  action.sa_sigaction = OnFaultSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
   sigaction(sig, &action, nullptr);
 }
@@ -240,6 +242,9 @@ void WriteAbortReport(const char* expression, const char* function, const char* 
 // write(2). The frames come through a pipe, into which backtrace_symbols_fd writes them without
 // allocating.
 int frame_pipe[2] = {-1, -1};
+
+// The buffer of the process's own standard output, as the C++ library sets it up.
+std::streambuf* const kProcessOutput = std::cout.rdbuf();
 
 // The decimal digits of `number`, written at the end of `digits`.
 std::string_view Decimal(uint64_t number, char (&digits)[20]) {
@@ -379,10 +384,82 @@ constexpr std::string_view kCheckFailed =
 std::atomic<bool> stops_the_job{false};
 StopAnswer stop_answer;
 
-// Held while a frame is written, so that the stop's frame never comes inside another; the writer's
-// thread, so that a crash of that thread does not wait for itself.
-std::mutex frame_mutex;
-std::atomic<long> frame_writer{0};
+// The thread that holds the frames of the streamed way, or 0: a frame is written whole while it is
+// held, so that the frame of a stop or a crash never comes inside another; the end answer keeps it.
+std::atomic<long> frame_owner{0};
+
+long ThisThread() { return syscall(SYS_gettid); }
+
+// Takes the frames for the calling thread, once the thread that holds them lets them go: a frame
+// of another thread goes out whole first, however slowly its reader reads. Only a stop or a crash
+// contends with the job's frames, so it waits by sleeping, as a signal handler may.
+void TakeFrames(long self) {
+  for (long none = 0; frame_owner != self && !frame_owner.compare_exchange_strong(none, self);
+       none = 0) {
+    const timespec moment{.tv_sec = 0, .tv_nsec = 1'000'000};
+    nanosleep(&moment, nullptr);
+  }
+}
+
+void LetFramesGo(long self) {
+  long held = self;
+  frame_owner.compare_exchange_strong(held, 0);
+}
+
+// The thread that writes an answer to standard output (the job's line, a frame, or the answer of a
+// stop or a crash), or 0. A fault signal that reaches it from outside meanwhile (kill, raise, the
+// end of the CPU time) waits until the answer is out, so that no answer is cut: it is held here
+// and taken as the writing ends.
+std::atomic<long> answer_writer{0};
+std::atomic<int> held_fault{0};
+
+// The bytes that WriteWhole is writing, and how many of them are out, so that a fault of the
+// writing thread itself lets them out whole before it answers; whether they answer the job.
+std::atomic<const char*> unfinished_bytes{nullptr};
+std::atomic<size_t> unfinished_size{0};
+std::atomic<size_t> unfinished_out{0};
+std::atomic<bool> unfinished_answers{false};
+
+// Writes to standard output what is not out yet of the bytes that WriteWhole was given. Makes only
+// calls that a signal handler may make.
+bool WriteRest() {
+  const char* bytes = unfinished_bytes;
+  const size_t size = unfinished_size;
+  while (bytes != nullptr && unfinished_out < size) {
+    const size_t out = unfinished_out;
+    const ssize_t count = write(STDOUT_FILENO, bytes + out, size - out);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    unfinished_out = out + static_cast<size_t>(count);
+  }
+  return true;
+}
+
+// Writes `bytes` to standard output whole, unless the reader has gone (errno tells).
+bool WriteWhole(std::string_view bytes, bool answers) {
+  unfinished_out = 0;
+  unfinished_size = bytes.size();
+  unfinished_answers = answers;
+  unfinished_bytes = bytes.data();
+  const bool whole = WriteRest();
+  unfinished_bytes = nullptr;
+  return whole;
+}
+
+// Lets out the rest of what the calling thread was writing when it faulted; a job's answer so let
+// out has answered the job.
+void FinishUnfinished() {
+  if (unfinished_bytes == nullptr) return;
+  WriteRest();
+  unfinished_bytes = nullptr;
+  if (unfinished_answers) answered = true;
+}
+
+// Ends the writing of an answer by the calling thread, and takes a fault signal held meanwhile.
+void EndWriting() {
+  answer_writer = 0;
+  if (const int sig = held_fault.exchange(0)) raise(sig);
+}
 
 // A fixed buffer for text that an answer made in a signal handler builds before it writes it;
 // what passes its end is dropped.
@@ -452,17 +529,10 @@ void PutTiming(Out& out) {
 }
 
 // Writes with `writer` the streamed way's failure frame of `code` whose message is `message`, as
-// Response writes it, once no other thread writes a frame (or after a second, lest a stuck writer
-// hold the answer); no frame follows it. Allocates nothing and takes no lock that it waits for, so
-// that a signal handler may call it.
+// Response writes it, once the frame that another thread writes is out; no frame follows it.
+// Allocates nothing, so that a signal handler may call it.
 void WriteFailureFrame(int32_t code, std::string_view message, CrashWriter& writer) {
-  const long self = syscall(SYS_gettid);
-  if (frame_writer != self) {
-    for (int attempt = 0; attempt < 100 && !frame_mutex.try_lock(); ++attempt) {
-      const timespec moment{.tv_sec = 0, .tv_nsec = 10'000'000};
-      nanosleep(&moment, nullptr);
-    }
-  }
+  TakeFrames(ThisThread());
   char digits[20];
   frame_body.Clear();
   if (stop_answer.out_type == OutType::kBytes) {
@@ -500,15 +570,22 @@ void WriteFailureFrame(int32_t code, std::string_view message, CrashWriter& writ
 // Writes the answer of a job that ends in a signal handler: in the command-line way one line of
 // JSON of `code` whose message is `log`, "Error:[", `words` and "]", then what the job wrote to
 // standard error when `with_errors`; in the streamed way the failure frame of `code` whose message
-// is `log`, `words` and the timing line, as the message of every failure frame ends with it.
+// is the same with the timing line after the log, on a line of its own, as a failed job's frame has
+// it. A fault signal sent meanwhile waits for the end of the answer, which ends the process.
 void WriteEndAnswer(int32_t code, std::string_view log,
                     std::initializer_list<std::string_view> words, bool with_errors,
                     CrashWriter& writer) {
+  answer_writer = ThisThread();
+  const std::string_view errors =
+      with_errors ? CapturedView(GetImpExpGlobal().cerr_capture, std::cerr) : std::string_view();
   if (stop_answer.way == OutWay::kStreamed) {
     frame_message.Clear();
     frame_message.Put(log);
-    for (const std::string_view text : words) frame_message.Put(text);
     PutTiming(frame_message);
+    frame_message.Put("\nError:[");
+    for (const std::string_view text : words) frame_message.Put(text);
+    frame_message.Put("]");
+    frame_message.Put(errors);
     WriteFailureFrame(code, frame_message.View(), writer);
     return;
   }
@@ -520,7 +597,7 @@ void WriteEndAnswer(int32_t code, std::string_view log,
   writer.Put("Error:[");
   for (const std::string_view text : words) writer.PutEscaped(text);
   writer.Put("]");
-  if (with_errors) writer.PutEscaped(CapturedView(GetImpExpGlobal().cerr_capture, std::cerr));
+  writer.PutEscaped(errors);
   writer.Put("\"}\n");
   writer.Flush();
 }
@@ -566,7 +643,10 @@ std::atomic<bool> crash_answer_begun{false};
 // as does any fault after the answer. Other threads wait while either answer is made, lest their
 // end cut it short.
 void BeginCrashAnswer(int sig) {
-  const long self = syscall(SYS_gettid);
+  const long self = ThisThread();
+  // What this thread was writing goes out whole first: the job's answer, which then stands, or a
+  // frame, which the crash answer follows.
+  if (answer_writer == self) FinishUnfinished();
   long none = 0;
   const bool claimed = !answered && (crash_thread.compare_exchange_strong(none, self) ||
                                      (none == self && !crash_answer_begun));
@@ -583,7 +663,20 @@ void BeginCrashAnswer(int sig) {
     if (answering_plainly) _exit(0);
     AnswerCrashPlainly();
   }
+  // The thread that answers may be waiting for this one's frames.
+  LetFramesGo(self);
   for (;;) pause();
+}
+
+// A fault signal that comes from outside while the thread writes an answer waits for its end: the
+// code that it interrupts has not faulted and goes on. SIGXCPU never comes from the code.
+void OnFaultSignal(int sig, siginfo_t* info, void* /*context*/) {
+  const bool sent = info == nullptr || info->si_code <= 0 || sig == SIGXCPU;
+  if (sent && answer_writer == ThisThread()) {
+    held_fault = sig;
+    return;
+  }
+  CoredumpSignalHandler(sig);
 }
 
 // The signals that stop the job, each of which would otherwise end it where it stands: a service's
@@ -624,7 +717,7 @@ constexpr std::string_view kStoppedAfter =
 // message is fixed words and the signal. In the streamed way its frame waits for the frame being
 // written.
 void AnswerStop(int sig) {
-  const long self = syscall(SYS_gettid);
+  const long self = ThisThread();
   long none = 0;
   if (answered || !crash_thread.compare_exchange_strong(none, self)) return;
   crash_answer_begun = true;
@@ -632,10 +725,7 @@ void AnswerStop(int sig) {
   answer_signal = sig;
   nio::TakeDownForStop();
   RemoveFilesOnCrash();
-  if (stop_answer.way == OutWay::kStreamed) {
-    frame_mutex.lock();
-    frame_writer = self;
-  }
+  if (stop_answer.way == OutWay::kStreamed) TakeFrames(self);
   char digits[20];
   WriteEndAnswer(pb::kJobStopped, {},
                  {kStopped, SignalName(sig), " (signal ",
@@ -703,21 +793,25 @@ std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& 
   return response;
 }
 
+std::string FailureMessage(std::string_view log, std::string_view message,
+                           std::string_view errors) {
+  const std::string error_text = message.empty() ? std::string() : Format("Error:[{}]", message);
+  // The error says most about the failure, so a long log must not push it out.
+  std::string text(log.size() + error_text.size() <= kResponseMessageLimit
+                       ? log
+                       : CutAtLine(log, kResponseMessageLimit));
+  text += error_text;
+  text += errors;
+  return MakeValidUtf8(text);
+}
+
 std::shared_ptr<pb::ImpExpResponse> RspFail(int32_t code, std::string_view message) {
   auto response = std::make_shared<pb::ImpExpResponse>();
   response->set_ret_code(code);
-  std::string before = GetCoutRdBufContent();
-  std::string error_text = message.empty() ? std::string() : Format("Error:[{}]", message);
-  std::cout << error_text;
+  const std::string before = GetCoutRdBufContent();
+  if (!message.empty()) std::cout << "Error:[" << message << "]";
   ResetRdBuf();
-  std::string captured = GetCoutRdBufContent();
-  std::string text(CutAtLine(captured, kResponseMessageLimit));
-  // The error says most about the failure, so a long log must not push it out.
-  if (text.size() < captured.size() && captured.ends_with(error_text)) {
-    text = std::string(CutAtLine(before, kResponseMessageLimit)) + error_text;
-  }
-  text += GetCerrRdBufContent();
-  response->set_ret_msg(MakeValidUtf8(text));
+  response->set_ret_msg(FailureMessage(before, message, GetCerrRdBufContent()));
   return response;
 }
 
@@ -741,10 +835,15 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code) {
   return Format("{{\"retCode\": {},\"retMsg\":\"rsp to json err\"}}", text.code());
 }
 
-void Response(const pb::ChunkResponse& chunk, OutType out_type) {
+namespace {
+
+// Writes one frame whole, after any frame that another thread writes; one that `answers` answers
+// the job (SetAnswered) once it is out, so that no crash answer follows it.
+void WriteFrame(const pb::ChunkResponse& chunk, OutType out_type, bool answers) {
   const std::string frame = FrameOf(chunk, out_type);
-  std::unique_lock lock(frame_mutex);
-  frame_writer = syscall(SYS_gettid);
+  const long self = ThisThread();
+  TakeFrames(self);
+  answer_writer = self;
   // While the job's own printing is captured, the frames alone reach the real standard output.
   ImpExpGlobal& global = GetImpExpGlobal();
   std::streambuf* out = std::cout.rdbuf();
@@ -752,16 +851,49 @@ void Response(const pb::ChunkResponse& chunk, OutType out_type) {
     out = global.saved_cout_buffer;
   }
   errno = 0;
-  const bool written = out->sputn(frame.data(), static_cast<std::streamsize>(frame.size())) ==
-                           static_cast<std::streamsize>(frame.size()) &&
-                       out->pubsync() == 0;
-  frame_writer = 0;
+  bool written = out->pubsync() == 0;
+  // The process's own standard output is written past its buffer, so that a crash knows what of
+  // the frame is out.
+  if (out == kProcessOutput) {
+    written = written && WriteWhole(frame, answers);
+  } else {
+    written = written &&
+              out->sputn(frame.data(), static_cast<std::streamsize>(frame.size())) ==
+                  static_cast<std::streamsize>(frame.size()) &&
+              out->pubsync() == 0;
+  }
+  const int error = errno;
+  if (answers) answered = true;
+  LetFramesGo(self);
+  EndWriting();
   // The reader has gone away. The SIGPIPE of the write is held on this thread; sent to the
   // process, it reaches the thread that stops the job, which takes down what the job made.
-  if (!written && errno == EPIPE && stops_the_job) {
-    lock.unlock();
-    kill(getpid(), SIGPIPE);
+  if (!written && error == EPIPE && stops_the_job) kill(getpid(), SIGPIPE);
+}
+
+}  // namespace
+
+void Response(const pb::ChunkResponse& chunk, OutType out_type) {
+  WriteFrame(chunk, out_type, /*answers=*/false);
+}
+
+void AnswerWithFrame(const pb::ChunkResponse& chunk, OutType out_type) {
+  WriteFrame(chunk, out_type, /*answers=*/true);
+  SetAnswered(true);
+}
+
+void WriteAnswerLine(std::string_view line) {
+  std::cout.flush();
+  answer_writer = ThisThread();
+  if (std::cout.rdbuf() == kProcessOutput) {
+    WriteWhole(line, /*answers=*/true);
+  } else {
+    std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+    std::cout.flush();
   }
+  answered = true;
+  EndWriting();
+  SetAnswered(true);
 }
 
 pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::DataType data_type,
@@ -864,6 +996,17 @@ bool TakeBackOnCrash(std::string path, std::string kept) {
     return true;
   }
   return false;
+}
+
+void ForgetTakeBack(std::string_view path) {
+  std::lock_guard lock(taken_back_mutex);
+  for (TakenBack& result : taken_back) {
+    const char* registered = result.path.load();
+    if (registered == nullptr || path != registered) continue;
+    // The path first: a crash meanwhile passes over a slot without one.
+    result.path = nullptr;
+    result.kept = nullptr;
+  }
 }
 
 void TakeBackResults() {

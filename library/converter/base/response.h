@@ -46,6 +46,11 @@ std::string SuccessMessage(std::string_view printed);
 // Code 0, carrying a copy of `data` when it is not null. Ends the capture; the message is the
 // SuccessMessage of the captured standard output.
 std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& data);
+// The message of a failure whose job printed `log` and wrote `errors` to standard error:
+// "Error:[message]" (nothing for an empty message) after `log`, whose lines that do not fit whole
+// in kResponseMessageLimit beside it are left out, then `errors`. The streamed way's failure frames
+// carry it too.
+std::string FailureMessage(std::string_view log, std::string_view message, std::string_view errors);
 // Prints "Error:[message]" when the message is not empty, then ends the capture. The response's
 // message is the captured standard output cut at kResponseMessageLimit (at a character boundary),
 // then that error text when the cut lost it, then all of standard error.
@@ -62,8 +67,16 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code = n
 
 // One frame of the streamed way: the marker "\r\n#ZU\r\n", the length of the body as a 32-bit
 // integer in host order, then the body, as bytes for OutType 2 and JSON otherwise. Writes nothing
-// after the marker when the chunk cannot be serialised.
+// after the marker when the chunk cannot be serialised. A frame goes out whole, after the one that
+// another thread writes; the answer of a stop or a crash waits for it.
 void Response(const pb::ChunkResponse& chunk, OutType out_type);
+// The frame that ends a stream that went well: written as Response writes it, it answers the job
+// (SetAnswered), so that nothing that comes after it changes the answer. A fault while it is
+// written lets it out whole.
+void AnswerWithFrame(const pb::ChunkResponse& chunk, OutType out_type);
+// Writes `line`, the command-line answer, to standard output whole and marks the job answered
+// (SetAnswered). A fault while it is written lets it out whole first, and then changes nothing.
+void WriteAnswerLine(std::string_view line);
 // A chunk answer with what every one carries: its code, message, kind and index.
 pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::DataType data_type,
                               uint64_t chunk_index);
@@ -74,10 +87,13 @@ void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_to
 // limit (SIGXCPU) answer with one failure response, 1030 when the stack passes through an importer
 // and 1031 otherwise, and exit with status 0; a failed check first prints its report. In the
 // streamed way (AnswerStopSignals) the answer is the stream's last frame, a failure of chunk 0 of 0
-// whose message ends with the timing line, as a stopped job's is. A fault of the thread that has
-// claimed the job's answer (ClaimAnswer) before it gave it is answered alike. The handler
-// runs on a stack of its own, so that a stack overflow is answered too. SIGXFSZ is ignored, so that
-// a write past a file-size limit fails as a write does, with EFBIG.
+// whose message holds the timing line before its error, as a stopped job's does. A fault of the
+// thread that has claimed the job's answer (ClaimAnswer) before it gave it is answered alike. An
+// answer or a frame that is being written when a fault comes goes out whole first, however slowly
+// its reader reads: a signal sent from outside waits for its end, and a fault of the writing thread
+// itself writes the rest; an answer so given stands. The handler runs on a stack of its own, so
+// that a stack overflow is answered too. SIGXFSZ is ignored, so that a write past a file-size limit
+// fails as a write does, with EFBIG.
 void CatchSignal();
 [[noreturn]] void CoredumpSignalHandler(int sig);
 void AbortionHandler(const char* expression, const char* function, const char* file,
@@ -103,6 +119,8 @@ inline constexpr size_t kTakenBackLimit = 4;
 // link), goes back in its place; with `kept` empty, where no file was there, the result is removed.
 // Returns false, registering nothing, when kTakenBackLimit results are registered already.
 bool TakeBackOnCrash(std::string path, std::string kept);
+// Forgets the take-back of the result at `path`: a crash leaves what is there.
+void ForgetTakeBack(std::string_view path);
 // Takes back now, as a crash would, every result registered and not yet kept.
 void TakeBackResults();
 // The job's answer is given: its results stay, each file kept for a take-back is removed, and the

@@ -94,7 +94,7 @@ ErrorOr<DocConverter> BuildW2WConverter() {
 
 // The import writes its comments to a comment file only where none is, and reads the one there
 // otherwise. The export writes the original attributes of local attachments before the package,
-// the query the ids of the comment groups.
+// the query the ids of the comment groups, each placed with the job.
 constexpr JobOutput kCommentsOutput{.flag = &Opts::comment_path,
                                     .flag_name = "comment_path",
                                     .placement = Placement::kWithTheJobWhereNone};
@@ -109,8 +109,10 @@ constexpr JobOutput kExportOutputs[] = {kDestination,
                                          .flag_name = "meta_path",
                                          .code = pb::kWiteTxtFileError,
                                          .placement = Placement::kWithTheJob}};
-constexpr JobOutput kQueryOutputs[] = {
-    {.flag = &Opts::comment_path, .flag_name = "comment_path", .code = pb::kWiteCommentFileError}};
+constexpr JobOutput kQueryOutputs[] = {{.flag = &Opts::comment_path,
+                                        .flag_name = "comment_path",
+                                        .code = pb::kWiteCommentFileError,
+                                        .placement = Placement::kWithTheJob}};
 
 // Commands 5, 10 and 11 have none.
 constexpr CommandRow kSheetCommands[] = {

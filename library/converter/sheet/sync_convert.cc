@@ -61,7 +61,7 @@ void SheetSyncImportEventHandler::Process(
   const OutType out_type = OutTypeOf(*ctx);
   const bool finished = ImportFinished(*ctx);
   if (commands.empty()) {
-    if (finished) ResponseLastChunk({}, out_type);
+    if (finished) ResponseLastChunk({});
     return;
   }
   core::MutationList workbook;
@@ -93,33 +93,29 @@ void SheetSyncImportEventHandler::Process(
   }
   if (finished) {
     ++chunk_index_;
-    ResponseLastChunk(*json, out_type);
+    ResponseLastChunk(*json);
     return;
   }
-  ResponseOK(*json, {}, chunk_index_, {}, out_type);
+  Response(Chunk(*json, {}, chunk_index_, {}), out_type);
   ++chunk_index_;
 }
 
-void SheetSyncImportEventHandler::ResponseOK(const std::string& payload, const std::string& message,
-                                             uint64_t index, const std::string& info,
-                                             OutType out_type) {
+pb::ChunkResponse SheetSyncImportEventHandler::Chunk(const std::string& payload,
+                                                     const std::string& message, uint64_t index,
+                                                     const std::string& info) {
   pb::ChunkResponse response = ChunkAnswer(0, message, pb::kSheet, index);
   response.mutable_chunk_total()->set_value(0);
   if (!payload.empty()) response.add_chunks(payload);
   if (!info.empty()) response.mutable_info()->set_value(info);
-  Response(response, out_type);
+  return response;
 }
 
-void SheetSyncImportEventHandler::ResponseLastChunk(const std::string& payload, OutType out_type) {
-  const std::string message = LastMessage();
-  // The frame that says the workbook is whole answers the job: a stop after it changes nothing.
-  ClaimAnswer();
+void SheetSyncImportEventHandler::ResponseLastChunk(const std::string& payload) {
   pb::Info info;
   info.mutable_is_end()->set_value(true);
   ErrorOr<std::string> info_text = PbToJson(info, true, false);
-  ResponseOK(payload, message, chunk_index_, info_text.ok() ? *info_text : std::string(), out_type);
-  // The reader has the whole workbook, with the copies that it names: they stay whatever comes.
-  SetAnswered(true);
+  // The frame that says the workbook is whole waits for the comment file and the rest of the job.
+  HoldLastFrame(Chunk(payload, {}, chunk_index_, info_text.ok() ? *info_text : std::string()));
 }
 
 }  // namespace brevane::docs::converter::sheet

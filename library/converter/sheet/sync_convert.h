@@ -15,11 +15,11 @@ namespace brevane::docs::converter::sheet {
 
 // A batch becomes one SheetChunks: its workbook-level mutations and its sheet-level ones, each
 // group a compressed revision, with the sheet, rows and last-chunk flag of the batch's last
-// command. The responses carry chunk indexes 0, 1, 2 ... in commit order; the last one, sent when
-// the import has ended, carries `info` with `is_end`, its index is the number of responses with
-// a payload, and its message is the job's log, warnings included, ending with the timing line, as
-// a whole import's answer is. A batch that cannot be serialised is answered by a failure frame and
-// dropped; the stream goes on.
+// command. The responses carry chunk indexes 0, 1, 2 ... in commit order; the last one, sent once
+// the job has ended well and its comment file is in place, carries `info` with `is_end`, its index
+// is the number of responses with a payload, and its message is the job's log, warnings included,
+// then the timing line, as a whole import's answer is. A batch that cannot be serialised is
+// answered by a failure frame and dropped; the stream goes on.
 class SheetSyncImportEventHandler final : public SyncImportEventHandler<pb::kSheet> {
  public:
   using SyncImportEventHandler::SyncImportEventHandler;
@@ -27,9 +27,10 @@ class SheetSyncImportEventHandler final : public SyncImportEventHandler<pb::kShe
   void Process(const std::vector<std::shared_ptr<core::Command>>& commands) override;
 
  private:
-  void ResponseOK(const std::string& payload, const std::string& message, uint64_t index,
-                  const std::string& info, OutType out_type);
-  void ResponseLastChunk(const std::string& payload, OutType out_type);
+  static pb::ChunkResponse Chunk(const std::string& payload, const std::string& message,
+                                 uint64_t index, const std::string& info);
+  // Holds the frame that ends the stream, with `payload`, until the job has ended.
+  void ResponseLastChunk(const std::string& payload);
 };
 
 // The mutations as one Keyframe command in a Revision, as protobuf bytes, compressed with zlib and

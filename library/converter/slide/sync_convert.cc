@@ -59,9 +59,9 @@ ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager,
   return {};
 }
 
-void ResponseOK(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
-                const std::string& message, uint64_t chunk_index, uint64_t chunk_total,
-                OutType out_type) {
+pb::ChunkResponse ChunkOfFiles(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
+                               const std::string& message, uint64_t chunk_index,
+                               uint64_t chunk_total) {
   pb::ChunkResponse response = ChunkAnswer(0, message, pb::kSlide, chunk_index);
   for (const std::shared_ptr<pb::SlideFileData>& file : files) {
     response.mutable_chunk_total()->set_value(static_cast<uint32_t>(chunk_total));
@@ -69,7 +69,7 @@ void ResponseOK(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
     *chunk.mutable_slide_chunk_data() = *file;
     response.add_chunks(chunk.SerializeAsString());
   }
-  Response(response, out_type);
+  return response;
 }
 
 SlideSyncImportEventHandler::SlideSyncImportEventHandler(DocContext& context, uint64_t chunk_size)
@@ -137,19 +137,19 @@ void SlideSyncImportEventHandler::SendChunk(uint64_t completed) {
     for (const std::string& id : ids) resource_filter().Remember(id);
     files.push_back(file.val);
   }
-  ResponseOK(files, completed >= chunk_total_ ? LastMessage() : std::string(), start, chunk_total_,
-             out_type);
+  pb::ChunkResponse chunk = ChunkOfFiles(files, {}, start, chunk_total_);
+  // The last chunk waits for the end of the job, which it answers.
+  if (completed >= chunk_total_) {
+    HoldLastFrame(std::move(chunk));
+  } else {
+    Response(chunk, out_type);
+  }
   chunk_index_ = start == 0 ? 1 : start + chunk_size();
 }
 
 void SlideSyncImportEventHandler::ChunkEmptyResponse(const std::shared_ptr<DocContext>& context,
                                                      ErrorRef result, const std::string& timing) {
-  const OutType out_type = OutTypeOf(*context);
-  if (result && result.code() != 0) {
-    ResponseFail(MakeError(result.code(), Format("{}{}", result->message, timing)), 0, 0, out_type,
-                 pb::kSlide);
-    return;
-  }
+  if (result && result.code() != 0) return FailStream(result, timing);
   ErrorOr<uint64_t> total = GetTotalPage(*context);
   if (total.ok() && *total != 0) {
     // Slides whose completion was never signalled go out now rather than be lost.
@@ -160,33 +160,22 @@ void SlideSyncImportEventHandler::ChunkEmptyResponse(const std::shared_ptr<DocCo
       if (chunk_index_ == before) break;
     }
     // A copy that fails here fails the job all the same.
-    if (ErrorRef failed = TakeFailure()) {
-      ResponseFail(MakeError(failed.code(), Format("{}{}", failed->message, timing)), 0, 0,
-                   out_type, pb::kSlide);
-    }
-    return;
+    if (ErrorRef failed = TakeFailure()) return FailStream(failed, timing);
+    return SendLastFrame(timing);
   }
   auto manager = std::make_shared<ResourceManager>();
   if (ErrorRef failed = manager->InitFs(*context->opts)) {
-    ResponseFail(
-        MakeError(pb::kResourceManagerInitError, Format("{}{}", failed->ToString(), timing)), 0, 0,
-        out_type, pb::kSlide);
-    return;
+    return FailStream(MakeError(pb::kResourceManagerInitError, failed->ToString()), timing);
   }
   if (ErrorRef failed = ProcessResourceMapping(*context, *manager)) {
-    ResponseFail(MakeError(failed.code(), Format("{}{}", failed->message, timing)), 0, 0, out_type,
-                 pb::kSlide);
-    return;
+    return FailStream(failed, timing);
   }
   const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(*context);
   if (presentation == nullptr) return;
   ErrorOr<pb::SlideFileData> file = DocToCmds(presentation);
-  if (!file.ok()) {
-    ResponseFail(MakeError(file.code(), Format("{}{}", file.error->message, timing)), 0, 0,
-                 out_type, pb::kSlide);
-    return;
-  }
-  ResponseOK({file.val}, LastMessage(), 0, 0, out_type);
+  if (!file.ok()) return FailStream(file.error, timing);
+  HoldLastFrame(ChunkOfFiles({file.val}, {}, 0, 0));
+  SendLastFrame(timing);
 }
 
 }  // namespace brevane::docs::converter::slide

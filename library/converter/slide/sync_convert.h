@@ -20,7 +20,8 @@ namespace brevane::docs::converter::slide {
 // 1, 1 + n, ... Each chunk response carries one EGChunkData per slide and the slide total. The
 // resources' sources are rewritten to the URL patterns before each chunk. At the end of the job
 // every slide not yet sent goes out; a presentation without slides goes out whole, as chunk 0 of
-// 0; a failed job ends with one failure frame.
+// 0. The last chunk waits for the end of the job, whose log and timing line it carries; a failed
+// job ends with one failure frame instead.
 class SlideSyncImportEventHandler final : public SyncImportEventHandler<pb::kSlide> {
  public:
   SlideSyncImportEventHandler(DocContext& context, uint64_t chunk_size);
@@ -54,8 +55,8 @@ ErrorRef ProcessResourceMapping(const DocContext& ctx, ResourceManager& manager,
                                 const std::function<void(const std::string&)>& report = {});
 
 // One chunk response holding each model file as an EGChunkData.
-void ResponseOK(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
-                const std::string& message, uint64_t chunk_index, uint64_t chunk_total,
-                OutType out_type);
+pb::ChunkResponse ChunkOfFiles(const std::vector<std::shared_ptr<pb::SlideFileData>>& files,
+                               const std::string& message, uint64_t chunk_index,
+                               uint64_t chunk_total);
 
 }  // namespace brevane::docs::converter::slide

@@ -63,9 +63,13 @@ ErrorOr<DocConverter> BuildConvertOOXML() {
   return MakeOKWithShared<DocConverter>(std::make_shared<ConvertOOXMLConverter>(OpenType::kDoc));
 }
 
-// The query writes the users' ids; apply writes the model of what it applied beside the package.
-constexpr JobOutput kQueryOutputs[] = {
-    {.flag = &Opts::uid_path, .flag_name = "uid_path", .code = pb::kWiteUidFileError}};
+// The query writes the users' ids, placed with the job as a result is, so that a job that fails,
+// is stopped or crashes leaves the file that was there; apply writes the model of what it applied
+// beside the package.
+constexpr JobOutput kQueryOutputs[] = {{.flag = &Opts::uid_path,
+                                        .flag_name = "uid_path",
+                                        .code = pb::kWiteUidFileError,
+                                        .placement = Placement::kWithTheJob}};
 constexpr JobOutput kApplyOutputs[] = {kDestination, kDestinationModel};
 
 constexpr CommandRow kWordCommands[] = {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "collab/ooxml/io/importer/base/not_text.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/committer_factory.h"
@@ -11,6 +12,7 @@ namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
 constexpr int32_t kHtmlFileNotFound = 30001;
+constexpr int32_t kHtmlOpenFailed = 30002;
 
 }  // namespace
 
@@ -23,7 +25,11 @@ ErrorRef HtmlNodeDocImporter::Import(const std::string& path, const ImportConfig
       return MakeError(kHtmlFileNotFound, fmt::format("{} file not found", path));
     }
     ErrorOr<nio::Source> source = file_system.OpenRead(file);
-    if (!source.ok()) return std::move(source.error);
+    // One that exists and cannot be opened, as by a job that has used up its descriptors.
+    if (!source.ok()) {
+      return PathError(kHtmlOpenFailed, path, "cannot be opened", source.error->message,
+                       "open file failed");
+    }
     ErrorRef imported = ImportSource(std::move(*source), config);
     if (imported.code() == kNotTextError.code) return NotTextError(path);
     return imported;
