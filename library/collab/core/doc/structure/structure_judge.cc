@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "bedrock/limits/limits.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
@@ -19,8 +20,9 @@ namespace {
 // Beyond this many spans a command is judged over one span that covers them all, so that one of
 // many scattered changes costs no more than a pass over what lies between them.
 constexpr size_t kMaxSpans = 256;
-// Containers nest no deeper than this in any document that a program writes.
-constexpr int kMaxDepth = 256;
+// Each container nests at least one element deeper in the package than the one around it, and the
+// program reads no XML deeper than this: a structure nested deeper is a fault.
+constexpr int kMaxDepth = static_cast<int>(limits::kMaxXmlDepth);
 
 bool TakesStructure(char16_t unit) {
   switch (unit) {
@@ -369,7 +371,12 @@ class Walk {
 
   // The blocks of `container`: all of them when `whole`, else those about `span`.
   std::string Blocks(const Container& container, Int64Range span, bool whole) {
-    if (++depth_ > kMaxDepth) return {};
+    if (++depth_ > kMaxDepth) {
+      return Format(
+          "leaves structures nested more than {} deep, deeper than the XML of a package "
+          "may go",
+          kMaxDepth);
+    }
     const int64_t limit = container.content.end;
     int64_t p = whole ? container.content.start
                       : PieceStart(container, std::max(span.start - 1, container.content.start));
