@@ -469,6 +469,59 @@ class WordCommandsTest(unittest.TestCase):
         self.assertNotIn("footnoteReference", written)
         self.assertEqual(re.findall(r"<w:t>(\w+)</w:t>", written), texts)
 
+    def test_apply_deletes_a_whole_comment_with_its_reference_and_marks(self):
+        # The comment goes from the comments' story: its reference and the marks of the text that
+        # it comments go with it, while the body keeps its text; part of its text takes none.
+        model, at = self.marks_model()
+        texts = ["field", "1", "control", "commented", "first", "second", "cell", "last"]
+        cases = {"the comment whole": (at["comment"], at["comment"] + 7, False),
+                 "its text": (at["comment"] + 1, at["comment"] + 5, True)}
+        for name, (start, end, kept) in cases.items():
+            with self.subTest(name):
+                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertNotIn("Invalid Comment", response["retMsg"])
+                with zipfile.ZipFile(target) as package:
+                    written = package.read("word/document.xml").decode()
+                for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
+                    self.assertEqual(tag in written, kept, tag)
+                self.assertEqual(re.findall(r"<w:t>(\w+)</w:t>", written), texts)
+                snapshot = json.loads(target.with_name("applied.docx.json").read_text())
+                kinds = {m.get("mt", m.get("rt")) for m in snapshot["commands"][0]["mutations"]}
+                self.assertEqual({"commentRef", "commentRange"} <= kinds, kept)
+
+    def test_apply_empties_the_document_and_passes_over_blank_lines(self):
+        model = self.folder / "hello.json"
+        docx.write(self.folder / "hello.docx", docx.paragraphs("Hello"))
+        job(IMPORT, src_path=self.folder / "hello.docx", dst_path=model, out_type=JSON)
+        whole = model.read_text().strip()
+        length = len(json.loads(whole)["commands"][0]["mutations"][0]["s"])
+        everything = json.dumps({"commands": [{"type": "DocDeleteText", "mutations": [
+            {"ty": "ds", "bi": 0, "ei": length, "bl": length}]}]})
+        world = json.dumps(WORLD)
+        cases = {
+            "the whole text deleted": ([whole, everything], "\n", []),
+            "and a later line making the document anew": ([whole, everything, whole], "\n",
+                                                          ["Hello"]),
+            "a blank line of a file of CR LF lines": ([whole, "", world], "\r\n", ["Hello 世界"]),
+            "a line of spaces and tabs": ([whole, " \t ", world], "\n", ["Hello 世界"]),
+        }
+        for name, (lines, end, shown) in cases.items():
+            with self.subTest(name):
+                source = self.write("revisions.txt", end.join(lines) + end)
+                target = self.folder / "applied.docx"
+                response = job(APPLY, src_path=source, dst_path=target)
+                self.assertEqual(response["retCode"], 0, response)
+                with zipfile.ZipFile(target) as package:
+                    written = package.read("word/document.xml").decode()
+                self.assertEqual(re.findall(r"<w:t>([^<]+)</w:t>", written), shown)
+                self.assertRegex(written, "<w:p[ >/].*<w:sectPr[ >/]")
+                # The model beside the package is a document that the export writes as well.
+                again = self.folder / "again.docx"
+                exported = job(EXPORT, src_path=target.with_name("applied.docx.json"),
+                               dst_path=again)
+                self.assertEqual(exported["retCode"], 0, exported)
+
     def test_apply_says_where_an_insertion_lies_past_the_end(self):
         model = self.table_model()
         response, _ = self.apply(model, {"ty": "is", "bi": 5, "s": "x"},

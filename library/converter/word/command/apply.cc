@@ -3,12 +3,15 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
+#include "collab/core/doc/command/executor/document_command_executor.h"
+#include "collab/core/doc/command/story/new_document.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
@@ -29,6 +32,17 @@ ErrorRef Export(const std::shared_ptr<core::doc::Document>& document, const DocC
   return ExportToOOXML(ctx.opts->dst_path, context, config);
 }
 
+// A deletion of the whole text leaves no story, which every word document has: the document is
+// then written as a new, empty one, its styles and settings kept.
+ErrorRef MakeStories(core::doc::Document& document) {
+  core::doc::DocumentCommandExecutor executor;
+  return executor.ExecuteCommand(document, *core::doc::BuildNewStoriesCommand()).error;
+}
+
+// Whether a line holds nothing to read: JSON's white space alone, as a blank line of a file whose
+// lines end in CR LF.
+bool Blank(std::string_view line) { return line.find_first_not_of(" \t\r") == line.npos; }
+
 // The failure of the revision on line `number`, which the message names first.
 ErrorRef AtLine(ErrorRef failure, size_t number, const std::string& path) {
   const int32_t code = failure.code();
@@ -46,9 +60,12 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
     return UnusableFile(pb::kReadJsonFileError, opts.src_path);
   }
   std::shared_ptr<core::doc::Document> document;
+  // Whether the document held text after a line: one that holds none at the end lost it to a
+  // deletion of the whole text, where a model that makes no text is no document at all.
+  bool had_text = false;
   for (size_t number = 1; number <= lines.size(); ++number) {
     std::string_view line = lines[number - 1];
-    if (line.empty()) continue;
+    if (Blank(line)) continue;
     // A line that is JSON from its start has no prefix, however many commas it holds.
     if (size_t comma = line.find(','); !line.starts_with('{') && comma != std::string_view::npos) {
       line.remove_prefix(comma + 1);
@@ -74,12 +91,14 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
       }
     }
     if (applied) return AtLine(std::move(applied), number, opts.src_path);
+    had_text = had_text || document->length() > 0;
     if (opts.out_type == static_cast<int32_t>(OutType::kBytes)) (void)Export(document, *ctx);
   }
   if (document == nullptr) {
     return PathError(pb::kCmdsSizeZeroError, opts.src_path, "cannot be applied",
                      "it holds no line of a revision", "no revision to apply");
   }
+  if (had_text && document->length() == 0) RETURN_IF_ERROR(MakeStories(*document));
   ErrorOr<api::doc::pb::Revision> snapshot = DocToCmds(*document);
   if (!snapshot.ok()) return MakeError(pb::kDocToCmdError);
   RETURN_IF_ERROR(WritePbJsonFile(*snapshot, opts.dst_path + ".json", false, false));

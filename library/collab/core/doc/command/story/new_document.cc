@@ -81,7 +81,7 @@ void SetDefaultSettings(DocCommand& command) {
   command.AddMutation<ModifySettingMutation>(model::CTWebSettings());
 }
 
-std::shared_ptr<DocCommand> BuildCreateNewDocumentCommand() {
+std::shared_ptr<DocCommand> BuildNewStoriesCommand() {
   auto command = std::make_shared<DocCommand>(command::pb::DocCreateNewDocument);
   std::u16string text;
   InsertMainStory(text, *command);
@@ -93,6 +93,11 @@ std::shared_ptr<DocCommand> BuildCreateNewDocumentCommand() {
   InsertTextBox(text, *command);
   MutationList& mutations = command->mutations();
   mutations.insert(mutations.begin(), std::make_shared<InsertTextMutation>(std::move(text), 0));
+  return command;
+}
+
+std::shared_ptr<DocCommand> BuildCreateNewDocumentCommand() {
+  std::shared_ptr<DocCommand> command = BuildNewStoriesCommand();
   SetDefaultSettings(*command);
   return command;
 }

@@ -28,6 +28,9 @@ void SetDefaultSettings(DocCommand& command);
 // A DocCreateNewDocument command that, on an empty document, makes one with an empty main story
 // and each sub-story.
 std::shared_ptr<DocCommand> BuildCreateNewDocumentCommand();
+// The same without the settings: on a document whose text is all deleted, it makes the stories of
+// a new one and keeps its styles and settings.
+std::shared_ptr<DocCommand> BuildNewStoriesCommand();
 
 // DocSetStyles, DocSetBackground and DocSetNumbering commands of one setting change.
 std::shared_ptr<DocCommand> BuildUpdateDocumentStylesCommand(const model::CTStyles& styles);

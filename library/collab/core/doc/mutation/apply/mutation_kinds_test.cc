@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "bedrock/text/format.h"
@@ -321,6 +322,28 @@ TEST(ReverseMutation, RebuildsTheRangesThatADeletionCuts) {
             "+11-30:11-30 -15-30:10-20 +15-30:15-30 ");
 }
 
+// A deletion of [start, end) and what `described` reads after it.
+struct DeletionCase {
+  int64_t start, end;
+  std::string kept;
+};
+
+// Deletes the span of each case from `document`, expecting `described` to read the case's `kept`
+// after the deletion and `before` once its reverse is applied.
+template <typename Described>
+void ExpectDeletionsUndone(Document& document, std::initializer_list<DeletionCase> cases,
+                           const Described& described, const std::string& before) {
+  for (const auto& [start, end, kept] : cases) {
+    SCOPED_TRACE(Format("[{}, {})", start, end));
+    const auto deletion = std::make_shared<DeleteTextMutation>(start, end);
+    const MutationList undo = ReverseMutation(deletion, document);
+    ASSERT_TRUE(GetMutationApplier(deletion->kind())(document, *deletion).ok());
+    EXPECT_EQ(described(), kept);
+    RollbackChanges(document, undo);
+    EXPECT_EQ(described(), before);
+  }
+}
+
 // "ab" commented as 1 with references at 2 and 4, "cd" as 2 with one at 8; the reverse of each
 // deletion puts back the ranges that it removed.
 TEST(Appliers, ACommentLosingAllItsReferencesTakesItsRangesAlong) {
@@ -345,25 +368,14 @@ TEST(Appliers, ACommentLosingAllItsReferencesTakesItsRangesAlong) {
     }
     return described;
   };
-  const struct {
-    int64_t start, end;
-    std::string kept;
-  } cases[] = {
-      {2, 3, "1:0-2 2:5-7 "},  // One of two references.
-      {2, 5, "2:3-5 "},        // Both, and the text between them.
-      {8, 9, "1:0-2 "},        // The only one, outside the range.
-      {6, 9, "1:0-2 "},        // The text and the reference.
-  };
-  const std::string before = ranges();
-  for (const auto& [start, end, kept] : cases) {
-    SCOPED_TRACE(Format("[{}, {})", start, end));
-    const auto deletion = std::make_shared<DeleteTextMutation>(start, end);
-    const MutationList undo = ReverseMutation(deletion, document);
-    ASSERT_TRUE(GetMutationApplier(deletion->kind())(document, *deletion).ok());
-    EXPECT_EQ(ranges(), kept);
-    RollbackChanges(document, undo);
-    EXPECT_EQ(ranges(), before);
-  }
+  ExpectDeletionsUndone(document,
+                        {
+                            {2, 3, "1:0-2 2:5-7 "},  // One of two references.
+                            {2, 5, "2:3-5 "},        // Both, and the text between them.
+                            {8, 9, "1:0-2 "},        // The only one, outside the range.
+                            {6, 9, "1:0-2 "},        // The text and the reference.
+                        },
+                        ranges, ranges());
 }
 
 // The footnote "n" in the notes' story, referenced at 1 and 3: a deletion that takes the note whole
@@ -386,19 +398,45 @@ TEST(Appliers, ANoteDeletedWholeTakesItsReferencesAlong) {
     for (const auto& [key, value] : document.footnote_refs()) keys += Format("{} ", key);
     return keys;
   };
-  const struct {
-    int64_t start, end;
-    std::string kept;
-  } cases[] = {{9, 13, ""}, {10, 11, "2 4 "}, {3, 4, "2 "}};
-  for (const auto& [start, end, kept] : cases) {
-    SCOPED_TRACE(Format("[{}, {})", start, end));
-    const auto deletion = std::make_shared<DeleteTextMutation>(start, end);
-    const MutationList undo = ReverseMutation(deletion, document);
-    ASSERT_TRUE(GetMutationApplier(deletion->kind())(document, *deletion).ok());
-    EXPECT_EQ(references(), kept);
-    RollbackChanges(document, undo);
-    EXPECT_EQ(references(), "2 4 ");
+  ExpectDeletionsUndone(document, {{9, 13, ""}, {10, 11, "2 4 "}, {3, 4, "2 "}}, references,
+                        "2 4 ");
+}
+
+// A thread of two comments, "s" and its answer "r", in the comments' story, marking "a" and
+// referenced at 1 and 3: a deletion that takes every comment of the thread takes the entries of
+// its references and its range marks, and its reverse puts them back; one that leaves a comment of
+// the thread keeps them.
+TEST(Appliers, ACommentThreadDeletedWholeTakesItsReferencesAndMarksAlong) {
+  Document document = WithStories();
+  std::ignore = document.InsertText(u"\x1cs\r\x1d\x1cr\r\x1d", 7);
+  std::ignore = document.InsertText(u"a\005b\005", 0);
+  model::CTMarkupRange range;
+  range.mutable_id()->set_value("c");
+  document.SetCommentRangeProperty(0, 1, range);
+  model::CTMarkup reference;
+  reference.mutable_id()->set_value("c");
+  for (const int64_t key : {2, 4}) std::ignore = document.SetCommentProperty(key, reference);
+  for (const auto [key, id, begin] :
+       {std::tuple{12, "1", true}, {15, "1", false}, {16, "2", true}, {19, "2", false}}) {
+    model::CTCommentStoryPr comment;
+    comment.mutable_id()->set_value(id);
+    comment.mutable_ref_id()->set_value("c");
+    comment.mutable_is_begin()->set_value(begin);
+    std::ignore = document.SetCommentContentProperty(key, comment);
   }
+  const auto marks = [&] {
+    std::string described;
+    for (const auto& [key, value] : document.comments()) described += Format("{} ", key);
+    for (const auto& marked : document.comment_ranges().FindAllRanges()) {
+      described += Format("{}:{}-{} ", marked.value->id().value(), marked.start, marked.end);
+    }
+    return described;
+  };
+  const std::string before = marks();
+  EXPECT_EQ(before, "2 4 c:0-1 ");
+  ExpectDeletionsUndone(document,
+                        {{11, 19, ""}, {11, 15, before}, {15, 19, before}, {12, 13, before}}, marks,
+                        before);
 }
 
 }  // namespace

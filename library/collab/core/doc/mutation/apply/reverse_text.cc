@@ -175,9 +175,16 @@ void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const 
   RevertDeletedRanges(document.revision_ranges(), start, end, takes_start, base_before, out);
   RevertDeletedRanges(document.quote_ranges(), start, end, takes_start, base_before, out);
   RevertDeletedRanges(document.permission_ranges(), start, end, takes_start, base_before, out);
-  // The range marks of the comments whose references all go, wherever they are. One that the
-  // lines above put back already is not inserted again.
-  for (const std::string& id : CommentsReferencedOnlyIn(document, start, end)) {
+  // The range marks of the comments whose references all go, or whose stories go whole, wherever
+  // they are, and the entries of those references outside the text. A range that the lines above
+  // put back already is not inserted again.
+  const DeletedComments comments = CommentsDeletedIn(document, start, end);
+  for (const int64_t key : comments.references) {
+    auto restore = MakeEntry<pb::commentRef>(key, *document.comments().Find(key), pb::insert);
+    restore->set_base_len(base_before);
+    out.push_back(std::move(restore));
+  }
+  for (const std::string& id : comments.ranges) {
     const Int64Range range = document.comment_ranges().FindRange(id);
     if (!range.IsValid()) continue;
     for (const auto& point : document.comment_ranges().FindExact(range.start).value().points) {

@@ -107,6 +107,9 @@ ErrorOr<ChangeDiffList> ApplyInsertText(Document& document, const DocMutation& m
   return document.InsertText(insert.text(), insert.index());
 }
 
+namespace {
+
+// The ids of the comments that have references, all of them in [start, end).
 std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int64_t start,
                                                   int64_t end) {
   std::vector<std::string> ids;
@@ -122,6 +125,8 @@ std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int6
   }
   return ids;
 }
+
+}  // namespace
 
 std::vector<NoteReference> NoteReferencesLeftBy(const Document& document, int64_t start,
                                                 int64_t end) {
@@ -146,25 +151,50 @@ std::vector<NoteReference> NoteReferencesLeftBy(const Document& document, int64_
   return found;
 }
 
-// A comment whose references all go takes its range marks with it, which would otherwise mark text
-// for a comment that shows nowhere; a note that goes whole takes its references' entries, and the
-// export leaves out a reference character that has none.
+DeletedComments CommentsDeletedIn(const Document& document, int64_t start, int64_t end) {
+  DeletedComments found{.ranges = CommentsReferencedOnlyIn(document, start, end)};
+  const auto inside = [&](const auto& mark) {
+    return start < mark.position() && mark.position() <= end;
+  };
+  const auto& contents = document.comment_contents();
+  std::unordered_set<std::string_view> seen;
+  for (auto mark = contents.FindUpper(start); mark && mark.position() <= end; ++mark) {
+    const std::string& id = mark.value().ref_id().value();
+    if (id.empty() || !seen.insert(id).second) continue;
+    // The comments of a thread share the id; the thread stays while one of them does.
+    if (!std::ranges::all_of(contents.FindAllByRefId(id), inside)) continue;
+    for (const auto& reference : document.comments().FindAllById({id})) {
+      if (!inside(reference)) found.references.push_back(reference.position());
+    }
+    if (std::ranges::find(found.ranges, id) == found.ranges.end()) found.ranges.push_back(id);
+  }
+  return found;
+}
+
+// A deletion takes along what would otherwise mark the text for what is gone: a note that goes
+// whole takes its references' entries, a comment that goes whole with its answers those and its
+// range marks, and one whose references all go its range marks. The export leaves out a reference
+// character that has no entry.
 ErrorOr<ChangeDiffList> ApplyDeleteText(Document& document, const DocMutation& mutation) {
   const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
   const int64_t start = deletion.start_index();
   const int64_t end = deletion.end_index();
   if (start >= end) return {};
-  const std::vector<std::string> unreferenced = CommentsReferencedOnlyIn(document, start, end);
   const std::vector<NoteReference> references = NoteReferencesLeftBy(document, start, end);
+  const DeletedComments comments = CommentsDeletedIn(document, start, end);
   ModifyResult changes = document.DeleteText(start, end - start);
   if (!changes.ok()) return changes;
+  const auto after = [&](int64_t key) { return key > end ? key - (end - start) : key; };
   for (const auto [footnote, key] : references) {
     auto& list = footnote ? document.footnote_refs() : document.endnote_refs();
-    if (const auto entry = list.FindExact(key > end ? key - (end - start) : key)) {
-      list.Remove(entry);
+    if (const auto entry = list.FindExact(after(key))) list.Remove(entry);
+  }
+  for (const int64_t key : comments.references) {
+    if (const auto entry = document.comments().FindExact(after(key))) {
+      document.comments().Remove(entry);
     }
   }
-  for (const std::string& id : unreferenced) {
+  for (const std::string& id : comments.ranges) {
     model::CTMarkupRange key;
     key.mutable_id()->set_value(id);
     static_cast<void>(document.DeleteRange(key));

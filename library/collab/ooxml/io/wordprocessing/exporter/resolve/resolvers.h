@@ -296,8 +296,9 @@ template <typename Sink>
 void ForEachCommentReference(const NodePtr& child, const ResolveContextPtr& context,
                              PartContext& part, RelationshipSet& relationships, Sink sink) {
   const model::CTMarkup* mark = child->document().comments().Find(child->end());
+  // A reference whose comments were deleted whole names none, and is left out.
   if (!mark) {
-    kLogger.E("Run|Invalid CommentRef prorperty!!");
+    kLogger.D("Run|Invalid CommentRef prorperty!!");
     return;
   }
   const CommentRelationMap& relationships_of = context->CommentRelationships();

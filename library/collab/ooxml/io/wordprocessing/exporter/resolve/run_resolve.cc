@@ -325,8 +325,9 @@ void FtnEdnRefResolve::ConvertInner(PartContext& part, RelationshipSet&, model::
   if (!footnote && node()->GetType() != OOXMLNodeType::kEndnoteRef) return;
   const model::CTFtnEdnRef* stored = footnote ? document().footnote_refs().Find(node()->end())
                                               : document().endnote_refs().Find(node()->end());
+  // A reference whose note was deleted whole names none, and is left out.
   if (!stored) {
-    kLogger.E(footnote ? "FtnEdnRefResolve::ConvertInner: Invalid FootnoteRef!!"
+    kLogger.D(footnote ? "FtnEdnRefResolve::ConvertInner: Invalid FootnoteRef!!"
                        : "FtnEdnRefResolve::ConvertInner: Invalid EndnoteRef!!");
     return;
   }
