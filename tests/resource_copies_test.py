@@ -72,6 +72,73 @@ class ResourceCopiesTest(unittest.TestCase):
                           source.with_suffix(".pb").read_bytes())
         self.assertEqual([path.read_bytes() for path in listed], [FIRST, SECOND])
 
+    def listed_copy(self, kind, source, store):
+        """The first import's one listed copy, in `store`."""
+        answer = self.import_job(kind, source, tmp_path=store)
+        self.assertEqual(answer["retCode"], 0, answer)
+        (mapping,) = answer["data"]["imageMappings"]
+        return pathlib.Path(mapping["from"])
+
+    def test_a_second_import_finds_its_copies_whatever_its_folder(self):
+        # The copies' names come from their bytes: a second import with another folder, or none,
+        # maps them, and the model exports with the picture.
+        url = "https://store/picture.png"
+        for kind in KINDS:
+            for second in ("other", None, "store"):
+                with self.subTest(kind=kind.extension, second_tmp_path=second):
+                    folder = self.folder / f"{kind.extension}-{second}"
+                    folder.mkdir()
+                    source = kind.write(folder / f"pictured.{kind.extension}")
+                    copy = self.listed_copy(kind, source, folder / "store")
+                    mappings = folder / "mappings.json"
+                    mappings.write_text(json.dumps(
+                        {"imageMappings": [{"from": str(copy), "to": url}]}))
+                    flags = {"tmp_path": folder / second} if second else {}
+                    answer = self.import_job(kind, source, res_path=mappings, **flags)
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    self.assertNotIn("data", answer)
+                    model = source.with_suffix(".pb")
+                    self.assertIn(url.encode(), model.read_bytes())
+                    files = folder / "files.json"
+                    files.write_text(json.dumps(
+                        {"imageMappings": [{"from": url, "to": str(copy)}]}))
+                    target = folder / f"again.{kind.extension}"
+                    answer = program.respond(
+                        {"doc_type": kind.doc_type, "cmd_type": EXPORT, "src_path": model,
+                         "dst_path": target, "res_path": files})
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    self.assertIn(FIRST, entries(target))
+
+    def test_a_second_import_lists_what_its_mappings_leave_unmapped(self):
+        # Mappings that lead nowhere for a resource leave it its name in the package: the model is
+        # written, and the answer warns and lists its copy, as the first import did.
+        for kind in KINDS:
+            for case, to in (("another copy", "https://store/other.png"), ("no to", None)):
+                with self.subTest(kind=kind.extension, case=case):
+                    folder = self.folder / f"{kind.extension}-{len(to or '')}"
+                    folder.mkdir()
+                    source = kind.write(folder / f"pictured.{kind.extension}")
+                    copy = self.listed_copy(kind, source, folder / "store")
+                    mapping = {"from": str(copy.with_name("0" * 40 + ".png"))}
+                    if to is None:
+                        mapping = {"from": str(copy)}
+                    else:
+                        mapping["to"] = to
+                    mappings = folder / "mappings.json"
+                    mappings.write_text(json.dumps({"imageMappings": [mapping]}))
+                    answer = self.import_job(kind, source, res_path=mappings,
+                                             tmp_path=folder / "second")
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    self.assertTrue(source.with_suffix(".pb").exists())
+                    (listed,) = answer["data"]["imageMappings"]
+                    again = pathlib.Path(listed["from"])
+                    self.assertEqual((again.parent, again.name), (folder / "second", copy.name))
+                    self.assertEqual(again.read_bytes(), FIRST)
+                    self.assertIn("1 picture and 0 attachments of the package are not mapped: "
+                                  "res_path has no mapping from their copies",
+                                  program.printed(answer))
+                    self.assertIn(f"the first being {again}", program.printed(answer))
+
     def test_an_import_whose_copies_cannot_be_written_fails_naming_the_folder(self):
         # Not even the super-user writes a file there.
         unwritable = "/proc/self"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bedrock/error/path_error.h"
+#include "bedrock/logging/log.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/stop_cleanup.h"
@@ -28,8 +29,12 @@
 namespace brevane::docs::converter {
 namespace {
 
+constexpr Logger kLogger{"ResourceMapping"};
+
 // Resources are copied in pieces, so that a large attachment is never held whole.
 constexpr int64_t kCopyPieceSize = 512 * 1024;
+// The hexadecimal digits of a copy's name, from the first 20 bytes of its digest.
+constexpr size_t kCopyNameBytes = 20;
 
 std::string ParentOf(const std::string& path) { return nio::Path(path).GetParent().text(); }
 
@@ -165,13 +170,38 @@ ErrorOr<std::string> CreateJobFolder(const Opts& opts) {
 
 std::string GetResourcePath(const std::string& dir, const core::crypt::Bytes& digest,
                             std::string_view url) {
-  constexpr size_t kNameBytes = 20;
   std::string name = core::crypt::GetRawString(
-      core::crypt::BytesView(digest).first(std::min(kNameBytes, digest.size())));
+      core::crypt::BytesView(digest).first(std::min(kCopyNameBytes, digest.size())));
   const std::string_view last = url.substr(url.rfind('/') + 1);
   size_t dot = last.rfind('.');
   name += dot == std::string_view::npos ? std::string_view(".unknown") : last.substr(dot);
   return Join(dir, name);
+}
+
+bool IsCopyName(std::string_view path) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  constexpr size_t kDigits = 2 * kCopyNameBytes;
+  if (name.size() < kDigits + 2 || name[kDigits] != '.') return false;
+  return std::ranges::all_of(name.substr(0, kDigits), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+  });
+}
+
+void ResourceMappings::Add(const std::string& from, const std::string& to) {
+  by_from_.try_emplace(from, to);
+  if (IsCopyName(from)) by_copy_name_.try_emplace(from.substr(from.rfind('/') + 1), to);
+}
+
+const std::string* ResourceMappings::Find(std::string_view from) const {
+  const auto found = by_from_.find(from);
+  return found == by_from_.end() || found->second.empty() ? nullptr : &found->second;
+}
+
+const std::string* ResourceMappings::FindCopy(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (const std::string* to = Find(path)) return to;
+  const auto found = by_copy_name_.find(path.substr(path.rfind('/') + 1));
+  return found == by_copy_name_.end() || found->second.empty() ? nullptr : &found->second;
 }
 
 ErrorOr<std::string> ExtractLocalUrl(std::string pattern, std::string_view url,
@@ -344,6 +374,33 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
     return std::move(copied);
   }
   return path;
+}
+
+pb::ResourceMapping* UnmappedResources::Add(const std::string& url, bool picture) {
+  if (!seen_.insert(url).second) return nullptr;
+  ErrorOr<std::string> copy = manager_.GetResource(url);
+  if (CopyFailed(copy) && !unwritten_) unwritten_ = copy.error.Clone();
+  pb::ResourceMapping* mapping =
+      picture ? listed_.add_imagemappings() : listed_.add_attachmentmappings();
+  mapping->mutable_from()->set_value(copy.ok() && !copy->empty() ? *copy : url);
+  return mapping;
+}
+
+ErrorRef UnmappedResources::Report(DocContext& ctx) {
+  if (unwritten_) return unwritten_.Clone();
+  const int pictures = listed_.imagemappings_size();
+  const int attachments = listed_.attachmentmappings_size();
+  if (pictures == 0 && attachments == 0) return {};
+  kLogger.W(
+      "{} {} and {} {} of the package are not mapped: res_path has no mapping from their copies, "
+      "so the model keeps their names in the package, which an export does not find; data lists "
+      "the copies, the first being {}",
+      pictures, pictures == 1 ? "picture" : "pictures", attachments,
+      attachments == 1 ? "attachment" : "attachments",
+      (pictures > 0 ? listed_.imagemappings(0) : listed_.attachmentmappings(0)).from().value());
+  if (ctx.data == nullptr) ctx.data = std::make_shared<pb::Data>();
+  ctx.data->MergeFrom(listed_);
+  return {};
 }
 
 bool InitJobFs(ResourceManager& manager, const DocContext& ctx) {

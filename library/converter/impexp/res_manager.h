@@ -8,6 +8,7 @@
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/nio/filesystem/file_system.h"
+#include "bedrock/text/string_map.h"
 #include "collab/core/base/crypt/encoding.h"
 #include "collab/ooxml/io/base/allowed_files.h"
 #include "converter/base/context.h"
@@ -50,6 +51,34 @@ ErrorOr<std::string> CreateJobFolder(const Opts& opts);
 // from its last "." on (".unknown" when it has none). Two different contents never share a name.
 std::string GetResourcePath(const std::string& dir, const core::crypt::Bytes& digest,
                             std::string_view url);
+// Whether the last name of `path` is one that GetResourcePath gives a copy: 40 upper-case
+// hexadecimal digits, a "." and an extension.
+bool IsCopyName(std::string_view path);
+
+// The `to` of resource mappings by their `from`, the first mapping of a `from` winning. A `from`
+// that names a copy of a resource (GetResourcePath) also stands for every copy of that name: the
+// name comes from the resource's bytes, so an import of the package with another `tmp_path` than
+// the one that listed the copies, or none, finds them wherever they lie.
+class ResourceMappings {
+ public:
+  ResourceMappings() = default;
+  explicit ResourceMappings(
+      const google::protobuf::RepeatedPtrField<pb::ResourceMapping>& mappings) {
+    for (const pb::ResourceMapping& mapping : mappings) {
+      Add(mapping.from().value(), mapping.to().value());
+    }
+  }
+
+  void Add(const std::string& from, const std::string& to);
+  // The `to` that `from` maps to: null where no mapping has that `from`, or its `to` is empty.
+  const std::string* Find(std::string_view from) const;
+  // The `to` of the copy at `path`, by the whole path or by its file name; null as for Find.
+  const std::string* FindCopy(std::string_view path) const;
+
+ private:
+  StringMap<std::string> by_from_;
+  StringMap<std::string> by_copy_name_;
+};
 
 // `dir` joined with the name that follows `pattern` (with a final "/") in the URL, up to a "?".
 // 1082 when the URL does not hold the pattern, or the name would lead out of `dir`.
@@ -109,6 +138,28 @@ class ResourceManager {
   std::string temp_dir_;
   std::string source_;  // The job's source, which no copy may replace.
   nio::FileSystem fs_;
+};
+
+// The resources of the source package that an import by the mappings of `res_path` finds no
+// mapping for. The model keeps their names in the package, which no export finds, so they are
+// listed in the job's data as the import without mappings lists them, each by the path of its copy.
+class UnmappedResources {
+ public:
+  explicit UnmappedResources(ResourceManager& manager) : manager_(manager) {}
+
+  // Copies the resource once and adds it to the pictures or the attachments by the copy's path (by
+  // `url` where the package cannot give it); returns that listing, or null for a resource listed
+  // before. A copy that cannot be written is kept for Report.
+  pb::ResourceMapping* Add(const std::string& url, bool picture);
+  // The first copy that could not be written, which fails the job as it fails an import without
+  // mappings; else adds what was listed to the job's data, with one warning of how much it is.
+  ErrorRef Report(DocContext& ctx);
+
+ private:
+  ResourceManager& manager_;
+  StringSet seen_;
+  pb::Data listed_;
+  ErrorRef unwritten_;
 };
 
 // InitFs for the job's source, or the package its legacy source was converted into. A failure is

@@ -154,18 +154,27 @@ void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureL
   }
 }
 
-ErrorRef ModifyPictureMapping(const DocContext& ctx, const pb::Data& data) {
+ErrorRef ModifyPictureMapping(DocContext& ctx, const pb::Data& data) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
   if (workbook == nullptr) return {};
   const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
   if (source == nullptr) return {};
-  const Table table = MappingTable(data);
+  const ResourceMappings mappings(data.imagemappings());
+  UnmappedResources unmapped(*source);
+  // A picture's copy is named by its digest: each reference is read once.
+  Table answers;
   ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) -> std::string {
+    auto [answer, added] = answers.try_emplace(reference);
+    if (!added) return answer->second;
     const std::string path = source->GetLocalResourcePath(reference);
-    const auto found = path.empty() ? table.end() : table.find(path);
-    return found == table.end() ? std::string() : found->second;
+    if (const std::string* to = mappings.FindCopy(path)) {
+      answer->second = *to;
+    } else if (!path.empty()) {
+      unmapped.Add(reference, true);
+    }
+    return answer->second;
   });
-  return {};
+  return unmapped.Report(ctx);
 }
 
 ErrorRef GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) {

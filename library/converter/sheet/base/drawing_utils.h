@@ -25,9 +25,11 @@ void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureL
 // Import. Each first opens the job's source package for copying, when it is a package; one that
 // cannot be opened leaves the workbook as it is, with a line on standard output.
 //
-// Rewrites each drawing picture whose copy's local path `data`'s image mappings list (the first
-// `from` of a path) to its `to`.
-ErrorRef ModifyPictureMapping(const DocContext& ctx, const pb::Data& data);
+// Rewrites each drawing picture whose copy `data`'s image mappings list (the first `from` of a
+// copy, found by its name in any folder; see ResourceMappings) to its `to`. A picture of the
+// package that they do not map keeps its reference and is copied and listed in the job's data,
+// with a warning (UnmappedResources); a copy that cannot be written fails with 1070.
+ErrorRef ModifyPictureMapping(DocContext& ctx, const pb::Data& data);
 // Appends an image mapping per drawing picture reference, once per distinct one when
 // `res_filter_switch` is set or with `resolve`; with `resolve` its `from` is the path of the
 // copy made, or the reference when the package has no such picture. A copy that cannot be

@@ -10,7 +10,8 @@ namespace brevane::docs::converter::sheet::handler {
 //
 // Import, the first route that applies: with `img_uri_pattern`, each drawing picture of the
 // package is copied out and named by the pattern and the copy's file name; with `res_path`, by
-// its mappings of the copies' paths; otherwise the pictures are copied out and reported in the
+// its mappings of the copies, in whatever folder they lie, listing those it leaves unmapped in the
+// response; otherwise the pictures are copied out and reported in the
 // response, once each, and the job ends there without a model file.
 //
 // Export: with `img_uri_pattern` (and `tmp_path`, else 1081), pictures are found by their name

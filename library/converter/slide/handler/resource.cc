@@ -129,6 +129,7 @@ ErrorRef ResourceHandler::GetResourceMapping(const DocContext& ctx, pb::Data& da
 
 ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext>& ctx,
                                                 const pb::Data& data, bool import) {
+  if (import) return ImportResourceMapping(*ctx, data);
   // On export the collector keeps this table as its source table, so that a reference that names
   // a mapped source finds its file even where it is not a resource of the model.
   StringMap<std::string> table;
@@ -145,15 +146,9 @@ ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext
       *ctx,
       [&](const std::string& id, const std::string& src, int) {
         auto found = src.empty() ? table.end() : table.find(src);
-        if (found == table.end()) return;
-        if (import) {
-          presentation->resource_map_manager()->UpdateResourceSrc(id, found->second);
-        } else {
-          options.id_table.emplace(id, found->second);
-        }
+        if (found != table.end()) options.id_table.emplace(id, found->second);
       },
-      import, false));
-  if (import) return {};
+      false, false));
   if (presentation != nullptr) AddStandIns(*presentation, options.id_table);
   options.source_table = std::move(table);
   SetResourceCollector(
@@ -165,6 +160,35 @@ ErrorRef ResourceHandler::ModifyResourceMapping(const std::shared_ptr<DocContext
         return found != options.source_table.end() ? found->second : key;
       });
   return {};
+}
+
+ErrorRef ResourceHandler::ImportResourceMapping(DocContext& ctx, const pb::Data& data) {
+  core::slide::Presentation* presentation = PresentationOf(ctx);
+  if (presentation == nullptr) return {};
+  ResourceMappings mappings(data.imagemappings());
+  for (const pb::ResourceMapping& mapping : data.attachmentmappings()) {
+    const std::string& extra = mapping.extra().value();
+    mappings.Add(extra.empty() ? mapping.from().value() : extra, mapping.to().value());
+  }
+  const bool attachments = ctx.opts->disable_attachment_switch == 0;
+  UnmappedResources unmapped(resource_manager_);
+  core::slide::ResourceMapManager& resources = *presentation->resource_map_manager();
+  for (const auto& resource : resources.GetResources()) {
+    const std::string& src = resource->src();
+    if (!src.starts_with(kPackageScheme)) continue;
+    const std::string local = resource_manager_.GetLocalResourcePath(src);
+    if (local.empty()) continue;
+    if (const std::string* to = mappings.FindCopy(local)) {
+      resources.UpdateResourceSrc(resource->id(), *to);
+      continue;
+    }
+    // Fonts are not listed by the import without mappings either, nor attachments without them.
+    const bool picture = resource->type() == slide_pb::ResourceType_image;
+    if (picture || (attachments && resource->type() != slide_pb::ResourceType_font)) {
+      unmapped.Add(src, picture);
+    }
+  }
+  return unmapped.Report(ctx);
 }
 
 ErrorRef ResourceHandler::ProcessResourceMappingOnce(const std::shared_ptr<DocContext>& ctx,

@@ -28,7 +28,8 @@ void AddStandIns(const core::slide::Presentation& presentation, StringMap<std::s
 //
 // Import: with both URI patterns, each resource of the package is copied out and its source
 // becomes the pattern of its kind and the copy's file name; with `res_path`, sources are rewritten
-// by its mappings; otherwise the resources of the package are copied out and reported in the
+// by its mappings of the copies, and those it leaves unmapped are listed in the response;
+// otherwise the resources of the package are copied out and reported in the
 // response, and the job ends there without a model file.
 //
 // Export: with both patterns (and `tmp_path`, else 1081), each resource is found by the name after
@@ -51,6 +52,10 @@ class ResourceHandler final : public DocHandler {
   ErrorRef GetResourceMapping(const DocContext& ctx, pb::Data& data);
   ErrorRef ModifyResourceMapping(const std::shared_ptr<DocContext>& ctx, const pb::Data& data,
                                  bool import);
+  // Rewrites the source of each resource of the package whose copy the mappings list (found by
+  // its name in any folder) to its `to`; those that they leave unmapped keep their source and are
+  // copied and listed in the job's data, with a warning, fonts aside.
+  ErrorRef ImportResourceMapping(DocContext& ctx, const pb::Data& data);
 
   ResourceManager resource_manager_;
 };

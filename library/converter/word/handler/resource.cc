@@ -5,12 +5,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
+#include "bedrock/text/string_map.h"
 #include "collab/ooxml/io/base/collector.h"
 #include "converter/word/base/references.h"
 #include "converter/word/handler/document_of.h"
@@ -34,22 +34,6 @@ void RewriteAttachments(core::doc::Document& document, const UrlRewriter& rewrit
   for (ReferenceKind kind : kAttachmentKinds) {
     RewriteDocumentReferences(document, kind, rewrite, packaged_only);
   }
-}
-
-// From `from` to `to`, the first mapping of a `from` winning.
-std::unordered_map<std::string, std::string> MappingTable(
-    const google::protobuf::RepeatedPtrField<pb::ResourceMapping>& mappings) {
-  std::unordered_map<std::string, std::string> table;
-  for (const pb::ResourceMapping& mapping : mappings) {
-    table.try_emplace(mapping.from().value(), mapping.to().value());
-  }
-  return table;
-}
-
-std::string Lookup(const std::unordered_map<std::string, std::string>& table,
-                   const std::string& key) {
-  auto found = table.find(key);
-  return found == table.end() ? std::string() : found->second;
 }
 
 // Whether the export finds a file for a resource that the model names by `url`.
@@ -175,19 +159,33 @@ ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) 
   if (!opts.res_path.empty()) {
     ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
     RETURN_IF_ERROR(data);
-    // A packaged reference was reported by the path of its copy.
-    auto by_table = [this](std::unordered_map<std::string, std::string> table, bool any_scheme) {
-      return [this, table = std::move(table), any_scheme](const std::string& url) {
-        bool packaged = any_scheme || url.starts_with(kPackageScheme);
-        if (packaged && !IsFileExist(url)) {
-          return Lookup(table, resource_manager_.GetLocalResourcePath(url));
+    UnmappedResources unmapped(resource_manager_);
+    // A packaged reference was reported by the path of its copy. Each reference is answered once,
+    // however many times the document uses it, since its copy's name is its digest.
+    auto by_table = [this, &unmapped](ResourceMappings table, bool picture) {
+      return [this, &unmapped, table = std::move(table), picture,
+              answers = StringMap<std::string>()](const std::string& url) mutable {
+        auto [answer, added] = answers.try_emplace(url);
+        if (!added) return answer->second;
+        // The attachment operations hand only packaged ids on import.
+        if ((!picture || url.starts_with(kPackageScheme)) && !IsFileExist(url)) {
+          const std::string local = resource_manager_.GetLocalResourcePath(url);
+          if (const std::string* to = table.FindCopy(local)) {
+            answer->second = *to;
+          } else if (!local.empty()) {
+            pb::ResourceMapping* listed = unmapped.Add(url, picture);
+            if (listed != nullptr && picture) listed->mutable_mediatype()->set_value(0);
+          }
+        } else if (const std::string* to = table.Find(url)) {
+          answer->second = *to;
         }
-        return Lookup(table, url);
+        return answer->second;
       };
     };
-    RewritePictures(*document, by_table(MappingTable(data->imagemappings()), false));
-    RewriteAttachments(*document, by_table(MappingTable(data->attachmentmappings()), true), true);
-    return {};
+    RewritePictures(*document, by_table(ResourceMappings(data->imagemappings()), true));
+    RewriteAttachments(*document, by_table(ResourceMappings(data->attachmentmappings()), false),
+                       true);
+    return unmapped.Report(*ctx);
   }
 
   bool collects = ctx->file_type == ImportFileType::kDocx ||

@@ -13,7 +13,9 @@ namespace brevane::docs::converter::word::handler {
 // with the caller's resource store.
 //
 // Import, the first route that applies: with both URI patterns, references are rewritten to the
-// pattern and the resource's copied file name; with `res_path`, by its mappings; otherwise (a
+// pattern and the resource's copied file name; with `res_path`, by its mappings, which find a
+// copy by its name in any folder, and those of the package that they leave unmapped are copied
+// and listed in the response, with a warning, while the model is written; otherwise (a
 // package, or HTML with `html_res_switch`) the resources are copied out and reported in the
 // response, once each, and the job ends there without a model file.
 //
