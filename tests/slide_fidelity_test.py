@@ -667,6 +667,46 @@ class SlideFidelityTest(unittest.TestCase):
                 cells = pptx.part(output, "ppt/slides/slide1.xml").findall(f".//{A}tc")
                 self.assertEqual([c.find(f"{A}tcPr").get("anchor") for c in cells], ["ctr", "b"])
 
+    def test_an_export_without_the_files_of_its_pictures_names_each_once_by_its_url(self):
+        # Three slides use one picture and one slide another: two pictures are left out, each
+        # named by the URL that the model gives it, which is what a caller can map.
+        other = PNG + b" other"
+        slides = [[pptx.picture("rIdM1")]] * 3 + [[pptx.picture("rIdM2")]]
+        source = pptx.write(self.folder / "in.pptx", slides, media=[("a.png", PNG), ("b.png", other)])
+        model = self.folder / "model.pb"
+        urls = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
+        answer = program.respond({"doc_type": 4, "cmd_type": program.IMPORT,
+                                  "out_type": program.BYTES, "src_path": source, "dst_path": model,
+                                  "tmp_path": self.folder / "copies", **urls})
+        self.assertEqual(answer["retCode"], 0, answer)
+        answer = program.respond({"doc_type": 4, "cmd_type": program.EXPORT, "src_path": model,
+                                  "dst_path": self.folder / "out.pptx"})
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertRegex(program.printed(answer),
+                         r"2 pictures have no image file and are left out, the first being "
+                         r"https://store/img/[0-9A-F]{40}\.png")
+
+    def test_an_extension_left_without_content_is_not_written(self):
+        # An extension must hold an element: one whose only child the mapping does not know goes,
+        # and one whose child it knows stays.
+        known = ('<a:ext uri="{FF2B5EF4-FFF2-40B4-BE49-F238E27FC236}"><a16:creationId '
+                 'xmlns:a16="http://schemas.microsoft.com/office/drawing/2014/main" '
+                 'id="{8E6A1E43-3A5C-4E5B-9C5F-0C2E6E1B7A11}"/></a:ext>')
+        unknown = ('<a:ext uri="{5B4B3C2A-0000-4000-8000-000000000001}"><x:mark '
+                   'xmlns:x="urn:example:unknown" v="1"/></a:ext>')
+        for name, extensions in (("unknown alone", unknown), ("beside a known one", unknown + known)):
+            with self.subTest(name):
+                box = pptx.text_box([["kept"]]).replace(
+                    'name="TextBox 2"/>', f'name="TextBox 2"><a:extLst>{extensions}</a:extLst>'
+                    "</p:cNvPr>")
+                folder = self.folder / name
+                folder.mkdir()
+                source = pptx.write(folder / "in.pptx", [[box]])
+                for road, output in pptx.round_trips(source, folder).items():
+                    root = pptx.part(output, "ppt/slides/slide1.xml")
+                    written = [e for lst in root.iter(f"{A}extLst") for e in lst.findall(f"{A}ext")]
+                    self.assertEqual([e.get("uri") for e in written if len(e) == 0], [], road)
+
     def test_a_table_that_the_model_refuses_is_left_out_and_counted_in_the_answers_data(self):
         # The model takes no table of no rows, nor one wider than 2,000 columns: the table and
         # every change to it are left out, and the rest of the slide is kept.
@@ -675,7 +715,8 @@ class SlideFidelityTest(unittest.TestCase):
                  "1 set_table_row_heights")
         cases = {
             "no rows": (table_frame([1000000], None),
-                        f"5 mutations are left out ({frame}), the first: [13003]",
+                        f"5 mutations are left out ({frame}), the first: [13002][13002]msg:mutation "
+                        "arguments invalid.",
                         "\ncaused by [13002][13002]row_count or col_count is invalid"),
             # Each cell's paragraph is a change of its text, its run and paragraph settings and
             # its body's settings.

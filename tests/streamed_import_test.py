@@ -603,6 +603,13 @@ class StreamedImportTest(unittest.TestCase):
                     for chunk in f["chunks"] if b"https://store/img/" in base64.b64decode(chunk)]
         # Slide 2 names the picture first; slide 5 uses it again without carrying it.
         self.assertEqual(carrying, [2])
+        # The master, its layout and slide 0 all use one picture: chunk 0 carries it once.
+        source = pptx.write(self.folder / "shared.pptx", [[pptx.picture("rIdM1")], []],
+                            media=[("p.png", png)], master=[pptx.picture("rIdM1", 4)],
+                            layout=[pptx.picture("rIdM1", 5)])
+        first = self.stream(SLIDE, source, chunk_size=1)[0]
+        (chunk,) = first["chunks"]
+        self.assertEqual(base64.b64decode(chunk).count(b"https://store/img/"), 1)
 
     def test_a_presentation_without_slides_goes_out_whole_at_the_end(self):
         source = pptx.write(self.folder / "in.pptx", [])
@@ -629,6 +636,23 @@ class StreamedImportTest(unittest.TestCase):
                     (frame,) = self.stream(doc_type, source, **flags)
                     self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0))
                     self.assertTrue(failure_words(frame).startswith(text), frame["retMsg"])
+
+    def test_a_stream_needs_no_out_type_and_writes_json_frames_unless_it_is_two(self):
+        # A streamed import writes no model file: its frames are JSON for any out_type but 2.
+        sources = {SHEET: self.folder / "in.xlsx",
+                   SLIDE: pptx.write(self.folder / "in.pptx", [[pptx.text_box([["one"]])]])}
+        program.judge(WRITE_NOTED, sources[SHEET])
+        for (doc_type, source), out_type in itertools.product(sources.items(), (None, 0, 3, 7)):
+            with self.subTest(doc_type=doc_type, out_type=out_type):
+                flags = {} if out_type is None else {"out_type": out_type}
+                process = program.run({
+                    "doc_type": doc_type, "cmd_type": IMPORT, "async_switch": 1,
+                    "src_path": source, "dst_path": self.folder / "unused",
+                    "tmp_path": self.folder / "tmp", "img_uri_pattern": "https://store/img",
+                    "att_uri_pattern": "https://store/att", **flags})
+                frames = [program.answer(body) for body in program.frames(process.stdout)[0]]
+                self.assertTrue(frames)
+                self.assertEqual([f["retCode"] for f in frames], [0] * len(frames))
 
     def test_a_stream_whose_copies_cannot_be_written_fails_naming_the_folder(self):
         # Not even the super-user writes a file there.

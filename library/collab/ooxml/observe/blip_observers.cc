@@ -162,7 +162,8 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
   // A picture whose image has no file, such as an address that was never fetched, keeps its frame
   // but not its reference: an empty relationship id would break the part.
   if (!blip.embed().value().empty() && !part->HasPartInfo(reltype::kImage, blip.embed().value())) {
-    part->package_context()->pictures_without_image.Add(blip.embed().value());
+    exporter::PackageContext& package = *part->package_context();
+    package.pictures_without_image.Add(package.AddressOf(blip.embed().value()));
     blip.clear_embed();
   }
   ConvertSvgExportData(part, blip);

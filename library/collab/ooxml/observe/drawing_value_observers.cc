@@ -84,6 +84,14 @@ bool ExportExtension(const ExportPtr& context, bool&, model::CTOfficeArtExtensio
   return false;
 }
 
+// The schema wants an extension to hold an element: one whose content the mapping does not know,
+// or whose only child was left out on the way, such as an SVG picture without its file, goes too.
+bool ExportExtensionAfter(const ExportPtr&, bool& matched, model::CTOfficeArtExtension&,
+                          TreeNodePtr& node) {
+  if (node != nullptr && node->children.empty()) matched = false;
+  return false;
+}
+
 // The absolute value; the smallest integer, which has none, becomes the largest.
 void MakePositive(google::protobuf::Int32Value* value) {
   if (!value || value->value() >= 0) return;
@@ -182,7 +190,9 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTCustomGeometry2D", .export_before = kExport<ExportCustomGeometry>},
     {.type = "CTFontCollection", .export_before = kExport<ExportFontCollection>},
     {.type = "CTInnerShadowEffect", .export_before = kExport<ExportInnerShadow>},
-    {.type = "CTOfficeArtExtension", .export_before = kExport<ExportExtension>},
+    {.type = "CTOfficeArtExtension",
+     .export_before = kExport<ExportExtension>,
+     .export_after = kExport<ExportExtensionAfter>},
     {.type = "CTPositiveSize2D", .export_before = kExport<ExportPositiveSize>},
     {.type = "CTSRgbColor", .export_before = kExport<ExportSrgbColor>},
     {.type = "CTScene3D", .export_before = kExport<ExportScene>},

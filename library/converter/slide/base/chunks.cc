@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/text/string_map.h"
 #include "collab/api/slide/collab.h"
 #include "collab/ooxml/io/presentation/importer/collectors.h"
 
@@ -42,11 +43,12 @@ std::vector<std::string> ChunkResourceIds(const PageResources& resources,
                                           const std::vector<std::string>& page_ids,
                                           const UniqueFilter& filter) {
   std::vector<std::string> ids;
+  StringSet taken;
   for (const std::string& page : page_ids) {
     const std::vector<std::string>* used = resources(page);
     if (used == nullptr) continue;
     for (const std::string& id : *used) {
-      if (!filter.Holds(id)) ids.push_back(id);
+      if (!filter.Holds(id) && taken.insert(id).second) ids.push_back(id);
     }
   }
   return ids;

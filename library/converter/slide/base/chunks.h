@@ -29,8 +29,8 @@ std::vector<std::string> ChunkPageIds(const core::slide::Presentation& presentat
 // The resources of a page, or null for a page that none are recorded for.
 using PageResources = std::function<const std::vector<std::string>*(const std::string& page)>;
 
-// The resources that those pages use, in page order, leaving out what `filter` holds; an id used
-// by two pages stands twice.
+// The resources that those pages use, each once, in the order of first use, leaving out what
+// `filter` holds: a picture of a master and its layouts goes out once with the first chunk.
 std::vector<std::string> ChunkResourceIds(const PageResources& resources,
                                           const std::vector<std::string>& page_ids,
                                           const UniqueFilter& filter);

@@ -374,7 +374,7 @@ const std::vector<CheckCase>& Cases() {
        [] {
          return AddShape("s1", "table", mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE);
        },
-       13003},
+       13002},
       {"add a table beyond the limits", [] { return Table(300'000, 2); }, 13072},
       {"add a table of too many cells", [] { return Table(2'000, 2'000); }, 13072},
       {"add a table past the model's rows", [] { return Table(10'001, 1); }, 13072},

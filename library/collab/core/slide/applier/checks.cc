@@ -30,6 +30,12 @@ ErrorOr<Page> CheckPageMutation(const Presentation& presentation, const BaseSlid
   return MakeOKWithShared(std::move(page));
 }
 
+const ErrorConst& PageRefusal(const ErrorRef& failure) {
+  if (failure.code() == MutInvalidArgumentError.code) return MutInvalidArgumentError;
+  if (failure.code() == MutPageNotLoadedError.code) return MutPageNotLoadedError;
+  return MutPageNotFoundError;
+}
+
 ErrorOr<BaseShape> CheckShapeMutation(const Presentation& presentation,
                                       const BaseSlideMutation& mutation, const std::string& page_id,
                                       const std::string& shape_id) {

@@ -59,7 +59,7 @@ MutationErrorPtr UngroupApplier::Check(const Presentation& presentation,
                                        const BaseSlideMutation& mutation) const {
   const UngroupMutation& ungroup = Of(mutation);
   ErrorOr<Page> page = CheckPageMutation(presentation, ungroup, ungroup.page_id());
-  if (!page.ok()) return MakeMutationErrorBy(page.error, MutPageNotFoundError, ungroup);
+  if (!page.ok()) return MakeMutationErrorBy(page.error, PageRefusal(page.error), ungroup);
   const std::shared_ptr<BaseShape> shape = page->GetShapeById(ungroup.group_shape_id());
   if (shape == nullptr) return MakeMutationError(MutShapeNotFoundError, ungroup);
   if (!IsGroup(*shape)) return MakeMutationError(ShapeTypeNotMatchError, ungroup);

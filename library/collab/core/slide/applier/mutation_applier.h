@@ -82,6 +82,9 @@ bool IsTimeWatcherTimeOut(const TimeWatcher* watcher);
 // The page, which must exist and be loaded.
 ErrorOr<Page> CheckPageMutation(const Presentation& presentation, const BaseSlideMutation& mutation,
                                 const std::string& page_id);
+// What a failure of CheckPageMutation refuses the mutation for: its arguments, a page that is not
+// loaded, or one that is not there.
+const ErrorConst& PageRefusal(const ErrorRef& failure);
 // The shape, on a page that must exist, loaded or not.
 ErrorOr<BaseShape> CheckShapeMutation(const Presentation& presentation,
                                       const BaseSlideMutation& mutation, const std::string& page_id,

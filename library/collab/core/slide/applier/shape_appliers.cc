@@ -43,7 +43,7 @@ MutationErrorPtr AddShapeApplier::Check(const Presentation& presentation,
                                         const BaseSlideMutation& mutation) const {
   const AddShapeMutation& add = Of(mutation);
   ErrorOr<Page> page = CheckPageMutation(presentation, add, add.page_id());
-  if (!page.ok()) return MakeMutationErrorBy(page.error, MutPageNotFoundError, add);
+  if (!page.ok()) return MakeMutationErrorBy(page.error, PageRefusal(page.error), add);
   if (!IsAddableKind(add.shape_type())) {
     return MakeMutationError(MutAddShapeUnknownShapeTypeError, add);
   }

@@ -20,12 +20,15 @@
 
 namespace brevane::docs::ooxml::exporter {
 
-// How many of one kind of thing an export left out, and the first of them.
+// How many different things of one kind an export left out, and the first of them: a picture
+// used on many pages counts once.
 struct LeftOut {
   size_t count = 0;
   std::string first;
+  StringSet seen;
 
   void Add(std::string_view what) {
+    if (!seen.emplace(what).second) return;
     if (count++ == 0) first = what;
   }
 };
@@ -81,9 +84,17 @@ class PackageContext {
   AllowedFiles allowed_files;
   // The next id of a shape, in any part.
   uint32_t next_drawing_id = 1;
-  // The pictures, by their reference, that are left out for want of an image file: the package
+  // The pictures, by their address, that are left out for want of an image file: the package
   // processor tells them in one warning at the end of the export.
   LeftOut pictures_without_image;
+  // The address, such as a URL, of each asset that the model names by an id of its own, as a
+  // presentation names its resources: what the export tells of an asset names it so, since that is
+  // what a caller maps. An asset that it does not hold is known by its key.
+  StringMap<std::string> asset_addresses;
+  std::string_view AddressOf(std::string_view key) const {
+    const auto found = asset_addresses.find(key);
+    return found == asset_addresses.end() ? key : std::string_view(found->second);
+  }
 
  private:
   RelationshipIDResolver relationship_ids_;

@@ -162,7 +162,7 @@ ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& 
   if (part.location.empty()) return kBadAssetStrategyError();
   const std::optional<std::string> file = context_->FindAssetFile(src_id);
   if (!file) {
-    missing_files_.Add(src_id);
+    missing_files_.Add(context_->AddressOf(src_id));
     if (const auto resources =
             FindCollector<ResourceCollector>(context_->collectors, CollectorType::kResource)) {
       resources->NoteMissing(src_id);

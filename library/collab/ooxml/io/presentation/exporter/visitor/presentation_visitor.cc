@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/text/string_map.h"
 #include "collab/core/base/uniqueid/unique_id.h"
+#include "collab/core/slide/presentation/presentation.h"
 #include "collab/ooxml/io/exporter/slide/slide_extra.h"
 #include "collab/ooxml/io/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/exporter/visitor/property_visitors.h"
@@ -103,7 +105,13 @@ void ExportEmbeddedFonts(const model::CTEmbeddedFontList& fonts, PartContext& pa
 
 ErrorOr<TreeNodePtr> RootVisitor::OnProcess(const std::shared_ptr<PartContext>& part,
                                             const std::shared_ptr<RelationshipSet>& relationships) {
-  if (PresentationOf(docs()) == nullptr) return kInvalidSlideModelError();
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(docs());
+  if (presentation == nullptr) return kInvalidSlideModelError();
+  // Pages name resources by the model's ids; a caller knows them by their sources.
+  StringMap<std::string>& addresses = part->package_context()->asset_addresses;
+  for (const auto& resource : presentation->resource_map_manager()->GetResources()) {
+    if (!resource->src().empty()) addresses.try_emplace(resource->id(), resource->src());
+  }
   for (const std::string_view type :
        {reltype::kOfficeDocument, reltype::kCoreProperties, reltype::kExtendedProperties}) {
     part->Relate(*relationships, type, "");
