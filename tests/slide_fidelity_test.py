@@ -688,24 +688,24 @@ class SlideFidelityTest(unittest.TestCase):
 
     def test_an_extension_left_without_content_is_not_written(self):
         # An extension must hold an element: one whose only child the mapping does not know goes,
-        # and one whose child it knows stays.
-        known = ('<a:ext uri="{FF2B5EF4-FFF2-40B4-BE49-F238E27FC236}"><a16:creationId '
-                 'xmlns:a16="http://schemas.microsoft.com/office/drawing/2014/main" '
-                 'id="{8E6A1E43-3A5C-4E5B-9C5F-0C2E6E1B7A11}"/></a:ext>')
+        # with the list that it leaves empty, in a shape's properties as in a picture's blip.
         unknown = ('<a:ext uri="{5B4B3C2A-0000-4000-8000-000000000001}"><x:mark '
                    'xmlns:x="urn:example:unknown" v="1"/></a:ext>')
-        for name, extensions in (("unknown alone", unknown), ("beside a known one", unknown + known)):
+        places = {
+            "shape properties": pptx.text_box([["kept"]]).replace(
+                "</p:spPr>", f"<a:extLst>{unknown}</a:extLst></p:spPr>"),
+            "blip": pptx.picture("rIdM1").replace(
+                'r:embed="rIdM1"/>', f'r:embed="rIdM1"><a:extLst>{unknown}</a:extLst></a:blip>'),
+        }
+        for name, shape in places.items():
             with self.subTest(name):
-                box = pptx.text_box([["kept"]]).replace(
-                    'name="TextBox 2"/>', f'name="TextBox 2"><a:extLst>{extensions}</a:extLst>'
-                    "</p:cNvPr>")
                 folder = self.folder / name
                 folder.mkdir()
-                source = pptx.write(folder / "in.pptx", [[box]])
+                source = pptx.write(folder / "in.pptx", [[shape]], media=[("a.png", PNG)])
                 for road, output in pptx.round_trips(source, folder).items():
                     root = pptx.part(output, "ppt/slides/slide1.xml")
-                    written = [e for lst in root.iter(f"{A}extLst") for e in lst.findall(f"{A}ext")]
-                    self.assertEqual([e.get("uri") for e in written if len(e) == 0], [], road)
+                    self.assertEqual([(e.tag, e.attrib) for lst in root.iter(f"{A}extLst")
+                                      for e in [lst, *lst] if len(e) == 0], [], road)
 
     def test_a_table_that_the_model_refuses_is_left_out_and_counted_in_the_answers_data(self):
         # The model takes no table of no rows, nor one wider than 2,000 columns: the table and

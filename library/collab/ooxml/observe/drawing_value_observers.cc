@@ -84,13 +84,15 @@ bool ExportExtension(const ExportPtr& context, bool&, model::CTOfficeArtExtensio
   return false;
 }
 
-// The schema wants an extension to hold an element: one whose content the mapping does not know,
-// or whose only child was left out on the way, such as an SVG picture without its file, goes too.
-bool ExportExtensionAfter(const ExportPtr&, bool& matched, model::CTOfficeArtExtension&,
-                          TreeNodePtr& node) {
+// The schema wants an extension to hold an element: one whose content the mapping does not know
+// goes, with a list of none but such, and so does one whose only child was left out on the way.
+bool LeaveOutChildlessExtension(const ExportPtr&, bool& matched, model::CTOfficeArtExtension&,
+                                TreeNodePtr& node) {
   if (node != nullptr && node->children.empty()) matched = false;
   return false;
 }
+
+const auto& ExtensionsOf(const model::CTOfficeArtExtensionList& list) { return list.ext(); }
 
 // The absolute value; the smallest integer, which has none, becomes the largest.
 void MakePositive(google::protobuf::Int32Value* value) {
@@ -192,7 +194,10 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTInnerShadowEffect", .export_before = kExport<ExportInnerShadow>},
     {.type = "CTOfficeArtExtension",
      .export_before = kExport<ExportExtension>,
-     .export_after = kExport<ExportExtensionAfter>},
+     .export_after = kExport<LeaveOutChildlessExtension>},
+    {.type = "CTOfficeArtExtensionList",
+     .export_before =
+         kExport<LeaveOutEmptyExtensionList<model::CTOfficeArtExtensionList, ExtensionsOf>>},
     {.type = "CTPositiveSize2D", .export_before = kExport<ExportPositiveSize>},
     {.type = "CTSRgbColor", .export_before = kExport<ExportSrgbColor>},
     {.type = "CTScene3D", .export_before = kExport<ExportScene>},
