@@ -138,6 +138,31 @@ class CsvImportTest(unittest.TestCase):
                 cells = self.cells(text.encode())[1]
                 self.assertEqual({k: str(v) for k, v in cells.items()}, expected)
 
+    def test_a_dot_parts_thousands_where_decimals_are_written_with_commas(self):
+        # (file, cells that differ from the text): a file that writes decimal commas anywhere
+        # keeps every field with a dot as text, as it keeps those with a comma.
+        cases = [
+            ("Menge;Preis;Summe\n2.000;1,50;1.234,56\n1.250;2,5;1.500.000\n", {}),
+            ("a;b\n2.000;3\n" + "x;1\n" * 20 + "y;2,5\n", {(1, 1): 3, **{
+                (r, 1): 1 for r in range(2, 22)}}),
+            ("a\tb\n2.000\t-4,5\n7\t8\n", {(2, 0): 7, (2, 1): 8}),
+            ('a;b\n"1.250";"0,75"\n', {}),
+            ("Wert\n2,5\n2.000\n", {}),
+            # Without a decimal comma a dot is the decimal point, in any file.
+            ("a;b\n2.000;1.5\n3;x,y\n", {(1, 0): 2, (1, 1): 1.5, (2, 0): 3}),
+            ("a,b\n2.000,\"1,5\"\n", {(1, 0): 2}),
+            ("a;b\n2.5;Preis 2,5x\n", {(1, 0): 2.5}),
+        ]
+        for text, numbers in cases:
+            with self.subTest(text=text):
+                separator = ("\t" if "\t" in text else ";" if ";" in text else
+                             "," if text.startswith("a,") else "\t")
+                rows = csv.reader(io.StringIO(text, newline=""), delimiter=separator)
+                expected = {(r, c): v for r, row in enumerate(rows)
+                            for c, v in enumerate(row) if v != ""}
+                expected.update(numbers)
+                self.assertEqual(self.cells(text.encode())[1], expected)
+
     def test_an_unclosed_quote_is_warned_of_by_its_line(self):
         _, cells = self.cells(b'a,b\nc,"d\ne,f\ng\n')
         self.assertEqual(cells[(1, 1)], '"d\ne,f\ng\n')

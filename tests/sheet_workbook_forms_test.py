@@ -285,6 +285,69 @@ class SheetWorkbookFormsTest(unittest.TestCase):
             ("G1:G9", "5Boxes", None, []),
             ("H1:H9", "3Arrows", "true", [("3Flags", "0"), ("NoIcons", "0"), ("3Stars", "2")])])
 
+    def test_a_number_cell_with_an_empty_value_stays_blank(self):
+        # openpyxl reads None and LibreOffice a blank for each of these; the style stays.
+        cells = ['<c r="A1" t="n" s="1"><v></v></c>', '<c r="B1" s="1"><v/></c>',
+                 '<c r="C1" t="n"><v></v></c>', '<c r="D1" t="n" s="1"><v>0</v></c>',
+                 '<c r="E1" s="1"><v>5</v></c>']
+        styles = styles_xml("<font><sz val=\"11\"/></font>",
+                            '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+                            '<xf numFmtId="10" fontId="0" fillId="0" borderId="0" xfId="0" '
+                            'applyNumberFormat="1"/>')
+        files = files_of([sheet_xml(f'<row r="1">{"".join(cells)}</row>')], styles=styles)
+        script = "print([(c.value, c.number_format) for c in w.active[1]])"
+        self.assertReadsBack(files, script, "[(None, '0.00%'), (None, '0.00%'), (None, 'General'), "
+                                            "(0, '0.00%'), (5, '0.00%')]\n")
+
+    def test_one_model_gives_one_package(self):
+        # The ids of the 2009 rules that the export writes, a data bar's twin and an icon set of
+        # the 2009 form alone, follow from the model: two exports of one model agree byte for
+        # byte, each id ties a data bar to its twin alone, and no two rules share one.
+        x14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
+        xm = "http://schemas.microsoft.com/office/excel/2006/main"
+        bar = ('<conditionalFormatting sqref="A1:A5"><cfRule type="dataBar" priority="1">'
+               '<dataBar><cfvo type="min"/><cfvo type="max"/><color rgb="FF638EC6"/></dataBar>'
+               '</cfRule></conditionalFormatting>')
+        stars = (f'<extLst><ext uri="{{78C0D931-6437-407d-A8EE-F0AAD7539E65}}" xmlns:x14="{x14}">'
+                 f'<x14:conditionalFormattings xmlns:xm="{xm}"><x14:conditionalFormatting>'
+                 '<x14:cfRule type="iconSet" priority="2" id="{00000000-0000-0000-0000-'
+                 '000000000001}"><x14:iconSet iconSet="3Stars">'
+                 + "".join(f'<x14:cfvo type="percent"><xm:f>{n}</xm:f></x14:cfvo>'
+                           for n in (0, 33, 67))
+                 + '</x14:iconSet></x14:cfRule><xm:sqref>B1:B5</xm:sqref>'
+                 '</x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>')
+        rows = "".join(f'<row r="{n}"><c r="A{n}"><v>{n}</v></c><c r="B{n}"><v>{n}</v></c>'
+                       '</row>' for n in range(1, 6))
+        sheets = [sheet_xml(rows, after=bar + stars)] * 2
+        source = write(self.folder / "rules.xlsx", files_of(sheets))
+        model = self.folder / "m.pb"
+        answer = program.respond({"doc_type": 1, "cmd_type": program.IMPORT, "src_path": source,
+                                  "dst_path": model, "out_type": program.BYTES,
+                                  "tmp_path": self.folder / "tmp"})
+        self.assertEqual(answer["retCode"], 0, answer)
+        packages = []
+        for n in range(2):
+            package = self.folder / f"out{n}.xlsx"
+            answer = program.respond({"doc_type": 1, "cmd_type": program.EXPORT,
+                                      "src_path": model, "dst_path": package,
+                                      "tmp_path": self.folder / "tmp"})
+            self.assertEqual(answer["retCode"], 0, answer)
+            with zipfile.ZipFile(package) as archive:
+                packages.append({name: archive.read(name) for name in archive.namelist()})
+        self.assertEqual(packages[0], packages[1])
+        guid = re.compile(r"\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}")
+        ids = []
+        for name in ("xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"):
+            sheet = ElementTree.fromstring(packages[0][name])
+            links = [e.findtext(f"{{{x14}}}id") for e in sheet.iter(f"{{{MAIN}}}ext")
+                     if e.get("uri") == "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}"]
+            rules = {r.get("type"): r.get("id") for r in sheet.iter(f"{{{x14}}}cfRule")}
+            self.assertEqual(sorted(rules), ["dataBar", "iconSet"])
+            self.assertEqual(links, [rules["dataBar"]])
+            ids += rules.values()
+        self.assertTrue(all(guid.fullmatch(i) for i in ids), ids)
+        self.assertEqual(len(set(ids)), len(ids), ids)
+
     def test_rules_that_share_a_priority_keep_their_order(self):
         # Some writers give every rule of a range the same priority; the first still comes first.
         rules = ('<conditionalFormatting sqref="A1:A5"><cfRule type="iconSet" priority="1">'
@@ -425,12 +488,12 @@ class SheetWorkbookFormsTest(unittest.TestCase):
     def test_number_formats_go_back_as_the_file_gave_them(self):
         # A built-in format that the file names by its id alone goes back by that id alone, which
         # each reader shows in its own locale as it showed the source, the later ids that repeat
-        # an earlier code (55, 56, 80) too; one that the file spells out goes back spelled out,
-        # also where its code is the model's own for a built-in id.
+        # an earlier code (55, 56, 71, 78, 80) too; one that the file spells out goes back spelled
+        # out, also where its code is the model's own for a built-in id.
         bare = [0, 2, 5, 6, 7, 8, 14, 22, 23, 24, 25, 26, 27, 30, 31, 34, 35, 37, 38, 41, 42, 43,
-                44, 47, 49, 55, 56, 77, 80]
+                44, 47, 49, 55, 56, 71, 72, 77, 78, 80]
         spelled = {164: "0.000", 165: "#,##0;-#,##0", 166: "yyyy/m/d",
-                   167: '"$"#,##0_);("$"#,##0)', 168: 'yyyy"年"m"月"d"日"'}
+                   167: '"$"#,##0_);("$"#,##0)', 168: 'yyyy"年"m"月"d"日"', 169: "yyyy/m/d h:mm"}
         ids = bare + list(spelled)
         xfs = "".join(f'<xf numFmtId="{n}" fontId="0" fillId="0" borderId="0" xfId="0" '
                       'applyNumberFormat="1"/>' for n in ids)
@@ -520,7 +583,13 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 files = files_of([sheet.encode(encoding)])
                 package = self.round_trip(files, encoding)
                 self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
-        for encoding in ("GB18030", "ISO-2022-JP", "x-unknown"):
+        # Those that the program knows and does not read are refused as such, not as unknown.
+        refusals = {"GB18030": 'refused encoding "GB18030"',
+                    "ISO-2022-JP": 'refused encoding "ISO-2022-JP"',
+                    "HZ-GB-2312": 'refused encoding "HZ-GB-2312"',
+                    "UTF-7": 'refused encoding "UTF-7"',
+                    "x-unknown": 'unknown encoding "x-unknown"'}
+        for encoding, message in refusals.items():
             with self.subTest(encoding=encoding):
                 sheet = (f'<?xml version="1.0" encoding="{encoding}"?>' + sheet_xml(
                     '<row r="1"><c r="A1"><v>1</v></c></row>'))
@@ -530,7 +599,7 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                                           "out_type": program.BYTES,
                                           "tmp_path": self.folder / "tmp"})
                 self.assertNotEqual(answer["retCode"], 0, answer)
-                self.assertIn(f'unknown encoding "{encoding}"', answer["retMsg"])
+                self.assertIn(message, answer["retMsg"])
 
     def test_cells_in_another_namespace_are_no_cells(self):
         # A default namespace declared again puts a cell out of the sheet's namespace; a prefix

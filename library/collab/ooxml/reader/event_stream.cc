@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "bedrock/charset/encoding_labels.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
@@ -322,7 +323,12 @@ void EventStream::Parser::Parse(size_t size, bool is_final, const Fill& fill) {
   if (code == XML_ERROR_NO_ELEMENTS) {
     kLog.W("XML_ERROR_NO_ELEMENTS");
   } else if (error_.ok() && code == XML_ERROR_UNKNOWN_ENCODING) {
-    error_ = MakeError(code, Format("{} \"{}\"", XML_ErrorString(code), refused_encoding_));
+    // An encoding that is known but not read by its first bytes is refused, not unknown.
+    error_ = charset::EncodingOfLabel(refused_encoding_).empty()
+                 ? MakeError(code, Format("{} \"{}\"", XML_ErrorString(code), refused_encoding_))
+                 : MakeError(code, Format("refused encoding \"{}\": its characters are not told by "
+                                          "their first bytes",
+                                          refused_encoding_));
   } else if (error_.ok()) {
     error_ = MakeError(code, XML_ErrorString(code));
   }

@@ -112,8 +112,6 @@ bool IsBuildinNumberFormatWrittenBare(int32_t id) {
   // readers, 47 "mm:ss.0" "mmss.0", and 31 General in most.
   constexpr int32_t kFixedIds[] = {0,  1,  2,  3,  4,  9,  10, 11, 12, 13, 14, 15,
                                    16, 17, 18, 19, 20, 21, 22, 45, 46, 48, 49};
-  constexpr int32_t kSpelledOutShortDate = 71;
-  constexpr int32_t kSpelledOutShortDateTime = 78;
   if (id < 0 || id >= kBuildinNumberFormatCount) return false;
   if (std::ranges::find(kFixedIds, id) != std::end(kFixedIds)) return true;
   if (id == kSpelledOutShortDate || id == kSpelledOutShortDateTime) return false;

@@ -29,6 +29,11 @@ int32_t GetBuildinNumberFormatIndex(std::string_view code);
 // code as a custom one, which goes out as that id alone again.
 bool IsBuildinNumberFormatWrittenBare(int32_t id);
 
+// The later ids of the codes of the short date and the short date and time, "yyyy/m/d" and
+// "yyyy/m/d h:mm": the model's ids of those codes as a file spells them out.
+inline constexpr int32_t kSpelledOutShortDate = 71;
+inline constexpr int32_t kSpelledOutShortDateTime = 78;
+
 // Custom number formats, with ids from 300 in the order in which their codes first came. A code
 // gets one id and one record, the first stored with it; an id always reads back its own record.
 class NumberFormatStore {

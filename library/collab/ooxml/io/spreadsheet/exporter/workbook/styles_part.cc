@@ -81,9 +81,15 @@ void AppendEntries(std::vector<T> defaults, const T* first, std::span<const T> s
 
 // The built-in id that a custom format of `code` goes out as, or -1: the model holds the code of
 // an id that is not written bare (core::sheet::IsBuildinNumberFormatWrittenBare) as a custom
-// format for a file that named the id alone.
+// format for a file that named the id alone. The codes of 71 and 78 are those of the short date
+// and the short date and time, 14 and 22, which the model holds by their ids; as custom formats
+// they are a file's 71 and 78.
 int32_t BareIdOf(std::string_view code) {
+  constexpr int32_t kShortDate = 14;
+  constexpr int32_t kShortDateTime = 22;
   const int32_t id = core::sheet::GetBuildinNumberFormatIndex(code);
+  if (id == kShortDate) return core::sheet::kSpelledOutShortDate;
+  if (id == kShortDateTime) return core::sheet::kSpelledOutShortDateTime;
   return id >= 0 && !core::sheet::IsBuildinNumberFormatWrittenBare(id) ? id : -1;
 }
 

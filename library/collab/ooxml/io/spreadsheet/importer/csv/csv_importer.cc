@@ -56,10 +56,12 @@ bool IsQuoted(std::string_view text) {
 // The cells of the sheet as they are read: each field becomes a cell delta, so no line of fields is
 // kept. The rows are cut into slices of a fixed count, each becoming one range mutation over value
 // and style stores of its own; a sheet read whole is one slice. There are two styles only, centred
-// and centred with wrapping, each interned in a slice when it first uses it.
+// and centred with wrapping, each interned in a slice when it first uses it. In a file that writes
+// decimal commas a dot parts thousands, so a field with a dot stays text, as one with a comma does.
 class CellSink {
  public:
-  explicit CellSink(int64_t slice_rows) : slice_rows_(std::max<int64_t>(slice_rows, 1)) {}
+  CellSink(int64_t slice_rows, bool decimal_commas)
+      : slice_rows_(std::max<int64_t>(slice_rows, 1)), decimal_commas_(decimal_commas) {}
 
   // Rows come in order, from row 0.
   void Add(int64_t row, int64_t col, const std::string& text) {
@@ -71,7 +73,10 @@ class CellSink {
     at.set_row_index(static_cast<int32_t>(row));
     at.set_col_index(static_cast<int32_t>(col));
     core::sheet::CellDelta& delta = *at.mutable_cell_delta();
-    if (const std::optional<double> number = core::sheet::RecognizeNumericValue(text, true)) {
+    const std::optional<double> number = decimal_commas_ && text.find('.') != std::string::npos
+                                             ? std::nullopt
+                                             : core::sheet::RecognizeNumericValue(text, true);
+    if (number) {
       delta.set_type(model::STCellType_number);
       delta.mutable_value_id()->set_value(slice.values->numbers.Add(*number));
     } else {
@@ -128,6 +133,7 @@ class CellSink {
   };
 
   int64_t slice_rows_;
+  bool decimal_commas_;
   std::vector<Slice> slices_;
 };
 
@@ -221,6 +227,48 @@ std::optional<char> ChooseSeparator(std::string_view text) {
       std::ranges::all_of(lines, [](const LineSeparators& line) { return line.commas <= 1; }) &&
       !even(&LineSeparators::commas);
   return decimal_column ? '\t' : ',';
+}
+
+// Whether a byte may stand right before or after a number in its field: the separator, a line
+// end, a quote, a space, or a sign or bracket on the side where those stand.
+bool EdgesNumber(char byte, char separator, bool before) {
+  if (byte == separator || byte == '\n' || byte == '\r' || byte == '"' || byte == ' ') return true;
+  return before ? byte == '+' || byte == '-' || byte == '(' : byte == ')';
+}
+
+// Whether the comma at `at` is the decimal comma of a number that a field holds alone: digits,
+// or one to three digits and groups of three after dots, then the comma and digits ("2,5",
+// "1.234,56").
+bool IsDecimalCommaAt(std::string_view text, size_t at, char separator) {
+  size_t begin = at;
+  while (begin > 0 && (IsDigit(text[begin - 1]) || text[begin - 1] == '.')) --begin;
+  size_t end = at + 1;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  if (begin == at || end == at + 1) return false;
+  if (begin > 0 && !EdgesNumber(text[begin - 1], separator, true)) return false;
+  if (end < text.size() && !EdgesNumber(text[end], separator, false)) return false;
+  const std::string_view whole = text.substr(begin, at - begin);
+  const size_t dot = whole.find('.');
+  if (dot == std::string_view::npos) return true;
+  constexpr size_t kGroup = 4;  // A dot and three digits.
+  if (dot == 0 || dot > 3 || (whole.size() - dot) % kGroup != 0) return false;
+  for (size_t group = dot; group < whole.size(); group += kGroup) {
+    if (whole[group] != '.' ||
+        !std::all_of(whole.begin() + group + 1, whole.begin() + group + kGroup, IsDigit)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether a file parted by `separator` writes decimal commas: a field anywhere holds a number with
+// one. A file parted by commas writes none, as a comma there parts fields or, quoted, thousands.
+bool WritesDecimalCommas(std::string_view text, std::optional<char> separator) {
+  if (!separator || *separator == ',') return false;
+  for (size_t at = text.find(','); at != std::string_view::npos; at = text.find(',', at + 1)) {
+    if (IsDecimalCommaAt(text, at, *separator)) return true;
+  }
+  return false;
 }
 
 // The line, counted from 1, that the byte at `at` stands on; a line ends at CR, LF or CRLF.
@@ -454,8 +502,9 @@ ErrorRef CsvProcessor::Process(sheet::SpreadsheetCommitter& committer, const std
 
 ErrorRef CsvProcessor::ProcessBytes(sheet::SpreadsheetCommitter& committer, std::string bytes) {
   const SliceOption& option = committer.slice_option();
-  CellSink cells(option.mode == core::ImportMode::kSliced ? option.size
-                                                          : std::numeric_limits<int64_t>::max());
+  const int64_t slice_rows =
+      option.mode == core::ImportMode::kSliced ? option.size : std::numeric_limits<int64_t>::max();
+  std::optional<CellSink> cells;
   std::optional<Tokenizer> tokenizer;
   {
     const std::string_view head = std::string_view(bytes).substr(0, charset::kSniffSize);
@@ -464,7 +513,9 @@ ErrorRef CsvProcessor::ProcessBytes(sheet::SpreadsheetCommitter& committer, std:
     if (IsNoText(head, encoding)) return kCsvNotTextError();
     const std::string text = charset::DecodeToUtf8(bytes, encoding);
     std::string().swap(bytes);
-    tokenizer.emplace(cells, ChooseSeparator(text));
+    const std::optional<char> separator = ChooseSeparator(text);
+    cells.emplace(slice_rows, WritesDecimalCommas(text, separator));
+    tokenizer.emplace(*cells, separator);
     RETURN_IF_ERROR(tokenizer->Feed(text));
     RETURN_IF_ERROR(tokenizer->Finish());
     if (const std::optional<size_t> quote = tokenizer->unclosed_quote()) {
@@ -475,7 +526,7 @@ ErrorRef CsvProcessor::ProcessBytes(sheet::SpreadsheetCommitter& committer, std:
     }
   }
   RETURN_IF_ERROR(sheet::TestRangeLimitError("", tokenizer->rows() - 1, tokenizer->widest() - 1));
-  CommitSheet(cells, tokenizer->rows(), tokenizer->widest(), committer);
+  CommitSheet(*cells, tokenizer->rows(), tokenizer->widest(), committer);
   return {};
 }
 

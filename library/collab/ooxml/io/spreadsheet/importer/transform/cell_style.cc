@@ -25,8 +25,8 @@ namespace {
 // out take the later ids of the same codes, 71 and 78, which the export writes with their codes.
 int32_t SpelledOutNumberFormatId(std::string_view code) {
   const int32_t id = core::sheet::GetBuildinNumberFormatIndex(code);
-  if (id == 14) return 71;
-  if (id == 22) return 78;
+  if (id == 14) return core::sheet::kSpelledOutShortDate;
+  if (id == 22) return core::sheet::kSpelledOutShortDateTime;
   return id;
 }
 

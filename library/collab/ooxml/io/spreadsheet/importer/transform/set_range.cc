@@ -151,7 +151,8 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
   switch (cell.t) {
     case model::STCellType_PBDEFAULT:
     case model::STCellType_number:
-      builder.SetNumberValue(ParseNumber(value));
+      // An empty value is no value: the cell is blank, as other readers show it.
+      if (!value.empty()) builder.SetNumberValue(ParseNumber(value));
       break;
     case model::STCellType_bool:
       builder.SetBoolValue(ConvertBoolByCellValue(value));
@@ -351,6 +352,7 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
   switch (cell.t) {
     case model::STCellType_PBDEFAULT:
     case model::STCellType_number:
+      if (value.empty()) return;  // Blank, as SetValue leaves it.
       out.type = model::STCellType_number;
       out.number = ParseNumber(value);
       return;
