@@ -509,6 +509,11 @@ class WordFidelityTest(unittest.TestCase):
              ("custom", "Balance"), ("i4", "-1234")),
             ("de-DE", ' DOCPROPERTY Balance \\# "#.##0;(#.##0)" ', "(1.234)",
              ("custom", "Balance"), ("i4", "-1234")),
+            # Digits grouped by no-break spaces; an x among the whole places drops the digits
+            # before it, so what it shows cannot be told.
+            ("fr-FR", ' DOCPROPERTY Net \\# "# ##0,00" ', "1\u00a0234,50", ("custom", "Net"),
+             ("r8", "1234.50")),
+            ("en-US", ' DOCPROPERTY Tail \\# "x##" ', "34", ("custom", "Tail"), ("lpwstr", "34")),
             # Switches without a space after them.
             ("en-US", ' DOCPROPERTY Weight \\#"#,##0.0" ', "1,234.5", ("custom", "Weight"),
              ("r8", "1234.5")),
@@ -521,6 +526,9 @@ class WordFidelityTest(unittest.TestCase):
              "New title"),
             ("en-US", ' SUBJECT "S" \\* MERGEFORMAT ', "S", ("core", "subject"), "S"),
             ("en-US", ' KEYWORDS "k" ', "k", ("core", "keywords"), "k"),
+            # A quote or a backslash in a quoted argument stands behind a backslash.
+            ("fr-FR", ' AUTHOR "Jane \\"JD\\" Doe" ', 'Jane "JD" Doe', ("core", "creator"),
+             'Jane "JD" Doe'),
             ("en-US", ' COMMENTS "c" ', "c", ("core", "description"), "c"),
             # The other built-in properties that a field shows.
             ("en-US", " LASTSAVEDBY ", "Ann", ("core", "lastModifiedBy"), "Ann"),

@@ -111,7 +111,6 @@ std::string_view TrimXmlWhiteSpace(std::string_view text) {
 std::optional<std::string> PaddedLongHex(std::string_view text) {
   constexpr size_t kDigits = 8;
   text = TrimXmlWhiteSpace(text);
-  // An empty text names no code: padded, it would name the code 0, which two lists could share.
   if (text.empty() || text.size() > kDigits) return std::nullopt;
   for (const char c : text) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {

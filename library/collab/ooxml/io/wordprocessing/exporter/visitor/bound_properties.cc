@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,13 +117,36 @@ std::string ShownText(const core::doc::Document& document, int64_t begin, int64_
 }
 
 // A word of a field instruction: a run of anything but spaces, what lies between a pair of
-// quotes, or a switch, which needs no space before its argument (\*Upper, \@"d MMMM").
+// quotes, inside which a backslash makes the next character plain (\" or \\), or a switch, which
+// needs no space before its argument (\*Upper, \@"d MMMM").
 struct InstructionWord {
-  std::string_view text;
+  std::string_view text;  // Of a quoted word, as the instruction spells it: see Plain().
   bool quoted = false;
 
   bool IsSwitch() const { return !quoted && text.size() == 2 && text.front() == '\\'; }
+  // The text that the word stands for, without the backslashes of a quoted one.
+  std::string Plain() const {
+    if (!quoted) return std::string(text);
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) ++i;
+      plain += text[i];
+    }
+    return plain;
+  }
 };
+
+// Where the quote that closes a quoted word beginning `code` stands; npos where none does.
+size_t ClosingQuote(std::string_view code) {
+  for (size_t i = 1; i < code.size(); ++i) {
+    if (code[i] == '\\') {
+      ++i;
+    } else if (code[i] == '"') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
 
 std::vector<InstructionWord> InstructionWords(std::string_view code) {
   std::vector<InstructionWord> words;
@@ -131,7 +155,7 @@ std::vector<InstructionWord> InstructionWords(std::string_view code) {
     code.remove_prefix(start);
     size_t end = 0;
     if (code.front() == '"') {
-      end = code.find('"', 1);
+      end = ClosingQuote(code);
       words.push_back({.text = code.substr(1, end - 1), .quoted = true});
       if (end != std::string_view::npos) ++end;
     } else if (code.front() == '\\' && code.size() > 1) {
@@ -152,8 +176,8 @@ std::vector<InstructionWord> InstructionWords(std::string_view code) {
 // switch that no such field takes, or more than one argument, or that shows no property.
 struct PropertyField {
   bool by_name;  // DOCPROPERTY
-  std::string_view name;
-  std::optional<std::string_view> argument;  // AUTHOR "Jane Doe"
+  std::string name;
+  std::optional<std::string> argument;  // AUTHOR "Jane Doe"
   // Whether a switch other than \* MERGEFORMAT and \* CHARFORMAT shows the property otherwise
   // than it is (\* Upper, \@, \#): the result is then only what the switch made of it.
   bool switched = false;
@@ -166,11 +190,11 @@ std::optional<PropertyField> ReadPropertyField(std::string_view code) {
   const std::vector<InstructionWord> words = InstructionWords(code);
   if (words.empty() || words[0].quoted) return std::nullopt;
   PropertyField field{.by_name = EqualsIgnoreCase(words[0].text, "DOCPROPERTY"),
-                      .name = words[0].text};
+                      .name = std::string(words[0].text)};
   size_t next = 1;
   if (field.by_name) {
     if (words.size() < 2 || words[1].IsSwitch()) return std::nullopt;
-    field.name = words[1].text;
+    field.name = words[1].Plain();
     next = 2;
   }
   if (field.name.empty()) return std::nullopt;
@@ -178,7 +202,7 @@ std::optional<PropertyField> ReadPropertyField(std::string_view code) {
   for (size_t i = next; i < words.size(); ++i) {
     if (!words[i].IsSwitch()) {
       if (field.by_name || field.argument || i != next) return std::nullopt;
-      field.argument = words[i].text;
+      field.argument = words[i].Plain();
       continue;
     }
     const std::string_view name = words[i].text;
@@ -324,24 +348,27 @@ PropertyElements CustomProperties(const core::doc::Document& document) {
   const ShownLanguage language = ShownLanguage::Of(DocumentLanguage(document));
   PropertyElements elements;
   std::vector<bool> switched;
+  // The index in `elements` of each name, in lower case, as names match whatever their case.
+  std::unordered_map<std::string, size_t> indices;
   ForEachPlainField(document, [&](std::string_view code, int64_t separate, int64_t end) {
     const std::optional<PropertyField> field = ReadPropertyField(code);
     if (!field || !field->by_name) return;
     const auto same = [&](std::string_view name) { return EqualsIgnoreCase(field->name, name); };
     if (std::ranges::any_of(kBuiltInNames, same)) return;
-    const auto known = std::ranges::find_if(elements, same, &PropertyElement::name);
-    const size_t index = known - elements.begin();
-    if (known != elements.end() && (field->switched || !switched[index])) return;
+    const auto known = indices.find(ToLowerAscii(field->name));
+    if (known != indices.end() && (field->switched || !switched[known->second])) return;
     const std::string text = ShownText(document, separate, end);
     if (!ShowsValue(text)) return;
     CustomValue value = ReadCustomValue(text, field->date_picture, field->number_picture, language);
-    if (known == elements.end()) {
-      elements.push_back({std::string(field->name), std::move(value.text), value.type});
+    if (known == indices.end()) {
+      indices.emplace(ToLowerAscii(field->name), elements.size());
+      elements.push_back({field->name, std::move(value.text), value.type});
       switched.push_back(field->switched);
     } else {
-      known->value = std::move(value.text);
-      known->type = value.type;
-      switched[index] = field->switched;
+      PropertyElement& element = elements[known->second];
+      element.value = std::move(value.text);
+      element.type = value.type;
+      switched[known->second] = field->switched;
     }
   });
   return elements;

@@ -252,7 +252,8 @@ std::string BareText(std::string_view text) {
 }
 
 // The sections of `picture` (positive, negative, zero, parted by ";"), text in apostrophes standing
-// as it is; nothing for one with two decimal marks, which cannot be told.
+// as it is; nothing for one with two decimal marks, or with an x among its whole places, which
+// drops the digits before it: neither can be told.
 std::optional<std::vector<PictureSection>> ReadPicture(std::string_view picture, char decimal) {
   std::vector<PictureSection> sections(1);
   std::string text;
@@ -275,6 +276,8 @@ std::optional<std::vector<PictureSection>> ReadPicture(std::string_view picture,
     } else if (c == ';') {
       close();
       sections.emplace_back();
+    } else if (c == 'x' && !after_mark) {
+      return std::nullopt;
     } else if (IsDigitPlace(c)) {
       // What stood between two places is their grouping, not the section's text.
       if (places_end) text.resize(*places_end);
@@ -389,7 +392,7 @@ DecimalMark DecimalMarkOf(std::string_view language) {
   const std::string_view first = language.substr(0, dash);
   const std::string_view country = dash == std::string_view::npos
                                        ? std::string_view()
-                                       : language.substr(language.rfind('-') + 1);
+                                       : language.substr(language.find_last_of("-_") + 1);
   const auto same = [](std::string_view a) {
     return [a](std::string_view b) { return EqualsIgnoreCase(a, b); };
   };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
 
@@ -51,6 +54,9 @@ TEST(CustomPropertyValues, ResultsReadAsTheTypeTheyShow) {
       {"3,50", "", "0,00", {"vt:lpwstr", "3,50"}},
       {"1.234,50", "", "#,##0.00", {"vt:lpwstr", "1.234,50"}},
       {"$1,234 each", "", "$#,##0", {"vt:lpwstr", "$1,234 each"}},
+      // An x among the whole places drops the digits before it; after the mark it rounds.
+      {"34", "", "x##", {"vt:lpwstr", "34"}},
+      {"3.142", "", "0.00x", {"vt:r8", "3.142"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadCustomValue(c.result, c.date_picture, c.number_picture, ShownLanguage()), c.value)
@@ -84,19 +90,31 @@ TEST(CustomPropertyValues, ADateWithoutAPictureReadsInTheOrderOfItsLanguage) {
 }
 
 TEST(CustomPropertyValues, ANumberReadsByThePictureWithTheMarksOfItsLanguage) {
-  EXPECT_EQ(DecimalMarkOf("en-US"), DecimalMark::kPoint);
-  EXPECT_EQ(DecimalMarkOf(""), DecimalMark::kPoint);
-  EXPECT_EQ(DecimalMarkOf("de-DE"), DecimalMark::kComma);
-  EXPECT_EQ(DecimalMarkOf("de-CH"), DecimalMark::kPoint);
-  EXPECT_EQ(DecimalMarkOf("es-MX"), DecimalMark::kPoint);
-  EXPECT_EQ(DecimalMarkOf("fr"), DecimalMark::kComma);
+  const std::pair<std::string_view, DecimalMark> marks[] = {
+      {"en-US", DecimalMark::kPoint},
+      {"", DecimalMark::kPoint},
+      {"ja-JP", DecimalMark::kPoint},
+      {"de-DE", DecimalMark::kComma},
+      {"fr", DecimalMark::kComma},
+      {"pt-BR", DecimalMark::kComma},
+      {"sr-Latn-RS", DecimalMark::kComma},
+      // Countries where a language of the comma takes the point.
+      {"de-CH", DecimalMark::kPoint},
+      {"de_CH", DecimalMark::kPoint},
+      {"es-MX", DecimalMark::kPoint},
+  };
+  for (const auto& [language, mark] : marks) EXPECT_EQ(DecimalMarkOf(language), mark) << language;
   const ShownLanguage german = ShownLanguage::Of("de-DE");
   const Case cases[] = {
       {"1.234", "", "#.##0", {"vt:i4", "1234"}},
       {"1.234,50", "", "#.##0,00", {"vt:r8", "1234.50"}},
       {"3,50", "", "0,00", {"vt:r8", "3.50"}},
       {"(1.234)", "", "#.##0;(#.##0)", {"vt:i4", "-1234"}},
-      {"1\xC2\xA0" "234,5 \xE2\x82\xAC", "", "# ##0,0 \xE2\x82\xAC", {"vt:r8", "1234.5"}},
+      {"1\xC2\xA0"
+       "234,5 \xE2\x82\xAC",
+       "",
+       "# ##0,0 \xE2\x82\xAC",
+       {"vt:r8", "1234.5"}},
       // Marks of another language cannot be told.
       {"1,234.50", "", "#,##0.00", {"vt:lpwstr", "1,234.50"}},
       {"3.50", "", "0.00", {"vt:lpwstr", "3.50"}},
