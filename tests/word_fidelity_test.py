@@ -509,6 +509,8 @@ class WordFidelityTest(unittest.TestCase):
              ("custom", "Balance"), ("i4", "-1234")),
             ("de-DE", ' DOCPROPERTY Balance \\# "#.##0;(#.##0)" ', "(1.234)",
              ("custom", "Balance"), ("i4", "-1234")),
+            ("en-US", ' DOCPROPERTY Owed \\# "#,##0.00;#,##0.00-" ', "1,234.50-",
+             ("custom", "Owed"), ("r8", "-1234.50")),
             # Digits grouped by no-break spaces; an x among the whole places drops the digits
             # before it, so what it shows cannot be told.
             ("fr-FR", ' DOCPROPERTY Net \\# "# ##0,00" ', "1\u00a0234,50", ("custom", "Net"),

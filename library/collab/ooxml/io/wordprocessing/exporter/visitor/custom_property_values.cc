@@ -316,9 +316,11 @@ std::optional<std::string> ReadByNumberPicture(std::string_view text, std::strin
   // A decimal mark just before the first digit belongs to the number (".5").
   const size_t begin = first > 0 && shown[first - 1] == marks.decimal ? first - 1 : first;
   const std::string_view prefix = std::string_view(shown).substr(0, begin);
-  const std::string around = BareText(std::string(prefix) + shown.substr(last + 1));
+  const std::string_view suffix = std::string_view(shown).substr(last + 1);
+  const std::string around = BareText(std::string(prefix).append(suffix));
   const std::string_view digits = std::string_view(shown).substr(begin, last + 1 - begin);
-  const bool minus = prefix.find('-') != std::string_view::npos;
+  // A minus before the number, or just after it ("#,##0;#,##0-").
+  const bool minus = prefix.find('-') != std::string_view::npos || suffix.starts_with('-');
   // The first section whose text the result's is; the negative one where the positive one's is the
   // same, as a minus then tells them apart.
   for (size_t i = 0; i < sections->size() && i < 3; ++i) {

@@ -47,6 +47,7 @@ TEST(CustomPropertyValues, ResultsReadAsTheTypeTheyShow) {
       {"n/a", "", "0.00", {"vt:lpwstr", "n/a"}},
       // A negative section in brackets, and a zero section of text alone.
       {"(1,234)", "", "#,##0;(#,##0)", {"vt:i4", "-1234"}},
+      {"1,234.50-", "", "#,##0.00;#,##0.00-", {"vt:r8", "-1234.50"}},
       {"1,234", "", "#,##0;(#,##0)", {"vt:i4", "1234"}},
       {"nil", "", "#,##0;(#,##0);'nil'", {"vt:i4", "0"}},
       // What the picture cannot have shown stays as it is.
