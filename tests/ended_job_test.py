@@ -252,6 +252,8 @@ class EndedAtAnyMomentTest(unittest.TestCase):
             self.assertEqual(job.returncode, 0, errors)
             self.assertIn(b"first", comments.read_bytes())
 
+    @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
+                         "the sanitizer's runtime ends a job out of descriptors as its own fault")
     def test_a_job_out_of_descriptors_leaves_its_folders_as_they_were(self):
         # Each limit fails the job at another step, the last ones once its work folder holds
         # copies: what it made is removed all the same.

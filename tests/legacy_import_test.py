@@ -172,7 +172,8 @@ class LegacyImportTest(unittest.TestCase):
     def test_a_legacy_job_under_any_limit_on_open_files_answers_at_once(self):
         # The office program needs 20 open files of its own: under fewer it idled for ever. A job
         # converts, or fails at once saying why: the converter's need, or the job's own open
-        # that failed first. Each limit is tried above the sanitizer's runtime's own descriptors.
+        # that failed first. Where the job may not run out of descriptors, the limits start where
+        # each job reaches the converter with some to spare.
         document = self.sources / "document.doc"
         workbook, deck = (source for _, source, _ in self.cases)
         jobs = [(WORD, IMPORT, document, False), (WORD, CONVERT_OOXML, document, False),
@@ -181,7 +182,8 @@ class LegacyImportTest(unittest.TestCase):
                 (SLIDE, IMPORT, deck, False), (SLIDE, CONVERT_OOXML, deck, False),
                 (SLIDE, IMPORT, deck, True)]
         for (doc_type, command, source, streamed), limit in (
-                (job, limit) for job in jobs for limit in range(4, 22)):
+                (job, limit) for job in jobs
+                for limit in range(4 if program.DESCRIPTORS_CAN_RUN_OUT else 14, 22)):
             with self.subTest(doc_type=doc_type, command=command, streamed=streamed,
                               limit=limit):
                 work = self.folder / "work"
@@ -192,12 +194,10 @@ class LegacyImportTest(unittest.TestCase):
                          "async_switch": int(streamed), "src_path": source, "dst_path": result,
                          "tmp_path": work / "tmp", "img_uri_pattern": "https://s/i",
                          "att_uri_pattern": "https://s/a"}
-                descriptors = limit + program.SANITIZER_DESCRIPTORS
                 job = subprocess.run(
                     [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
                     capture_output=True, timeout=60, env={**os.environ, "TMPDIR": str(work)},
-                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE,
-                                                          (descriptors, descriptors)))
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
                 self.assertEqual(job.returncode, 0, job.stderr)
                 if streamed:
                     bodies, outside = program.frames(job.stdout)
@@ -215,7 +215,7 @@ class LegacyImportTest(unittest.TestCase):
                     self.assertEqual(answer["retCode"], 1030 if command == W2W else 14034, answer)
                     self.assertIn(f"{source} cannot be converted: the legacy converter needs 20 "
                                   f"open files, and the job's limit on them (ulimit -n) is "
-                                  f"{descriptors}", why)
+                                  f"{limit}", why)
                 self.assertEqual(sorted(p.name for p in work.iterdir()), [], answer)
 
     def test_a_legacy_converter_that_stops_working_is_ended(self):

@@ -20,11 +20,13 @@ JSON, BYTES = 1, 2
 
 FRAME_MARKER = b"\r\n#ZU\r\n"
 
-# The descriptors that a sanitizer's runtime needs beside the job's own: the undefined-behaviour
-# sanitizer tests whether memory can be read through a pipe of its own, and a job that has used up
-# its descriptors would find its check failing. A test that limits the job's descriptors adds
-# these to its limit.
-SANITIZER_DESCRIPTORS = 2 if os.environ.get("BREVANE_SANITIZERS") else 0
+# Whether a job may be run out of descriptors (ulimit -n). The undefined-behaviour sanitizer checks
+# each type whose table of virtual functions it meets for the first time by reading that memory
+# through a pipe of its own, so it needs two free descriptors at any moment: a job that has used up
+# its own fails the check, and the runtime ends it as undefined behaviour ("object has invalid
+# vptr ... memory cannot be printed"), unanswered. Adding descriptors to a limit only moves the
+# moment at which the job uses them all.
+DESCRIPTORS_CAN_RUN_OUT = "undefined" not in os.environ.get("BREVANE_SANITIZERS", "")
 
 
 def run(flags=None, arguments=(), cwd=None, env=None):
