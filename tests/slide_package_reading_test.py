@@ -349,6 +349,36 @@ class SlidePackageReadingTest(unittest.TestCase):
                 for line, text in zip(warnings, words):
                     self.assertIn(text, line)
 
+    def test_notes_find_their_slide(self):
+        def back_link(target):
+            return lambda xml: re.sub(r'(Id="rIdSlide"[^>]*Target=")[^"]*"', rf'\g<1>{target}"', xml)
+
+        gone = lambda xml: re.sub(r'<Relationship Id="rIdSlide"[^>]*/>', "", xml)
+        notes = [f"ppt/notesSlides/_rels/notesSlide{n}.xml.rels" for n in (1, 2)]
+        # Name: (changes, the notes of each slide, the words of each warning). The notes of S5
+        # are the second notes part, while S2 is the second slide part.
+        cases = {
+            "notes that do not name their slide belong to the slide that relates them": (
+                dict.fromkeys(notes, gone), {"S1": ["note of S1"], "S5": ["note of S5"]}, []),
+            "notes whose slide is not in the list are left out with a warning": (
+                {notes[1]: back_link("../slides/slide9.xml")}, {"S1": ["note of S1"]},
+                ["the notes of /ppt/notesSlides/notesSlide2.xml belong to no slide of the "
+                 "presentation's list and are left out"]),
+        }
+        plain = write_deck(self.folder / "plain.pptx")
+        for name, (changes, expected, words) in cases.items():
+            with self.subTest(name):
+                source = self.folder / "in.pptx"
+                with zipfile.ZipFile(plain) as original, zipfile.ZipFile(source, "w") as out:
+                    for item in original.namelist():
+                        data = original.read(item)
+                        out.writestr(item, changes[item](data.decode()) if item in changes else data)
+                warnings = []
+                self.assertEqual(Model(self.import_dump(source, warnings)).notes, expected)
+                self.assertEqual(len(warnings), len(words), warnings)
+                for line, text in zip(warnings, words):
+                    self.assertIn(text, line)
+
     def test_the_model_holds_what_the_package_says(self):
         facts = ("masters", "layouts", "slides", "layout_of", "notes", "sections", "media")
         for strict in (False, True):

@@ -63,6 +63,17 @@ class PresentationCache {
   // The position that set_slide_id recorded; nothing for a slide that is not listed.
   std::optional<uint64_t> SlideIndex(std::string_view id) const;
 
+  // Records that the slide `slide_id` relates the notes part at `notes_location`; the first slide
+  // that does keeps it.
+  void set_notes_owner(std::string_view notes_location, std::string_view slide_id) {
+    notes_owners_.try_emplace(std::string(notes_location), slide_id);
+  }
+  // The slide that relates the notes part at `notes_location`; null when none read so far does.
+  const std::string* FindNotesOwner(std::string_view notes_location) const {
+    const auto found = notes_owners_.find(notes_location);
+    return found == notes_owners_.end() ? nullptr : &found->second;
+  }
+
   // Records that the slide's event went out; false when it had already.
   bool MarkSlideAnnounced(std::string_view id) { return announced_slides_.emplace(id).second; }
 
@@ -165,6 +176,7 @@ class PresentationCache {
   std::vector<std::string> slide_ids_;
   StringMap<uint64_t> slide_positions_;
   StringSet announced_slides_;
+  StringMap<std::string> notes_owners_;  // Notes part location to the slide that relates it.
   std::vector<std::string> slide_master_ids_;
   StringMap<int32_t> master_positions_;  // The first position of each id.
   bool master_read_ = false;

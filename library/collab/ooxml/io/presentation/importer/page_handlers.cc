@@ -214,10 +214,12 @@ core::MutationList SlidePages(const PartContextPtr& context, PresentationCache& 
   return pages;
 }
 
-// Whether the slide has a notes part that the import will read.
-bool HasNotesPart(const PartContext& context) {
+// Whether the slide has a notes part that the import will read. Records the slide as the one that
+// the notes belong to, for notes that do not name their slide.
+bool HasNotesPart(const PartContext& context, PresentationCache& cache, std::string_view slide_id) {
   const PartPtr notes = context.FindReferencePart(reltype::kNotesSlide);
   if (!notes) return false;
+  cache.set_notes_owner(notes->location, slide_id);
   const auto& package = context.GetPackageContext();
   const auto files = package ? FindCollector<ooxml::slide::FileSystemCollector>(
                                    package->collectors, CollectorType::kFileSystem)
@@ -227,13 +229,15 @@ bool HasNotesPart(const PartContext& context) {
   return exists.ok() && *exists;
 }
 
-// The slide that a notes part belongs to: the target of its slide relationship, else the slide of
-// the same number beside the notes folder.
-std::string NotesSlideOwner(const PartContext& context) {
+// The slide that a notes part belongs to: the target of its slide relationship, else the slide that
+// relates the notes, which the import reads before them, else the slide of the same number beside
+// the notes folder.
+std::string NotesSlideOwner(const PartContext& context, const PresentationCache& cache) {
   if (const PartPtr slide = context.FindReferencePart(reltype::kSlide)) {
     return context.PartGlobalIDByLocation(slide->location);
   }
   const std::string_view location = context.PartLocation();
+  if (const std::string* owner = cache.FindNotesOwner(location)) return *owner;
   kShapeLog.W("notesSlide dont relate to any slide, try find. path:{}", location);
   constexpr std::string_view kNotes = "notesSlides/notesSlide";
   std::string path(location);
@@ -546,7 +550,7 @@ ErrorRef EndSlide(const PartContextPtr& context, const std::shared_ptr<model::CT
 
   // A slide with notes is complete once they are read; those that cannot be are announced at
   // the end of the import.
-  if (!HasNotesPart(*context) && cache->MarkSlideAnnounced(slide_id)) {
+  if (!HasNotesPart(*context, *cache, slide_id) && cache->MarkSlideAnnounced(slide_id)) {
     committer.Commit(SlideCompleted(*position));
   }
   return {};
@@ -591,9 +595,13 @@ ErrorRef EndNotesSlide(const PartContextPtr& context,
     kNotesLog.E("NoteSlide has no spTree");
     return {};
   }
-  const std::string slide_id = NotesSlideOwner(*context);
+  const std::string slide_id = NotesSlideOwner(*context, *cache);
   const std::optional<uint64_t> position = cache->SlideIndex(slide_id);
-  if (!position) return {};
+  if (!position) {
+    kNotesLog.W("the notes of {} belong to no slide of the presentation's list and are left out",
+                context->PartLocation());
+    return {};
+  }
   auto command = std::make_shared<SlideImportCommand>();
   pb::AddPageMutationData page;
   page.set_page_id(page_id);
