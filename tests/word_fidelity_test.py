@@ -585,22 +585,37 @@ class WordFidelityTest(unittest.TestCase):
                                  ("1", "B", "0000000B", "reply"))
         extended = docx.comments_extended("rId5", ("0000000A", None), ("0000000B", "0000000A"))
         reference = '<w:r><w:commentReference w:id="{}"/></w:r>'.format
-        header = docx.header("rId3", body=f"<w:p><w:r><w:t>top</w:t></w:r>{reference(0)}</w:p>")
-        body = ('<w:p><w:commentRangeStart w:id="0"/><w:commentRangeStart w:id="1"/><w:r><w:t>'
-                'anchored</w:t></w:r><w:commentRangeEnd w:id="0"/><w:commentRangeEnd w:id="1"/>'
-                f"{reference(0)}{reference(1)}</w:p>")
-        for output in self.round_trips(body, parts=[header, comments, extended],
-                                       section='<w:headerReference w:type="default" r:id="rId3"/>'):
-            with self.subTest(output=output.name):
-                notes = {c.get(W + "id"): "".join(t.text for t in c.iter(W + "t"))
-                         for c in read(output, "word/comments.xml").iter(W + "comment")}
-                with zipfile.ZipFile(output) as archive:
-                    stories = [n for n in archive.namelist()
-                               if n == "word/document.xml" or n.startswith("word/header")]
-                references = [notes[r.get(W + "id")] for name in sorted(stories)
-                              for r in read(output, name).iter(W + "commentReference")]
-                self.assertEqual(sorted(references), ["first", "first", "reply"])
 
+        def marked(text, *numbers):
+            return ("".join(f'<w:commentRangeStart w:id="{n}"/>' for n in numbers)
+                    + f"<w:r><w:t>{text}</w:t></w:r>"
+                    + "".join(f'<w:commentRangeEnd w:id="{n}"/>' for n in numbers)
+                    + "".join(reference(n) for n in numbers))
+
+        # (the header's paragraph, the body's, the text that the thread marks): the thread's range
+        # lies in the body or in the header, its second reference in the other part.
+        cases = [(f"<w:r><w:t>top</w:t></w:r>{reference(0)}", marked("anchored", 0, 1), "anchored"),
+                 (marked("top", 0), reference(0) + reference(1), "top")]
+        for number, (header_text, body_text, covered) in enumerate(cases):
+            folder = self.folder / str(number)
+            folder.mkdir()
+            header = docx.header("rId3", body=f"<w:p>{header_text}</w:p>")
+            source = docx.write(folder / "source.docx", f"<w:p>{body_text}</w:p>",
+                                parts=[header, comments, extended],
+                                section='<w:headerReference w:type="default" r:id="rId3"/>')
+            for output in program.word_round_trips(source, folder):
+                with self.subTest(covered=covered, output=output.name):
+                    notes = {c.get(W + "id"): "".join(t.text for t in c.iter(W + "t"))
+                             for c in read(output, "word/comments.xml").iter(W + "comment")}
+                    with zipfile.ZipFile(output) as archive:
+                        stories = [read(output, n) for n in sorted(archive.namelist())
+                                   if n == "word/document.xml" or n.startswith("word/header")]
+                    references = [notes[r.get(W + "id")] for story in stories
+                                  for r in story.iter(W + "commentReference")]
+                    self.assertEqual(sorted(references), ["first", "first", "reply"])
+                    marks = {notes[c]: text for story in stories
+                             for c, text in docx.commented_texts(story).items()}
+                    self.assertEqual(marks, {"first": covered, "reply": covered})
 
 if __name__ == "__main__":
     unittest.main()

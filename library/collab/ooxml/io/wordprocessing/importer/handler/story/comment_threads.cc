@@ -74,6 +74,7 @@ struct SharedCommentId {
   int32_t listed = 0;        // Comments that the comments part holds, counted ahead.
   int32_t comments = 0;      // Comments read.
   int32_t ranges = 0;        // Ranges begun.
+  int32_t marked = 0;        // The last comment that a range has begun for.
   int32_t referenced = 0;    // Ranges whose comment has been referenced, the earliest first.
   std::deque<int32_t> open;  // Ranges begun and not ended, the earliest first.
 };
@@ -89,16 +90,21 @@ struct CommentIdOccurrences final : Extra {
 // range; a reference names the earliest comment not yet referenced, which is the next comment
 // when every range so far has its reference, as a comment on a point of the text has a reference
 // and no range. Once each comment of the id, read or counted ahead, has its reference, another one
-// names the last, as one comment may be referenced from several places.
+// names the last, as one comment may be referenced from several places (a header and the body), and
+// so does a range where the last has none of its own.
 int32_t CommentNumber(SharedCommentId& shared, CommentMark mark) {
   const int32_t last = std::max(shared.ranges, 1);
+  const int32_t known = std::max(shared.comments, shared.listed);
   switch (mark) {
     case CommentMark::kComment:
       return ++shared.comments;
     case CommentMark::kRangeStart: {
       const bool next =
           shared.ranges == 0 || !shared.open.empty() || shared.referenced == shared.ranges;
-      const int32_t number = next ? ++shared.ranges : shared.ranges;
+      // Past the comments of the id, a range marks the last one where no range marks it yet.
+      const bool past = known > 0 && shared.ranges >= known && shared.marked < last;
+      const int32_t number = next && !past ? ++shared.ranges : last;
+      shared.marked = std::max(shared.marked, number);
       shared.open.push_back(number);
       return number;
     }
@@ -110,7 +116,6 @@ int32_t CommentNumber(SharedCommentId& shared, CommentMark mark) {
     }
     case CommentMark::kReference: {
       if (shared.referenced < shared.ranges) return ++shared.referenced;
-      const int32_t known = std::max(shared.comments, shared.listed);
       if (known > 0 && shared.referenced >= known) return last;
       shared.ranges = ++shared.referenced;
       return shared.referenced;

@@ -62,8 +62,10 @@ enum class CommentMark { kComment, kRangeStart, kRangeEnd, kReference };
 // The package-wide id of the comment that `mark`, with the w:id `id`, names. Some files give two
 // comments one id: the n-th comment of an id goes with the n-th range of that id, a range ends
 // where the earliest open range of its id does, and the n-th reference names the n-th comment, so
-// that each comment keeps its own range. Marks are counted in the order in which they are read. A
-// number is read as one, whatever its spelling.
+// that each comment keeps its own range; a reference past the comments of its id names the last of
+// them, as one comment may be referred to in several parts, and so does a range where the last has
+// none (a comment marked in a header and referred to in the body too). Marks are
+// counted in the order in which they are read. A number is read as one, whatever its spelling.
 std::string CommentGlobalId(const PartContextPtr& context, CommentMark mark, std::string_view id);
 
 }  // namespace brevane::docs::ooxml::importer::doc::element::handler
