@@ -120,8 +120,8 @@ class CrashedJobTest(unittest.TestCase):
         last = frames[-1]
         self.assertEqual([f for f in frames if f["retCode"] != 0], [last], frames)
         self.assertEqual((last["chunkIndex"], last["chunkTotal"]), (0, 0), last)
-        # The log and the trace, the timing line, then the words of the failure.
-        self.assertRegex(last["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd\nError:\[")
+        # The log, the trace and the words of the failure, followed by the timing line.
+        self.assertRegex(last["retMsg"], r"\S@TimePointBegin\d+\|\d+@TimePointEnd$")
         return frames
 
     def test_a_streamed_import_answers_a_fault_and_a_file_size_limit_in_its_last_frame(self):

@@ -161,7 +161,7 @@ class EndedAtAnyMomentTest(unittest.TestCase):
         self.assertIn(failed, ([], [frames[-1]]), frames)
         if failed:
             self.assertEqual((failed[0]["chunkIndex"], failed[0]["chunkTotal"]), (0, 0), failed)
-            self.assertRegex(failed[0]["retMsg"], r"@TimePointBegin\d+\|\d+@TimePointEnd\nError:\[")
+            self.assertRegex(failed[0]["retMsg"], r"\S@TimePointBegin\d+\|\d+@TimePointEnd$")
             self.assertNotIn({"isEnd": True}, [json.loads(f.get("info", "{}")) for f in frames])
         return frames[-1]
 

@@ -182,9 +182,8 @@ class CommandLineTest(unittest.TestCase):
                     self.assertNotEqual(frame["retCode"], 0)
                     self.assertEqual((frame["chunkIndex"], frame["chunkTotal"], frame["chunks"]),
                                      (0, 0, []))
-                    # As the whole answer's message: the timing line, then the error.
-                    self.assertRegex(frame["retMsg"],
-                                     r"^@TimePointBegin\d+\|\d+@TimePointEnd\nError:\[.+\]$")
+                    # The failure's message followed directly by the timing line.
+                    self.assertRegex(frame["retMsg"], r"^[^\n]+\S@TimePointBegin\d+\|\d+@TimePointEnd$")
                     # No log line comes between the frames.
                     self.assertNotIn(b"\x1b[", outside)
 

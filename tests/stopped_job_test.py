@@ -378,8 +378,7 @@ class StoppedSheetJobTest(unittest.TestCase):
             self.assertEqual(last["dataType"], "kSheet")
             self.assertIn("stopped by SIGTERM", last["retMsg"])
             self.assertRegex(last["retMsg"],
-                             r"@TimePointBegin\d+\|\d+@TimePointEnd\nError:\[the job was stopped by "
-                             r"SIGTERM .*\]$")
+                             r"^the job was stopped by SIGTERM .*@TimePointBegin\d+\|\d+@TimePointEnd$")
             self.assertEqual(sorted(os.listdir(work)), [] if not (work / "tmp").exists()
                              else ["tmp"])
 

@@ -73,12 +73,6 @@ w.save(sys.argv[1])
 """
 
 
-def failure_words(frame):
-    """What a failure frame says of its failure: as in the whole answer, its message holds the log,
-    the timing line on a line of its own, then "Error:[" and the words."""
-    return frame["retMsg"].partition("@TimePointEnd\nError:[")[2]
-
-
 def message_fields(data):
     """The length-delimited fields of protobuf bytes, as (number, bytes)."""
     return [(n, v) for n, v in program.protobuf_fields(data) if isinstance(v, bytes)]
@@ -518,7 +512,7 @@ class StreamedImportTest(unittest.TestCase):
                 # The failure frame alone: no slice before it says that the workbook is whole.
                 (frame,) = self.stream(SHEET, source, comment_path=comment_path)
                 self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0), frame)
-                self.assertTrue(failure_words(frame).startswith(text), frame["retMsg"])
+                self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
                 self.assertEqual(earlier.read_bytes(), before)
                 self.assertFalse(unused.exists())
 
@@ -557,8 +551,8 @@ class StreamedImportTest(unittest.TestCase):
                     self.assertEqual(json.loads(last["info"]), {"isEnd": True})
                 # The warnings come once the job is done, in the last frame alone.
                 self.assertIn(warning, last["retMsg"])
-                # The timing line ends the log on a line of its own, as in the whole answer.
-                self.assertRegex(last["retMsg"], r"(^|\n)@TimePointBegin\d+\|\d+@TimePointEnd\n$")
+                # The log line of the timing ends the log.
+                self.assertRegex(last["retMsg"], r" W/:@TimePointBegin\d+\|\d+@TimePointEnd\n$")
                 self.assertEqual([frame["retMsg"] for frame in before], [""] * len(before))
 
     def test_a_presentation_streams_by_chunks_of_slides(self):
@@ -620,7 +614,7 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual(numbers, [1, 2, 4, 5, 6])
         self.assertEqual([value for number, value in fields if number in (1, 4, 5)], [b""] * 3)
         message = dict(message_fields(dict(fields)[2]))[1]
-        self.assertRegex(message, rb"(^|\n)@TimePointBegin\d+\|\d+@TimePointEnd\n$")
+        self.assertRegex(message, rb" W/:@TimePointBegin\d+\|\d+@TimePointEnd\n$")
         model = dict(message_fields(dict(fields)[6]))[1]
         self.assertIn(1, [number for number, _ in message_fields(model)])
 
@@ -635,7 +629,7 @@ class StreamedImportTest(unittest.TestCase):
                 with self.subTest(doc_type=doc_type, **flags):
                     (frame,) = self.stream(doc_type, source, **flags)
                     self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0))
-                    self.assertTrue(failure_words(frame).startswith(text), frame["retMsg"])
+                    self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
 
     def test_a_stream_needs_no_out_type_and_writes_json_frames_unless_it_is_two(self):
         # A streamed import writes no model file: its frames are JSON for any out_type but 2.
@@ -662,7 +656,7 @@ class StreamedImportTest(unittest.TestCase):
                 source = kind.write(self.folder / f"pictured.{kind.extension}")
                 last = self.stream(kind.doc_type, source, tmp_path=unwritable)[-1]
                 self.assertEqual((last["retCode"], last["chunkIndex"]), (1070, 0), last)
-                self.assertTrue(failure_words(last).startswith(f"the folder {unwritable} cannot be "
+                self.assertTrue(last["retMsg"].startswith(f"the folder {unwritable} cannot be "
                                                          "written: "), last["retMsg"])
                 self.assertIn("tmp_path chooses that folder", last["retMsg"])
 
@@ -685,7 +679,7 @@ class StreamedImportTest(unittest.TestCase):
                 # The failure frame alone: no last slice before it says that the workbook is whole.
                 (frame,) = self.stream(doc_type, named)
                 self.assertEqual((frame["retCode"], frame["chunkIndex"]), (code, 0), frame)
-                self.assertTrue(failure_words(frame).startswith(text), frame["retMsg"])
+                self.assertTrue(frame["retMsg"].startswith(text), frame["retMsg"])
 
 
 if __name__ == "__main__":

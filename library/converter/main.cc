@@ -86,10 +86,8 @@ void AnswerUnstartedJob(const Opts& opts, std::string_view why, const std::strin
   } else {
     const long long elapsed = std::stoll(NowInMilliseconds()) - std::stoll(begin);
     ResponseFail(brevane::docs::MakeError(
-                     pb::kW2wExpError,
-                     FailureMessage(brevane::docs::Format("@TimePointBegin{}|{}@TimePointEnd\n",
-                                                          begin, elapsed),
-                                    message, {})),
+                     pb::kW2wExpError, brevane::docs::Format("{}@TimePointBegin{}|{}@TimePointEnd",
+                                                             message, begin, elapsed)),
                  0, 0, static_cast<OutType>(opts.out_type),
                  pb::DataType_IsValid(opts.docs_type) ? static_cast<pb::DataType>(opts.docs_type)
                                                       : pb::kDoc);

@@ -80,8 +80,7 @@ class SyncImportEventHandler : public ImportEventHandler {
   }
 
   // A failed job ends its stream with one failure frame, chunk 0 of 0, and the frame held as the
-  // last is dropped; a job that succeeded ends it with that frame. Each carries in its message
-  // what a whole import's answer carries: the job's log, the timing line, and a failure's error.
+  // last is dropped; a job that succeeded ends it with that frame.
   void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
                           const std::string& timing) override {
     if (result && result.code() != 0) {
@@ -103,23 +102,23 @@ class SyncImportEventHandler : public ImportEventHandler {
   // the job is in place, so that the frame means the job is done.
   void HoldLastFrame(pb::ChunkResponse frame) { last_frame_ = std::move(frame); }
 
-  // Sends the frame held as the last, with the job's log and `timing` as its message, as the whole
-  // answer of a job that succeeded carries them; it answers the job.
+  // Sends the frame held as the last; it answers the job. Its message is what the whole answer
+  // of a job that succeeded carries: the job's log, its warnings among them, ending with the log
+  // line of `timing`.
   void SendLastFrame(const std::string& timing) {
     if (!last_frame_) return;
-    last_frame_->mutable_ret_msg()->set_value(SuccessMessage(Format("{}{}\n", log_text(), timing)));
+    if (!timing.empty()) LogPrint(LogLevel::kWarning, "", "{}", timing);
+    last_frame_->mutable_ret_msg()->set_value(SuccessMessage(log_text()));
     AnswerWithFrame(*last_frame_, OutTypeOf(*ctx));
     last_frame_.reset();
   }
 
-  // Ends the stream with the failure frame of `failed`, chunk 0 of 0, whose message is the whole
-  // answer's: the job's log, `timing` on a line of its own, the error, and what the job wrote to
-  // standard error.
+  // Ends the stream with the failure frame of `failed`, chunk 0 of 0, whose message is the
+  // failure's followed directly by `timing`.
   void FailStream(const ErrorRef& failed, const std::string& timing) {
     last_frame_.reset();
-    ResponseFail(MakeError(failed.code(), FailureMessage(Format("{}{}\n", log_text(), timing),
-                                                         failed->message, GetCerrRdBufContent())),
-                 0, 0, OutTypeOf(*ctx), kKind);
+    ResponseFail(MakeError(failed.code(), Format("{}{}", failed->message, timing)), 0, 0,
+                 OutTypeOf(*ctx), kKind);
   }
 
   uint64_t chunk_index_ = 0;  // Chunks sent so far.

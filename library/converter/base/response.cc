@@ -570,22 +570,17 @@ void WriteFailureFrame(int32_t code, std::string_view message, CrashWriter& writ
 // Writes the answer of a job that ends in a signal handler: in the command-line way one line of
 // JSON of `code` whose message is `log`, "Error:[", `words` and "]", then what the job wrote to
 // standard error when `with_errors`; in the streamed way the failure frame of `code` whose message
-// is the same with the timing line after the log, on a line of its own, as a failed job's frame has
-// it. A fault signal sent meanwhile waits for the end of the answer, which ends the process.
+// is `log`, `words` and the timing line, as the message of every failure frame ends with it. A
+// fault signal sent meanwhile waits for the end of the answer, which ends the process.
 void WriteEndAnswer(int32_t code, std::string_view log,
                     std::initializer_list<std::string_view> words, bool with_errors,
                     CrashWriter& writer) {
   answer_writer = ThisThread();
-  const std::string_view errors =
-      with_errors ? CapturedView(GetImpExpGlobal().cerr_capture, std::cerr) : std::string_view();
   if (stop_answer.way == OutWay::kStreamed) {
     frame_message.Clear();
     frame_message.Put(log);
-    PutTiming(frame_message);
-    frame_message.Put("\nError:[");
     for (const std::string_view text : words) frame_message.Put(text);
-    frame_message.Put("]");
-    frame_message.Put(errors);
+    PutTiming(frame_message);
     WriteFailureFrame(code, frame_message.View(), writer);
     return;
   }
@@ -597,7 +592,7 @@ void WriteEndAnswer(int32_t code, std::string_view log,
   writer.Put("Error:[");
   for (const std::string_view text : words) writer.PutEscaped(text);
   writer.Put("]");
-  writer.PutEscaped(errors);
+  if (with_errors) writer.PutEscaped(CapturedView(GetImpExpGlobal().cerr_capture, std::cerr));
   writer.Put("\"}\n");
   writer.Flush();
 }
@@ -793,25 +788,20 @@ std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& 
   return response;
 }
 
-std::string FailureMessage(std::string_view log, std::string_view message,
-                           std::string_view errors) {
+std::shared_ptr<pb::ImpExpResponse> RspFail(int32_t code, std::string_view message) {
+  auto response = std::make_shared<pb::ImpExpResponse>();
+  response->set_ret_code(code);
+  const std::string log = GetCoutRdBufContent();
   const std::string error_text = message.empty() ? std::string() : Format("Error:[{}]", message);
+  std::cout << error_text;
+  ResetRdBuf();
   // The error says most about the failure, so a long log must not push it out.
   std::string text(log.size() + error_text.size() <= kResponseMessageLimit
                        ? log
                        : CutAtLine(log, kResponseMessageLimit));
   text += error_text;
-  text += errors;
-  return MakeValidUtf8(text);
-}
-
-std::shared_ptr<pb::ImpExpResponse> RspFail(int32_t code, std::string_view message) {
-  auto response = std::make_shared<pb::ImpExpResponse>();
-  response->set_ret_code(code);
-  const std::string before = GetCoutRdBufContent();
-  if (!message.empty()) std::cout << "Error:[" << message << "]";
-  ResetRdBuf();
-  response->set_ret_msg(FailureMessage(before, message, GetCerrRdBufContent()));
+  text += GetCerrRdBufContent();
+  response->set_ret_msg(MakeValidUtf8(text));
   return response;
 }
 

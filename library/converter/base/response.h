@@ -46,11 +46,6 @@ std::string SuccessMessage(std::string_view printed);
 // Code 0, carrying a copy of `data` when it is not null. Ends the capture; the message is the
 // SuccessMessage of the captured standard output.
 std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& data);
-// The message of a failure whose job printed `log` and wrote `errors` to standard error:
-// "Error:[message]" (nothing for an empty message) after `log`, whose lines that do not fit whole
-// in kResponseMessageLimit beside it are left out, then `errors`. The streamed way's failure frames
-// carry it too.
-std::string FailureMessage(std::string_view log, std::string_view message, std::string_view errors);
 // Prints "Error:[message]" when the message is not empty, then ends the capture. The response's
 // message is the captured standard output cut at kResponseMessageLimit (at a character boundary),
 // then that error text when the cut lost it, then all of standard error.
@@ -87,7 +82,7 @@ void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_to
 // limit (SIGXCPU) answer with one failure response, 1030 when the stack passes through an importer
 // and 1031 otherwise, and exit with status 0; a failed check first prints its report. In the
 // streamed way (AnswerStopSignals) the answer is the stream's last frame, a failure of chunk 0 of 0
-// whose message holds the timing line before its error, as a stopped job's does. A fault of the
+// whose message ends with the timing line, as a stopped job's does. A fault of the
 // thread that has claimed the job's answer (ClaimAnswer) before it gave it is answered alike. An
 // answer or a frame that is being written when a fault comes goes out whole first, however slowly
 // its reader reads: a signal sent from outside waits for its end, and a fault of the writing thread
