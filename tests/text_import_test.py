@@ -1042,22 +1042,25 @@ class TextImportTest(unittest.TestCase):
 
     def test_a_short_japanese_text_close_to_another_reading_says_its_guess(self):
         # Half-width katakana, each pair of whose bytes is a character of GB18030 or Big5 and each
-        # byte a Thai or Cyrillic letter; and kanji among the Greek and Russian letters of the
-        # encoding's rows, which GB18030 reads as rare Han alone. Whatever each is read as, the
-        # guess is said.
-        for line in ["ｱｲｳｴｵｶｷｸｹｺ", "ｺﾝﾋﾟｭｰﾀｰ ｿﾌﾄｳｪｱ", "α線とβ線の強さをΩで測る",
-                     "ロシア語のДобрый день"]:
+        # byte a Thai or Cyrillic letter; and a line of Chinese whose bytes EUC-JP reads as five
+        # common kanji. Whatever each is read as, the guess is said.
+        for line, encoding in [("ｱｲｳｴｵｶｷｸｹｺ", "shift_jis"), ("ｺﾝﾋﾟｭｰﾀｰ ｿﾌﾄｳｪｱ", "shift_jis"),
+                               ("请把门关上。", "gb18030")]:
             for name, text in [("half.txt", line), ("half.html", f"<p>{line}</p>"),
                                ("half.md", line)]:
                 with self.subTest(name=name, line=line):
                     source = self.folder / name
-                    source.write_bytes(text.encode("shift_jis"))
+                    source.write_bytes(text.encode(encoding))
                     response = self.import_file(source)
                     self.assertEqual(response["retCode"], 0, response)
                     self.assertIn("the encoding of the text is not recognised", response["retMsg"])
-        # A short text that reads right says nothing of it.
-        for line in ["氏名,住所\n鈴木一郎,横浜\n", "请把门关上。", "문을 닫아 주세요."]:
-            for encoding in ["shift_jis", "gb18030", "cp949"]:
+        # A short text that reads right says nothing of it: kanji among the Greek and Russian
+        # letters of the encoding's rows, which GB18030 reads as rare Han alone, among them.
+        for line, encodings in [("氏名,住所\n鈴木一郎,横浜\n", ["shift_jis", "gb18030", "cp949"]),
+                                ("문을 닫아 주세요.", ["shift_jis", "gb18030", "cp949"]),
+                                ("α線とβ線の強さをΩで測る", ["shift_jis"]),
+                                ("ロシア語のДобрый день", ["shift_jis"])]:
+            for encoding in encodings:
                 try:
                     data = line.encode(encoding)
                 except UnicodeEncodeError:

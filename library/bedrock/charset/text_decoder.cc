@@ -55,6 +55,11 @@ constexpr size_t kWeighedSize = 16 * 1024;
 // The share of fitting characters above which a decoding reads as one language's text. Decodings
 // in a wrong encoding of the detector's guesses at short texts fit at most 0.75 or so.
 constexpr double kCoherentShare = 0.9;
+// The fitting letters of a flawless reading from which on no other reading is weighed against it:
+// a text of fewer, a few lines, may read as another language's text in another encoding as well
+// (Serbian's "ђ", "љ" and "џ" of windows-1251 are capitals of Mac Cyrillic), and the reading is
+// then not clearly the best.
+constexpr int64_t kClearLetters = 256;
 // A text may hold a stray NUL or a few control characters; pictures and other binary data hold
 // more than these in their first bytes (a PNG's header alone has 11 NULs, random bytes one in
 // eight a control).
@@ -128,7 +133,8 @@ constexpr std::string_view kRareGuesses[] = {
 
 // The East Asian encodings of two bytes a character, whose short texts the detector may not place
 // at all, with the language that each writes. In a tie, the first: EUC-JP is the one that it
-// misses most, and its bytes read as GB18030's or Big5's as often as theirs read as it.
+// misses most, and its bytes read as GB18030's or Big5's as often as theirs read as it; EUC-TW,
+// the rarest, comes last.
 struct EastAsian {
   std::string_view encoding;
   HanLanguage language;
@@ -136,7 +142,7 @@ struct EastAsian {
 constexpr EastAsian kEastAsian[] = {
     {"euc-jp", HanLanguage::kJapanese},           {kShiftJis, HanLanguage::kJapanese},
     {"gb18030", HanLanguage::kSimplifiedChinese}, {"big5", HanLanguage::kTraditionalChinese},
-    {"windows-949", HanLanguage::kKorean},
+    {"windows-949", HanLanguage::kKorean},        {"euc-tw", HanLanguage::kTraditionalChinese},
 };
 
 // The language in which a decoding in `encoding` is weighed: that of an East Asian one.
@@ -219,10 +225,14 @@ bool IsUtf8WithStrays(std::string_view head) {
          count.characters >= kUtf8CharactersPerStrayAlone * count.strays;
 }
 
-TextFit FitIn(std::string_view head, bool whole, std::string_view encoding) {
-  std::u16string text;
-  TextDecoder(std::string(encoding)).Decode(head, whole, text);
-  return FitOf(text, LanguageOf(encoding));
+// The fit of `head` in `encoding`; `text`, when given, receives the decoding.
+TextFit FitIn(std::string_view head, bool whole, std::string_view encoding,
+              std::u16string* text = nullptr) {
+  std::u16string decoded;
+  std::u16string& out = text != nullptr ? *text : decoded;
+  out.clear();
+  TextDecoder(std::string(encoding)).Decode(head, whole, out);
+  return FitOf(out, LanguageOf(encoding));
 }
 
 // UTF-16LE or UTF-16BE when NULs and other controls that texts do not hold fall more at one parity
@@ -320,10 +330,12 @@ std::string_view WeighedPart(std::string_view head, bool& whole) {
 // reads it with no character that misfits, an East Asian encoding or one of one byte a character of
 // the README that reads it better as one language's text, or the fallback when it reads `head`
 // better than the guess, or else UTF-16 when it reads `head` as one language's text; empty when
-// none of them reads it.
-std::string WeighedEncoding(std::string_view head, bool whole) {
+// none of them reads it. `unclear` tells that the reading is not clearly the best: no reading
+// reads the text as one language's, or another that decodes it otherwise reads it as well.
+std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   const bool odd = whole && head.size() % 2 != 0;
   head = WeighedPart(head, whole);
+  unclear = false;
   std::string detected = EncodingOfDetected(DetectedName(head));
   if (detected == kUtf8) {
     if (IsMostlyUtf8(head)) return std::string(kUtf8);
@@ -331,20 +343,31 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
   }
   std::string_view best;
   TextFit best_fit{.readable = false};
+  std::u16string best_text;
   // The readings of one byte a character that the README lists, and their fits.
   std::vector<std::pair<std::string_view, TextFit>> listed;
+  // The readings of `head` as one language's text, and their decodings: what the best must beat
+  // to be clearly the best.
+  struct Coherent {
+    TextFit fit;
+    std::u16string text;
+  };
+  std::vector<Coherent> coherent;
+  std::u16string text;
   // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
   // so far; in a tie the earlier one stays.
   const auto weigh = [&](std::string_view encoding, double needed) {
-    const TextFit fit = FitIn(head, whole, encoding);
-    if (fit.readable &&
-        (encoding == kFallback ||
-         std::find(std::begin(kOneByte), std::end(kOneByte), encoding) != std::end(kOneByte))) {
+    const TextFit fit = FitIn(head, whole, encoding, &text);
+    if (!fit.readable) return;
+    if (encoding == kFallback ||
+        std::find(std::begin(kOneByte), std::end(kOneByte), encoding) != std::end(kOneByte)) {
       listed.emplace_back(encoding, fit);
     }
-    if (fit.readable && fit.Share() >= needed && fit.Beats(best_fit)) {
+    if (fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
+    if (fit.Share() >= needed && fit.Beats(best_fit)) {
       best = encoding;
       best_fit = fit;
+      best_text = text;
     }
   };
   // The guess and its sibling.
@@ -359,8 +382,9 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
                     std::end(kRareGuesses);
   if (!detected.empty() && !rare) {
     weigh_guess();
-    // A flawless reading is as good as any can be.
-    if (best_fit.Flawless()) return std::string(best);
+    // A flawless reading is as good as any can be; of a text with few letters, another may be so
+    // too.
+    if (best_fit.Flawless() && best_fit.fitting >= kClearLetters) return std::string(best);
   }
   // Else every encoding that may read it better as one language's text is weighed against the
   // guess, which keeps a tie: on short texts the detector often guesses an encoding that reads
@@ -375,6 +399,7 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
     if (encoding != kViscii) weigh(encoding, kCoherentShare);
   }
   if (best_fit.readable && best_fit.Share() < kCoherentShare) {
+    unclear = true;
     // No reading reads it as one language's text, as a list of names of many languages does not:
     // then the listed reading whose letters are all those of some language, where the best is not.
     for (const auto& [encoding, fit] : listed) {
@@ -387,6 +412,14 @@ std::string WeighedEncoding(std::string_view head, bool whole) {
     // Where none does even so, VISCII, which reads nearly any bytes as Vietnamese letters.
     if (detected != kViscii && best_fit.AnyLanguageShare() < kCoherentShare) {
       weigh(kViscii, kCoherentShare);
+    }
+  }
+  // The detector weighs the characters of an East Asian guess by how often its language writes
+  // them, which tells such a reading from another that fits as well by script alone.
+  const bool weighed_by_detector = best == detected && LanguageOf(detected) != HanLanguage::kNone;
+  for (const Coherent& other : coherent) {
+    if (!weighed_by_detector && !best_fit.Beats(other.fit) && other.text != best_text) {
+      unclear = true;
     }
   }
   if (best_fit.readable || odd) return std::string(best);
@@ -447,14 +480,15 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
   if (IsUtf8WithStrays(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
     return std::string(kUtf8);
   }
-  std::string weighed = WeighedEncoding(head, whole);
+  bool unclear = false;
+  std::string weighed = WeighedEncoding(head, whole, unclear);
   if (!weighed.empty()) {
-    if (guessed != nullptr && weighed != kShiftJis) {
+    if (guessed != nullptr) {
       bool part_whole = whole;
       const std::string_view part = WeighedPart(head, part_whole);
       const TextFit fit = FitIn(part, part_whole, weighed);
-      *guessed = !fit.Flawless() && ((fit.han >= kLeastRareHan && fit.common_han == 0) ||
-                                     ReadsAsHalfWidthKatakana(part, part_whole));
+      *guessed = unclear || (!fit.Flawless() && ((fit.han >= kLeastRareHan && fit.common_han == 0) ||
+                                                 ReadsAsHalfWidthKatakana(part, part_whole)));
     }
     return weighed;
   }
@@ -465,8 +499,9 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
 // How the bytes of a text belie a mark or a declaration of an encoding.
 enum class Belied {
   kNot,
-  kUtf8,    // They are well-formed UTF-8 beyond ASCII, for an encoding other than UTF-8.
-  kUnread,  // They hold a sequence that the encoding does not read.
+  kUtf8,     // They are well-formed UTF-8 beyond ASCII, for an encoding other than UTF-8.
+  kUnread,   // They hold a sequence that the encoding does not read.
+  kMisread,  // The encoding reads them, but as no language's text (Shift_JIS as windows-1252).
 };
 
 // How the bytes of `text` belie a mark or a declaration of `encoding`, within the kSniffSize of
@@ -507,20 +542,33 @@ TextFit FitAsRead(std::string_view text, bool whole, const std::string& encoding
 // the encoding that it reads better in where its bytes belie it, with a warning; `how` tells how
 // the text named it. Bytes that are well-formed UTF-8 beyond ASCII are read so where that reads
 // them better; bytes that the encoding does not read are read in another only where they do not
-// read as one language's text but for those bytes, as a text that two programs edited does.
+// read as one language's text but for those bytes, as a text that two programs edited does; and
+// bytes that it reads, but as no language's text, only where another reads them as one's.
 Encoding Followed(std::string declared, size_t mark, std::string_view head, bool whole,
                   std::string_view how) {
   const std::string_view text = head.substr(std::min(mark, head.size()));
-  const Belied belied = BeliedBy(text, whole, declared);
-  if (belied == Belied::kNot) return {std::move(declared), mark};
-  std::string found = UndeclaredEncoding(text, whole);
-  if (found == declared) return {std::move(declared), mark};
+  Belied belied = BeliedBy(text, whole, declared);
   bool part_whole = whole;
   const std::string_view part = WeighedPart(text, part_whole);
-  const TextFit declared_fit = FitAsRead(part, part_whole, declared);
-  if ((belied == Belied::kUnread && declared_fit.readable &&
-       declared_fit.Share() >= kCoherentShare) ||
-      !FitAsRead(part, part_whole, found).Beats(declared_fit)) {
+  std::optional<TextFit> declared_fit;
+  if (belied == Belied::kNot) {
+    if (declared == kUtf8 || declared.starts_with("UTF-16") || !HoldsBeyondAscii(part)) {
+      return {std::move(declared), mark};
+    }
+    declared_fit = FitAsRead(part, part_whole, declared);
+    if (declared_fit->readable && declared_fit->Share() >= kCoherentShare) {
+      return {std::move(declared), mark};
+    }
+    belied = Belied::kMisread;
+  }
+  std::string found = UndeclaredEncoding(text, whole);
+  if (found == declared) return {std::move(declared), mark};
+  if (!declared_fit) declared_fit = FitAsRead(part, part_whole, declared);
+  const TextFit found_fit = FitAsRead(part, part_whole, found);
+  const bool coherent = declared_fit->readable && declared_fit->Share() >= kCoherentShare;
+  if ((belied == Belied::kUnread && coherent) ||
+      (belied == Belied::kMisread && found_fit.Share() < kCoherentShare) ||
+      !found_fit.Beats(*declared_fit)) {
     return {std::move(declared), mark};
   }
   kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how, declared,

@@ -27,14 +27,18 @@
 //   6. windows-1252 otherwise.
 //
 // A warning says that the encoding is a guess at step 6, and at step 5 where the reading is not
-// flawless and either holds Han of which none is common or is of a text that Shift_JIS reads as
-// half-width katakana alone: readings that another is as close to.
+// clearly the best: where no reading reads the text as one language's; where another reading
+// that decodes it otherwise fits it as well (a word or two, "日本" or "Да"), but for an East Asian
+// one that the detector names; and where the reading is not flawless and either holds Han of
+// which none is common or is of a text that Shift_JIS reads as half-width katakana alone.
 //
 // A mark or a declaration of steps 1 and 2 that the bytes belie is not followed where the
 // encoding of steps 3 to 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of
-// another encoding whose bytes that encoding does not read, or one of an encoding of one byte a
-// character, or of East Asia, whose bytes are well-formed UTF-8 beyond ASCII. A warning names what
-// was declared and what the text is read as.
+// another encoding whose bytes that encoding does not read, one of an encoding of one byte a
+// character, or of East Asia, whose bytes are well-formed UTF-8 beyond ASCII, or one whose
+// reading of the bytes reads as no language's text where that of steps 3 to 6 reads as one's
+// (Shift_JIS under a declared windows-1252). A warning names what was declared and what the text
+// is read as.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
 // text is kept, so no line is ever dropped, and one warning counts those bytes; but in UTF-8 each

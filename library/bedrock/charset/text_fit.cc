@@ -73,6 +73,16 @@ bool IsEastAsianSign(char32_t c) {
          (c >= 0x3200 && c <= 0x33FF) || (c >= 0xFFE0 && c <= 0xFFEE);
 }
 
+// The Greek and Russian alphabets of the letter rows of Japanese encodings, which technical
+// writing sets among its kanji as signs ("α線", "5μm", "10Ω", "Д型"). Decodings of Thai or Western
+// bytes in East Asian encodings make them up too, but among Han that is seldom common: so they
+// count as signs only in a decoding of which this share of the Han, at least, is common, and
+// elsewhere as letters of another script.
+bool IsJapaneseSign(char32_t c) {
+  return (c >= 0x0391 && c <= 0x03C9) || (c >= 0x0401 && c <= 0x0451);
+}
+constexpr double kCommonHanAmongSigns = 0.9;
+
 // Half-width katakana, a legacy form that decodings of other encodings' bytes make up.
 bool IsHalfWidthKatakana(char32_t c) { return c >= 0xFF66 && c <= 0xFF9F; }
 
@@ -464,6 +474,8 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   // The script of the letter just counted, and the letter, if foreign.
   std::optional<std::pair<UScriptCode, char32_t>> last_foreign;
   WordShape shape;
+  // The letters that IsJapaneseSign tells, in a decoding in a Japanese encoding.
+  int64_t japanese_signs = 0;
   lexconv::UtfForEach(text, [&](char32_t c) {
     if (!fit.readable) return;
     const bool ascii_letter = IsAsciiAlpha(c);
@@ -475,7 +487,10 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     }
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
     // A sign of an East Asian text stands between its words as its punctuation does.
-    const bool east_asian_sign = language != HanLanguage::kNone && IsEastAsianSign(c);
+    const bool japanese_sign = language == HanLanguage::kJapanese && IsJapaneseSign(c);
+    japanese_signs += japanese_sign ? 1 : 0;
+    const bool east_asian_sign =
+        language != HanLanguage::kNone && (IsEastAsianSign(c) || japanese_sign);
     const bool misshapen = shape.Misfits(east_asian_sign ? Shape::kOther : ShapeOf(c, category),
                                          c >= 0x80, ThaiMarkOf(c));
     if (ascii_letter) {
@@ -496,7 +511,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       }
       return;
     }
-    if (IsFullWidthLatin(c)) return;
+    if (IsFullWidthLatin(c) || east_asian_sign) return;
     if ((category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
       const UScriptCode own = LetterScriptOf(c);
       const UScriptCode script = ScriptGroup(own);
@@ -549,6 +564,9 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     all += count;
   }
   fit.misfitting += all - fit.fitting;
+  if (fit.CommonHanShare() < kCommonHanAmongSigns || fit.han == 0) {
+    fit.misfitting += japanese_signs;
+  }
   WeighByLanguage(main, alphabet, ascii_letters, fit);
   return fit;
 }

@@ -1,0 +1,300 @@
+"""Short texts, of one to three lines, in each encoding that the README lists and several languages
+for each, with no mark and no declaration, through the program on the text road, as a page and as
+Markdown: where the charset detector that the program links (uchardet) reads a text right, the
+program must read it right too, and where the program misreads one, it must say that the encoding
+was a guess. Each text is made of words of its language with a fixed seed, and of the short texts
+that detection misses most."""
+
+import concurrent.futures
+import ctypes
+import ctypes.util
+import html
+import json
+import os
+import pathlib
+import random
+import shutil
+import subprocess
+import tempfile
+import unicodedata
+import unittest
+
+import program
+from program import EXPORT, IMPORT, JSON, WORD
+
+# language: words, of which the texts are made
+WORDS = {
+    "French": "été café très fenêtre où garçon leçon déjà élève mère frère crème noël hôtel "
+              "première année maïs cœur bientôt".split(),
+    "German": "Grüße Straße für über schön Mädchen Bäume öffnen größer Tür Brücke heißt "
+              "Käse müde Frühling".split(),
+    "Spanish": "niño mañana corazón también árbol canción España señor jamás montaña "
+               "pequeño aquí sábado".split(),
+    "Portuguese": "coração não então avó irmão maçã até lição você pão água".split(),
+    "Swedish": "sjö år över två kött hälsa björn fågel räka längre".split(),
+    "Danish": "rødgrød med fløde øl sø brød hvornår på blåbær".split(),
+    "Icelandic": "þú ég það dóttir fjörður veður ást já kærar".split(),
+    "Polish": "żółw gęś źródło łódź część mężczyzna jabłko śnieg pięć ręka dziękuję".split(),
+    "Czech": "řeka čeština žluťoučký kůň děkuji příliš město dům hřiště učitel".split(),
+    "Hungarian": "köszönöm gyümölcs tűz hőség szép óra ősz fülöp erdő".split(),
+    "Slovak": "ďakujem ľúbim päť kôň chlieb čaj mäso".split(),
+    "Croatian": "čovjek šuma žena đak ćup kuća grad".split(),
+    "Romanian": "mulțumesc țară școală pâine înțelegere oraș ușă".split(),
+    "Russian": "привет спасибо да нет хорошо город улица солнце вечер дом друг".split(),
+    "Ukrainian": "дякую їжак Україна ґанок місто сім'я є хліб".split(),
+    "Bulgarian": "здравей благодаря къща вечер слънце град".split(),
+    "Serbian": "хвала ђак љубав њива џеп ћерка град".split(),
+    "Greek": "καλημέρα ευχαριστώ σπίτι θάλασσα ήλιος βιβλίο ναι όχι".split(),
+    "Turkish": "teşekkür ederim güneş şehir çiçek ağaç ışık öğretmen".split(),
+    "Hebrew": "שלום תודה בית ספר ילד עיר ים דוד".split(),
+    "Arabic": "مرحبا شكرا بيت كتاب مدينة بحر شمس".split(),
+    "Persian": "سلام ممنون کتاب خانه گل پدر".split(),
+    "Lithuanian": "ačiū šuo žmogus ąžuolas ėjo miškas ūkis".split(),
+    "Latvian": "paldies ļoti māja ūdens ķēķis gaļa".split(),
+    "Estonian": "tänan õun süda jõgi päike öö".split(),
+    "Maltese": "ħobż ċikkulata ġnien żiemel għalliem".split(),
+    "Esperanto": "ĉevalo ĝardeno ŝipo ĥoro ĵaŭdo".split(),
+    "Welsh": "tŷ dŵr ŵyr gŵyl ffŷn bore".split(),
+    "Irish": "fáilte oíche ċara bó cúig".split(),
+    "Thai": "สวัสดี ขอบคุณ บ้าน โรงเรียน ภาษาไทย น้ำ".split(),
+    "Vietnamese": "xin chào cảm ơn nước nhà trường tiếng Việt đẹp".split(),
+    "Japanese": "日本 東京 こんにちは ありがとう 会議 資料 明日 はい 大阪".split(),
+    "Chinese": "中文 你好 谢谢 北京 学习 工作 明天 朋友".split(),
+    "Traditional Chinese": "中文 你好 謝謝 臺北 學習 工作 明天 朋友".split(),
+    "Korean": "안녕 감사합니다 학교 서울 친구 내일 사랑".split(),
+}
+
+# encoding as Python or iconv name it: the languages whose texts it writes
+ENCODINGS = {
+    "cp1250": ["Polish", "Czech", "Hungarian", "Slovak", "Croatian"],
+    "cp1251": ["Russian", "Ukrainian", "Bulgarian", "Serbian"],
+    "cp1252": ["French", "German", "Spanish", "Portuguese", "Swedish", "Danish", "Icelandic"],
+    "cp1253": ["Greek"],
+    "cp1254": ["Turkish"],
+    "cp1255": ["Hebrew"],
+    "cp1256": ["Arabic", "Persian"],
+    "cp1257": ["Lithuanian", "Latvian", "Estonian"],
+    "WINDOWS-1258": ["Vietnamese"],
+    "iso8859_1": ["French", "German", "Spanish", "Danish"],
+    "iso8859_2": ["Polish", "Czech", "Hungarian", "Croatian"],
+    "iso8859_3": ["Maltese", "Esperanto"],
+    "iso8859_4": ["Lithuanian", "Latvian"],
+    "iso8859_5": ["Russian", "Bulgarian"],
+    "iso8859_6": ["Arabic"],
+    "iso8859_7": ["Greek"],
+    "iso8859_8": ["Hebrew"],
+    "iso8859_9": ["Turkish"],
+    "iso8859_10": ["Icelandic", "Latvian"],
+    "iso8859_11": ["Thai"],
+    "iso8859_13": ["Lithuanian", "Latvian", "Polish"],
+    "iso8859_14": ["Welsh", "Irish"],
+    "iso8859_15": ["French", "Estonian"],
+    "iso8859_16": ["Romanian", "Polish"],
+    "koi8_r": ["Russian", "Bulgarian"],
+    "koi8_u": ["Ukrainian", "Russian"],
+    "cp866": ["Russian", "Bulgarian"],
+    "cp855": ["Russian", "Serbian"],
+    "cp852": ["Polish", "Czech"],
+    "mac_roman": ["French", "German"],
+    "mac_cyrillic": ["Russian", "Bulgarian"],
+    "mac_latin2": ["Polish", "Czech"],
+    "tis_620": ["Thai"],
+    "cp874": ["Thai"],
+    "VISCII": ["Vietnamese"],
+    "shift_jis": ["Japanese"],
+    "euc_jp": ["Japanese"],
+    "gb18030": ["Chinese"],
+    "hz": ["Chinese"],
+    "big5": ["Traditional Chinese"],
+    "euc_kr": ["Korean"],
+    "EUC-TW": ["Traditional Chinese"],
+    "iso2022_jp": ["Japanese"],
+    "iso2022_kr": ["Korean"],
+}
+
+# The short texts that detection misses most, each in its encoding: (encoding, text).
+HARD = [
+    ("shift_jis", "日本"), ("shift_jis", "はい"), ("shift_jis", "Total: 500円"),
+    ("euc_jp", "日本"), ("euc_jp", "はい"),
+    ("shift_jis", "ｶﾀｶﾅ ﾃｽﾄ"), ("big5", "中文"), ("euc_kr", "안녕"), ("koi8_r", "Да"),
+    ("cp1255", "דוד"), ("cp874", "ภาษาไทย"), ("tis_620", "สวัสดีครับ"),
+    # Japanese of technical writing, with a Greek or Cyrillic letter among its kanji.
+    ("shift_jis", "α線の測定"), ("shift_jis", "β版を公開しました。"),
+    ("shift_jis", "厚さは5μmです。"), ("shift_jis", "抵抗は10Ωです。\n電圧を測定します。"),
+    ("shift_jis", "Д型の部品"), ("euc_jp", "α線とβ線の測定結果を報告します。"),
+    ("shift_jis", "本報告では、α線とβ線の測定結果について述べる。試料の厚さは5μmであり、抵抗は"
+                  "10Ωであった。\n測定は室温で行い、各試料について三回繰り返した。"),
+]
+
+# The warning of a reading that the program could not tell from another.
+GUESS = "a guess that may misread its letters"
+
+# The rarer encodings, which the README says are read only where they read a text better than
+# every other: where one of them reads a word or two as well as windows-1252 does ("ļoti" of
+# Latvian is "ïoti"), the detector's guess of it may be right, but the program keeps
+# windows-1252 and says that it guessed.
+RARER = {"ISO-8859-3", "ISO-8859-4", "ISO-8859-10", "ISO-8859-13", "ISO-8859-14", "WINDOWS-1257",
+         "IBM852", "MAC-CENTRALEUROPE", "KOI8-U", "MAC-ROMAN", "VISCII"}
+
+# Pages that declare windows-1252 or ISO-8859-1 over bytes of another encoding, as pages saved
+# again by another program do: (encoding, lines).
+BELIED = [
+    ("shift_jis", ["日本語のテキストです。", "東京都に住んでいます。"]),
+    ("cp1251", ["Вчера вечером мы долго гуляли по набережной.", "Погода была тёплой."]),
+    ("cp1256", ["خرجنا مساء أمس في نزهة طويلة على شاطئ البحر."]),
+    ("euc_kr", ["어제 저녁에 우리는 바닷가를 산책했습니다."]),
+    ("gbk", ["我们在北京工作和学习。", "天气很暖和。"]),
+]
+
+# Python has no codec of these; iconv writes and reads them.
+ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW"}
+
+
+def encoded(text, encoding):
+    if encoding not in ICONV_ONLY:
+        return text.encode(encoding)
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", encoding], input=text.encode(),
+                          capture_output=True, check=True).stdout
+
+
+def decoded(data, name):
+    """`data` read in the encoding that uchardet names `name`, or None where neither Python nor
+    iconv reads it so."""
+    codec = {"uhc": "cp949", "mac-centraleurope": "mac_latin2", "hz-gb-2312": "hz"}.get(
+        name.lower(), name)
+    try:
+        return data.decode(codec)
+    except (LookupError, UnicodeDecodeError):
+        pass
+    process = subprocess.run(["iconv", "-f", name, "-t", "UTF-8"], input=data, capture_output=True)
+    return process.stdout.decode() if process.returncode == 0 else None
+
+
+class Detector:
+    """uchardet, as the program links it."""
+
+    def __init__(self):
+        self.library = ctypes.CDLL(ctypes.util.find_library("uchardet") or "libuchardet.so.0")
+        self.library.uchardet_new.restype = ctypes.c_void_p
+        self.library.uchardet_handle_data.argtypes = [ctypes.c_void_p, ctypes.c_char_p,
+                                                      ctypes.c_size_t]
+        self.library.uchardet_data_end.argtypes = [ctypes.c_void_p]
+        self.library.uchardet_get_charset.argtypes = [ctypes.c_void_p]
+        self.library.uchardet_get_charset.restype = ctypes.c_char_p
+        self.library.uchardet_delete.argtypes = [ctypes.c_void_p]
+
+    def name(self, data):
+        detector = self.library.uchardet_new()
+        self.library.uchardet_handle_data(detector, data, len(data))
+        self.library.uchardet_data_end(detector)
+        name = self.library.uchardet_get_charset(detector).decode()
+        self.library.uchardet_delete(detector)
+        return name
+
+
+def texts():
+    """(name, encoding, lines) of each text of the table."""
+    rng = random.Random(107)
+    for encoding, languages in ENCODINGS.items():
+        for language in languages:
+            words = WORDS[language]
+
+            def line(count):
+                return " ".join(rng.choice(words) for _ in range(count))
+
+            yield f"{language} {encoding} words", encoding, [line(2)]
+            yield f"{language} {encoding} line", encoding, [line(6)]
+            yield f"{language} {encoding} lines", encoding, [line(5), line(7), line(4)]
+    for encoding, text in HARD:
+        yield f"{text[:12]!r} in {encoding}", encoding, text.split("\n")
+
+
+# road: file name, and the file's text of the lines
+ROADS = {
+    "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
+    "page": ("page.html", lambda lines: "<html><body>" + "".join(
+        f"<p>{html.escape(line)}</p>\n" for line in lines) + "</body></html>\n"),
+    "markdown": ("text.md", lambda lines: "\n\n".join(lines) + "\n"),
+}
+
+READ_PARAGRAPHS = """
+import json, sys, docx
+print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
+"""
+
+
+def cases():
+    """(name, file name, bytes, lines) of each text on each road, where its encoding writes it."""
+    for name, encoding, lines in texts():
+        for road, (file_name, make) in ROADS.items():
+            try:
+                data = encoded(make(lines), encoding)
+            except (UnicodeEncodeError, subprocess.CalledProcessError):
+                continue
+            yield f"{name} {road}", file_name, data, lines
+
+
+def normal(text):
+    return unicodedata.normalize("NFC", text)
+
+
+class ShortTextsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def imported(self, index, file_name, data):
+        """The exported document of `data` and the import's log."""
+        folder = self.folder / str(index)
+        folder.mkdir()
+        source = folder / file_name
+        source.write_bytes(data)
+        imported = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+                                    "src_path": source, "dst_path": folder / "model.json"})
+        self.assertEqual(imported["retCode"], 0, imported["retMsg"][-300:])
+        exported = program.respond({"doc_type": WORD, "cmd_type": EXPORT,
+                                    "src_path": folder / "model.json",
+                                    "dst_path": folder / "out.docx"})
+        self.assertEqual(exported["retCode"], 0, exported["retMsg"][-300:])
+        return folder / "out.docx", imported["retMsg"]
+
+    def test_no_text_is_read_worse_than_the_detector_reads_it_or_misread_without_a_word(self):
+        table = list(cases())
+        self.assertGreater(len(table), 400)
+        with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as jobs:
+            trips = list(jobs.map(lambda i: self.imported(i, table[i][1], table[i][2]),
+                                  range(len(table))))
+        found = json.loads(program.judge(READ_PARAGRAPHS, *[path for path, _ in trips]))
+        detector = Detector()
+        for (name, _, data, lines), paragraphs, (_, log) in zip(table, found, trips):
+            with self.subTest(name):
+                paragraphs = {normal(paragraph) for paragraph in paragraphs}
+                right = all(normal(line) in paragraphs for line in lines)
+                detected = detector.name(data)
+                reading = decoded(data, detected) if detected else None
+                detector_right = reading is not None and all(
+                    normal(line) in normal(reading) for line in lines)
+                if detector_right and detected.upper() not in RARER:
+                    self.assertTrue(right, f"{detected} reads it right: {sorted(paragraphs)}")
+                if not right:
+                    self.assertIn(GUESS, log, f"misread without a word: {sorted(paragraphs)}")
+
+    def test_a_declaration_of_windows_1252_that_the_bytes_belie_gives_way_and_says_so(self):
+        table = [(f"{charset} over {encoding}", encoding, charset, lines)
+                 for encoding, lines in BELIED for charset in ("windows-1252", "ISO-8859-1")]
+        for index, (name, encoding, charset, lines) in enumerate(table):
+            with self.subTest(name):
+                page = (f'<html><head><meta charset="{charset}"><title>t</title></head><body>'
+                        + "".join(f"<p>{line}</p>" for line in lines) + "</body></html>")
+                path, log = self.imported(index, "page.html", page.encode(encoding))
+                paragraphs = json.loads(program.judge(READ_PARAGRAPHS, path))[0]
+                self.assertEqual([line for line in lines if line not in paragraphs], [],
+                                 paragraphs)
+                warnings = [line for line in log.splitlines() if "W/Charset:" in line]
+                self.assertEqual(len(warnings), 1, warnings)
+                self.assertIn("the text declares windows-1252, but its bytes read better as ",
+                              warnings[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
