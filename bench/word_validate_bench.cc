@@ -13,6 +13,7 @@
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/validate/document_validator.h"
+#include "collab/ooxml/io/wordprocessing/importer/base/import_feature.h"
 #include "collab/ooxml/io/wordprocessing/importer/testing/word_import.h"
 
 namespace brevane::docs::ooxml::importer::doc {
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int64_t kRunsPerParagraph = 5;
 
-// Paragraphs of five runs each, every tenth with a field, a comment and a cell of a table.
-std::string Body(int64_t runs) {
+// Paragraphs of five runs each, every tenth with a field, a comment and a cell of a table; with
+// `controls`, every tenth paragraph besides inside a block-level content control.
+std::string Body(int64_t runs, bool controls = false) {
   std::string body;
   const int64_t paragraphs = runs / kRunsPerParagraph;
   for (int64_t i = 0; i < paragraphs; ++i) {
@@ -33,6 +35,8 @@ std::string Body(int64_t runs) {
           i);
       continue;
     }
+    const bool control = controls && i % 10 == 3;
+    if (control) body += "<w:sdt><w:sdtPr><w:tag w:val=\"c\"/></w:sdtPr><w:sdtContent>";
     body += "<w:p>";
     for (int64_t r = 0; r < kRunsPerParagraph; ++r) {
       body +=
@@ -46,14 +50,15 @@ std::string Body(int64_t runs) {
           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
     }
     body += "</w:p>";
+    if (control) body += "</w:sdtContent></w:sdt>";
   }
   return body + "<w:sectPr/>";
 }
 
 class Imported {
  public:
-  explicit Imported(int64_t runs)
-      : path_(fixture_.Write({.document_xml = testing::DocumentXml(Body(runs))})) {}
+  explicit Imported(int64_t runs, bool controls = false)
+      : path_(fixture_.Write({.document_xml = testing::DocumentXml(Body(runs, controls))})) {}
   std::shared_ptr<core::doc::Document> Import() { return fixture_.Import(path_).document; }
 
  private:
@@ -151,10 +156,12 @@ void ValidateNestedTables(benchmark::State& state) {
 // text, or at their starts, next to a paragraph mark or a table's start mark, where the judgement
 // walks the structure around. With the judgement of their structure, as apply runs them, or
 // without it; the judgement must cost what the edit touches, so the two differ by little however
-// long the document is.
-void ApplyEdits(benchmark::State& state, bool judged, bool at_starts) {
+// long the document is, and however many content controls it holds.
+void ApplyEdits(benchmark::State& state, bool judged, bool at_starts, bool controls = false) {
   constexpr int64_t kEdits = 2000;
-  const auto imported = Imported(state.range(0)).Import();
+  // The program reads content controls; the import's tests leave them out unless asked.
+  if (controls) ImportFeatureManager::Instance().Insert(ImportFeature::kSdt);
+  const auto imported = Imported(state.range(0), controls).Import();
   if (!imported) {
     state.SkipWithError("import failed");
     return;
@@ -203,6 +210,12 @@ BENCHMARK_CAPTURE(ApplyEdits, unjudged_at_starts, false, true)
     ->Arg(250000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ApplyEdits, judged_at_starts, true, true)
+    ->Arg(250000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, unjudged_controls, false, true, true)
+    ->Arg(250000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, judged_controls, true, true, true)
     ->Arg(250000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ValidateNestedTables)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);

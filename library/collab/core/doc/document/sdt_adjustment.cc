@@ -1,7 +1,10 @@
 #include "collab/core/doc/document/sdt_adjustment.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <tuple>
+#include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
@@ -115,25 +118,23 @@ void AdjustSdtForImport(Document& document) {
   }
 }
 
-void AdjustSdtForExport(Document& document) {
+void AdjustSdtForExport(Document& document, std::span<const int64_t> keys) {
   const Sdt& sdts = document.sdts();
-  for (auto entry = sdts.begin(); entry;) {
-    const int64_t key = entry.position();
-    SetPlaceholderProperties(document, key, TypeOf(entry.value()));
-    entry = sdts.FindUpper(key);
+  for (const int64_t key : keys) {
+    if (const model::EGSdtPr* mark = sdts.Find(key)) {
+      SetPlaceholderProperties(document, key, TypeOf(*mark));
+    }
   }
-
-  for (auto entry = sdts.FindLower(document.length()); entry;) {
-    const model::EGSdtPr mark = entry.value();
-    const int64_t key = entry.position();
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    const int64_t key = *it;
+    const model::EGSdtPr* found = sdts.Find(key);
+    if (found == nullptr) continue;
+    const model::EGSdtPr mark = *found;
     const model::STSdtType type = TypeOf(mark);
     const bool moves =
         !Sdt::IsBegin(mark) && (type == model::STSdtType_block || type == model::STSdtType_cell ||
                                 type == model::STSdtType_row);
-    if (!moves) {
-      --entry;
-      continue;
-    }
+    if (!moves) continue;
     const Int64Range own_table = document.tables().Range(sdts.Range(key - 1).start);
     const auto copy_paragraph = [&document](int64_t from, int64_t to) {
       CopyEntry(document, document.paragraphs(), from, to, &Document::SetParagraphProperty);
@@ -160,8 +161,39 @@ void AdjustSdtForExport(Document& document) {
                target >= 0) {
       MoveEndMark(document, mark, key, target, copy_row);
     }
-    entry = sdts.FindLower(key);
   }
+}
+
+void AdjustSdtForExport(Document& document) {
+  std::vector<int64_t> keys;
+  for (auto entry = document.sdts().begin(); entry; ++entry) keys.push_back(entry.position());
+  AdjustSdtForExport(document, keys);
+}
+
+std::vector<int64_t> SdtMarksReaching(const Document& document, Int64Range window) {
+  const Sdt& sdts = document.sdts();
+  if (sdts.empty()) return {};
+  const int64_t length = document.length();
+  const int64_t start = std::clamp<int64_t>(window.start - 2, 0, length);
+  const int64_t end = std::clamp<int64_t>(window.end + 2, start, length);
+  // An end mark moves out of the tables that it lies in behind their start, so every mark of the
+  // outermost table around the window's start may move into the window.
+  int64_t from = start;
+  for (Int64Range table = document.FindTableRange(start); table.IsValid();
+       table = document.tables().FindPairAround(table.start)) {
+    from = std::min(from, table.start);
+  }
+  std::vector<int64_t> keys;
+  for (Int64Range control = document.FindSdtRange(start); control.IsValid();
+       control = sdts.FindPairAround(control.start)) {
+    keys.insert(keys.end(), {control.start + 1, control.end});
+  }
+  for (auto entry = sdts.FindUpper(from); entry && entry.position() <= end + 1; ++entry) {
+    keys.push_back(entry.position());
+  }
+  std::ranges::sort(keys);
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
 }
 
 }  // namespace brevane::docs::core::doc

@@ -3,6 +3,10 @@
 // end mark in front of the last paragraph mark of the control instead.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "collab/core/doc/document/document.h"
 
 namespace brevane::docs::core::doc {
@@ -19,5 +23,17 @@ void AdjustSdtForImport(Document& document);
 // the control's start, a cell or row control's behind the next cell or row break of its table.
 // After AdjustSdtForImport, this restores the text.
 void AdjustSdtForExport(Document& document);
+
+// AdjustSdtForExport for the marks with the keys `keys`, in ascending order, alone; a control
+// whose marks are not among them keeps them where they are.
+void AdjustSdtForExport(Document& document, std::span<const int64_t> keys);
+
+// The keys, in ascending order, of the marks that AdjustSdtForExport can move into `window` or
+// whose placeholder properties lie in it: those in it or just around it, those of the controls
+// around it, and those in the tables around its start, out of which an end mark moves. Adjusting
+// just these leaves the text in `window` as the whole adjustment does, each character within one
+// place of where it was. Costs the marks from the start of the outermost table around `window` to
+// its end, not the document's.
+std::vector<int64_t> SdtMarksReaching(const Document& document, Int64Range window);
 
 }  // namespace brevane::docs::core::doc

@@ -41,6 +41,31 @@ TEST(SdtAdjustmentTest, ImportMovesEndMarksInFrontOfParagraphMarksAndExportMoves
   }
 }
 
+// The marks that reach into a window, adjusted alone, leave the text of the window as the whole
+// adjustment does, for every window of every model.
+TEST(SdtAdjustmentTest, TheMarksReachingAWindowAdjustItAsTheWholeAdjustmentDoes) {
+  const char* const models[] = {
+      "[a|b]|x|",     "[[a]|b]|x|",       "[a|<c]|,;>x|",         "a|<[c]|,;>|",
+      "<(a)|,b|,;>|", "<^a|,b$|,;c|,;>|", "<(a|,<b|,;>)|,c|,;>|", "q|[a]|r|<[c]|,;>s|[t]|u|",
+  };
+  for (const std::string_view model : models) {
+    Document whole = MakeDocument(model);
+    AdjustSdtForExport(whole);
+    const std::string expected = Picture(whole);
+    const int64_t length = static_cast<int64_t>(model.size());
+    for (int64_t start = 0; start <= length; ++start) {
+      for (int64_t end = start; end <= length; ++end) {
+        Document part = MakeDocument(model);
+        AdjustSdtForExport(part, SdtMarksReaching(part, {start, end}));
+        const std::string seen = Picture(part);
+        ASSERT_EQ(seen.size(), expected.size()) << model;
+        EXPECT_EQ(seen.substr(start, end - start), expected.substr(start, end - start))
+            << model << " [" << start << ", " << end << ")";
+      }
+    }
+  }
+}
+
 TEST(SdtAdjustmentTest, AMovedEndMarkKeepsItsProperties) {
   constexpr std::string_view kFile = "[a|b|]x|";
   Document document = MakeDocument(kFile);

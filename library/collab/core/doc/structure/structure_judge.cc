@@ -332,9 +332,18 @@ class Walk {
 
   // Each cell that a table ends, before which a paragraph is to be added.
   const std::vector<int64_t>& cell_ends() const { return cell_ends_; }
+  // The text that the walk has looked at.
+  Int64Range seen() const { return seen_; }
 
  private:
-  std::string Unwritable(const Container& container, int64_t at) const {
+  void Saw(Int64Range range) {
+    seen_ = seen_.IsValid()
+                ? Int64Range{std::min(seen_.start, range.start), std::max(seen_.end, range.end)}
+                : range;
+  }
+
+  std::string Unwritable(const Container& container, int64_t at) {
+    Saw({at, at + 1});
     const std::string what = MarkName(document_.CharAt(at));
     const std::string_view pieces = container.holder == Holder::kTable ? "row"
                                     : container.holder == Holder::kRow
@@ -396,6 +405,7 @@ class Walk {
       const Piece piece = BlockPieceAt(document_, p);
       // A piece may run past the limit, as a control's last paragraph runs past its end mark.
       if (!piece.Advances(p)) return Unwritable(container, p);
+      Saw(piece.range);
       if (whole || Reaches(piece, span)) {
         std::string fault;
         if (piece.kind == PieceKind::kTable) fault = Table(piece.range);
@@ -422,6 +432,7 @@ class Walk {
 
   // A whole table: its rows, their cells and what those hold; then its vertical merges.
   std::string Table(Int64Range table) {
+    Saw(table);
     const Container container{Holder::kTable, table, {table.start + 1, table.end - 1}};
     int64_t rows = 0;
     std::vector<Int64Range> direct_rows;
@@ -494,6 +505,7 @@ class Walk {
     for (int64_t x = std::max<int64_t>(span.start - 1, 0);
          x <= span.end && x < document_.length();) {
       const Container story = StoryLevel(document_, x);
+      Saw({x, x + 1});
       if (story.holder == Holder::kStory) {
         if (!OwnsNoText(document_.CharAt(x))) {
           return Format(
@@ -558,12 +570,15 @@ class Walk {
   Document& document_;
   std::vector<std::string>& repairs_;
   std::vector<int64_t> cell_ends_;
+  Int64Range seen_ = kInvalidInt64Range;
   int depth_ = 0;
 };
 
-// Why the structures about `span` cannot be written; empty when they can.
+// Why the structures about `span` cannot be written; empty when they can. `seen`, when given,
+// grows by the text that the judgement looked at.
 std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
-                      std::vector<std::string>& repairs, std::vector<int64_t>& cell_ends) {
+                      std::vector<std::string>& repairs, std::vector<int64_t>& cell_ends,
+                      Int64Range* seen = nullptr) {
   bool marked = false;
   if (std::string lone = LoneMark(document, span.range, marked); !lone.empty()) return lone;
   // Text that comes or goes between two characters of text, and holds no mark, leaves every
@@ -586,6 +601,9 @@ std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
   }
   Walk walk(document, repairs);
   std::string fault = walk.Local(container, span.range);
+  if (seen != nullptr && walk.seen().IsValid()) {
+    *seen = {std::min(seen->start, walk.seen().start), std::max(seen->end, walk.seen().end)};
+  }
   if (fault.empty()) {
     cell_ends.insert(cell_ends.end(), walk.cell_ends().begin(), walk.cell_ends().end());
   }
@@ -668,32 +686,53 @@ std::optional<StructureFault> JudgeSpans(Document& document, const TouchedSpans&
   return std::nullopt;
 }
 
+// The export sees the marks of controls otherwise placed (AdjustSdtForExport), each moved no
+// further than past one paragraph mark or break and out of the tables that it ends in. Each span
+// is judged as the export sees the text about it: on a copy on which the marks that reach into a
+// window about the span are moved, the window widened to all that the judgement looked at until it
+// holds it; where no mark reaches into it, the document is already as the export sees it there.
+std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedSpans& touched) {
+  // A character of the copy stands within one place of where it stands in the document.
+  constexpr int64_t kMargin = 2;
+  std::vector<std::string> unused;
+  std::vector<int64_t> unused_ends;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    const TouchedSpans::Span widened{{std::max<int64_t>(span.range.start - 1, 0),
+                                      std::min(span.range.end + 1, document.length())},
+                                     span.mutation,
+                                     span.structural};
+    Int64Range window{widened.range.start - kMargin, widened.range.end + kMargin};
+    for (;;) {
+      const std::vector<int64_t> marks = SdtMarksReaching(document, window);
+      // A copy matches the marks of its controls anew, so it is made only where one is moved.
+      std::optional<Document> copy;
+      if (!marks.empty()) {
+        copy.emplace(document);
+        AdjustSdtForExport(*copy, marks);
+      }
+      Int64Range looked = widened.range;
+      std::string fault = JudgeSpan(copy ? *copy : document, widened, unused, unused_ends, &looked);
+      if (window.start <= looked.start - kMargin && looked.end + kMargin <= window.end) {
+        if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
+        break;
+      }
+      window = {std::min(window.start, looked.start - kMargin),
+                std::max(window.end, looked.end + kMargin)};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs) {
   if (document.length() == 0) return std::nullopt;
   std::vector<int64_t> cell_ends;
-  if (document.sdts().empty()) {
-    if (auto fault = JudgeSpans(document, touched, repairs, cell_ends)) return fault;
-  } else {
-    // The export sees the marks of controls otherwise placed (AdjustSdtForExport): it is judged as
-    // the export sees it, a copy moved so, which moves no mark further than past one paragraph
-    // mark or break; the repairs are found on the document itself.
-    Document seen(document);
-    AdjustSdtForExport(seen);
-    TouchedSpans widened;
-    for (const TouchedSpans::Span& span : touched.spans()) {
-      widened.Add({{std::max<int64_t>(span.range.start - 1, 0),
-                    std::min(span.range.end + 1, seen.length())},
-                   span.mutation,
-                   span.structural});
-    }
-    std::vector<std::string> unused;
-    std::vector<int64_t> unused_ends;
-    if (auto fault = JudgeSpans(seen, widened, unused, unused_ends)) return fault;
-    std::ignore = JudgeSpans(document, touched, repairs, cell_ends);
-  }
+  std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, cell_ends);
+  // With controls, what the export sees is judged; the document's own walk finds the repairs.
+  if (!document.sdts().empty()) fault = JudgeAsExported(document, touched);
+  if (fault) return fault;
   // Behind the last first, so that the positions of the others hold.
   std::ranges::sort(cell_ends, std::greater<>());
   cell_ends.erase(std::unique(cell_ends.begin(), cell_ends.end()), cell_ends.end());

@@ -1,7 +1,10 @@
 // The judgement of an edit by the structure that it leaves: what the export could not write is a
 // fault, and what plainly needs a repair gets it. Only the structures around the text that the
 // edit touched are walked, by the rules of block_structure.h, so a judgement costs what the edit
-// touched and not the document: the rest of it is as it was.
+// touched and not the document: the rest of it is as it was. An edit that a content control's
+// marks reach (block, cell and row controls, whose end marks the export places otherwise) is
+// judged on a copy with those marks moved, and a copy matches the marks of its controls anew:
+// such an edit costs the controls in front of it as well.
 #pragma once
 
 #include <cstddef>
