@@ -28,8 +28,10 @@ OPEN = "import sys, docx; docx.Document(sys.argv[1])"
 
 def import_model(source, model):
     """Imports `source` into the JSON model `model`; the model's text, or None when it fails."""
+    # The copies of its resources go beside the model, never beside a source that is not ours.
     response = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-                                "src_path": source, "dst_path": model})
+                                "src_path": source, "dst_path": model,
+                                "tmp_path": pathlib.Path(model).parent / "copies"})
     # A document whose resources go elsewhere is written in pieces, not as one model.
     if response["retCode"] != 0 or not pathlib.Path(model).exists():
         return None
