@@ -1,7 +1,8 @@
 """Random edits at, around and between the marks of a word model's text, applied through the real
 program, and the judgement of what it answers: apply refuses an edit (1022), or the package that it
 writes opens in python-docx, holds the applied model's text, and is sound: every table holds rows,
-every row cells, every cell ends with a paragraph, and every field is balanced."""
+every row cells, every cell ends with a paragraph, every field is balanced, and no paragraph mark
+stands in the text of a paragraph."""
 
 import json
 import pathlib
@@ -138,6 +139,8 @@ def soundness(package, model):
         for cell in root.iter(f"{W}tc"):
             if not _ends_with_paragraph(cell):
                 found.append(f"{name}: a cell that does not end with a paragraph")
+        if any("\r" in (text.text or "") for text in root.iter(f"{W}t")):
+            found.append(f"{name}: a paragraph mark written as a character of the text")
         depth = 0
         for mark in root.iter(f"{W}fldChar"):
             depth += {"begin": 1, "end": -1}.get(mark.get(f"{W}fldCharType"), 0)

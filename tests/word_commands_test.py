@@ -658,6 +658,28 @@ class WordCommandsTest(unittest.TestCase):
                 first = outer.find(f"{W}tr/{W}tc/{W}tcPr/{W}vMerge")
                 self.assertEqual(first.get(f"{W}val"), "restart")
 
+    def test_apply_gives_a_return_typed_bare_the_properties_of_its_paragraph(self):
+        # Typed without paragraph properties, a Return was written as a carriage return inside the
+        # text of one paragraph, while the model held two.
+        model = self.table_model()
+        cases = {"inside a paragraph of the body": (3, ["bef", "ore"]),
+                 "at the start of a cell": (8, ["", "a"]),
+                 "at the end of a cell's paragraph": (9, ["a", ""]),
+                 "at the end of the text": (29, ["after", ""])}
+        for name, (at, paragraphs) in cases.items():
+            with self.subTest(name):
+                response, target = self.apply(model, {"ty": "is", "bi": at, "s": "\r"})
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertIn(f"the paragraph mark at {at} came without the properties of a "
+                              "paragraph", response["retMsg"])
+                with zipfile.ZipFile(target) as package:
+                    xml = package.read("word/document.xml").decode()
+                self.assertNotIn("&#13;", xml)
+                found = ["".join(t.text or "" for t in p.iter(f"{W}t"))
+                         for p in ElementTree.fromstring(xml).iter(f"{W}p")]
+                self.assertTrue(any(found[i:i + 2] == paragraphs for i in range(len(found))),
+                                found)
+
     def test_an_export_fails_rather_than_leave_out_what_follows_a_broken_table(self):
         model = self.table_model()
         revision = json.loads(model.read_text())

@@ -723,11 +723,42 @@ std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedS
   return std::nullopt;
 }
 
+// A paragraph mark typed without the properties of a paragraph is none to the export, which
+// writes it as a character of the text: it takes those of the paragraph that it was typed in, the
+// one that ends at the next paragraph mark unless a structure begins or ends first, else the one
+// that it follows, as an editor gives a paragraph that Return makes. Linear in the spans' text.
+void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched,
+                              std::vector<std::string>& repairs) {
+  const auto& paragraphs = document.paragraphs();
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (int64_t at = span.range.start; at < span.range.end; ++at) {
+      if (document.CharAt(at) != PlaceHolder::kParagraphReturn) continue;
+      // Inside a math object the export writes no paragraph, as it always has.
+      if (paragraphs.Find(at + 1) != nullptr || document.FindMathRange(at).IsValid()) continue;
+      model::CTPPr properties;
+      auto next = paragraphs.FindUpper(at + 1);
+      bool inside = static_cast<bool>(next);
+      for (int64_t q = at + 1; inside && q < next.position() - 1; ++q) {
+        inside = !TakesStructure(document.CharAt(q)) &&
+                 document.CharAt(q) != PlaceHolder::kParagraphReturn;
+      }
+      auto source = inside ? next : paragraphs.FindFloor(at);
+      if (source && !source.value().is_placeholder()) properties = source.value();
+      std::ignore = document.SetParagraphProperty(at + 1, properties);
+      repairs.push_back(Format(
+          "the paragraph mark at {} came without the properties of a paragraph: it takes those of "
+          "the paragraph that it was typed in",
+          at));
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs) {
   if (document.length() == 0) return std::nullopt;
+  RepairBareParagraphMarks(document, touched, repairs);
   std::vector<int64_t> cell_ends;
   std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, cell_ends);
   // With controls, what the export sees is judged; the document's own walk finds the repairs.

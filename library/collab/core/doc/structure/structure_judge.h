@@ -57,9 +57,10 @@ struct StructureFault {
 };
 
 // Judges the structures around `touched` in `document`, which the command has changed. Repairs,
-// in the document, a cell that a table ends (a paragraph is added behind it) and a cell that
-// continues a vertical merge which no cell above it starts (it starts the merge); each repair adds
-// a line to `repairs`. The first fault found, or nothing.
+// in the document, a paragraph mark typed without paragraph properties (it takes those of the
+// paragraph that it was typed in), a cell that a table ends (a paragraph is added behind it) and a
+// cell that continues a vertical merge which no cell above it starts (it starts the merge); each
+// repair adds a line to `repairs`. The first fault found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs);
 

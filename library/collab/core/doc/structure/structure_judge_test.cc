@@ -16,6 +16,7 @@
 namespace brevane::docs::core::doc {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -110,7 +111,8 @@ TEST(StructureJudge, PassesEditsThatLeaveWhatCanBeWritten) {
   const std::vector<RefusalCase> cases = {
       {"typing in a paragraph", "a|[b|]c|", {Insert(1, u"xy")}, ""},
       {"typing in a control's paragraph", "a|[b|]c|", {Insert(3, u"xy")}, ""},
-      {"a paragraph mark typed", "ab|", {Insert(1, u"\r")}, ""},
+      // Typed bare, it takes the properties of its paragraph: `why` names the repair.
+      {"a paragraph mark typed", "ab|", {Insert(1, u"\r")}, "came without the properties"},
       {"a whole row deleted", "<a|,;b|,;>e|", {Delete(1, 5)}, ""},
       {"a whole table deleted", "x|<a|,;>e|", {Delete(2, 8)}, ""},
       {"a whole control deleted", "a|[b|]c|", {Delete(2, 6)}, ""},
@@ -121,7 +123,11 @@ TEST(StructureJudge, PassesEditsThatLeaveWhatCanBeWritten) {
     Document document = Body(edit.picture);
     const Judged judged = Execute(document, edit.mutations);
     EXPECT_THAT(judged.error, IsEmpty());
-    EXPECT_THAT(judged.repairs, IsEmpty());
+    if (edit.why.empty()) {
+      EXPECT_THAT(judged.repairs, IsEmpty());
+    } else {
+      EXPECT_THAT(judged.repairs, ElementsAre(HasSubstr(std::string(edit.why))));
+    }
   }
 }
 
