@@ -281,8 +281,8 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                                   answer["retMsg"].rpartition("Error:[")[2], answer)
                     self.assertEqual(tree(work), before, answer)
 
-    @unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
-                     "a sanitizer's runtime needs descriptors of its own below these limits")
+    @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
+                         "the sanitizer's runtime ends a job out of descriptors as its own fault")
     def test_an_html_import_out_of_descriptors_names_the_page_that_it_cannot_open(self):
         with tempfile.TemporaryDirectory() as folder:
             page = pathlib.Path(folder) / "page.html"
