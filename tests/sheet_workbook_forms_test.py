@@ -528,16 +528,19 @@ class SheetWorkbookFormsTest(unittest.TestCase):
     def test_the_normal_style_keeps_its_number_format(self):
         # The normal style's format is read as a cell's: an id alone goes back as that id alone,
         # where it became General, and a code that the file spells out is listed, where the
-        # style named an id that the part did not list.
+        # style named an id that the part did not list; a spelled-out code that is also a built-in
+        # one (the short date's, that of 27) stays spelled out, as a cell's does.
         cell_xfs = '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
         rows = '<row r="1"><c r="A1"><v>45000</v></c></row>'
-        for source_id in (0, 5, 14, 44, 164):
+        spelled = {164: "0.000", 165: "yyyy/m/d", 166: "yyyy/m/d h:mm", 167: 'yyyy"年"m"月"'}
+        formats = "".join(f'<numFmt numFmtId="{n}" formatCode={quoteattr(code)}/>'
+                          for n, code in spelled.items())
+        for source_id in (0, 5, 14, 44, 71, 78, *spelled):
             with self.subTest(id=source_id):
                 styles = styles_xml('<font><sz val="11"/></font>', cell_xfs).replace(
                     '<cellStyleXfs count="1"><xf numFmtId="0"',
                     f'<cellStyleXfs count="1"><xf numFmtId="{source_id}"', 1).replace(
-                    "<fonts", '<numFmts count="1"><numFmt numFmtId="164" formatCode="0.000"/>'
-                    "</numFmts><fonts", 1)
+                    "<fonts", f'<numFmts count="{len(spelled)}">{formats}</numFmts><fonts', 1)
                 package = self.round_trip(files_of([sheet_xml(rows)], styles=styles),
                                           name=f"normal {source_id}")
                 written = self.part(package, "xl/styles.xml")
@@ -545,8 +548,8 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 listed = {int(f.get("numFmtId")): f.get("formatCode")
                           for f in written.iter(f"{{{MAIN}}}numFmt")}
                 written_id = int(normal.get("numFmtId", 0))
-                if source_id == 164:
-                    self.assertEqual(listed.get(written_id), "0.000")
+                if source_id in spelled:
+                    self.assertEqual(listed.get(written_id), spelled[source_id])
                 else:
                     self.assertEqual(written_id, source_id)
                     self.assertNotIn(written_id, listed)

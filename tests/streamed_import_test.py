@@ -423,6 +423,19 @@ class StreamedImportTest(unittest.TestCase):
                 self.assertEqual(streamed, whole)
                 self.assertEqual(len(whole[0].get("sheet1", {})), 2 * rows)
 
+    def test_a_streamed_csv_reads_its_numbers_by_the_whole_file(self):
+        # A decimal comma in the last slice keeps the thousands dots of the first as text, as the
+        # whole import does; without it they are decimal points in both.
+        for last, first in (("x;2,5\n", "2.000"), ("x;y\n", 2)):
+            with self.subTest(last=last):
+                source = self.folder / "eu.csv"
+                source.write_text("Menge;Preis\n" + "2.000;1\n" * 450 + last)
+                whole, streamed = both_roads(self.folder, source)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                self.assertEqual((whole[0]["sheet1"]["A2"], whole[0]["sheet1"]["A451"]),
+                                 (first, first))
+
     def test_a_workbook_streams_the_cells_of_its_whole_import(self):
         # A pivot table's cells, cells with a style alone and typed cells without a value, in the
         # first slice and past it: both roads read them alike, and a cell without a value is blank.

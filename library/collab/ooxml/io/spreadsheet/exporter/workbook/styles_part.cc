@@ -93,13 +93,20 @@ int32_t BareIdOf(std::string_view code) {
   return id >= 0 && !core::sheet::IsBuildinNumberFormatWrittenBare(id) ? id : -1;
 }
 
+// The built-in id that the number format of a default format goes out as, or -1: as BareIdOf, for
+// a code alone, which the model holds for a file that named the id alone; a code that the file
+// spelled out keeps the file's id beside it and goes out spelled out, whatever built-in code it is.
+int32_t StyleBareIdOf(const model::CTNumFmtSml& num_fmt) {
+  return num_fmt.has_num_fmt_id() ? -1 : BareIdOf(num_fmt.format_code().value());
+}
+
 // The cell style format of a default format; nothing when it sets none of its parts.
 std::optional<model::CTXf> CellStyleXf(const model::CTDxf& format, const StoreFormats& store) {
   model::CTXf xf;
   bool any = false;
   if (format.has_num_fmt()) {
     const model::CTNumFmtSml& num_fmt = format.num_fmt();
-    const int32_t bare = BareIdOf(num_fmt.format_code().value());
+    const int32_t bare = StyleBareIdOf(num_fmt);
     xf.mutable_num_fmt_id()->set_value(bare >= 0 ? bare : num_fmt.num_fmt_id().value());
     any = true;
   }
@@ -269,7 +276,7 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
       const std::string& code = format.num_fmt().format_code().value();
       if (xf->has_num_fmt_id() && code.empty()) {
         builtin_codes.Rewrite(*xf->mutable_num_fmt_id());
-      } else if (xf->has_num_fmt_id() && BareIdOf(code) < 0) {
+      } else if (xf->has_num_fmt_id() && StyleBareIdOf(format.num_fmt()) < 0) {
         xf->mutable_num_fmt_id()->set_value(style_codes.IdOf(code));
       }
       *style_xfs.add_xf() = std::move(*xf);
