@@ -487,8 +487,9 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
       bool part_whole = whole;
       const std::string_view part = WeighedPart(head, part_whole);
       const TextFit fit = FitIn(part, part_whole, weighed);
-      *guessed = unclear || (!fit.Flawless() && ((fit.han >= kLeastRareHan && fit.common_han == 0) ||
-                                                 ReadsAsHalfWidthKatakana(part, part_whole)));
+      *guessed =
+          unclear || (!fit.Flawless() && ((fit.han >= kLeastRareHan && fit.common_han == 0) ||
+                                          ReadsAsHalfWidthKatakana(part, part_whole)));
     }
     return weighed;
   }

@@ -241,8 +241,8 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
     if (std::optional<StructureFault> fault = JudgeStructure(document, run.touched, repairs_)) {
       repairs_.clear();
       const size_t place = run.first_index + fault->mutation;
-      result = StructureError("{}: {}", MutationName(place, run.kinds[fault->mutation]),
-                              fault->message);
+      result =
+          StructureError("{}: {}", MutationName(place, run.kinds[fault->mutation]), fault->message);
     }
   }
   if (!result.ok() && saved) document = *saved;

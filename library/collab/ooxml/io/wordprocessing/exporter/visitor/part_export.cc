@@ -22,9 +22,8 @@ void StoryParts::Use(const std::shared_ptr<core::doc::Document>& document) {
   markers_ = std::make_shared<DocumentMarkers>(document);
 }
 
-std::shared_ptr<SubStoryNode> StoryParts::Find(
-    const std::shared_ptr<core::doc::Document>& document, OOXMLNodeType type,
-    const std::string& id) {
+std::shared_ptr<SubStoryNode> StoryParts::Find(const std::shared_ptr<core::doc::Document>& document,
+                                               OOXMLNodeType type, const std::string& id) {
   Use(document);
   if (!stories_) {
     stories_.emplace();
