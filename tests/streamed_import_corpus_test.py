@@ -13,19 +13,6 @@ import corpus
 import streamed_import_test
 
 WORKERS = 3
-# Workbooks whose two models still part in the messages of some cells or objects, though not in
-# their cells' values nor in the packages that they export to; for these the values and packages
-# alone are compared.
-PARTING_MESSAGES = {
-    # The whole model keeps no cached result of some formulas that name other sheets, which the
-    # stream carries as the file gave it.
-    "poi-FormulaSheetRange.xlsx", "poi-Intersection-52111-xssf.xlsx",
-    "poi-dataValidationTableRange.xlsx",
-    # Conditional formats that the whole model gives in another form.
-    "poi-stress020.xlsx",
-    # Drawings that the two models describe apart.
-    "open-xml-sdk-Photo_Formats_-_CGM-O12-XL-Pictures.xlsx",
-}
 
 
 class StreamedImportCorpusTest(unittest.TestCase):
@@ -41,10 +28,6 @@ class StreamedImportCorpusTest(unittest.TestCase):
             finally:
                 shutil.rmtree(folder)
             if streamed == whole:
-                return None
-            if source.name in PARTING_MESSAGES and not isinstance(whole, int) and \
-                    not isinstance(streamed, int) and (whole[0], whole[3]) == (streamed[0],
-                                                                              streamed[3]):
                 return None
             if isinstance(whole, int) or isinstance(streamed, int):
                 return f"{source.name}: whole {whole if isinstance(whole, int) else 0}, " \

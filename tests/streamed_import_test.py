@@ -73,6 +73,22 @@ w.save(sys.argv[1])
 """
 
 
+WRITE_SHEETS = r"""
+import openpyxl, sys
+from openpyxl.styles import Font
+from openpyxl.styles.differential import DifferentialStyle
+w = openpyxl.Workbook()
+w.active.title = "First"
+w.create_sheet("Second")
+w.create_sheet("Third")
+for number, s in enumerate(w, 1):
+    s["A1"] = number
+    s["A2"] = number + 1
+w._differential_styles.append(DifferentialStyle(font=Font(bold=True)))
+w.save(sys.argv[1])
+"""
+
+
 def message_fields(data):
     """The length-delimited fields of protobuf bytes, as (number, bytes)."""
     return [(n, v) for n, v in program.protobuf_fields(data) if isinstance(v, bytes)]
@@ -101,6 +117,18 @@ def rebuilt_model(frames):
                     base64.b64decode(chunk["relatedSheet"]))
     return field(1, workbook) + b"".join(
         field(2, field(1, key.encode()) + field(2, value)) for key, value in sheets.items())
+
+
+def rewrite_parts(package, change):
+    """Writes each XML part of `package` again as `change(name, text)` gives it, and the others as
+    they were."""
+    with zipfile.ZipFile(package) as archive:
+        files = {name: archive.read(name) for name in archive.namelist()}
+    with zipfile.ZipFile(package, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in files.items():
+            if name.endswith((".xml", ".rels")):
+                data = change(name, data.decode()).encode()
+            archive.writestr(name, data)
 
 
 MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
@@ -228,77 +256,87 @@ def model_messages(dumps):
     name and (row, column); and the mutations that add objects, as sorted JSON texts by kind
     without the ids that the import draws (OBJECT_KINDS). A delta over a
     range, which may span whole columns, is told of the cells that a delta of their own names in
-    any of the models, and of the range's first cell."""
+    any of the models, and of the range's first cell.
+
+    A whole model's sheet also carries the formulas and validations of other sheets that read it,
+    as set-cell mutations on those sheets that hold their formula models alone: they tell a sheet
+    loaded by itself who depends on it, write no cell, and have no place in a stream. Each must
+    agree with the cells that it stands over; one that does not is listed under
+    "records unlike their cells"."""
     read = []
     for dump in dumps:
-        mutations = [m for line in pathlib.Path(dump).read_text().splitlines()
-                     for command in json.loads(line.split(":", 1)[1])["commands"]
-                     for m in command["mutations"]]
+        commands = []
+        for line in pathlib.Path(dump).read_text().splitlines():
+            mutations = [m for command in json.loads(line.split(":", 1)[1])["commands"]
+                         for m in command["mutations"]]
+            own = next((m["setSheetMetadata"]["id"] for m in mutations
+                        if m["type"] == "Type_set_sheet_metadata"), None)
+            commands.append((own, mutations))
         names = {m["insertSheet"]["id"]: m["insertSheet"]["name"]
-                 for m in mutations if m["type"] == "Type_insert_sheet"}
-        cells, ranged, others = {}, [], {}
-        for mutation in mutations:
-            if mutation["type"] == "Type_set_range":
-                data = mutation["setRange"]
-                sheet = cells.setdefault(names[data["gridRangeData"]["sheetId"]], {})
-                for at in data.get("cellDeltaAtPositions", []):
-                    fold(sheet.setdefault((at.get("rowIndex", 0), at.get("colIndex", 0)), {}),
-                         resolved_delta(at.get("cellDelta", {}), data.get("valueDelta", {}),
-                                        data.get("xfDelta", {})))
-            elif mutation["type"] == "Type_set_cell":
-                data = mutation["setCell"]
-                grid = data["gridRangeData"]
-                ranged.append((names[grid["sheetId"]],
-                               [grid.get(k, 0) for k in ("startRowIndex", "endRowIndex",
-                                                         "startColIndex", "endColIndex")],
-                               resolved_delta(data.get("cellDelta", {}),
-                                              data.get("valueDelta", {}),
-                                              data.get("xfDelta", {}))))
-            elif mutation["type"] in OBJECT_KINDS:
-                others.setdefault(mutation["type"], []).append(
-                    json.dumps(without_ids(mutation), sort_keys=True))
-        read.append((cells, ranged, {kind: sorted(texts) for kind, texts in others.items()}))
+                 for _, mutations in commands for m in mutations
+                 if m["type"] == "Type_insert_sheet"}
+        cells, ranged, records, others = {}, [], [], {}
+        for own, mutations in commands:
+            for mutation in mutations:
+                if mutation["type"] == "Type_set_range":
+                    data = mutation["setRange"]
+                    sheet = cells.setdefault(names[data["gridRangeData"]["sheetId"]], {})
+                    for at in data.get("cellDeltaAtPositions", []):
+                        fold(sheet.setdefault((at.get("rowIndex", 0), at.get("colIndex", 0)), {}),
+                             resolved_delta(at.get("cellDelta", {}), data.get("valueDelta", {}),
+                                            data.get("xfDelta", {})))
+                elif mutation["type"] == "Type_set_cell":
+                    data = mutation["setCell"]
+                    grid = data["gridRangeData"]
+                    box = [grid.get(k, 0) for k in ("startRowIndex", "endRowIndex",
+                                                     "startColIndex", "endColIndex")]
+                    delta = resolved_delta(data.get("cellDelta", {}), data.get("valueDelta", {}),
+                                           data.get("xfDelta", {}))
+                    (ranged if own in (None, grid["sheetId"]) else records).append(
+                        (names[grid["sheetId"]], box, delta))
+                elif mutation["type"] in OBJECT_KINDS:
+                    others.setdefault(mutation["type"], []).append(
+                        json.dumps(without_ids(mutation), sort_keys=True))
+        read.append((cells, ranged, records,
+                     {kind: sorted(texts) for kind, texts in others.items()}))
     named = {}
-    for cells, ranged, _ in read:
+    for cells, ranged, _, _ in read:
         for sheet, found in cells.items():
             named.setdefault(sheet, set()).update(found)
         for sheet, box, _ in ranged:
             named.setdefault(sheet, set()).add((box[0], box[2]))
     models = []
-    for cells, ranged, others in read:
+    for cells, ranged, records, others in read:
         for sheet, (top, bottom, left, right), delta in ranged:
             found = cells.setdefault(sheet, {})
             for row, col in named[sheet]:
                 if top <= row <= bottom and left <= col <= right:
                     fold(found.setdefault((row, col), {}), delta)
+        unlike = [json.dumps([sheet, box, delta], sort_keys=True)
+                  for sheet, box, delta in records if not record_agrees(cells, sheet, box, delta)]
+        if unlike:
+            others["records unlike their cells"] = sorted(unlike)
         models.append(({sheet: {at: cell for at, cell in found.items() if cell}
                         for sheet, found in cells.items()}, others))
-    # A formula that names a sheet moved while the workbook is built is printed from its model,
-    # and a whole model keeps no text for it: where one model keeps none, the texts are not compared.
-    texts = [formula_datas(model) for model, _ in models]
-    for found in texts:
-        for at, data in found.items():
-            if "characterData" in data.get("formulaPr", {}):
-                continue
-            for other in texts:
-                if at in other:
-                    other[at].get("formulaPr", {}).pop("characterData", None)
-                    if not other[at].get("formulaPr", True):
-                        del other[at]["formulaPr"]
     return models
 
 
-def formula_datas(cells):
-    """The calculation data of the formula of each formula cell of `cells` (model_messages), by
-    (sheet, position)."""
-    found = {}
-    for sheet, at_cells in cells.items():
-        for at, cell in at_cells.items():
-            record = cell.get("valueId")
-            if cell.get("type") == "STCellType_formula" and isinstance(record, dict) and \
-                    "formulaCalcData" in record:
-                found[sheet, at] = record["formulaCalcData"]
-    return found
+def record_agrees(cells, sheet, box, record):
+    """Whether the record `record` of a formula or validation over `box` (top, bottom, left,
+    right) of `sheet` (model_messages) names what each cell under it holds: the formula model of
+    its formula, or its validation."""
+    top, bottom, left, right = box
+    under = [cell for (row, col), cell in cells.get(sheet, {}).items()
+             if top <= row <= bottom and left <= col <= right]
+    if not under:
+        return False
+    if "dataValidationId" in record:
+        return all(cell.get("dataValidationId") == record["dataValidationId"] for cell in under)
+    model = record.get("valueId", {}).get("formulaCalcData", {}).get("formulaModel")
+    return model is not None and all(
+        cell.get("type") == "STCellType_formula" and
+        cell.get("valueId", {}).get("formulaCalcData", {}).get("formulaModel") == model
+        for cell in under)
 
 
 def both_roads(folder, source):
@@ -442,18 +480,12 @@ class StreamedImportTest(unittest.TestCase):
         source = self.folder / "pivoted.xlsx"
         program.judge(sheet_generated_test.WRITE, source, sheet_generated_test.ROOT)
         sheet_generated_test.add_parts(source)
-        with zipfile.ZipFile(source) as archive:
-            files = {name: archive.read(name) for name in archive.namelist()}
-        sheet = files["xl/worksheets/sheet1.xml"].decode()
         blanks = ('<c r="P1" s="1"/><c r="Q1" t="s" s="1"/><c r="R1" t="str" s="1"/>'
                   '<c r="S1" t="inlineStr" s="1"/><c r="T1" t="n"/>')
-        sheet = sheet.replace("</row>", blanks + "</row>", 1).replace(
-            "</sheetData>", '<row r="300"><c r="A300" s="1"/><c r="B300" t="b" s="1"/>'
-            '<c r="C300"><v>7</v></c></row></sheetData>')
-        files["xl/worksheets/sheet1.xml"] = sheet.encode()
-        with zipfile.ZipFile(source, "w", zipfile.ZIP_DEFLATED) as archive:
-            for name, data in files.items():
-                archive.writestr(name, data)
+        rewrite_parts(source, lambda name, text: text if name != "xl/worksheets/sheet1.xml" else
+                      text.replace("</row>", blanks + "</row>", 1).replace(
+                          "</sheetData>", '<row r="300"><c r="A300" s="1"/>'
+                          '<c r="B300" t="b" s="1"/><c r="C300"><v>7</v></c></row></sheetData>'))
 
         whole, streamed = both_roads(self.folder, source)
         self.assertNotIsInstance(whole, int, whole)
@@ -474,6 +506,55 @@ class StreamedImportTest(unittest.TestCase):
         cells = package_cells(trip)["Data"]
         self.assertEqual([(r, cells[r][0], cells[r][2]) for r in blank],
                          [(r, None, None) for r in blank])
+
+    def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):
+        # A formula's cached result, where the formula reads a later sheet, an earlier one or a run
+        # of sheets: a whole model also tells each sheet read of the formula, which writes no cell.
+        # The ranges of a conditional format in an order of the file's: both models keep them in
+        # the sheet's order, and the rule its sqref.
+        formulas = {"First": '<c r="A1"><f>Second!A1*2</f><v>10</v></c>'
+                             '<c r="B1"><f ca="1">SUM(Second:Third!A1)</f><v>12</v></c>',
+                    "Third": '<c r="A1" t="n"><v>3</v></c>'
+                             '<c r="B1"><f>First!A1+1</f><v>11</v></c>'}
+        formats = ('<conditionalFormatting sqref="C5 A1:A2 B3"><cfRule type="cellIs" dxfId="0" '
+                   'priority="1" operator="greaterThan"><formula>0</formula></cfRule>'
+                   '</conditionalFormatting>')
+        cases = [("formulas", formulas, ""), ("formats", {}, formats)]
+        for name, cells, formatting in cases:
+            with self.subTest(name):
+                source = self.folder / f"{name}.xlsx"
+                program.judge(WRITE_SHEETS, source)
+                parts = {f"xl/worksheets/sheet{index}.xml": sheet
+                         for index, sheet in enumerate(("First", "Second", "Third"), 1)}
+
+                def change(part, text):
+                    sheet = parts.get(part)
+                    if sheet in cells:
+                        text = re.sub(r'<c r="A1" t="n"><v>\d+</v></c>', cells[sheet], text)
+                    if formatting and sheet == "First":
+                        text = text.replace("</sheetData>", "</sheetData>" + formatting)
+                    return text
+
+                rewrite_parts(source, change)
+                whole, streamed = both_roads(self.folder, source)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                _, messages, others, package = whole
+                if cells:
+                    results = {at: messages["First"][at]["valueId"].get("formulaResult")
+                               for at in ((0, 0), (0, 1))}
+                    self.assertEqual(results, {(0, 0): {"type": "STCellValueType_number",
+                                                        "valueId": 10},
+                                               (0, 1): {"type": "STCellValueType_number",
+                                                        "valueId": 12}})
+                    self.assertEqual(package["First"]["A1"][2:], ("10", "Second!A1*2"))
+                else:
+                    rule = json.loads(others["Type_add_conditional_formatting"][0])
+                    ranges = rule["addConditionalFormatting"]["cf"]["ranges"]
+                    self.assertEqual([(r.get("startRowIndex", 0), r.get("startColIndex", 0))
+                                      for r in ranges], [(0, 0), (2, 1), (4, 2)])
+                    self.assertEqual(rule["addConditionalFormatting"]["cf"]["rule"]["sqref"],
+                                     "C5 A1:A2 B3")
 
     def test_a_workbook_streams_its_pictures_with_the_urls_of_the_whole_import(self):
         source = self.folder / "pictured.xlsx"

@@ -1,5 +1,8 @@
 #include "converter/sheet/base/drawing_utils.h"
 
+#include <google/protobuf/message.h>
+
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -33,8 +36,15 @@ void GetAnchorSpPic(const model::CTShapeDmlXdr& shape, std::vector<std::string>&
   }
 }
 
+// A group filled with a picture names it in its own properties.
+bool HasGroupPicture(const model::CTGroupShapeDmlXdr& group) {
+  return group.has_grp_sp_pr() && group.grp_sp_pr().has_blip_fill() &&
+         group.grp_sp_pr().blip_fill().has_blip();
+}
+
 void GetAnchorGrpSpShapePic(const model::CTGroupShapeDmlXdr& group,
                             std::vector<std::string>& references) {
+  if (HasGroupPicture(group)) AppendBlip(group.grp_sp_pr().blip_fill().blip(), false, references);
   for (const model::EGGrpSpShape& child : group.eg_grp_sp_shape()) {
     if (child.has_grp_sp()) GetAnchorGrpSpShapePic(child.grp_sp(), references);
     if (child.has_pic()) GetAnchorPic(child.pic(), references);
@@ -71,6 +81,11 @@ void ModifyAnchorSpPic(model::CTShapeDmlXdr& shape, const Table& table) {
 }
 
 void ModifyAnchorGrpSpShapePic(model::CTGroupShapeDmlXdr& group, const Table& table) {
+  if (HasGroupPicture(group)) {
+    std::vector<std::string> references;
+    AppendBlip(group.grp_sp_pr().blip_fill().blip(), false, references);
+    RewriteBlip(*group.mutable_grp_sp_pr()->mutable_blip_fill()->mutable_blip(), references, table);
+  }
   for (model::EGGrpSpShape& child : *group.mutable_eg_grp_sp_shape()) {
     if (child.has_grp_sp()) {
       ModifyAnchorGrpSpShapePic(*child.mutable_grp_sp(), table);
@@ -90,6 +105,56 @@ void ForEachAnchor(Message& drawing, Visit visit) {
     if (anchor.has_two_cell_anchor()) visit(*anchor.mutable_two_cell_anchor());
     if (anchor.has_absolute_anchor()) visit(*anchor.mutable_absolute_anchor());
   }
+}
+
+// Calls `visit` on each blip inside `message`, depth first in field order. A chart may fill any of
+// its parts with a picture (the chart space, the plot area, a series, a point, a title), so every
+// set field is looked into; a message holds few beside the points of its caches.
+void ForEachBlipIn(google::protobuf::Message& message,
+                   const std::function<void(model::CTBlip&)>& visit) {
+  using google::protobuf::FieldDescriptor;
+  const google::protobuf::Reflection* reflection = message.GetReflection();
+  std::vector<const FieldDescriptor*> fields;
+  reflection->ListFields(message, &fields);
+  const auto child = [&](google::protobuf::Message& inner) {
+    if (inner.GetDescriptor() == model::CTBlip::descriptor()) {
+      visit(static_cast<model::CTBlip&>(inner));
+    } else {
+      ForEachBlipIn(inner, visit);
+    }
+  };
+  for (const FieldDescriptor* field : fields) {
+    if (field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) continue;
+    if (!field->is_repeated()) {
+      child(*reflection->MutableMessage(&message, field));
+      continue;
+    }
+    const int count = reflection->FieldSize(message, field);
+    for (int i = 0; i < count; ++i) child(*reflection->MutableRepeatedMessage(&message, field, i));
+  }
+}
+
+// The pictures of a chart's parts, looked up as those of a drawing are, each blip once.
+void ModifyChartImages(core::sheet::DrawingManager& drawings, const std::string& id,
+                       const PictureLookup& lookup) {
+  const std::shared_ptr<const model::CTChartDataZu> chart = drawings.GetChart(id);
+  if (chart == nullptr) return;
+  model::CTChartDataZu message = *chart;
+  bool changed = false;
+  ForEachBlipIn(message, [&](model::CTBlip& blip) {
+    std::vector<std::string> references;
+    AppendBlip(blip, true, references);
+    Table table;
+    for (const std::string& reference : references) {
+      if (std::string answer = lookup(reference); !answer.empty()) {
+        table.insert_or_assign(reference, std::move(answer));
+      }
+    }
+    if (table.empty()) return;
+    RewriteBlip(blip, references, table);
+    changed = true;
+  });
+  if (changed) drawings.UpdateChart(id, std::make_shared<const model::CTChartDataZu>(message));
 }
 
 bool HoldsPictures(model::STDrawingType type) {
@@ -128,7 +193,9 @@ void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureL
   const std::vector<std::string> ids = drawings.drawing_ids();
   for (const std::string& id : ids) {
     const std::shared_ptr<const core::sheet::Drawing> drawing = drawings.GetDrawing(id);
-    if (drawing == nullptr || !HoldsPictures(drawing->drawing_type())) continue;
+    if (drawing == nullptr) continue;
+    if (drawing->IsChart()) ModifyChartImages(drawings, id, lookup);
+    if (!HoldsPictures(drawing->drawing_type())) continue;
     model::CTDrawingDmlXdr message = drawing->drawing();
     std::vector<std::string> references;
     ForEachAnchor(message, [&](auto& anchor) {

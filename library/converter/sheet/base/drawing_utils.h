@@ -1,5 +1,5 @@
-// The pictures of a workbook and their references: those of drawings (pictures, shapes filled with
-// a picture, and both inside groups at any depth) and those inside cells. Every rewrite is made in
+// The pictures of a workbook and their references: those of drawings (pictures, shapes and groups
+// filled with a picture, and all three inside groups at any depth) and those inside cells. Every rewrite is made in
 // place on the workbook, and a reference that a lookup does not answer stays as it is.
 #pragma once
 
@@ -18,8 +18,9 @@ namespace brevane::docs::converter::sheet {
 // The replacement of a reference, or the empty text to leave it. It may note what it sees.
 using PictureLookup = std::function<std::string(const std::string& reference)>;
 
-// The drawings of kinds shape, picture and group, in the order they were added: the references of
-// each (a blip's link, then its embed) are looked up, and those answered rewritten.
+// The drawings of kinds shape, picture and group, and the chart data of chart drawings, in the
+// order they were added: the references of each (a blip's link, then its embed) are looked up, and
+// those answered rewritten.
 void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureLookup& lookup);
 
 // Import. Each first opens the job's source package for copying, when it is a package; one that

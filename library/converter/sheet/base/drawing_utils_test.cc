@@ -62,11 +62,10 @@ TEST_F(DrawingPicturesTest, LooksUpEachReferenceAndRewritesThoseAnswered) {
   AddPicture(pictures, false).mutable_embed()->set_value("A");
   Add("p", model::STDrawingType_pic, pictures);
   model::CTDrawingDmlXdr group;
-  auto& inner = *group.add_eg_anchor_dml_xdr()
-                     ->mutable_two_cell_anchor()
-                     ->mutable_grp_sp()
-                     ->add_eg_grp_sp_shape()
-                     ->mutable_grp_sp();
+  auto& outer = *group.add_eg_anchor_dml_xdr()->mutable_two_cell_anchor()->mutable_grp_sp();
+  // A group filled with a picture, inside a group.
+  auto& inner = *outer.add_eg_grp_sp_shape()->mutable_grp_sp();
+  inner.mutable_grp_sp_pr()->mutable_blip_fill()->mutable_blip()->mutable_embed()->set_value("A");
   inner.add_eg_grp_sp_shape()
       ->mutable_pic()
       ->mutable_blip_fill()
@@ -77,33 +76,45 @@ TEST_F(DrawingPicturesTest, LooksUpEachReferenceAndRewritesThoseAnswered) {
   model::CTDrawingDmlXdr chart;
   AddPicture(chart, false).mutable_embed()->set_value("A");
   Add("c", model::STDrawingType_chart, chart);
+  // A chart fills its parts with pictures in its chart data, not in its anchor.
+  auto data = std::make_shared<model::CTChartDataZu>();
+  data->mutable_chart()
+      ->mutable_sp_pr()
+      ->mutable_blip_fill()
+      ->mutable_blip()
+      ->mutable_embed()
+      ->set_value("B");
+  workbook_.mutable_drawing_manager().AddChart("c", data);
 
   std::vector<std::string> seen;
   ModifyDrawingImagesProperty(workbook_, [&](const std::string& reference) {
     seen.push_back(reference);
     return reference == "B" ? "b" : reference == "A" ? "a" : "";
   });
-  // A chart is never looked at; the one-cell anchor of an element comes before its two-cell one.
-  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "A", "B"}));
+  // A chart's anchor is never looked at; the one-cell anchor of an element comes before its
+  // two-cell one.
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "A", "A", "B", "B"}));
   // Both fields of a blip end up with the answer for its last reference.
   EXPECT_EQ(Blip("p", 0).link().value(), "b");
   EXPECT_EQ(Blip("p", 0).embed().value(), "b");
   EXPECT_EQ(Blip("p", 1).embed().value(), "a");
   EXPECT_FALSE(Blip("p", 1).has_link());
-  const auto& nested = workbook_.drawing_manager()
-                           .GetDrawing("g")
-                           ->drawing()
-                           .eg_anchor_dml_xdr(0)
-                           .two_cell_anchor()
-                           .grp_sp()
-                           .eg_grp_sp_shape(0)
-                           .grp_sp()
-                           .eg_grp_sp_shape(0)
-                           .pic()
-                           .blip_fill()
-                           .blip();
-  EXPECT_EQ(nested.embed().value(), "b");
+  const model::CTGroupShapeDmlXdr& inner_group = workbook_.drawing_manager()
+                                                     .GetDrawing("g")
+                                                     ->drawing()
+                                                     .eg_anchor_dml_xdr(0)
+                                                     .two_cell_anchor()
+                                                     .grp_sp()
+                                                     .eg_grp_sp_shape(0)
+                                                     .grp_sp();
+  EXPECT_EQ(inner_group.eg_grp_sp_shape(0).pic().blip_fill().blip().embed().value(), "b");
+  EXPECT_EQ(inner_group.grp_sp_pr().blip_fill().blip().embed().value(), "a");
   EXPECT_EQ(Blip("c", 0).embed().value(), "A");
+  EXPECT_EQ(
+      workbook_.drawing_manager().GetChart("c")->chart().sp_pr().blip_fill().blip().embed().value(),
+      "b");
+  EXPECT_EQ(data->chart().sp_pr().blip_fill().blip().embed().value(), "B")
+      << "a stored chart is not changed";
 }
 
 TEST_F(DrawingPicturesTest, RewritesCellPicturesOfGridSheetsByTheirMappings) {

@@ -192,9 +192,13 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
         core::sheet::formula::GenerateCfFormulaModelForCalculate(*converted, ranges, &source);
     converted->clear_ext_lst();
     if (!IsImportable(*converted)) return;
-    by_priority[file_priority.value_or(0)].push_back(
-        {.format = {.id = ids.GenerateIoUniqueId(), .ranges = ranges, .rule = converted},
-         .rule = std::move(converted)});
+    Filed& filed = by_priority[file_priority.value_or(0)].emplace_back(
+        Filed{.format = {.id = ids.GenerateIoUniqueId(), .ranges = ranges, .rule = converted},
+              .rule = std::move(converted)});
+    // In the order that a sheet keeps them, so that a streamed model carries the ranges as the
+    // whole one does; the formula model above reads them in the file's order, as the rule's
+    // sqref keeps it.
+    filed.format.SortRanges();
   };
   const auto priority_of = [](const auto& rule) {
     return rule.has_priority() ? std::optional<int32_t>(rule.priority().value()) : std::nullopt;
