@@ -129,12 +129,13 @@ HARD = [
 # The warning of a reading that the program could not tell from another.
 GUESS = "a guess that may misread its letters"
 
-# The rarer encodings, which the README says are read only where they read a text better than
-# every other: where one of them reads a word or two as well as windows-1252 does ("ļoti" of
-# Latvian is "ïoti"), the detector's guess of it may be right, but the program keeps
-# windows-1252 and says that it guessed.
-RARER = {"ISO-8859-3", "ISO-8859-4", "ISO-8859-10", "ISO-8859-13", "ISO-8859-14", "WINDOWS-1257",
-         "IBM852", "MAC-CENTRALEUROPE", "KOI8-U", "MAC-ROMAN", "VISCII"}
+# The texts that the program reads worse than the detector, all in the rarer encodings, which the
+# README says are read only where they read a text better than every other: each reads a word or
+# two as well as another encoding does ("gaļa ūdens" of Latvian is "gaïa ûdens" in windows-1252,
+# "řeka" of Czech in CP852 "ýeka" in windows-1250), so the program keeps the other, and says that
+# it guessed, where the detector's guess of the text's own encoding is right.
+MISREAD = {"Latvian cp1257 words", "Latvian iso8859_4 words", "Latvian iso8859_13 words",
+           "Czech cp852 words"}
 
 # Pages that declare windows-1252 or ISO-8859-1 over bytes of another encoding, as pages saved
 # again by another program do: (encoding, lines).
@@ -274,7 +275,7 @@ class ShortTextsTest(unittest.TestCase):
                 reading = decoded(data, detected) if detected else None
                 detector_right = reading is not None and all(
                     normal(line) in normal(reading) for line in lines)
-                if detector_right and detected.upper() not in RARER:
+                if detector_right and name.rsplit(" ", 1)[0] not in MISREAD:
                     self.assertTrue(right, f"{detected} reads it right: {sorted(paragraphs)}")
                 if not right:
                     self.assertIn(GUESS, log, f"misread without a word: {sorted(paragraphs)}")

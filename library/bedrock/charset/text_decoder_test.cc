@@ -397,10 +397,13 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"Привет, world αβ", true, 6, 2},
       {u"ｶﾀｶﾅ 漢字", true, 2, 4},
       // A capital after a lowercase letter or ending capitals, a sign of Latin-1 between two
-      // letters, the letters that the language writing most of the others lacks, a mark after no
-      // letter and a Thai sign after one that it cannot follow misfit; the sharp s before a
-      // capital, the middle dot and CJK punctuation between letters do not.
-      {u"Ïîæàëóé", true, 6, 1},
+      // letters, the letters that the language writing most of the others lacks, a letter that no
+      // word starts with at the start of one, a mark after no letter and a Thai sign after one
+      // that it cannot follow misfit; the sharp s before a capital, the middle dot and CJK
+      // punctuation between letters do not.
+      {u"Ïîæàëóé", true, 5, 2},
+      {u"Ьива", true, 3, 1},
+      {u"ïoti naïve", true, 1, 1},
       {u"нКЭЦЮ", true, 4, 1},
       {u"ΥΤΓτ", true, 3, 1},
       {u"najbli¿sza", true, 0, 1},

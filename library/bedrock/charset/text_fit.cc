@@ -113,6 +113,14 @@ bool MayLeadWords(char32_t c, int32_t category) {
          (category & U_GC_SC_MASK) != 0;
 }
 
+// Whether `c` is a letter that no word starts with, as it tells how the letter before it is said:
+// the soft sign of Cyrillic ("Ьива" for the "њива" of Serbian in windows-1251 read as Mac
+// Cyrillic), and the i with a diaeresis of Latin, which parts it from the vowel before it
+// ("ïoti" for the "ļoti" of Latvian in ISO-8859-13 read as windows-1252).
+constexpr bool NeverStartsWords(char32_t c) {
+  return c == 0x042C || c == 0x044C || c == 0xCF || c == 0xEF;
+}
+
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
 // tone marks (and the thanthakhat, nikhahit and yamakkan, which stand where they do).
 enum class ThaiMark { kNone, kVowel, kTone };
@@ -151,6 +159,9 @@ Shape ShapeOf(char32_t c, int32_t category) {
 // character of a text in turn.
 class WordShape {
  public:
+  // Whether a letter came last, but for marks: whether the next letter goes on a word.
+  bool AfterLetter() const { return letter_; }
+
   // Whether a character of `shape`, beyond ASCII when `wide`, misfits after those before it: a
   // capital right after a lowercase letter (KOI8-R read as windows-1251 swaps the cases), a
   // lowercase letter after two capitals ("ΤΓτ"), one of them beyond ASCII; a letter after a
@@ -491,8 +502,10 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     japanese_signs += japanese_sign ? 1 : 0;
     const bool east_asian_sign =
         language != HanLanguage::kNone && (IsEastAsianSign(c) || japanese_sign);
+    const bool starts_word = !shape.AfterLetter();
     const bool misshapen = shape.Misfits(east_asian_sign ? Shape::kOther : ShapeOf(c, category),
-                                         c >= 0x80, ThaiMarkOf(c));
+                                         c >= 0x80, ThaiMarkOf(c)) ||
+                           (starts_word && NeverStartsWords(c));
     if (ascii_letter) {
       word_ascii += static_cast<char>(c | 0x20);
     } else if (c >= 0x80 && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
