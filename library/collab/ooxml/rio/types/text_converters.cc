@@ -111,7 +111,7 @@ std::string_view TrimXmlWhiteSpace(std::string_view text) {
 std::optional<std::string> PaddedLongHex(std::string_view text) {
   constexpr size_t kDigits = 8;
   text = TrimXmlWhiteSpace(text);
-  if (text.empty() || text.size() > kDigits) return std::nullopt;
+  if (text.size() > kDigits) return std::nullopt;
   for (const char c : text) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
       return std::nullopt;

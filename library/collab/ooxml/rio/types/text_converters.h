@@ -41,8 +41,8 @@ bool IsOnOffTrue(std::string_view text);
 std::string_view TrimXmlWhiteSpace(std::string_view text);
 // A long hexadecimal number (revision ids, numbering and template codes): eight hexadecimal
 // digits, a shorter text padded with zeros in front, letters in their case, white space around
-// it collapsed. Nothing for any other text, which no w:val of one can hold, nor for an empty or
-// blank one, which names no code (padded, it would name 0, which two lists could share).
+// it collapsed, so an empty or blank one is 00000000. Nothing for any other text, which no w:val
+// of one can hold. A numbering definition's own codes take a blank text for none (mapping_rules.h).
 std::optional<std::string> PaddedLongHex(std::string_view text);
 ResultType ToOnOff(std::string_view text, BoolValue& value);
 

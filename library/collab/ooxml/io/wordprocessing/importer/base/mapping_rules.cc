@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "collab/ooxml/rio/types/text_converters.h"
+
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
@@ -101,8 +103,11 @@ bool MappingRules::ApplyToElement(TreeNode& node, std::string_view parent) const
           node.attributes.Erase(name);
         }
         break;
-      case MappingRuleKind::kLongHex:
       case MappingRuleKind::kLongHexValue:
+        // A blank code names none: padded, it would be the code 0, which two lists could share.
+        if (convtype::TrimXmlWhiteSpace(text).empty()) return false;
+        [[fallthrough]];
+      case MappingRuleKind::kLongHex:
         if (const std::optional<std::string> padded = element::handler::ConvertLongHex(text)) {
           node.attributes.Set(name, *padded);
         } else if (rule->kind == MappingRuleKind::kLongHexValue) {

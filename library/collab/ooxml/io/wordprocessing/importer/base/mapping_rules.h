@@ -43,7 +43,8 @@ enum class MappingRuleKind : uint8_t {
   kSignedTwipsMeasure,
   // Eight hexadecimal digits, a shorter text padded in front; any other text is left out.
   kLongHex,
-  // The same, for the value that the element is: the element is left out without one.
+  // The same, for the value that the element is: the element is left out without one, and with
+  // a blank one, which names no code.
   kLongHexValue,
   // Twelve digits 0 or 1, the conditional formats of a w:cnfStyle; any other text is left out.
   kCnfBits,
