@@ -111,11 +111,7 @@ TEST(CustomPropertyValues, ANumberReadsByThePictureWithTheMarksOfItsLanguage) {
       {"1.234,50", "", "#.##0,00", {"vt:r8", "1234.50"}},
       {"3,50", "", "0,00", {"vt:r8", "3.50"}},
       {"(1.234)", "", "#.##0;(#.##0)", {"vt:i4", "-1234"}},
-      {"1\xC2\xA0"
-       "234,5 \xE2\x82\xAC",
-       "",
-       "# ##0,0 \xE2\x82\xAC",
-       {"vt:r8", "1234.5"}},
+      {"1\u00A0234,5 \u20AC", "", "# ##0,0 \u20AC", {"vt:r8", "1234.5"}},
       // Marks of another language cannot be told.
       {"1,234.50", "", "#,##0.00", {"vt:lpwstr", "1,234.50"}},
       {"3.50", "", "0.00", {"vt:lpwstr", "3.50"}},
