@@ -1,6 +1,7 @@
 // The pictures of a workbook and their references: those of drawings (pictures, shapes and groups
-// filled with a picture, and all three inside groups at any depth) and those inside cells. Every rewrite is made in
-// place on the workbook, and a reference that a lookup does not answer stays as it is.
+// filled with a picture, and all three inside groups at any depth) and those inside cells. Every
+// rewrite is made in place on the workbook, and a reference that a lookup does not answer stays as
+// it is.
 #pragma once
 
 #include <functional>
