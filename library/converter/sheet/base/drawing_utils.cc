@@ -2,8 +2,8 @@
 
 #include <google/protobuf/message.h>
 
-#include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -109,16 +109,19 @@ void ForEachAnchor(Message& drawing, Visit visit) {
 
 // Calls `visit` on each blip inside `message`, depth first in field order. A chart may fill any of
 // its parts with a picture (the chart space, the plot area, a series, a point, a title), so every
-// set field is looked into; a message holds few beside the points of its caches.
-void ForEachBlipIn(google::protobuf::Message& message,
-                   const std::function<void(model::CTBlip&)>& visit) {
+// set field is looked into; a message holds few beside the points of its caches. `Message` is
+// `google::protobuf::Message`, const to read and not to change.
+template <typename Message, typename Visit>
+void ForEachBlipIn(Message& message, const Visit& visit) {
   using google::protobuf::FieldDescriptor;
+  constexpr bool kChange = !std::is_const_v<Message>;
+  using Blip = std::conditional_t<kChange, model::CTBlip, const model::CTBlip>;
   const google::protobuf::Reflection* reflection = message.GetReflection();
   std::vector<const FieldDescriptor*> fields;
   reflection->ListFields(message, &fields);
-  const auto child = [&](google::protobuf::Message& inner) {
+  const auto child = [&](Message& inner) {
     if (inner.GetDescriptor() == model::CTBlip::descriptor()) {
-      visit(static_cast<model::CTBlip&>(inner));
+      visit(static_cast<Blip&>(inner));
     } else {
       ForEachBlipIn(inner, visit);
     }
@@ -126,35 +129,51 @@ void ForEachBlipIn(google::protobuf::Message& message,
   for (const FieldDescriptor* field : fields) {
     if (field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) continue;
     if (!field->is_repeated()) {
-      child(*reflection->MutableMessage(&message, field));
+      if constexpr (kChange) {
+        child(*reflection->MutableMessage(&message, field));
+      } else {
+        child(reflection->GetMessage(message, field));
+      }
       continue;
     }
     const int count = reflection->FieldSize(message, field);
-    for (int i = 0; i < count; ++i) child(*reflection->MutableRepeatedMessage(&message, field, i));
+    for (int i = 0; i < count; ++i) {
+      if constexpr (kChange) {
+        child(*reflection->MutableRepeatedMessage(&message, field, i));
+      } else {
+        child(reflection->GetRepeatedMessage(message, field, i));
+      }
+    }
   }
 }
 
-// The pictures of a chart's parts, looked up as those of a drawing are, each blip once.
+// The pictures of a chart's parts, looked up as those of a drawing are, each blip once. A chart
+// whose pictures no lookup answers, as most hold none, is read once and not copied.
 void ModifyChartImages(core::sheet::DrawingManager& drawings, const std::string& id,
                        const PictureLookup& lookup) {
   const std::shared_ptr<const model::CTChartDataZu> chart = drawings.GetChart(id);
   if (chart == nullptr) return;
-  model::CTChartDataZu message = *chart;
-  bool changed = false;
-  ForEachBlipIn(message, [&](model::CTBlip& blip) {
-    std::vector<std::string> references;
+  // The references and answers of each blip, in the order of the walk.
+  std::vector<std::pair<std::vector<std::string>, Table>> blips;
+  bool answered = false;
+  ForEachBlipIn<const google::protobuf::Message>(*chart, [&](const model::CTBlip& blip) {
+    auto& [references, table] = blips.emplace_back();
     AppendBlip(blip, true, references);
-    Table table;
     for (const std::string& reference : references) {
       if (std::string answer = lookup(reference); !answer.empty()) {
         table.insert_or_assign(reference, std::move(answer));
       }
     }
-    if (table.empty()) return;
-    RewriteBlip(blip, references, table);
-    changed = true;
+    answered = answered || !table.empty();
   });
-  if (changed) drawings.UpdateChart(id, std::make_shared<const model::CTChartDataZu>(message));
+  if (!answered) return;
+  auto message = std::make_shared<model::CTChartDataZu>(*chart);
+  size_t at = 0;
+  ForEachBlipIn<google::protobuf::Message>(*message, [&](model::CTBlip& blip) {
+    const auto& [references, table] = blips[at++];
+    if (!table.empty()) RewriteBlip(blip, references, table);
+  });
+  drawings.UpdateChart(id, std::move(message));
 }
 
 bool HoldsPictures(model::STDrawingType type) {
