@@ -45,6 +45,10 @@ class Document final : public Docs {
   Document(const Document& other);
   Document& operator=(const Document& other);
   std::shared_ptr<Docs> Clone() const override;
+  // Takes over what `source`, of which this is an unchanged copy, has matched of the marks of its
+  // fields, tables and controls, which a copy otherwise matches anew from the front of the text;
+  // see MarkMatcher::CarryMatchesFrom().
+  void CarryMatchesFrom(const Document& source);
 
   DocsType type() const override;
 

@@ -704,10 +704,12 @@ std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedS
     Int64Range window{widened.range.start - kMargin, widened.range.end + kMargin};
     for (;;) {
       const std::vector<int64_t> marks = SdtMarksReaching(document, window);
-      // A copy matches the marks of its controls anew, so it is made only where one is moved.
+      // A copy is made only where a mark is moved, and keeps what the document has matched of
+      // its marks: matching them anew costs all the marks in front of the edit.
       std::optional<Document> copy;
       if (!marks.empty()) {
         copy.emplace(document);
+        copy->CarryMatchesFrom(document);
         AdjustSdtForExport(*copy, marks);
       }
       Int64Range looked = widened.range;

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/document/testing/document_picture.h"
@@ -157,6 +160,61 @@ TEST(StructureJudge, StartsAVerticalMergeWhoseStartRowWasDeleted) {
   EXPECT_THAT(judged.repairs[0], HasSubstr("starts the merge now"));
   EXPECT_EQ(document.table_cols().Find(4)->v_merge().val(), model::STMerge_restart);
   EXPECT_EQ(document.table_cols().Find(8)->v_merge().val(), model::STMerge_continue);
+}
+
+// A document keeps what it has matched of its marks through the command, and the copy on which
+// the marks of its controls are placed as the export places them takes that over: every verdict
+// must be the one that a copy which matches all its marks anew gives.
+TEST(StructureJudge, JudgesAsACopyThatMatchesItsMarksAnew) {
+  constexpr std::string_view kPicture = "a|[b|[c|]|]<^d|,e|,;$(f|,)g|,;>[h|]i|[<j|,;>k|]{l}|m|";
+  const std::u16string text = Body(kPicture).FullText();
+  std::set<std::u16string> typed = {u"x", u"\r"};
+  for (const char16_t unit : text) {
+    if (PlaceHolder::IsPlaceHolder(unit)) typed.insert(std::u16string(1, unit));
+  }
+  struct Edit {
+    int64_t at;
+    int64_t deleted;  // Or none, and `inserted` typed.
+    std::u16string inserted;
+  };
+  std::vector<Edit> edits;
+  for (int64_t at = 0; at < std::ssize(text); ++at) {
+    for (const std::u16string& unit : typed) edits.push_back({at, 0, unit});
+    for (const int64_t deleted : {1, 2, 3}) edits.push_back({at, deleted, u""});
+  }
+  int refused = 0;
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(::testing::Message() << "at " << edit.at << ", deleting " << edit.deleted
+                                      << ", typing " << edit.inserted.size());
+    Document document = Body(kPicture);
+    // Matched to the end before the edit, as a command's lookups may leave it.
+    std::ignore = document.sdts().IsBalanced();
+    std::ignore = document.tables().IsBalanced();
+    std::ignore = document.fields().IsBalanced();
+    TouchedSpans touched;
+    if (edit.deleted > 0) {
+      const int64_t end = std::min<int64_t>(edit.at + edit.deleted, document.length());
+      touched.Deleting(document, edit.at, end, 0);
+      ASSERT_TRUE(document.DeleteText(edit.at, end - edit.at).ok());
+    } else {
+      ASSERT_TRUE(document.InsertText(edit.inserted, edit.at).ok());
+      touched.Inserted(edit.at, std::ssize(edit.inserted),
+                       TouchedSpans::HoldsStructure(edit.inserted), 0);
+    }
+    Document anew(document);
+    std::vector<std::string> repairs_anew;
+    const std::optional<StructureFault> fault_anew = JudgeStructure(anew, touched, repairs_anew);
+    std::vector<std::string> repairs;
+    const std::optional<StructureFault> fault = JudgeStructure(document, touched, repairs);
+    ASSERT_EQ(fault.has_value(), fault_anew.has_value());
+    if (fault) EXPECT_EQ(fault->message, fault_anew->message);
+    EXPECT_EQ(repairs, repairs_anew);
+    EXPECT_EQ(document.FullText(), anew.FullText());
+    refused += fault ? 1 : 0;
+  }
+  // Both verdicts occur.
+  EXPECT_GT(refused, 0);
+  EXPECT_LT(refused, std::ssize(edits));
 }
 
 }  // namespace
