@@ -43,7 +43,13 @@ int main(int argc, char** argv) {
       printf("overrun\n");
       return 1;
     }
-    out[needed] = '\0';
+    /* The answer is the `length` bytes written: a second run may answer shorter than the first,
+     * as its timings differ, and what follows is the caller's fill. */
+    if (code != 1079 && length >= 0 && length < needed) {
+      out[length] = '\0';
+    } else {
+      out[needed] = '\0';
+    }
     if (code == 1079) {
       int untouched = 1;
       for (int j = 0; j < needed; ++j) untouched = untouched && out[j] == '#';
