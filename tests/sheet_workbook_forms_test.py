@@ -334,6 +334,11 @@ class SheetWorkbookFormsTest(unittest.TestCase):
             self.assertEqual(answer["retCode"], 0, answer)
             with zipfile.ZipFile(package) as archive:
                 packages.append({name: archive.read(name) for name in archive.namelist()})
+        # A model that holds no dates of its own is stamped with the time of its export, which two
+        # exports need not share: the core properties are compared without their dates.
+        for package in packages:
+            package["docProps/core.xml"] = re.sub(rb"<dcterms:(created|modified)\b.*?</dcterms:\1>",
+                                                  b"", package["docProps/core.xml"])
         self.assertEqual(packages[0], packages[1])
         guid = re.compile(r"\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}")
         ids = []
