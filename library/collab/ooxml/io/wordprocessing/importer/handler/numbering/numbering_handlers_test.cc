@@ -325,8 +325,7 @@ TEST_F(NumberingHandlersTest, KeepsItsOwnReadingRules) {
       {R"(<w:lvl w:ilvl="x"><w:start w:val="4"/></w:lvl><w:lvl w:ilvl="0"><w:start w:val="5"/>)"
        R"(</w:lvl>)",
        "0: start { val { value: 4 } } ilvl { }"},
-      // Leading decimals, start and end, exact on/off values and padded template codes, an empty
-      // one left out.
+      // Leading decimals, start and end, exact on/off values and padded template codes.
       {R"(<w:lvl w:ilvl="1" w:tplc="1234567" w:tentative="True"><w:start w:val=" 3x"/>)"
        R"(<w:lvlJc w:val="end"/></w:lvl>)",
        "1: start { val { value: 3 } } lvl_jc { val: STJcWml_right } ilvl { value: 1 } "
@@ -334,7 +333,7 @@ TEST_F(NumberingHandlersTest, KeepsItsOwnReadingRules) {
       {R"(<w:lvl w:ilvl="2" w:tplc="" w:tentative="on"><w:lvlJc w:val="start"/>)"
        R"(<w:lvlText w:val="" w:null="True"/><w:isLgl w:val="TRUE"/></w:lvl>)",
        "2: is_lgl { val { } } lvl_text { val { } null { } } lvl_jc { val: STJcWml_left } "
-       "ilvl { value: 2 } tentative { value: true }"},
+       "ilvl { value: 2 } tplc { value: \"00000000\" } tentative { value: true }"},
       {R"(<w:lvl w:ilvl="3"><w:legacy w:legacy="1" w:legacySpace="10px" w:legacyIndent="-5"/>)"
        R"(</w:lvl>)",
        "3: legacy { legacy { value: true } legacy_indent { value: -5 } } ilvl { value: 3 }"},
