@@ -715,6 +715,13 @@ class TextImportTest(unittest.TestCase):
             ('<blockquote><p style="margin-left: 36pt">a</p><h3>b</h3></blockquote>',
              [("a", 960), ("b", 240)]),
             ("quoted text<blockquote>q</blockquote>", [("quoted text", 0), ("q", 240)]),
+            # A margin that cannot be measured leaves a quotation its indent, as a mail's reply
+            # has it; one in any case of its name is read.
+            ('<blockquote class="gmail_quote" style="margin:0 0 0 .8ex;border-left:1px #ccc solid;'
+             'padding-left:1ex"><div>q</div>r</blockquote>', [("q", 240), ("r", 240)]),
+            ('<blockquote style="margin-left: 5%"><p>q</p></blockquote>'
+             '<blockquote style="Margin-Left: 36pt"><p>r</p></blockquote>',
+             [("q", 240), ("r", 720)]),
         ]
         for page, expected in cases:
             with self.subTest(page=page):
@@ -802,6 +809,9 @@ class TextImportTest(unittest.TestCase):
             ("<style>.gone { display: none }</style><p>a<span class=gone>x</span></p>"
              '<div class="gone"><p>x</p></div>', ["a"]),
             ("<body><title>x</title><p>a</p></body>", ["a"]),
+            # Property names match whatever their case, in an attribute and in a rule.
+            ('<p>a</p><p style="DISPLAY:NONE">x</p><style>.gone { Display: none }</style>'
+             '<div class="gone">x</div>', ["a"]),
             # Its own CSS shows what the attribute hides; a page without scripts shows noscript.
             ('<p hidden style="display:block">a</p><noscript>b</noscript>', ["a", "b"]),
         ]

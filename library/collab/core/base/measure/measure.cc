@@ -40,10 +40,14 @@ int64_t PxToTwips(double value) { return Truncate(value * 15); }
 int64_t EmToTwips(double value) { return Truncate(value * 240); }
 
 int64_t TwipsFromUnitValue(double value, std::string_view unit) {
+  return MeasuredTwips(value, unit).value_or(0);
+}
+
+std::optional<int64_t> MeasuredTwips(double value, std::string_view unit) {
   for (const Conversion& conversion : kConversions) {
     if (conversion.unit == unit) return conversion.to_twips(value);
   }
-  return 0;
+  return std::nullopt;
 }
 
 int64_t UniverseMeasureToTwips(std::string_view text) {

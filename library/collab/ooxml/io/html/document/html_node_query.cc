@@ -75,14 +75,16 @@ int64_t ToTwips(std::string_view value) {
   return MeasureToTwips(value);
 }
 
-int64_t MeasureToTwips(std::string_view value) {
+int64_t MeasureToTwips(std::string_view value) { return MeasuredTwips(value).value_or(0); }
+
+std::optional<int64_t> MeasuredTwips(std::string_view value) {
   // The unit is the trailing run of characters that are not digits, blanks included, so
   // "12 pt" and "10px " name no unit.
   size_t unit_start = value.size();
   while (unit_start > 0 && !IsDigit(value[unit_start - 1])) --unit_start;
   const ErrorOr<double> number = lexconv::ParseStrIntoFp<double>(value.substr(0, unit_start));
-  if (!number.ok()) return 0;
-  return core::measure::TwipsFromUnitValue(*number, value.substr(unit_start));
+  if (!number.ok()) return std::nullopt;
+  return core::measure::MeasuredTwips(*number, value.substr(unit_start));
 }
 
 std::string TwipsToPts(int twips) { return fmt::format("{:.6g}pt", twips / 20.0); }

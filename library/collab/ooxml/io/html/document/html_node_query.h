@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ int64_t ToTwips(std::string_view value);
 // or none for twips. Any other unit, a blank before the unit or a number that does not read gives
 // 0. Results are held to 64 bits.
 int64_t MeasureToTwips(std::string_view value);
+// The same, or nothing for a text that is no such length.
+std::optional<int64_t> MeasuredTwips(std::string_view value);
 // Points with six significant digits, such as "12.5pt".
 std::string TwipsToPts(int twips);
 

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "bedrock/limits/limits.h"
+#include "collab/core/base/css/css_box.h"
+#include "collab/core/base/css/css_property_names.h"
 #include "collab/core/base/css/css_units.h"
 #include "collab/core/base/css/css_value.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
@@ -49,19 +51,27 @@ model::CTPPr AsParagraphProperties(model::CTPPrGeneral general) {
 }
 
 // The left margin that the node's own CSS gives it, in twips, if any: "margin-left" over the
-// "margin" shorthand, as a paragraph reads them.
+// "margin" shorthand, as a paragraph reads them. A margin that cannot be measured, such as one in
+// ex or in percent, gives none, so that a quotation keeps its own indent.
 std::optional<double> OwnLeftMargin(const HtmlDomNode& node) {
-  model::CTPPrGeneral properties;
-  if (const auto margin = node.css_properties.find("margin");
-      margin != node.css_properties.end() && margin->second != nullptr) {
-    SetMargin(&properties, margin->second);
-  }
+  std::string text;
   if (const auto left = node.css_properties.find("margin-left");
-      left != node.css_properties.end() && left->second != nullptr) {
-    SetMarginLeft(&properties, left->second);
+      left != node.css_properties.end() && left->second != nullptr &&
+      !left->second->value.empty()) {
+    text = left->second->value;
+  } else if (const auto margin = node.css_properties.find("margin");
+             margin != node.css_properties.end() && margin->second != nullptr) {
+    if (const auto box = std::dynamic_pointer_cast<core::css::CssMargin>(
+            core::css::CreateCssPropertyValueBuilder(core::css::kMargin)(margin->second->value));
+        box != nullptr) {
+      text = box->left;
+    }
   }
-  if (!properties.ind().has_left()) return std::nullopt;
-  return properties.ind().left().value();
+  if (text.empty()) return std::nullopt;
+  const std::optional<int64_t> twips = MeasuredTwips(text);
+  if (!twips) return std::nullopt;
+  return std::clamp<double>(static_cast<double>(*twips), -limits::kMaxHtmlLengthTwips,
+                            limits::kMaxHtmlLengthTwips);
 }
 
 // The 0-based depth of a list among the lists around it, which its items' level is.
@@ -223,8 +233,14 @@ ErrorRef BlockQuoteHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocCont
   // The element's own CSS stays on its paragraph, so that no element changes the shared style.
   const std::optional<model::CTPPrGeneral> properties = CssParagraphProperties(node);
   if (properties) *paragraph_.mutable_p_pr() = AsParagraphProperties(*properties);
+  std::optional<double> own = OwnLeft(properties);
+  // A margin that cannot be measured leaves the quotation its indent.
+  if (own && !NodeContainStyle(node, "mso-para-margin-left") && !OwnLeftMargin(*node)) {
+    paragraph_.mutable_p_pr()->mutable_ind()->clear_left();
+    own.reset();
+  }
   // A quotation inside another stands further right, by the outer ones' indents beside its own.
-  IndentForContainers(node, OwnLeft(properties), kBlockQuoteIndent, *paragraph_.mutable_p_pr());
+  IndentForContainers(node, own, kBlockQuoteIndent, *paragraph_.mutable_p_pr());
   if (context == nullptr || context->style_manager == nullptr) return {};
   const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateStyle(
       std::string(kBlockQuoteStyle), model::STStyleType_paragraph);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -27,6 +29,20 @@ namespace {
 
 namespace css = core::css;
 using Value = std::shared_ptr<css::CssPropertyValue>;
+
+// The declarations of a style attribute or a rule that have a colon and a name, in their order,
+// each value parsed by its property's kind. CSS matches property names whatever their case, so
+// the names are in lower case.
+std::vector<std::pair<std::string, Value>> ParsedDeclarations(std::string_view text) {
+  std::vector<std::pair<std::string, Value>> parsed;
+  for (const css::CssDeclaration& declaration : css::SplitCssDeclarations(text)) {
+    if (!declaration.has_colon || declaration.name.empty()) continue;
+    std::string name = ToLowerAscii(declaration.name);
+    Value value = css::CreateCssPropertyValueBuilder(name)(declaration.value);
+    parsed.emplace_back(std::move(name), std::move(value));
+  }
+  return parsed;
+}
 
 bool IsElementNamed(const GumboNode* node, GumboTag tag) {
   return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
@@ -303,15 +319,11 @@ struct HtmlNodeParser::Build {
   }
 
   void ApplyInlineStyle(std::string_view style, HtmlDomNode& node, const HtmlDomNode& parent) {
-    std::vector<std::pair<std::string, Value>> declared;
-    for (const css::CssDeclaration& declaration : css::SplitCssDeclarations(style)) {
-      if (!declaration.has_colon || declaration.name.empty()) continue;
-      Value value = css::CreateCssPropertyValueBuilder(declaration.name)(declaration.value);
-      if (value->valid || value->inherit) declared.emplace_back(declaration.name, std::move(value));
-    }
     // Within the attribute the last declaration of a name wins; against the rules, importance.
     CssPropertyMap last;
-    for (auto& [name, value] : declared) last[name] = std::move(value);
+    for (auto& [name, value] : ParsedDeclarations(style)) {
+      if (value->valid || value->inherit) last[std::move(name)] = std::move(value);
+    }
     for (const auto& [name, value] : last) Put(node.css_properties, name, value, parent);
   }
 
@@ -546,10 +558,8 @@ std::shared_ptr<HtmlNodeParser::SelectorParseCache> HtmlNodeParser::GetCssStyles
   }
   auto [place, added] = rule_cache_.try_emplace(std::string(declarations));
   auto cache = std::make_shared<SelectorParseCache>();
-  for (const css::CssDeclaration& declaration : css::SplitCssDeclarations(declarations)) {
-    if (!declaration.has_colon || declaration.name.empty()) continue;
-    cache->values[std::string(declaration.name)] =
-        css::CreateCssPropertyValueBuilder(declaration.name)(declaration.value);
+  for (auto& [name, value] : ParsedDeclarations(declarations)) {
+    cache->values[std::move(name)] = std::move(value);
   }
   place->second = cache;
   return cache;
