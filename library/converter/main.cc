@@ -46,21 +46,30 @@ std::string NowInMilliseconds() {
 // It also has the program end in words where a limit on its memory (ulimit -v) leaves too little
 // for the libraries' initialisers, which run before any job exists to answer: the protocol
 // buffers' registration of their descriptors then throws std::bad_alloc, which nothing can catch,
-// and would end the process with the C++ library's report of an uncaught exception. Once main
-// runs, the C++ library's own handler is back.
+// and would end the process with the C++ library's report of an uncaught exception. Where even
+// that exception cannot be made, the C++ library ends the process with no exception at all; under
+// a limit on its memory that is the same want. Once main runs, the C++ library's own handler is
+// back.
 std::terminate_handler library_terminate = nullptr;
+
+[[noreturn]] void EndOutOfMemory() {
+  constexpr std::string_view kWords =
+      "doc_convert cannot load: out of memory under the limit on its memory (ulimit -v)\n";
+  static_cast<void>(write(STDERR_FILENO, kWords.data(), kWords.size()));
+  _exit(EXIT_FAILURE);
+}
 
 [[noreturn]] void EndUnloaded() {
   if (const std::exception_ptr thrown = std::current_exception()) {
     try {
       std::rethrow_exception(thrown);
     } catch (const std::bad_alloc&) {
-      constexpr std::string_view kWords =
-          "doc_convert cannot load: out of memory under the limit on its memory (ulimit -v)\n";
-      static_cast<void>(write(STDERR_FILENO, kWords.data(), kWords.size()));
-      _exit(EXIT_FAILURE);
+      EndOutOfMemory();
     } catch (...) {
     }
+  } else if (struct rlimit memory{};
+             getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY) {
+    EndOutOfMemory();
   }
   if (library_terminate != nullptr) library_terminate();
   std::abort();
