@@ -507,8 +507,8 @@ class WordFidelityTest(unittest.TestCase):
             # A negative section in brackets keeps the sign.
             ("en-US", ' DOCPROPERTY Balance \\# "#,##0;(#,##0)" ', "(1,234)",
              ("custom", "Balance"), ("i4", "-1234")),
-            ("de-DE", ' DOCPROPERTY Balance \\# "#.##0;(#.##0)" ', "(1.234)",
-             ("custom", "Balance"), ("i4", "-1234")),
+            ("de-DE", ' DOCPROPERTY Balance \\# "#.##0;(#.##0)" ', "(1.234.567)",
+             ("custom", "Balance"), ("i4", "-1234567")),
             ("en-US", ' DOCPROPERTY Owed \\# "#,##0.00;#,##0.00-" ', "1,234.50-",
              ("custom", "Owed"), ("r8", "-1234.50")),
             # Digits grouped by no-break spaces; an x among the whole places drops the digits
