@@ -8,7 +8,6 @@ import json
 import pathlib
 import random
 import subprocess
-import tempfile
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
@@ -122,8 +121,10 @@ def _ends_with_paragraph(element):
 def soundness(package, model):
     """What is wrong with the package that apply wrote for `model`: a list of findings."""
     found = []
-    opened = subprocess.run(["/usr/bin/python3", "-c", OPEN, str(package)], capture_output=True,
-                            cwd=tempfile.gettempdir(), timeout=120)
+    # -P keeps the folder that it runs in off its module path: a docx.py there, such as the one
+    # beside these tests, would stand in for python-docx.
+    opened = subprocess.run(["/usr/bin/python3", "-P", "-c", OPEN, str(package)],
+                            capture_output=True, timeout=120)
     if opened.returncode != 0:
         found.append("python-docx cannot open it: " + opened.stderr.decode()[-300:])
     with zipfile.ZipFile(package) as archive:
