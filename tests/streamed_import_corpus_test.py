@@ -42,20 +42,35 @@ class StreamedImportCorpusTest(unittest.TestCase):
 def first_difference(whole, streamed):
     """Where the two roads first part, and in how many places."""
     differences = []
-    for what, expected, found in zip(("model value", "model cell", "model mutations",
+    for what, expected, found in zip(("model value", "model cell", "model state",
                                       "package cell"), whole, streamed):
+        if what == "model state":
+            differences += state_differences(expected, found)
+            continue
         for key in sorted(set(expected) | set(found), key=repr):
-            if what == "model mutations":
-                if expected.get(key) != found.get(key):
-                    differences.append(f"{what} {key}: whole {len(expected.get(key, []))}, "
-                                       f"streamed {len(found.get(key, []))}")
-                continue
             cells, seen = expected.get(key, {}), found.get(key, {})
             for at in sorted(set(cells) | set(seen), key=repr):
                 if cells.get(at) != seen.get(at):
                     differences.append(f"{what} {key}!{at}: whole {cells.get(at)!r}, "
                                        f"streamed {seen.get(at)!r}")
     return f"{len(differences)} differ, the first {differences[0]}"
+
+
+def state_differences(whole, streamed):
+    """The parts of two end states (streamed_import_test.ClientModel.state) that differ."""
+    differences = []
+    for part in sorted(set(whole) | set(streamed)):
+        expected, found = whole.get(part), streamed.get(part)
+        if expected == found:
+            continue
+        if isinstance(expected, dict) and isinstance(found, dict):
+            for key in sorted(set(expected) | set(found), key=repr):
+                if expected.get(key) != found.get(key):
+                    differences.append(f"model {part} {key}: whole {expected.get(key)!r:.300}, "
+                                       f"streamed {found.get(key)!r:.300}")
+        else:
+            differences.append(f"model {part}: whole {expected!r:.600}, streamed {found!r:.600}")
+    return differences
 
 
 if __name__ == "__main__":

@@ -52,6 +52,99 @@ w.create_sheet("Empty")
 w.save(sys.argv[1])
 """
 
+# A workbook of every feature that openpyxl writes, each in the first slice of a sheet and past it
+# where it can lie there.
+WRITE_EVERY_FEATURE = r"""
+import openpyxl, sys
+from openpyxl.chart import BarChart, LineChart, Reference
+from openpyxl.comments import Comment
+from openpyxl.formatting.rule import CellIsRule, ColorScaleRule, FormulaRule
+from openpyxl.styles import Font, PatternFill
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
+from openpyxl.workbook.defined_name import DefinedName
+from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.worksheet.pagebreak import Break
+from openpyxl.worksheet.table import Table, TableStyleInfo
+w = openpyxl.Workbook()
+s = w.active
+s.title = "Data"
+s.append(["Name", "Amount", "Share"])
+# Formulas without cached values, one reading a later sheet.
+for row in range(2, 260):
+    s.append([f"item {row}", row * 3, f"=B{row}/SUM(B:B)"])
+s["E1"] = "=SUM(B2:B259)"
+s["E2"] = "=Other!A1*2"
+listed = DataValidation(type="list", formula1='"yes,no"', allow_blank=True)
+s.add_data_validation(listed)
+listed.add("D2:D300")
+whole = DataValidation(type="whole", operator="between", formula1="1", formula2="9")
+s.add_data_validation(whole)
+whole.add("F5")
+s.conditional_formatting.add("B2:B259", CellIsRule(operator="greaterThan", formula=["300"],
+                                                   fill=PatternFill("solid", bgColor="FFC7CE")))
+s.conditional_formatting.add("C2:C40", ColorScaleRule(start_type="min", start_color="FF0000",
+                                                      end_type="max", end_color="00FF00"))
+s.conditional_formatting.add("A2:A9", FormulaRule(formula=["LEN(A2)>6"], font=Font(bold=True)))
+s["A3"].comment = Comment("a note", "Ann")
+s["B250"].comment = Comment("a late note", "Bob")
+s.merge_cells("G2:H3")
+s.merge_cells("G230:I231")
+s["A5"].hyperlink = "https://example.com/a"
+s["A240"].hyperlink = "#Other!A1"
+w.defined_names.append(DefinedName("amounts", attr_text="Data!$B$2:$B$259"))
+w.defined_names.append(DefinedName("local", attr_text="Data!$A$1", localSheetId=0))
+table = Table(displayName="Items", ref="A1:C259")
+table.tableStyleInfo = TableStyleInfo(name="TableStyleMedium9", showRowStripes=True)
+s.add_table(table)
+s.auto_filter.ref = "A1:C259"
+bars = BarChart()
+bars.add_data(Reference(s, min_col=2, min_row=1, max_row=30), titles_from_data=True)
+bars.set_categories(Reference(s, min_col=1, min_row=2, max_row=30))
+s.add_chart(bars, "M3")
+line = LineChart()
+line.add_data(Reference(s, min_col=2, min_row=200, max_row=259))
+s.add_chart(line, "M230")
+s.row_dimensions[4].height = 30
+s.row_dimensions[220].height = 44
+s.column_dimensions["A"].width = 25
+s.column_dimensions["C"].width = 12
+s.row_dimensions[6].hidden = True
+s.row_dimensions[210].hidden = True
+s.column_dimensions["F"].hidden = True
+s.row_dimensions.group(7, 9, outline_level=1)
+s.row_dimensions.group(205, 208, outline_level=2, hidden=True)
+s.column_dimensions.group("J", "K", outline_level=1)
+s.sheet_format.defaultRowHeight = 18
+s.freeze_panes = "B2"
+s.sheet_view.showGridLines = False
+s.sheet_view.zoomScale = 85
+s.sheet_properties.tabColor = "1072BA"
+s.sheet_properties.outlinePr.summaryBelow = False
+s.print_options.gridLines = True
+s.print_options.horizontalCentered = True
+s.page_setup.orientation = "landscape"
+s.page_setup.paperSize = s.PAPERSIZE_A4
+s.page_margins.left = 0.5
+s.oddHeader.center.text = "Items"
+s.row_breaks.append(Break(id=100))
+s.print_title_rows = "1:1"
+s.print_area = "A1:E259"
+other = w.create_sheet("Other")
+other["A1"] = 21
+other["B1"] = "=A1+Data!B2"
+other.sheet_state = "hidden"
+third = w.create_sheet("Third")
+third["A1"] = "visible"
+third.sheet_view.zoomScale = 150
+third.protection.sheet = True
+third.protection.password = "secret"
+w.epoch = CALENDAR_MAC_1904
+w.calculation.fullCalcOnLoad = True
+w.properties.creator = "Ann"
+w.properties.title = "Every feature"
+w.save(sys.argv[1])
+"""
+
 READ_WORKBOOK = r"""
 import openpyxl, sys
 w = openpyxl.load_workbook(sys.argv[1])
@@ -230,15 +323,10 @@ def fold(cell, delta):
             cell[key] = value
 
 
-# The kinds of mutation that add an object of the workbook or of a sheet, which both roads carry
-# alike. Those of the sheets' settings and sizes are not compared: a whole model gives each once,
-# from what the import built, where a stream gives them with the slices.
-OBJECT_KINDS = {"Type_add_conditional_formatting", "Type_add_table", "Type_add_table_style",
-                "Type_add_drawing", "Type_add_workbook_range", "Type_add_comment",
-                "Type_merge_cells", "Type_add_filter", "Type_add_custom_sheet_view",
-                "Type_add_pivot_table", "Type_set_external_data"}
 # The ids that an import draws for the objects it adds, in the order it adds them.
 DRAWN_IDS = {"id", "workbookRangeId", "drawingId", "objectId"}
+# The last row and column index of a sheet: a band of row or column properties stops there.
+LAST_ROW, LAST_COL = 1048575, 16383
 
 
 def without_ids(message):
@@ -250,55 +338,227 @@ def without_ids(message):
     return message
 
 
+def merged(stored, given):
+    """The properties `stored` with `given` laid over them, as the model merges a message: a field
+    set is set, a message field is merged field by field, and a field whose flag ending in "I" is
+    set goes."""
+    result = dict(stored)
+    for key, value in given.items():
+        if key.endswith("I") and value is True and key != "I":
+            result.pop(key[:-1], None)
+        elif isinstance(value, dict) and isinstance(result.get(key), dict):
+            result[key] = merged(result[key], value)
+        else:
+            result[key] = value
+    return result
+
+
+def lay_band(runs, start, end, given):
+    """Runs of lines, a sorted list of disjoint [first, last, properties], with `given` merged over
+    lines `start` to `end`, those that held nothing among them."""
+    laid, line = [], start
+    for first, last, properties in runs:
+        if last < start or first > end:
+            laid.append([first, last, properties])
+            continue
+        if first < start:
+            laid.append([first, start - 1, properties])
+        if line < first:
+            laid.append([line, first - 1, merged({}, given)])
+        laid.append([max(first, start), min(last, end), merged(properties, given)])
+        if last > end:
+            laid.append([end + 1, last, properties])
+        line = min(last, end) + 1
+    if line <= end:
+        laid.append([line, end, merged({}, given)])
+    laid.sort(key=lambda run: run[0])
+    return laid
+
+
+def joined_runs(runs):
+    """The runs that hold properties, neighbours with equal properties as one run."""
+    joined = []
+    for first, last, properties in runs:
+        if not properties:
+            continue
+        if joined and joined[-1][1] + 1 == first and joined[-1][2] == properties:
+            joined[-1][1] = last
+        else:
+            joined.append([first, last, properties])
+    return joined
+
+
+class ClientModel:
+    """What a client holds once it has applied, in order, every mutation of a model's revisions:
+    the workbook's properties and theme, the sheets in their order with their names, sizes and
+    metadata, each sheet's row and column properties by index, the cells (model_messages) and the
+    objects that the workbook holds, by kind. A mutation of a kind that no row of FOLDS names
+    fails the fold."""
+
+    def __init__(self):
+        # A new workbook's properties are empty, as are those that a mutation sets empty.
+        self.workbook, self.sheets, self.lines, self.objects = {
+            "workbookPr": {}, "calcPr": {}}, [], {}, {}
+
+    def sheet(self, sheet_id):
+        return next(s for s in self.sheets if s["id"] == sheet_id)
+
+    def insert_sheet(self, data):
+        # A new sheet's properties and view are empty; it has no format properties.
+        sheet = {"id": data["id"], "name": data["name"], "type": data.get("sheetType"),
+                 "rowCount": data.get("rowCount", 0), "colCount": data.get("colCount", 0),
+                 "hidden": data.get("hidden", False), "sheetProperties": {}, "sheetView": {}}
+        if "tabColor" in data:
+            sheet["tabColor"] = data["tabColor"]
+        self.sheets.insert(data.get("index", 0), sheet)
+
+    def set_sheet_dimension_count(self, data):
+        rows, cols = data.get("rowCount", 0), data.get("colCount", 0)
+        if -1 not in (rows, cols):
+            self.sheet(data["sheetId"]).update(rowCount=rows, colCount=cols)
+
+    def set_sheet_metadata(self, data):
+        sheet = self.sheet(data["id"])
+        if data.get("name"):
+            sheet["name"] = data["name"]
+        properties = data.get("sheetProperties")
+        if properties is not None:
+            sheet["sheetProperties"] = properties
+            if properties.get("state") not in (None, "STSheetState_PBDEFAULT"):
+                sheet["hidden"] = properties["state"] != "STSheetState_visible"
+            if "tabColor" in properties:
+                sheet["tabColor"] = properties["tabColor"]
+        for key in ("sheetView", "sheetFormatPr"):
+            if key in data:
+                sheet[key] = data[key]
+
+    def set_workbook_properties(self, data):
+        for key in ("workbookPr", "calcPr"):
+            if key in data:
+                self.workbook[key] = data[key]
+        if data.get("defaultXfs"):
+            self.workbook["defaultXfs"] = data["defaultXfs"]
+
+    def set_theme_metadata(self, data):
+        if "style" in data:
+            self.workbook["theme"] = data["style"]
+
+    def set_dimension_properties(self, data):
+        for info in data.get("dimensions", []):
+            rows = info.get("type", "STDimensionType_row") == "STDimensionType_row"
+            start = info.get("range", {}).get("startIndex", 0)
+            end = min(info.get("range", {}).get("endIndex", 0), LAST_ROW if rows else LAST_COL)
+            if start < 0 or end < start:
+                continue
+            key = (data["sheetId"], "rows" if rows else "cols")
+            self.lines[key] = lay_band(self.lines.get(key, []), start, end,
+                                       info.get("row" if rows else "col", {}))
+
+    def refuses_cells(self, data):
+        """Whether a client refuses the cells of a set-range or set-cell mutation: its range is
+        reversed, or a cell of it lies outside the sheet as it stands."""
+        grid = data["gridRangeData"]
+        if (grid.get("endRowIndex", 0) < grid.get("startRowIndex", 0) or
+                grid.get("endColIndex", 0) < grid.get("startColIndex", 0)):
+            return True
+        sheet = self.sheet(grid["sheetId"])
+        return any(at.get("rowIndex", 0) >= sheet["rowCount"] or
+                   at.get("colIndex", 0) >= sheet["colCount"]
+                   for at in data.get("cellDeltaAtPositions", []))
+
+    def add_object(self, mutation):
+        self.objects.setdefault(mutation["type"], []).append(
+            json.dumps(without_ids(mutation), sort_keys=True))
+
+    def state(self):
+        """The end state, sheets by name and without the ids that the import draws."""
+        names = {sheet["id"]: sheet["name"] for sheet in self.sheets}
+        return {"workbook": self.workbook, "sheets": self.sheets,
+                "lines": {(names[sheet_id], kind): joined_runs(runs)
+                          for (sheet_id, kind), runs in self.lines.items()},
+                "objects": {kind: sorted(texts) for kind, texts in self.objects.items()}}
+
+
+# How each kind of mutation that a model can carry changes what a client holds: by a method of
+# ClientModel given the mutation's data, as an object of the workbook ("object"), or as cells
+# ("cells", model_messages).
+FOLDS = {
+    "Type_insert_sheet": ClientModel.insert_sheet,
+    "Type_set_sheet_dimension_count": ClientModel.set_sheet_dimension_count,
+    "Type_set_sheet_metadata": ClientModel.set_sheet_metadata,
+    "Type_set_workbook_properties": ClientModel.set_workbook_properties,
+    "Type_set_theme_metadata": ClientModel.set_theme_metadata,
+    "Type_set_dimension_properties": ClientModel.set_dimension_properties,
+    "Type_set_range": "cells",
+    "Type_set_cell": "cells",
+    **{kind: "object" for kind in (
+        "Type_add_workbook_range", "Type_add_comment", "Type_add_drawing",
+        "Type_add_pivot_table", "Type_add_table", "Type_add_table_style",
+        "Type_add_external_data_source_for_cell", "Type_set_external_data",
+        "Type_add_custom_sheet_view", "Type_add_conditional_formatting", "Type_merge_cells",
+        "Type_add_filter")},
+}
+
+
+def data_of(mutation):
+    """The data of a mutation: the one field beside its type."""
+    (data,) = [value for key, value in mutation.items() if key != "type"] or [{}]
+    return data
+
+
 def model_messages(dumps):
-    """For each of the program's b2j dumps of models of one workbook: what the set-range and
-    set-cell mutations give each cell, every field of its delta with what its ids name, by sheet
-    name and (row, column); and the mutations that add objects, as sorted JSON texts by kind
-    without the ids that the import draws (OBJECT_KINDS). A delta over a
-    range, which may span whole columns, is told of the cells that a delta of their own names in
-    any of the models, and of the range's first cell.
+    """For each of the program's b2j dumps of models of one workbook: the cells and the end state
+    (ClientModel.state) that a client holds once it has applied every mutation of the model.
+
+    The cells are what the set-range and set-cell mutations give each cell, every field of its
+    delta with what its ids name, by sheet name and (row, column). A delta over a range, which
+    may span whole columns, is told of the cells that a delta of their own names in any of the
+    models, and of the range's first cell.
 
     A whole model's sheet also carries the formulas and validations of other sheets that read it,
     as set-cell mutations on those sheets that hold their formula models alone: they tell a sheet
     loaded by itself who depends on it, write no cell, and have no place in a stream. Each must
-    agree with the cells that it stands over; one that does not is listed under
+    agree with the cells that it stands over; one that does not is listed in the state under
     "records unlike their cells"."""
     read = []
     for dump in dumps:
-        commands = []
+        client, cell_mutations = ClientModel(), []
         for line in pathlib.Path(dump).read_text().splitlines():
             mutations = [m for command in json.loads(line.split(":", 1)[1])["commands"]
                          for m in command["mutations"]]
             own = next((m["setSheetMetadata"]["id"] for m in mutations
                         if m["type"] == "Type_set_sheet_metadata"), None)
-            commands.append((own, mutations))
-        names = {m["insertSheet"]["id"]: m["insertSheet"]["name"]
-                 for _, mutations in commands for m in mutations
-                 if m["type"] == "Type_insert_sheet"}
-        cells, ranged, records, others = {}, [], [], {}
-        for own, mutations in commands:
             for mutation in mutations:
-                if mutation["type"] == "Type_set_range":
-                    data = mutation["setRange"]
-                    sheet = cells.setdefault(names[data["gridRangeData"]["sheetId"]], {})
-                    for at in data.get("cellDeltaAtPositions", []):
-                        fold(sheet.setdefault((at.get("rowIndex", 0), at.get("colIndex", 0)), {}),
-                             resolved_delta(at.get("cellDelta", {}), data.get("valueDelta", {}),
-                                            data.get("xfDelta", {})))
-                elif mutation["type"] == "Type_set_cell":
-                    data = mutation["setCell"]
-                    grid = data["gridRangeData"]
-                    box = [grid.get(k, 0) for k in ("startRowIndex", "endRowIndex",
-                                                     "startColIndex", "endColIndex")]
-                    delta = resolved_delta(data.get("cellDelta", {}), data.get("valueDelta", {}),
-                                           data.get("xfDelta", {}))
-                    (ranged if own in (None, grid["sheetId"]) else records).append(
-                        (names[grid["sheetId"]], box, delta))
-                elif mutation["type"] in OBJECT_KINDS:
-                    others.setdefault(mutation["type"], []).append(
-                        json.dumps(without_ids(mutation), sort_keys=True))
-        read.append((cells, ranged, records,
-                     {kind: sorted(texts) for kind, texts in others.items()}))
+                if mutation["type"] not in FOLDS:
+                    raise ValueError(f"{dump}: no fold for a mutation of {mutation['type']}")
+                how = FOLDS[mutation["type"]]
+                if how == "cells":
+                    if not client.refuses_cells(data_of(mutation)):
+                        cell_mutations.append((own, mutation))
+                elif how == "object":
+                    client.add_object(mutation)
+                else:
+                    how(client, data_of(mutation))
+        names = {sheet["id"]: sheet["name"] for sheet in client.sheets}
+        cells, ranged, records = {}, [], []
+        for own, mutation in cell_mutations:
+            if mutation["type"] == "Type_set_range":
+                data = mutation["setRange"]
+                sheet = cells.setdefault(names[data["gridRangeData"]["sheetId"]], {})
+                for at in data.get("cellDeltaAtPositions", []):
+                    fold(sheet.setdefault((at.get("rowIndex", 0), at.get("colIndex", 0)), {}),
+                         resolved_delta(at.get("cellDelta", {}), data.get("valueDelta", {}),
+                                        data.get("xfDelta", {})))
+            else:
+                data = mutation["setCell"]
+                grid = data["gridRangeData"]
+                box = [grid.get(k, 0) for k in ("startRowIndex", "endRowIndex",
+                                                 "startColIndex", "endColIndex")]
+                delta = resolved_delta(data.get("cellDelta", {}), data.get("valueDelta", {}),
+                                       data.get("xfDelta", {}))
+                (ranged if own in (None, grid["sheetId"]) else records).append(
+                    (names[grid["sheetId"]], box, delta))
+        read.append((cells, ranged, records, client.state()))
     named = {}
     for cells, ranged, _, _ in read:
         for sheet, found in cells.items():
@@ -306,7 +566,7 @@ def model_messages(dumps):
         for sheet, box, _ in ranged:
             named.setdefault(sheet, set()).add((box[0], box[2]))
     models = []
-    for cells, ranged, records, others in read:
+    for cells, ranged, records, state in read:
         for sheet, (top, bottom, left, right), delta in ranged:
             found = cells.setdefault(sheet, {})
             for row, col in named[sheet]:
@@ -315,9 +575,9 @@ def model_messages(dumps):
         unlike = [json.dumps([sheet, box, delta], sort_keys=True)
                   for sheet, box, delta in records if not record_agrees(cells, sheet, box, delta)]
         if unlike:
-            others["records unlike their cells"] = sorted(unlike)
+            state["records unlike their cells"] = sorted(unlike)
         models.append(({sheet: {at: cell for at, cell in found.items() if cell}
-                        for sheet, found in cells.items()}, others))
+                        for sheet, found in cells.items()}, state))
     return models
 
 
@@ -341,9 +601,9 @@ def record_agrees(cells, sheet, box, record):
 
 def both_roads(folder, source):
     """A workbook imported whole and streamed, each as (the values of the model's cells, the
-    messages of its cells, its other mutations by kind, the cells of the package that its model
-    file exports to; see model_messages and package_cells), or as its result code where it fails;
-    in the work folder `folder`."""
+    messages of its cells, the rest of the end state that its model gives a client, the cells of
+    the package that its model file exports to; see model_messages and package_cells), or as its
+    result code where it fails; in the work folder `folder`."""
     def job(command, source, target, **flags):
         return program.respond({"doc_type": SHEET, "cmd_type": command, "src_path": source,
                                 "dst_path": target, "tmp_path": folder / "tmp", **flags})["retCode"]
@@ -365,9 +625,9 @@ def both_roads(folder, source):
                                                                           folder / f"{road}.txt")
     made = [road for road in made if roads[road] == 0]
     dumps = [folder / f"{road}.txt" for road in made]
-    for road, dump, (messages, others) in zip(made, dumps, model_messages(dumps)):
+    for road, dump, (messages, state) in zip(made, dumps, model_messages(dumps)):
         roads[road] = (sheet_generated_test.model_cells(sheet_generated_test.dump(dump)),
-                       messages, others, package_cells(folder / f"{road}.xlsx"))
+                       messages, state, package_cells(folder / f"{road}.xlsx"))
     return roads["whole"], roads["streamed"]
 
 
@@ -461,6 +721,22 @@ class StreamedImportTest(unittest.TestCase):
                 self.assertEqual(streamed, whole)
                 self.assertEqual(len(whole[0].get("sheet1", {})), 2 * rows)
 
+    def test_the_empty_fields_of_a_streamed_csv_are_blank_cells_as_whole(self):
+        # Empty, quoted empty and trailing fields, in the first slice and in a later one: each is
+        # a blank cell with the sheet's centred style, not a cell holding an empty text.
+        source = self.folder / "gaps.csv"
+        source.write_text('a,,c\n"",x,\n' + "1,2,3\n" * 300 + '"end",,\n')
+        whole, streamed = both_roads(self.folder, source)
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        values, cells, _, package = whole
+        blank = {"B1": (0, 1), "A2": (1, 0), "C2": (1, 2), "B303": (302, 1), "C303": (302, 2)}
+        self.assertEqual([r for r in blank if r in values["sheet1"]], [])
+        self.assertEqual({r: cells["sheet1"][at] for r, at in blank.items()},
+                         dict.fromkeys(blank, {"xfId": {"alignment": {
+                             "vertical": "STVerticalAlignmentSml_center"}}}))
+        self.assertEqual({package["sheet1"][r][::2] for r in blank}, {(None, None)})
+
     def test_a_streamed_csv_reads_its_numbers_by_the_whole_file(self):
         # A decimal comma in the last slice keeps the thousands dots of the first as text, as the
         # whole import does; without it they are decimal points in both.
@@ -507,6 +783,76 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual([(r, cells[r][0], cells[r][2]) for r in blank],
                          [(r, None, None) for r in blank])
 
+    def test_the_comparison_refuses_a_mutation_it_cannot_fold(self):
+        dump = self.folder / "model.txt"
+        mutations = [{"type": "Type_insert_sheet", "insertSheet": {"id": "000001", "name": "A"}},
+                     {"type": "Type_move_sheet", "moveSheet": {"desIndex": 0}}]
+        dump.write_text("wb:" + json.dumps({"commands": [{"mutations": mutations}]}) + "\n")
+        with self.assertRaisesRegex(ValueError, "no fold for a mutation of Type_move_sheet"):
+            model_messages([dump])
+
+    def test_a_workbook_of_every_feature_openpyxl_writes_streams_its_whole_model(self):
+        source = self.folder / "features.xlsx"
+        program.judge(WRITE_EVERY_FEATURE, source)
+        whole, streamed = both_roads(self.folder, source)
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        # The end state that both give holds each feature.
+        _, cells, state, _ = whole
+        data, other, third = state["sheets"]
+        self.assertEqual([(s["name"], s["hidden"]) for s in state["sheets"]],
+                         [("Data", False), ("Other", True), ("Third", False)])
+        self.assertEqual((data["tabColor"], data["sheetView"]["pane"]["state"],
+                          data["sheetView"]["zoomScale"], third["sheetView"]["zoomScale"],
+                          data["sheetFormatPr"]["defaultRowHeight"]),
+                         ({"rgb": "FF1072BA"}, "STPaneState_frozen", 85, 150, 18))
+        self.assertTrue(state["workbook"]["workbookPr"]["date1904"])
+        rows = {first: run for first, _, run in state["lines"][("Data", "rows")]}
+        self.assertEqual((rows[3]["ht"], rows[219]["ht"], rows[5]["hiddenByUser"],
+                          rows[209]["hiddenByUser"], rows[6]["outlineLevel"],
+                          rows[205]["outlineLevel"]), (30, 44, True, True, 1, 2))
+        cols = [run for _, _, run in state["lines"][("Data", "cols")]]
+        self.assertEqual([(c["min"], c.get("hiddenByUser"), c.get("outlineLevel")) for c in cols],
+                         [(1, None, None), (3, None, None), (6, True, None), (10, None, 1)])
+        self.assertEqual({kind: len(objects) for kind, objects in state["objects"].items()},
+                         {"Type_add_workbook_range": 12, "Type_add_comment": 2,
+                          "Type_add_drawing": 2, "Type_add_table": 1, "Type_add_table_style": 1,
+                          "Type_merge_cells": 2, "Type_add_conditional_formatting": 3,
+                          "Type_add_filter": 1})
+        self.assertEqual(cells["Data"][(1, 3)]["dataValidationId"]["sqref"], "D2:D300")
+        self.assertNotIn("formulaResult", cells["Data"][(258, 2)]["valueId"])
+        self.assertEqual(cells["Data"][(239, 0)]["hyperlink"]["location"], "Other!A1")
+
+    def test_rows_listed_out_of_order_stream_as_the_whole_import(self):
+        # A row listed after a greater one, in the first slice and in a later one, and a row
+        # listed twice: each slice's range holds its cells, and every row keeps its properties.
+        # A merge past the last row reaches a slice that holds nothing: the last chunk names the
+        # rows of the slice before it.
+        source = self.folder / "disorder.xlsx"
+        sheet_round_trip_test.write_package(source, "", "")
+        rows = [(5, 'ht="20" customHeight="1"'), (3, ""), (3, 'hidden="1"'), (400, 'ht="30" '
+                'customHeight="1"'), (201, 'ht="40" customHeight="1"'), (450, ""), (2, "")]
+        data = "".join(f'<row r="{r}" {attributes}><c r="{"ABCDEFG"[n]}{r}"><v>{n}</v></c></row>'
+                       for n, (r, attributes) in enumerate(rows))
+        rewrite_parts(source, lambda name, text: text if name != "xl/worksheets/sheet1.xml" else
+                      re.sub("<sheetData>.*</sheetData>", f"<sheetData>{data}</sheetData>"
+                             '<mergeCells count="1"><mergeCell ref="H600:I610"/></mergeCells>',
+                             text))
+        chunks = [json.loads(base64.b64decode(frame["chunks"][0]))
+                  for frame in self.stream(SHEET, source)[:-1]]
+        self.assertEqual([(c["startRow"], c["endRow"], c["isLastChunk"]) for c in chunks],
+                         [(0, 4, False), (1, 449, False), (1, 449, True)])
+        whole, streamed = both_roads(self.folder, source)
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        values, _, state, _ = whole
+        self.assertEqual(values["Data"], {"A5": 0, "B3": 1, "C3": 2, "D400": 3, "E201": 4,
+                                          "F450": 5, "G2": 6})
+        rows = {first: {k: v for k, v in run.items() if k in ("ht", "hiddenByUser")}
+                for first, _, run in state["lines"][("Data", "rows")]}
+        self.assertEqual(rows, {1: {}, 2: {"hiddenByUser": True}, 4: {"ht": 20}, 200: {"ht": 40},
+                                399: {"ht": 30}, 449: {}})
+
     def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):
         # A formula's cached result, where the formula reads a later sheet, an earlier one or a run
         # of sheets: a whole model also tells each sheet read of the formula, which writes no cell.
@@ -539,7 +885,7 @@ class StreamedImportTest(unittest.TestCase):
                 whole, streamed = both_roads(self.folder, source)
                 self.assertNotIsInstance(whole, int, whole)
                 self.assertEqual(streamed, whole)
-                _, messages, others, package = whole
+                _, messages, state, package = whole
                 if cells:
                     results = {at: messages["First"][at]["valueId"].get("formulaResult")
                                for at in ((0, 0), (0, 1))}
@@ -549,7 +895,7 @@ class StreamedImportTest(unittest.TestCase):
                                                         "valueId": 12}})
                     self.assertEqual(package["First"]["A1"][2:], ("10", "Second!A1*2"))
                 else:
-                    rule = json.loads(others["Type_add_conditional_formatting"][0])
+                    rule = json.loads(state["objects"]["Type_add_conditional_formatting"][0])
                     ranges = rule["addConditionalFormatting"]["cf"]["ranges"]
                     self.assertEqual([(r.get("startRowIndex", 0), r.get("startColIndex", 0))
                                       for r in ranges], [(0, 0), (2, 1), (4, 2)])

@@ -73,6 +73,9 @@ class CellSink {
     at.set_row_index(static_cast<int32_t>(row));
     at.set_col_index(static_cast<int32_t>(col));
     core::sheet::CellDelta& delta = *at.mutable_cell_delta();
+    delta.mutable_xf_id()->set_value(slice.XfId(text.find('\n') != std::string::npos));
+    // An empty field is a blank cell, as the sheet holds one: it keeps the style alone.
+    if (text.empty()) return;
     const std::optional<double> number = decimal_commas_ && text.find('.') != std::string::npos
                                              ? std::nullopt
                                              : core::sheet::RecognizeNumericValue(text, true);
@@ -83,7 +86,6 @@ class CellSink {
       delta.set_type(model::STCellType_string);
       delta.mutable_value_id()->set_value(slice.values->SetString(text));
     }
-    delta.mutable_xf_id()->set_value(slice.XfId(text.find('\n') != std::string::npos));
   }
 
   // The range mutation of each slice, in row order, over its rows of the `rows` read and the

@@ -156,16 +156,16 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
                                                              const WorksheetSliceContext& slice) {
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
   std::vector<pb::DimensionInfo> infos;
-  for (int64_t index = std::min<int64_t>(slice.row_cursor, rows.size()) - 1; index >= 0; --index) {
+  // The rows that the slice read, in the file's order, as a whole sheet gives them.
+  const int64_t end = std::min<int64_t>(slice.row_cursor, rows.size());
+  for (int64_t index = slice.slice_cursor; index < end; ++index) {
     model::CTRowSml& row = rows[static_cast<int>(index)];
-    if (int64_t{row.r().value()} - 1 < slice.start_row) break;
     if (row.r().value() < 1) continue;
     infos.push_back(RowInfo(workbook, sheet, row));
   }
   // A slice that read no row has no row properties.
   if (infos.empty()) return core::MutationList();
-  kSliceLog.D("Row Dimension Range [{}, {}]", infos.back().range().end_index(),
-              infos.front().range().start_index());
+  kSliceLog.D("Row Dimension Range [{}, {}]", slice.start_row, slice.end_row);
   return core::MutationList{Mutation(sheet, std::move(infos))};
 }
 

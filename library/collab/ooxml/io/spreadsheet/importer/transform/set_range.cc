@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -803,6 +804,8 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   // A slice is never lengthened to keep a pivot table's rows together: a sheet's pivot tables are
   // committed after all of its slices, so that none is cut between two of them.
   const int64_t last_row = std::min(slice.start_row + slice_rows - 1, used.end.row);
+  slice.slice_cursor = slice.row_cursor;
+  std::optional<int64_t> least, greatest;
   for (; slice.row_cursor < rows.size(); ++slice.row_cursor) {
     // A row past the slice waits for the next one; past the used range it has nothing to give.
     if (NextSliceRow(worksheet, slice) > last_row) break;
@@ -810,9 +813,16 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
     const int position = static_cast<int>(slice.row_cursor);
     cells.ReadRow(rows[position], position, used, row_number);
     slice.current_row = row_number - 1;
+    // A row numbered below 1 holds no cell of the sheet.
+    if (slice.current_row < 0) continue;
+    least = std::min(least.value_or(slice.current_row), slice.current_row);
+    greatest = std::max(greatest.value_or(slice.current_row), slice.current_row);
   }
-  slice.end_row = slice.current_row;
-  if (slice.current_row <= kShortSheetLastRow - 1 && slice.row_cursor >= rows.size()) {
+  // A row listed after a greater one lies before the slice's first row: the slice reaches back to
+  // it, so that its range holds each of its cells.
+  if (least) slice.start_row = std::min(slice.start_row, *least);
+  slice.end_row = greatest.value_or(slice.current_row);
+  if (slice.end_row <= kShortSheetLastRow - 1 && slice.row_cursor >= rows.size()) {
     slice.end_row = kShortSheetLastRow;
   }
   kSliceLog.D("Slice Context Row[{}, {}] Col[{}, {}] SliceSize({},{}))", slice.start_row,

@@ -280,21 +280,30 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
   // cells: the rows of each slice read what they learn.
   OfferCellsToFilters(worksheet, sheet, used);
 
+  // The rows of the last slice kept, which the sheet's last command names; those of the first
+  // slice where none is kept.
   int64_t last_start = 0;
   int64_t last_end = 0;
+  bool kept_any = false;
   while (slice.start_row <= used.end.row) {
     const int64_t rows_before = slice.row_cursor;
     std::shared_ptr<SheetImportCommand> command = NewCommand();
     ASSIGN_OR_RETURN(const core::MutationList cells,
                      BuildSetRangeMutation(worksheet, *extra->workbook_cache, sheet, slice));
-    command->start_row = last_start = slice.start_row;
-    command->end_row = last_end = slice.end_row;
+    command->start_row = slice.start_row;
+    command->end_row = slice.end_row;
     ASSIGN_OR_RETURN(
         const core::MutationList rows,
         BuildDimensionPropertiesMutation(worksheet, *extra->workbook_cache, sheet, slice));
     // A slice of empty rows is passed over, the rows after it still count; one whose rows hold
     // properties but no cell keeps their properties.
-    if (!cells.empty() || !rows.empty()) {
+    const bool kept = !cells.empty() || !rows.empty();
+    if (kept || !kept_any) {
+      last_start = slice.start_row;
+      last_end = slice.end_row;
+    }
+    if (kept) {
+      kept_any = true;
       command->AppendMutations(cells);
       command->AppendMutations(rows);
       committer.Commit(std::move(command));
