@@ -4,6 +4,7 @@ import base64
 import json
 import os
 import pathlib
+import re
 import resource
 import shutil
 import subprocess
@@ -14,6 +15,8 @@ import zipfile
 import docx
 import pptx
 import program
+import sheet_drawings_test
+import streamed_import_test
 from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W, WORD
 
 SHEET, SLIDE = 1, 4
@@ -116,6 +119,21 @@ class LegacyImportTest(unittest.TestCase):
                 answer, _ = self.import_legacy(doc_type, source, model=model)
                 self.assertNotEqual(answer["retCode"], 0, answer)
                 self.assertFalse(model.exists())
+
+    def test_a_streamed_legacy_workbook_names_its_pictures_by_their_copies_as_whole(self):
+        # The pictures of the package that the import converts the workbook into: the stream
+        # copies them from it, as the whole import does, and names each by its copy's URL.
+        workbook = self.folder / "pictured.xlsx"
+        sheet_drawings_test.write_workbook(workbook)
+        source = program.legacy_copy(workbook, "xls")
+        roads = streamed_import_test.both_roads(self.folder, source)
+        pictures = []
+        for road, found in zip(("whole", "streamed"), roads):
+            self.assertNotIsInstance(found, int, road)
+            drawings = "".join(found[2]["objects"]["Type_add_drawing"])
+            pictures.append(re.findall(r'"embed": "([^"]*)"', drawings))
+        self.assertRegex(pictures[0][0], r"^https://store/img/[0-9A-F]+\.png$")
+        self.assertEqual(pictures[1], pictures[0])
 
     def test_a_legacy_presentation_keeps_its_pictures_byte_for_byte(self):
         work = self.folder / "resources"

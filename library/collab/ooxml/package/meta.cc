@@ -13,6 +13,10 @@ Meta::Meta(std::initializer_list<std::pair<std::string_view, MetaValue>> values)
 
 void Meta::AddMeta(std::string_view key, MetaValue value) { metas_.emplace(key, std::move(value)); }
 
+void Meta::RemoveMeta(std::string_view key) {
+  if (const auto found = metas_.find(key); found != metas_.end()) metas_.erase(found);
+}
+
 MetaValue Meta::GetMeta(std::string_view key) const {
   const auto found = metas_.find(key);
   return found == metas_.end() ? MetaValue("") : found->second;

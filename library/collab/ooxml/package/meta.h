@@ -30,6 +30,7 @@ class Meta {
 
   // A key that is present keeps its first value.
   void AddMeta(std::string_view key, MetaValue value);
+  void RemoveMeta(std::string_view key);
   bool HasMeta(std::string_view key) const { return metas_.contains(key); }
   // The value of the empty text for an absent key.
   MetaValue GetMeta(std::string_view key) const;

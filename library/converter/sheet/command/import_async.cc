@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
+#include "collab/ooxml/package/meta.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/resource_names.h"
 #include "converter/impexp/impexp.h"
@@ -21,18 +23,22 @@ constexpr int32_t kPasswordWrong = 14015;
 
 // Resolves the resources of the package to the URLs of their local copies for the import, which
 // reads them one by one and cannot be stopped by a resolver: the first copy that cannot be written
-// is kept for the job to fail with once the import has ended, and no copy is tried after it.
+// is kept for the job to fail with once the import has ended, and no copy is tried after it. A
+// legacy workbook's resources are read from the package that the import converted it into, which
+// `meta` names while the import reads it.
 class ResourceResolver {
  public:
-  ResourceResolver(std::shared_ptr<ResourceManager> manager, std::shared_ptr<Opts> opts)
-      : manager_(std::move(manager)), opts_(std::move(opts)) {}
+  ResourceResolver(std::shared_ptr<ResourceManager> manager, std::shared_ptr<Opts> opts,
+                   std::shared_ptr<const ooxml::Meta> meta)
+      : manager_(std::move(manager)), opts_(std::move(opts)), meta_(std::move(meta)) {}
 
   // The location under which the import keeps the resource at `reference`: its local copy named
   // after the image pattern, or the reference itself when no copy is made.
   std::string Resolve(const std::string& reference) {
     if (unwritten_) return reference;
     if (!manager_->initialized()) {
-      if (ErrorRef failed = manager_->InitFs(*opts_)) {
+      const std::string package(meta_->GetMeta(cfb::kLegacyFileImportingKey).Get());
+      if (ErrorRef failed = manager_->InitFs(*opts_, package)) {
         kLogger.E("resource manager init fail {}", failed->ToString());
       }
     }
@@ -58,6 +64,7 @@ class ResourceResolver {
  private:
   std::shared_ptr<ResourceManager> manager_;
   std::shared_ptr<Opts> opts_;
+  std::shared_ptr<const ooxml::Meta> meta_;
   ErrorRef unwritten_;
 };
 
@@ -89,8 +96,10 @@ ErrorRef AsyncSheetImportConverter::Process(const std::shared_ptr<DocContext>& c
   auto user = std::make_shared<ooxml::UserInfoCollector>();
   user->user_id = opts.uid;
   config.collectors->try_emplace(ooxml::CollectorType::kUserInfo, std::move(user));
+  // The import shares the store of names, in which a legacy workbook's importer names its package.
+  if (config.meta == nullptr) config.meta = std::make_shared<ooxml::DefaultMeta>();
   // The resolver holds the options rather than the context, which holds the resolver.
-  auto resolver = std::make_shared<ResourceResolver>(manager, ctx->opts);
+  auto resolver = std::make_shared<ResourceResolver>(manager, ctx->opts, config.meta);
   config.collectors->try_emplace(
       ooxml::CollectorType::kResourceLocation,
       std::make_shared<ooxml::ResourceCollector>(

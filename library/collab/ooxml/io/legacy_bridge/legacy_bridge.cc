@@ -304,7 +304,9 @@ ErrorRef ImportLegacyFile(LegacyKind kind, const std::string& source, const std:
     meta->AddMeta(kLegacyFilePathKey, ooxml::MetaValue(*kept));
     return {};
   }
+  if (meta != nullptr) meta->AddMeta(kLegacyFileImportingKey, ooxml::MetaValue(package->path()));
   ErrorRef result = import(package->path());
+  if (meta != nullptr) meta->RemoveMeta(kLegacyFileImportingKey);
   // A failed import has nothing to read the package for.
   if (result.ok() && meta != nullptr && meta->HasMeta(kLegacyFileKeepKey)) {
     ErrorOr<std::string> kept = KeepConvertedPackage(package->path(), work_directory, extension);

@@ -29,6 +29,9 @@ inline constexpr std::string_view kLegacyFileKeepKey = "03To07FileDel";
 // Set by the importer when it keeps the package: the path of a new file, with a name nobody can
 // guess, in the work folder. The caller moves or removes it.
 inline constexpr std::string_view kLegacyFilePathKey = "03To07FilePath";
+// Set by the importer while it imports the package: the package's path, which lasts no longer than
+// the import, as the package itself does. A resource read during the import is read from it.
+inline constexpr std::string_view kLegacyFileImportingKey = "03To07FileImporting";
 
 enum CfbConvertResult : int32_t {
   kConvertSuccess = 0,
