@@ -399,6 +399,7 @@ class ClientModel:
         # A new workbook's properties are empty, as are those that a mutation sets empty.
         self.workbook, self.sheets, self.lines, self.objects = {
             "workbookPr": {}, "calcPr": {}}, [], {}, {}
+        self.formats = {}  # Each conditional format by its sheet and id.
 
     def sheet(self, sheet_id):
         return next(s for s in self.sheets if s["id"] == sheet_id)
@@ -469,6 +470,16 @@ class ClientModel:
     def add_object(self, mutation):
         self.objects.setdefault(mutation["type"], []).append(
             json.dumps(without_ids(mutation), sort_keys=True))
+        if mutation["type"] == "Type_add_conditional_formatting":
+            data = mutation["addConditionalFormatting"]
+            self.formats[(data["sheetId"], data["cf"].get("id"))] = data["cf"]
+
+    def format_agrees(self, record):
+        """Whether the record `record` of a conditional format of another sheet names a format
+        that the client holds, with its rule, over ranges of that format."""
+        held = self.formats.get((record["sheetId"], record["cf"].get("id")))
+        return held is not None and held.get("rule") == record["cf"].get("rule") and all(
+            grid in held.get("ranges", []) for grid in record["cf"].get("ranges", []))
 
     def state(self):
         """The end state, sheets by name and without the ids that the import draws."""
@@ -516,13 +527,14 @@ def model_messages(dumps):
     models, and of the range's first cell.
 
     A whole model's sheet also carries the formulas and validations of other sheets that read it,
-    as set-cell mutations on those sheets that hold their formula models alone: they tell a sheet
-    loaded by itself who depends on it, write no cell, and have no place in a stream. Each must
-    agree with the cells that it stands over; one that does not is listed in the state under
-    "records unlike their cells"."""
+    as set-cell mutations on those sheets that hold their formula models alone, and their
+    conditional formats, as mutations that add them again: they tell a sheet loaded by itself who
+    depends on it, write nothing, and have no place in a stream. Each must agree with the cells or
+    the format that it stands for; one that does not is listed in the state under "records unlike
+    their cells" or "records unlike their formats"."""
     read = []
     for dump in dumps:
-        client, cell_mutations = ClientModel(), []
+        client, cell_mutations, format_records = ClientModel(), [], []
         for line in pathlib.Path(dump).read_text().splitlines():
             mutations = [m for command in json.loads(line.split(":", 1)[1])["commands"]
                          for m in command["mutations"]]
@@ -536,7 +548,12 @@ def model_messages(dumps):
                     if not client.refuses_cells(data_of(mutation)):
                         cell_mutations.append((own, mutation))
                 elif how == "object":
-                    client.add_object(mutation)
+                    data = data_of(mutation)
+                    if (mutation["type"] == "Type_add_conditional_formatting" and
+                            own not in (None, data["sheetId"])):
+                        format_records.append(data)
+                    else:
+                        client.add_object(mutation)
                 else:
                     how(client, data_of(mutation))
         names = {sheet["id"]: sheet["name"] for sheet in client.sheets}
@@ -558,7 +575,12 @@ def model_messages(dumps):
                                        data.get("xfDelta", {}))
                 (ranged if own in (None, grid["sheetId"]) else records).append(
                     (names[grid["sheetId"]], box, delta))
-        read.append((cells, ranged, records, client.state()))
+        state = client.state()
+        unlike = [json.dumps(record, sort_keys=True)
+                  for record in format_records if not client.format_agrees(record)]
+        if unlike:
+            state["records unlike their formats"] = sorted(unlike)
+        read.append((cells, ranged, records, state))
     named = {}
     for cells, ranged, _, _ in read:
         for sheet, found in cells.items():
@@ -857,14 +879,17 @@ class StreamedImportTest(unittest.TestCase):
         # A formula's cached result, where the formula reads a later sheet, an earlier one or a run
         # of sheets: a whole model also tells each sheet read of the formula, which writes no cell.
         # The ranges of a conditional format in an order of the file's: both models keep them in
-        # the sheet's order, and the rule its sqref.
+        # the sheet's order, and the rule its sqref. A format that reads another sheet: a whole
+        # model tells that sheet of it too, which adds no format.
         formulas = {"First": '<c r="A1"><f>Second!A1*2</f><v>10</v></c>'
                              '<c r="B1"><f ca="1">SUM(Second:Third!A1)</f><v>12</v></c>',
                     "Third": '<c r="A1" t="n"><v>3</v></c>'
                              '<c r="B1"><f>First!A1+1</f><v>11</v></c>'}
         formats = ('<conditionalFormatting sqref="C5 A1:A2 B3"><cfRule type="cellIs" dxfId="0" '
                    'priority="1" operator="greaterThan"><formula>0</formula></cfRule>'
-                   '</conditionalFormatting>')
+                   '</conditionalFormatting><conditionalFormatting sqref="D1:D3"><cfRule '
+                   'type="expression" dxfId="0" priority="2"><formula>Second!$A$1&gt;0</formula>'
+                   '</cfRule></conditionalFormatting>')
         cases = [("formulas", formulas, ""), ("formats", {}, formats)]
         for name, cells, formatting in cases:
             with self.subTest(name):
@@ -895,12 +920,14 @@ class StreamedImportTest(unittest.TestCase):
                                                         "valueId": 12}})
                     self.assertEqual(package["First"]["A1"][2:], ("10", "Second!A1*2"))
                 else:
-                    rule = json.loads(state["objects"]["Type_add_conditional_formatting"][0])
-                    ranges = rule["addConditionalFormatting"]["cf"]["ranges"]
+                    rules = {json.loads(text)["addConditionalFormatting"]["cf"]["rule"]["sqref"]:
+                             json.loads(text)["addConditionalFormatting"]["cf"]
+                             for text in state["objects"]["Type_add_conditional_formatting"]}
+                    self.assertEqual(sorted(rules), ["C5 A1:A2 B3", "D1:D3"])
                     self.assertEqual([(r.get("startRowIndex", 0), r.get("startColIndex", 0))
-                                      for r in ranges], [(0, 0), (2, 1), (4, 2)])
-                    self.assertEqual(rule["addConditionalFormatting"]["cf"]["rule"]["sqref"],
-                                     "C5 A1:A2 B3")
+                                      for r in rules["C5 A1:A2 B3"]["ranges"]],
+                                     [(0, 0), (2, 1), (4, 2)])
+                    self.assertNotIn("records unlike their formats", state)
 
     def test_a_workbook_streams_its_pictures_with_the_urls_of_the_whole_import(self):
         source = self.folder / "pictured.xlsx"
