@@ -5,6 +5,7 @@ model file, export to the same package.
 """
 
 import base64
+import bisect
 import itertools
 import json
 import os
@@ -353,12 +354,14 @@ def merged(stored, given):
     return result
 
 
-def lay_band(runs, start, end, given):
-    """Runs of lines, a sorted list of disjoint [first, last, properties], with `given` merged over
-    lines `start` to `end`, those that held nothing among them."""
+def lay_band(firsts, runs, start, end, given):
+    """Merges `given` over lines `start` to `end`, those that held nothing among them, in `runs`:
+    runs of lines, a sorted list of disjoint [first, last, properties], whose first lines are
+    `firsts`. Touches only the runs that meet the band and the one before it."""
+    low, high = max(bisect.bisect_right(firsts, start) - 1, 0), bisect.bisect_right(firsts, end)
     laid, line = [], start
-    for first, last, properties in runs:
-        if last < start or first > end:
+    for first, last, properties in runs[low:high]:
+        if last < start:
             laid.append([first, last, properties])
             continue
         if first < start:
@@ -372,7 +375,8 @@ def lay_band(runs, start, end, given):
     if line <= end:
         laid.append([line, end, merged({}, given)])
     laid.sort(key=lambda run: run[0])
-    return laid
+    runs[low:high] = laid
+    firsts[low:high] = [run[0] for run in laid]
 
 
 def joined_runs(runs):
@@ -451,9 +455,9 @@ class ClientModel:
             end = min(info.get("range", {}).get("endIndex", 0), LAST_ROW if rows else LAST_COL)
             if start < 0 or end < start:
                 continue
-            key = (data["sheetId"], "rows" if rows else "cols")
-            self.lines[key] = lay_band(self.lines.get(key, []), start, end,
-                                       info.get("row" if rows else "col", {}))
+            firsts, runs = self.lines.setdefault((data["sheetId"], "rows" if rows else "cols"),
+                                                 ([], []))
+            lay_band(firsts, runs, start, end, info.get("row" if rows else "col", {}))
 
     def refuses_cells(self, data):
         """Whether a client refuses the cells of a set-range or set-cell mutation: its range is
@@ -486,7 +490,7 @@ class ClientModel:
         names = {sheet["id"]: sheet["name"] for sheet in self.sheets}
         return {"workbook": self.workbook, "sheets": self.sheets,
                 "lines": {(names[sheet_id], kind): joined_runs(runs)
-                          for (sheet_id, kind), runs in self.lines.items()},
+                          for (sheet_id, kind), (_, runs) in self.lines.items()},
                 "objects": {kind: sorted(texts) for kind, texts in self.objects.items()}}
 
 
