@@ -75,6 +75,10 @@ for row in range(2, 260):
     s.append([f"item {row}", row * 3, f"=B{row}/SUM(B:B)"])
 s["E1"] = "=SUM(B2:B259)"
 s["E2"] = "=Other!A1*2"
+# Number formats of their own, which a later slice uses in another order.
+s["B2"].number_format = "0.000"
+s["B250"].number_format = "#,##0.0"
+s["B251"].number_format = "0.000"
 listed = DataValidation(type="list", formula1='"yes,no"', allow_blank=True)
 s.add_data_validation(listed)
 listed.add("D2:D300")
@@ -294,7 +298,10 @@ def resolved_style(index, styles):
         if key in style:
             style[key] = styles.get(pool, [])[style[key]]
     if style.get("numFmtId", 0) >= FIRST_STORED_FORMAT:
-        style["numFmtId"] = styles["numberFormats"][style["numFmtId"] - FIRST_STORED_FORMAT]
+        # The stored format repeats the id that the mutation's table gives it.
+        style["numFmtId"] = {key: value for key, value in
+                             styles["numberFormats"][style["numFmtId"] - FIRST_STORED_FORMAT].items()
+                             if key != "numFmtId"}
     return style
 
 
