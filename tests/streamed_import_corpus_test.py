@@ -1,7 +1,8 @@
-"""Every workbook of the corpus imported whole and streamed: the two roads give the same model,
-every field of every cell's message and the other mutations, a pivot table's cells among them, and
-the same cells in the packages that the models export to, or both refuse the workbook with the
-same code."""
+"""Every workbook of the corpus imported whole and streamed: the two roads give the same model, the
+end state that a client holds once it has applied every mutation of it (its sheets, their sizes,
+rows and columns, the workbook's properties, every field of every cell, a pivot table's cells
+among them, and the objects), and the same cells in the packages that the models export to, or
+both refuse the workbook with the same code."""
 
 import concurrent.futures
 import pathlib

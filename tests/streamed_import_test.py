@@ -1,7 +1,8 @@
 """Streamed imports of workbooks and presentations, read back frame by frame.
 
 A stream is judged against the whole import of the same file: the chunks, put back together as a
-model file, export to the same package.
+model file, give a client the end state that the whole model gives it, and export to the same
+package.
 """
 
 import base64
