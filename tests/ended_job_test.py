@@ -3,6 +3,7 @@ job that did not answer 0 leaves its folders as they were, with no draft, copy o
 its own, and its side files (a query's, a streamed import's comments) as they were too. A job that
 answers 0 leaves its result and its copies, as it does when nothing ends it."""
 
+import itertools
 import json
 import os
 import pathlib
@@ -177,7 +178,11 @@ class EndedAtAnyMomentTest(unittest.TestCase):
         self.assertEqual(tree(work), before)
 
     def test_a_job_ended_at_any_moment_leaves_its_folders_as_they_were(self):
+        # A stop or a fault as a call on the job's folders begins, at moments spread over the job,
+        # and right after each call, before the job has gone on: a work folder, a copy or a draft
+        # that the call has just made goes with the job as the rest of what it made does.
         ends = ((signal.SIGTERM, {1093}), (signal.SIGSEGV, {1030, 1031}))
+        after = {"SIGNAL_AT_CALL_AFTER": "1", "SIGNAL_AT_CALL_WAIT_MS": "0"}
         with tempfile.TemporaryDirectory() as folder:
             work = pathlib.Path(folder) / "work"
             count = pathlib.Path(folder) / "count"
@@ -188,14 +193,14 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                 done = names(tree(work))
                 calls = int(count.read_text())
                 self.assertGreater(calls, 0, name)
-                step = max(1, calls // MOMENTS)
-                for (sig, codes), at in ((end, at) for end in ends
-                                         for at in range(1, calls + 1, step)):
-                    with self.subTest(job=name, signal=sig.name, call=at):
+                moments = [(at, {}) for at in range(1, calls + 1, max(1, calls // MOMENTS))]
+                moments += [(at, after) for at in range(1, calls + 1)]
+                for (sig, codes), (at, when) in itertools.product(ends, moments):
+                    with self.subTest(job=name, signal=sig.name, call=at, after=bool(when)):
                         self.prepare(work, flags)
                         answer = self.run_job(work, flags, streamed,
                                               {"SIGNAL_AT_CALL": str(at),
-                                               "SIGNAL_AT_CALL_SIGNAL": str(int(sig))})
+                                               "SIGNAL_AT_CALL_SIGNAL": str(int(sig)), **when})
                         self.check_end(name, answer, sig, codes, before, done, work)
 
     def test_a_fault_just_after_a_result_is_backed_up_or_placed_leaves_what_was_there(self):

@@ -354,7 +354,7 @@ void JobDrafts::LeaveToTheJob(std::string Opts::* flag, std::span<const JobOutpu
     std::string path = opts_.*flag + std::string(output.suffix);
     if (NamesAFolder(path) || Exists(files, path)) continue;
     // Whatever is there before the job ends is the job's.
-    const nio::StopTicket ticket = nio::RemoveOnStop([&path] { return path; });
+    const nio::StopTicket ticket = nio::RemoveOnStop(path, [] { return true; });
     new_files_.push_back({std::move(path), ticket});
   }
 }
@@ -522,16 +522,16 @@ bool HoldForTheJob(const std::string& folder) {
   return true;
 }
 
-void MakeForTheJob(const std::function<std::string()>& make) {
+void MakeForTheJob(const std::string& path, const std::function<bool()>& make,
+                   const std::string& moved_from) {
   JobWorkFiles* job = running_job;
   // Once a stop has begun, nothing more is made.
   if (job == nullptr) {
     nio::MakeUnlessStopped([&] { make(); });
     return;
   }
-  std::string made;
-  const nio::StopTicket ticket = nio::RemoveOnStopOnceEmpty([&] { return made = make(); });
-  if (ticket != 0) job->made_.push_back({std::move(made), ticket});
+  const nio::StopTicket ticket = nio::RemoveOnStopOnceEmpty(path, make, moved_from);
+  if (ticket != 0) job->made_.push_back({path, ticket});
 }
 
 }  // namespace brevane::docs::converter

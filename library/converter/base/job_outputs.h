@@ -167,7 +167,8 @@ class JobWorkFiles {
   void NoteInputs(const Opts& opts, std::span<const JobOutput> outputs);
 
  private:
-  friend void MakeForTheJob(const std::function<std::string()>& make);
+  friend void MakeForTheJob(const std::string& path, const std::function<bool()>& make,
+                            const std::string& moved_from);
   friend bool HoldForTheJob(const std::string& folder);
   friend void NoteForTheJob(const std::string& path, JobFileRole role, std::string named);
   friend const std::string* NotedForTheJob(const std::string& path, JobFileRole role);
@@ -188,10 +189,12 @@ class JobWorkFiles {
   std::map<std::pair<dev_t, ino_t>, Noted> noted_;
 };
 
-// Runs `make`, which makes a folder or a file and returns its path, or empty when it made none;
-// what it made is the running job's, as JobWorkFiles says, or nobody's without a job on this
-// thread. Once a stop has begun, `make` never runs.
-void MakeForTheJob(const std::function<std::string()>& make);
+// Runs `make`, which makes a folder or a file at `path` and returns whether it did, renaming the
+// file at `moved_from` there where that is given; what it made is the running job's, as
+// JobWorkFiles says, or nobody's without a job on this thread. The path is the job's before it is
+// made, so that a crash as it is made removes it too. Once a stop has begun, `make` never runs.
+void MakeForTheJob(const std::string& path, const std::function<bool()>& make,
+                   const std::string& moved_from = {});
 
 // Holds `folder` for the job running on this thread until it ends, so that no other job's stop,
 // crash or failure takes it or the copies in it meanwhile (nio::HoldFolder). False where no folder

@@ -194,12 +194,10 @@ TEST_F(JobDraftsTest, AJobRemovesWhatItMadeAndNothingElse) {
       {
         JobWorkFiles work;
         for (const std::string& folder : {outer, inner}) {
-          MakeForTheJob([&] { return files.NewDirectory(nio::Path(folder)).ok() ? folder : ""; });
+          MakeForTheJob(folder, [&] { return files.NewDirectory(nio::Path(folder)).ok(); });
         }
-        MakeForTheJob([&] {
-          std::ofstream(inner + "/copy") << "made";
-          return inner + "/copy";
-        });
+        MakeForTheJob(inner + "/copy",
+                      [&] { return !!(std::ofstream(inner + "/copy") << "made"); });
         if (shared) Write(inner + "/other", "another job's");
         work.Finish(succeeds);
       }

@@ -144,16 +144,14 @@ ErrorOr<std::string> CreateTempDir(const std::string& dir) {
       missing.insert(missing.begin(), at);
     }
     for (const nio::Path& folder : missing) {
-      MakeForTheJob(
-          [&] { return files.NewDirectory(folder).ok() ? folder.text() : std::string(); });
+      MakeForTheJob(folder.text(), [&] { return files.NewDirectory(folder).ok(); });
     }
     // A folder that could not be made is told in the file system's words. This too waits for a
     // stop, so that nothing that a stop has removed is made again.
     ErrorOr<size_t> made = 0;
-    MakeForTheJob([&] {
+    nio::MakeUnlessStopped([&] {
       made = files.NewDirectory(path, {.recursive = nio::RecursiveOption::kRecursive,
                                        .exist_option = nio::ExistOption::kSkipIfExists});
-      return std::string();
     });
     if (!made.ok() && attempt < kAttempts) continue;
     if (!made.ok()) {
@@ -322,9 +320,9 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   const nio::Path draft = DraftIn(temp_dir_);
   ErrorOr<nio::Sink> sink = NotFoundError("not opened");
   // A stop removes the draft; the copy, once in place, is the job's.
-  const nio::StopTicket draft_ticket = nio::RemoveOnStop([&] {
+  const nio::StopTicket draft_ticket = nio::RemoveOnStop(draft.text(), [&] {
     sink = local.OpenWrite(draft, {.write_mode = nio::WriteMode::kTruncate});
-    return sink.ok() ? draft.text() : std::string();
+    return sink.ok();
   });
   if (!sink.ok()) {
     (void)source->Close();
@@ -359,10 +357,15 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
       const std::string named = Format("the copy {} of a resource that the job writes", path);
       // The file that the copy replaces, as any other name of it is, stays the copy's to the job.
       NoteForTheJob(path, JobFileRole::kCopy, named);
-      MakeForTheJob([&] {
+      const auto put_in_place = [&] {
         copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
-        return added && !copied ? path : std::string();
-      });
+        return !copied;
+      };
+      if (added) {
+        MakeForTheJob(path, put_in_place, draft.text());
+      } else {
+        nio::MakeUnlessStopped(put_in_place);
+      }
       NoteForTheJob(path, JobFileRole::kCopy, named);
     }
     writing = true;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -116,12 +117,14 @@ void RemoveSharedAt(const char* path, const Identity& made) {
 // What a crash takes down of one registration. A crash may come on any thread at any moment, the
 // registry's own thread inside an update among them, so its handler reads these slots alone: each
 // is claimed by one atomic step, and its path, made when the registration was, is freed only by
-// the registration's end once no handler holds it.
+// the registration's end once no handler holds it. A slot is taken before what it names is made;
+// for what jobs share, `made` holds once `identified` is set.
 struct CrashSlot {
   enum State : int { kFree, kBusy, kReady, kTaken };
   std::atomic<int> state{kFree};
   StopTicket ticket = 0;
   bool only_empty = false;
+  std::atomic<bool> identified{false};
   Identity made;
   pid_t group = 0;
   char* path = nullptr;
@@ -152,12 +155,16 @@ Registry& GetRegistry() {
   return *registry;
 }
 
-CrashSlot* KeepForCrash(StopTicket ticket, const std::variant<Removal, pid_t>& made) {
+// Takes a slot for `made`; `identified` tells whether what a registration for what jobs share is
+// to remove is known already.
+CrashSlot* KeepForCrash(StopTicket ticket, const std::variant<Removal, pid_t>& made,
+                        bool identified) {
   for (CrashSlot& slot : crash_slots) {
     int free = CrashSlot::kFree;
     if (!slot.state.compare_exchange_strong(free, CrashSlot::kBusy)) continue;
     slot.ticket = ticket;
     slot.only_empty = false;
+    slot.identified = identified;
     slot.group = 0;
     if (const Removal* removal = std::get_if<Removal>(&made)) {
       slot.only_empty = removal->only_empty;
@@ -174,6 +181,13 @@ CrashSlot* KeepForCrash(StopTicket ticket, const std::variant<Removal, pid_t>& m
   return nullptr;
 }
 
+// Tells a crash what the registration of `slot` has made, once it is made.
+void IdentifyForCrash(CrashSlot* slot, const Identity& made) {
+  if (slot == nullptr) return;
+  slot->made = made;
+  slot->identified.store(true);
+}
+
 void ForgetForCrash(CrashSlot* slot) {
   if (slot == nullptr) return;
   int ready = CrashSlot::kReady;
@@ -183,28 +197,35 @@ void ForgetForCrash(CrashSlot* slot) {
   slot->state.store(CrashSlot::kFree);
 }
 
-// Runs `make` and registers what it made, as `entry` makes it an entry, unless it made nothing.
-template <typename Made, typename Entry>
-StopTicket Register(const std::function<Made()>& make, Entry entry) {
-  Registry& registry = GetRegistry();
-  std::lock_guard lock(registry.mutex);
-  Made made = make();
-  if (made == Made{}) return 0;
-  const StopTicket ticket = ++registry.last;
-  std::variant<Removal, pid_t> what(entry(std::move(made)));
-  CrashSlot* slot = KeepForCrash(ticket, what);
-  registry.entries.emplace(ticket, Registered{std::move(what), slot});
-  return ticket;
+// What is at `path` itself, a symbolic link not followed, if anything is.
+std::optional<Identity> IdentityOf(const std::string& path) {
+  struct stat there{};
+  if (lstat(path.c_str(), &there) != 0) return std::nullopt;
+  return Identity{.device = there.st_dev, .inode = there.st_ino};
 }
 
-StopTicket RegisterRemoval(const std::function<std::string()>& make, bool only_empty) {
-  return Register(make, [only_empty](std::string path) {
-    Removal removal{.path = std::move(path), .only_empty = only_empty};
-    if (struct stat made{}; only_empty && lstat(removal.path.c_str(), &made) == 0) {
-      removal.made = {.device = made.st_dev, .inode = made.st_ino};
-    }
-    return removal;
-  });
+// Registers `removal` and then runs `make`, unless a stop has begun; ends the registration where
+// `make` made nothing. What is to be removed of what jobs share is what was at `moved_from`, where
+// it is given, or else what is at the path once made.
+StopTicket RegisterRemoval(Removal removal, const std::function<bool()>& make,
+                           const std::string& moved_from) {
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  std::optional<Identity> made;
+  if (removal.only_empty && !moved_from.empty()) made = IdentityOf(moved_from);
+  if (made) removal.made = *made;
+  const StopTicket ticket = ++registry.last;
+  CrashSlot* slot = KeepForCrash(ticket, removal, made.has_value());
+  if (!make()) {
+    ForgetForCrash(slot);
+    return 0;
+  }
+  if (removal.only_empty && !made) {
+    removal.made = IdentityOf(removal.path).value_or(Identity{});
+    IdentifyForCrash(slot, removal.made);
+  }
+  registry.entries.emplace(ticket, Registered{std::move(removal), slot});
+  return ticket;
 }
 
 // The folder walk of a crash: a buffer of entries for each depth, since the handler's stack may be
@@ -262,32 +283,45 @@ char crash_parent[PATH_MAX];
 
 void RemoveForCrash(const CrashSlot& slot) {
   if (slot.path == nullptr) return;
-  if (slot.only_empty) return RemoveSharedAt(slot.path, slot.made, crash_parent);
+  if (slot.only_empty) {
+    if (slot.identified) return RemoveSharedAt(slot.path, slot.made, crash_parent);
+    // Not known yet for what was made: an empty folder alone goes, which no other job holds.
+    struct stat there{};
+    if (fstatat(AT_FDCWD, slot.path, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode)) {
+      RemoveSharedAt(slot.path, {.device = there.st_dev, .inode = there.st_ino}, crash_parent);
+    }
+    return;
+  }
   if (unlinkat(AT_FDCWD, slot.path, 0) == 0 || errno != EISDIR) return;
   RemoveTreeForCrash(AT_FDCWD, slot.path, 0);
 }
 
 }  // namespace
 
-StopTicket RemoveOnStop(const std::function<std::string()>& make) {
-  return RegisterRemoval(make, false);
+StopTicket RemoveOnStop(const std::string& path, const std::function<bool()>& make) {
+  return RegisterRemoval({.path = path}, make, {});
 }
 
 void MakeUnlessStopped(const std::function<void()>& make) {
-  RegisterRemoval(
-      [&make] {
-        make();
-        return std::string();
-      },
-      false);
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  make();
 }
 
-StopTicket RemoveOnStopOnceEmpty(const std::function<std::string()>& make) {
-  return RegisterRemoval(make, true);
+StopTicket RemoveOnStopOnceEmpty(const std::string& path, const std::function<bool()>& make,
+                                 const std::string& moved_from) {
+  return RegisterRemoval({.path = path, .only_empty = true}, make, moved_from);
 }
 
 StopTicket KillOnStop(const std::function<pid_t()>& start) {
-  return Register(start, std::identity());
+  Registry& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  const pid_t group = start();
+  if (group == 0) return 0;
+  const StopTicket ticket = ++registry.last;
+  CrashSlot* slot = KeepForCrash(ticket, group, /*identified=*/true);
+  registry.entries.emplace(ticket, Registered{group, slot});
+  return ticket;
 }
 
 namespace {

@@ -16,11 +16,15 @@ namespace brevane::docs::nio {
 // What a registration returns, to end it with; 0 stands for nothing registered.
 using StopTicket = uint64_t;
 
-// Runs `make`, which makes a folder or a file and returns its path, or empty when it made none, and
-// has a stop remove what is there, a folder with all it holds, until ForgetForStop. Making and
-// registering are one step to a stop: one that comes first keeps `make` from running, and this
-// call from returning, until the process ends.
-StopTicket RemoveOnStop(const std::function<std::string()>& make);
+// Has a stop or a crash remove what is at `path`, a folder with all it holds, until ForgetForStop,
+// and then runs `make`, which makes it and returns whether it did; where it did not, the
+// registration ends and 0 is returned. Registered before it is made, so that a crash that comes
+// as it is made removes it too: a take-down passes over a path that is not there yet. So `path` is
+// a name that no other process takes meanwhile (one drawn at random, or one that the job owns),
+// lest a crash between a `make` that found it taken and the end of the registration remove what
+// another made. Making and registering are one step to a stop: one that comes first keeps `make`
+// from running, and this call from returning, until the process ends.
+StopTicket RemoveOnStop(const std::string& path, const std::function<bool()>& make);
 
 // Runs `make`, which makes what no stop removes by itself (the folders on the way to a file that a
 // registration names), unless a stop has begun: one that comes first keeps `make` from running,
@@ -32,8 +36,12 @@ void MakeUnlessStopped(const std::function<void()>& make);
 // registered after it has gone, so that what another process put in it stays; a file goes as with
 // RemoveOnStop. Neither goes while any process holds the folder it concerns (HoldFolder): the
 // folder itself, or the one that holds the file; nor once what lies at the path is no longer what
-// `make` made, as when another process has put its own file there.
-StopTicket RemoveOnStopOnceEmpty(const std::function<std::string()>& make);
+// `make` made, as when another process has put its own file there. What `make` makes is the file
+// that is at `moved_from` as it begins, where it renames that file to `path`, or else what is at
+// `path` once it returns; until then a crash takes from `path` only an empty folder that no process
+// holds, as another job that finds the folder of its copies gone makes it again.
+StopTicket RemoveOnStopOnceEmpty(const std::string& path, const std::function<bool()>& make,
+                                 const std::string& moved_from = {});
 
 // Removes now, as a stop would, what a registration of RemoveOnStopOnceEmpty names, and ends it.
 void RemoveNowAndForget(StopTicket ticket);
@@ -50,8 +58,9 @@ inline constexpr size_t kHeldFolders = 64;
 FolderHold HoldFolder(const std::string& path);
 void ReleaseFolder(FolderHold hold);
 
-// As RemoveOnStop, for `start`, which starts a program in a process group of its own and returns
-// the group's id, or 0 when it started none; a stop kills the group.
+// Runs `start`, which starts a program in a process group of its own and returns the group's id, or
+// 0 when it started none, and has a stop or a crash kill the group until ForgetForStop. Starting
+// and registering are one step to a stop, as with RemoveOnStop.
 StopTicket KillOnStop(const std::function<pid_t()>& start);
 
 // Ends a registration; once it has been taken down, what it named is the caller's again. Like the

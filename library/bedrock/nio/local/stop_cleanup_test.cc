@@ -28,7 +28,7 @@ void TakeDown(bool crash) {
   const fs::path root(made);
   const fs::path whole = root / "whole", outside = root / "outside", shared = root / "shared",
                  emptied = root / "emptied", forgotten = root / "forgotten", deep = root / "deep",
-                 held = root / "held", replaced = root / "replaced";
+                 held = root / "held", replaced = root / "replaced", failed = root / "failed";
   // Held as another job holds the folder of its copies: the test's process stands for it.
   fs::create_directories(held);
   const int hold = open(held.c_str(), O_RDONLY | O_DIRECTORY);
@@ -40,6 +40,7 @@ void TakeDown(bool crash) {
   fs::create_directories(shared);
   Touch(shared / "another job's");
   fs::create_directories(emptied);
+  Touch(failed);
   fs::create_directories(forgotten);
   Touch(forgotten / "kept");
   fs::path deepest = deep;
@@ -49,36 +50,42 @@ void TakeDown(bool crash) {
 
   EXPECT_EXIT(
       {
-        const auto path = [](const fs::path& made) { return [made] { return made.string(); }; };
-        RemoveOnStop([&] {
+        const auto made = [] { return true; };
+        RemoveOnStop(whole.string(), [&] {
           fs::create_directories(whole / "a" / "b");
           Touch(whole / "a" / "b" / "copy");
           Touch(whole / "file");
           fs::create_directory_symlink(outside, whole / "a" / "to folder");
           fs::create_symlink(outside / "kept", whole / "to file");
-          return whole.string();
+          return true;
         });
-        RemoveOnStopOnceEmpty(path(shared));
-        RemoveOnStopOnceEmpty(path(emptied));
+        RemoveOnStopOnceEmpty(shared.string(), made);
+        RemoveOnStopOnceEmpty(emptied.string(), made);
         // What a folder that goes once empty holds goes first, as it was made later.
-        RemoveOnStop([&] {
+        RemoveOnStop((emptied / "copy").string(), [&] {
           Touch(emptied / "copy");
-          return (emptied / "copy").string();
+          return true;
         });
-        ForgetForStop(RemoveOnStop(path(forgotten)));
+        ForgetForStop(RemoveOnStop(forgotten.string(), made));
         // Nothing goes from a folder that another process holds, nor a file that another has put
         // in the place of what was made.
-        RemoveOnStopOnceEmpty([&] {
+        RemoveOnStopOnceEmpty((held / "copy").string(), [&] {
           Touch(held / "copy");
-          return (held / "copy").string();
+          return true;
         });
-        RemoveOnStopOnceEmpty([&] {
+        RemoveOnStopOnceEmpty(replaced.string(), [&] {
           Touch(replaced);
-          return replaced.string();
+          return true;
         });
         Touch(root / "another job's copy");
         fs::rename(root / "another job's copy", replaced);
-        RemoveOnStop(path(deep));
+        RemoveOnStop(deep.string(), made);
+        // Registered before they are made: a path that is not there yet is passed over, and what
+        // a registration whose making failed names stays.
+        RemoveOnStop((root / "never made").string(), made);
+        RemoveOnStopOnceEmpty((root / "never made either").string(), made);
+        RemoveOnStop(failed.string(), [] { return false; });
+        RemoveOnStopOnceEmpty((shared / "another job's").string(), [] { return false; });
         if (crash) {
           TakeDownForCrash();
         } else {
@@ -96,6 +103,7 @@ void TakeDown(bool crash) {
   EXPECT_TRUE(fs::exists(forgotten / "kept"));
   EXPECT_TRUE(fs::exists(held / "copy"));
   EXPECT_TRUE(fs::exists(replaced));
+  EXPECT_TRUE(fs::exists(failed));
   close(hold);
   EXPECT_EQ(fs::exists(deep), crash);
   if (crash) EXPECT_TRUE(fs::exists(deepest / "beyond the walk"));
@@ -106,6 +114,52 @@ TEST(StopCleanupTest, AStopOrACrashTakesDownWhatIsRegisteredAndNothingElse) {
   for (const bool crash : {false, true}) {
     SCOPED_TRACE(crash ? "crash" : "stop");
     TakeDown(crash);
+  }
+}
+
+// A crash that comes while a registration's `make` runs, once it has made what it names, takes
+// that down as well; of what jobs share, what is not known yet for what was made only where it is
+// an empty folder.
+TEST(StopCleanupTest, ACrashAsAPathIsMadeTakesItDown) {
+  struct Case {
+    std::string_view name;
+    bool shared;
+    bool moved;  // Renamed into place from a draft that the registration names.
+    bool folder;
+    bool gone;
+  };
+  for (const Case& test :
+       {Case{"folder", false, false, true, true}, Case{"shared folder", true, false, true, true},
+        Case{"copy put in place", true, true, false, true},
+        Case{"shared file of unknown making", true, false, false, false}}) {
+    SCOPED_TRACE(test.name);
+    std::string root_text = (fs::temp_directory_path() / "stop_cleanup_test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root_text.data()), nullptr);
+    const fs::path root(root_text), path = root / "made", draft = root / "draft";
+    Touch(draft);
+    EXPECT_EXIT(
+        {
+          const auto make = [&] {
+            if (test.folder) {
+              fs::create_directory(path);
+            } else if (test.moved) {
+              fs::rename(draft, path);
+            } else {
+              Touch(path);
+            }
+            TakeDownForCrash();
+            _exit(0);
+            return true;
+          };
+          if (test.shared) {
+            RemoveOnStopOnceEmpty(path.string(), make, test.moved ? draft.string() : "");
+          } else {
+            RemoveOnStop(path.string(), make);
+          }
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fs::exists(path), !test.gone);
+    fs::remove_all(root);
   }
 }
 

@@ -1,7 +1,11 @@
 #include "bedrock/nio/local/temporary_directory.h"
 
-#include <cstdlib>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bedrock/nio/local/local_file_system.h"
@@ -9,20 +13,37 @@
 #include "bedrock/nio/posix/system_call_error.h"
 
 namespace brevane::docs::nio {
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr int kNameLength = 12;
+constexpr std::string_view kNameLetters =
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+}  // namespace
 
 ErrorOr<TemporaryDirectory> TemporaryDirectory::Create(const Path& parent) {
   ASSIGN_OR_RETURN(
       const Path rooted,
       posix::PosixRealPath(parent.empty() ? GetLocalFileSystem().GetTemporaryPath() : parent));
-  std::string name = rooted.text() + "/doc_convert-XXXXXX";
+  // The name is drawn here, not by mkdtemp, so that the folder is registered for a stop or a crash
+  // before it is made.
+  std::random_device random;
   ErrorRef failed;
-  const StopTicket ticket = RemoveOnStop([&]() -> std::string {
-    if (::mkdtemp(name.data()) != nullptr) return name;
-    failed = posix::LastSystemCallError();
-    return {};
-  });
-  if (failed) return failed;
-  return TemporaryDirectory(Path(name), ticket);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = rooted.text() + "/doc_convert-";
+    for (int i = 0; i < kNameLength; ++i) name += kNameLetters[random() % kNameLetters.size()];
+    int failure = 0;
+    const StopTicket ticket = RemoveOnStop(name, [&] {
+      if (::mkdir(name.c_str(), 0700) == 0) return true;
+      failure = errno;
+      failed = posix::LastSystemCallError();
+      return false;
+    });
+    if (ticket != 0) return TemporaryDirectory(Path(std::move(name)), ticket);
+    if (failure != EEXIST) break;
+  }
+  return failed;
 }
 
 TemporaryDirectory::TemporaryDirectory(Path path, StopTicket ticket)

@@ -43,9 +43,9 @@ ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content) {
   const Path draft = DraftBeside(target);
   // A stop of the process removes the draft, which it would otherwise leave half written.
   ErrorOr<RandomAccessSink> created;
-  const StopTicket ticket = RemoveOnStop([&] {
+  const StopTicket ticket = RemoveOnStop(draft.text(), [&] {
     created = posix::PosixCreateNew(draft);
-    return created.ok() ? draft.text() : std::string();
+    return created.ok();
   });
   RETURN_IF_ERROR(created);
   const Sink sink = std::move(created).Take();

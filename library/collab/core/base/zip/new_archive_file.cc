@@ -104,10 +104,10 @@ class NewArchiveFileState {
       // A stop of the process removes the file, which it would otherwise leave half written.
       int fd = -1;
       int failure = 0;
-      const StopTicket ticket = RemoveOnStop([&]() -> std::string {
+      const StopTicket ticket = RemoveOnStop(name, [&] {
         fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
         failure = errno;
-        return fd < 0 ? std::string() : name;
+        return fd >= 0;
       });
       if (fd < 0) {
         if (failure == EEXIST) continue;
