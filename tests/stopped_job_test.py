@@ -198,15 +198,21 @@ class StoppedEarlyTest(unittest.TestCase):
     def test_a_stop_while_the_libraries_start_is_answered(self):
         # The stop comes from a library's initialiser, before the C++ library and the allocator
         # have set themselves up and before any initialiser of the program: the program holds it
-        # from its first instruction on, and the job answers it.
+        # from its first instruction on, and the job answers it before it does any work, also
+        # where the thread that takes the stops runs late, as on a loaded machine, while the job
+        # would have written frames of its slides or even ended.
         preload = program.BINARY_DIR.resolve() / "bin" / "stop_on_load.so"
-        for stop, streamed in itertools.product(sorted(STOPS), (False, True)):
-            with self.subTest(signal=stop.name, streamed=streamed), \
+        cases = [(stop, streamed, 0) for stop in sorted(STOPS) for streamed in (False, True)]
+        cases += [(signal.SIGTERM, streamed, late) for streamed in (False, True)
+                  for late in (50, 300)]
+        for stop, streamed, late in cases:
+            with self.subTest(signal=stop.name, streamed=streamed, late=late), \
                     tempfile.TemporaryDirectory() as folder:
                 work = pathlib.Path(folder)
                 job = subprocess.run(
                     self.deck_import(work, streamed), capture_output=True, timeout=60,
                     env={**os.environ, "LD_PRELOAD": str(preload), "STOP_ON_LOAD": str(int(stop)),
+                         "STOP_ON_LOAD_LATE_MS": str(late),
                          # A sanitized program takes the module after its runtime.
                          "ASAN_OPTIONS": ":".join(filter(None, (
                              os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})

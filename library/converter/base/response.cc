@@ -832,6 +832,11 @@ namespace {
 void WriteFrame(const pb::ChunkResponse& chunk, OutType out_type, bool answers) {
   const std::string frame = FrameOf(chunk, out_type);
   const long self = ThisThread();
+  // Once another thread answers a stop or a crash, the job writes no further frame: its answer
+  // follows the frame being written, and nothing of the job's work comes after it.
+  if (crash_answer_begun && crash_thread != self) {
+    for (;;) pause();
+  }
   TakeFrames(self);
   answer_writer = self;
   // While the job's own printing is captured, the frames alone reach the real standard output.
@@ -1034,6 +1039,10 @@ void AnswerStopSignals(StopAnswer answer) {
   // Every thread started later inherits the mask, so the signals reach only the watcher's sigwait.
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
   stops_the_job = true;
+  // A stop held while the program started is answered before the job begins, so that none of its
+  // work comes before the answer, however late the thread that takes the stops gets to run.
+  const timespec now{};
+  if (const int held = sigtimedwait(&signals, nullptr, &now); held > 0) AnswerStop(held);
   std::thread([signals] {
     for (;;) {
       int sig = 0;
