@@ -1,6 +1,7 @@
 """A job that crashes midway, as a fault would end it: it answers as a crash answers and removes
 what it made, its work folders and its copies in tmp_path, as a stop does."""
 
+import itertools
 import os
 import pathlib
 import resource
@@ -204,6 +205,36 @@ class CrashedJobTest(unittest.TestCase):
                     self.assertEqual([f for f in frames if f["retCode"] != 0], [last])
                     self.assertIn(last["retCode"], CRASHES, last)
                     self.assertEqual(files_below(work), [source.name])
+
+    def test_a_fault_while_the_failure_frame_is_written_adds_no_answer(self):
+        # The frame that ends a failed stream answers the job, as the end frame of one that went
+        # well does: a fault of the thread that writes it, 20 bytes into it, lets it out whole and
+        # adds no crash frame after it. One source fails before the import reads it, one as it
+        # reads it.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            (work / "words.bin").write_text("no workbook and no deck")
+            for kind, source, sig in itertools.product(KINDS[1:], ("missing", "words.bin"),
+                                                       (signal.SIGSEGV, signal.SIGBUS)):
+                with self.subTest(kind=kind.extension, source=source, signal=sig.name):
+                    flags = {"doc_type": kind.doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                             "async_switch": 1, "src_path": work / source,
+                             "dst_path": work / "result", "tmp_path": work / "tmp", **URLS}
+                    whole = program.frames(program.run(flags).stdout)[0]
+                    job = subprocess.run(
+                        [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                        capture_output=True, timeout=60,
+                        env={**os.environ, "LD_PRELOAD": str(PRELOAD), "SIGNAL_AT_OUTPUT": "20",
+                             "SIGNAL_AT_CALL_SIGNAL": str(int(sig)), **ASAN})
+                    self.assertEqual(job.returncode, 0, job.stderr)
+                    bodies, outside = program.frames(job.stdout)
+                    self.assertEqual(outside, b"")
+                    self.assertEqual(len(bodies), 1, bodies)
+                    self.assertEqual(len(whole), 1, whole)
+                    answer, expected = program.answer(bodies[0]), program.answer(whole[0])
+                    self.assertNotIn(answer["retCode"], CRASHES + (0,), answer)
+                    self.assertEqual(answer["retCode"], expected["retCode"], answer)
+                    self.assertEqual(files_below(work), ["words.bin"])
 
     def test_a_crashed_import_removes_the_folders_and_copies_it_made(self):
         for earlier in (False, True):

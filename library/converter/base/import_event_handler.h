@@ -114,11 +114,11 @@ class SyncImportEventHandler : public ImportEventHandler {
   }
 
   // Ends the stream with the failure frame of `failed`, chunk 0 of 0, whose message is the
-  // failure's followed directly by `timing`.
+  // failure's followed directly by `timing`; it answers the job.
   void FailStream(const ErrorRef& failed, const std::string& timing) {
     last_frame_.reset();
-    ResponseFail(MakeError(failed.code(), Format("{}{}", failed->message, timing)), 0, 0,
-                 OutTypeOf(*ctx), kKind);
+    AnswerWithFailureFrame(MakeError(failed.code(), Format("{}{}", failed->message, timing)),
+                           OutTypeOf(*ctx), kKind);
   }
 
   uint64_t chunk_index_ = 0;  // Chunks sent so far.

@@ -901,12 +901,25 @@ pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::Data
   return chunk;
 }
 
-void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
-                  OutType out_type, pb::DataType data_type) {
+namespace {
+
+pb::ChunkResponse FailureChunk(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
+                               pb::DataType data_type) {
   pb::ChunkResponse chunk =
       ChunkAnswer(error.code(), MakeValidUtf8(error->message), data_type, chunk_index);
   chunk.mutable_chunk_total()->set_value(static_cast<uint32_t>(chunk_total));
-  Response(chunk, out_type);
+  return chunk;
+}
+
+}  // namespace
+
+void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
+                  OutType out_type, pb::DataType data_type) {
+  Response(FailureChunk(error, chunk_index, chunk_total, data_type), out_type);
+}
+
+void AnswerWithFailureFrame(const ErrorRef& error, OutType out_type, pb::DataType data_type) {
+  AnswerWithFrame(FailureChunk(error, 0, 0, data_type), out_type);
 }
 
 // Makes the fixed parts of the failure frame from the frame that Response would write of a failure

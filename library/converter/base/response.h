@@ -77,6 +77,10 @@ pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::Data
                               uint64_t chunk_index);
 void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_total,
                   OutType out_type, pb::DataType data_type);
+// The frame that ends a stream that failed: the failure frame of `error`, chunk 0 of 0, which
+// answers the job as AnswerWithFrame's does, so that a fault while or after it is written adds no
+// second answer.
+void AnswerWithFailureFrame(const ErrorRef& error, OutType out_type, pb::DataType data_type);
 
 // A fault (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) and the end of a CPU time
 // limit (SIGXCPU) answer with one failure response, 1030 when the stack passes through an importer
