@@ -175,21 +175,25 @@ class StoppedEarlyTest(unittest.TestCase):
 
     def test_a_stop_before_the_program_runs_is_answered_when_the_caller_holds_it(self):
         # A caller that starts the program with the stop signals blocked leaves no moment at which
-        # a stop ends it unanswered: the program takes the stop once it can answer.
-        for streamed, _ in itertools.product((False, True), range(10)):
+        # a stop ends it unanswered: the program takes the stop once it can answer. The stop comes
+        # before the program is loaded, held across exec; one sent once the program runs could
+        # come, on a loaded machine, after the job has put its result in place and answered.
+        def stopped_before_exec():
+            signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+            os.kill(os.getpid(), signal.SIGTERM)
+        for streamed, _ in itertools.product((False, True), range(3)):
             with self.subTest(streamed=streamed), tempfile.TemporaryDirectory() as folder:
                 work = pathlib.Path(folder)
                 job = subprocess.Popen(
                     self.deck_import(work, streamed),
-                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                    preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_BLOCK, STOPS))
-                job.send_signal(signal.SIGTERM)
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=stopped_before_exec)
                 output, errors = job.communicate(timeout=60)
                 self.assertEqual(job.returncode, 0, errors)
                 if streamed:
+                    # Taken before the job does any work: the failure frame alone.
                     bodies, outside = program.frames(output)
-                    self.assertEqual(outside, b"")
-                    answer = program.answer(bodies[-1])
+                    self.assertEqual((len(bodies), outside), (1, b""))
+                    answer = program.answer(bodies[0])
                 else:
                     answer = program.answer(output)
                 self.assertEqual(answer["retCode"], 1093, answer)
