@@ -5,20 +5,17 @@
 #include <cerrno>
 #include <random>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/posix/posix_file_status.h"
 #include "bedrock/nio/posix/system_call_error.h"
+#include "bedrock/text/format.h"
 
 namespace brevane::docs::nio {
 namespace {
 
 constexpr int kNameAttempts = 100;
-constexpr int kNameLength = 12;
-constexpr std::string_view kNameLetters =
-    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 }  // namespace
 
@@ -31,8 +28,7 @@ ErrorOr<TemporaryDirectory> TemporaryDirectory::Create(const Path& parent) {
   std::random_device random;
   ErrorRef failed;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string name = rooted.text() + "/doc_convert-";
-    for (int i = 0; i < kNameLength; ++i) name += kNameLetters[random() % kNameLetters.size()];
+    std::string name = Format("{}/doc_convert-{:08x}{:08x}", rooted.text(), random(), random());
     int failure = 0;
     const StopTicket ticket = RemoveOnStop(name, [&] {
       if (::mkdir(name.c_str(), 0700) == 0) return true;

@@ -4,6 +4,7 @@
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
+#include "collab/ooxml/io/html/tree/html_node_parser.h"
 #include "collab/ooxml/io/importer/base/not_text.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/committer_factory.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -12,7 +13,6 @@ namespace brevane::docs::ooxml::importer::doc {
 namespace {
 
 constexpr int32_t kHtmlFileNotFound = 30001;
-constexpr int32_t kHtmlOpenFailed = 30002;
 
 }  // namespace
 
@@ -27,8 +27,8 @@ ErrorRef HtmlNodeDocImporter::Import(const std::string& path, const ImportConfig
     ErrorOr<nio::Source> source = file_system.OpenRead(file);
     // One that exists and cannot be opened, as by a job that has used up its descriptors.
     if (!source.ok()) {
-      return PathError(kHtmlOpenFailed, path, "cannot be opened", source.error->message,
-                       "open file failed");
+      return PathError(HtmlOpenFailedError.code, path, "cannot be opened", source.error->message,
+                       HtmlOpenFailedError.message);
     }
     ErrorRef imported = ImportSource(std::move(*source), config);
     if (imported.code() == kNotTextError.code) return NotTextError(path);
