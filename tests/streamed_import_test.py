@@ -21,6 +21,8 @@ import zlib
 
 from xml.etree import ElementTree
 
+from openpyxl.utils import get_column_letter
+
 import pptx
 import program
 import sheet_drawings_test
@@ -186,6 +188,106 @@ for number, s in enumerate(w, 1):
 w._differential_styles.append(DifferentialStyle(font=Font(bold=True)))
 w.save(sys.argv[1])
 """
+
+
+# Conditional formats whose operands are formulas that do not read as numbers, each over a column
+# of its own: (column, type, operator, formulas, the formula that the model calculates, as
+# model_formula writes it).
+OPERAND_RULES = [
+    ("A", "cellIs", "equal", ["$C$1"], 'A1=IFERROR(VALUE("$C$1"),$C$1)'),
+    ("B", "cellIs", "greaterThan", ["Other!$B$1"], 'B1>IFERROR(VALUE("Other!$B$1"),Other!$B$1)'),
+    ("C", "cellIs", "equal", ["Other!$B$1"], 'C1=IFERROR(VALUE("Other!$B$1"),Other!$B$1)'),
+    ("D", "cellIs", "equal", ["'My Sheet'!$B$1"],
+     "D1=IFERROR(VALUE(\"'My Sheet'!$B$1\"),'My Sheet'!$B$1)"),
+    ("E", "cellIs", "between", ["Other!$B$1", "'My Sheet'!$B$1"],
+     "IF(E1>=MIN(Other!$B$1,'My Sheet'!$B$1),E1<=MAX(Other!$B$1,'My Sheet'!$B$1))"),
+    ("F", "cellIs", "equal", ['"abc"'], 'F1=IFERROR(VALUE("""abc"""),"abc")'),
+    ("G", "expression", None, ["G1>Other!$B$1"], "G1>Other!$B$1"),
+    ("H", "expression", None, ["H1<'My Sheet'!$B$1"], "H1<'My Sheet'!$B$1"),
+]
+
+WRITE_OPERAND_RULES = r"""
+import json, openpyxl, sys
+from openpyxl.formatting.rule import CellIsRule, FormulaRule
+from openpyxl.styles import Font
+w = openpyxl.Workbook()
+s = w.active
+s.title = "Data"
+w.create_sheet("Other")["B1"] = 5
+w["Other"]["B2"] = 8
+w.create_sheet("My Sheet")["B1"] = 7
+for row in range(1, 11):
+    for col in range(1, 9):
+        s.cell(row, col, row)
+for column, kind, operator, formulas, _ in json.loads(sys.argv[2]):
+    rule = (CellIsRule(operator=operator, formula=formulas, font=Font(bold=True))
+            if kind == "cellIs" else FormulaRule(formula=formulas, font=Font(bold=True)))
+    s.conditional_formatting.add(f"{column}1:{column}10", rule)
+w.save(sys.argv[1])
+"""
+
+READ_RULES = r"""
+import openpyxl, sys
+for s in openpyxl.load_workbook(sys.argv[1]).worksheets:
+    for formatting in s.conditional_formatting:
+        for r in formatting.rules:
+            print(s.title, str(formatting.sqref), r.type, r.operator, r.formula)
+"""
+
+X14_MAIN = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
+EXCEL_MAIN = "http://schemas.microsoft.com/office/excel/2006/main"
+
+
+def rules_in_extension(package):
+    """Writes the conditional formats of the first sheet of `package` again in the worksheet's 2010
+    extension alone, as an office program writes those that read other sheets."""
+    def change(name, text):
+        if name != "xl/worksheets/sheet1.xml":
+            return text
+        formats = ""
+        for index, found in enumerate(re.finditer(
+                r'<conditionalFormatting sqref="([^"]*)"><cfRule type="(\w+)" priority="(\d+)"'
+                r'(?: operator="(\w+)")? dxfId="0">(.*?)</cfRule></conditionalFormatting>', text)):
+            sqref, kind, priority, operator, formulas = found.groups()
+            operator = f' operator="{operator}"' if operator else ""
+            formulas = formulas.replace("<formula>", "<xm:f>").replace("</formula>", "</xm:f>")
+            formats += (f'<x14:conditionalFormatting><x14:cfRule type="{kind}" '
+                        f'priority="{priority}"{operator} id="{{00000000-0000-0000-0000-'
+                        f'{index:012}}}">{formulas}<x14:dxf><font><b/></font></x14:dxf>'
+                        f"</x14:cfRule><xm:sqref>{sqref}</xm:sqref></x14:conditionalFormatting>")
+        text = re.sub(r"<conditionalFormatting .*</conditionalFormatting>", "", text)
+        return text.replace("</worksheet>", (
+            f'<extLst><ext uri="{{78C0D931-6437-407d-A8EE-F0AAD7539E65}}" xmlns:x14="{X14_MAIN}" '
+            f'xmlns:xm="{EXCEL_MAIN}"><x14:conditionalFormattings>{formats}'
+            "</x14:conditionalFormattings></ext></extLst></worksheet>"))
+
+    rewrite_parts(package, change)
+
+
+def model_formula(model, anchor, names):
+    """A formula model (its JSON form) as A1 text: its text parts as they stand, its references
+    by the cells that they name at `anchor` (row, column) and by their sheets' names in `names`
+    (sheet id to name), the rule's own sheet unnamed."""
+    def cell(row, col, row_relative, col_relative):
+        column = get_column_letter(col + anchor[1] * col_relative + 1)
+        return (("" if col_relative else "$") + column + ("" if row_relative else "$") +
+                str(row + anchor[0] * row_relative + 1))
+
+    text = ""
+    for part in model.get("formulaPartList", []):
+        if "rangeInfo" not in part:
+            text += part.get("partStr", "")
+            continue
+        info = part["rangeInfo"]
+        sheet = names.get(info.get("startSheetId", ""), "")
+        if sheet:
+            text += (f"'{sheet}'" if not sheet.isalnum() else sheet) + "!"
+        start = cell(info.get("startRowIndex", 0), info.get("startColIndex", 0),
+                     info.get("isStartRowRelative", False), info.get("isStartColRelative", False))
+        end = cell(info.get("endRowIndex", 0), info.get("endColIndex", 0),
+                   info.get("isEndRowRelative", False), info.get("isEndColRelative", False))
+        text += start if end == start else f"{start}:{end}"
+    return text
 
 
 def message_fields(data):
@@ -940,6 +1042,54 @@ class StreamedImportTest(unittest.TestCase):
                                       for r in rules["C5 A1:A2 B3"]["ranges"]],
                                      [(0, 0), (2, 1), (4, 2)])
                     self.assertNotIn("records unlike their formats", state)
+
+    def test_a_conditional_format_calculates_the_formulas_that_its_file_gives_on_both_roads(self):
+        # References of this sheet and of others, a sheet name in quotes, a quoted text: a rule
+        # compares with what they name, as the 2006 form and the 2010 extension give it, and as
+        # LibreOffice writes it (an empty text on every rule). The package has each formula back.
+        source = self.folder / "plain.xlsx"
+        program.judge(WRITE_OPERAND_RULES, source, json.dumps(OPERAND_RULES))
+        forms = {"plain": source}
+        forms["extension"] = self.folder / "extension.xlsx"
+        shutil.copy(source, forms["extension"])
+        rules_in_extension(forms["extension"])
+        if shutil.which("soffice"):
+            office = self.folder / "office"
+            office.mkdir()
+            shutil.copy(source, office / "rules.xlsx")
+            written = program.legacy_copy(program.legacy_copy(office / "rules.xlsx", "ods"),
+                                          "xlsx")
+            self.assertIn(' text=""', zipfile.ZipFile(written).read(
+                "xl/worksheets/sheet1.xml").decode())
+            forms["LibreOffice"] = written
+        expected = sorted(f"Data {column}1:{column}10 {kind} {operator} {formulas}"
+                          for column, kind, operator, formulas, _ in OPERAND_RULES)
+        for form, package in forms.items():
+            with self.subTest(form):
+                folder = self.folder / form
+                folder.mkdir()
+                whole, streamed = both_roads(folder, package)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                _, _, state, _ = whole
+                self.assertNotIn("records unlike their formats", state)
+                names = {sheet["id"]: sheet["name"] for sheet in state["sheets"]}
+                names[next(i for i, name in names.items() if name == "Data")] = ""
+                found = {}
+                for text in state["objects"]["Type_add_conditional_formatting"]:
+                    data = json.loads(text)["addConditionalFormatting"]
+                    ranges = data["cf"]["ranges"]
+                    anchor = (min(r.get("startRowIndex", 0) for r in ranges),
+                              min(r.get("startColIndex", 0) for r in ranges))
+                    rule = data["cf"]["rule"]
+                    found[get_column_letter(anchor[1] + 1)] = (
+                        rule.get("f"), [model_formula(m, anchor, names)
+                                        for m in rule.get("formulaModel", [])])
+                self.assertEqual(found, {column: (formulas, [model])
+                                         for column, _, _, formulas, model in OPERAND_RULES})
+                for road in ("whole", "streamed"):
+                    self.assertEqual(sorted(program.judge(READ_RULES, folder / f"{road}.xlsx")
+                                            .splitlines()), expected, road)
 
     def test_a_workbook_streams_its_pictures_with_the_urls_of_the_whole_import(self):
         source = self.folder / "pictured.xlsx"

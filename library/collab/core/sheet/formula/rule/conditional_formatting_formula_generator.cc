@@ -103,8 +103,10 @@ std::string RangeList(const std::vector<GridRange>& ranges, std::string_view sep
   return text;
 }
 
+// The operand is compared as a number where its text reads as one, else as the formula it is.
 std::string Compare(const std::string& c, const std::string& v, std::string_view op) {
-  return c + std::string(op) + "IFERROR(VALUE(" + WrapTextValue(v) + ")," + v + ")";
+  return c + std::string(op) + "IFERROR(VALUE(" + WrapTextValue(v) + ")," +
+         RemoveFormulaStringBeginChar(v) + ")";
 }
 
 std::string Between(const std::string& c, const std::string& low, const std::string& high) {
@@ -164,13 +166,25 @@ std::pair<std::string, std::string> ScaleBounds(
 
 std::string Operand(const model::CTCfRuleMsSml09& rule, int index) { return rule.f(index).value(); }
 
+// An operand of a number comparison as a bound of a between rule. A rule of the text kind holds
+// operands that a file wrote as formulas (a reference, of this sheet or another, or a quoted
+// text), which stand as they are written; any other operand is a value, or the formula after
+// its "=".
+std::string Bound(const model::CTCfRuleMsSml09& rule, int index) {
+  const std::string& operand = rule.f(index).value();
+  if (rule.zuds_type() == model::STCustomConditionalFormattingType_text &&
+      !IsFormulaString(operand)) {
+    return operand;
+  }
+  return WrapTextValue(operand);
+}
+
 std::string NumberText(CfFormulaType kind, const model::CTCfRuleMsSml09& rule,
                        const std::string& c) {
   constexpr std::string_view kOperators[] = {">", ">=", "<", "<=", "=", "<>"};
   if (kind == CfFormulaType::kNumberBetween || kind == CfFormulaType::kNumberNotBetween) {
     if (rule.f_size() != 2) return {};
-    const std::string between =
-        Between(c, WrapTextValue(Operand(rule, 0)), WrapTextValue(Operand(rule, 1)));
+    const std::string between = Between(c, Bound(rule, 0), Bound(rule, 1));
     return kind == CfFormulaType::kNumberBetween ? between : "NOT(" + between + ")";
   }
   if (rule.f_size() != 1) return {};
@@ -233,6 +247,12 @@ std::string DateText(CfFormulaType kind, const model::CTCfRuleMsSml09& rule, con
                                              : "IF(ISNUMBER(" + c + "),NOT(" + between + "))";
 }
 
+// Whether the rule names a text to compare with. Some producers write an empty text on every
+// rule, which names none.
+bool HasText(const model::CTCfRuleMsSml09& rule) {
+  return rule.has_text() && !rule.text().value().empty();
+}
+
 bool IsTextKind(CfFormulaType kind) {
   return kind >= CfFormulaType::kTextContain && kind <= CfFormulaType::kTextNotError;
 }
@@ -245,7 +265,10 @@ CfFormulaType GetCfFormulaType(const model::CTCfRuleMsSml09& rule, bool by_opera
     case model::STCustomConditionalFormattingType_date:
       return DateKind(op);
     case model::STCustomConditionalFormattingType_text:
-      if (TextKind(op) != CfFormulaType::kNone) return TextKind(op);
+      // A text rule compares with its text. A file's cell-is rule has none, or an empty one:
+      // its operand is a formula that does not read as a number, such as a reference or a
+      // quoted text, which it compares with as a number rule does.
+      if (HasText(rule) && TextKind(op) != CfFormulaType::kNone) return TextKind(op);
       break;
     case model::STCustomConditionalFormattingType_number:
       if (NumberKind(op) != CfFormulaType::kNone) return NumberKind(op);
@@ -257,7 +280,7 @@ CfFormulaType GetCfFormulaType(const model::CTCfRuleMsSml09& rule, bool by_opera
     if (row.type == rule.type()) return row.kind;
   }
   if (!by_operator) return CfFormulaType::kNone;
-  return rule.has_text() ? TextKind(op) : NumberKind(op);
+  return HasText(rule) ? TextKind(op) : NumberKind(op);
 }
 
 std::string GenerateCfFormulaString(const model::CTCfRuleMsSml09& rule,

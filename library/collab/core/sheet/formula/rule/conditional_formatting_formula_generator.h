@@ -49,7 +49,8 @@ enum class CfFormulaType : int32_t {
 };
 
 // The kind of a rule. `by_operator` lets a rule without a kind of its own be classified by its
-// operator and text (export and the formula text do; the import check does not).
+// operator and text (export and the formula text do; the import check does not). An empty text
+// counts as none: a cell-is rule that carries one compares with its formulas.
 CfFormulaType GetCfFormulaType(const model::CTCfRuleMsSml09& rule, bool by_operator);
 
 // The formula of the rule for the anchor of `ranges`; empty for no ranges or a rule that has none.

@@ -57,6 +57,20 @@ TEST(ConditionalFormattingFormulaTest, Texts) {
        "IF(B3>=MIN(\"1\",C1),B3<=MAX(\"1\",C1))"},
       {Rule(STCfType_cellIs, model::STConditionalFormattingOperator_notBetween, {"1", "2"}),
        "NOT(IF(B3>=MIN(\"1\",\"2\"),B3<=MAX(\"1\",\"2\")))"},
+      {Rule(STCfType_cellIs, model::STConditionalFormattingOperator_lessThan, {"=C1"}, number),
+       "B3<IFERROR(VALUE(C1),C1)"},
+      // A file's operands that are no numbers are formulas: references or quoted texts.
+      {Rule(STCfType_cellIs, model::STConditionalFormattingOperator_equal, {"'My Sheet'!$B$1"},
+            text),
+       "B3=IFERROR(VALUE(\"'My Sheet'!$B$1\"),'My Sheet'!$B$1)"},
+      {WithText(Rule(STCfType_cellIs, model::STConditionalFormattingOperator_equal, {"$C$1"}, text),
+                ""),
+       "B3=IFERROR(VALUE(\"$C$1\"),$C$1)"},
+      {Rule(STCfType_cellIs, model::STConditionalFormattingOperator_equal, {"\"a\""}, text),
+       "B3=IFERROR(VALUE(\"\"\"a\"\"\"),\"a\")"},
+      {Rule(STCfType_cellIs, model::STConditionalFormattingOperator_between, {"1", "Other!$B$1"},
+            text),
+       "IF(B3>=MIN(1,Other!$B$1),B3<=MAX(1,Other!$B$1))"},
       {WithText(Rule(model::STCfType_containsText, none), "a\"b"),
        "NOT(ISERROR(SEARCH(\"a\"\"b\",B3)))"},
       {WithText(Rule(STCfType_cellIs, model::STConditionalFormattingOperator_equal, {}, text), "x"),
@@ -109,6 +123,7 @@ TEST(ConditionalFormattingFormulaTest, KindsAndChecks) {
   EXPECT_EQ(GetCfFormulaType(cell_is, false), CfFormulaType::kNone);
   EXPECT_EQ(GetCfFormulaType(cell_is, true), CfFormulaType::kNumberGreater);
   EXPECT_EQ(GetCfFormulaType(WithText(cell_is, "a"), true), CfFormulaType::kNone);
+  EXPECT_EQ(GetCfFormulaType(WithText(cell_is, ""), true), CfFormulaType::kNumberGreater);
   for (auto op : {model::STConditionalFormattingOperator_lessThanOrEqual,
                   model::STConditionalFormattingOperator_equal,
                   model::STConditionalFormattingOperator_notEqual}) {
