@@ -285,11 +285,14 @@ class SheetWorkbookFormsTest(unittest.TestCase):
             ("G1:G9", "5Boxes", None, []),
             ("H1:H9", "3Arrows", "true", [("3Flags", "0"), ("NoIcons", "0"), ("3Stars", "2")])])
 
-    def test_a_number_cell_with_an_empty_value_stays_blank(self):
-        # openpyxl reads None and LibreOffice a blank for each of these; the style stays.
+    def test_a_cell_with_an_empty_value_stays_blank(self):
+        # openpyxl reads None and LibreOffice a blank for each empty one, a number, a boolean, an
+        # error or a date; the style stays.
         cells = ['<c r="A1" t="n" s="1"><v></v></c>', '<c r="B1" s="1"><v/></c>',
                  '<c r="C1" t="n"><v></v></c>', '<c r="D1" t="n" s="1"><v>0</v></c>',
-                 '<c r="E1" s="1"><v>5</v></c>']
+                 '<c r="E1" s="1"><v>5</v></c>', '<c r="F1" t="b" s="1"><v></v></c>',
+                 '<c r="G1" t="e"><v/></c>', '<c r="H1" t="b"><v>0</v></c>',
+                 '<c r="I1" t="e"><v>#N/A</v></c>', '<c r="J1" t="d" s="1"><v/></c>']
         styles = styles_xml("<font><sz val=\"11\"/></font>",
                             '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
                             '<xf numFmtId="10" fontId="0" fillId="0" borderId="0" xfId="0" '
@@ -297,7 +300,9 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         files = files_of([sheet_xml(f'<row r="1">{"".join(cells)}</row>')], styles=styles)
         script = "print([(c.value, c.number_format) for c in w.active[1]])"
         self.assertReadsBack(files, script, "[(None, '0.00%'), (None, '0.00%'), (None, 'General'), "
-                                            "(0, '0.00%'), (5, '0.00%')]\n")
+                                            "(0, '0.00%'), (5, '0.00%'), (None, '0.00%'), "
+                                            "(None, 'General'), (False, 'General'), "
+                                            "('#N/A', 'General'), (None, '0.00%')]\n")
 
     def test_one_model_gives_one_package(self):
         # The ids of the 2009 rules that the export writes, a data bar's twin and an icon set of

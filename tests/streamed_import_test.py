@@ -887,17 +887,21 @@ class StreamedImportTest(unittest.TestCase):
                                  (first, first))
 
     def test_a_workbook_streams_the_cells_of_its_whole_import(self):
-        # A pivot table's cells, cells with a style alone and typed cells without a value, in the
-        # first slice and past it: both roads read them alike, and a cell without a value is blank.
+        # A pivot table's cells, cells with a style alone and typed cells without a value or with
+        # an empty one, in the first slice and past it: both roads read them alike, and a cell
+        # without a value is blank.
         source = self.folder / "pivoted.xlsx"
         program.judge(sheet_generated_test.WRITE, source, sheet_generated_test.ROOT)
         sheet_generated_test.add_parts(source)
         blanks = ('<c r="P1" s="1"/><c r="Q1" t="s" s="1"/><c r="R1" t="str" s="1"/>'
-                  '<c r="S1" t="inlineStr" s="1"/><c r="T1" t="n"/>')
+                  '<c r="S1" t="inlineStr" s="1"/><c r="T1" t="n"/><c r="U1" t="d" s="1"><v/></c>'
+                  '<c r="V1" t="b"><v></v></c><c r="W1" t="e" s="1"><v/></c>')
         rewrite_parts(source, lambda name, text: text if name != "xl/worksheets/sheet1.xml" else
                       text.replace("</row>", blanks + "</row>", 1).replace(
                           "</sheetData>", '<row r="300"><c r="A300" s="1"/>'
-                          '<c r="B300" t="b" s="1"/><c r="C300"><v>7</v></c></row></sheetData>'))
+                          '<c r="B300" t="b" s="1"/><c r="C300"><v>7</v></c>'
+                          '<c r="D300" t="d" s="1"><v></v></c><c r="E300" t="b" s="1"><v/></c>'
+                          '</row></sheetData>'))
 
         whole, streamed = both_roads(self.folder, source)
         self.assertNotIsInstance(whole, int, whole)
@@ -905,10 +909,11 @@ class StreamedImportTest(unittest.TestCase):
         model, _, _, package = whole
         self.assertEqual(model["Pivot"]["A3"], "Row Labels")
         self.assertEqual(package["Pivot"]["B7"][2], "6")
-        blank = [f"{column}1" for column in "PQRS"] + ["A300", "B300"]
-        self.assertEqual([r for r in blank + ["T1"] if r in model["Data"]], [])
+        blank = [f"{column}1" for column in "PQRSUW"] + ["A300", "B300", "D300", "E300"]
+        self.assertEqual([r for r in blank + ["T1", "V1"] if r in model["Data"]], [])
         self.assertEqual({package["Data"][r][0] for r in blank}, {None})
         self.assertNotIn("T1", package["Data"])
+        self.assertNotIn("V1", package["Data"])
         self.assertEqual(model["Data"]["C300"], 7)
         # The trip in one job writes them so too.
         trip = self.folder / "trip.xlsx"

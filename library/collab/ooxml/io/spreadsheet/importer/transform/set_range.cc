@@ -156,10 +156,10 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
       if (!value.empty()) builder.SetNumberValue(ParseNumber(value));
       break;
     case model::STCellType_bool:
-      builder.SetBoolValue(ConvertBoolByCellValue(value));
+      if (!value.empty()) builder.SetBoolValue(ConvertBoolByCellValue(value));
       break;
     case model::STCellType_error:
-      builder.SetErrorValue(ConvertErrorByCellValue(value));
+      if (!value.empty()) builder.SetErrorValue(ConvertErrorByCellValue(value));
       break;
     case model::STCellType_string: {
       const model::CTRst* shared = param.workbook.FindSharedString(value);
@@ -186,6 +186,7 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
           InlineRichString(cell.is ? *cell.is : model::CTRst::default_instance()));
       break;
     case model::STCellType_date: {
+      if (value.empty()) break;
       const bool date1904 =
           param.workbook.workbook_pr && param.workbook.workbook_pr->date1904().value();
       bool has_time = false;
@@ -358,10 +359,12 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
       out.number = ParseNumber(value);
       return;
     case model::STCellType_bool:
+      if (value.empty()) return;
       out.type = model::STCellType_bool;
       out.value = ConvertBoolByCellValue(value) ? 1 : 0;
       return;
     case model::STCellType_error:
+      if (value.empty()) return;
       out.type = model::STCellType_error;
       out.value = ConvertErrorByCellValue(value);
       return;
