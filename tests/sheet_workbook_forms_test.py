@@ -304,10 +304,10 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                                             "(None, 'General'), (False, 'General'), "
                                             "('#N/A', 'General'), (None, '0.00%')]\n")
 
-    def test_one_model_gives_one_package(self):
-        # The ids of the 2009 rules that the export writes, a data bar's twin and an icon set of
-        # the 2009 form alone, follow from the model: two exports of one model agree byte for
-        # byte, each id ties a data bar to its twin alone, and no two rules share one.
+    def test_each_rule_of_the_2009_form_gets_an_id_of_its_own(self):
+        # The rules of the 2009 form that the export writes, a data bar's twin and an icon set of
+        # the 2009 form alone, get new ids on each export: each id ties a data bar to its twin
+        # alone, no two rules share one, and two exports of one model differ in nothing else.
         x14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
         xm = "http://schemas.microsoft.com/office/excel/2006/main"
         bar = ('<conditionalFormatting sqref="A1:A5"><cfRule type="dataBar" priority="1">'
@@ -344,17 +344,20 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         for package in packages:
             package["docProps/core.xml"] = re.sub(rb"<dcterms:(created|modified)\b.*?</dcterms:\1>",
                                                   b"", package["docProps/core.xml"])
-        self.assertEqual(packages[0], packages[1])
         guid = re.compile(r"\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}")
+        sheets = ("xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml")
         ids = []
-        for name in ("xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"):
-            sheet = ElementTree.fromstring(packages[0][name])
-            links = [e.findtext(f"{{{x14}}}id") for e in sheet.iter(f"{{{MAIN}}}ext")
-                     if e.get("uri") == "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}"]
-            rules = {r.get("type"): r.get("id") for r in sheet.iter(f"{{{x14}}}cfRule")}
-            self.assertEqual(sorted(rules), ["dataBar", "iconSet"])
-            self.assertEqual(links, [rules["dataBar"]])
-            ids += rules.values()
+        for package in packages:
+            for name in sheets:
+                sheet = ElementTree.fromstring(package[name])
+                links = [e.findtext(f"{{{x14}}}id") for e in sheet.iter(f"{{{MAIN}}}ext")
+                         if e.get("uri") == "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}"]
+                rules = {r.get("type"): r.get("id") for r in sheet.iter(f"{{{x14}}}cfRule")}
+                self.assertEqual(sorted(rules), ["dataBar", "iconSet"])
+                self.assertEqual(links, [rules["dataBar"]])
+                ids += rules.values()
+                package[name] = guid.sub("{GUID}", package[name].decode()).encode()
+        self.assertEqual(packages[0], packages[1])
         self.assertTrue(all(guid.fullmatch(i) for i in ids), ids)
         self.assertEqual(len(set(ids)), len(ids), ids)
 

@@ -379,7 +379,6 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   std::unordered_set<int> hidden_rows;
   if (extra != nullptr) {
     ExportConditionFormatting(worksheet->conditional_formatting_manager().formattings(), *extra,
-                              worksheet->id(),
                               {worksheet->row_count() - 1, worksheet->col_count() - 1}, message);
   }
   if (extra != nullptr) {
@@ -439,8 +438,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
            AppendCellMarkup(element, markup);
          } else {
            cell_message.Clear();
-           if (!ConvertZuDocDvToCTCell(in_cell, row, column, worksheet->id(), cell_message,
-                                       message)) {
+           if (!ConvertZuDocDvToCTCell(in_cell, row, column, cell_message, message)) {
              RETURN_IF_ERROR(ConvertCellToCTCell(source, row, column, *shared_strings,
                                                  formula_texts, cell_message));
            }

@@ -1,13 +1,10 @@
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet/conditional_formats.h"
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bedrock/text/format.h"
-#include "collab/core/base/crypt/digest.h"
-#include "collab/core/base/crypt/encoding.h"
+#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/sheet/formula/rule/conditional_formatting_formula_generator.h"
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet/stored_ranges.h"
 
@@ -100,9 +97,9 @@ model::CTCfRule ConvertRule(const model::CTCfRuleMsSml09& rule, const WorkbookEx
 
 #undef BREVANE_COPY_IF
 
-// The 2009 form of a data bar, tied to its 2006 rule by `id`.
+// The 2009 form of a data bar, tied to its 2006 rule by a new id.
 model::CTConditionalFormattingMsSml09 DataBarTwin(const model::CTCfRuleMsSml09& rule,
-                                                  const std::string& sqref, const std::string& id,
+                                                  const std::string& sqref,
                                                   model::CTCfRule& converted) {
   model::CTConditionalFormattingMsSml09 formatting;
   formatting.mutable_sqref()->mutable_character_data()->set_value(sqref);
@@ -113,6 +110,7 @@ model::CTConditionalFormattingMsSml09 DataBarTwin(const model::CTCfRuleMsSml09& 
   twin.mutable_data_bar()->clear_fill_color();
   twin.clear_priority();
   twin.clear_ext_lst();
+  const std::string id = Format("{{{}}}", core::uniqueid::GenerateUuid());
   twin.mutable_id()->set_value(id);
   if (!twin.data_bar().has_negative_fill_color()) {
     twin.mutable_data_bar()->mutable_negative_fill_color()->mutable_rgb()->set_value(
@@ -137,40 +135,18 @@ bool IsExtensionIconSet(const model::CTCfRuleMsSml09& rule) {
 
 // The 2009 form of such an icon set, with its priority from 1.
 model::CTConditionalFormattingMsSml09 IconSetAlone(const model::CTCfRuleMsSml09& rule,
-                                                   const std::string& sqref,
-                                                   const std::string& id) {
+                                                   const std::string& sqref) {
   model::CTConditionalFormattingMsSml09 formatting;
   formatting.mutable_sqref()->mutable_character_data()->set_value(sqref);
   model::CTCfRuleMsSml09& written = *formatting.add_cf_rule();
   written = rule;
   written.clear_ext_lst();
   if (rule.has_priority()) written.mutable_priority()->set_value(rule.priority().value() + 1);
-  written.mutable_id()->set_value(id);
+  written.mutable_id()->set_value(Format("{{{}}}", core::uniqueid::GenerateUuid()));
   return formatting;
 }
 
 }  // namespace
-
-std::string DerivedRuleId(std::string_view name) {
-  // RFC 9562, 5.5: the first 16 bytes of the SHA-1 of the namespace and the name, with the
-  // version and the variant set. The namespace is this exporter's own.
-  constexpr std::string_view kNamespace =
-      "\x5c\x0f\x4e\x21\x9a\x3b\x4d\x62\xb1\x07\x6e\xd2\x38\xc4\x91\xaf";
-  std::string named(kNamespace);
-  named.append(name);
-  core::crypt::Bytes digest = core::crypt::SHA1(core::crypt::AsBytes(named));
-  digest[6] = static_cast<uint8_t>((digest[6] & 0x0f) | 0x50);
-  digest[8] = static_cast<uint8_t>((digest[8] & 0x3f) | 0x80);
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  std::string id = "{";
-  for (size_t i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) id.push_back('-');
-    id.push_back(kDigits[digest[i] >> 4]);
-    id.push_back(kDigits[digest[i] & 0x0f]);
-  }
-  id.push_back('}');
-  return id;
-}
 
 model::CTCfvo CfvoMsSml09To06(const model::CTCfvoMsSml09& cfvo) {
   model::CTCfvo converted;
@@ -192,11 +168,9 @@ model::CTCfvo CfvoMsSml09To06(const model::CTCfvoMsSml09& cfvo) {
 
 void ExportConditionFormatting(
     const std::vector<core::sheet::ConditionalFormattingManager::Formatting>& formattings,
-    const WorkbookExtra& extra, std::string_view sheet_id, core::sheet::Location sheet_end,
-    model::CTWorksheet& worksheet) {
+    const WorkbookExtra& extra, core::sheet::Location sheet_end, model::CTWorksheet& worksheet) {
   model::CTConditionalFormattings twins;
-  for (size_t position = 0; position < formattings.size(); ++position) {
-    const auto& formatting = formattings[position];
+  for (const auto& formatting : formattings) {
     if (formatting == nullptr || formatting->ranges.empty() || formatting->rule == nullptr) {
       continue;
     }
@@ -207,9 +181,8 @@ void ExportConditionFormatting(
     // The rule's formula covers the ranges written.
     std::vector<core::sheet::GridRange> ranges = formatting->ranges;
     for (size_t i = 0; i < ranges.size(); ++i) ranges[i].rect = rects[i];
-    const auto id = [&] { return DerivedRuleId(Format("{}/cf/{}", sheet_id, position)); };
     if (IsExtensionIconSet(rule)) {
-      *twins.add_conditional_formatting() = IconSetAlone(rule, sqref, id());
+      *twins.add_conditional_formatting() = IconSetAlone(rule, sqref);
       continue;
     }
     model::CTConditionalFormatting& written = *worksheet.add_conditional_formatting();
@@ -218,7 +191,7 @@ void ExportConditionFormatting(
     converted = ConvertRule(rule, extra);
     ExportFormulas(rule, ranges, converted);
     if (rule.type() == model::STCfType_dataBar) {
-      *twins.add_conditional_formatting() = DataBarTwin(rule, sqref, id(), converted);
+      *twins.add_conditional_formatting() = DataBarTwin(rule, sqref, converted);
     }
   }
   if (twins.conditional_formatting().empty()) return;

@@ -1,12 +1,10 @@
 // The conditional formats of a worksheet part. The model keeps each rule in the form of the 2009
 // worksheet extension; the part carries every rule in the 2006 form, and a data bar also whole in
-// the extension, the two tied by one id. An icon set of icons that the 2006 form cannot name
+// the extension, the two tied by one new id. An icon set of icons that the 2006 form cannot name
 // goes in the extension alone.
 #pragma once
 
 #include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "collab/core/sheet/grid/location.h"
@@ -22,21 +20,15 @@ inline constexpr std::string_view kConditionalFormatsExtUri =
 // The extension of a 2006 rule that names its 2009 twin.
 inline constexpr std::string_view kCfRuleTwinUri = "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}";
 
-// The braced GUID of a rule of the 2009 form that an export writes, derived from `name`, which
-// names the rule within the workbook: one model gives one package. A name-based (version 5) UUID.
-std::string DerivedRuleId(std::string_view name);
-
 // Writes one conditional format per formatting with ranges, in priority order, with priorities
 // from 1; a rule's differential format goes by the index that the styles part registered it under,
 // and none when it did not. The data bars' 2009 forms and the icon sets of the 2009 form alone go
-// into one new extension of the worksheet, with ids derived from `sheet_id` and the formatting's
-// position. A range that reaches `sheet_end`, the sheet's last row or column, goes on as far as
-// the range of the rule's stored `sqref` (the file's) that holds it; where the ranges are then the
-// stored ones, the stored `sqref` is written as it stands.
+// into one new extension of the worksheet. A range that reaches `sheet_end`, the sheet's last row
+// or column, goes on as far as the range of the rule's stored `sqref` (the file's) that holds it;
+// where the ranges are then the stored ones, the stored `sqref` is written as it stands.
 void ExportConditionFormatting(
     const std::vector<core::sheet::ConditionalFormattingManager::Formatting>& formattings,
-    const WorkbookExtra& extra, std::string_view sheet_id, core::sheet::Location sheet_end,
-    model::CTWorksheet& worksheet);
+    const WorkbookExtra& extra, core::sheet::Location sheet_end, model::CTWorksheet& worksheet);
 
 // The value object in the 2006 form: the automatic minimum and maximum become the plain ones.
 model::CTCfvo CfvoMsSml09To06(const model::CTCfvoMsSml09& cfvo);

@@ -12,6 +12,7 @@
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet/conditional_formats.h"
@@ -182,9 +183,8 @@ void AddBounds(google::protobuf::RepeatedPtrField<Cfvo>& cfvos, auto type, auto 
   }
 }
 
-void AddProgressBar(const std::string& ref, std::string_view sheet_id,
-                    model::CTWorksheet& worksheet) {
-  const std::string id = DerivedRuleId(Format("{}/progress/{}", sheet_id, ref));
+void AddProgressBar(const std::string& ref, model::CTWorksheet& worksheet) {
+  const std::string id = Format("{{{}}}", core::uniqueid::GenerateUuid());
   model::CTConditionalFormatting& formatting = *worksheet.add_conditional_formatting();
   formatting.mutable_sqref()->set_value(ref);
   model::CTCfRule& rule = *formatting.add_cf_rule();
@@ -240,8 +240,7 @@ std::vector<std::string> DvStarStrings() {
 }
 
 bool ConvertZuDocDvToCTCell(const InCellValue& value, int64_t row, int64_t column,
-                            std::string_view sheet_id, model::CTCell& cell,
-                            model::CTWorksheet& worksheet) {
+                            model::CTCell& cell, model::CTWorksheet& worksheet) {
   if (value.type == model::STCellType_PBDEFAULT ||
       (value.type == model::STCellType_string && value.value_id == 0)) {
     return false;
@@ -259,7 +258,7 @@ bool ConvertZuDocDvToCTCell(const InCellValue& value, int64_t row, int64_t colum
     }
     case model::STDataValidationTypeExt_progress:
       if (value.type == model::STCellType_number) {
-        AddProgressBar(RectToRef(row, column, row, column), sheet_id, worksheet);
+        AddProgressBar(RectToRef(row, column, row, column), worksheet);
       }
       return false;
     default:

@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "collab/core/sheet/grid/location.h"
@@ -59,11 +58,10 @@ struct InCellValue {
 // A checkbox on a boolean becomes a ticked or an empty box, a rating on a number its row of five
 // stars (ratings outside 0 to 5 at the nearest end), both inline text in the symbol format: true
 // then, as the cell is complete. A progress bar on a number gets a data bar of its own in both
-// forms of conditional format, tied by an id derived from `sheet_id` and the cell, and the cell's
-// number is written as usual: false. Anything else is written as usual.
+// forms of conditional format, tied by a new id, and the cell's number is written as usual: false.
+// Anything else is written as usual.
 bool ConvertZuDocDvToCTCell(const InCellValue& value, int64_t row, int64_t column,
-                            std::string_view sheet_id, model::CTCell& cell,
-                            model::CTWorksheet& worksheet);
+                            model::CTCell& cell, model::CTWorksheet& worksheet);
 
 // "☑" for true, then "☐".
 const std::vector<std::string>* DvCheckboxStrings();

@@ -163,7 +163,7 @@ TEST(Validations, CellsShowTheirCheckboxesStarsAndProgressBars) {
   for (const Case& test : cases) {
     model::CTCell cell;
     model::CTWorksheet worksheet;
-    EXPECT_EQ(ConvertZuDocDvToCTCell(test.value, 1, 2, "s1", cell, worksheet), test.text != nullptr)
+    EXPECT_EQ(ConvertZuDocDvToCTCell(test.value, 1, 2, cell, worksheet), test.text != nullptr)
         << test.value.number;
     if (test.text == nullptr) continue;
     EXPECT_EQ(cell.r().value(), "C2");
@@ -179,8 +179,8 @@ TEST(Validations, CellsShowTheirCheckboxesStarsAndProgressBars) {
       "{78C0D931-6437-407d-A8EE-F0AAD7539E65}");
   model::CTCell cell;
   const InCellValue progress{model::STDataValidationTypeExt_progress, STCellType_number, 0, 0.4};
-  EXPECT_FALSE(ConvertZuDocDvToCTCell(progress, 0, 0, "s1", cell, worksheet));
-  EXPECT_FALSE(ConvertZuDocDvToCTCell(progress, 1, 0, "s1", cell, worksheet));
+  EXPECT_FALSE(ConvertZuDocDvToCTCell(progress, 0, 0, cell, worksheet));
+  EXPECT_FALSE(ConvertZuDocDvToCTCell(progress, 1, 0, cell, worksheet));
   ASSERT_EQ(worksheet.conditional_formatting_size(), 2);
   const model::CTCfRule& rule = worksheet.conditional_formatting(1).cf_rule(0);
   EXPECT_EQ(worksheet.conditional_formatting(1).sqref().value(), "A2");
