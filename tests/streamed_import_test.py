@@ -963,12 +963,19 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual(cells["Data"][(1, 3)]["dataValidationId"]["sqref"], "D2:D300")
         self.assertNotIn("formulaResult", cells["Data"][(258, 2)]["valueId"])
         self.assertEqual(cells["Data"][(239, 0)]["hyperlink"]["location"], "Other!A1")
+        # Each frame of a sheet holds a slice of rows of its own; the one that closes the sheet
+        # holds the last slice, though its validation reaches past the last row.
+        *frames, _ = self.stream(SHEET, source)
+        chunks = [json.loads(base64.b64decode(f["chunks"][0])) for f in frames]
+        self.assertEqual([(c["startRow"], c["endRow"], c["isLastChunk"]) for c in chunks
+                          if c["sheetId"] == chunks[0]["sheetId"]],
+                         [(0, 199, False), (200, 258, True)])
 
     def test_rows_listed_out_of_order_stream_as_the_whole_import(self):
         # A row listed after a greater one, in the first slice and in a later one, and a row
         # listed twice: each slice's range holds its cells, and every row keeps its properties.
-        # A merge past the last row reaches a slice that holds nothing: the last chunk names the
-        # rows of the slice before it.
+        # A merge past the last row reaches a slice that holds nothing: the last chunk holds the
+        # slice before it and names its rows.
         source = self.folder / "disorder.xlsx"
         sheet_round_trip_test.write_package(source, "", "")
         rows = [(5, 'ht="20" customHeight="1"'), (3, ""), (3, 'hidden="1"'), (400, 'ht="30" '
@@ -982,7 +989,7 @@ class StreamedImportTest(unittest.TestCase):
         chunks = [json.loads(base64.b64decode(frame["chunks"][0]))
                   for frame in self.stream(SHEET, source)[:-1]]
         self.assertEqual([(c["startRow"], c["endRow"], c["isLastChunk"]) for c in chunks],
-                         [(0, 4, False), (1, 449, False), (1, 449, True)])
+                         [(0, 4, False), (1, 449, True)])
         whole, streamed = both_roads(self.folder, source)
         self.assertNotIsInstance(whole, int, whole)
         self.assertEqual(streamed, whole)

@@ -303,11 +303,13 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
       last_end = slice.end_row;
     }
     if (kept) {
+      // A slice is flushed once another follows it, so the last one goes out with the sheet's
+      // last command: the used range may reach past the last row that holds anything.
+      if (kept_any) committer.Flush();
       kept_any = true;
       command->AppendMutations(cells);
       command->AppendMutations(rows);
       committer.Commit(std::move(command));
-      if (slice.end_row < used.end.row) committer.Flush();
     }
     if (Cancelled(*context)) break;
     if (slice.row_cursor != rows_before) {
