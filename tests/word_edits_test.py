@@ -51,6 +51,12 @@ DOCUMENTS = {
         + '<w:p><w:r><w:t>run </w:t></w:r>' + control("<w:r><w:t>inline</w:t></w:r>")
         + "<w:r><w:t> text</w:t></w:r></w:p>" + P("end"),
         []),
+    "many block controls": (
+        control(P("one")) + control(P("two", "three")) + control(control(P("inner")) + P("outer"))
+        + control(table(row(P("t1"), P("t2")))) + control(P("before table")) + table(
+            row(control(P("in cell")) + control(P("again")), control(P("a")) + P("b")))
+        + control(P("after table")) + control(control(control(P("deep")))) + P("end"),
+        []),
     "fields in fields": (
         "<w:p><w:r><w:t>see </w:t></w:r>" + field(" IF 1 = 1 ", "yes", field(" PAGE ", "1"))
         + "<w:r><w:t> and </w:t></w:r>" + field(" NUMPAGES ", "2") + "</w:p>" + P("after"),

@@ -90,8 +90,6 @@ class PositionTreeCore {
 
   void BeginTransaction();
   void CommitTransaction();
-  // Whether a transaction has written to the tree: a copy then takes the state before it.
-  bool HasUncommittedWrites() const { return committed_.has_value(); }
 
  private:
   using Side = PositionNode::Side;

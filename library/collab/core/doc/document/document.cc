@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <type_traits>
 
 #include "bedrock/intrinsic/check.h"
-#include "collab/core/doc/propertylist/base/mark_matcher.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -16,12 +14,6 @@ using propertylist::ListBase;
 
 // Mutations carry positions in 32 bits.
 constexpr int64_t kMaxTextLength = std::numeric_limits<int32_t>::max();
-
-// The lists that pair marks keep what they have matched; see MarkMatcher::CarryMatchesFrom().
-template <typename List>
-void CarryMatches(List& copy, const List& source) {
-  if constexpr (std::is_base_of_v<propertylist::MarkMatcher, List>) copy.CarryMatchesFrom(source);
-}
 
 }  // namespace
 
@@ -55,12 +47,6 @@ void Document::LinkLists() {
   table_cols().set_tables(tables_);
   table_cols().set_table_rows(table_rows_);
   ResetRangesCache();
-}
-
-void Document::CarryMatchesFrom(const Document& source) {
-#define BREVANE_ROW(kind, name, List) CarryMatches(name(), source.name());
-  BREVANE_DOCUMENT_LISTS(BREVANE_ROW);
-#undef BREVANE_ROW
 }
 
 std::shared_ptr<Docs> Document::Clone() const { return std::make_shared<Document>(*this); }
@@ -140,6 +126,13 @@ ModifyResult Document::DeleteText(int64_t start, int64_t length) {
   }
   text_pool_->DeleteText(start, length);
   return diffs;
+}
+
+char16_t Document::MoveUnit(int64_t from, int64_t to, char16_t unit) {
+  const char16_t taken = CharAt(from);
+  CHECK_NOT_FALSE(text_pool_->DeleteText(from, 1) == 1);
+  CHECK_NOT_FALSE(text_pool_->InsertText(to, std::u16string_view(&unit, 1)));
+  return taken;
 }
 
 void Document::ResetText(std::u16string_view text) {

@@ -45,10 +45,6 @@ class Document final : public Docs {
   Document(const Document& other);
   Document& operator=(const Document& other);
   std::shared_ptr<Docs> Clone() const override;
-  // Takes over what `source`, of which this is an unchanged copy, has matched of the marks of its
-  // fields, tables and controls, which a copy otherwise matches anew from the front of the text;
-  // see MarkMatcher::CarryMatchesFrom().
-  void CarryMatchesFrom(const Document& source);
 
   DocsType type() const override;
 
@@ -89,6 +85,11 @@ class Document final : public Docs {
 
   // Replaces the whole text. No list moves.
   void ResetText(std::u16string_view text);
+
+  // Takes the character at `from` out of the text and puts `unit` in at `to`, an index of the text
+  // without it; gives the character taken. No list moves: for a caller that moves the entries
+  // itself, and puts the text back before anyone else reads the lists.
+  char16_t MoveUnit(int64_t from, int64_t to, char16_t unit);
 
   // ---- Lists ----
 

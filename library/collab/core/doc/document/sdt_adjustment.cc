@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
@@ -92,6 +96,224 @@ int64_t BreakEndTarget(const Document& document, const List& list, int64_t key,
   return -1;
 }
 
+// Gives the marks with the keys `keys`, in ascending order, the placeholder properties of their
+// level, then calls move(key, target, type, mark) for each end mark of a block, cell or row
+// control that goes back behind its paragraph mark or break, from the last: `target` is the index
+// in front of which the end mark is to be put, behind its key.
+template <typename Move>
+void PlaceEndMarks(Document& document, std::span<const int64_t> keys, Move move) {
+  const Sdt& sdts = document.sdts();
+  for (const int64_t key : keys) {
+    if (const model::EGSdtPr* mark = sdts.Find(key)) {
+      SetPlaceholderProperties(document, key, TypeOf(*mark));
+    }
+  }
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    const int64_t key = *it;
+    const model::EGSdtPr* found = sdts.Find(key);
+    if (found == nullptr) continue;
+    const model::EGSdtPr mark = *found;
+    const model::STSdtType type = TypeOf(mark);
+    const bool moves =
+        !Sdt::IsBegin(mark) && (type == model::STSdtType_block || type == model::STSdtType_cell ||
+                                type == model::STSdtType_row);
+    if (!moves) continue;
+    const Int64Range own_table = document.tables().Range(sdts.Range(key - 1).start);
+    const int64_t target = type == model::STSdtType_block ? BlockEndTarget(document, key, own_table)
+                           : type == model::STSdtType_cell
+                               ? BreakEndTarget(document, document.table_cols(), key, own_table)
+                               : BreakEndTarget(document, document.table_rows(), key, own_table);
+    if (target >= 0) move(key, target, type, mark);
+  }
+}
+
+// ---- The placement on the document itself ----
+
+// Lists of ranges, whose keys are the ends of ranges rather than characters.
+template <typename List>
+constexpr bool kHoldsRanges = requires(List& list) { list.DeleteBehindStart(0, 0); };
+
+// Whether the end mark of a control of `type` takes its entry in the list `kind` along when the
+// export moves it: the export gives the moved mark those entries, and drops the others.
+bool Carries(ListKind kind, model::STSdtType type) {
+  switch (kind) {
+    case ListKind::kSdts:
+    case ListKind::kParagraphs:
+      return true;
+    case ListKind::kTableCols:
+      return type == model::STSdtType_cell || type == model::STSdtType_row;
+    case ListKind::kTableRows:
+      return type == model::STSdtType_row;
+    default:
+      return false;
+  }
+}
+
+// Moves the entry of `list` on the character at `from` to the index `to`, and the entries of the
+// characters between one place towards `from`, as the text moves when that character is taken out
+// and put in at `to`. Unless `carried`, the entry goes into `aside` instead, and `to` has none.
+// Keeps the list's matches where no entry lies between. Whether any entry moved.
+template <typename List>
+bool MoveEntryOfUnit(List& list, int64_t from, int64_t to, bool carried,
+                     std::optional<typename List::Value>& aside) {
+  const int64_t key = from + 1;
+  const int64_t new_key = to + 1;
+  const auto entry = list.FindExact(key);
+  const auto next = to > from ? list.FindUpper(key) : list.FindCeiling(new_key);
+  const bool crosses = next && (to > from ? next.position() <= new_key : next.position() < key);
+  if (!crosses) {
+    if (entry && carried) {
+      list.MoveEntry(entry, new_key - key);
+    } else if (entry) {
+      aside = entry.value();
+      list.Remove(entry);
+    }
+    return static_cast<bool>(entry);
+  }
+  std::optional<typename List::Value> value;
+  if (entry) {
+    value = entry.value();
+    list.Remove(entry);
+  }
+  list.EraseSpace(key, 1);
+  list.InsertSpace(new_key, 1);
+  if (value && carried) {
+    list.Insert(new_key, std::move(*value));
+  } else if (value) {
+    aside = std::move(value);
+  }
+  return true;
+}
+
+// A key of a control's mark with its entries in the lists that the placeholder properties of its
+// level change, from before they did.
+struct PlaceholderEntries {
+  int64_t key = 0;
+  model::STSdtType type{};
+  std::optional<model::CTPPr> paragraph;
+  std::optional<model::CTTcPr> cell;
+  std::optional<model::CTTrPr> row;
+};
+
+template <typename List>
+std::optional<typename List::Value> EntryAt(const List& list, int64_t key) {
+  const typename List::Value* value = list.Find(key);
+  return value ? std::optional<typename List::Value>(*value) : std::nullopt;
+}
+
+template <typename List>
+void PutBack(List& list, int64_t key, const std::optional<typename List::Value>& value) {
+  if (value) {
+    list.Insert(key, *value);
+  } else if (const auto entry = list.FindExact(key)) {
+    list.Remove(entry);
+  }
+}
+
+// One end mark moved, with the character that stood where it went and its entries in the lists
+// that do not carry it.
+struct MovedMark {
+  int64_t from = 0;
+  int64_t to = 0;
+  model::STSdtType type{};
+  char16_t unit = 0;
+#define BREVANE_ROW(kind, name, List) std::optional<propertylist::List::Value> name;
+  BREVANE_DOCUMENT_LISTS(BREVANE_ROW)
+#undef BREVANE_ROW
+};
+
+// The export's placement made on the document itself, and taken back.
+class Placement {
+ public:
+  explicit Placement(Document& document) : document_(document) {}
+
+  void Place(std::span<const int64_t> keys) {
+    for (const int64_t key : keys) {
+      if (const model::EGSdtPr* mark = document_.sdts().Find(key)) {
+        placeholders_.push_back({key, TypeOf(*mark), EntryAt(document_.paragraphs(), key),
+                                 EntryAt(document_.table_cols(), key),
+                                 EntryAt(document_.table_rows(), key)});
+      }
+    }
+    PlaceEndMarks(
+        document_, keys,
+        [this](int64_t key, int64_t target, model::STSdtType type, const model::EGSdtPr& /*mark*/) {
+          MovedMark& moved = moved_.emplace_back();
+          moved.from = key - 1;
+          moved.to = target - 1;
+          moved.type = type;
+          cut_short_ = true;
+          Move(moved, false);
+          cut_short_ = false;
+        });
+  }
+
+  // The last move first, then the placeholder properties. Nothing, after a move that an
+  // allocation failure cut short: the text and the lists no longer agree on where the moves are.
+  void TakeBack() {
+    if (cut_short_) return;
+    for (; !moved_.empty(); moved_.pop_back()) Move(moved_.back(), true);
+    bool table_entries = false;
+    for (; !placeholders_.empty(); placeholders_.pop_back()) {
+      const PlaceholderEntries& held = placeholders_.back();
+      switch (held.type) {
+        case model::STSdtType_row:
+          PutBack(document_.table_rows(), held.key, held.row);
+          [[fallthrough]];
+        case model::STSdtType_cell:
+          PutBack(document_.table_cols(), held.key, held.cell);
+          table_entries = true;
+          [[fallthrough]];
+        case model::STSdtType_block:
+          PutBack(document_.paragraphs(), held.key, held.paragraph);
+          break;
+        default:
+          break;
+      }
+    }
+    if (table_entries) document_.ResetRangesCache();
+  }
+
+ private:
+  // Moves the mark's character from `from` to `to`, or `back` from there.
+  void Move(MovedMark& moved, bool back) {
+    const int64_t from = back ? moved.to : moved.from;
+    const int64_t to = back ? moved.from : moved.to;
+    const char16_t taken = document_.MoveUnit(from, to, back ? moved.unit : PlaceHolder::kSdtEnd);
+    if (!back) moved.unit = taken;
+    bool table_entries = false;
+#define BREVANE_ROW(kind, name, List) \
+  table_entries |= MoveIn(ListKind::kind, document_.name(), moved.name, moved.type, from, to, back);
+    BREVANE_DOCUMENT_LISTS(BREVANE_ROW)
+#undef BREVANE_ROW
+    if (table_entries) document_.ResetRangesCache();
+  }
+
+  // Whether an entry of tables, rows or cells moved, which the document's table caches hold. The
+  // runs and the ranges stay by index.
+  template <typename List>
+  static bool MoveIn(ListKind kind, List& list, std::optional<typename List::Value>& aside,
+                     model::STSdtType type, int64_t from, int64_t to, bool back) {
+    if constexpr (kHoldsRanges<List> || std::is_same_v<List, propertylist::Run>) {
+      return false;
+    } else {
+      std::optional<typename List::Value> none;
+      bool moved = MoveEntryOfUnit(list, from, to, Carries(kind, type), back ? none : aside);
+      if (back && aside) {
+        list.Insert(to + 1, *std::exchange(aside, std::nullopt));
+        moved = true;
+      }
+      return moved && (kind == ListKind::kTables || kind == ListKind::kTableRows ||
+                       kind == ListKind::kTableCols);
+    }
+  }
+
+  Document& document_;
+  std::vector<PlaceholderEntries> placeholders_;
+  std::vector<MovedMark> moved_;
+  bool cut_short_ = false;
+};
+
 }  // namespace
 
 void AdjustSdtForImport(Document& document) {
@@ -119,49 +341,41 @@ void AdjustSdtForImport(Document& document) {
 }
 
 void AdjustSdtForExport(Document& document, std::span<const int64_t> keys) {
-  const Sdt& sdts = document.sdts();
-  for (const int64_t key : keys) {
-    if (const model::EGSdtPr* mark = sdts.Find(key)) {
-      SetPlaceholderProperties(document, key, TypeOf(*mark));
-    }
-  }
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
-    const int64_t key = *it;
-    const model::EGSdtPr* found = sdts.Find(key);
-    if (found == nullptr) continue;
-    const model::EGSdtPr mark = *found;
-    const model::STSdtType type = TypeOf(mark);
-    const bool moves =
-        !Sdt::IsBegin(mark) && (type == model::STSdtType_block || type == model::STSdtType_cell ||
-                                type == model::STSdtType_row);
-    if (!moves) continue;
-    const Int64Range own_table = document.tables().Range(sdts.Range(key - 1).start);
-    const auto copy_paragraph = [&document](int64_t from, int64_t to) {
-      CopyEntry(document, document.paragraphs(), from, to, &Document::SetParagraphProperty);
-    };
-    const auto copy_cell = [&](int64_t from, int64_t to) {
-      CopyEntry(document, document.table_cols(), from, to, &Document::SetTableColumnProperty);
-      copy_paragraph(from, to);
-    };
-    const auto copy_row = [&](int64_t from, int64_t to) {
-      CopyEntry(document, document.table_rows(), from, to, &Document::SetTableRowProperty);
-      copy_cell(from, to);
-    };
+  const auto copy_paragraph = [&document](int64_t from, int64_t to) {
+    CopyEntry(document, document.paragraphs(), from, to, &Document::SetParagraphProperty);
+  };
+  const auto copy_cell = [&](int64_t from, int64_t to) {
+    CopyEntry(document, document.table_cols(), from, to, &Document::SetTableColumnProperty);
+    copy_paragraph(from, to);
+  };
+  const auto copy_row = [&](int64_t from, int64_t to) {
+    CopyEntry(document, document.table_rows(), from, to, &Document::SetTableRowProperty);
+    copy_cell(from, to);
+  };
+  const auto move = [&](int64_t key, int64_t target, model::STSdtType type,
+                        const model::EGSdtPr& mark) {
     if (type == model::STSdtType_block) {
-      if (const int64_t target = BlockEndTarget(document, key, own_table); target >= 0) {
-        MoveEndMark(document, mark, key, target, copy_paragraph);
-      }
+      MoveEndMark(document, mark, key, target, copy_paragraph);
     } else if (type == model::STSdtType_cell) {
-      if (const int64_t target = BreakEndTarget(document, document.table_cols(), key, own_table);
-          target >= 0) {
-        MoveEndMark(document, mark, key, target, copy_cell);
-      }
-    } else if (const int64_t target =
-                   BreakEndTarget(document, document.table_rows(), key, own_table);
-               target >= 0) {
+      MoveEndMark(document, mark, key, target, copy_cell);
+    } else {
       MoveEndMark(document, mark, key, target, copy_row);
     }
+  };
+  PlaceEndMarks(document, keys, move);
+}
+
+void ReadWithSdtPlacedForExport(Document& document, std::span<const int64_t> keys,
+                                const std::function<void(Document&)>& read) {
+  Placement placement(document);
+  try {
+    placement.Place(keys);
+    read(document);
+  } catch (...) {
+    placement.TakeBack();
+    throw;
   }
+  placement.TakeBack();
 }
 
 void AdjustSdtForExport(Document& document) {

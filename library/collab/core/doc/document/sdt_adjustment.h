@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,16 @@ void AdjustSdtForExport(Document& document);
 // AdjustSdtForExport for the marks with the keys `keys`, in ascending order, alone; a control
 // whose marks are not among them keeps them where they are.
 void AdjustSdtForExport(Document& document, std::span<const int64_t> keys);
+
+// Calls read(document) with the marks with the keys `keys` placed as AdjustSdtForExport(document,
+// keys) places them, but on the document itself, and then puts the document back as it was, also
+// when `read` throws: so a reading costs the marks placed, not a copy of the document. The text and
+// every list of single characters are as the placement leaves them; the runs and the ranges, which
+// no structure is read from, stay by index meanwhile. `read` must not change the document. An
+// allocation that fails in the middle of one mark's move leaves the document as it then is, not to
+// be used again.
+void ReadWithSdtPlacedForExport(Document& document, std::span<const int64_t> keys,
+                                const std::function<void(Document&)>& read);
 
 // The keys, in ascending order, of the marks that AdjustSdtForExport can move into `window` or
 // whose placeholder properties lie in it: those in it or just around it, those of the controls

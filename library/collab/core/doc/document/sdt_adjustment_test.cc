@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "collab/core/doc/document/testing/document_picture.h"
 
@@ -12,6 +15,29 @@ namespace {
 
 using testing::MakeDocument;
 using testing::Picture;
+
+// The text and the entries of the lists, by key; the runs and the ranges only when `all`.
+std::string Entries(const Document& document, bool all) {
+  std::string entries;
+  for (const char16_t unit : document.FullText()) entries += std::to_string(unit) + " ";
+  document.ForEachList([&](ListKind kind, const auto& list) {
+    using List = std::remove_cvref_t<decltype(list)>;
+    constexpr bool kRanges = requires(List& ranges) { ranges.DeleteBehindStart(0, 0); };
+    if (!all && (kRanges || kind == ListKind::kRuns)) return;
+    entries += "\n" + std::to_string(static_cast<int>(kind)) + ":";
+    for (auto entry = list.begin(); entry; ++entry) {
+      entries += " " + std::to_string(entry.position()) + "=";
+      if constexpr (kRanges) {
+        for (const auto& point : entry.value().points) {
+          entries += std::to_string(static_cast<int>(point.type)) + point.value->ShortDebugString();
+        }
+      } else {
+        entries += entry.value().ShortDebugString();
+      }
+    }
+  });
+  return entries;
+}
 
 TEST(SdtAdjustmentTest, ImportMovesEndMarksInFrontOfParagraphMarksAndExportMovesThemBack) {
   struct Case {
@@ -61,6 +87,65 @@ TEST(SdtAdjustmentTest, TheMarksReachingAWindowAdjustItAsTheWholeAdjustmentDoes)
         ASSERT_EQ(seen.size(), expected.size()) << model;
         EXPECT_EQ(seen.substr(start, end - start), expected.substr(start, end - start))
             << model << " [" << start << ", " << end << ")";
+      }
+    }
+  }
+}
+
+// The placement on the document itself leaves the text and every list of single characters as the
+// adjustment of a copy does, for the marks that reach every window of every model, and puts all of
+// it back as it was, the runs and the ranges with it; also when the reading throws.
+TEST(SdtAdjustmentTest, APlacementOnTheDocumentIsTheAdjustmentAndGoesBackAsItWas) {
+  const char* const models[] = {
+      "[a|b]|x|",
+      "[[a]|b]|x|",
+      "[a|<c]|,;>x|",
+      "a|<[c]|,;>|",
+      "<(a)|,b|,;>|",
+      "<^a|,b$|,;c|,;>|",
+      "<(a|,<b|,;>)|,c|,;>|",
+      "q|[a]|r|<[c]|,;>s|[t]|u|",
+      "[a|[b|<c]|,;>]|x|",
+      "<^(a)|,b|,;$c|,;>|",
+      "[x{y]|}z|",
+  };
+  for (const std::string_view model : models) {
+    Document document = MakeDocument(model);
+    // Runs and ranges over the marks, which the placement leaves by index.
+    model::CTRPrWml bold;
+    bold.mutable_b();
+    for (int64_t at = 0; at < std::ssize(model); at += 2) {
+      ASSERT_TRUE(document.SetRunProperty(at, 1, bold, ModifyRunMode::kCover).ok());
+    }
+    model::CTBookmark bookmark;
+    bookmark.mutable_id()->set_value("1");
+    document.SetBookmarkProperty(1, std::ssize(model) - 2, bookmark);
+    const std::string before = Entries(document, true);
+    const int64_t length = std::ssize(model);
+    for (int64_t start = 0; start <= length; ++start) {
+      for (int64_t end = start; end <= length; ++end) {
+        SCOPED_TRACE(::testing::Message() << model << " [" << start << ", " << end << ")");
+        const std::vector<int64_t> keys = SdtMarksReaching(document, {start, end});
+        Document adjusted(document);
+        AdjustSdtForExport(adjusted, keys);
+        bool read = false;
+        ReadWithSdtPlacedForExport(document, keys, [&](Document& placed) {
+          EXPECT_EQ(Entries(placed, false), Entries(adjusted, false));
+          for (int64_t at = 0; at < length; ++at) {
+            EXPECT_EQ(placed.FindSdtRange(at), adjusted.FindSdtRange(at)) << at;
+            EXPECT_EQ(placed.FindTableRange(at), adjusted.FindTableRange(at)) << at;
+            EXPECT_EQ(placed.FindCellRange(at), adjusted.FindCellRange(at)) << at;
+            EXPECT_EQ(placed.FindRowRange(at), adjusted.FindRowRange(at)) << at;
+            EXPECT_EQ(placed.FindFieldRange(at), adjusted.FindFieldRange(at)) << at;
+          }
+          read = true;
+        });
+        EXPECT_TRUE(read);
+        ASSERT_EQ(Entries(document, true), before);
+        EXPECT_THROW(ReadWithSdtPlacedForExport(
+                         document, keys, [](Document&) { throw std::runtime_error("stop"); }),
+                     std::runtime_error);
+        ASSERT_EQ(Entries(document, true), before);
       }
     }
   }

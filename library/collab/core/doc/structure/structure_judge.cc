@@ -317,9 +317,10 @@ bool Reaches(const Piece& piece, Int64Range span) {
   return piece.range.start < span.end && span.start < end;
 }
 
+// Without `repairs` a walk only reads the document.
 class Walk {
  public:
-  Walk(Document& document, std::vector<std::string>& repairs)
+  Walk(Document& document, std::vector<std::string>* repairs)
       : document_(document), repairs_(repairs) {}
 
   // The container's pieces from the one that holds the start of `span` to the first that starts
@@ -453,7 +454,7 @@ class Walk {
     if (rows == 0) {
       return Format("leaves the table at [{}, {}) without a row", table.start, table.end);
     }
-    RepairMerges(direct_rows, table);
+    if (repairs_ != nullptr) RepairMerges(direct_rows, table);
     return {};
   }
 
@@ -540,7 +541,7 @@ class Walk {
             model::CTTcPr patch;
             patch.mutable_v_merge()->set_val(model::STMerge_restart);
             std::ignore = document_.SetTableColumnProperty(cell_break + 1, patch);
-            repairs_.push_back(Format(
+            repairs_->push_back(Format(
                 "the cell that ends at {} went on with a vertical merge that no cell above it "
                 "starts: it starts the merge now",
                 cell_break));
@@ -568,16 +569,16 @@ class Walk {
   }
 
   Document& document_;
-  std::vector<std::string>& repairs_;
+  std::vector<std::string>* repairs_;
   std::vector<int64_t> cell_ends_;
   Int64Range seen_ = kInvalidInt64Range;
   int depth_ = 0;
 };
 
-// Why the structures about `span` cannot be written; empty when they can. `seen`, when given,
-// grows by the text that the judgement looked at.
+// Why the structures about `span` cannot be written; empty when they can. Without `repairs` it
+// only reads the document. `seen`, when given, grows by the text that the judgement looked at.
 std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
-                      std::vector<std::string>& repairs, std::vector<int64_t>& cell_ends,
+                      std::vector<std::string>* repairs, std::vector<int64_t>& cell_ends,
                       Int64Range* seen = nullptr) {
   bool marked = false;
   if (std::string lone = LoneMark(document, span.range, marked); !lone.empty()) return lone;
@@ -680,7 +681,7 @@ std::optional<StructureFault> JudgeSpans(Document& document, const TouchedSpans&
                                          std::vector<std::string>& repairs,
                                          std::vector<int64_t>& cell_ends) {
   for (const TouchedSpans::Span& span : touched.spans()) {
-    std::string fault = JudgeSpan(document, span, repairs, cell_ends);
+    std::string fault = JudgeSpan(document, span, &repairs, cell_ends);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
   }
   return std::nullopt;
@@ -688,13 +689,13 @@ std::optional<StructureFault> JudgeSpans(Document& document, const TouchedSpans&
 
 // The export sees the marks of controls otherwise placed (AdjustSdtForExport), each moved no
 // further than past one paragraph mark or break and out of the tables that it ends in. Each span
-// is judged as the export sees the text about it: on a copy on which the marks that reach into a
-// window about the span are moved, the window widened to all that the judgement looked at until it
-// holds it; where no mark reaches into it, the document is already as the export sees it there.
+// is judged as the export sees the text about it: with the marks that reach into a window about
+// the span placed so, on the document itself and put back after, the window widened to all that
+// the judgement looked at until it holds it; where no mark reaches into it, the document is
+// already as the export sees it there. The judgement only reads: the repairs are the document's.
 std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedSpans& touched) {
-  // A character of the copy stands within one place of where it stands in the document.
+  // A placed character stands within one place of where it stands in the document.
   constexpr int64_t kMargin = 2;
-  std::vector<std::string> unused;
   std::vector<int64_t> unused_ends;
   for (const TouchedSpans::Span& span : touched.spans()) {
     const TouchedSpans::Span widened{{std::max<int64_t>(span.range.start - 1, 0),
@@ -704,16 +705,16 @@ std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedS
     Int64Range window{widened.range.start - kMargin, widened.range.end + kMargin};
     for (;;) {
       const std::vector<int64_t> marks = SdtMarksReaching(document, window);
-      // A copy is made only where a mark is moved, and keeps what the document has matched of
-      // its marks: matching them anew costs all the marks in front of the edit.
-      std::optional<Document> copy;
-      if (!marks.empty()) {
-        copy.emplace(document);
-        copy->CarryMatchesFrom(document);
-        AdjustSdtForExport(*copy, marks);
-      }
       Int64Range looked = widened.range;
-      std::string fault = JudgeSpan(copy ? *copy : document, widened, unused, unused_ends, &looked);
+      std::string fault;
+      const auto judge = [&](Document& placed) {
+        fault = JudgeSpan(placed, widened, nullptr, unused_ends, &looked);
+      };
+      if (marks.empty()) {
+        judge(document);
+      } else {
+        ReadWithSdtPlacedForExport(document, marks, judge);
+      }
       if (window.start <= looked.start - kMargin && looked.end + kMargin <= window.end) {
         if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
         break;

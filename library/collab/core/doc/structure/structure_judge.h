@@ -3,8 +3,8 @@
 // edit touched are walked, by the rules of block_structure.h, so a judgement costs what the edit
 // touched and not the document: the rest of it is as it was. An edit that a content control's
 // marks reach (block, cell and row controls, whose end marks the export places otherwise) is
-// judged on a copy with those marks moved, and a copy matches the marks of its controls anew:
-// such an edit costs the controls in front of it as well.
+// judged with those marks placed as the export places them, on the document itself, and put back
+// after: it costs the marks placed as well.
 #pragma once
 
 #include <cstddef>

@@ -162,9 +162,9 @@ TEST(StructureJudge, StartsAVerticalMergeWhoseStartRowWasDeleted) {
   EXPECT_EQ(document.table_cols().Find(8)->v_merge().val(), model::STMerge_continue);
 }
 
-// A document keeps what it has matched of its marks through the command, and the copy on which
-// the marks of its controls are placed as the export places them takes that over: every verdict
-// must be the one that a copy which matches all its marks anew gives.
+// A document keeps what it has matched of its marks through the command, and through the placing
+// of the marks of its controls on it as the export places them: every verdict must be the one
+// that a copy which matches all its marks anew gives.
 TEST(StructureJudge, JudgesAsACopyThatMatchesItsMarksAnew) {
   constexpr std::string_view kPicture = "a|[b|[c|]|]<^d|,e|,;$(f|,)g|,;>[h|]i|[<j|,;>k|]{l}|m|";
   const std::u16string text = Body(kPicture).FullText();

@@ -236,7 +236,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   if (options().rollback_enabled || with_undo) saved.emplace(document);
   repairs_.clear();
   ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
-  // Judged once the command's transaction has ended, as a judgement copies the document.
+  // Judged once the command's transaction has ended, as a judgement moves marks of the document.
   if (result.ok() && judges_structure_ && !run.touched.empty()) {
     if (std::optional<StructureFault> fault = JudgeStructure(document, run.touched, repairs_)) {
       repairs_.clear();

@@ -16,8 +16,6 @@ class ListCache {
   }
 
   void Clear() { state_ = State(); }
-  // For a list that is known to hold the very entries that `other` describes.
-  void CopyFrom(const ListCache& other) { state_ = other.state_; }
   State* operator->() const { return &state_; }
 
  private:

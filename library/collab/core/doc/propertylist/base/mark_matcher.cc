@@ -61,10 +61,6 @@ Int64Range MarkMatcher::GetImpactedRange(Int64Range range) const {
   return range;
 }
 
-void MarkMatcher::CarryMatchesFrom(const MarkMatcher& source) {
-  if (!source.marks().HasUncommittedWrites()) matched_.CopyFrom(source.matched_);
-}
-
 void MarkMatcher::ForgetFrom(int64_t key) {
   if (matched_->last == kNilNode || marks().Position(matched_->last) < key) return;
   matched_->last = marks().FindLower(key).id;

@@ -41,11 +41,6 @@ class MarkMatcher {
   // inside one pair and no other begins in it, when it is invalid, and unless IsBalanced().
   Int64Range GetImpactedRange(Int64Range range) const;
 
-  // Takes over what `source` has matched, for a list that is an unchanged copy of `source` with
-  // the same text: a copy otherwise matches its marks anew from the front. Does nothing while a
-  // transaction has written to `source`, as a copy then holds the entries from before it.
-  void CarryMatchesFrom(const MarkMatcher& source);
-
  protected:
   MarkMatcher() = default;
   MarkMatcher(const MarkMatcher&) = default;

@@ -109,6 +109,9 @@ class PropertyList : public ListBase, protected core::propertylist::PropertyList
     BeforeRemove(entry);
     return Tree::Remove(entry);
   }
+  // Moves `entry` by `distance`, which must keep it between its neighbours: the entries keep their
+  // order, so nothing that the list has worked out of them changes.
+  void MoveEntry(Iterator entry, int64_t distance) { Tree::Move(entry, distance); }
   using Tree::InsertSpace;
   void EraseSpace(int64_t first_key, int64_t length) {
     for (Iterator it = FindCeiling(first_key); it && it.position() < first_key + length; ++it) {
