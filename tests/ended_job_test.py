@@ -140,15 +140,23 @@ class EndedAtAnyMomentTest(unittest.TestCase):
         return tree(work)
 
     def run_job(self, work, flags, streamed, env):
+        """Runs the job; returns its answer, the last frame of a streamed one. What lay in `work`
+        as the answer began to go out is in self.at_answer."""
+        listing = work.with_name("listing")
+        listing.unlink(missing_ok=True)
         job = subprocess.run(
             [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
             capture_output=True, timeout=120,
             env={**os.environ, "TMPDIR": str(work), "LD_PRELOAD": str(PRELOAD),
-                 "SIGNAL_AT_CALL_UNDER": str(work), **env,
+                 "SIGNAL_AT_CALL_UNDER": str(work), "SIGNAL_AT_OUTPUT_LIST": str(listing),
+                 "SIGNAL_AT_OUTPUT_FOLDER": str(work), **env,
                  # A sanitized program takes the module after its runtime.
                  "ASAN_OPTIONS": ":".join(filter(None, (
                      os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
         self.assertEqual(job.returncode, 0, job.stderr)
+        # One listing for each write that begins an answer or a frame: the last is the answer's.
+        listings = listing.read_text().split("--\n")[:-1] if listing.exists() else []
+        self.at_answer = sorted(listings[-1].split("\n")[:-1]) if listings else None
         if not streamed:
             self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
             return program.answer(job.stdout)
@@ -175,6 +183,10 @@ class EndedAtAnyMomentTest(unittest.TestCase):
         self.assertIn(answer["retCode"], codes, (name, answer))
         if sig == signal.SIGSEGV:
             self.assertIn("crashed on signal 11", answer["retMsg"])
+            # The fault comes on the job's own thread, so nothing else goes on meanwhile: by the
+            # time the answer goes out, the job has taken down what it made.
+            self.assertEqual(self.at_answer, sorted(name for name in before if "/" not in name),
+                             (name, answer))
         self.assertEqual(tree(work), before)
 
     def test_a_job_ended_at_any_moment_leaves_its_folders_as_they_were(self):

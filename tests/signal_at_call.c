@@ -12,7 +12,10 @@
 // Apart from those, with SIGNAL_AT_OUTPUT=N the write to standard output that would pass its N-th
 // byte stops at it, and the next write to standard output faults on its thread: a real fault, by a
 // store through address 0, for SIGSEGV (SIGNAL_AT_CALL_SIGNAL), any other signal raised there. So
-// the fault comes while part of what is being written is out.
+// the fault comes while part of what is being written is out. With SIGNAL_AT_OUTPUT_LIST=FILE, each
+// write to standard output that begins an answer (a line of JSON or a frame) first adds to FILE
+// the names in the folder SIGNAL_AT_OUTPUT_FOLDER, one a line, and then a line "--": what a reader
+// that acts on the answer as it arrives finds there.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,6 +25,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -228,8 +232,49 @@ static int output_cut;
 
 typedef ssize_t (*Write)(int, const void*, size_t);
 
+// The entries of a folder as getdents64 gives them.
+struct Entry {
+  unsigned long long inode;
+  long long offset;
+  unsigned short size;
+  unsigned char type;
+  char name[];
+};
+
+// SIGNAL_AT_OUTPUT_LIST: adds the names in SIGNAL_AT_OUTPUT_FOLDER to the list, by system calls
+// alone, which neither count as the job's calls nor allocate: a crash answer writes from a signal
+// handler.
+static void ListFolder(const void* bytes, size_t size) {
+  const char* list = getenv("SIGNAL_AT_OUTPUT_LIST");
+  const char* under = getenv("SIGNAL_AT_OUTPUT_FOLDER");
+  if (list == NULL || *list == '\0' || under == NULL || *under == '\0' || size == 0) return;
+  static const char kMarker[] = "\r\n#ZU\r\n";
+  const char* text = bytes;
+  if (text[0] != '{' && (size < sizeof kMarker - 1 || memcmp(text, kMarker, sizeof kMarker - 1))) {
+    return;
+  }
+  const int out = (int)syscall(SYS_openat, AT_FDCWD, list, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                               0600);
+  if (out < 0) return;
+  const int folder = (int)syscall(SYS_openat, AT_FDCWD, under, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  char buffer[4096];
+  for (long got; folder >= 0 && (got = syscall(SYS_getdents64, folder, buffer, sizeof buffer)) > 0;) {
+    for (long offset = 0; offset < got;) {
+      const struct Entry* entry = (const struct Entry*)(buffer + offset);
+      offset += entry->size;
+      if (strcmp(entry->name, ".") == 0 || strcmp(entry->name, "..") == 0) continue;
+      syscall(SYS_write, out, entry->name, strlen(entry->name));
+      syscall(SYS_write, out, "\n", 1);
+    }
+  }
+  syscall(SYS_write, out, "--\n", 3);
+  if (folder >= 0) syscall(SYS_close, folder);
+  syscall(SYS_close, out);
+}
+
 ssize_t write(int descriptor, const void* bytes, size_t size) {
   REAL("write", Write);
+  if (descriptor == STDOUT_FILENO) ListFolder(bytes, size);
   const char* at = getenv("SIGNAL_AT_OUTPUT");
   if (descriptor != STDOUT_FILENO || at == NULL || *at == '\0') return real(descriptor, bytes, size);
   int cut = 1;

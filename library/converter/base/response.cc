@@ -597,12 +597,21 @@ void WriteEndAnswer(int32_t code, std::string_view log,
   writer.Flush();
 }
 
-// Answers with `code`, the message so far and then `words`, and ends the process.
-[[noreturn]] void AnswerCrash(int32_t code, std::initializer_list<std::string_view> words) {
-  WriteEndAnswer(code, crash_message.Text(), words, /*with_errors=*/true, crash_writer);
-  answered = true;
+// Takes down what the job made and takes back its results, as a crash answer ends the process.
+void TakeDownWhatTheJobMade() {
   RemoveFilesOnCrash();
   nio::TakeDownForCrash();
+}
+
+// Answers with `code`, the message so far and then `words`, and ends the process. What the job
+// made goes first, as a stop's does, so that a reader that acts on the answer as it arrives finds
+// dst_path and the job's folders as they were; and again once the answer is out, for what the
+// job's other threads, which run on, have made meanwhile.
+[[noreturn]] void AnswerCrash(int32_t code, std::initializer_list<std::string_view> words) {
+  TakeDownWhatTheJobMade();
+  WriteEndAnswer(code, crash_message.Text(), words, /*with_errors=*/true, crash_writer);
+  answered = true;
+  TakeDownWhatTheJobMade();
   _exit(0);
 }
 
@@ -614,9 +623,11 @@ std::atomic<bool> answering_plainly{false};
 // before it faulted.
 std::atomic<bool> crash_answer_begun{false};
 
-// Answers a crash whose answer faulted, as it does when the stack that the trace walks is broken:
-// with the message as far as it came and fixed words only, on a line of its own after what the
-// first answer wrote, or in a frame of its own.
+// Answers a crash whose answer faulted, as it does when the stack that the trace walks is broken
+// or when what the job made cannot all be taken down: with the message as far as it came and fixed
+// words only, on a line of its own after what the first answer wrote, or in a frame of its own.
+// What the job made goes only after it, so that a take-down that faults again ends the process
+// answered.
 [[noreturn]] void AnswerCrashPlainly() {
   answering_plainly = true;
   CrashWriter plain;
@@ -626,8 +637,7 @@ std::atomic<bool> crash_answer_begun{false};
                  {kCrashed, Decimal(static_cast<unsigned>(answer_signal), digits)},
                  /*with_errors=*/false, plain);
   answered = true;
-  RemoveFilesOnCrash();
-  nio::TakeDownForCrash();
+  TakeDownWhatTheJobMade();
   _exit(0);
 }
 

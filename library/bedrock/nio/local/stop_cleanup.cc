@@ -120,7 +120,8 @@ void RemoveSharedAt(const char* path, const Identity& made) {
 // the registration's end once no handler holds it. A slot is taken before what it names is made;
 // for what jobs share, `made` holds once `identified` is set.
 struct CrashSlot {
-  enum State : int { kFree, kBusy, kReady, kTaken };
+  // kTaken while a crash takes it down, kTakenDown once it has.
+  enum State : int { kFree, kBusy, kReady, kTaken, kTakenDown };
   std::atomic<int> state{kFree};
   StopTicket ticket = 0;
   bool only_empty = false;
@@ -454,6 +455,12 @@ void TakeDownForCrash() {
     if (newest == nullptr) break;
     below = newest->ticket;
     RemoveForCrash(*newest);
+  }
+  // A further take-down, for what was registered since, passes over these: a process group once
+  // killed may have been reaped, and its number passed on.
+  for (CrashSlot& slot : crash_slots) {
+    int done = CrashSlot::kTaken;
+    slot.state.compare_exchange_strong(done, CrashSlot::kTakenDown);
   }
 }
 

@@ -77,8 +77,10 @@ void TakeDownForStop();
 // handler may make, for each registration in force that was made while fewer than kCrashTakenDown
 // others were; a crash leaves the rest. It allocates nothing, takes no lock and follows no symbolic
 // link; a folder's removal goes kCrashTreeDepth folders deep and visits at most kCrashTreeEntries
-// entries in all, so that it always ends. Called once, by the thread that answers the crash and
-// then ends the process.
+// entries in all, so that it always ends. Called by the thread that answers the crash and then
+// ends the process: before its answer, and again after it for what the job's threads, which run
+// on, have registered meanwhile; each registration is taken down by one call, unless the call
+// that took it faulted before it was done.
 inline constexpr size_t kCrashTakenDown = 1024;
 inline constexpr int kCrashTreeDepth = 16;
 inline constexpr size_t kCrashTreeEntries = 1 << 16;
