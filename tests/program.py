@@ -172,6 +172,17 @@ def check_number_codes(package):
                     raise AssertionError(f"{package}: {name} has a {element.tag} of {value!r}")
 
 
+PACKAGE_RELS = "http://schemas.openxmlformats.org/package/2006/relationships"
+
+
+def add_relationship(files, path, identifier, kind, target):
+    """Adds a relationship to the relationships part `path` of a package's `files` (a dict of
+    texts by name), which it makes when there is none."""
+    rows = files.get(path, f'<Relationships xmlns="{PACKAGE_RELS}"></Relationships>')
+    row = f'<Relationship Id="{identifier}" Type="{kind}" Target="{target}"/>'
+    files[path] = rows.replace("</Relationships>", row + "</Relationships>")
+
+
 def judge(script, *arguments):
     """Runs a Python script of the system's own interpreter (where the judges are installed), with
     warnings off, and returns what it printed."""

@@ -25,7 +25,6 @@ SHEET = 1
 
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
-PACKAGE_RELS = "http://schemas.openxmlformats.org/package/2006/relationships"
 THREADS = "http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments"
 THREAD_RELS = "http://schemas.microsoft.com/office/2017/10/relationships"
 TYPES = "application/vnd.openxmlformats-officedocument.spreadsheetml"
@@ -168,12 +167,6 @@ PIVOT_PART = (
     'showRowStripes="0" showColStripes="0" showLastColumn="1"/></pivotTableDefinition>')
 
 
-def add_relationship(files, path, identifier, kind, target):
-    rows = files.get(path, f'<Relationships xmlns="{PACKAGE_RELS}"></Relationships>')
-    row = f'<Relationship Id="{identifier}" Type="{kind}" Target="{target}"/>'
-    files[path] = rows.replace("</Relationships>", row + "</Relationships>")
-
-
 def add_parts(path):
     """Writes into the package at `path` what openpyxl cannot: rich strings, a shared formula
     group, an array formula, the thread of C2 with its persons and a pivot table with its cache."""
@@ -182,8 +175,8 @@ def add_parts(path):
     # openpyxl writes its texts inline; the rich ones go into a shared strings part.
     files["xl/sharedStrings.xml"] = (f'<sst xmlns="{MAIN}" count="3" uniqueCount="3">'
                                      f'{RICH_ONE}{RICH_TWO}<si><t>shared plain</t></si></sst>')
-    add_relationship(files, "xl/_rels/workbook.xml.rels", "rIdStrings", f"{RELS}/sharedStrings",
-                     "sharedStrings.xml")
+    program.add_relationship(files, "xl/_rels/workbook.xml.rels", "rIdStrings",
+                             f"{RELS}/sharedStrings", "sharedStrings.xml")
     sheet = files["xl/worksheets/sheet1.xml"]
     replacements = [
         ('<c r="A17" t="inlineStr"><is><t>RICH ONE</t></is></c>', '<c r="A17" t="s"><v>0</v></c>'),
@@ -218,7 +211,7 @@ def add_parts(path):
              "../pivotTables/pivotTable1.xml"),
             ("_rels/workbook", "rIdCache", f"{RELS}/pivotCacheDefinition",
              "pivotCache/pivotCacheDefinition1.xml")]:
-        add_relationship(files, f"xl/{owner}.xml.rels", identifier, kind, target)
+        program.add_relationship(files, f"xl/{owner}.xml.rels", identifier, kind, target)
     workbook = files["xl/workbook.xml"]
     caches = (f'<pivotCaches><pivotCache xmlns:r="{RELS}" cacheId="1" r:id="rIdCache"/>'
               '</pivotCaches>')

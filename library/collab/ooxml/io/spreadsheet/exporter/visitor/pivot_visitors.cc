@@ -22,6 +22,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/visitor/visitors.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/sheet_part.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook/workbook_extra.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -292,6 +293,30 @@ void MakeFieldNamesUnique(model::CTCacheFields& fields) {
   }
 }
 
+// The number formats that the workbook part listed for the pivot parts; none without it.
+const NamedNumberFormats& NamedFormatsOf(const PartContext& part_context) {
+  static const NamedNumberFormats kNone;
+  const auto extra =
+      part_context.package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
+  return extra == nullptr ? kNone : extra->named_formats;
+}
+
+// Points each field's number format id at the format's id in the styles part; an id that names
+// no format there is left out, so that the field shows its values unformatted.
+template <typename Fields>
+void NameListedFormats(const NamedNumberFormats& formats, Fields& fields) {
+  for (auto& field : fields) {
+    if (!field.has_num_fmt_id()) continue;
+    const std::optional<int32_t> id =
+        formats.FieldIdOf(field.num_fmt_id().value(), field.num_fmt());
+    if (id) {
+      field.mutable_num_fmt_id()->set_value(*id);
+    } else {
+      field.clear_num_fmt_id();
+    }
+  }
+}
+
 }  // namespace
 
 ErrorOr<TreeNodePtr> PivotCacheDefinitionsVisitor::OnProcess(
@@ -343,6 +368,10 @@ ErrorOr<TreeNodePtr> PivotCacheDefinitionsVisitor::OnProcess(
   definition.mutable_id()->set_value(records);
   // The records are not written.
   definition.clear_record_count();
+  if (definition.has_cache_fields()) {
+    NameListedFormats(NamedFormatsOf(*part_context),
+                      *definition.mutable_cache_fields()->mutable_cache_field());
+  }
 
   // Every table of the cache is fitted to the rebuilt fields; shared items that no table shows
   // on an axis are not written.
@@ -448,6 +477,11 @@ ErrorOr<TreeNodePtr> PivotTableVisitor::OnProcess(
   if (definition.data_fields().data_field_size() > 0) {
     definition.mutable_data_fields()->mutable_count()->set_value(
         definition.data_fields().data_field_size());
+  }
+  const NamedNumberFormats& formats = NamedFormatsOf(*part_context);
+  NameListedFormats(formats, pivot_fields);
+  if (definition.has_data_fields()) {
+    NameListedFormats(formats, *definition.mutable_data_fields()->mutable_data_field());
   }
   return ExportSheetPart(definition, "pivotTableDefinition", export_context(), "PivotTable");
 }

@@ -95,6 +95,31 @@ std::vector<T> Collect(size_t count, Get get) {
   return items;
 }
 
+// The store's custom formats, in the order of their ids.
+std::vector<model::CTNumFmtSml> StoreNumberFormats(const core::sheet::XfStore& xfs) {
+  return Collect<model::CTNumFmtSml>(xfs.number_format_count(), [&](int32_t i) {
+    return xfs.GetNumberFormat(core::sheet::NumberFormatStore::kFirstCustomId + i);
+  });
+}
+
+// The number formats that the fields of the pivot tables and of their caches name.
+NamedNumberFormats PivotNumberFormats(const core::sheet::Workbook& workbook) {
+  NamedNumberFormats formats(StoreNumberFormats(workbook.xf_store()));
+  const auto add = [&formats](const auto& fields) {
+    for (const auto& field : fields) formats.AddField(field.num_fmt_id().value(), field.num_fmt());
+  };
+  const core::sheet::PivotTableManager& pivots = workbook.pivot_table_manager();
+  for (const auto& [id, cache] : SortedValues(pivots.caches())) {
+    if (cache->definition != nullptr) add(cache->definition->cache_fields().cache_field());
+  }
+  for (const auto& [id, table] : SortedValues(pivots.tables())) {
+    if (table->definition == nullptr) continue;
+    add(table->definition->pivot_fields().pivot_field());
+    add(table->definition->data_fields().data_field());
+  }
+  return formats;
+}
+
 }  // namespace
 
 ErrorOr<TreeNodePtr> RootVisitor::OnProcess(const std::shared_ptr<PartContext>& part_context,
@@ -123,9 +148,7 @@ ErrorOr<TreeNodePtr> StylesVisitor::OnProcess(
       part_context->package_context()->GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
   if (workbook == nullptr || extra == nullptr) return kInvalidWorkbook();
   const core::sheet::XfStore& xfs = workbook->xf_store();
-  const auto num_fmts = Collect<model::CTNumFmtSml>(xfs.number_format_count(), [&](int32_t i) {
-    return xfs.GetNumberFormat(core::sheet::NumberFormatStore::kFirstCustomId + i);
-  });
+  const std::vector<model::CTNumFmtSml> num_fmts = StoreNumberFormats(xfs);
   const auto fonts =
       Collect<model::CTFontSml>(xfs.font_count(), [&](int32_t i) { return xfs.GetFont(i); });
   const auto fills =
@@ -140,7 +163,8 @@ ErrorOr<TreeNodePtr> StylesVisitor::OnProcess(
                       .fills = fills,
                       .borders = borders,
                       .xfs = cell_xfs,
-                      .default_formats = workbook->default_xfs()},
+                      .default_formats = workbook->default_xfs(),
+                      .named_formats = &extra->named_formats},
                      stylesheet);
   const core::sheet::SheetManager& sheets = workbook->sheet_manager();
   for (size_t i = 0; i < sheets.size(); ++i) {
@@ -183,6 +207,7 @@ ErrorOr<TreeNodePtr> WorkbookVisitor::OnProcess(
           values.rich_strings.size(),
           [&](size_t i) -> const model::CTRst& { return values.rich_strings[i]; }));
   const auto extra = package.GetExtra<WorkbookExtra>(ExtraType::kExportWorkbook);
+  extra->named_formats = PivotNumberFormats(*workbook);
   if (const auto collector = FindCollector<ooxml::sheet::SheetCommentCollector>(
           package.collectors, CollectorType::kSheetComment)) {
     extra->comment_manager =

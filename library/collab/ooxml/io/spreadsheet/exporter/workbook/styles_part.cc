@@ -1,7 +1,5 @@
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/styles_part.h"
 
-#include <absl/container/flat_hash_map.h>
-
 #include <array>
 #include <optional>
 #include <span>
@@ -11,6 +9,7 @@
 
 #include "collab/core/sheet/store/xf_store.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/default_formats.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook/named_formats.h"
 #include "collab/ooxml/package/spreadsheet_names.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -77,20 +76,6 @@ void AppendEntries(std::vector<T> defaults, const T* first, std::span<const T> s
     *copy = entry;
     repair(*copy);
   }
-}
-
-// The built-in id that a custom format of `code` goes out as, or -1: the model holds the code of
-// an id that is not written bare (core::sheet::IsBuildinNumberFormatWrittenBare) as a custom
-// format for a file that named the id alone. The codes of 71 and 78 are those of the short date
-// and the short date and time, 14 and 22, which the model holds by their ids; as custom formats
-// they are a file's 71 and 78.
-int32_t BareIdOf(std::string_view code) {
-  constexpr int32_t kShortDate = 14;
-  constexpr int32_t kShortDateTime = 22;
-  const int32_t id = core::sheet::GetBuildinNumberFormatIndex(code);
-  if (id == kShortDate) return core::sheet::kSpelledOutShortDate;
-  if (id == kShortDateTime) return core::sheet::kSpelledOutShortDateTime;
-  return id >= 0 && !core::sheet::IsBuildinNumberFormatWrittenBare(id) ? id : -1;
 }
 
 // The built-in id that the number format of a default format goes out as, or -1: as BareIdOf, for
@@ -197,42 +182,6 @@ class BuiltinCodes {
   std::array<bool, core::sheet::kBuildinNumberFormatCount> used_{};
 };
 
-// The custom formats of the codes of cell style formats: the store's format of a code where it
-// has one, else one listed after the rest, past the ids of the store and of BuiltinCodes.
-class StyleCodes {
- public:
-  explicit StyleCodes(std::span<const model::CTNumFmtSml> custom)
-      : custom_(custom),
-        next_id_(core::sheet::NumberFormatStore::kFirstCustomId +
-                 static_cast<int32_t>(custom.size()) + core::sheet::kBuildinNumberFormatCount) {}
-
-  int32_t IdOf(const std::string& code) {
-    if (ids_.empty()) {
-      for (size_t i = custom_.size(); i-- > 0;) {
-        ids_[custom_[i].format_code().value()] =
-            core::sheet::NumberFormatStore::kFirstCustomId + static_cast<int32_t>(i);
-      }
-    }
-    const auto [found, added] = ids_.try_emplace(code, next_id_);
-    if (added) {
-      model::CTNumFmtSml& format = added_.emplace_back();
-      format.mutable_num_fmt_id()->set_value(next_id_++);
-      RepairFormatCode(*format.mutable_format_code()->mutable_value() = code);
-    }
-    return found->second;
-  }
-
-  void Append(model::CTNumFmts& num_fmts) const {
-    for (const model::CTNumFmtSml& format : added_) *num_fmts.add_num_fmt() = format;
-  }
-
- private:
-  std::span<const model::CTNumFmtSml> custom_;
-  int32_t next_id_;
-  absl::flat_hash_map<std::string, int32_t> ids_;  // Filled on first use.
-  std::vector<model::CTNumFmtSml> added_;
-};
-
 void ShiftIndex(google::protobuf::Int32Value* id, bool present, int offset) {
   id->set_value(present ? id->value() + offset : 0);
 }
@@ -269,7 +218,9 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
   borders.mutable_count()->set_value(borders.border_size());
 
   model::CTCellStyleXfs& style_xfs = *stylesheet.mutable_cell_style_xfs();
-  StyleCodes style_codes(store.num_fmts);
+  std::optional<NamedNumberFormats> store_named;
+  NamedNumberFormats& named =
+      store.named_formats != nullptr ? *store.named_formats : store_named.emplace(store.num_fmts);
   for (const model::CTDxf& format : store.default_formats) {
     if (std::optional<model::CTXf> xf = CellStyleXf(format, store)) {
       // A format with a code has its id from it, which the part lists.
@@ -277,7 +228,7 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
       if (xf->has_num_fmt_id() && code.empty()) {
         builtin_codes.Rewrite(*xf->mutable_num_fmt_id());
       } else if (xf->has_num_fmt_id() && StyleBareIdOf(format.num_fmt()) < 0) {
-        xf->mutable_num_fmt_id()->set_value(style_codes.IdOf(code));
+        xf->mutable_num_fmt_id()->set_value(named.IdOf(code));
       }
       *style_xfs.add_xf() = std::move(*xf);
     }
@@ -311,7 +262,11 @@ void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& styleshe
   }
   cell_xfs.mutable_count()->set_value(cell_xfs.xf_size());
   builtin_codes.AppendUsed(num_fmts);
-  style_codes.Append(num_fmts);
+  for (const model::CTNumFmtSml& format : named.own_formats()) {
+    model::CTNumFmtSml* copy = num_fmts.add_num_fmt();
+    *copy = format;
+    RepairFormatCode(*copy->mutable_format_code()->mutable_value());
+  }
   num_fmts.mutable_count()->set_value(num_fmts.num_fmt_size());
 
   // Readers take the first cell style format for the look of unformatted cells only where the

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "collab/ooxml/io/spreadsheet/exporter/workbook/named_formats.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/workbook_extra.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
@@ -20,6 +21,9 @@ struct StoreFormats {
   std::span<const model::CTBorderSml> borders;
   std::span<const model::CTXf> xfs;
   std::span<const model::CTDxf> default_formats;
+  // The formats that other parts name by code, which the codes of the cell style formats join;
+  // null for those alone. Built over `num_fmts`.
+  NamedNumberFormats* named_formats = nullptr;
 };
 
 // The number formats, fonts, fills, borders, cell style formats and cell formats. The first
@@ -28,7 +32,9 @@ struct StoreFormats {
 // (core::sheet::IsBuildinNumberFormatWrittenBare) refers to a custom format of that code instead,
 // listed after the store's own, so that other readers show what the model shows; a cell format of a
 // custom format with such a code, which the model holds for a file that named the id alone, refers
-// to that id alone, and the custom format is not listed.
+// to that id alone, and the custom format is not listed. A cell style format spelled out with a
+// code refers to the format that `named_formats` gives that code; those listed under ids of their
+// own come last.
 void ExportStoreFormats(const StoreFormats& store, model::CTStylesheet& stylesheet);
 
 // Appends `dxf` to the part's list and registers it, unless it is null or an equal one is

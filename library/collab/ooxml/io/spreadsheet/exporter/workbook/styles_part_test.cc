@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +116,42 @@ TEST(StylesPart, RepairsFormatCodesAndDiagonals) {
   EXPECT_EQ(border.diagonal().style(), model::STBorderStyle_thick);
   EXPECT_TRUE(border.diagonal_up().value());
   EXPECT_TRUE(border.diagonal_down().value());
+}
+
+TEST(StylesPart, EveryNumberFormatIdNamesAListedFormat) {
+  const auto format = [](int32_t id, const std::string& code) {
+    model::CTNumFmtSml made;
+    made.mutable_num_fmt_id()->set_value(id);
+    made.mutable_format_code()->set_value(code);
+    return made;
+  };
+  // A file's bare 71 (written so again) and a code of its own.
+  const std::vector<model::CTNumFmtSml> store = {format(300, "yyyy/m/d"), format(301, "0.000")};
+  // Cell styles that spelled out the same codes under ids of their own.
+  std::vector<model::CTDxf> defaults(3);
+  *defaults[0].mutable_num_fmt() = format(170, "yyyy/m/d");
+  *defaults[1].mutable_num_fmt() = format(171, "0.000");
+  // And one of the code that another part names.
+  *defaults[2].mutable_num_fmt() = format(172, "0.0000");
+  NamedNumberFormats named(store);
+  named.AddField(164, format(164, "0.0000"));
+  model::CTStylesheet stylesheet;
+  ExportStoreFormats({.num_fmts = store, .default_formats = defaults, .named_formats = &named},
+                     stylesheet);
+  std::map<int32_t, std::string> listed;
+  for (const model::CTNumFmtSml& entry : stylesheet.num_fmts().num_fmt()) {
+    EXPECT_TRUE(listed.emplace(entry.num_fmt_id().value(), entry.format_code().value()).second);
+  }
+  EXPECT_EQ(stylesheet.num_fmts().count().value(), static_cast<int32_t>(listed.size()));
+  ASSERT_EQ(stylesheet.cell_style_xfs().xf_size(), 3);
+  EXPECT_EQ(listed[stylesheet.cell_style_xfs().xf(0).num_fmt_id().value()], "yyyy/m/d");
+  EXPECT_EQ(stylesheet.cell_style_xfs().xf(1).num_fmt_id().value(), 301);
+  EXPECT_EQ(listed[301], "0.000");
+  const std::optional<int32_t> pivot = named.FieldIdOf(164, format(164, "0.0000"));
+  ASSERT_TRUE(pivot);
+  EXPECT_EQ(listed[*pivot], "0.0000");
+  EXPECT_EQ(stylesheet.cell_style_xfs().xf(2).num_fmt_id().value(), *pivot);
+  EXPECT_FALSE(listed.contains(300));
 }
 
 TEST(StylesPart, EqualDifferentialFormatsShareOneIndex) {

@@ -10,6 +10,7 @@
 
 #include "bedrock/text/string_map.h"
 #include "collab/ooxml/io/base/extra.h"
+#include "collab/ooxml/io/spreadsheet/exporter/workbook/named_formats.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
@@ -34,6 +35,9 @@ class WorkbookExtra : public Extra {
   std::shared_ptr<CommentManager> comment_manager;
   // That of the worksheet being written, replaced at the start of each worksheet.
   std::shared_ptr<DrawingManager> drawing_manager;
+  // The number formats named by code: the workbook part sets it with those of the pivot parts,
+  // and the styles part adds those of the cell style formats and lists them.
+  NamedNumberFormats named_formats;
 
  private:
   StringMap<int32_t> dxf_ids_;

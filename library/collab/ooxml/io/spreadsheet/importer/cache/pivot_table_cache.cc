@@ -8,6 +8,7 @@
 #include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/core/sheet/object/conditional_formatting.h"
+#include "collab/core/sheet/store/xf_store.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 
@@ -32,6 +33,32 @@ bool SourceMayFollow(const WorkbookCache& workbook, const std::string& cache_id)
         return EqualsIgnoreCase(entry.name().value(), name);
       });
   return !defined && workbook.FindTableRange(name) == nullptr;
+}
+
+// Gives a field that names a custom number format of the styles part by its id that format, id
+// and code: the export numbers custom formats afresh, so the id alone would name another format
+// or none. A built-in id stands for itself.
+template <typename Field>
+void KeepNumberFormat(const XfManager& styles, Field& field) {
+  if (!field.has_num_fmt_id()) return;
+  const int32_t id = field.num_fmt_id().value();
+  if (id < core::sheet::kBuildinNumberFormatCount) return;
+  const std::string& code = styles.GetNumFmt(id).format_code().value();
+  if (code.empty()) return;
+  model::CTNumFmtSml& format = *field.mutable_num_fmt();
+  format.mutable_num_fmt_id()->set_value(id);
+  format.mutable_format_code()->set_value(code);
+}
+
+// A list of fields that a definition lacks stays absent.
+void KeepNumberFormats(const XfManager& styles, model::CTPivotTableDefinition& table,
+                       model::CTPivotCacheDefinition& cache) {
+  const auto keep = [&styles](auto& fields) {
+    for (auto& field : fields) KeepNumberFormat(styles, field);
+  };
+  if (table.has_pivot_fields()) keep(*table.mutable_pivot_fields()->mutable_pivot_field());
+  if (table.has_data_fields()) keep(*table.mutable_data_fields()->mutable_data_field());
+  if (cache.has_cache_fields()) keep(*cache.mutable_cache_fields()->mutable_cache_field());
 }
 
 }  // namespace
@@ -143,6 +170,7 @@ ErrorOr<core::MutationList> PivotTableCache::MakePivotTable(
   auto own = std::make_shared<model::CTPivotCacheDefinition>(*cache);
   own->mutable_cache_source()->mutable_worksheet_source()->mutable_workbook_range_id()->set_value(
       range_id);
+  KeepNumberFormats(workbook.style_manager, *definition, *own);
   mutations.push_back(std::make_shared<core::sheet::AddPivotTableMutation>(
       core::sheet::PivotTable(table_id, cache_id, location, definition),
       core::sheet::PivotCache{.id = cache_id, .definition = std::move(own)}));
