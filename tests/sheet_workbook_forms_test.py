@@ -599,17 +599,21 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 files = files_of([sheet.encode(encoding)])
                 package = self.round_trip(files, encoding)
                 self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
-        # Those that the program knows and does not read are refused as such, not as unknown.
-        refusals = {"GB18030": 'refused encoding "GB18030"',
-                    "ISO-2022-JP": 'refused encoding "ISO-2022-JP"',
-                    "HZ-GB-2312": 'refused encoding "HZ-GB-2312"',
-                    "UTF-7": 'refused encoding "UTF-7"',
-                    "x-unknown": 'unknown encoding "x-unknown"'}
-        for encoding, message in refusals.items():
-            with self.subTest(encoding=encoding):
+        # Those that the program knows and does not read are refused as such, not as unknown, a
+        # part in UTF-32 too, with its mark or without, whose declaration Expat never reads.
+        refusals = [("GB18030", "ascii", 'refused encoding "GB18030"'),
+                    ("ISO-2022-JP", "ascii", 'refused encoding "ISO-2022-JP"'),
+                    ("HZ-GB-2312", "ascii", 'refused encoding "HZ-GB-2312"'),
+                    ("UTF-7", "ascii", 'refused encoding "UTF-7"'),
+                    ("UTF-32", "utf-32", 'refused encoding "UTF-32"'),
+                    ("UTF-32", "utf-32-be", 'refused encoding "UTF-32"'),
+                    ("UTF-32LE", "utf-32-le", 'refused encoding "UTF-32"'),
+                    ("x-unknown", "ascii", 'unknown encoding "x-unknown"')]
+        for encoding, codec, message in refusals:
+            with self.subTest(encoding=encoding, codec=codec):
                 sheet = (f'<?xml version="1.0" encoding="{encoding}"?>' + sheet_xml(
                     '<row r="1"><c r="A1"><v>1</v></c></row>'))
-                source = write(self.folder / "refused.xlsx", files_of([sheet]))
+                source = write(self.folder / "refused.xlsx", files_of([sheet.encode(codec)]))
                 answer = program.respond({"doc_type": 1, "cmd_type": program.IMPORT,
                                           "src_path": source, "dst_path": self.folder / "m.pb",
                                           "out_type": program.BYTES,

@@ -35,6 +35,22 @@ constexpr size_t kLargestPlainToken = 1 << 20;
 constexpr ErrorConst kTooDeepError{XML_ERROR_ABORTED, "elements are nested too deeply"};
 constexpr ErrorConst kTooManyNamespacesError{XML_ERROR_ABORTED, "too many namespace declarations"};
 
+// An encoding that the program knows and does not read.
+ErrorRef RefusedEncodingError(std::string_view name) {
+  return MakeError(
+      XML_ERROR_UNKNOWN_ENCODING,
+      Format("refused encoding \"{}\": its characters are not told by their first bytes", name));
+}
+
+// Whether `bytes` begin as a document in UTF-32 does, with its byte-order mark or with "<" (XML
+// 1.0, appendix F). Expat takes such bytes for no XML at all, since it never reads the declaration.
+bool BeginsAsUtf32(std::string_view bytes) {
+  constexpr std::string_view kStarts[] = {
+      {"\0\0\xFE\xFF", 4}, {"\xFF\xFE\0\0", 4}, {"\0\0\0<", 4}, {"<\0\0\0", 4}};
+  return std::ranges::any_of(kStarts,
+                             [bytes](std::string_view start) { return bytes.starts_with(start); });
+}
+
 }  // namespace
 
 // Reads the source and queues in the stream what it holds: markup of the plain form (see
@@ -192,6 +208,10 @@ void EventStream::Parser::Consume(bool is_final, bool last) {
   using markup::Scan;
   const std::string_view bytes = bytes_;
   size_t at = 0;
+  if (reading_ == Reading::kProlog && BeginsAsUtf32(bytes)) {
+    error_ = RefusedEncodingError("UTF-32");
+    return;
+  }
   while (error_.ok() && reading_ != Reading::kExpat) {
     Scan scan = Scan::kOther;
     size_t end = 0;
@@ -326,9 +346,7 @@ void EventStream::Parser::Parse(size_t size, bool is_final, const Fill& fill) {
     // An encoding that is known but not read by its first bytes is refused, not unknown.
     error_ = charset::EncodingOfLabel(refused_encoding_).empty()
                  ? MakeError(code, Format("{} \"{}\"", XML_ErrorString(code), refused_encoding_))
-                 : MakeError(code, Format("refused encoding \"{}\": its characters are not told by "
-                                          "their first bytes",
-                                          refused_encoding_));
+                 : RefusedEncodingError(refused_encoding_);
   } else if (error_.ok()) {
     error_ = MakeError(code, XML_ErrorString(code));
   }
