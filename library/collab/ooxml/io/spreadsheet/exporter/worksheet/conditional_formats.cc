@@ -110,7 +110,7 @@ model::CTConditionalFormattingMsSml09 DataBarTwin(const model::CTCfRuleMsSml09& 
   twin.mutable_data_bar()->clear_fill_color();
   twin.clear_priority();
   twin.clear_ext_lst();
-  const std::string id = Format("{{{}}}", core::uniqueid::GenerateUuid());
+  const std::string id = NewRuleId();
   twin.mutable_id()->set_value(id);
   if (!twin.data_bar().has_negative_fill_color()) {
     twin.mutable_data_bar()->mutable_negative_fill_color()->mutable_rgb()->set_value(
@@ -142,11 +142,13 @@ model::CTConditionalFormattingMsSml09 IconSetAlone(const model::CTCfRuleMsSml09&
   written = rule;
   written.clear_ext_lst();
   if (rule.has_priority()) written.mutable_priority()->set_value(rule.priority().value() + 1);
-  written.mutable_id()->set_value(Format("{{{}}}", core::uniqueid::GenerateUuid()));
+  written.mutable_id()->set_value(NewRuleId());
   return formatting;
 }
 
 }  // namespace
+
+std::string NewRuleId() { return Format("{{{}}}", core::uniqueid::GenerateUuid()); }
 
 model::CTCfvo CfvoMsSml09To06(const model::CTCfvoMsSml09& cfvo) {
   model::CTCfvo converted;

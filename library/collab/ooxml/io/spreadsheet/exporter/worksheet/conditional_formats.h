@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "collab/core/sheet/grid/location.h"
@@ -19,6 +20,10 @@ inline constexpr std::string_view kConditionalFormatsExtUri =
     "{78C0D931-6437-407d-A8EE-F0AAD7539E65}";
 // The extension of a 2006 rule that names its 2009 twin.
 inline constexpr std::string_view kCfRuleTwinUri = "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}";
+
+// A new braced GUID, the id of a rule of the 2009 form: it ties a data bar to its 2006 twin within
+// one part, and two exports of one model draw different ones.
+std::string NewRuleId();
 
 // Writes one conditional format per formatting with ranges, in priority order, with priorities
 // from 1; a rule's differential format goes by the index that the styles part registered it under,

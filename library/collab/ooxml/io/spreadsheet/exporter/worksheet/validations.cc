@@ -12,7 +12,6 @@
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
-#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet/conditional_formats.h"
@@ -184,7 +183,7 @@ void AddBounds(google::protobuf::RepeatedPtrField<Cfvo>& cfvos, auto type, auto 
 }
 
 void AddProgressBar(const std::string& ref, model::CTWorksheet& worksheet) {
-  const std::string id = Format("{{{}}}", core::uniqueid::GenerateUuid());
+  const std::string id = NewRuleId();
   model::CTConditionalFormatting& formatting = *worksheet.add_conditional_formatting();
   formatting.mutable_sqref()->set_value(ref);
   model::CTCfRule& rule = *formatting.add_cf_rule();
