@@ -1259,6 +1259,36 @@ class StreamedImportTest(unittest.TestCase):
         model = dict(message_fields(dict(fields)[6]))[1]
         self.assertIn(1, [number for number, _ in message_fields(model)])
 
+    def test_a_presentation_without_slides_keeps_the_copies_that_its_end_frame_names(self):
+        # The whole deck is built once the import has ended, and its copies with it: they are the
+        # job's as a stream's other copies are, in place when the end frame arrives and after it.
+        png = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9"
+                               "QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
+        media = [("p.png", png), ("q.png", png + b"q")]
+        cases = {
+            "a picture of the master": ({"master": [pptx.picture("rIdM1", 4)]}, JSON, "tmp"),
+            "pictures of the master and the layout, as bytes": (
+                {"master": [pptx.picture("rIdM1", 4)], "layout": [pptx.picture("rIdM2", 5)]},
+                BYTES, "tmp"),
+            "a picture of the layout, in folders that the job makes": (
+                {"layout": [pptx.picture("rIdM2", 5)]}, JSON, "made/on/the/way"),
+        }
+        for name, (shapes, out_type, tmp) in cases.items():
+            with self.subTest(name):
+                source = pptx.write(self.folder / "in.pptx", [], media=media, **shapes)
+                copies = self.folder / tmp
+                (frame,) = self.stream(SLIDE, source, out_type=out_type, tmp_path=copies)
+                if out_type == JSON:
+                    self.assertEqual((frame["retCode"], frame["chunkTotal"]), (0, 0), frame)
+                    frame = b"".join(base64.b64decode(chunk) for chunk in frame["chunks"])
+                named = set(re.findall(rb"https://store/img/([0-9A-F]{40}\.png)", frame))
+                self.assertEqual(len(named), len(shapes), frame)
+                self.assertEqual(sorted(p.name for p in copies.iterdir()),
+                                 sorted(n.decode() for n in named))
+                self.assertLessEqual({(copies / n.decode()).read_bytes() for n in named},
+                                     {data for _, data in media})
+                shutil.rmtree(self.folder / tmp.split("/")[0])
+
     def test_options_a_stream_cannot_run_without(self):
         source = pptx.write(self.folder / "in.pptx", [[]])
         cases = [

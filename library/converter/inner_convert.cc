@@ -78,7 +78,7 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   work_files.NoteInputs(*ctx->opts, command->outputs);
   JobDrafts drafts(*ctx->opts, command->outputs);
   ErrorRef result = converter->Execute(ctx);
-  if (!result && handler != nullptr) result = handler->TakeFailure();
+  if (!result && handler != nullptr) result = handler->FinishStream();
   converter->RemoveAllFilters();
   // Once the results are in place the job has ended, and a stop no longer changes its answer.
   ClaimAnswer();

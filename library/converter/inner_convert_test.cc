@@ -9,9 +9,11 @@
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "collab/core/base/zip/testing/zip_package.h"
+#include "collab/ooxml/io/presentation/importer/collectors.h"
 #include "collab/ooxml/io/presentation/importer/testing/import_recorder.h"
 #include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
 #include "converter/base/context.h"
+#include "converter/base/import_event_handler.h"
 
 namespace brevane::docs::converter {
 namespace {
@@ -64,6 +66,34 @@ TEST(StreamedImportTest, AJobFreesItsContextWhenItEnds) {
     EXPECT_TRUE(context.expired());
     EXPECT_TRUE(state.expired());
   }
+}
+
+// The slides whose completion the import never signalled go out once it has ended, before the
+// job's files are finished. A chunk of them that cannot be built leaves the stream without its end,
+// so the job fails: its failure is what the handler hands back, rather than a frame in mid-stream
+// after which the stream ends with no frame at all.
+TEST(StreamedImportTest, ASlideThatCannotBeSentOnceTheImportHasEndedFailsTheJob) {
+  const nio::TemporaryDirectory dir = nio::TemporaryDirectory::Create().Take();
+  auto opts = std::make_shared<Opts>();
+  opts->docs_type = 4;
+  opts->cmd_type = 1;
+  opts->out_type = 1;
+  opts->async_switch = 1;
+  opts->src_path = (dir.path() / "in.pptx").text();
+  nio::zip::testing::WriteZipPackage(opts->src_path, ooxml::importer::slide::testing::Deck(1));
+  opts->tmp_path = (dir.path() / "tmp").text();
+  opts->img_uri_pattern = "https://store/img";
+  opts->att_uri_pattern = "https://store/att";
+  const auto ctx = std::make_shared<DocContext>(opts);
+  const std::shared_ptr<ImportEventHandler> handler =
+      InitImportHandler(ctx, nullptr, OutWay::kStreamed);
+  ASSERT_NE(handler, nullptr);
+  // The slide list names two slides, which the presentation does not hold.
+  CollectorsOf(*ctx)[ooxml::CollectorType::kSlideCount] =
+      std::make_shared<ooxml::slide::SlideCountCollector>(2);
+  const ErrorRef failed = handler->FinishStream();
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed.code(), pb::kSlideChunkPageEmptyError);
 }
 
 }  // namespace

@@ -42,9 +42,11 @@ class ImportEventHandler {
   // Once, after the command has run, with its result and the job's timing line.
   virtual void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
                                   const std::string& timing) {}
-  // A failure met while answering that fails the whole job, which the command's success does not
-  // know of; taken once the command has run.
-  virtual ErrorRef TakeFailure() { return {}; }
+  // Once the command has run well, before the job's files are finished: builds what the stream
+  // still lacks and holds the frame that ends it, so that what that takes is the job's as the rest
+  // is. A failure met there, or earlier while answering, fails the whole job, which the command's
+  // success does not know of.
+  virtual ErrorRef FinishStream() { return {}; }
 
   // Keeps a log line of the job, which in the streamed way must not come between frames. Lines
   // arrive from any thread.
@@ -90,6 +92,8 @@ class SyncImportEventHandler : public ImportEventHandler {
     SendLastFrame(timing);
   }
 
+  ErrorRef FinishStream() override { return std::move(failure_); }
+
   uint64_t chunk_size() const { return chunk_size_; }
   UniqueFilter& resource_filter() { return *resource_filter_; }
 
@@ -97,6 +101,14 @@ class SyncImportEventHandler : public ImportEventHandler {
   static OutType OutTypeOf(const DocContext& context) {
     return static_cast<OutType>(context.opts->out_type);
   }
+
+  // Keeps `failed`, unless a failure is kept already, as the job's failure: a chunk that the stream
+  // cannot end without fails the job as a whole import's failure does, rather than a frame in
+  // mid-stream after which the stream ends with nothing.
+  void FailJob(ErrorRef failed) {
+    if (!failure_) failure_ = std::move(failed);
+  }
+  bool job_failed() const { return static_cast<bool>(failure_); }
 
   // Keeps `frame` as the one that ends the stream, until the job has ended: by then every file of
   // the job is in place, so that the frame means the job is done.
@@ -129,6 +141,7 @@ class SyncImportEventHandler : public ImportEventHandler {
   std::shared_ptr<UniqueFilter> resource_filter_ =
       std::make_shared<UniqueFilter>(ctx->opts->res_filter_switch == 1);
   std::optional<pb::ChunkResponse> last_frame_;
+  ErrorRef failure_;
 };
 
 }  // namespace brevane::docs::converter

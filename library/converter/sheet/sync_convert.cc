@@ -76,21 +76,22 @@ void SheetSyncImportEventHandler::Process(
     chunks.mutable_startrow()->set_value(static_cast<uint32_t>(last->start_row));
     chunks.mutable_endrow()->set_value(static_cast<uint32_t>(last->end_row));
   }
+  // The last batch ends the stream: without it the workbook is not whole, and the job fails.
+  const auto fail = [&](ErrorRef failed) {
+    if (finished) return FailJob(std::move(failed));
+    ResponseFail(failed, chunk_index_, 0, out_type, pb::kSheet);
+  };
   for (auto [group, field] : {std::pair(&workbook, &pb::SheetChunks::mutable_workbook),
                               std::pair(&sheet, &pb::SheetChunks::mutable_related_sheet)}) {
     if (group->empty()) continue;
     std::string text;
     if (ErrorRef failed = SerializeAndZlibBase64Revision(*group, text)) {
-      ResponseFail(failed, chunk_index_, 0, out_type, pb::kSheet);
-      return;
+      return fail(std::move(failed));
     }
     (chunks.*field)()->set_value(std::move(text));
   }
   ErrorOr<std::string> json = PbToJson(chunks, true, false);
-  if (!json.ok()) {
-    ResponseFail(json.error, chunk_index_, 0, out_type, pb::kSheet);
-    return;
-  }
+  if (!json.ok()) return fail(std::move(json.error));
   if (finished) {
     ++chunk_index_;
     ResponseLastChunk(*json);

@@ -19,7 +19,7 @@ namespace brevane::docs::converter::sheet {
 // the job has ended well and its comment file is in place, carries `info` with `is_end`, its index
 // is the number of responses with a payload, and its message is the job's log, warnings included,
 // then the timing line, as a whole import's answer is. A batch that cannot be serialised is
-// answered by a failure frame and dropped; the stream goes on.
+// answered by a failure frame and dropped, and the stream goes on; the last one fails the job.
 class SheetSyncImportEventHandler final : public SyncImportEventHandler<pb::kSheet> {
  public:
   using SyncImportEventHandler::SyncImportEventHandler;

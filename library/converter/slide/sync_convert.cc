@@ -101,81 +101,79 @@ void SlideSyncImportEventHandler::Process(uint64_t completed) {
     }
     chunk_total_ = *total;
   }
+  // A presentation without slides goes out whole at the end.
+  if (chunk_total_ == 0) return;
   const uint64_t start = chunk_index_;
   const uint64_t end = start + std::min(chunk_size(), chunk_total_ - std::min(start, chunk_total_));
   if (start != 0 && completed < end) return;
-  SendChunk(completed);
+  SendChunk();
 }
 
-void SlideSyncImportEventHandler::SendChunk(uint64_t completed) {
+void SlideSyncImportEventHandler::SendChunk() {
   const OutType out_type = OutTypeOf(*ctx);
   const uint64_t start = chunk_index_;
-  const uint64_t end = start + std::min(chunk_size(), chunk_total_ - std::min(start, chunk_total_));
-  if (copy_failed_) return;
-  if (ErrorRef failed = ProcessResource()) {
-    if (failed.code() == pb::kMkdirError) {
-      copy_failed_ = true;
-      unwritten_ = std::move(failed);
-      return;
+  // Chunk 0 holds slide 0 alone, with the masters.
+  const uint64_t end =
+      start == 0 ? 1 : start + std::min(chunk_size(), chunk_total_ - std::min(start, chunk_total_));
+  // The chunk that completes the presentation ends the stream, and once the import has ended no
+  // chunk is sent again: without it the presentation is not whole, and the job fails.
+  const bool completes = end >= chunk_total_;
+  const auto fail = [&](ErrorRef failed, uint64_t index) {
+    if (completes || finishing_ || failed.code() == pb::kMkdirError) {
+      return FailJob(std::move(failed));
     }
-    ResponseFail(failed, start, chunk_total_, out_type, pb::kSlide);
-    return;
-  }
+    ResponseFail(failed, index, chunk_total_, out_type, pb::kSlide);
+  };
+  // After a failure of the job no chunk goes out.
+  if (job_failed()) return;
+  if (ErrorRef failed = ProcessResource()) return fail(std::move(failed), start);
   const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(*ctx);
   if (presentation == nullptr) return;
-  const uint64_t last = start == 0 ? 0 : end - 1;
   std::vector<std::shared_ptr<pb::SlideFileData>> files;
-  std::vector<std::string> sent;
-  for (uint64_t i = start; i <= last; ++i) {
+  for (uint64_t i = start; i < end; ++i) {
     std::vector<std::string> ids = ChunkResourceIds(
         CollectedPageResources(*ctx), ChunkPageIds(*presentation, i, 1), resource_filter());
     ErrorOr<pb::SlideFileData> file = DocToCmdsByChunk(presentation, i, 1, ids);
-    if (!file.ok()) {
-      ResponseFail(file.error, i, chunk_total_, out_type, pb::kSlide);
-      return;
-    }
+    if (!file.ok()) return fail(std::move(file.error), i);
     for (const std::string& id : ids) resource_filter().Remember(id);
     files.push_back(file.val);
   }
   pb::ChunkResponse chunk = ChunkOfFiles(files, {}, start, chunk_total_);
   // The last chunk waits for the end of the job, which it answers.
-  if (completed >= chunk_total_) {
+  if (completes) {
     HoldLastFrame(std::move(chunk));
   } else {
     Response(chunk, out_type);
   }
-  chunk_index_ = start == 0 ? 1 : start + chunk_size();
+  chunk_index_ = end;
 }
 
-void SlideSyncImportEventHandler::ChunkEmptyResponse(const std::shared_ptr<DocContext>& context,
-                                                     ErrorRef result, const std::string& timing) {
-  if (result && result.code() != 0) return FailStream(result, timing);
-  ErrorOr<uint64_t> total = GetTotalPage(*context);
+ErrorRef SlideSyncImportEventHandler::FinishStream() {
+  if (job_failed()) return SyncImportEventHandler::FinishStream();
+  ErrorOr<uint64_t> total = GetTotalPage(*ctx);
   if (total.ok() && *total != 0) {
     // Slides whose completion was never signalled go out now rather than be lost.
     chunk_total_ = *total;
-    while (chunk_index_ < chunk_total_) {
+    finishing_ = true;
+    while (chunk_index_ < chunk_total_ && !job_failed()) {
       const uint64_t before = chunk_index_;
-      SendChunk(chunk_total_);
+      SendChunk();
       if (chunk_index_ == before) break;
     }
-    // A copy that fails here fails the job all the same.
-    if (ErrorRef failed = TakeFailure()) return FailStream(failed, timing);
-    return SendLastFrame(timing);
+    return SyncImportEventHandler::FinishStream();
   }
+  // A presentation without slides goes out whole.
   auto manager = std::make_shared<ResourceManager>();
-  if (ErrorRef failed = manager->InitFs(*context->opts)) {
-    return FailStream(MakeError(pb::kResourceManagerInitError, failed->ToString()), timing);
+  if (ErrorRef failed = manager->InitFs(*ctx->opts)) {
+    return MakeError(pb::kResourceManagerInitError, failed->ToString());
   }
-  if (ErrorRef failed = ProcessResourceMapping(*context, *manager)) {
-    return FailStream(failed, timing);
-  }
-  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(*context);
-  if (presentation == nullptr) return;
+  RETURN_IF_ERROR(ProcessResourceMapping(*ctx, *manager));
+  const std::shared_ptr<core::slide::Presentation> presentation = PresentationOf(*ctx);
+  if (presentation == nullptr) return {};
   ErrorOr<pb::SlideFileData> file = DocToCmds(presentation);
-  if (!file.ok()) return FailStream(file.error, timing);
+  RETURN_IF_ERROR(file);
   HoldLastFrame(ChunkOfFiles({file.val}, {}, 0, 0));
-  SendLastFrame(timing);
+  return {};
 }
 
 }  // namespace brevane::docs::converter::slide

@@ -20,31 +20,31 @@ namespace brevane::docs::converter::slide {
 // 1, 1 + n, ... Each chunk response carries one EGChunkData per slide and the slide total. The
 // resources' sources are rewritten to the URL patterns before each chunk. At the end of the job
 // every slide not yet sent goes out; a presentation without slides goes out whole, as chunk 0 of
-// 0. The last chunk waits for the end of the job, whose log and timing line it carries; a failed
-// job ends with one failure frame instead.
+// 0, both before the job's files are finished. The last chunk waits for the end of the job, whose
+// log and timing line it carries; a failed job ends with one failure frame instead.
 class SlideSyncImportEventHandler final : public SyncImportEventHandler<pb::kSlide> {
  public:
   SlideSyncImportEventHandler(DocContext& context, uint64_t chunk_size);
 
   // `completed` slides are imported.
   void Process(uint64_t completed) override;
-  void ChunkEmptyResponse(const std::shared_ptr<DocContext>& context, ErrorRef result,
-                          const std::string& timing) override;
-  // A copy of a resource that could not be written (1070), which fails the job as it fails the
+  // Sends the slides whose completion was never signalled, or a presentation without slides
+  // whole, and holds the last chunk. A copy of a resource that could not be written (1070), and a
+  // failure to build the chunk that completes the presentation, fail the job as they fail the
   // whole import: no chunk goes out after it, and the job's last frame says so.
-  ErrorRef TakeFailure() override { return std::move(unwritten_); }
+  ErrorRef FinishStream() override;
 
   // Makes the resource manager on first use, then rewrites the sources. 1083 when it cannot read
   // the source; it is not tried again.
   ErrorRef ProcessResource();
 
  private:
-  // Sends the chunk that starts at the next start and moves on; a failure frame leaves the start.
-  void SendChunk(uint64_t completed);
+  // Sends the chunk that starts at the next start and moves on, or holds it when it completes the
+  // presentation; a failure frame leaves the start.
+  void SendChunk();
 
   std::shared_ptr<ResourceManager> resources_;
-  ErrorRef unwritten_;
-  bool copy_failed_ = false;
+  bool finishing_ = false;  // Whether the import has ended, and FinishStream sends what is left.
 };
 
 // Gives every resource of the presentation whose source does not hold its pattern yet (the image
