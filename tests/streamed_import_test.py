@@ -1016,7 +1016,15 @@ class StreamedImportTest(unittest.TestCase):
                    '</conditionalFormatting><conditionalFormatting sqref="D1:D3"><cfRule '
                    'type="expression" dxfId="0" priority="2"><formula>Second!$A$1&gt;0</formula>'
                    '</cfRule></conditionalFormatting>')
-        cases = [("formulas", formulas, ""), ("formats", {}, formats)]
+        # A rule's and a validation's texts that quote a later sheet's name where it need not be:
+        # the whole model keeps them as the file wrote them, as the stream does.
+        quoted = ('<conditionalFormatting sqref="E1:E3"><cfRule type="colorScale" priority="3">'
+                  '<colorScale><cfvo type="min"/><cfvo type="formula" val="\'Third\'!$A$1"/>'
+                  '<color rgb="FFFF0000"/><color rgb="FF00FF00"/></colorScale></cfRule>'
+                  '</conditionalFormatting><dataValidations count="1"><dataValidation '
+                  'type="decimal" operator="between" sqref="F1:F3"><formula1>0.5</formula1>'
+                  "<formula2>'Third'!$A$1</formula2></dataValidation></dataValidations>")
+        cases = [("formulas", formulas, ""), ("formats", {}, formats), ("quoted", {}, quoted)]
         for name, cells, formatting in cases:
             with self.subTest(name):
                 source = self.folder / f"{name}.xlsx"
@@ -1045,6 +1053,11 @@ class StreamedImportTest(unittest.TestCase):
                                                (0, 1): {"type": "STCellValueType_number",
                                                         "valueId": 12}})
                     self.assertEqual(package["First"]["A1"][2:], ("10", "Second!A1*2"))
+                elif name == "quoted":
+                    (rule,) = state["objects"]["Type_add_conditional_formatting"]
+                    self.assertIn("'Third'!$A$1", rule)
+                    self.assertEqual(messages["First"][(0, 5)]["dataValidationId"]["formula2"],
+                                     "'Third'!$A$1")
                 else:
                     rules = {json.loads(text)["addConditionalFormatting"]["cf"]["rule"]["sqref"]:
                              json.loads(text)["addConditionalFormatting"]["cf"]

@@ -250,6 +250,9 @@ TEST_F(RuleFormulaUpkeep, RuleFormulasFollowRowsColumnsAndSheets) {
       {"renaming another sheet leaves the text", "sheet1", b2_b5, "b2 > Sheet2!a1",
        [] { return std::make_shared<SetSheetMetadataMutation>("sheet3", u"Facts"); },
        "b2 > Sheet2!a1", b2_b5},
+      {"setting the name that a sheet has leaves the text", "sheet1", b2_b5, "B2>'Sheet2'!$A$1",
+       [] { return std::make_shared<SetSheetMetadataMutation>("sheet2", u"Sheet2"); },
+       "B2>'Sheet2'!$A$1", b2_b5},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -352,6 +355,13 @@ TEST_F(RuleFormulaUpkeep, ValidationFormulasFollowTheirFirstCell) {
        "Sheet2!$A$1",
        [] { return std::make_shared<SetSheetMetadataMutation>("sheet1", u"Facts"); },
        {"B2:B3: B2>Facts!C3; Sheet2!$A$1 @2"}},
+      {"setting the name that a sheet has",
+       "sheet2",
+       "B2:B3",
+       "B2>'Sheet1'!C3",
+       "",
+       [] { return std::make_shared<SetSheetMetadataMutation>("sheet1", u"Sheet1"); },
+       {"B2:B3: B2>'Sheet1'!C3 @2"}},
   };
   for (const DvCase& test : cases) {
     SCOPED_TRACE(test.what);

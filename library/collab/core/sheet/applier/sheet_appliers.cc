@@ -407,14 +407,13 @@ void SetSheetMetadata(Workbook& workbook, const Mutation& mutation) {
 ErrorRef SetWorksheetMetadata(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {
   const auto& change = AsSheetMutation<SetSheetMetadataMutation>(mutation);
   auto& worksheet = static_cast<Worksheet&>(sheet);
-  if (!change.name().empty()) {
-    // A name that the sheet had already, as every import sets it, renames nothing: the cells keep
-    // the file's texts of their formulas, unparsed. A rename has recorded the former name by now.
-    if (workbook.HasFormerSheetName(change.id())) {
-      const formula::WorkbookRuleFormulaNames names(workbook);
-      formula::RewriteCellFormulas(worksheet, *names.names().parse,
-                                   formula::CellFormulaAfterSheetRename(change.id()));
-    }
+  // A name that the sheet had already, as every import sets it, renames nothing: the cells and
+  // the rules keep the file's texts of their formulas, which may quote the name where it need not
+  // be. A rename has recorded the former name by now.
+  if (!change.name().empty() && workbook.HasFormerSheetName(change.id())) {
+    const formula::WorkbookRuleFormulaNames names(workbook);
+    formula::RewriteCellFormulas(worksheet, *names.names().parse,
+                                 formula::CellFormulaAfterSheetRename(change.id()));
     RETURN_IF_ERROR(FollowSheetRenameInCfFormulas(workbook, worksheet, change.id()));
     RETURN_IF_ERROR(FollowSheetRenameInDvRules(workbook, worksheet, change.id()));
   }
