@@ -977,7 +977,9 @@ class StreamedImportTest(unittest.TestCase):
         # A merge past the last row reaches a slice that holds nothing: the last chunk holds the
         # slice before it and names its rows.
         source = self.folder / "disorder.xlsx"
-        sheet_round_trip_test.write_package(source, "", "")
+        sheet_round_trip_test.write_package(
+            source, '<xf numFmtId="10" fontId="1" fillId="0" borderId="0" xfId="0"/>'
+                    '<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0"/>', "")
         rows = [(5, 'ht="20" customHeight="1"'), (3, ""), (3, 'hidden="1"'), (400, 'ht="30" '
                 'customHeight="1"'), (201, 'ht="40" customHeight="1"'), (450, ""), (2, "")]
         data = "".join(f'<row r="{r}" {attributes}><c r="{"ABCDEFG"[n]}{r}"><v>{n}</v></c></row>'
@@ -1000,6 +1002,16 @@ class StreamedImportTest(unittest.TestCase):
                 for first, _, run in state["lines"][("Data", "rows")]}
         self.assertEqual(rows, {1: {}, 2: {"hiddenByUser": True}, 4: {"ht": 20}, 200: {"ht": 40},
                                 399: {"ht": 30}, 449: {}})
+        # Rows out of order within one slice: the stream reads them in the order of their numbers,
+        # so that their styles come in the whole model's order and both export one package.
+        data = ('<row r="5"><c r="A5" s="0"><v>1</v></c></row><row r="3"><c r="A3" s="1"><v>2</v>'
+                '</c></row><row r="4"><c r="A4" s="0"><v>3</v></c></row>')
+        rewrite_parts(source, lambda name, text: text if name != "xl/worksheets/sheet1.xml" else
+                      re.sub("<sheetData>.*</sheetData>", f"<sheetData>{data}</sheetData>", text))
+        whole, streamed = both_roads(self.folder, source)
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        self.assertEqual(parts(self.folder / "streamed.xlsx"), parts(self.folder / "whole.xlsx"))
 
     def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):
         # A formula's cached result, where the formula reads a later sheet, an earlier one or a run

@@ -677,6 +677,29 @@ class RangeCells {
   CellDeltas deltas_;
 };
 
+// The positions of the rows from `first` on that a slice ending at row index `last_row` reads, in
+// the order of their numbers, where each of them has a number and some are listed out of order;
+// nothing otherwise.
+std::vector<int> NumberedOrder(const google::protobuf::RepeatedPtrField<model::CTRowSml>& rows,
+                               int64_t first, int64_t last_row) {
+  std::vector<int> positions;
+  bool ordered = true;
+  for (int position = static_cast<int>(first); position < rows.size(); ++position) {
+    const model::CTRowSml& row = rows[position];
+    if (!row.has_r()) return {};
+    if (int64_t{row.r().value()} - 1 > last_row) break;
+    if (!positions.empty() && row.r().value() < rows[positions.back()].r().value()) {
+      ordered = false;
+    }
+    positions.push_back(position);
+  }
+  if (ordered) return {};
+  std::stable_sort(positions.begin(), positions.end(), [&rows](int a, int b) {
+    return rows[a].r().value() < rows[b].r().value();
+  });
+  return positions;
+}
+
 }  // namespace
 
 double ParseNumber(std::string_view text) {
@@ -809,6 +832,21 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   const int64_t last_row = std::min(slice.start_row + slice_rows - 1, used.end.row);
   slice.slice_cursor = slice.row_cursor;
   std::optional<int64_t> least, greatest;
+  const std::vector<int> numbered = NumberedOrder(rows, slice.row_cursor, last_row);
+  if (!numbered.empty()) {
+    // Rows listed out of order, each with its number, are read in the order of their numbers, as
+    // the whole import's model holds them: the slice's styles then come in the order in which its
+    // cells use them, as the whole model's do, and the two models export one package.
+    for (const int position : numbered) {
+      int64_t row_number = 0;
+      cells.ReadRow(rows[position], position, used, row_number);
+      if (row_number < 1) continue;
+      least = std::min(least.value_or(row_number - 1), row_number - 1);
+      greatest = std::max(greatest.value_or(row_number - 1), row_number - 1);
+    }
+    slice.row_cursor += static_cast<int64_t>(numbered.size());
+    slice.current_row = int64_t{rows[static_cast<int>(slice.row_cursor) - 1].r().value()} - 1;
+  }
   for (; slice.row_cursor < rows.size(); ++slice.row_cursor) {
     // A row past the slice waits for the next one; past the used range it has nothing to give.
     if (NextSliceRow(worksheet, slice) > last_row) break;
