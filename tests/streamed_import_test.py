@@ -1002,15 +1002,20 @@ class StreamedImportTest(unittest.TestCase):
                 for first, _, run in state["lines"][("Data", "rows")]}
         self.assertEqual(rows, {1: {}, 2: {"hiddenByUser": True}, 4: {"ht": 20}, 200: {"ht": 40},
                                 399: {"ht": 30}, 449: {}})
-        # Rows out of order within one slice: the stream reads them in the order of their numbers,
-        # so that their styles come in the whole model's order and both export one package.
-        data = ('<row r="5"><c r="A5" s="0"><v>1</v></c></row><row r="3"><c r="A3" s="1"><v>2</v>'
-                '</c></row><row r="4"><c r="A4" s="0"><v>3</v></c></row>')
+        # Rows out of order within one slice, a shared formula's master after one of its cells:
+        # both roads read them in the order of their numbers, so that the cell has its formula and
+        # the styles come in one order, and both models export one package.
+        data = ('<row r="5"><c r="A5" s="0"><v>1</v></c><c r="B5"><f t="shared" si="0"/><v>2</v>'
+                '</c></row><row r="3"><c r="A3" s="1"><v>2</v></c><c r="B3"><f t="shared" '
+                'ref="B3:B5" si="0">A3*2</f><v>4</v></c></row><row r="4"><c r="A4" s="0"><v>3</v>'
+                '</c><c r="B4"><f t="shared" si="0"/><v>6</v></c></row>')
         rewrite_parts(source, lambda name, text: text if name != "xl/worksheets/sheet1.xml" else
                       re.sub("<sheetData>.*</sheetData>", f"<sheetData>{data}</sheetData>", text))
         whole, streamed = both_roads(self.folder, source)
         self.assertNotIsInstance(whole, int, whole)
         self.assertEqual(streamed, whole)
+        self.assertEqual({r: whole[0]["Data"][r] for r in ("B3", "B4", "B5")},
+                         {"B3": "=A3*2", "B4": "=A4*2", "B5": "=A5*2"})
         self.assertEqual(parts(self.folder / "streamed.xlsx"), parts(self.folder / "whole.xlsx"))
 
     def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):

@@ -694,9 +694,8 @@ std::vector<int> NumberedOrder(const google::protobuf::RepeatedPtrField<model::C
     positions.push_back(position);
   }
   if (ordered) return {};
-  std::stable_sort(positions.begin(), positions.end(), [&rows](int a, int b) {
-    return rows[a].r().value() < rows[b].r().value();
-  });
+  std::stable_sort(positions.begin(), positions.end(),
+                   [&rows](int a, int b) { return rows[a].r().value() < rows[b].r().value(); });
   return positions;
 }
 
@@ -804,8 +803,14 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   const SetRangeEntryParam param = NewParam(workbook, sheet);
   RangeCells cells(param, batch.plain, batch.last);
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
+  // Numbered rows listed out of order are read in the order of their numbers, as a streamed
+  // slice reads its own: a shared formula's master then comes before its cells, and the styles in
+  // the order in which the cells use them.
+  if (batch.next_row == 0)
+    batch.order = NumberedOrder(rows, 0, std::numeric_limits<int64_t>::max());
   for (; batch.next_row < rows.size() && cells.placed() < batch.cells; ++batch.next_row) {
-    cells.ReadRow(rows[batch.next_row], batch.next_row, batch.used, batch.row_number);
+    const int position = batch.order.empty() ? batch.next_row : batch.order[batch.next_row];
+    cells.ReadRow(rows[position], position, batch.used, batch.row_number);
   }
   if (batch.plain != nullptr && !batch.plain->cells.empty()) {
     core::sheet::PlainCells& plain = *batch.plain;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/mutation.h"
@@ -64,6 +65,9 @@ struct CellBatch {
   core::sheet::PlainCells* plain = nullptr;
   // The last cell placed so far, rows first; none before the first.
   std::optional<core::sheet::Location> last;
+  // The positions of the `row` elements in the order in which they are read, where the sheet data
+  // lists numbered rows out of order; empty: the order of the sheet data.
+  std::vector<int> order;
 };
 
 // Shows the filters of `sheet` every row and each cell with content inside `used`, as the cells'
