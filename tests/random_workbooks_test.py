@@ -1,0 +1,704 @@
+"""Seeded random workbooks, each imported whole and streamed, judged by the end state that a client
+holds of each model and by what openpyxl reads of their exports.
+
+openpyxl writes most of a workbook; what it cannot write (shared and rich strings, shared and array
+formulas, cached results, typed cells with empty values, dates in the ISO form, rows out of order)
+is written into its package afterwards. Each seed draws the sheets, their sizes about the slices of
+200 rows that a stream sends, and what lies in them. RANDOM_WORKBOOK_SEEDS=N runs N seeds more,
+from RANDOM_WORKBOOK_FIRST_SEED on.
+"""
+
+import datetime
+import difflib
+import json
+import os
+import pathlib
+import random
+import re
+import shutil
+import tempfile
+import unittest
+import warnings
+import zipfile
+
+import openpyxl
+from openpyxl.comments import Comment
+from openpyxl.formatting.rule import (CellIsRule, ColorScaleRule, DataBarRule, FormulaRule,
+                                      IconSetRule, Rule)
+from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+from openpyxl.styles.differential import DifferentialStyle
+from openpyxl.utils import get_column_letter, quote_sheetname
+from openpyxl.workbook.defined_name import DefinedName
+from openpyxl.worksheet.datavalidation import DataValidation
+from openpyxl.worksheet.hyperlink import Hyperlink
+from openpyxl.worksheet.table import Table, TableStyleInfo
+from xml.sax.saxutils import escape
+
+import program
+import sheet_generated_test
+import sheet_random_values_test
+import sheet_reads
+import streamed_import_test
+from program import EXPORT
+
+SHEET = 1
+FIXED_SEEDS = range(1, 31)
+# The sizes of a sheet that a stream cuts at or near a slice's edge, and some others.
+ROW_COUNTS = [0, 1, 2, 30, 199, 200, 201, 399, 400, 401, 450]
+SHEET_NAMES = ["Data", "It's", "My Sheet", "Ünï 中文", "a&b <c>", "1999", "Sheet (2)", "Q1",
+               "x" * 31, "Sums", "TRUE", "€ % ; ,"]
+TEXT_PIECES = ["plain", "Ünïcödé", "中文", "😀", "  spaced  ", "line\nbreak", "tab\there",
+               "<&>\"'", "'quoted", "0123", "1e5", "TRUE", "=not", "a" * 300, " ", "-", "%",
+               "\u200b", "x\r\ny"]
+ERROR_TEXTS = ["#DIV/0!", "#N/A", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#NULL!"]
+BUILT_IN_FORMATS = ["General", "0", "0.00", "#,##0", "#,##0.00", "0%", "0.00%", "0.00E+00",
+                    "# ?/?", "mm-dd-yy", "d-mmm-yy", "h:mm AM/PM", "h:mm:ss", "m/d/yy h:mm",
+                    "#,##0 ;(#,##0)", "mm:ss", "[h]:mm:ss", "@"]
+CUSTOM_FORMATS = ["0.000", '#,##0.0 "kg"', "[Red]-0.00;[Blue]0.00", "yyyy-mm-dd hh:mm:ss",
+                  "[$€-407]#,##0.00", '"text "@', "dd/mm/yyyy", "0.0%;-0.0%;\"zero\"",
+                  "# ??/16", "[<100]0;[>=100]0.0"]
+DATE_FORMATS = ["yyyy-mm-dd", "d mmm yyyy", "m/d/yy h:mm", "yyyy-mm-dd hh:mm:ss", "h:mm:ss"]
+COLOURS = ["FFFF0000", "FF00B050", "FF0070C0", "FFFFFF00", "FF7030A0", "FF000000"]
+SIDES = ["thin", "medium", "thick", "double", "dashed", "dotted", "hair"]
+OPERATORS = ["between", "notBetween", "equal", "notEqual", "greaterThan", "lessThan",
+             "greaterThanOrEqual", "lessThanOrEqual"]
+TIME_PERIODS = ["today", "yesterday", "tomorrow", "last7Days", "thisMonth", "lastMonth",
+                "nextMonth", "thisWeek", "lastWeek", "nextWeek"]
+ICON_SETS = ["3Arrows", "3TrafficLights1", "4Rating", "5Quarters", "3Symbols"]
+
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+
+
+def reference(row, col):
+    """The A1 reference of a cell, its row and column counted from 1."""
+    return f"{get_column_letter(col)}{row}"
+
+
+class Drawn:
+    """One workbook drawn by a seed: what openpyxl writes of it, and the cells and rows that the
+    package edits write again (by sheet index)."""
+
+    def __init__(self, seed):
+        self.chance = random.Random(seed)
+        self.book = openpyxl.Workbook()
+        self.cells = {}     # sheet index -> {reference: (type or None, inner XML)}
+        self.shuffled = set()   # sheet indexes whose rows go out of order
+        self.strings = []   # the shared strings' items, as XML
+        self.shared_texts = set()  # sheet indexes whose inline texts become shared strings
+        self.names = []
+        self.draw()
+
+    # Cells.
+
+    def text(self):
+        chance = self.chance
+        return "".join(chance.choice(TEXT_PIECES) for _ in range(chance.randrange(1, 4)))[:500]
+
+    def rich(self):
+        """A rich text's runs as XML."""
+        runs = []
+        for _ in range(self.chance.randrange(1, 4)):
+            marks = "".join(self.chance.sample(
+                ["<b/>", "<i/>", "<u/>", "<strike/>", f'<color rgb="{self.chance.choice(COLOURS)}"/>',
+                 '<vertAlign val="superscript"/>', f'<sz val="{self.chance.randrange(8, 20)}"/>'],
+                self.chance.randrange(0, 4)))
+            properties = f"<rPr>{marks}<rFont val=\"Arial\"/></rPr>" if marks else ""
+            runs.append(f'<r>{properties}<t xml:space="preserve">{escape(self.text())}</t></r>')
+        return "".join(runs)
+
+    def shared(self, item):
+        self.strings.append(item)
+        return str(len(self.strings) - 1)
+
+    def value(self, sheet, index, row, col, columns):
+        """Fills one cell of a sheet's grid with a value of a kind drawn at random."""
+        chance, cell = self.chance, sheet.cell(row, col)
+        kind = chance.choices(
+            ["small", "number", "double", "text", "bool", "error", "date", "styled", "rich",
+             "inline rich", "formula", "cached", "empty typed", "iso date", "shared text"],
+            [6, 6, 2, 8, 2, 1, 3, 2, 1, 1, 3, 3, 1, 1, 2])[0]
+        ref = reference(row, col)
+        if kind == "small":
+            cell.value = chance.randrange(-5, 140)
+        elif kind == "number":
+            cell.value = chance.choice([chance.uniform(-1e6, 1e6), chance.randrange(10 ** 12),
+                                        0.1 + 0.2, 2 ** 53 + 1, -0.0, 1e-300, 1.5])
+        elif kind == "double":
+            cell.value = sheet_random_values_test.random_double(chance)
+        elif kind == "text":
+            cell.value = self.text()
+            if cell.value.startswith("="):
+                cell.data_type = "s"
+        elif kind == "bool":
+            cell.value = chance.random() < 0.5
+        elif kind == "error":
+            cell.value = chance.choice(ERROR_TEXTS)
+        elif kind == "date":
+            cell.value = chance.choice([
+                datetime.datetime(2024, 2, 29, 13, 45, 30), datetime.date(1999, 12, 31),
+                datetime.datetime(1900, 3, 1), datetime.date(2100, 1, 1),
+                datetime.time(6, 30), datetime.datetime(1970, 1, 1, 0, 0, 1)])
+            cell.number_format = chance.choice(DATE_FORMATS)
+        elif kind == "styled":
+            self.style(cell)
+        elif kind == "rich":
+            cell.value = 0
+            self.cells[index][ref] = ("s", f"<v>{self.shared(f'<si>{self.rich()}</si>')}</v>")
+        elif kind == "inline rich":
+            cell.value = 0
+            self.cells[index][ref] = ("inlineStr", f"<is>{self.rich()}</is>")
+        elif kind == "shared text":
+            cell.value = 0
+            item = f'<si><t xml:space="preserve">{escape(self.text())}</t></si>'
+            self.cells[index][ref] = ("s", f"<v>{self.shared(item)}</v>")
+        elif kind in ("formula", "cached"):
+            cell.value = "=" + self.formula(row, col, columns)
+            if kind == "cached":
+                result = chance.choice([("n", str(chance.randrange(-9, 999))),
+                                        ("n", "2.5"), ("str", escape(self.text())),
+                                        ("b", "1"), ("e", "#DIV/0!"), ("str", "")])
+                self.cells[index][ref] = (result[0], f"<f>{escape(cell.value[1:])}</f>"
+                                                     f"<v>{result[1]}</v>")
+        elif kind == "empty typed":
+            cell.value = 0
+            self.style(cell)
+            # A text cell whose value is empty holds an empty text; without one it is blank.
+            kind = chance.choice(["n", "b", "e", "d", "s", "str", "inlineStr", None])
+            self.cells[index][ref] = (kind, "" if kind in ("s", "str", "inlineStr") else
+                                      chance.choice(["<v></v>", "<v/>", ""]))
+        elif kind == "iso date":
+            cell.value = 0
+            cell.number_format = chance.choice(DATE_FORMATS)
+            self.cells[index][ref] = ("d", chance.choice(["<v>2024-02-29T13:45:30</v>",
+                                                          "<v>1999-12-31</v>"]))
+        if chance.random() < 0.15 and kind not in ("styled", "iso date"):
+            self.style(cell)
+
+    def formula(self, row, col, columns):
+        """A formula that reads this sheet's cells, another sheet's or a name."""
+        chance = self.chance
+        near = reference(max(1, row - chance.randrange(0, 3)), chance.randrange(1, columns + 1))
+        other = quote_sheetname(chance.choice(self.titles))
+        return chance.choice([
+            f"{near}*2", f"SUM({near}:{reference(row + 2, columns)})", f"{other}!A1+1",
+            f'IF({near}>0,"yes","no")', f'_xlfn.CONCAT({near},"x")', f"SUM({other}!A1:B3)",
+            "PI()", f"{near}&\"<&>\"", f"AVERAGE({near},1,2)", f"ISBLANK({near})",
+            f"VLOOKUP({near},{other}!A1:C10,2,FALSE)", f"$A$1+{near}", "1/0", "NOW()"])
+
+    def style(self, cell):
+        chance = self.chance
+        if chance.random() < 0.5:
+            cell.font = Font(name=chance.choice(["Arial", "Calibri", "Times New Roman"]),
+                             size=chance.choice([8, 11, 14]), bold=chance.random() < 0.5,
+                             italic=chance.random() < 0.3,
+                             underline=chance.choice([None, "single", "double"]),
+                             color=chance.choice(COLOURS))
+        if chance.random() < 0.4:
+            cell.fill = PatternFill(chance.choice(["solid", "gray125", "darkGrid"]),
+                                    fgColor=chance.choice(COLOURS), bgColor=chance.choice(COLOURS))
+        if chance.random() < 0.3:
+            cell.border = Border(left=Side(chance.choice(SIDES), color=chance.choice(COLOURS)),
+                                 bottom=Side(chance.choice(SIDES)))
+        if chance.random() < 0.3:
+            cell.alignment = Alignment(
+                horizontal=chance.choice(["left", "center", "right", "justify", None]),
+                vertical=chance.choice(["top", "center", None]), wrap_text=chance.random() < 0.5,
+                text_rotation=chance.choice([0, 45, 90, 255]), indent=chance.randrange(0, 3))
+        if chance.random() < 0.5:
+            cell.number_format = chance.choice(BUILT_IN_FORMATS + CUSTOM_FORMATS)
+
+    # Sheets.
+
+    def draw(self):
+        chance = self.chance
+        count = chance.choice([1, 1, 2, 3, 4])
+        self.titles = chance.sample(SHEET_NAMES, count)
+        sheets = [self.book.active] + [self.book.create_sheet() for _ in range(count - 1)]
+        for index, (sheet, title) in enumerate(zip(sheets, self.titles)):
+            sheet.title = title
+            self.cells[index] = {}
+            if index and chance.random() < 0.3:
+                sheet.sheet_state = chance.choice(["hidden", "veryHidden"])
+        for index, sheet in enumerate(sheets):
+            self.fill(index, sheet)
+        self.defined_names()
+        if chance.random() < 0.5:
+            self.shared_texts = set(range(count))
+
+    def fill(self, index, sheet):
+        chance = self.chance
+        rows, columns = chance.choice(ROW_COUNTS), chance.randrange(1, 9)
+        taken, self.validated = set(), set()
+        # Rows with gaps between them, the last one filled.
+        density = chance.choice([1, 0.9, 0.5, 0.1])
+        for row in range(1, rows + 1):
+            if row != rows and chance.random() > density:
+                continue
+            for col in range(1, columns + 1):
+                if chance.random() < 0.8:
+                    self.value(sheet, index, row, col, columns)
+        if rows > 1 and chance.random() < 0.3:
+            self.shuffled.add(index)
+        # Places about the slices' edges and elsewhere.
+        def place(height, width):
+            for _ in range(20):
+                top = chance.choice([1, 2, 150, 198, 199, 200, 201, 399, 400, 430,
+                                     chance.randrange(1, max(rows, 1) + 2)])
+                left = chance.randrange(1, columns + 3)
+                box = {(r, c) for r in range(top, top + height) for c in range(left, left + width)}
+                if not box & taken:
+                    taken.update(box)
+                    return top, left
+            return None
+
+        for _ in range(chance.randrange(0, 3)):
+            self.column_formula(index, sheet, place, columns, shared=True)
+        for _ in range(chance.randrange(0, 2)):
+            self.column_formula(index, sheet, place, columns, shared=False)
+        for _ in range(chance.randrange(0, 4)):
+            at = place(chance.randrange(1, 4), chance.randrange(1, 4))
+            if at:
+                height, width = chance.randrange(1, 4), chance.randrange(2, 4)
+                box = {(r, c) for r in range(at[0], at[0] + height)
+                       for c in range(at[1], at[1] + width)}
+                if not box & taken:
+                    taken.update(box)
+                    sheet.merge_cells(start_row=at[0], start_column=at[1],
+                                      end_row=at[0] + height - 1, end_column=at[1] + width - 1)
+        if chance.random() < 0.3:
+            self.table(index, sheet, place)
+        for _ in range(chance.randrange(0, 4)):
+            self.validation(sheet, rows, columns)
+        for _ in range(chance.randrange(0, 5)):
+            self.conditional_format(sheet, rows, columns)
+        for _ in range(chance.randrange(0, 4)):
+            row, col = chance.randrange(1, rows + 3), chance.randrange(1, columns + 2)
+            sheet.cell(row, col).comment = Comment(self.text() or "note",
+                                                   chance.choice(["Ann", "Bob", "Ünï"]))
+        for _ in range(chance.randrange(0, 3)):
+            row, col = chance.randrange(1, rows + 3), chance.randrange(1, columns + 2)
+            cell = sheet.cell(row, col)
+            if cell.value is None and chance.random() < 0.5:
+                cell.value = "link"
+            ref = reference(row, col)
+            if chance.random() < 0.5:
+                cell.hyperlink = chance.choice(["https://example.com/a?b=1&c=2",
+                                                "mailto:ann@example.com", "https://例え.jp/パス"])
+            else:
+                target = quote_sheetname(chance.choice(self.titles))
+                cell.hyperlink = Hyperlink(ref=ref, location=f"{target}!B{chance.randrange(1, 300)}",
+                                           display="inside")
+        self.lines(sheet, rows, columns)
+        if chance.random() < 0.3:
+            sheet.freeze_panes = reference(chance.randrange(1, 5), chance.randrange(1, 4))
+        if chance.random() < 0.2:
+            sheet.sheet_view.showGridLines = False
+        if chance.random() < 0.2:
+            sheet.sheet_properties.tabColor = chance.choice(COLOURS)[2:]
+
+    def column_formula(self, index, sheet, place, columns, shared):
+        """A shared formula down 2 to 5 cells of a column, or an array formula over 1 to 3."""
+        height = self.chance.randrange(2, 6) if shared else self.chance.randrange(1, 4)
+        at = place(height, 1)
+        if not at:
+            return
+        top, col = at
+        source = get_column_letter(self.chance.randrange(1, columns + 1))
+        span = f"{reference(top, col)}:{reference(top + height - 1, col)}"
+        group = len([c for c in self.cells[index].values() if 'si="' in c[1]]) + 100 * index
+        text = (f"SUM({source}1:{source}3*2)" if height == 1
+                else f"{source}{top}:{source}{top + height - 1}*1")
+        for row in range(top, top + height):
+            if shared:
+                sheet.cell(row, col).value = f"={source}{row}*2+$A$1"
+                inner = (f'<f t="shared" ref="{span}" si="{group}">{source}{row}*2+$A$1</f>'
+                         if row == top else f'<f t="shared" si="{group}"/>')
+                inner += self.chance.choice(["", f"<v>{row}</v>"])
+            else:
+                sheet.cell(row, col).value = 0
+                inner = (f'<f t="array" ref="{span}">{text}</f>' if row == top else "") + \
+                    f"<v>{row * 3}</v>"
+            self.cells[index][reference(row, col)] = (None, inner)
+
+    def table(self, index, sheet, place):
+        chance = self.chance
+        width, height = chance.randrange(1, 4), chance.randrange(2, 8)
+        at = place(height, width)
+        if not at:
+            return
+        top, left = at
+        for col in range(left, left + width):
+            sheet.cell(top, col).value = f"Head {col} {chance.choice(['', 'ü', '&'])}"
+            self.cells[index].pop(reference(top, col), None)
+            for row in range(top + 1, top + height):
+                sheet.cell(row, col).value = chance.randrange(100)
+                self.cells[index].pop(reference(row, col), None)
+        name = f"Table{index}_{top}_{left}"
+        table = Table(displayName=name, ref=f"{reference(top, left)}:"
+                                            f"{reference(top + height - 1, left + width - 1)}")
+        table.tableStyleInfo = TableStyleInfo(name=chance.choice(
+            ["TableStyleMedium9", "TableStyleLight1", "TableStyleDark3"]),
+            showRowStripes=chance.random() < 0.5)
+        sheet.add_table(table)
+
+    def area(self, rows, columns):
+        chance = self.chance
+        top = chance.choice([1, 2, 180, 199, 200, 201, chance.randrange(1, rows + 300)])
+        left = chance.randrange(1, columns + 2)
+        return (f"{reference(top, left)}:"
+                f"{reference(top + chance.randrange(0, 250), left + chance.randrange(0, 3))}")
+
+    def validation(self, sheet, rows, columns):
+        chance = self.chance
+        other = quote_sheetname(chance.choice(self.titles))
+        kind = chance.choice(["list", "whole", "decimal", "date", "textLength", "custom", "time"])
+        # A custom rule reads the cell it checks, from its one range's corner.
+        areas = [self.area(rows, columns) for _ in range(1 if kind == "custom" else
+                                                         chance.randrange(1, 3))]
+        formulas = {"list": (chance.choice(['"yes,no,maybe"', f"{other}!$A$1:$A$5", '"a"']), None),
+                    "whole": ("1", "10"), "decimal": ("0.5", f"{other}!$B$1"),
+                    "date": ("45000", "46000"), "textLength": ("3", None),
+                    "custom": (f"ISNUMBER({areas[0].split(':')[0]})", None), "time": ("0.25", "0.75")}
+        first, second = formulas[kind]
+        operator = None if kind in ("list", "custom") else chance.choice(OPERATORS)
+        if operator not in ("between", "notBetween"):
+            second = None
+        rule = DataValidation(type=kind, operator=operator, formula1=first, formula2=second,
+                              allow_blank=chance.random() < 0.5,
+                              showErrorMessage=chance.random() < 0.5,
+                              error="Not so" if chance.random() < 0.3 else None,
+                              prompt="Say" if chance.random() < 0.3 else None)
+        for area in areas:
+            if not cells_of(area) & self.validated:
+                self.validated.update(cells_of(area))
+                rule.add(area)
+        if rule.sqref.ranges:
+            sheet.add_data_validation(rule)
+
+    def conditional_format(self, sheet, rows, columns):
+        chance = self.chance
+        style = DifferentialStyle(font=Font(bold=chance.random() < 0.5, color=chance.choice(COLOURS)),
+                                  fill=PatternFill(bgColor=chance.choice(COLOURS)))
+        # A formula's relative references are read from the corner of the rule's ranges, which
+        # readers take as the first range's or the bounding box's: a rule of several ranges reads
+        # none, and its first range's corner is the box's.
+        area = self.area(rows, columns)
+        first = area.split(":")[0]
+        other = quote_sheetname(chance.choice(self.titles))
+        text = chance.choice(["ab", "x y", "ü"])
+        kind = chance.choice(["cellIs", "expression", "colorScale", "dataBar", "iconSet", "top10",
+                              "aboveAverage", "duplicateValues", "uniqueValues", "containsText",
+                              "notContainsText", "beginsWith", "endsWith", "containsBlanks",
+                              "notContainsBlanks", "containsErrors", "notContainsErrors",
+                              "timePeriod"])
+        if kind == "cellIs":
+            operator = chance.choice(OPERATORS)
+            operands = chance.choice([["5"], ["$C$1"], [f"{other}!$B$1"], ['"abc"'], ["2.5"]])
+            if operator in ("between", "notBetween"):
+                operands = [operands[0], chance.choice(["10", f"{other}!$A$2"])]
+            rule = CellIsRule(operator=operator, formula=operands, font=style.font,
+                              fill=style.fill)
+        elif kind == "expression":
+            rule = FormulaRule(formula=[chance.choice([f"{first}>{other}!$A$1", f"LEN({first})>3",
+                                                      f"MOD(ROW(),2)=0", f"{first}<>\"\""])],
+                               font=style.font, fill=style.fill)
+        elif kind == "colorScale":
+            if chance.random() < 0.5:
+                rule = ColorScaleRule(start_type="min", start_color=chance.choice(COLOURS),
+                                      end_type="max", end_color=chance.choice(COLOURS))
+            else:
+                rule = ColorScaleRule(start_type="num", start_value=1,
+                                      start_color=chance.choice(COLOURS),
+                                      mid_type="percentile", mid_value=50,
+                                      mid_color=chance.choice(COLOURS),
+                                      end_type="formula", end_value=f"{other}!$A$1",
+                                      end_color=chance.choice(COLOURS))
+        elif kind == "dataBar":
+            rule = DataBarRule(start_type=chance.choice(["min", "num"]), start_value=0,
+                               end_type=chance.choice(["max", "percent"]), end_value=100,
+                               color=chance.choice(COLOURS), showValue=chance.random() < 0.5)
+        elif kind == "iconSet":
+            rule = IconSetRule(chance.choice(ICON_SETS), "percent", [0, 33, 67, 80, 90][:5],
+                               showValue=chance.random() < 0.5, reverse=chance.random() < 0.5)
+            count = int(rule.iconSet.iconSet[0])
+            rule.iconSet.cfvo = rule.iconSet.cfvo[:count]
+        elif kind == "top10":
+            rule = Rule(type="top10", dxf=style, rank=chance.randrange(1, 20),
+                        percent=chance.random() < 0.5, bottom=chance.random() < 0.5)
+        elif kind == "aboveAverage":
+            rule = Rule(type="aboveAverage", dxf=style, aboveAverage=chance.random() < 0.5,
+                        equalAverage=chance.random() < 0.5,
+                        stdDev=chance.choice([None, 1, 2]))
+        elif kind in ("duplicateValues", "uniqueValues", "containsBlanks", "notContainsBlanks",
+                      "containsErrors", "notContainsErrors"):
+            formula = {"containsBlanks": f"LEN(TRIM({first}))=0",
+                       "notContainsBlanks": f"LEN(TRIM({first}))>0",
+                       "containsErrors": f"ISERROR({first})",
+                       "notContainsErrors": f"NOT(ISERROR({first}))"}.get(kind)
+            rule = Rule(type=kind, dxf=style, formula=[formula] if formula else [])
+        elif kind == "timePeriod":
+            rule = Rule(type=kind, dxf=style, timePeriod=chance.choice(TIME_PERIODS),
+                        formula=[f"FLOOR({first},1)=TODAY()"])
+        else:
+            formula = {"containsText": f'NOT(ISERROR(SEARCH("{text}",{first})))',
+                       "notContainsText": f'ISERROR(SEARCH("{text}",{first}))',
+                       "beginsWith": f'LEFT({first},LEN("{text}"))="{text}"',
+                       "endsWith": f'RIGHT({first},LEN("{text}"))="{text}"'}[kind]
+            operator = {"containsText": "containsText", "notContainsText": "notContains",
+                        "beginsWith": "beginsWith", "endsWith": "endsWith"}[kind]
+            rule = Rule(type=kind, operator=operator, text=text, dxf=style, formula=[formula])
+        rule.stopIfTrue = chance.random() < 0.2 or None
+        if kind in ("colorScale", "dataBar", "iconSet", "top10", "aboveAverage",
+                    "duplicateValues", "uniqueValues") or kind == "cellIs" and "$" in operands[0]:
+            area = " ".join([area] + [self.area(rows, columns) for _ in range(chance.randrange(2))])
+        sheet.conditional_formatting.add(area, rule)
+
+    def lines(self, sheet, rows, columns):
+        chance = self.chance
+        for _ in range(chance.randrange(0, 6)):
+            row = chance.choice([1, 2, 199, 200, 201, chance.randrange(1, rows + 5)])
+            line = sheet.row_dimensions[row]
+            what = chance.choice(["height", "hidden", "outline", "style"])
+            if what == "height":
+                line.height = chance.choice([5, 30, 44.25, 409])
+            elif what == "hidden":
+                line.hidden = True
+            elif what == "outline":
+                line.outlineLevel = chance.randrange(1, 8)
+                line.hidden = chance.random() < 0.3
+            else:
+                line.font = Font(italic=True)
+        # A column lies in one band of properties at most, as the format has it.
+        touched = set()
+        for _ in range(chance.randrange(0, 5)):
+            col = chance.randrange(1, columns + 4)
+            letter = get_column_letter(col)
+            what = chance.choice(["width", "hidden", "outline", "band"])
+            span = set(range(col, col + (4 if what == "band" else 1)))
+            if span & touched:
+                continue
+            touched.update(span)
+            if what == "width":
+                sheet.column_dimensions[letter].width = chance.choice([0.5, 8.43, 21.5, 100, 255])
+            elif what == "hidden":
+                sheet.column_dimensions[letter].hidden = True
+            elif what == "outline":
+                sheet.column_dimensions[letter].outlineLevel = chance.randrange(1, 8)
+            else:
+                sheet.column_dimensions.group(letter, get_column_letter(col + chance.randrange(1, 3)),
+                                              outline_level=chance.randrange(1, 3),
+                                              hidden=chance.random() < 0.5)
+        if chance.random() < 0.2:
+            sheet.sheet_format.defaultRowHeight = chance.choice([12, 18, 30])
+            sheet.sheet_format.customHeight = True
+
+    def defined_names(self):
+        chance = self.chance
+        for number in range(chance.randrange(0, 4)):
+            index = chance.randrange(len(self.titles))
+            target = quote_sheetname(self.titles[index])
+            text = chance.choice([f"{target}!$A$1:$B$3", f"{target}!$C$5", "0.2", '"text"',
+                                  f"SUM({target}!$A$1:$A$9)", f"{target}!$A:$A"])
+            local = index if chance.random() < 0.3 else None
+            self.book.defined_names.append(DefinedName(f"name_{number}", attr_text=text,
+                                                       localSheetId=local))
+
+    # The package.
+
+    def save(self, path):
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            self.book.save(path)
+        with zipfile.ZipFile(path) as archive:
+            files = {name: archive.read(name) for name in archive.namelist()}
+        for index in range(len(self.titles)):
+            name = f"xl/worksheets/sheet{index + 1}.xml"
+            files[name] = self.edit_sheet(index, files[name].decode()).encode()
+        if self.strings:
+            files["xl/sharedStrings.xml"] = (
+                f'<sst xmlns="{MAIN}" count="{len(self.strings)}" '
+                f'uniqueCount="{len(self.strings)}">{"".join(self.strings)}</sst>').encode()
+            rels = files["xl/_rels/workbook.xml.rels"].decode()
+            files["xl/_rels/workbook.xml.rels"] = rels.replace("</Relationships>", (
+                f'<Relationship Id="rIdStrings" Type="{RELS}/sharedStrings" '
+                'Target="sharedStrings.xml"/></Relationships>')).encode()
+            types = files["[Content_Types].xml"].decode()
+            files["[Content_Types].xml"] = types.replace("</Types>", (
+                '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.'
+                'openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')).encode()
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+            for name, data in files.items():
+                archive.writestr(name, data)
+
+    def edit_sheet(self, index, text):
+        cells = self.cells[index]
+
+        def cell(found):
+            ref, attributes, inner = found.group(1), found.group(2), found.group(3)
+            style = re.search(r' s="\d+"', attributes)
+            style = style.group(0) if style else ""
+            if ref in cells:
+                kind, inner = cells[ref]
+                kind = f' t="{kind}"' if kind else ""
+                return f'<c r="{ref}"{style}{kind}>{inner}</c>'
+            if index in self.shared_texts and ' t="inlineStr"' in attributes and \
+                    inner.startswith("<is><t") and self.chance.random() < 0.8:
+                item = f"<si>{inner[4:-5]}</si>"
+                return f'<c r="{ref}"{style} t="s"><v>{self.shared(item)}</v></c>'
+            return found.group(0)
+
+        text = re.sub(r'<c r="([A-Z]+\d+)"([^>]*)>(.*?)</c>', cell, text)
+        if index in self.shuffled:
+            found = re.search(r"<sheetData>(.*)</sheetData>", text)
+            if found:
+                rows = re.findall(r"<row .*?</row>|<row [^>]*/>", found.group(1))
+                start = self.chance.randrange(len(rows) or 1)
+                length = self.chance.randrange(2, 6)
+                block = rows[start:start + length]
+                # openpyxl reads a cell of a shared formula before its master as "=".
+                if any('t="shared"' in row for row in block):
+                    block = []
+                self.chance.shuffle(block)
+                rows[start:start + len(block)] = block
+                text = text[:found.start(1)] + "".join(rows) + text[found.end(1):]
+        return text
+
+
+def plain(value):
+    """`value`, a read of openpyxl, with numbers as floats and dates as moments: an integer and the
+    double of its value, and a date and its midnight, are one value in a cell."""
+    if isinstance(value, dict):
+        return {key: plain(item) for key, item in value.items()}
+    if isinstance(value, (list, tuple)):
+        return [plain(item) for item in value]
+    if isinstance(value, (int, float)) and not isinstance(value, bool):
+        return float(value)
+    if isinstance(value, datetime.date) and not isinstance(value, datetime.datetime):
+        return datetime.datetime.combine(value, datetime.time())
+    return value
+
+
+def cells_of(sqref):
+    """The cells of a list of ranges, as (row, column)."""
+    found = set()
+    for ranged in str(sqref).split():
+        low, high = openpyxl.utils.cell.range_boundaries(ranged)[:2], \
+            openpyxl.utils.cell.range_boundaries(ranged)[2:]
+        found.update((row, col) for row in range(low[1], high[1] + 1)
+                     for col in range(low[0], high[0] + 1))
+    return found
+
+
+def blank_style():
+    """The style that openpyxl reads of a cell that holds nothing but the default style."""
+    with tempfile.TemporaryDirectory() as folder:
+        book = openpyxl.Workbook()
+        book.active["A1"].comment = Comment("a note", "Ann")
+        book.save(pathlib.Path(folder) / "blank.xlsx")
+        cell = openpyxl.load_workbook(pathlib.Path(folder) / "blank.xlsx").active["A1"]
+        return sheet_generated_test.same_meaning({"": {"view": [None, True], "cells": {"A1": [
+            None, sheet_reads.style_text(cell), None, None]}}})[""]["cells"]["A1"]
+
+
+BLANK = blank_style()
+
+
+def read(path):
+    """What openpyxl reads of a workbook, sheet_reads.read in one form of each meaning, with the
+    cached results of its formulas and the targets of its links. Comments are left out (a model
+    file keeps them in the comment store), and a validation is read as the cells that it covers."""
+    seen = sheet_generated_test.same_meaning(json.loads(json.dumps(plain(sheet_reads.read(path)),
+                                                                   default=repr)), comments=False)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        cached = openpyxl.load_workbook(path, data_only=True)
+        linked = openpyxl.load_workbook(path)
+    for sheet in cached.worksheets:
+        seen[sheet.title]["cached"] = {cell.coordinate: repr(plain(cell.value))
+                                       for cell in sheet._cells.values() if cell.value is not None}
+    for sheet in linked.worksheets:
+        part = seen[sheet.title]
+        part["cells"] = {at: state for at, state in part["cells"].items()
+                         if state != BLANK}
+        part["links"] = {cell.coordinate: (cell.hyperlink.target, cell.hyperlink.location)
+                         for cell in sheet._cells.values() if cell.hyperlink}
+        # The order of a format's ranges means nothing.
+        part["formats"] = sorted([" ".join(sorted(sqref.split())), *rest]
+                                 for sqref, *rest in part["formats"])
+        covered = {}
+        for rule in sheet.data_validations.dataValidation:
+            key = repr((rule.type, rule.operator, rule.formula1, rule.formula2))
+            covered.setdefault(key, set()).update(cells_of(rule.sqref))
+        part["validations"] = {key: sorted(cells) for key, cells in covered.items()}
+    return seen
+
+
+def without_drawn_ids(package):
+    """The parts of a package (streamed_import_test.parts) with the ids that an export draws anew
+    each time, those of the 2009 rules, in one form."""
+    guid = re.compile(rb"\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}")
+    return {name: guid.sub(b"{GUID}", data) if name.startswith("xl/worksheets/") else data
+            for name, data in streamed_import_test.parts(package).items()}
+
+
+def brief(difference):
+    """A difference of two reads with the words of long texts that differ alone."""
+    where, _, rest = difference.partition(": ")
+    if len(rest) < 300:
+        return difference
+    words = [re.split(r"(?<=[,|\n])", side) for side in rest.split(" != ", 1)]
+    if len(words) != 2:
+        return difference[:300]
+    changed = [word for word in difflib.ndiff(*words) if word[:1] in "+-"]
+    return f"{where}: {''.join(changed)[:600]}"
+
+
+def judge(seed, folder):
+    """The faults that the workbook of `seed` shows, as a list of texts, in the work folder
+    `folder`."""
+    source = folder / "random.xlsx"
+    Drawn(seed).save(source)
+    whole, streamed = streamed_import_test.both_roads(folder, source)
+    if isinstance(whole, int) or isinstance(streamed, int):
+        return [f"the import failed: whole {whole if isinstance(whole, int) else 0}, "
+                f"streamed {streamed if isinstance(streamed, int) else 0}"]
+    faults = []
+    # A sheet whose set-range mutations name no value has no values.
+    whole, streamed = [[{sheet: cells for sheet, cells in road[0].items() if cells}, *road[1:]]
+                       for road in (whole, streamed)]
+    for number, (part, name) in enumerate(zip(whole, ("values", "cells", "state", "package"))):
+        if part != streamed[number]:
+            faults.append(f"the streamed model's {name} differ from the whole one's: "
+                          f"{sheet_reads.first_difference(part, streamed[number])}")
+    packages = {road: without_drawn_ids(folder / f"{road}.xlsx") for road in ("whole", "streamed")}
+    if packages["whole"] != packages["streamed"]:
+        names = [n for n in packages["whole"] if packages["whole"][n] != packages["streamed"].get(n)]
+        faults.append(f"the two models export different packages, in {names}")
+    again = folder / "again.xlsx"
+    answer = program.respond({"doc_type": SHEET, "cmd_type": EXPORT, "src_path": folder / "whole.pb",
+                              "dst_path": again, "tmp_path": folder / "tmp"})
+    if answer["retCode"] != 0 or without_drawn_ids(again) != packages["whole"]:
+        faults.append(f"a second export of the whole model differs: {answer['retCode']}")
+    expected, found = read(source), read(folder / "whole.xlsx")
+    difference = sheet_reads.first_difference(expected, found)
+    if difference:
+        faults.append(f"openpyxl reads the export otherwise: {brief(difference)}")
+    return faults
+
+
+class RandomWorkbooksTest(unittest.TestCase):
+    def test_each_seed_gives_one_end_state_and_one_package_on_both_roads(self):
+        extra = int(os.environ.get("RANDOM_WORKBOOK_SEEDS", "0"))
+        first = int(os.environ.get("RANDOM_WORKBOOK_FIRST_SEED", "1000"))
+        for seed in [*FIXED_SEEDS, *range(first, first + extra)]:
+            with self.subTest(seed=seed):
+                folder = pathlib.Path(tempfile.mkdtemp(prefix=f"random-workbook-{seed}-"))
+                try:
+                    self.assertEqual(judge(seed, folder), [])
+                finally:
+                    shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    unittest.main()
