@@ -278,6 +278,30 @@ class CrashedJobTest(unittest.TestCase):
                     self.crash(flags, work, after=0)
                     self.assertEqual(files_below(work), [source.name])
 
+    def test_a_fault_while_a_stop_or_a_crash_is_answered_ends_that_answer(self):
+        # The answer of a stop or of the end of the job's CPU time, 20 bytes into it, meets a real
+        # fault of the thread that writes it: the rest of it goes out, and nothing after it.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            source = docx.write(work / "long.docx", docx.paragraphs(
+                *(f"Paragraph {i} of a document that takes a while" for i in range(40_000))))
+            flags = {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON, "src_path": source,
+                     "dst_path": work / "result", "tmp_path": work / "made" / "tmp", **URLS}
+            for sig, codes in ((signal.SIGTERM, (1093,)), (signal.SIGXCPU, CRASHES)):
+                with self.subTest(signal=sig.name):
+                    job = subprocess.Popen(
+                        [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                        env={**os.environ, "LD_PRELOAD": str(PRELOAD), "SIGNAL_AT_OUTPUT": "20",
+                             "SIGNAL_AT_CALL_SIGNAL": str(int(signal.SIGSEGV)), **ASAN})
+                    time.sleep(0.3)
+                    job.send_signal(sig)
+                    output, errors = job.communicate(timeout=60)
+                    self.assertEqual(job.returncode, 0, errors)
+                    self.assertEqual(output.count(b"\n"), 1, output)
+                    self.assertIn(program.answer(output)["retCode"], codes)
+                    self.assertEqual(files_below(work), [source.name])
+
     def test_a_limit_on_cpu_time_that_a_shell_sets_is_answered(self):
         # `ulimit -t` sets the soft and the hard limit alike, and at the hard limit the system ends
         # the job unanswered: the job answers the soft limit a second before. The import takes

@@ -299,9 +299,8 @@ void PutText(Out& out, std::string_view text, bool escape) {
       default:
         if (byte < 0x20 || byte == 0x7F) {
           constexpr char kHex[] = "0123456789abcdef";
-          out.Put("\\u00");
-          out.Put(kHex[byte >> 4]);
-          out.Put(kHex[byte & 0xF]);
+          const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+          out.Put(std::string_view(escaped, sizeof(escaped)));
         } else {
           out.Put(static_cast<char>(byte));
         }
@@ -309,35 +308,56 @@ void PutText(Out& out, std::string_view text, bool escape) {
   }
 }
 
-// Collects bytes and writes them to standard output when full and at the end.
+// Collects bytes and writes them to standard output when full and at the end. A fault of the
+// writing thread midway may call Flush again, from its own handler, to let out the rest of what is
+// collected: that rest ends at a whole character or escape, as a text that fits is never parted
+// between two writes.
 class CrashWriter {
  public:
   void Put(char byte) {
+    if (skip_ > 0) {
+      --skip_;
+      return;
+    }
     if (size_ == sizeof(bytes_)) Flush();
     bytes_[size_++] = byte;
   }
   void Put(std::string_view text) {
+    if (text.size() <= sizeof(bytes_) && sizeof(bytes_) - size_ < text.size()) Flush();
     for (const char byte : text) Put(byte);
   }
   // `text` as the characters of a JSON string.
   void PutEscaped(std::string_view text) { PutText(*this, text, /*escape=*/true); }
+  // Puts the last of an answer, and writes it all.
+  void End(std::string_view last) {
+    Put(last);
+    ended_ = true;
+    Flush();
+  }
   void Flush() {
-    wrote_ = wrote_ || size_ > 0;
-    for (size_t done = 0; done < size_;) {
-      const ssize_t count = write(STDOUT_FILENO, bytes_ + done, size_ - done);
+    while (done_ < size_) {
+      const ssize_t count = write(STDOUT_FILENO, bytes_ + done_, size_ - done_);
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) break;
-      done += static_cast<size_t>(count);
+      done_ += static_cast<size_t>(count);
+      out_ += static_cast<size_t>(count);
     }
-    size_ = 0;
+    size_ = done_ = 0;
   }
-  // Whether any of it reached standard output.
-  bool Wrote() const { return wrote_; }
+  // Drops the first `count` bytes put: those that another writer has let out already.
+  void Skip(size_t count) { skip_ = count; }
+  // How many bytes reached standard output.
+  size_t Out() const { return out_; }
+  // Whether the last of the answer has been put.
+  bool Ended() const { return ended_; }
 
  private:
   char bytes_[4096];
   size_t size_ = 0;
-  bool wrote_ = false;
+  size_t done_ = 0;
+  size_t out_ = 0;
+  size_t skip_ = 0;
+  bool ended_ = false;
 };
 
 // The text of a crash answer's message, kept as RspFail keeps it: at most kResponseMessageLimit
@@ -528,6 +548,16 @@ void PutTiming(Out& out) {
   out.Put("@TimePointEnd");
 }
 
+// Writes with `writer` the failure frame whose body frame_body holds.
+void WriteFailureFrameBody(CrashWriter& writer) {
+  const std::string_view body = frame_body.View();
+  const auto length = static_cast<int32_t>(body.size());
+  writer.Put(kFrameMarker);
+  writer.Put(std::string_view(reinterpret_cast<const char*>(&length), sizeof(length)));
+  writer.Put(body);
+  writer.End({});
+}
+
 // Writes with `writer` the streamed way's failure frame of `code` whose message is `message`, as
 // Response writes it, once the frame that another thread writes is out; no frame follows it.
 // Allocates nothing, so that a signal handler may call it.
@@ -559,12 +589,7 @@ void WriteFailureFrame(int32_t code, std::string_view message, CrashWriter& writ
     PutText(frame_body, message, /*escape=*/true);
   }
   frame_body.Put(failure_frame.after_message);
-  const std::string_view body = frame_body.View();
-  const auto length = static_cast<int32_t>(body.size());
-  writer.Put(kFrameMarker);
-  writer.Put(std::string_view(reinterpret_cast<const char*>(&length), sizeof(length)));
-  writer.Put(body);
-  writer.Flush();
+  WriteFailureFrameBody(writer);
 }
 
 // Writes the answer of a job that ends in a signal handler: in the command-line way one line of
@@ -593,8 +618,7 @@ void WriteEndAnswer(int32_t code, std::string_view log,
   for (const std::string_view text : words) writer.PutEscaped(text);
   writer.Put("]");
   if (with_errors) writer.PutEscaped(CapturedView(GetImpExpGlobal().cerr_capture, std::cerr));
-  writer.Put("\"}\n");
-  writer.Flush();
+  writer.End("\"}\n");
 }
 
 // Takes down what the job made and takes back its results, as a crash answer ends the process.
@@ -623,19 +647,40 @@ std::atomic<bool> answering_plainly{false};
 // before it faulted.
 std::atomic<bool> crash_answer_begun{false};
 
+// Ends the answer that crash_writer has begun to let out: the rest of what it holds goes out, and
+// then the rest of the frame, or fixed words that end the line. The line's message may then say
+// a part of its words twice, but the reader gets one whole answer.
+void FinishCutAnswer() {
+  crash_writer.Flush();
+  CrashWriter rest;
+  if (stop_answer.way == OutWay::kStreamed) {
+    rest.Skip(crash_writer.Out());
+    WriteFailureFrameBody(rest);
+    return;
+  }
+  if (crash_writer.Ended()) return;
+  char digits[20];
+  rest.Put("Error:[");
+  rest.Put(kCrashed);
+  rest.Put(Decimal(static_cast<unsigned>(answer_signal), digits));
+  rest.End("]\"}\n");
+}
+
 // Answers a crash whose answer faulted, as it does when the stack that the trace walks is broken
 // or when what the job made cannot all be taken down: with the message as far as it came and fixed
-// words only, on a line of its own after what the first answer wrote, or in a frame of its own.
-// What the job made goes only after it, so that a take-down that faults again ends the process
-// answered.
+// words only, or, where a part of the first answer is out, by ending that one. What the job made
+// goes only after it, so that a take-down that faults again ends the process answered.
 [[noreturn]] void AnswerCrashPlainly() {
   answering_plainly = true;
-  CrashWriter plain;
-  if (crash_writer.Wrote() && stop_answer.way != OutWay::kStreamed) plain.Put('\n');
-  char digits[20];
-  WriteEndAnswer(answer_code, crash_message.Text(),
-                 {kCrashed, Decimal(static_cast<unsigned>(answer_signal), digits)},
-                 /*with_errors=*/false, plain);
+  if (crash_writer.Out() > 0) {
+    FinishCutAnswer();
+  } else {
+    CrashWriter plain;
+    char digits[20];
+    WriteEndAnswer(answer_code, crash_message.Text(),
+                   {kCrashed, Decimal(static_cast<unsigned>(answer_signal), digits)},
+                   /*with_errors=*/false, plain);
+  }
   answered = true;
   TakeDownWhatTheJobMade();
   _exit(0);
