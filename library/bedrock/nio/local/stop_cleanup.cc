@@ -28,6 +28,51 @@
 namespace brevane::docs::nio {
 namespace {
 
+// A crash is answered on whichever thread it comes to, a fault sent from outside on one that does
+// no work of the job among them, while the job's own threads run on. Once its take-down has begun,
+// a thread that comes to make something (a registration, MakeUnlessStopped) waits for the end of
+// the process instead, as after a stop, and the take-down waits a moment for what is being made
+// meanwhile, so that nothing is made after it has passed: not even a folder on the way, which no
+// registration names.
+std::atomic<bool> crash_taking_down{false};
+// The threads making something, and how many of those makings are the calling thread's own, which
+// a crash on that thread does not wait for.
+std::atomic<int> makings{0};
+thread_local int makings_here = 0;
+constexpr int kCrashMakingWaits = 100;
+constexpr long kCrashMakingPause = 1'000'000;
+
+class Making {
+ public:
+  Making() {
+    ++makings;
+    ++makings_here;
+    if (crash_taking_down) Park();
+  }
+  Making(const Making&) = delete;
+  Making& operator=(const Making&) = delete;
+  ~Making() { Leave(); }
+
+  // Where a crash's take-down began while the thing was made, longer than it waits, and may have
+  // passed over it: takes it down with `undo`, and waits for the end of the process.
+  template <typename Undo>
+  void UndoAfterCrash(const Undo& undo) {
+    if (!crash_taking_down) return;
+    undo();
+    Park();
+  }
+
+ private:
+  static void Leave() {
+    --makings_here;
+    --makings;
+  }
+  [[noreturn]] static void Park() {
+    Leave();
+    for (;;) pause();
+  }
+};
+
 // What a path named when it was registered, so that what another process put there since stays.
 struct Identity {
   dev_t device = 0;
@@ -112,6 +157,16 @@ void RemoveSharedAt(const char* path, const Identity& made, std::span<char> pare
 void RemoveSharedAt(const char* path, const Identity& made) {
   char parent[PATH_MAX];
   RemoveSharedAt(path, made, parent);
+}
+
+// Removes what `removal` names, as a stop does.
+void Remove(const Removal& removal) {
+  if (removal.only_empty) {
+    RemoveSharedAt(removal.path.c_str(), removal.made);
+  } else {
+    static_cast<void>(
+        GetLocalFileSystem().Remove(Path(removal.path), {RecursiveOption::kRecursive}));
+  }
 }
 
 // What a crash takes down of one registration. A crash may come on any thread at any moment, the
@@ -215,6 +270,7 @@ StopTicket RegisterRemoval(Removal removal, const std::function<bool()>& make,
   std::optional<Identity> made;
   if (removal.only_empty && !moved_from.empty()) made = IdentityOf(moved_from);
   if (made) removal.made = *made;
+  Making making;
   const StopTicket ticket = ++registry.last;
   CrashSlot* slot = KeepForCrash(ticket, removal, made.has_value());
   if (!make()) {
@@ -225,6 +281,7 @@ StopTicket RegisterRemoval(Removal removal, const std::function<bool()>& make,
     removal.made = IdentityOf(removal.path).value_or(Identity{});
     IdentifyForCrash(slot, removal.made);
   }
+  making.UndoAfterCrash([&removal] { Remove(removal); });
   registry.entries.emplace(ticket, Registered{std::move(removal), slot});
   return ticket;
 }
@@ -306,6 +363,7 @@ StopTicket RemoveOnStop(const std::string& path, const std::function<bool()>& ma
 void MakeUnlessStopped(const std::function<void()>& make) {
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);
+  const Making making;
   make();
 }
 
@@ -317,8 +375,10 @@ StopTicket RemoveOnStopOnceEmpty(const std::string& path, const std::function<bo
 StopTicket KillOnStop(const std::function<pid_t()>& start) {
   Registry& registry = GetRegistry();
   std::lock_guard lock(registry.mutex);
+  Making making;
   const pid_t group = start();
   if (group == 0) return 0;
+  making.UndoAfterCrash([group] { kill(-group, SIGKILL); });
   const StopTicket ticket = ++registry.last;
   CrashSlot* slot = KeepForCrash(ticket, group, /*identified=*/true);
   registry.entries.emplace(ticket, Registered{group, slot});
@@ -418,12 +478,7 @@ void TakeDownForStop() {
     for (auto entry = registry.entries.rbegin(); entry != registry.entries.rend(); ++entry) {
       const Removal* removal = std::get_if<Removal>(&entry->second.made);
       if (removal == nullptr) continue;
-      if (removal->only_empty) {
-        RemoveSharedAt(removal->path.c_str(), removal->made);
-      } else {
-        static_cast<void>(
-            GetLocalFileSystem().Remove(Path(removal->path), {RecursiveOption::kRecursive}));
-      }
+      Remove(*removal);
       struct stat there{};
       left = left || lstat(removal->path.c_str(), &there) == 0;
     }
@@ -432,6 +487,11 @@ void TakeDownForStop() {
 }
 
 void TakeDownForCrash() {
+  crash_taking_down = true;
+  for (int wait = 0; wait < kCrashMakingWaits && makings > makings_here; ++wait) {
+    const timespec moment{.tv_sec = 0, .tv_nsec = kCrashMakingPause};
+    nanosleep(&moment, nullptr);
+  }
   ReleaseAllFolders();
   // The slots that this takes, each once, so that a registration's end cannot free its path.
   for (CrashSlot& slot : crash_slots) {

@@ -80,7 +80,11 @@ void TakeDownForStop();
 // entries in all, so that it always ends. Called by the thread that answers the crash and then
 // ends the process: before its answer, and again after it for what the job's threads, which run
 // on, have registered meanwhile; each registration is taken down by one call, unless the call
-// that took it faulted before it was done.
+// that took it faulted before it was done. From the first call on, a thread that comes to make
+// anything (a registration, MakeUnlessStopped, KillOnStop) waits for the end of the process, and
+// the call waits up to a tenth of a second for what other threads are making meanwhile; a thread
+// whose making outlasts that wait takes down what it made itself, since the crash, answered on any
+// thread, may have passed over it.
 inline constexpr size_t kCrashTakenDown = 1024;
 inline constexpr int kCrashTreeDepth = 16;
 inline constexpr size_t kCrashTreeEntries = 1 << 16;

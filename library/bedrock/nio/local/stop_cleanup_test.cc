@@ -6,9 +6,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace brevane::docs::nio {
 namespace {
@@ -159,6 +162,52 @@ TEST(StopCleanupTest, ACrashAsAPathIsMadeTakesItDown) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(fs::exists(path), !test.gone);
+    fs::remove_all(root);
+  }
+}
+
+// A crash answered on another thread than the one that makes, as a fault sent from outside is,
+// while that one goes on: what it is making as the take-down begins goes, whether it is made
+// within the take-down's wait or after it, and nothing is made after it, a folder on the way that
+// no registration names included.
+TEST(StopCleanupTest, ACrashOnAnotherThreadLeavesNothingThatTheJobGoesOnToMake) {
+  struct Case {
+    std::string_view name;
+    std::chrono::milliseconds before, after;  // around the making of the first folder
+  };
+  for (const Case& test :
+       {Case{"made within the wait", std::chrono::milliseconds(0), std::chrono::milliseconds(30)},
+        Case{"made after the wait", std::chrono::milliseconds(300),
+             std::chrono::milliseconds(0)}}) {
+    SCOPED_TRACE(test.name);
+    std::string root_text = (fs::temp_directory_path() / "stop_cleanup_test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root_text.data()), nullptr);
+    const fs::path root(root_text), first = root / "first", on_the_way = root / "on the way",
+                                    next = root / "next";
+    EXPECT_EXIT(
+        {
+          std::atomic<bool> making{false};
+          std::thread job([&] {
+            RemoveOnStop(first.string(), [&] {
+              making = true;
+              std::this_thread::sleep_for(test.before);
+              fs::create_directory(first);
+              std::this_thread::sleep_for(test.after);
+              return true;
+            });
+            MakeUnlessStopped([&] { fs::create_directory(on_the_way); });
+            RemoveOnStop(next.string(), [&] { return fs::create_directory(next); });
+          });
+          job.detach();
+          while (!making) std::this_thread::yield();
+          TakeDownForCrash();
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(on_the_way));
+    EXPECT_FALSE(fs::exists(next));
     fs::remove_all(root);
   }
 }
