@@ -59,36 +59,43 @@ def whole_frames(output):
     return bodies
 
 
+def write_sources(s, sheet_model="pictured.xlsx"):
+    """Writes into the folder `s` the sources of the jobs tried: pictured.docx, pictured.xlsx and
+    pictured.pptx, of three pictures (one the workbook), noted.xlsx, of two comments, a bytes model
+    of each kind (model0.pb, model1.pb of `sheet_model`, model4.pb) and encrypted.docx, a word
+    export under the password "secret". Returns the models by kind."""
+    media = [docx.Media(f"rIdP{i}", f"media/image{i}.png", "image",
+                        docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 4)]
+    docx.write(s / "pictured.docx",
+               "".join(f"<w:p>{docx.inline_picture(f'rIdP{i}')}</w:p>" for i in range(1, 4)),
+               media=media)
+    KINDS[1].write(s / "pictured.xlsx")
+    program.judge(NOTED, s / "noted.xlsx")
+    pptx.write(s / "pictured.pptx", [[pptx.picture(f"rIdM{i}")] for i in range(1, 4)],
+               media=[(f"image{i}.png", docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 4)])
+    models = {}
+    for kind, source in ((WORD, docx.write(s / "plain.docx", docx.paragraphs("Kept words"))),
+                         (SHEET, s / sheet_model), (SLIDE, s / "pictured.pptx")):
+        model = s / f"model{kind}.pb"
+        answer = program.respond({"doc_type": kind, "cmd_type": IMPORT, "out_type": BYTES,
+                                  "src_path": source, "dst_path": model, "tmp_path": s / "tmp",
+                                  **URLS})
+        assert answer["retCode"] == 0, answer
+        models[kind] = model
+    answer = program.respond({"doc_type": WORD, "cmd_type": EXPORT, "passwd": "secret",
+                              "src_path": models[WORD], "dst_path": s / "encrypted.docx"})
+    assert answer["retCode"] == 0, answer
+    return models
+
+
 class EndedAtAnyMomentTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.sources = pathlib.Path(tempfile.mkdtemp())
-        s = cls.sources
-        media = [docx.Media(f"rIdP{i}", f"media/image{i}.png", "image",
-                            docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 4)]
-        cls.document = docx.write(
-            s / "pictured.docx",
-            "".join(f"<w:p>{docx.inline_picture(f'rIdP{i}')}</w:p>" for i in range(1, 4)),
-            media=media)
-        cls.workbook = KINDS[1].write(s / "pictured.xlsx")
-        cls.noted = s / "noted.xlsx"
-        program.judge(NOTED, cls.noted)
-        cls.deck = pptx.write(
-            s / "pictured.pptx", [[pptx.picture(f"rIdM{i}")] for i in range(1, 4)],
-            media=[(f"image{i}.png", docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 4)])
-        cls.models = {}
-        for kind, source in ((WORD, docx.write(s / "plain.docx", docx.paragraphs("Kept words"))),
-                             (SHEET, cls.workbook), (SLIDE, cls.deck)):
-            model = s / f"model{kind}.pb"
-            answer = program.respond({"doc_type": kind, "cmd_type": IMPORT, "out_type": BYTES,
-                                      "src_path": source, "dst_path": model,
-                                      "tmp_path": s / "tmp", **URLS})
-            assert answer["retCode"] == 0, answer
-            cls.models[kind] = model
+        cls.sources = s = pathlib.Path(tempfile.mkdtemp())
+        cls.models = write_sources(s)
+        cls.document, cls.workbook = s / "pictured.docx", s / "pictured.xlsx"
+        cls.noted, cls.deck = s / "noted.xlsx", s / "pictured.pptx"
         cls.encrypted = s / "encrypted.docx"
-        answer = program.respond({"doc_type": WORD, "cmd_type": EXPORT, "passwd": "secret",
-                                  "src_path": cls.models[WORD], "dst_path": cls.encrypted})
-        assert answer["retCode"] == 0, answer
 
     @classmethod
     def tearDownClass(cls):
