@@ -165,7 +165,11 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
   }
   // A slice that read no row has no row properties.
   if (infos.empty()) return core::MutationList();
-  kSliceLog.D("Row Dimension Range [{}, {}]", slice.start_row, slice.end_row);
+  // The rows read, from the lowest to the highest: a file may list them out of order.
+  const auto [lowest, highest] = std::ranges::minmax_element(
+      infos, {}, [](const pb::DimensionInfo& info) { return info.range().start_index(); });
+  kSliceLog.D("Row Dimension Range [{}, {}]", lowest->range().start_index(),
+              highest->range().start_index());
   return core::MutationList{Mutation(sheet, std::move(infos))};
 }
 
