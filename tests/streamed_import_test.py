@@ -12,8 +12,10 @@ import json
 import os
 import pathlib
 import re
+import resource
 import shutil
 import struct
+import subprocess
 import tempfile
 import unittest
 import zipfile
@@ -830,6 +832,52 @@ class StreamedImportTest(unittest.TestCase):
         # The stream carries the same commands as the whole import: the workbooks they rebuild
         # write the same parts, styles, merges, sizes, links and names included.
         self.assertEqual(parts(streamed.with_suffix(".xlsx")), parts(whole.with_suffix(".xlsx")))
+
+    @unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
+                     "the sanitizers reserve more memory than any such limit")
+    def test_a_workbook_streamed_under_a_memory_limit_is_whole_or_fails(self):
+        # Memory may run out as a slice is packed into its frame, the first slice most often: the
+        # workbook is not whole without it, so the job fails rather than answer 0 without it.
+        source = self.folder / "in.xlsx"
+        program.judge(WRITE_WORKBOOK, source)
+
+        def slices(frames):
+            return [(c["sheetId"], c["startRow"], c["endRow"]) for f in frames
+                    for c in map(json.loads, map(base64.b64decode, f.get("chunks", [])))]
+
+        whole = slices(self.stream(SHEET, source))
+
+        def stream(kilobytes):
+            def cap():
+                resource.setrlimit(resource.RLIMIT_AS, (kilobytes << 10, kilobytes << 10))
+            process = subprocess.run(
+                [str(program.PROGRAM.resolve()), f"--doc_type={SHEET}", f"--cmd_type={IMPORT}",
+                 "--async_switch=1", f"--src_path={source}", f"--dst_path={self.folder / 'r'}",
+                 f"--tmp_path={self.folder / 'tmp'}", "--img_uri_pattern=https://store/img",
+                 "--att_uri_pattern=https://store/att"],
+                capture_output=True, timeout=60, preexec_fn=cap)
+            bodies, outside = program.frames(process.stdout)
+            self.assertEqual(outside, b"")
+            return [program.answer(body) for body in bodies]
+
+        # The least limit under which the job answers 0, to a few kilobytes.
+        low, high = 16 << 10, 4 << 20
+        while high - low > 2:
+            middle = (low + high) // 2
+            frames = stream(middle)
+            low, high = (low, middle) if frames and frames[-1]["retCode"] == 0 else (middle, high)
+        for kilobytes in range(high - 64, high + 256, 8):
+            with self.subTest(kilobytes=kilobytes):
+                frames = stream(kilobytes)
+                if not frames:
+                    continue
+                failed = [f for f in frames if f["retCode"] != 0]
+                if frames[-1]["retCode"] == 0:
+                    self.assertEqual((failed, slices(frames)), ([], whole))
+                    continue
+                self.assertEqual(failed, [frames[-1]])
+                self.assertEqual((failed[0]["chunkIndex"], failed[0]["chunkTotal"]), (0, 0))
+                self.assertNotIn("isEnd", "".join(f.get("info", "") for f in frames))
 
     def test_a_csv_streams_in_row_slices_as_a_workbook_does(self):
         # (rows, the first and last row of each slice); the last slice closes the sheet, and a

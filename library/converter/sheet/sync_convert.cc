@@ -60,6 +60,8 @@ void SheetSyncImportEventHandler::Process(
     const std::vector<std::shared_ptr<core::Command>>& commands) {
   const OutType out_type = OutTypeOf(*ctx);
   const bool finished = ImportFinished(*ctx);
+  // After a failure of the job no slice goes out.
+  if (job_failed()) return;
   if (commands.empty()) {
     if (finished) ResponseLastChunk({});
     return;
@@ -76,22 +78,17 @@ void SheetSyncImportEventHandler::Process(
     chunks.mutable_startrow()->set_value(static_cast<uint32_t>(last->start_row));
     chunks.mutable_endrow()->set_value(static_cast<uint32_t>(last->end_row));
   }
-  // The last batch ends the stream: without it the workbook is not whole, and the job fails.
-  const auto fail = [&](ErrorRef failed) {
-    if (finished) return FailJob(std::move(failed));
-    ResponseFail(failed, chunk_index_, 0, out_type, pb::kSheet);
-  };
   for (auto [group, field] : {std::pair(&workbook, &pb::SheetChunks::mutable_workbook),
                               std::pair(&sheet, &pb::SheetChunks::mutable_related_sheet)}) {
     if (group->empty()) continue;
     std::string text;
     if (ErrorRef failed = SerializeAndZlibBase64Revision(*group, text)) {
-      return fail(std::move(failed));
+      return FailJob(std::move(failed));
     }
     (chunks.*field)()->set_value(std::move(text));
   }
   ErrorOr<std::string> json = PbToJson(chunks, true, false);
-  if (!json.ok()) return fail(std::move(json.error));
+  if (!json.ok()) return FailJob(std::move(json.error));
   if (finished) {
     ++chunk_index_;
     ResponseLastChunk(*json);

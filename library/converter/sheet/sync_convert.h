@@ -18,8 +18,9 @@ namespace brevane::docs::converter::sheet {
 // command. The responses carry chunk indexes 0, 1, 2 ... in commit order; the last one, sent once
 // the job has ended well and its comment file is in place, carries `info` with `is_end`, its index
 // is the number of responses with a payload, and its message is the job's log, warnings included,
-// then the timing line, as a whole import's answer is. A batch that cannot be serialised is
-// answered by a failure frame and dropped, and the stream goes on; the last one fails the job.
+// then the timing line, as a whole import's answer is. A batch that cannot be serialised fails the
+// job, as the whole import fails when it runs out of memory: the workbook would not be whole
+// without it. No frame goes out after it, and the job's failure frame ends the stream.
 class SheetSyncImportEventHandler final : public SyncImportEventHandler<pb::kSheet> {
  public:
   using SyncImportEventHandler::SyncImportEventHandler;
