@@ -163,10 +163,11 @@ class Drawn:
         elif kind == "empty typed":
             cell.value = 0
             self.style(cell)
-            # A text cell whose value is empty holds an empty text; without one it is blank.
+            # A text cell without a value is blank; an inline text that is empty holds an empty
+            # text, as openpyxl reads it.
             kind = chance.choice(["n", "b", "e", "d", "s", "str", "inlineStr", None])
-            self.cells[index][ref] = (kind, "" if kind in ("s", "str", "inlineStr") else
-                                      chance.choice(["<v></v>", "<v/>", ""]))
+            inner = {"s": [""], "str": [""], "inlineStr": ["", "<is/>", "<is><t></t></is>"]}
+            self.cells[index][ref] = (kind, chance.choice(inner.get(kind, ["<v></v>", "<v/>", ""])))
         elif kind == "iso date":
             cell.value = 0
             cell.number_format = chance.choice(DATE_FORMATS)
@@ -556,8 +557,13 @@ class Drawn:
                 start = self.chance.randrange(len(rows) or 1)
                 length = self.chance.randrange(2, 6)
                 block = rows[start:start + length]
-                # openpyxl reads a cell of a shared formula before its master as "=".
-                if any('t="shared"' in row for row in block):
+                # openpyxl reads a cell of a shared formula before its master as "=". A row listed
+                # before those of an earlier slice comes after the stream has sent that slice, in
+                # the slice that reaches back to it: the two models then hold the workbook's texts
+                # and styles in two orders, which their packages number so.
+                slices = {(int(re.match(r'<row r="(\d+)"', row).group(1)) - 1) // 200
+                          for row in block}
+                if any('t="shared"' in row for row in block) or len(slices) > 1:
                     block = []
                 self.chance.shuffle(block)
                 rows[start:start + len(block)] = block

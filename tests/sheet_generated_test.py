@@ -369,7 +369,8 @@ def model_cells(mutations):
             if kind == "STCellType_string":
                 value = values["strings"][index]
             elif kind == "STCellType_richString":
-                value = "".join(run.get("t", "") for run in values["richStrings"][index]["r"])
+                runs = values["richStrings"][index].get("r", [])
+                value = "".join(run.get("t", "") for run in runs)
             elif kind == "STCellType_number":
                 value = (index if index < FIRST_STORED_NUMBER
                          else values["numbers"][index - FIRST_STORED_NUMBER])
