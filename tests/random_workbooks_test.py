@@ -297,6 +297,12 @@ class Drawn:
             sheet.sheet_view.showGridLines = False
         if chance.random() < 0.2:
             sheet.sheet_properties.tabColor = chance.choice(COLOURS)[2:]
+        if chance.random() < 0.2:
+            sheet.sheet_view.zoomScale = chance.choice([50, 85, 150, 400])
+        if chance.random() < 0.15:
+            sheet.print_area = f"A1:{reference(max(rows, 1), columns)}"
+        if chance.random() < 0.1:
+            sheet.print_title_rows = "1:2"
 
     def column_formula(self, index, sheet, place, columns, shared):
         """A shared formula down 2 to 5 cells of a column, or an array formula over 1 to 3."""
@@ -343,8 +349,16 @@ class Drawn:
             showRowStripes=chance.random() < 0.5)
         sheet.add_table(table)
 
-    def area(self, rows, columns):
+    def area(self, rows, columns, lines=False):
+        """A range about the slices' edges; with `lines`, at times whole columns or rows."""
         chance = self.chance
+        if lines and chance.random() < 0.3:
+            if chance.random() < 0.5:
+                col = chance.randrange(1, columns + 2)
+                last = get_column_letter(col + chance.randrange(2))
+                return f"{get_column_letter(col)}1:{last}1048576"
+            row = chance.choice([1, 199, 200, chance.randrange(1, rows + 2)])
+            return f"A{row}:XFD{row + chance.randrange(3)}"
         top = chance.choice([1, 2, 180, 199, 200, 201, chance.randrange(1, rows + 300)])
         left = chance.randrange(1, columns + 2)
         return (f"{reference(top, left)}:"
@@ -452,7 +466,8 @@ class Drawn:
         rule.stopIfTrue = chance.random() < 0.2 or None
         if kind in ("colorScale", "dataBar", "iconSet", "top10", "aboveAverage",
                     "duplicateValues", "uniqueValues") or kind == "cellIs" and "$" in operands[0]:
-            area = " ".join([area] + [self.area(rows, columns) for _ in range(chance.randrange(2))])
+            area = " ".join([self.area(rows, columns, lines=True)] +
+                            [self.area(rows, columns) for _ in range(chance.randrange(2))])
         sheet.conditional_formatting.add(area, rule)
 
     def lines(self, sheet, rows, columns):
@@ -469,7 +484,7 @@ class Drawn:
                 line.outlineLevel = chance.randrange(1, 8)
                 line.hidden = chance.random() < 0.3
             else:
-                line.font = Font(italic=True)
+                line.font = Font(italic=True, color=chance.choice(COLOURS))
         # A column lies in one band of properties at most, as the format has it.
         touched = set()
         for _ in range(chance.randrange(0, 5)):
@@ -482,6 +497,8 @@ class Drawn:
             touched.update(span)
             if what == "width":
                 sheet.column_dimensions[letter].width = chance.choice([0.5, 8.43, 21.5, 100, 255])
+                if chance.random() < 0.3:
+                    sheet.column_dimensions[letter].font = Font(bold=True)
             elif what == "hidden":
                 sheet.column_dimensions[letter].hidden = True
             elif what == "outline":
