@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/exporter/worksheet/stored_ranges.h"
 
+#include <algorithm>
+
 #include "bedrock/strings/split.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
@@ -23,6 +25,9 @@ void ReachStoredEnd(const std::vector<core::sheet::Rect>& stored, core::sheet::L
   const bool last_row = range.end.row == sheet_end.row;
   const bool last_column = range.end.col == sheet_end.col;
   if (!last_row && !last_column) return;
+  // A range that the file gave as it stands ends at the sheet's end, though another of its ranges
+  // that holds it goes on past it.
+  if (std::find(stored.begin(), stored.end(), range) != stored.end()) return;
   for (const core::sheet::Rect& file : stored) {
     if (!file.ContainsRect(range)) continue;
     if (last_row) range.end.row = file.end.row;
