@@ -235,8 +235,10 @@ class SheetRoundTripTest(unittest.TestCase):
 
     def test_conditional_formats_reach_as_far_as_they_did(self):
         # As validations do; a data bar's twin in the 2009 extension goes as far as its rule. A
-        # range that ends with the sheet, inside a whole column of its rule, stays as it was.
-        ranges = ["B3:XFD3", "C:C", "D2:D1048576", "E1:E300000 G5", "J1:J5", "L:L L5:L200"]
+        # range that ends with the sheet, inside a whole column of its rule, stays as it was, and
+        # so do whole rows that go on past the sheet's.
+        ranges = ["200:202", "B3:XFD3", "C:C", "D2:D1048576", "E1:E300000 G5", "J1:J5",
+                  "L:L L5:L200"]
         scale = ('<colorScale><cfvo type="min"/><cfvo type="max"/><color rgb="FFFF0000"/>'
                  '<color rgb="FF00FF00"/></colorScale>')
         bar = '<dataBar><cfvo type="min"/><cfvo type="max"/><color rgb="FF638EC6"/></dataBar>'

@@ -171,13 +171,12 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
     const std::vector<core::sheet::GridRange> parsed = SqrefToGridRanges(sheet_id, sqref);
     for (const core::sheet::GridRange& range : parsed) {
       // Whole rows or columns stay whole, so that rows and columns typed past the used ones are
-      // formatted too.
-      if (range.rect.end.row == core::sheet::kOpenBound ||
-          range.rect.end.col == core::sheet::kOpenBound) {
-        ranges.push_back(range);
-        continue;
-      }
-      const core::sheet::Rect kept = core::sheet::Intersect(range.rect, sheet.worksheet_range.rect);
+      // formatted too; the rows of whole rows, and the columns of whole columns, end with the
+      // sheet's, as every range of a sheet does.
+      core::sheet::Rect within = sheet.worksheet_range.rect;
+      if (range.rect.end.row == core::sheet::kOpenBound) within.end.row = core::sheet::kOpenBound;
+      if (range.rect.end.col == core::sheet::kOpenBound) within.end.col = core::sheet::kOpenBound;
+      const core::sheet::Rect kept = core::sheet::Intersect(range.rect, within);
       if (!kept.IsInvalid()) ranges.emplace_back(sheet_id, kept);
     }
     past_end = ranges.empty() && !parsed.empty();
