@@ -1,6 +1,7 @@
 """Legacy workbooks and presentations, made by LibreOffice from generated files, through the program."""
 
 import base64
+import itertools
 import json
 import os
 import pathlib
@@ -110,6 +111,24 @@ class LegacyImportTest(unittest.TestCase):
                 # package is kept for the copying of pictures, and opening it cannot fail.
                 for line in answer["retMsg"].splitlines():
                     self.assertRegex(line, r"W/:\w+: \d+ms;|^@TimePointBegin")
+
+    def test_a_legacy_import_into_a_new_tmp_path_leaves_no_folder_of_its_own(self):
+        # The sources hold no picture, so the job keeps no copy, and no folder that it made on
+        # the way to tmp_path; nor the converted package, whole or streamed.
+        for (doc_type, source, _), streamed in itertools.product(self.cases, (False, True)):
+            with self.subTest(source=source.name, streamed=streamed):
+                work = self.folder / f"work{doc_type}{int(streamed)}"
+                work.mkdir()
+                job = program.run({"doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                                   "async_switch": int(streamed), "src_path": source,
+                                   "dst_path": self.folder / f"model{doc_type}{int(streamed)}",
+                                   "tmp_path": work / "made" / "tmp",
+                                   "img_uri_pattern": "https://s/i",
+                                   "att_uri_pattern": "https://s/a"})
+                self.assertEqual(job.returncode, 0, job.stderr)
+                last = program.frames(job.stdout)[0][-1] if streamed else job.stdout
+                self.assertEqual(program.answer(last)["retCode"], 0, last)
+                self.assertEqual(list(work.iterdir()), [])
 
     def test_a_legacy_import_that_fails_once_converted_leaves_nothing_behind(self):
         # The model's folder is missing, so the job fails only after the conversion and the import.

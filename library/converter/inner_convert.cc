@@ -80,6 +80,10 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   ErrorRef result = converter->Execute(ctx);
   if (!result && handler != nullptr) result = handler->FinishStream();
   converter->RemoveAllFilters();
+  // The package that a legacy source was converted into has served the filters, which copy its
+  // pictures: it goes before the job's folders are looked at, so that one that it alone filled
+  // goes too.
+  if (ctx->impexp_ctx != nullptr) ctx->impexp_ctx->converted_package.reset();
   // Once the results are in place the job has ended, and a stop no longer changes its answer.
   ClaimAnswer();
   result = drafts.Finish(std::move(result));

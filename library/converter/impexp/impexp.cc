@@ -282,8 +282,11 @@ void PrepareSlide(ooxml::importer::ImportConfig& config) {
 }
 
 // A streamed workbook is read as the whole import reads it, and goes out in slices of rows.
+// A streamed import reads a legacy workbook's pictures from its converted package while it imports,
+// and so keeps no package after it, which nothing would remove.
 void PrepareSheetChunks(ooxml::importer::ImportConfig& config) {
-  SheetImportCollectorInject(config);
+  AddSheetCollectors(config);
+  AddSheetDrawingSwitches(config);
   config.slice_option = {core::ImportMode::kSliced, kSheetChunkRows};
 }
 
