@@ -175,6 +175,7 @@ class Clean(NamedTuple):
     output: int  # how many bytes it writes to standard output
     seconds: float
     frames: int
+    problems: list  # with what it leaves: a hidden file, or a folder that it made and left empty
 
 
 class Run(NamedTuple):
@@ -518,8 +519,12 @@ class EndedAtRandomTest(unittest.TestCase):
             assert all(a["retCode"] == 0 for a in answers), (job.name, answers[-1])
             after = tree(work)
             made = {name: content for name, content in after.items() if name not in before}
+            problems = [f"{job.name}, which nothing ends, leaves {name}" for name, content in
+                        made.items() if pathlib.PurePath(name).name.startswith(".") or (
+                            content is None and not any(other.startswith(name + "/")
+                                                        for other in after))]
             return Clean(made, int(count.read_text()), len(process.stdout),
-                         seconds if not job.long else 1.0, len(answers))
+                         seconds if not job.long else 1.0, len(answers), problems)
 
     def one(self, index):
         run = draw(index, self.jobs, self.clean)
@@ -543,7 +548,8 @@ class EndedAtRandomTest(unittest.TestCase):
 
     def test_every_end_leaves_one_answer_and_its_folder_whole_or_as_it_was(self):
         indices = ONLY or range(RUNS)
-        found, ends = [], collections.Counter()
+        found = [problem for clean in self.clean.values() for problem in clean.problems]
+        ends = collections.Counter()
         with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
             for run, end, problems in pool.map(self.one, indices):
                 ends[end] += 1
