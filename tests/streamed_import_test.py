@@ -7,6 +7,7 @@ package.
 
 import base64
 import bisect
+import datetime
 import itertools
 import json
 import os
@@ -29,6 +30,7 @@ import pptx
 import program
 import sheet_drawings_test
 import sheet_generated_test
+import sheet_hostile_test
 import sheet_round_trip_test
 from pictured import KINDS
 from program import B2J, BYTES, EXPORT, IMPORT, JSON, W2W
@@ -971,6 +973,48 @@ class StreamedImportTest(unittest.TestCase):
         cells = package_cells(trip)["Data"]
         self.assertEqual([(r, cells[r][0], cells[r][2]) for r in blank],
                          [(r, None, None) for r in blank])
+
+    def test_date_cells_of_a_time_alone_read_as_the_time_of_day(self):
+        # A date cell may hold an ISO time of day without a date, as openpyxl writes a time with
+        # iso_dates: it is that fraction of a day, shown as a time, in the first slice and past it
+        # alike; a time that is none stays text, and dates read as before. Each case: the text,
+        # the model's value, and the value and format that openpyxl reads of the export (the
+        # built-in time format, which openpyxl names h:mm:ss).
+        time = datetime.time
+        cases = [("12:30:00", 0.5208333333333334, time(12, 30), "h:mm:ss"),
+                 ("06:00:00.25", 0.25 + 0.25 / 86400, time(6, 0, 0, 250000), "h:mm:ss"),
+                 ("T18:45:30", 0.7815972222222222, time(18, 45, 30), "h:mm:ss"),
+                 ("T07:15Z", 0.3020833333333333, time(7, 15), "h:mm:ss"),
+                 ("25:00:00", "25:00:00", "25:00:00", "General"),
+                 ("12:30:", "12:30:", "12:30:", "General"),
+                 ("2024-03-01T12:00:00", 45352.5, datetime.datetime(2024, 3, 1, 12),
+                  "yyyy-mm-dd hh:mm:ss"),
+                 ("2024-03-01", 45352, datetime.datetime(2024, 3, 1), "yyyy-mm-dd")]
+        columns = "ABCDEFGH"
+        row = lambda r: f'<row r="{r}">' + "".join(
+            f'<c r="{c}{r}" t="d"><v>{case[0]}</v></c>' for c, case in zip(columns, cases)
+        ) + "</row>"
+        source = sheet_hostile_test.write(self.folder / "times.xlsx", sheet_hostile_test.files_of(
+            [sheet_hostile_test.worksheet(row(1) + row(300))]))
+        whole, streamed = both_roads(self.folder, source)
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        model = whole[0]["S1"]
+        for r in (1, 300):
+            for c, (text, value, _, _) in zip(columns, cases):
+                with self.subTest(cell=f"{c}{r}", text=text):
+                    if isinstance(value, str):
+                        self.assertEqual(model[f"{c}{r}"], value)
+                    else:
+                        self.assertAlmostEqual(model[f"{c}{r}"], value, places=12)
+        read = ("import openpyxl, sys\nw = openpyxl.load_workbook(sys.argv[1])\n"
+                "for r in (1, 300):\n"
+                "    print([(repr(c.value), c.number_format) for c in w.active[r]])\n")
+        expected = [(repr(shown), pattern) for _, _, shown, pattern in cases]
+        for road in ("whole", "streamed"):
+            with self.subTest(road=road):
+                self.assertEqual(program.judge(read, self.folder / f"{road}.xlsx"),
+                                 f"{expected}\n" * 2)
 
     def test_the_comparison_refuses_a_mutation_it_cannot_fold(self):
         dump = self.folder / "model.txt"

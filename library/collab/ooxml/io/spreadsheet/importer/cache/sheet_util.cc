@@ -268,6 +268,31 @@ bool Expect(std::string_view text, size_t& position, char c) {
   return true;
 }
 
+// Reads a time of day at `position`, hh:mm with :ss and fractions of a second if any, as the
+// fraction of a day it names.
+std::optional<double> ReadTime(std::string_view text, size_t& position) {
+  const std::optional<int64_t> hour = ReadDigits(text, position, 2);
+  if (!hour || !Expect(text, position, ':')) return std::nullopt;
+  const std::optional<int64_t> minute = ReadDigits(text, position, 2);
+  if (!minute) return std::nullopt;
+  double seconds = 0;
+  if (Expect(text, position, ':')) {
+    const std::optional<int64_t> whole = ReadDigits(text, position, 2);
+    if (!whole) return std::nullopt;
+    seconds = static_cast<double>(*whole);
+    if (Expect(text, position, '.')) {
+      double scale = 0.1;
+      const size_t start = position;
+      for (; position < text.size() && IsAsciiDigit(text[position]); ++position, scale /= 10) {
+        seconds += (text[position] - '0') * scale;
+      }
+      if (position == start) return std::nullopt;
+    }
+  }
+  if (*hour > 24 || *minute > 59 || seconds >= 61) return std::nullopt;
+  return (static_cast<double>(*hour * 3600 + *minute * 60) + seconds) / 86400;
+}
+
 }  // namespace
 
 std::optional<double> IsoDateToSerial(std::string_view text, bool date1904, bool& has_time) {
@@ -285,26 +310,9 @@ std::optional<double> IsoDateToSerial(std::string_view text, bool date1904, bool
   double fraction = 0;
   has_time = false;
   if (Expect(text, at, 'T')) {
-    const std::optional<int64_t> hour = ReadDigits(text, at, 2);
-    if (!hour || !Expect(text, at, ':')) return std::nullopt;
-    const std::optional<int64_t> minute = ReadDigits(text, at, 2);
-    if (!minute) return std::nullopt;
-    double seconds = 0;
-    if (Expect(text, at, ':')) {
-      const std::optional<int64_t> whole = ReadDigits(text, at, 2);
-      if (!whole) return std::nullopt;
-      seconds = static_cast<double>(*whole);
-      if (Expect(text, at, '.')) {
-        double scale = 0.1;
-        const size_t start = at;
-        for (; at < text.size() && IsAsciiDigit(text[at]); ++at, scale /= 10) {
-          seconds += (text[at] - '0') * scale;
-        }
-        if (at == start) return std::nullopt;
-      }
-    }
-    if (*hour > 24 || *minute > 59 || seconds >= 61) return std::nullopt;
-    fraction = (static_cast<double>(*hour * 3600 + *minute * 60) + seconds) / 86400;
+    const std::optional<double> time = ReadTime(text, at);
+    if (!time) return std::nullopt;
+    fraction = *time;
     has_time = true;
   }
   Expect(text, at, 'Z');
@@ -320,6 +328,16 @@ std::optional<double> IsoDateToSerial(std::string_view text, bool date1904, bool
   }
   if (serial < 0 || (serial == 0 && !date1904 && !has_time)) return std::nullopt;
   return static_cast<double>(serial) + fraction;
+}
+
+std::optional<double> IsoTimeToFraction(std::string_view text) {
+  size_t at = 0;
+  Expect(text, at, 'T');
+  const std::optional<double> time = ReadTime(text, at);
+  if (!time) return std::nullopt;
+  Expect(text, at, 'Z');
+  if (at != text.size()) return std::nullopt;
+  return time;
 }
 
 double ColWidthToPx(double width) { return std::floor((width * 256 + 18) * 0.00390625 * 7); }

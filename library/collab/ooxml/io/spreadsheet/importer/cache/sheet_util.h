@@ -73,6 +73,9 @@ core::sheet::STErrorCode ConvertErrorByCellValue(std::string_view text);
 // 1904 one; nothing for any other text or a date before the system's first day. `has_time` tells
 // whether the text held a time.
 std::optional<double> IsoDateToSerial(std::string_view text, bool date1904, bool& has_time);
+// The fraction of a day of an ISO 8601 time of day alone, as a date cell may write one (12:30:00,
+// T12:30:00.25, with or without "Z"); nothing for any other text.
+std::optional<double> IsoTimeToFraction(std::string_view text);
 
 // Pixels of a column width in characters, for a maximum digit width of 7 pixels.
 double ColWidthToPx(double width);

@@ -128,6 +128,21 @@ TEST(SheetUtilTest, ReadsIsoDatesAsSerialNumbers) {
   }
 }
 
+TEST(SheetUtilTest, ReadsIsoTimesAloneAsFractionsOfADay) {
+  const std::pair<std::string, std::optional<double>> cases[] = {
+      {"12:00:00", 0.5},           {"06:00", 0.25},
+      {"T18:00:00Z", 0.75},        {"00:00:00.5", 0.5 / 86400},
+      {"25:00:00", std::nullopt},  {"12:60", std::nullopt},
+      {"12:00:00.", std::nullopt}, {"2024-03-01T12:00:00", std::nullopt},
+      {"12", std::nullopt},        {"", std::nullopt},
+  };
+  for (const auto& [text, fraction] : cases) {
+    const std::optional<double> read = IsoTimeToFraction(text);
+    ASSERT_EQ(read.has_value(), fraction.has_value()) << text;
+    if (read) EXPECT_DOUBLE_EQ(*read, *fraction) << text;
+  }
+}
+
 // A workbook of the sheets S (id "s") and Later (id "l"), and the text of a model printed where it
 // was parsed, as the export prints it.
 class SheetUtilFormulaTest : public testing::Test {

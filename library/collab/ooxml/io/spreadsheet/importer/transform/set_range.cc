@@ -39,6 +39,7 @@ using CellDeltas = google::protobuf::RepeatedPtrField<CellDeltaAtPosition>;
 // The formats of a date cell without a style of its own.
 constexpr std::string_view kDatePattern = "yyyy-mm-dd";
 constexpr std::string_view kDateTimePattern = "yyyy-mm-dd hh:mm:ss";
+constexpr std::string_view kTimePattern = "hh:mm:ss";
 
 // A short sheet's last slice covers at least these rows.
 constexpr int64_t kShortSheetLastRow = 199;
@@ -192,6 +193,11 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
       bool has_time = false;
       std::optional<double> serial = IsoDateToSerial(value, date1904, has_time);
       std::string pattern(has_time ? kDateTimePattern : kDatePattern);
+      if (!serial) {
+        // A time of day alone, which is the same fraction of a day in either date system.
+        serial = IsoTimeToFraction(value);
+        pattern = kTimePattern;
+      }
       if (!serial) {
         // Producers that write a date as typed rather than in ISO 8601.
         core::sheet::RecognizeResult typed = core::sheet::RecognizeDateToNum(
