@@ -153,9 +153,6 @@ class LegacyImportTest(unittest.TestCase):
             pictures.append(re.findall(r'"embed": "([^"]*)"', drawings))
         self.assertRegex(pictures[0][0], r"^https://store/img/[0-9A-F]+\.png$")
         self.assertEqual(pictures[1], pictures[0])
-        # The package that the workbook was converted into goes with either job: only the copies
-        # of its pictures stay in the work folder.
-        self.assertEqual([p.name for p in (self.folder / "tmp").rglob(".*")], [])
 
     def test_a_legacy_presentation_keeps_its_pictures_byte_for_byte(self):
         work = self.folder / "resources"

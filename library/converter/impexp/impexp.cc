@@ -448,10 +448,9 @@ ErrorOr<ImportExportContext> Open(std::string_view path, const ImportKind& kind,
   (streamed ? kind.prepare_streamed : kind.prepare)(copy);
   ErrorRef result = LegacyOfAnotherKind(path, kind.docs_type, config.file_type);
   if (!result) result = (*importer)->Import(std::string(path), copy);
-  // The package that a legacy source was converted into goes with the context, also where a
-  // streamed workbook's importer kept it for the slices.
+  // A streamed import leaves the package that a legacy source was converted into to its importer.
   std::shared_ptr<const std::string> converted_package =
-      copy.meta == nullptr ? nullptr : OwnConvertedPackage(*copy.meta);
+      streamed || copy.meta == nullptr ? nullptr : OwnConvertedPackage(*copy.meta);
   ErrorRef failed_command = target.first_error();
   // The importer's failure has the code that the whole import answers on both roads.
   const auto answered = [&] {
