@@ -26,12 +26,14 @@ void TreeBuilder::ReadContent(EventStream& stream, const TreeNodePtr& element, s
   nodes_.push_back(element);
   open_.push_back(0);
   while (!stream.Empty()) {
-    const XmlEvent& event = stream.Front();
-    if (event.type == EventType::kEnd && open_.size() == 1) break;
-    if (event.type == EventType::kStart && take_events && open_.size() == 2 &&
+    const EventType type = stream.Front().type;
+    if (type == EventType::kEnd && open_.size() == 1) break;
+    if (type == EventType::kStart && take_events && open_.size() == 2 &&
         take_events(*nodes_[open_.back()], stream)) {
       continue;
     }
+    // Taken only now: a grandchild looked at ahead may have queued more events, which moves them.
+    const XmlEvent& event = stream.Front();
     stream.Pop();
     if (event.type == EventType::kStart) {
       TreeNodePtr node = MakeStartNode(event);

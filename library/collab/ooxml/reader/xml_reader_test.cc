@@ -3,11 +3,13 @@
 #include <expat.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "collab/ooxml/reader/event_stream.h"
+#include "collab/ooxml/reader/tree_builder.h"
 
 namespace brevane::docs::ooxml {
 namespace {
@@ -132,6 +134,38 @@ TEST(EventStreamTest, TextsOutlastStepsAndLookingAhead) {
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(again, expected + "a ");
   EXPECT_TRUE(stream.error().ok() && stream.complete());
+}
+
+// Each grandchild is looked at far ahead and then left in the stream, so that the events queued
+// meanwhile outgrow their store again and again while the tree is being read.
+TEST(TreeBuilderTest, GrandchildrenLookedAtAheadAreReadWhole) {
+  constexpr int kGrandchildren = 5'000;
+  std::string xml = "<a><b>";
+  for (int i = 0; i < kGrandchildren; ++i) xml += Format(R"(<c n="{}"/>)", i);
+  xml += "</b></a>";
+  importer::EventStream stream(nio::Buffer::Wrap(xml.data(), std::ssize(xml)).AsSource());
+  ASSERT_FALSE(stream.Empty());
+  const TreeNodePtr root = importer::MakeStartNode(stream.Front());
+  stream.Pop();
+  int offered = 0;
+  importer::TreeBuilder builder;
+  builder.ReadContent(stream, root, SIZE_MAX, nullptr,
+                      [&](const TreeNode&, importer::EventStream& ahead) {
+                        ++offered;
+                        ahead.KeepConsumedEvents();
+                        for (int i = 0; i < 2'000 && !ahead.Empty(); ++i) ahead.Pop();
+                        ahead.RestoreConsumedEvents();
+                        return false;
+                      });
+  EXPECT_EQ(offered, kGrandchildren);
+  ASSERT_EQ(root->children.size(), 1u);
+  const TreeNode& b = *root->children[0];
+  ASSERT_EQ(b.children.size(), static_cast<size_t>(kGrandchildren));
+  for (int i = 0; i < kGrandchildren; ++i) {
+    const auto n = b.children[i]->attributes.Find("n");
+    ASSERT_TRUE(n) << i;
+    EXPECT_EQ(*n, Format("{}", i));
+  }
 }
 
 }  // namespace
