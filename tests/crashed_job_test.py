@@ -34,6 +34,10 @@ PRELOAD = program.BINARY_DIR.resolve() / "bin" / "signal_at_call.so"
 # A sanitized program takes the module after its runtime.
 ASAN = {"ASAN_OPTIONS": ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"),
                                                  "verify_asan_link_order=0")))}
+# The thread sanitizer's runtime holds back a signal that the code does not cause until the thread
+# reaches a call where it may take it, and then runs the handler with every signal blocked: a real
+# fault in that handler is then the system's, which ends the process unanswered.
+HANDLERS_BLOCK_FAULTS = "thread" in os.environ.get("BREVANE_SANITIZERS", "")
 # Writes a workbook of 400 rows of text that does not compress, so that each slice of 200 rows
 # goes out as a frame of well over 64 KiB.
 WRITE_LARGE = r"""
@@ -289,6 +293,10 @@ class CrashedJobTest(unittest.TestCase):
                      "dst_path": work / "result", "tmp_path": work / "made" / "tmp", **URLS}
             for sig, codes in ((signal.SIGTERM, (1093,)), (signal.SIGXCPU, CRASHES)):
                 with self.subTest(signal=sig.name):
+                    # The stop is taken on a thread of its own, the end of the CPU time by a
+                    # handler.
+                    if sig == signal.SIGXCPU and HANDLERS_BLOCK_FAULTS:
+                        self.skipTest("the sanitizer's runtime blocks faults in a signal handler")
                     job = subprocess.Popen(
                         [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
