@@ -8,6 +8,7 @@ import pathlib
 import re
 import resource
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -129,6 +130,38 @@ class LegacyImportTest(unittest.TestCase):
                 last = program.frames(job.stdout)[0][-1] if streamed else job.stdout
                 self.assertEqual(program.answer(last)["retCode"], 0, last)
                 self.assertEqual(list(work.iterdir()), [])
+
+    def test_a_legacy_import_ended_after_any_of_its_last_calls_leaves_nothing_behind(self):
+        # A stop or a fault right after each of the last file calls of the job, when it keeps the
+        # converted package and copies from it: the job leaves no hidden package, nor the folders
+        # that it made on the way to tmp_path.
+        preload = program.BINARY_DIR.resolve() / "bin" / "signal_at_call.so"
+        ends = ((signal.SIGTERM, {1093}), (signal.SIGSEGV, {1030, 1031}))
+        for doc_type, source in ((WORD, self.sources / "document.doc"),
+                                 (SHEET, self.sources / "book.xls")):
+            work = self.folder / f"ended{doc_type}"
+            work.mkdir()
+            count = self.folder / "count"
+            flags = {"doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                     "src_path": source, "dst_path": self.folder / "model",
+                     "tmp_path": work / "made" / "tmp", "img_uri_pattern": "https://s/i",
+                     "att_uri_pattern": "https://s/a"}
+            ended = {"LD_PRELOAD": str(preload), "SIGNAL_AT_CALL_UNDER": str(work),
+                     "SIGNAL_AT_CALL_AFTER": "1", "SIGNAL_AT_CALL_WAIT_MS": "0",
+                     "ASAN_OPTIONS": ":".join(filter(None, (
+                         os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))}
+            job = program.run(flags, env={**ended, "SIGNAL_AT_CALL_COUNT": str(count)})
+            self.assertEqual(program.answer(job.stdout)["retCode"], 0, job.stdout)
+            calls = int(count.read_text())
+            for (sig, codes), at in itertools.product(ends, range(max(1, calls - 14), calls + 1)):
+                with self.subTest(source=source.name, signal=sig.name, call=at):
+                    shutil.rmtree(work / "made", ignore_errors=True)
+                    job = program.run(flags, env={**ended, "SIGNAL_AT_CALL": str(at),
+                                                  "SIGNAL_AT_CALL_SIGNAL": str(int(sig))})
+                    self.assertEqual(job.returncode, 0, job.stderr)
+                    answer = program.answer(job.stdout)
+                    self.assertIn(answer["retCode"], codes | {0}, answer)
+                    self.assertEqual(sorted(p.name for p in work.rglob("*")), [], answer)
 
     def test_a_legacy_import_that_fails_once_converted_leaves_nothing_behind(self):
         # The model's folder is missing, so the job fails only after the conversion and the import.

@@ -35,6 +35,7 @@
 #include "collab/ooxml/io/html/text/txt_importer.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/base/importer.h"
+#include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
 #include "collab/ooxml/io/presentation/exporter/visitor/visitors.h"
 #include "collab/ooxml/io/presentation/importer/presentation_importer.h"
 #include "collab/ooxml/io/spreadsheet/exporter/sheet_exporter.h"
@@ -81,11 +82,11 @@ bool IsSheetLimit(int32_t code) {
 std::shared_ptr<const std::string> OwnConvertedPackage(const ooxml::Meta& meta) {
   constexpr std::string_view kConvertedPath = "03To07FilePath";
   if (!meta.HasMeta(kConvertedPath)) return nullptr;
-  return std::shared_ptr<const std::string>(
-      new std::string(meta.GetMeta(kConvertedPath).Get()), [](const std::string* path) {
-        static_cast<void>(nio::GetLocalFileSystem().Remove(nio::Path(*path)));
-        delete path;
-      });
+  return std::shared_ptr<const std::string>(new std::string(meta.GetMeta(kConvertedPath).Get()),
+                                            [](const std::string* path) {
+                                              cfb::RemoveKeptPackage(*path);
+                                              delete path;
+                                            });
 }
 
 void PrintFailure(std::string_view prefix, const ErrorRef& error) {

@@ -14,6 +14,7 @@
 #include "collab/core/common/resource/cache/cache_names.h"
 #include "collab/core/common/resource/resource_manager.h"
 #include "collab/ooxml/io/crypt/file_type.h"
+#include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
 #include "converter/base/check_paths.h"
 #include "converter/impexp/file_type.h"
 #include "converter/impexp/res_manager.h"
@@ -113,9 +114,9 @@ ErrorRef ConvertOOXMLConverter::Process(const std::shared_ptr<DocContext>& ctx) 
   // A file that was at `dst_path` before the job says nothing about this conversion.
   if (config.meta->HasMeta(kFilePath)) {
     const std::string produced(config.meta->GetMeta(kFilePath).Get());
-    RETURN_IF_ERROR(CopyIntoPlace(produced, opts.dst_path));
-    (void)nio::GetLocalFileSystem().Remove(nio::Path(produced));
-    return {};
+    ErrorRef placed = CopyIntoPlace(produced, opts.dst_path);
+    cfb::RemoveKeptPackage(produced);
+    return placed;
   }
   if (ResourceManager::IsEncryptOOXMLFile(opts.src_path)) return {};
   return PathError(pb::kOOXMLPathNotExist, opts.src_path, "was not converted",

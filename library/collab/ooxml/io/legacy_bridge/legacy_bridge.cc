@@ -8,13 +8,17 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "bedrock/error/path_error.h"
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/compound_storage/format.h"
 #include "collab/core/base/compound_storage/storage.h"
@@ -270,24 +274,67 @@ ErrorOr<ConvertedPackage> ConvertedPackage::Make(LegacyKind kind, const std::str
   return ConvertedPackage(std::move(folder).Take(), std::move(path));
 }
 
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+// The packages kept and not yet removed, with their registrations for a stop or a crash.
+std::mutex kept_mutex;
+std::unordered_map<std::string, nio::StopTicket>& KeptPackages() {
+  static auto* kept = new std::unordered_map<std::string, nio::StopTicket>;
+  return *kept;
+}
+
+}  // namespace
+
 ErrorOr<std::string> KeepConvertedPackage(const std::string& package, const std::string& folder,
                                           std::string_view extension) {
   const std::string base =
       folder.empty() ? nio::GetLocalFileSystem().GetTemporaryPath().text() : folder;
-  std::string name = (nio::Path(base) / (".converted-XXXXXX" + std::string(extension))).text();
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  const int file = mkstemps(buffer.data(), static_cast<int>(extension.size()));
-  if (file < 0) return FileNotWritable(base, std::strerror(errno));
-  close(file);
-  name.assign(buffer.data());
+  // The name is drawn here, not by mkstemps, so that the file is registered for a stop or a crash
+  // before it is made.
+  std::random_device random;
+  std::string name;
+  nio::StopTicket ticket = 0;
+  int failure = 0;
+  for (int attempt = 0; attempt < kNameAttempts && ticket == 0; ++attempt) {
+    name = Format("{}/.converted-{:08x}{:08x}{}", base, random(), random(), extension);
+    ticket = nio::RemoveOnStop(name, [&] {
+      const int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (file < 0) {
+        failure = errno;
+        return false;
+      }
+      ::close(file);
+      return true;
+    });
+    if (ticket == 0 && failure != EEXIST) break;
+  }
+  if (ticket == 0) return FileNotWritable(base, std::strerror(failure));
   const auto moved = nio::GetLocalFileSystem().Move(
       nio::Path(package), nio::Path(name), {.exist_option = nio::ExistOption::kReplaceIfExists});
   if (!moved.ok()) {
     static_cast<void>(nio::GetLocalFileSystem().Remove(nio::Path(name)));
+    nio::ForgetForStop(ticket);
     return FileNotWritable(base, moved.error->message);
   }
+  const std::lock_guard lock(kept_mutex);
+  KeptPackages()[name] = ticket;
   return name;
+}
+
+void RemoveKeptPackage(const std::string& path) {
+  static_cast<void>(nio::GetLocalFileSystem().Remove(nio::Path(path)));
+  nio::StopTicket ticket = 0;
+  {
+    const std::lock_guard lock(kept_mutex);
+    if (const auto found = KeptPackages().find(path); found != KeptPackages().end()) {
+      ticket = found->second;
+      KeptPackages().erase(found);
+    }
+  }
+  // Only now: a stop before the removal still takes the package down.
+  if (ticket != 0) nio::ForgetForStop(ticket);
 }
 
 ErrorRef ImportLegacyFile(LegacyKind kind, const std::string& source, const std::string& password,

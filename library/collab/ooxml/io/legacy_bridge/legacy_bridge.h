@@ -100,9 +100,13 @@ ErrorRef CfbError(CfbConvertResult result, const std::string& source);
 
 // Moves the package at `package` to a new file in `folder` (the system's temporary one when that is
 // empty), with a name that nobody can guess and `extension`, and returns its path. Fails with
-// 14034, naming the folder.
+// 14034, naming the folder. A stop or a crash removes the file until RemoveKeptPackage.
 ErrorOr<std::string> KeepConvertedPackage(const std::string& package, const std::string& folder,
                                           std::string_view extension);
+
+// Removes the package at `path` that KeepConvertedPackage kept, and only then leaves it no longer
+// to a stop or a crash.
+void RemoveKeptPackage(const std::string& path);
 
 // A legacy file converted into a package, which lies in a private folder of its own that is
 // removed with this object.
