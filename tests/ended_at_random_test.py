@@ -293,7 +293,12 @@ def session_of(pid):
 
 
 def environment(run, work):
-    env = {**os.environ, "TMPDIR": str(work / "system"), **ASAN}
+    env = {**os.environ, "TMPDIR": str(work / "system"), **ASAN,
+           # The thread sanitizer's runtime catches the faults itself from its start, and ends the
+           # job with a report of its own where the program has not yet set itself up: left to
+           # the system, such an end is one that no program can answer, as without the runtime.
+           "TSAN_OPTIONS": ":".join(filter(None, ("handle_segv=0:handle_sigbus=0:handle_sigfpe=0",
+                                                  os.environ.get("TSAN_OPTIONS"))))}
     moment = run.moment
     if moment[0] == "call":
         env.update({"LD_PRELOAD": str(PRELOAD), "SIGNAL_AT_CALL_UNDER": str(work),
