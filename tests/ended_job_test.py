@@ -280,11 +280,20 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                          "the sanitizer's runtime ends a job out of descriptors as its own fault")
     def test_a_job_out_of_descriptors_leaves_its_folders_as_they_were(self):
         # Each limit fails the job at another step, the last ones once its work folder holds
-        # copies: what it made is removed all the same.
+        # copies: what it made is removed all the same. A job faulted at one of its calls on top
+        # of that, once it has used up its descriptors, takes down the folders that it made inside
+        # others, a w2w job's in the system's temporary folder among them, with the one that it
+        # keeps in reserve.
         jobs = [(name, flags) for name, flags, _ in self.jobs(pathlib.Path("work"))
                 if flags["cmd_type"] in (W2W, CONVERT_OOXML)]
-        for (name, flags), limit in ((job, limit) for job in jobs for limit in range(5, 17)):
-            with self.subTest(job=name, descriptors=limit), \
+        runs = [(name, flags, limit, None) for (name, flags), limit in
+                itertools.product(jobs, range(5, 17))]
+        system = ("word w2w in the system's folder",
+                  {"doc_type": WORD, "cmd_type": W2W, "src_path": self.document,
+                   "dst_path": pathlib.Path("work") / "result.docx"})
+        runs += [(*system, limit, at) for limit, at in itertools.product((7, 8, 9), range(1, 16))]
+        for name, flags, limit, at in runs:
+            with self.subTest(job=name, descriptors=limit, fault_at_call=at), \
                     tempfile.TemporaryDirectory() as folder:
                 work = pathlib.Path(folder) / "work"
                 flags = {k: str(v).replace("work", str(work), 1) if k in ("dst_path", "tmp_path")
@@ -292,17 +301,22 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                 before = self.prepare(work, flags)
                 def limited(limit=limit):
                     resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+                env = {**os.environ, "TMPDIR": str(work)}
+                if at is not None:
+                    env.update({"LD_PRELOAD": str(PRELOAD), "SIGNAL_AT_CALL_UNDER": str(work),
+                                "SIGNAL_AT_CALL": str(at),
+                                "SIGNAL_AT_CALL_SIGNAL": str(int(signal.SIGBUS))})
                 job = subprocess.run(
                     [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
-                    capture_output=True, timeout=120, preexec_fn=limited,
-                    env={**os.environ, "TMPDIR": str(work)})
+                    capture_output=True, timeout=120, preexec_fn=limited, env=env)
                 # One answer whose log, cut to fit, keeps its lines whole before the words of
                 # the failure.
                 self.assertEqual(job.stdout.count(b"\n"), 1, job.stdout)
                 answer = program.answer(job.stdout)
                 if answer["retCode"] != 0:
-                    self.assertIn("Too many open files",
-                                  answer["retMsg"].rpartition("Error:[")[2], answer)
+                    if answer["retCode"] not in (1030, 1031):
+                        self.assertIn("Too many open files",
+                                      answer["retMsg"].rpartition("Error:[")[2], answer)
                     self.assertEqual(tree(work), before, answer)
 
     @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,

@@ -286,52 +286,115 @@ StopTicket RegisterRemoval(Removal removal, const std::function<bool()>& make,
   return ticket;
 }
 
-// The folder walk of a crash: a buffer of entries for each depth, since the handler's stack may be
-// small, and what is left of the entries that it may visit.
-char crash_entries[kCrashTreeDepth][4096];
+// The folder walk of a crash, which holds one descriptor at a time, since a job that has used up
+// its descriptors may leave it the reserve alone: the path of the folder that it is in, where each
+// folder's name ends in it, what each folder on the way is, and a buffer of entries, all outside
+// the handler's stack, which may be small; and what is left of the entries that it may visit.
+char crash_path[PATH_MAX];
+size_t crash_path_ends[kCrashTreeDepth];
+Identity crash_folders[kCrashTreeDepth];
+char crash_entries[4096];
 size_t crash_entries_left = 0;
 
-// Removes the folder `name` in the folder `parent` with what it holds, as far as the bounds allow;
-// at `depth` 0 `name` is the registered path. Returns whether it is gone.
-bool RemoveTreeForCrash(int parent, const char* name, int depth) {
+// Opens the folder at crash_path, `depth` folders below the registered path, if it is still the
+// one that the walk found there, where it is `known`; otherwise notes what it is. Returns -1 where
+// it is not.
+int OpenForCrash(int depth, bool known = true) {
   const int folder = posix::OpenWithReserve(
-      [&] { return openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
-  if (folder < 0) return false;
-  bool gone = false;
-  // Entries removed while the folder is read may hide others from that reading: a second one
-  // finds what the first missed, where the first removed all it found.
-  for (int reading = 0; reading < 2 && !gone; ++reading) {
-    lseek(folder, 0, SEEK_SET);
-    char* const buffer = crash_entries[depth];
-    bool kept = false;
-    long size = 0;
-    while (!kept &&
-           (size = syscall(SYS_getdents64, folder, buffer, sizeof(crash_entries[0]))) > 0) {
-      for (long at = 0; at < size && !kept;) {
-        const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-        at += entry->d_reclen;
-        const char* entry_name = entry->d_name;
-        if (entry_name[0] == '.' &&
-            (entry_name[1] == '\0' || (entry_name[1] == '.' && entry_name[2] == '\0'))) {
-          continue;
-        }
-        if (crash_entries_left == 0) {
-          kept = true;
-          break;
-        }
-        --crash_entries_left;
-        // A symbolic link goes itself, never what it leads to.
-        if (entry->d_type != DT_DIR && (unlinkat(folder, entry_name, 0) == 0 || errno == ENOENT)) {
-          continue;
-        }
-        kept = (entry->d_type != DT_DIR && errno != EISDIR) || depth + 1 == kCrashTreeDepth ||
-               !RemoveTreeForCrash(folder, entry_name, depth + 1);
-      }
-    }
-    gone = unlinkat(parent, name, AT_REMOVEDIR) == 0;
-    if (kept || size < 0 || (!gone && errno != ENOTEMPTY)) break;
+      [] { return open(crash_path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+  if (folder < 0) return -1;
+  struct stat there{};
+  Identity& made = crash_folders[depth];
+  if (fstat(folder, &there) == 0 &&
+      (!known || (there.st_dev == made.device && there.st_ino == made.inode))) {
+    made = {.device = there.st_dev, .inode = there.st_ino};
+    return folder;
   }
   close(folder);
+  return -1;
+}
+
+// Reads `folder` from its start, removing all but folders, up to the first folder, whose name it
+// returns, or null where it found none. Sets `kept` where something stays.
+const char* EmptyAllButFoldersForCrash(int folder, bool& kept) {
+  lseek(folder, 0, SEEK_SET);
+  long size = 0;
+  while ((size = syscall(SYS_getdents64, folder, crash_entries, sizeof(crash_entries))) > 0) {
+    for (long at = 0; at < size;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(crash_entries + at);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (crash_entries_left == 0) {
+        kept = true;
+        return nullptr;
+      }
+      --crash_entries_left;
+      // A symbolic link goes itself, never what it leads to.
+      if (entry->d_type != DT_DIR && (unlinkat(folder, name, 0) == 0 || errno == ENOENT)) {
+        continue;
+      }
+      if (entry->d_type != DT_DIR && errno != EISDIR) {
+        kept = true;
+        return nullptr;
+      }
+      return name;
+    }
+  }
+  kept = size < 0;
+  return nullptr;
+}
+
+// Removes the registered folder `path` with what it holds, as far as the bounds allow; returns
+// whether it is gone. It goes into a folder by its path, once it has let go of the one around it,
+// and back by the path of that one, each checked to be the folder that the walk found there, and
+// reads a folder again from its start after each folder inside it is gone. Entries removed while a
+// folder is read may hide others from that reading, and a job's thread may add one meanwhile:
+// where a folder is not empty once read, it is read again.
+bool RemoveTreeForCrash(const char* path) {
+  size_t length = std::strlen(path);
+  if (length >= sizeof(crash_path)) return false;
+  std::memcpy(crash_path, path, length + 1);
+  int depth = 0;
+  crash_path_ends[0] = length;
+  int folder = OpenForCrash(0, /*known=*/false);
+  bool gone = false;
+  for (int top_readings = 0; folder >= 0;) {
+    bool kept = false;
+    const char* inner = EmptyAllButFoldersForCrash(folder, kept);
+    if (kept) break;
+    if (inner != nullptr) {
+      const size_t name_length = std::strlen(inner);
+      struct stat there{};
+      if (depth + 1 == kCrashTreeDepth || length + 1 + name_length >= sizeof(crash_path) ||
+          fstatat(folder, inner, &there, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(there.st_mode)) {
+        break;
+      }
+      crash_path[length] = '/';
+      std::memcpy(crash_path + length + 1, inner, name_length + 1);
+      length += 1 + name_length;
+      crash_path_ends[++depth] = length;
+      crash_folders[depth] = {.device = there.st_dev, .inode = there.st_ino};
+      close(folder);
+      folder = OpenForCrash(depth);
+      continue;
+    }
+    if (depth == 0) {
+      gone = unlinkat(AT_FDCWD, crash_path, AT_REMOVEDIR) == 0;
+      if (gone || errno != ENOTEMPTY || ++top_readings == 2) break;
+      continue;
+    }
+    // Emptied: it goes from the folder around it, which is read again.
+    close(folder);
+    length = crash_path_ends[--depth];
+    crash_path[length] = '\0';
+    folder = OpenForCrash(depth);
+    if (folder >= 0 && unlinkat(folder, crash_path + length + 1, AT_REMOVEDIR) != 0 &&
+        errno != ENOTEMPTY) {
+      break;
+    }
+  }
+  if (folder >= 0) close(folder);
   posix::KeepReserve();
   return gone;
 }
@@ -351,7 +414,7 @@ void RemoveForCrash(const CrashSlot& slot) {
     return;
   }
   if (unlinkat(AT_FDCWD, slot.path, 0) == 0 || errno != EISDIR) return;
-  RemoveTreeForCrash(AT_FDCWD, slot.path, 0);
+  RemoveTreeForCrash(slot.path);
 }
 
 }  // namespace
