@@ -11,6 +11,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -19,6 +20,7 @@ import pptx
 import program
 import sheet_drawings_test
 import streamed_import_test
+from ended_at_random_test import session_of
 from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W, WORD
 
 SHEET, SLIDE = 1, 4
@@ -302,6 +304,31 @@ class LegacyImportTest(unittest.TestCase):
                               "the legacy converter stopped working on it, and was ended",
                               answer["retMsg"])
                 self.assertFalse(model.exists())
+
+    def test_a_legacy_conversion_stopped_at_any_moment_leaves_no_converter_running(self):
+        # A killed converter lives on for a while as the system takes it down: the job ends only
+        # once it is gone, whatever moment of the conversion the stop comes at.
+        deck = self.sources / "deck.ppt"
+        delays = [0.3 + step * 0.02 for step in range(40)]
+        for delay, sig in zip(delays, itertools.cycle((signal.SIGINT, signal.SIGTERM))):
+            with self.subTest(delay=round(delay, 2), signal=sig.name):
+                job = subprocess.Popen(
+                    [str(program.PROGRAM.resolve()), f"--doc_type={SLIDE}", f"--cmd_type={W2W}",
+                     f"--src_path={deck}", f"--dst_path={self.folder / 'result.pptx'}"],
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+                try:
+                    time.sleep(delay)
+                    job.send_signal(sig)
+                    output = job.communicate(timeout=120)[0]
+                finally:
+                    left = session_of(job.pid)
+                    for pid in left:
+                        try:
+                            os.kill(pid, signal.SIGKILL)
+                        except ProcessLookupError:
+                            pass
+                self.assertIn(program.answer(output)["retCode"], {0, 1093}, output)
+                self.assertEqual(left, [], output)
 
 
 if __name__ == "__main__":

@@ -296,6 +296,70 @@ Identity crash_folders[kCrashTreeDepth];
 char crash_entries[4096];
 size_t crash_entries_left = 0;
 
+// A killed process lives on until the system has taken it down, which for a large program takes a
+// while after the signal; a stop or a crash that ended the process meanwhile would leave it
+// running. So they wait, a while at most, for the groups that they killed: for every process of
+// them but the zombies.
+constexpr int kGroupEndWaits = 400;
+constexpr long kGroupEndPause = 5'000'000;
+
+// Whether a process that lives belongs to a group for which `ours` (a group's id) answers true.
+// Reads /proc with calls that a signal handler may make, its entries into `buffer`, with two
+// descriptors at a time; where /proc cannot be read, none is said to live, and a process whose
+// entry cannot be opened is passed over.
+template <typename Ours>
+bool GroupMemberLives(const Ours& ours, std::span<char> buffer) {
+  const int processes = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (processes < 0) return false;
+  bool lives = false;
+  long size = 0;
+  while (!lives && (size = syscall(SYS_getdents64, processes, buffer.data(), buffer.size())) > 0) {
+    for (long at = 0; at < size && !lives;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
+      at += entry->d_reclen;
+      if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+      char stat_path[32] = "";
+      const size_t name_length = strnlen(entry->d_name, 16);
+      std::memcpy(stat_path, entry->d_name, name_length);
+      std::memcpy(stat_path + name_length, "/stat", 6);
+      const int file = openat(processes, stat_path, O_RDONLY | O_CLOEXEC);
+      if (file < 0) continue;
+      char line[512];
+      const ssize_t read_size = read(file, line, sizeof(line) - 1);
+      close(file);
+      if (read_size <= 0) continue;
+      line[read_size] = '\0';
+      // The name may hold anything, and ends at the last ')'; then come the state, the parent
+      // and the group.
+      const char* field = std::strrchr(line, ')');
+      if (field == nullptr || field[1] != ' ') continue;
+      const char state = field[2];
+      if (state == 'Z' || state == 'X' || state == '\0') continue;
+      field = std::strchr(field + 3, ' ');
+      if (field == nullptr) continue;
+      field = std::strchr(field + 1, ' ');
+      if (field == nullptr) continue;
+      pid_t group = 0;
+      for (++field; *field >= '0' && *field <= '9'; ++field) group = group * 10 + (*field - '0');
+      lives = group != 0 && ours(group);
+    }
+  }
+  close(processes);
+  return lives;
+}
+
+template <typename Ours>
+void AwaitGroupsEnd(const Ours& ours, std::span<char> buffer) {
+  for (int wait = 0; wait < kGroupEndWaits && GroupMemberLives(ours, buffer); ++wait) {
+    const timespec moment{.tv_sec = 0, .tv_nsec = kGroupEndPause};
+    nanosleep(&moment, nullptr);
+  }
+}
+
+// The entries of /proc for a stop's and a crash's waits, which may come together.
+char stop_processes[4096];
+char crash_processes[4096];
+
 // Opens the folder at crash_path, `depth` folders below the registered path, if it is still the
 // one that the walk found there, where it is `known`; otherwise notes what it is. Returns -1 where
 // it is not.
@@ -528,6 +592,16 @@ void TakeDownForStop() {
   for (const auto& [ticket, entry] : registry.entries) {
     if (const pid_t* group = std::get_if<pid_t>(&entry.made)) kill(-*group, SIGKILL);
   }
+  AwaitGroupsEnd(
+      [&](pid_t group) {
+        for (const auto& [ticket, entry] : registry.entries) {
+          if (const pid_t* killed = std::get_if<pid_t>(&entry.made); killed && *killed == group) {
+            return true;
+          }
+        }
+        return false;
+      },
+      stop_processes);
   // The job's threads run on meanwhile, and one may add a file to a folder while it is removed,
   // which then stays: what is left is taken down again, a moment later, a few times at most. A
   // folder that jobs share and that holds what another put there stays each time, and so does
@@ -565,6 +639,14 @@ void TakeDownForCrash() {
   for (const CrashSlot& slot : crash_slots) {
     if (taken(slot) && slot.group != 0) kill(-slot.group, SIGKILL);
   }
+  AwaitGroupsEnd(
+      [&](pid_t group) {
+        for (const CrashSlot& slot : crash_slots) {
+          if (taken(slot) && slot.group == group) return true;
+        }
+        return false;
+      },
+      crash_processes);
   crash_entries_left = kCrashTreeEntries;
   // The newest first, as a stop takes them down.
   for (StopTicket below = ~StopTicket{0};;) {
