@@ -55,6 +55,13 @@ EARLIER = b"an earlier result"
 EARLIER_COPY = b"a copy of an earlier job"
 STOPS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 FAULTS = (signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGXCPU)
+# A fault signal that comes at a random moment, sent by the test or by the system at the end of the
+# CPU time, can come while the address sanitizer's runtime holds the lock of its own allocator, and
+# what that runtime does before the handler's call that never returns allocates, so that the job
+# waits on the lock for ever. The runtime is not safe there, the program is: under it such faults
+# and the limit of the CPU time are left out of the runs, and the stops sent at random moments, the
+# faults at a file call and those of the writing thread are kept.
+SENT_FAULTS_WAIT = "address" in SANITIZERS
 # The least that a pipe can hold, far less than most answers, so that a reader that stalls holds
 # the job midway.
 SMALL_PIPE = 4096
@@ -207,7 +214,7 @@ def draw(index, listed, clean):
     """The run of number `index` of the seed, the same whatever the count of runs."""
     rng = random.Random(f"{SEED}/{index}")
     limit = ("none",)
-    limits = ["file size", "cpu"]
+    limits = ["file size"] + ([] if SENT_FAULTS_WAIT else ["cpu"])
     if program.DESCRIPTORS_CAN_RUN_OUT:
         limits.append("descriptors")
     # The sanitizers' runtimes reserve far more address space than any limit that tells.
@@ -230,6 +237,9 @@ def draw(index, listed, clean):
         moment = ("delay",) + tuple(
             (rng.choice(STOPS + FAULTS), rng.uniform(0, known.seconds * 1.5))
             for _ in range(rng.choices((1, 2, 3), (6, 2, 1))[0]))
+        if SENT_FAULTS_WAIT:
+            stops = tuple(sent for sent in moment[1:] if sent[0] not in FAULTS)
+            moment = ("delay",) + stops if stops else ("none",)
     elif kind == "call" and known.calls:
         moment = ("call", rng.choice((signal.SIGTERM,) + FAULTS[:3]),
                   rng.randint(1, known.calls), rng.random() < 0.5, rng.choice((0, 50)))
