@@ -62,6 +62,12 @@ FAULTS = (signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGXCPU)
 # and the limit of the CPU time are left out of the runs, and the stops sent at random moments, the
 # faults at a file call and those of the writing thread are kept.
 SENT_FAULTS_WAIT = "address" in SANITIZERS
+# The thread sanitizer's runtime holds SIGXCPU back to a call where it may be taken, but takes
+# SIGSEGV, SIGBUS and SIGABRT as faults of the code and runs the program's handler at once wherever
+# the thread is: one that comes from outside while the thread holds the runtime's own lock runs the
+# handler there, and its first atomic load waits on that lock for ever. Under it those three are
+# left out of the random moments, and are still raised at a file call and in the writing thread.
+SENT_FAULTS_LEFT_OUT = FAULTS if SENT_FAULTS_WAIT else FAULTS[:3] if "thread" in SANITIZERS else ()
 # The least that a pipe can hold, far less than most answers, so that a reader that stalls holds
 # the job midway.
 SMALL_PIPE = 4096
@@ -237,8 +243,8 @@ def draw(index, listed, clean):
         moment = ("delay",) + tuple(
             (rng.choice(STOPS + FAULTS), rng.uniform(0, known.seconds * 1.5))
             for _ in range(rng.choices((1, 2, 3), (6, 2, 1))[0]))
-        if SENT_FAULTS_WAIT:
-            stops = tuple(sent for sent in moment[1:] if sent[0] not in FAULTS)
+        if SENT_FAULTS_LEFT_OUT:
+            stops = tuple(sent for sent in moment[1:] if sent[0] not in SENT_FAULTS_LEFT_OUT)
             moment = ("delay",) + stops if stops else ("none",)
     elif kind == "call" and known.calls:
         moment = ("call", rng.choice((signal.SIGTERM,) + FAULTS[:3]),
@@ -303,12 +309,7 @@ def session_of(pid):
 
 
 def environment(run, work):
-    env = {**os.environ, "TMPDIR": str(work / "system"), **ASAN,
-           # The thread sanitizer's runtime catches the faults itself from its start, and ends the
-           # job with a report of its own where the program has not yet set itself up: left to
-           # the system, such an end is one that no program can answer, as without the runtime.
-           "TSAN_OPTIONS": ":".join(filter(None, ("handle_segv=0:handle_sigbus=0:handle_sigfpe=0",
-                                                  os.environ.get("TSAN_OPTIONS"))))}
+    env = {**os.environ, "TMPDIR": str(work / "system"), **ASAN}
     moment = run.moment
     if moment[0] == "call":
         env.update({"LD_PRELOAD": str(PRELOAD), "SIGNAL_AT_CALL_UNDER": str(work),
