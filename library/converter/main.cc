@@ -17,6 +17,7 @@
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
 #include "converter/base/response.h"
+#include "converter/base/stop_answer.h"
 #include "converter/inner_convert.h"
 #include "converter/pb/convert.pb.h"
 

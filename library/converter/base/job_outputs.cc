@@ -26,7 +26,7 @@
 #include "bedrock/text/format.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
-#include "converter/base/response.h"
+#include "converter/base/results_on_crash.h"
 
 namespace brevane::docs::converter {
 

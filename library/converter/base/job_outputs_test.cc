@@ -14,7 +14,7 @@
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"
 #include "bedrock/text/format.h"
-#include "converter/base/response.h"
+#include "converter/base/results_on_crash.h"
 
 namespace brevane::docs::converter {
 namespace {
