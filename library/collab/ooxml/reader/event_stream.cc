@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "bedrock/charset/encoding_labels.h"
-#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/lead_byte_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"

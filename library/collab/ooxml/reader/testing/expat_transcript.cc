@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/lead_byte_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/text/format.h"

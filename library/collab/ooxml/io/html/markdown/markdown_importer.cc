@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/device/buffered_source.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/path/path.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/encoding_detection.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/nio/local/temporary_directory.h"
 #include "bedrock/nio/local/whole_file.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/nio/device/buffered_source.h"

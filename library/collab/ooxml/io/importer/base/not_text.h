@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/encoding_detection.h"
 #include "bedrock/error/error.h"
 
 namespace brevane::docs::ooxml::importer {

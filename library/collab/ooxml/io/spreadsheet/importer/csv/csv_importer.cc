@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"

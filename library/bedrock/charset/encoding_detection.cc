@@ -1,0 +1,623 @@
+#include "bedrock/charset/encoding_detection.h"
+
+#include <uchardet.h>
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/charset/encoding_labels.h"
+#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/text_fit.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/logging/log.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+constexpr Logger kLogger{"Charset"};
+
+constexpr std::string_view kUtf8 = "UTF-8";
+constexpr size_t kHtmlPrescanSize = 1024;
+// What bytes that are not UTF-8 and that nothing places are read as: the encoding of most such
+// texts, and one that reads every byte.
+constexpr std::string_view kFallback = "windows-1252";
+constexpr std::string_view kShiftJis = "shift_jis";
+// The Han characters, none of them common, of a reading that is said to be a guess: a text of
+// its language holds a common one among fewer than this many only by chance.
+constexpr int64_t kLeastRareHan = 3;
+// The detector names UTF-8 for short texts in East Asian encodings that are far from it (most CSVs
+// of a few Japanese names in EUC-JP); a UTF-8 text with stray bytes has at least this many
+// well-formed characters beyond ASCII for each of them, and those texts at most half as many.
+constexpr int64_t kUtf8CharactersPerStray = 2;
+// Without the detector, a text that is not well-formed UTF-8 reads as UTF-8 with stray bytes when
+// it has at least this many well-formed characters beyond ASCII, and this many for each stray byte.
+// Texts in the encodings that the README lists have at most half as many for each, and of 200,000
+// random strings of 2 to 60 East Asian or Thai characters in them, those that have as many have
+// fewer than eight.
+constexpr int64_t kLeastUtf8Characters = 8;
+constexpr int64_t kUtf8CharactersPerStrayAlone = 3;
+// How much of a longer text the detector and the weighing read (see WeighedPart): the detector
+// takes 6 ms over 16 KiB and four times that over 64, and places no text better for the rest.
+constexpr size_t kWeighedSize = 16 * 1024;
+// The share of fitting characters above which a decoding reads as one language's text. Decodings
+// in a wrong encoding of the detector's guesses at short texts fit at most 0.75 or so.
+constexpr double kCoherentShare = 0.9;
+// The fitting letters of a flawless reading from which on no other reading is weighed against it:
+// a text of fewer, a few lines, may read as another language's text in another encoding as well
+// (Serbian's "ђ", "љ" and "џ" of windows-1251 are capitals of Mac Cyrillic), and the reading is
+// then not clearly the best.
+constexpr int64_t kClearLetters = 256;
+// A text may hold a stray NUL or a few control characters; pictures and other binary data hold
+// more than these in their first bytes (a PNG's header alone has 11 NULs, random bytes one in
+// eight a control).
+constexpr int64_t kMaxNuls = 8;
+constexpr int64_t kMaxStrayControls = 32;
+// The share of a text's units that more controls at one parity of place than at the other, and
+// more than kMaxNuls, must reach to tell UTF-16 in the order of that parity however its letters
+// read. UTF-16 puts a NUL in the high byte of each character of ASCII and Latin-1, and a control
+// in that of many alphabets, so that nearly every unit of most of its texts has one; a text in
+// another encoding that holds more than kMaxNuls NULs is no text at all, and CJK in UTF-16 puts a
+// few controls in the low bytes of its punctuation. The letters of a text told so need not read as
+// one language's: a list of Western names mixes many.
+constexpr double kClearUtf16Share = 0.25;
+
+struct Mark {
+  std::string_view bytes;
+  std::string_view encoding;
+};
+constexpr Mark kMarks[] = {
+    {"\xEF\xBB\xBF", kUtf8},
+    {"\xFF\xFE", "UTF-16LE"},
+    {"\xFE\xFF", "UTF-16BE"},
+};
+
+// The length of `head` without a UTF-8 sequence that its end cuts short.
+size_t WithoutCutSequence(std::string_view head) {
+  for (size_t back = 1; back <= std::min<size_t>(3, head.size()); ++back) {
+    const auto byte = static_cast<unsigned char>(head[head.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // A continuation byte: look further back.
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? head.size() - back : head.size();
+  }
+  return head.size();
+}
+
+// Encodings that share an alphabet and mostly its bytes, one from Windows and one from ISO, which
+// the detector tells apart on the few bytes where they differ, and on short texts often wrongly.
+// Names as EncodingOfLabel gives them.
+constexpr std::string_view kSiblings[][2] = {
+    {"windows-1250", "iso-8859-2"},
+    {"windows-1253", "iso-8859-7"},
+    {"windows-1255", "iso-8859-8"},
+    {"windows-1257", "iso-8859-13"},
+    // KOI8-U adds the letters of Ukrainian and Belarusian where KOI8-R has signs for drawing boxes.
+    {"koi8-r", "koi8-u"},
+};
+
+// Encodings far rarer than windows-1252 and those of kOneByte, which the detector names for many
+// texts in them whose letters beyond ASCII are few (a log of ASCII lines with a French or Turkish
+// note, a Polish comment in code): the Nordic, Baltic, Celtic and South European ISO ones, the
+// Central European of DOS and the Mac, the Ukrainian KOI8, the Mac's Western one and VISCII. Such a
+// guess reads those few letters as well as the text's own encoding does, so each of them is taken
+// only where it reads the text better than every encoding that is weighed before it, whether or
+// not the detector names it; but VISCII only where it does, or where no other reads the letters
+// as those of some language, as it reads nearly every byte beyond ASCII as a Vietnamese letter,
+// and so a list of Western names of many languages, which reads as no one language's in
+// windows-1252, better than that.
+constexpr std::string_view kViscii = "viscii";
+constexpr std::string_view kRareGuesses[] = {
+    "iso-8859-3", "iso-8859-4",        "iso-8859-10", "iso-8859-13", "iso-8859-14", "windows-1257",
+    "ibm852",     "mac-centraleurope", "koi8-u",      "macintosh",   kViscii,
+};
+
+// The East Asian encodings of two bytes a character, whose short texts the detector may not place
+// at all, with the language that each writes. In a tie, the first: EUC-JP is the one that it
+// misses most, and its bytes read as GB18030's or Big5's as often as theirs read as it; EUC-TW,
+// the rarest, comes last.
+struct EastAsian {
+  std::string_view encoding;
+  HanLanguage language;
+};
+constexpr EastAsian kEastAsian[] = {
+    {"euc-jp", HanLanguage::kJapanese},           {kShiftJis, HanLanguage::kJapanese},
+    {"gb18030", HanLanguage::kSimplifiedChinese}, {"big5", HanLanguage::kTraditionalChinese},
+    {"windows-949", HanLanguage::kKorean},        {"euc-tw", HanLanguage::kTraditionalChinese},
+};
+
+// The language in which a decoding in `encoding` is weighed: that of an East Asian one.
+HanLanguage LanguageOf(std::string_view encoding) {
+  for (const EastAsian& row : kEastAsian) {
+    if (row.encoding == encoding) return row.language;
+  }
+  return HanLanguage::kNone;
+}
+
+// The encodings of one byte a character that the README lists, which the detector may not name
+// for a short text: weighed, each needing to read it as one language's text, when the guess is rare
+// or reads a character of it that misfits. VISCII is not among them: it gives nearly every byte
+// beyond ASCII, and six controls, to a letter of Vietnamese, so that it reads UTF-16 and many a
+// Western text as well as their own encodings do; it is taken where the detector names it and it
+// reads the text better than these. Names as EncodingOfLabel gives them.
+constexpr std::string_view kOneByte[] = {
+    "windows-1251", "koi8-r",       "ibm866",       "iso-8859-5",  "mac-cyrillic",
+    "windows-1250", "iso-8859-2",   "windows-1253", "iso-8859-7",  "windows-1255",
+    "windows-1256", "windows-1254", "windows-874",  "iso-8859-16",
+};
+// UTF-16, whose texts without a character of ASCII or Latin-1 in them (a line of Chinese) have no
+// NUL to tell them by, when no encoding of one byte a character reads the bytes at all.
+constexpr std::string_view kUtf16[] = {"UTF-16LE", "UTF-16BE"};
+
+// The detector's name for the encoding of `head`, as it gives it ("WINDOWS-1251", "UTF-8"), or
+// empty when it has none.
+std::string DetectedName(std::string_view head) {
+  uchardet_t detector = uchardet_new();
+  if (detector == nullptr) return {};
+  std::string name;
+  if (uchardet_handle_data(detector, head.data(), head.size()) == 0) {
+    uchardet_data_end(detector);
+    if (const char* charset = uchardet_get_charset(detector); charset != nullptr) name = charset;
+  }
+  uchardet_delete(detector);
+  return name;
+}
+
+// The ICU name of what the detector names, widened as browsers widen the labels; empty for what
+// ICU does not open. UTF-16 and UTF-32 the detector names only by their marks, which the caller
+// has looked for.
+std::string EncodingOfDetected(std::string_view name) {
+  const std::string lowered = ToLowerAscii(name);
+  if (lowered == "utf-8") return std::string(kUtf8);
+  if (lowered.starts_with("utf-")) return {};
+  // Unified Hangul Code, the Windows form of EUC-KR.
+  if (lowered == "uhc") return "windows-949";
+  return EncodingOfLabel(lowered);
+}
+
+// The well-formed UTF-8 characters beyond ASCII of `head`, and its bytes that start none.
+struct Utf8Count {
+  int64_t characters = 0;
+  int64_t strays = 0;
+};
+Utf8Count CountUtf8(std::string_view head) {
+  Utf8Count count;
+  lexconv::UtfForEach(lexconv::ToU16StringReplacing(head), [&](char32_t c) {
+    if (c == 0xFFFD) {
+      ++count.strays;
+    } else if (c >= 0x80) {
+      ++count.characters;
+    }
+  });
+  return count;
+}
+
+// Whether bytes that are not well-formed UTF-8 are still mostly UTF-8, a few stray bytes aside.
+bool IsMostlyUtf8(std::string_view head) {
+  const Utf8Count count = CountUtf8(head);
+  return count.characters >= kUtf8CharactersPerStray * count.strays;
+}
+
+// Whether bytes that are not well-formed UTF-8 are so clearly UTF-8 but for their stray bytes that
+// no other encoding need be weighed.
+bool IsUtf8WithStrays(std::string_view head) {
+  const Utf8Count count = CountUtf8(head);
+  return count.characters >= kLeastUtf8Characters &&
+         count.characters >= kUtf8CharactersPerStrayAlone * count.strays;
+}
+
+// The fit of `head` in `encoding`; `text`, when given, receives the decoding.
+TextFit FitIn(std::string_view head, bool whole, std::string_view encoding,
+              std::u16string* text = nullptr) {
+  std::u16string decoded;
+  std::u16string& out = text != nullptr ? *text : decoded;
+  out.clear();
+  TextDecoder(std::string(encoding)).Decode(head, whole, out);
+  return FitOf(out, LanguageOf(encoding));
+}
+
+// UTF-16LE or UTF-16BE when NULs and other controls that texts do not hold fall more at one parity
+// of place than at the other in `head`: in the parity's order when they do so clearly (see
+// kClearUtf16Share) and the text reads as text, else when the text reads as one language's text;
+// empty otherwise. The high byte of a unit is NUL for each character of ASCII and Latin-1, and a
+// control for those of many alphabets (0x04 for Cyrillic, 0x0E for Thai), but CJK punctuation and
+// a few ideographs like U+4E00 put one in the low byte: so where the controls are few, the order
+// that reads the text better is taken, the parity's in a tie. Bytes that are `utf8` as well are
+// read only in the parity's order, since UTF-16 whose controls fall in the low bytes is of CJK,
+// which is never well-formed UTF-8, and a stray NUL in a UTF-8 text would read as UTF-16 in one
+// order or the other.
+std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
+  // A whole text of an odd length ends in a byte that is no unit, as a cut file or a line end of
+  // one byte appended to one leaves. It decodes to U+FFFD, and is weighed without it; but only
+  // controls that tell UTF-16 clearly place such a text.
+  const bool cut = whole && head.size() % 2 != 0;
+  if (cut) head.remove_suffix(1);
+  // 1 for each byte that is a control no text holds. Every text without a mark passes this count,
+  // so it looks each byte up and takes two a step.
+  static constexpr std::array<uint8_t, 256> kStray = [] {
+    std::array<uint8_t, 256> stray{};
+    for (char32_t c = 0; c < 0x20; ++c) stray[c] = IsTextControl(c) ? 0 : 1;
+    return stray;
+  }();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  int64_t controls[2] = {0, 0};  // At even and at odd places.
+  size_t i = 0;
+  for (; i + 1 < head.size(); i += 2) {
+    controls[0] += kStray[bytes[i]];
+    controls[1] += kStray[bytes[i + 1]];
+  }
+  if (i < head.size()) controls[0] += kStray[bytes[i]];
+  if (controls[0] == controls[1]) return {};
+  std::string_view orders[] = {"UTF-16LE", "UTF-16BE"};
+  if (controls[0] > controls[1]) std::swap(orders[0], orders[1]);
+  const TextFit parity = FitIn(head, whole, orders[0]);
+  const int64_t margin = std::abs(controls[0] - controls[1]);
+  if (margin > kMaxNuls &&
+      static_cast<double>(margin) >= kClearUtf16Share * static_cast<double>(head.size() / 2)) {
+    return parity.readable ? orders[0] : std::string_view();
+  }
+  if (cut) return {};
+  std::string_view order = orders[0];
+  const TextFit* fit = &parity;
+  TextFit other;
+  if (!utf8) {
+    other = FitIn(head, whole, orders[1]);
+    if (other.Beats(parity)) {
+      order = orders[1];
+      fit = &other;
+    }
+  }
+  return fit->readable && fit->Share() >= kCoherentShare ? order : std::string_view();
+}
+
+// The part of `head` that the detector and the weighing read: all of a short text, and of a longer
+// one the kWeighedSize bytes that hold the most bytes beyond ASCII of the kSniffSize from its first
+// such byte on (the first of them in a tie), moved back to the start of their first line, at an
+// even place so that UTF-16 units stay whole. A long text may hold a sign or two well before its
+// letters (a copyright or euro sign in the head of a source file or a CSV), which alone read alike
+// in many encodings. `whole` becomes whether the part ends the text.
+std::string_view WeighedPart(std::string_view head, bool& whole) {
+  if (head.size() <= kWeighedSize) return head;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  size_t first = 0;
+  while (first < head.size() && bytes[first] < 0x80) ++first;
+  const size_t last_start = head.size() - kWeighedSize;
+  size_t start = std::min(first, last_start) & ~size_t{1};
+  const size_t search_end = std::min(last_start, start + (kSniffSize - kWeighedSize));
+  // The window slides two bytes a step, counting the bytes beyond ASCII in it.
+  int64_t beyond = 0;
+  for (size_t i = start; i < start + kWeighedSize; ++i) beyond += bytes[i] >> 7;
+  int64_t most = beyond;
+  size_t best = start;
+  for (size_t at = start; at + 2 <= search_end; at += 2) {
+    beyond += (bytes[at + kWeighedSize] >> 7) + (bytes[at + kWeighedSize + 1] >> 7) -
+              (bytes[at] >> 7) - (bytes[at + 1] >> 7);
+    if (beyond > most) {
+      most = beyond;
+      best = at + 2;
+    }
+  }
+  // It starts at the start of its line, so that it starts with a whole character in every
+  // encoding: none has a line feed for a byte within a character, and in UTF-16 the even place
+  // before the start of a line is that of its line feed.
+  const size_t line_end = head.rfind('\n', best);
+  best =
+      line_end == std::string_view::npos || line_end < start ? start : (line_end + 1) & ~size_t{1};
+  whole = whole && best + kWeighedSize == head.size();
+  return head.substr(best, kWeighedSize);
+}
+
+// The encoding that the detector names, or the sibling of it that reads `head` better; unless that
+// reads it with no character that misfits, an East Asian encoding or one of one byte a character of
+// the README that reads it better as one language's text, or the fallback when it reads `head`
+// better than the guess, or else UTF-16 when it reads `head` as one language's text; empty when
+// none of them reads it. `unclear` tells that the reading is not clearly the best: no reading
+// reads the text as one language's, or another that decodes it otherwise reads it as well.
+std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
+  const bool odd = whole && head.size() % 2 != 0;
+  head = WeighedPart(head, whole);
+  unclear = false;
+  std::string detected = EncodingOfDetected(DetectedName(head));
+  if (detected == kUtf8) {
+    if (IsMostlyUtf8(head)) return std::string(kUtf8);
+    detected.clear();
+  }
+  std::string_view best;
+  TextFit best_fit{.readable = false};
+  std::u16string best_text;
+  // The readings of one byte a character that the README lists, and their fits.
+  std::vector<std::pair<std::string_view, TextFit>> listed;
+  // The readings of `head` as one language's text, and their decodings: what the best must beat
+  // to be clearly the best.
+  struct Coherent {
+    TextFit fit;
+    std::u16string text;
+  };
+  std::vector<Coherent> coherent;
+  std::u16string text;
+  // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
+  // so far; in a tie the earlier one stays.
+  const auto weigh = [&](std::string_view encoding, double needed) {
+    const TextFit fit = FitIn(head, whole, encoding, &text);
+    if (!fit.readable) return;
+    if (encoding == kFallback ||
+        std::find(std::begin(kOneByte), std::end(kOneByte), encoding) != std::end(kOneByte)) {
+      listed.emplace_back(encoding, fit);
+    }
+    if (fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
+    if (fit.Share() >= needed && fit.Beats(best_fit)) {
+      best = encoding;
+      best_fit = fit;
+      best_text = text;
+    }
+  };
+  // The guess and its sibling.
+  const auto weigh_guess = [&] {
+    weigh(detected, 0);
+    for (const auto& pair : kSiblings) {
+      if (pair[0] == detected) weigh(pair[1], 0);
+      if (pair[1] == detected) weigh(pair[0], 0);
+    }
+  };
+  const bool rare = std::find(std::begin(kRareGuesses), std::end(kRareGuesses), detected) !=
+                    std::end(kRareGuesses);
+  if (!detected.empty() && !rare) {
+    weigh_guess();
+    // A flawless reading is as good as any can be; of a text with few letters, another may be so
+    // too.
+    if (best_fit.Flawless() && best_fit.fitting >= kClearLetters) return std::string(best);
+  }
+  // Else every encoding that may read it better as one language's text is weighed against the
+  // guess, which keeps a tie: on short texts the detector often guesses an encoding that reads
+  // them in one script but not as one language's text (the letters of several, or capitals after
+  // lowercase letters), and a guess that fits no better than windows-1252 is the fallback's. A
+  // rare guess comes last, so that it keeps no tie.
+  for (const EastAsian& row : kEastAsian) weigh(row.encoding, kCoherentShare);
+  weigh(kFallback, 0);
+  for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
+  if (rare) weigh_guess();
+  for (const std::string_view encoding : kRareGuesses) {
+    if (encoding != kViscii) weigh(encoding, kCoherentShare);
+  }
+  if (best_fit.readable && best_fit.Share() < kCoherentShare) {
+    unclear = true;
+    // No reading reads it as one language's text, as a list of names of many languages does not:
+    // then the listed reading whose letters are all those of some language, where the best is not.
+    for (const auto& [encoding, fit] : listed) {
+      if (fit.AnyLanguageShare() >= kCoherentShare &&
+          fit.AnyLanguageShare() > best_fit.AnyLanguageShare()) {
+        best = encoding;
+        best_fit = fit;
+      }
+    }
+    // Where none does even so, VISCII, which reads nearly any bytes as Vietnamese letters.
+    if (detected != kViscii && best_fit.AnyLanguageShare() < kCoherentShare) {
+      weigh(kViscii, kCoherentShare);
+    }
+  }
+  // The detector weighs the characters of an East Asian guess by how often its language writes
+  // them, which tells such a reading from another that fits as well by script alone.
+  const bool weighed_by_detector = best == detected && LanguageOf(detected) != HanLanguage::kNone;
+  for (const Coherent& other : coherent) {
+    if (!weighed_by_detector && !best_fit.Beats(other.fit) && other.text != best_text) {
+      unclear = true;
+    }
+  }
+  if (best_fit.readable || odd) return std::string(best);
+  for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
+  return std::string(best);
+}
+
+// The encoding of seven bits a byte that the detector names for `head` by its escapes, ISO-2022-JP,
+// -KR or -CN or HZ, or empty. Their texts are ASCII and so well-formed UTF-8 too.
+std::string SevenBitEncoding(std::string_view head) {
+  if (head.find('\x1B') == std::string_view::npos && head.find("~{") == std::string_view::npos) {
+    return {};
+  }
+  if (HoldsBeyondAscii(head)) return {};
+  std::string detected = EncodingOfDetected(DetectedName(head.substr(0, kWeighedSize)));
+  if (detected.starts_with("iso-2022") || detected == "hz-gb-2312") return detected;
+  return {};
+}
+
+// Whether `head` reads in Shift_JIS as half-width katakana and nothing else beyond ASCII but
+// spaces and signs: each pair of those bytes is a character of the other East Asian encodings too
+// (most often a common Han character of GB18030 or Big5), and each of them a letter of a Thai or
+// Cyrillic encoding, so that no weighing tells such a text from theirs.
+bool ReadsAsHalfWidthKatakana(std::string_view head, bool whole) {
+  std::u16string text;
+  TextDecoder(std::string(kShiftJis)).Decode(head, whole, text);
+  int64_t katakana = 0;
+  for (const char16_t c : text) {
+    if (c < 0x80) continue;
+    if (c >= 0xFF61 && c <= 0xFF9F) {
+      ++katakana;
+    } else if (c == 0xFFFD || (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
+      return false;
+    }
+  }
+  return katakana > 0;
+}
+
+// The encoding of a text that no mark or declaration names, by steps 3 to 6 (see the header).
+// `guessed`, when given, tells that it is step 6's, which no reading found, or that step 5's is
+// close to another that it cannot tell apart: a reading that is not flawless, and of Han none of
+// which its language writes commonly (as GB18030 reads the Greek and Russian letters of Shift_JIS
+// among its kanji), or of a text that Shift_JIS reads as half-width katakana.
+std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed = nullptr) {
+  const bool utf8 =
+      lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)));
+  // UTF-16 shows in its first units; a long text is not decoded whole to tell it.
+  const std::string_view start = head.substr(0, std::min(head.size(), kSniffSize));
+  if (const std::string_view utf16 =
+          Utf16ByControls(start, whole && start.size() == head.size(), utf8);
+      !utf16.empty()) {
+    return std::string(utf16);
+  }
+  if (utf8) {
+    std::string seven_bit = SevenBitEncoding(head);
+    return seven_bit.empty() ? std::string(kUtf8) : seven_bit;
+  }
+  if (IsUtf8WithStrays(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
+    return std::string(kUtf8);
+  }
+  bool unclear = false;
+  std::string weighed = WeighedEncoding(head, whole, unclear);
+  if (!weighed.empty()) {
+    if (guessed != nullptr) {
+      bool part_whole = whole;
+      const std::string_view part = WeighedPart(head, part_whole);
+      const TextFit fit = FitIn(part, part_whole, weighed);
+      *guessed =
+          unclear || (!fit.Flawless() && ((fit.han >= kLeastRareHan && fit.common_han == 0) ||
+                                          ReadsAsHalfWidthKatakana(part, part_whole)));
+    }
+    return weighed;
+  }
+  if (guessed != nullptr) *guessed = true;
+  return std::string(kFallback);
+}
+
+// How the bytes of a text belie a mark or a declaration of an encoding.
+enum class Belied {
+  kNot,
+  kUtf8,     // They are well-formed UTF-8 beyond ASCII, for an encoding other than UTF-8.
+  kUnread,   // They hold a sequence that the encoding does not read.
+  kMisread,  // The encoding reads them, but as no language's text (Shift_JIS as windows-1252).
+};
+
+// How the bytes of `text` belie a mark or a declaration of `encoding`, within the kSniffSize of
+// them from the first beyond ASCII, where an ASCII start ends whatever the encoding. UTF-16 is
+// named only by its marks, which nothing belies.
+Belied BeliedBy(std::string_view text, bool whole, const std::string& encoding) {
+  if (encoding.starts_with("UTF-16")) return Belied::kNot;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t first = 0;
+  while (first < text.size() && bytes[first] < 0x80) ++first;
+  // Encodings of seven bits a byte hold none beyond ASCII: they are read from the start.
+  if (first == text.size()) first = 0;
+  const std::string_view part = text.substr(first, kSniffSize);
+  const bool part_whole = whole && first + part.size() == text.size();
+  const bool utf8 =
+      lexconv::IsValidUtf8(part_whole ? part : part.substr(0, WithoutCutSequence(part)));
+  if (encoding == kUtf8) return utf8 ? Belied::kNot : Belied::kUnread;
+  if (utf8 && HoldsBeyondAscii(part)) return Belied::kUtf8;
+  TextDecoder decoder(Encoding{encoding, 0}, 0, false);
+  std::u16string decoded;
+  decoder.Decode(part, part_whole, decoded);
+  return decoder.unread() > 0 ? Belied::kUnread : Belied::kNot;
+}
+
+// The fit of `text` read as TextDecoder reads it in `encoding`, stray bytes of UTF-8 as their
+// windows-1252 characters, each sequence that it does not read counted as a character that
+// misfits.
+TextFit FitAsRead(std::string_view text, bool whole, const std::string& encoding) {
+  std::u16string decoded;
+  TextDecoder(Encoding{encoding, 0}, 0, false).Decode(text, whole, decoded);
+  const auto unread = std::erase(decoded, u'\uFFFD');
+  TextFit fit = FitOf(decoded, LanguageOf(encoding));
+  fit.misfitting += static_cast<int64_t>(unread);
+  return fit;
+}
+
+// `declared`, which the text after its first `mark` bytes of `head` is marked or declared in, or
+// the encoding that it reads better in where its bytes belie it, with a warning; `how` tells how
+// the text named it. Bytes that are well-formed UTF-8 beyond ASCII are read so where that reads
+// them better; bytes that the encoding does not read are read in another only where they do not
+// read as one language's text but for those bytes, as a text that two programs edited does; and
+// bytes that it reads, but as no language's text, only where another reads them as one's.
+Encoding Followed(std::string declared, size_t mark, std::string_view head, bool whole,
+                  std::string_view how) {
+  const std::string_view text = head.substr(std::min(mark, head.size()));
+  Belied belied = BeliedBy(text, whole, declared);
+  bool part_whole = whole;
+  const std::string_view part = WeighedPart(text, part_whole);
+  std::optional<TextFit> declared_fit;
+  if (belied == Belied::kNot) {
+    if (declared == kUtf8 || declared.starts_with("UTF-16") || !HoldsBeyondAscii(part)) {
+      return {std::move(declared), mark};
+    }
+    declared_fit = FitAsRead(part, part_whole, declared);
+    if (declared_fit->readable && declared_fit->Share() >= kCoherentShare) {
+      return {std::move(declared), mark};
+    }
+    belied = Belied::kMisread;
+  }
+  std::string found = UndeclaredEncoding(text, whole);
+  if (found == declared) return {std::move(declared), mark};
+  if (!declared_fit) declared_fit = FitAsRead(part, part_whole, declared);
+  const TextFit found_fit = FitAsRead(part, part_whole, found);
+  const bool coherent = declared_fit->readable && declared_fit->Share() >= kCoherentShare;
+  if ((belied == Belied::kUnread && coherent) ||
+      (belied == Belied::kMisread && found_fit.Share() < kCoherentShare) ||
+      !found_fit.Beats(*declared_fit)) {
+    return {std::move(declared), mark};
+  }
+  kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how, declared,
+            found);
+  return {std::move(found), mark};
+}
+
+}  // namespace
+
+// Reads every byte without a branch, which the compiler widens to many a step: most texts are
+// ASCII all through.
+bool HoldsBeyondAscii(std::string_view bytes) {
+  unsigned char any = 0;
+  for (const char c : bytes) any |= static_cast<unsigned char>(c);
+  return any >= 0x80;
+}
+
+std::string DeclaredHtmlEncoding(std::string_view head) {
+  const std::string_view text = head.substr(0, std::min(head.size(), kHtmlPrescanSize));
+  if (std::string meta = MetaDeclaredEncoding(text); !meta.empty()) return meta;
+  return XmlDeclaredEncoding(text);
+}
+
+Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
+  for (const Mark& mark : kMarks) {
+    if (!head.starts_with(mark.bytes)) continue;
+    if (mark.encoding != kUtf8) return {std::string(mark.encoding), mark.bytes.size()};
+    return Followed(std::string(kUtf8), mark.bytes.size(), head, whole, "starts with the mark of");
+  }
+  if (syntax == TextSyntax::kHtml) {
+    if (std::string declared = DeclaredHtmlEncoding(head); !declared.empty()) {
+      return Followed(std::move(declared), 0, head, whole, "declares");
+    }
+  }
+  bool guessed = false;
+  std::string found = UndeclaredEncoding(head, whole, &guessed);
+  if (guessed) {
+    kLogger.W(
+        "the encoding of the text is not recognised: it is read as {}, a guess that may "
+        "misread its letters",
+        found);
+  }
+  return {std::move(found), 0};
+}
+
+bool HoldsNoText(std::string_view head, const Encoding& encoding) {
+  std::u16string text;
+  TextDecoder(encoding.name)
+      .Decode(head.substr(std::min(encoding.mark_size, head.size())), false, text);
+  int64_t nuls = 0;
+  int64_t controls = 0;
+  for (char16_t unit : text) {
+    if (unit >= 0x20) continue;
+    if (unit == 0) {
+      if (++nuls > kMaxNuls) return true;
+    } else if (!IsTextControl(unit) && ++controls > kMaxStrayControls) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace brevane::docs::charset

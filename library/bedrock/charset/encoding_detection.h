@@ -1,0 +1,87 @@
+// How the encoding of a text input (HTML, Markdown, plain text, CSV) is decided, on the one road
+// from its bytes to Unicode (TextDecoder). The encoding is decided once, from the first bytes or,
+// after a start of ASCII, the first beyond it, in this order:
+//
+//   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
+//   2. for HTML, a charset that a meta element declares within the first 1,024 bytes, or else the
+//      encoding that an XML declaration at the start names;
+//   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4, unless
+//      they are ASCII with the escapes of ISO-2022-JP, -KR or -CN or HZ, which uchardet names;
+//   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
+//      parity of place than at the other: on many of its units, or enough for the text to read as
+//      one language's in one order;
+//   4a. UTF-8 whose stray bytes are windows-1252, as a text that two programs edited is ("naïve"
+//      in UTF-8, "café" in windows-1252), when its well-formed characters beyond ASCII number at
+//      least eight and three for each byte that is not UTF-8;
+//   5. the encoding that uchardet names, or one that reads the text better (see TextFit): the
+//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, or the other
+//      KOI8 of a KOI8 one, and, unless the guess reads it with no character that misfits, an East
+//      Asian encoding of two bytes a character or an encoding of one byte a character that the
+//      README lists that reads it as one language's text, or windows-1252, which a rarer one (a
+//      Nordic, Baltic or Celtic ISO one, KOI8-U, Mac Roman, and VISCII where uchardet names it)
+//      must read better than; where none of them reads it as one language's text, the listed
+//      encoding of one byte a character that reads all its letters as those of some language (a
+//      list of names of many languages), and where none does so either, VISCII if it reads it as
+//      Vietnamese; or else UTF-16 when none reads it at all; UTF-8 when uchardet names it and the
+//      bytes are mostly UTF-8;
+//   6. windows-1252 otherwise.
+//
+// A warning says that the encoding is a guess at step 6, and at step 5 where the reading is not
+// clearly the best: where no reading reads the text as one language's; where another reading
+// that decodes it otherwise fits it as well (a word or two, "日本" or "Да"), but for an East Asian
+// one that the detector names; and where the reading is not flawless and either holds Han of
+// which none is common or is of a text that Shift_JIS reads as half-width katakana alone.
+//
+// A mark or a declaration of steps 1 and 2 that the bytes belie is not followed where the
+// encoding of steps 3 to 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of
+// another encoding whose bytes that encoding does not read, one of an encoding of one byte a
+// character, or of East Asia, whose bytes are well-formed UTF-8 beyond ASCII, or one whose
+// reading of the bytes reads as no language's text where that of steps 3 to 6 reads as one's
+// (Shift_JIS under a declared windows-1252). A warning names what was declared and what the text
+// is read as.
+//
+// HoldsNoText tells bytes that no encoding reads as text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brevane::docs::charset {
+
+enum class TextSyntax { kPlain, kHtml };
+
+struct Encoding {
+  // A name that ICU opens, "UTF-8", "UTF-16LE", "windows-1252", "Shift_JIS", ..., or one that a
+  // table of ours decodes (ISO-8859-16 and VISCII, which ICU lacks).
+  std::string name;
+  // The bytes of the byte-order mark at the start of the text, which decode to nothing.
+  size_t mark_size = 0;
+
+  bool IsUtf8() const { return name == "UTF-8"; }
+};
+
+// How many bytes to hand DetectEncoding when a text is read piece by piece.
+inline constexpr size_t kSniffSize = 64 * 1024;
+
+// Whether a byte of `bytes` lies beyond ASCII.
+bool HoldsBeyondAscii(std::string_view bytes);
+
+// Decides the encoding of a text from `head`, its first bytes. `whole` tells that `head` is the
+// whole text; otherwise a UTF-8 sequence cut at its end does not count against UTF-8.
+Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
+
+// Whether `head`, the first bytes of a source (at most kSniffSize of them), read in `encoding`,
+// holds what no text does: more than 8 NULs, or more than 32 control characters other than tab,
+// the line and page ends, bell, backspace, SUB and ESC. Random bytes and pictures do; texts of
+// every encoding do not.
+bool HoldsNoText(std::string_view head, const Encoding& encoding);
+
+// The encoding that an HTML page declares in a meta element of its first 1,024 bytes, or else in
+// an XML declaration that starts it, as a name that ICU opens; empty when it declares none that is
+// known. A declared UTF-16 reads as UTF-8,
+// since the declaration itself was read as ASCII, and the labels that browsers read as a wider
+// encoding (ISO-8859-1 as windows-1252, GB2312 as GB18030) are read so here too.
+std::string DeclaredHtmlEncoding(std::string_view head);
+
+}  // namespace brevane::docs::charset
