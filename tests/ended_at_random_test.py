@@ -282,15 +282,26 @@ def prepare(work, flags, earlier, earlier_copies):
 
 
 def handles(pid, sig):
-    """Whether the process `pid` blocks or catches `sig`: before it does, the system ends it by
-    that signal unanswered, as it ends any program that has not yet set itself up."""
+    """Whether the process `pid` answers `sig` when it comes now: before it does, the system ends it
+    by that signal unanswered, as it ends any program that has not yet set itself up.
+
+    A signal sent to a process goes to any of its threads that does not block it, so a thread's
+    mask tells only of a signal that every thread blocks. The stop signals are such: the program
+    holds them from its first code on, before any thread can exist, and every thread inherits that
+    mask, so a stop held is one that the job will answer. The faults are never held, only caught
+    from the moment their handlers are set; until then the mask of /proc (the first thread's) may
+    show them blocked for a few microseconds, while the C library starts a thread with every signal
+    of the calling thread blocked, and a fault sent then comes once the mask is back, to no handler.
+    A handler once set stays until the job ends, so a fault sent after a check that finds it is
+    answered."""
     try:
         status = pathlib.Path(f"/proc/{pid}/status").read_text()
     except OSError:
         return True
     masks = dict(line.split(":\t", 1) for line in status.splitlines() if ":\t" in line)
     bit = 1 << (int(sig) - 1)
-    return any(int(masks.get(name, "0"), 16) & bit for name in ("SigBlk", "SigCgt", "SigIgn"))
+    answering = ("SigCgt", "SigIgn") + (("SigBlk",) if sig in STOPS else ())
+    return any(int(masks.get(name, "0"), 16) & bit for name in answering)
 
 
 def session_of(pid):
