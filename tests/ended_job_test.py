@@ -319,6 +319,46 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                                       answer["retMsg"].rpartition("Error:[")[2], answer)
                     self.assertEqual(tree(work), before, answer)
 
+    @unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
+                     "the sanitizers reserve more memory than any such limit")
+    def test_an_encrypted_export_out_of_memory_leaves_no_work_folder(self):
+        # The plain package lies in a work folder beside the result until it is encrypted. Under
+        # the least limits on its memory at which the job succeeds, and some below, memory runs
+        # out as the job lists that folder to remove it: it goes all the same, with the package.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            for name, flags, _ in self.jobs(work):
+                if "passwd" not in flags or flags["cmd_type"] != EXPORT:
+                    continue
+                before = self.prepare(work, flags)
+                self.assertEqual(program.respond(flags)["retCode"], 0, name)
+                done = names(tree(work))
+
+                def export(kilobytes):
+                    self.prepare(work, flags)
+                    def limited():
+                        resource.setrlimit(resource.RLIMIT_AS, (kilobytes << 10, kilobytes << 10))
+                    job = subprocess.run(
+                        [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                        capture_output=True, timeout=120, preexec_fn=limited,
+                        env={**os.environ, "TMPDIR": str(work)})
+                    return program.answer(job.stdout) if job.stdout.count(b"\n") == 1 else None
+
+                # The least limit under which the job answers 0, to a few kilobytes.
+                low, high = 16 << 10, 4 << 20
+                while high - low > 4:
+                    middle = (low + high) // 2
+                    answer = export(middle)
+                    low, high = ((low, middle) if answer and answer["retCode"] == 0
+                                 else (middle, high))
+                for kilobytes in range(high - 768, high + 48, 16):
+                    with self.subTest(job=name, kilobytes=kilobytes):
+                        answer = export(kilobytes)
+                        if answer and answer["retCode"] == 0:
+                            self.assertEqual(names(tree(work)), done)
+                        else:
+                            self.assertEqual(tree(work), before, answer)
+
     @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
                          "the sanitizer's runtime ends a job out of descriptors as its own fault")
     def test_an_html_import_out_of_descriptors_names_the_page_that_it_cannot_open(self):

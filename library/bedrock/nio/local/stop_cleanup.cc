@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -159,14 +160,40 @@ void RemoveSharedAt(const char* path, const Identity& made) {
   RemoveSharedAt(path, made, parent);
 }
 
-// Removes what `removal` names, as a stop does.
+// A folder walk that allocates nothing and holds one descriptor at a time, since a job that has
+// used up its descriptors may leave it the reserve alone: the path of the folder that it is in,
+// where each folder's name ends in it, what each folder on the way is, and a buffer of entries;
+// and what is left of the entries that it may visit. A crash's lies outside the handler's stack,
+// which may be small.
+struct TreeWalk {
+  char path[PATH_MAX];
+  size_t path_ends[kCrashTreeDepth];
+  Identity folders[kCrashTreeDepth];
+  char entries[4096];
+  size_t entries_left = 0;
+};
+
+TreeWalk crash_walk;
+// For the removals made under the registry's lock, or a stop's.
+TreeWalk locked_walk;
+
+bool RemoveTree(TreeWalk& walk, const char* path);
+
+// Removes what `removal` names, as a stop does. A folder goes by the walk that lists each folder
+// whole, however deep; where that fails, as when memory runs out under a limit on it, by the walk
+// of a crash, which needs none, so that what the job wrote there does not outlive it. Called under
+// the registry's lock, or a stop's.
 void Remove(const Removal& removal) {
-  if (removal.only_empty) {
-    RemoveSharedAt(removal.path.c_str(), removal.made);
-  } else {
-    static_cast<void>(
-        GetLocalFileSystem().Remove(Path(removal.path), {RecursiveOption::kRecursive}));
+  if (removal.only_empty) return RemoveSharedAt(removal.path.c_str(), removal.made);
+  try {
+    if (GetLocalFileSystem().Remove(Path(removal.path), {RecursiveOption::kRecursive}).ok()) {
+      return;
+    }
+  } catch (const std::bad_alloc&) {
   }
+  if (unlinkat(AT_FDCWD, removal.path.c_str(), 0) == 0 || errno != EISDIR) return;
+  locked_walk.entries_left = kCrashTreeEntries;
+  RemoveTree(locked_walk, removal.path.c_str());
 }
 
 // What a crash takes down of one registration. A crash may come on any thread at any moment, the
@@ -286,16 +313,6 @@ StopTicket RegisterRemoval(Removal removal, const std::function<bool()>& make,
   return ticket;
 }
 
-// The folder walk of a crash, which holds one descriptor at a time, since a job that has used up
-// its descriptors may leave it the reserve alone: the path of the folder that it is in, where each
-// folder's name ends in it, what each folder on the way is, and a buffer of entries, all outside
-// the handler's stack, which may be small; and what is left of the entries that it may visit.
-char crash_path[PATH_MAX];
-size_t crash_path_ends[kCrashTreeDepth];
-Identity crash_folders[kCrashTreeDepth];
-char crash_entries[4096];
-size_t crash_entries_left = 0;
-
 // A killed process lives on until the system has taken it down, which for a large program takes a
 // while after the signal; a stop or a crash that ended the process meanwhile would leave it
 // running. So they wait, a while at most, for the groups that they killed: for every process of
@@ -360,15 +377,15 @@ void AwaitGroupsEnd(const Ours& ours, std::span<char> buffer) {
 char stop_processes[4096];
 char crash_processes[4096];
 
-// Opens the folder at crash_path, `depth` folders below the registered path, if it is still the
-// one that the walk found there, where it is `known`; otherwise notes what it is. Returns -1 where
-// it is not.
-int OpenForCrash(int depth, bool known = true) {
+// Opens the folder at the walk's path, `depth` folders below the path that it removes, if it is
+// still the one that the walk found there, where it is `known`; otherwise notes what it is.
+// Returns -1 where it is not.
+int OpenInWalk(TreeWalk& walk, int depth, bool known = true) {
   const int folder = posix::OpenWithReserve(
-      [] { return open(crash_path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+      [&walk] { return open(walk.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
   if (folder < 0) return -1;
   struct stat there{};
-  Identity& made = crash_folders[depth];
+  Identity& made = walk.folders[depth];
   if (fstat(folder, &there) == 0 &&
       (!known || (there.st_dev == made.device && there.st_ino == made.inode))) {
     made = {.device = there.st_dev, .inode = there.st_ino};
@@ -380,20 +397,20 @@ int OpenForCrash(int depth, bool known = true) {
 
 // Reads `folder` from its start, removing all but folders, up to the first folder, whose name it
 // returns, or null where it found none. Sets `kept` where something stays.
-const char* EmptyAllButFoldersForCrash(int folder, bool& kept) {
+const char* EmptyAllButFolders(TreeWalk& walk, int folder, bool& kept) {
   lseek(folder, 0, SEEK_SET);
   long size = 0;
-  while ((size = syscall(SYS_getdents64, folder, crash_entries, sizeof(crash_entries))) > 0) {
+  while ((size = syscall(SYS_getdents64, folder, walk.entries, sizeof(walk.entries))) > 0) {
     for (long at = 0; at < size;) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(crash_entries + at);
+      const auto* entry = reinterpret_cast<const struct dirent64*>(walk.entries + at);
       at += entry->d_reclen;
       const char* name = entry->d_name;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-      if (crash_entries_left == 0) {
+      if (walk.entries_left == 0) {
         kept = true;
         return nullptr;
       }
-      --crash_entries_left;
+      --walk.entries_left;
       // A symbolic link goes itself, never what it leads to.
       if (entry->d_type != DT_DIR && (unlinkat(folder, name, 0) == 0 || errno == ENOENT)) {
         continue;
@@ -409,51 +426,52 @@ const char* EmptyAllButFoldersForCrash(int folder, bool& kept) {
   return nullptr;
 }
 
-// Removes the registered folder `path` with what it holds, as far as the bounds allow; returns
-// whether it is gone. It goes into a folder by its path, once it has let go of the one around it,
-// and back by the path of that one, each checked to be the folder that the walk found there, and
-// reads a folder again from its start after each folder inside it is gone. Entries removed while a
-// folder is read may hide others from that reading, and a job's thread may add one meanwhile:
-// where a folder is not empty once read, it is read again.
-bool RemoveTreeForCrash(const char* path) {
+// Removes the folder `path` with what it holds, as far as the bounds of a crash's removal allow,
+// with calls that a signal handler may make; returns whether it is gone. It goes into a folder by
+// its path, once it has let go of the one around it, and back by the path of that one, each
+// checked to be the folder that the walk found there, and reads a folder again from its start
+// after each folder inside it is gone. Entries removed while a folder is read may hide others from
+// that reading, and a job's thread may add one meanwhile: where a folder is not empty once read,
+// it is read again.
+bool RemoveTree(TreeWalk& walk, const char* path) {
   size_t length = std::strlen(path);
-  if (length >= sizeof(crash_path)) return false;
-  std::memcpy(crash_path, path, length + 1);
+  if (length >= sizeof(walk.path)) return false;
+  std::memcpy(walk.path, path, length + 1);
   int depth = 0;
-  crash_path_ends[0] = length;
-  int folder = OpenForCrash(0, /*known=*/false);
+  walk.path_ends[0] = length;
+  int folder = OpenInWalk(walk, 0, /*known=*/false);
   bool gone = false;
   for (int top_readings = 0; folder >= 0;) {
     bool kept = false;
-    const char* inner = EmptyAllButFoldersForCrash(folder, kept);
+    const char* inner = EmptyAllButFolders(walk, folder, kept);
     if (kept) break;
     if (inner != nullptr) {
       const size_t name_length = std::strlen(inner);
       struct stat there{};
-      if (depth + 1 == kCrashTreeDepth || length + 1 + name_length >= sizeof(crash_path) ||
+      if (depth + 1 == kCrashTreeDepth || length + 1 + name_length >= sizeof(walk.path) ||
           fstatat(folder, inner, &there, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(there.st_mode)) {
         break;
       }
-      crash_path[length] = '/';
-      std::memcpy(crash_path + length + 1, inner, name_length + 1);
+      walk.path[length] = '/';
+      std::memcpy(walk.path + length + 1, inner, name_length + 1);
       length += 1 + name_length;
-      crash_path_ends[++depth] = length;
-      crash_folders[depth] = {.device = there.st_dev, .inode = there.st_ino};
+      walk.path_ends[++depth] = length;
+      walk.folders[depth] = {.device = there.st_dev, .inode = there.st_ino};
       close(folder);
-      folder = OpenForCrash(depth);
+      folder = OpenInWalk(walk, depth);
       continue;
     }
     if (depth == 0) {
-      gone = unlinkat(AT_FDCWD, crash_path, AT_REMOVEDIR) == 0;
+      gone = unlinkat(AT_FDCWD, walk.path, AT_REMOVEDIR) == 0;
       if (gone || errno != ENOTEMPTY || ++top_readings == 2) break;
       continue;
     }
     // Emptied: it goes from the folder around it, which is read again.
     close(folder);
-    length = crash_path_ends[--depth];
-    crash_path[length] = '\0';
-    folder = OpenForCrash(depth);
-    if (folder >= 0 && unlinkat(folder, crash_path + length + 1, AT_REMOVEDIR) != 0 &&
+    length = walk.path_ends[--depth];
+    walk.path[length] = '\0';
+    folder = OpenInWalk(walk, depth);
+    if (folder >= 0 && unlinkat(folder, walk.path + length + 1, AT_REMOVEDIR) != 0 &&
         errno != ENOTEMPTY) {
       break;
     }
@@ -478,7 +496,7 @@ void RemoveForCrash(const CrashSlot& slot) {
     return;
   }
   if (unlinkat(AT_FDCWD, slot.path, 0) == 0 || errno != EISDIR) return;
-  RemoveTreeForCrash(slot.path);
+  RemoveTree(crash_walk, slot.path);
 }
 
 }  // namespace
@@ -522,9 +540,7 @@ void EndRegistration(StopTicket ticket, bool remove) {
   const auto entry = registry.entries.find(ticket);
   if (entry == registry.entries.end()) return;
   const Removal* removal = std::get_if<Removal>(&entry->second.made);
-  if (remove && removal != nullptr && removal->only_empty) {
-    RemoveSharedAt(removal->path.c_str(), removal->made);
-  }
+  if (remove && removal != nullptr) Remove(*removal);
   ForgetForCrash(entry->second.slot);
   registry.entries.erase(entry);
 }
@@ -647,7 +663,7 @@ void TakeDownForCrash() {
         return false;
       },
       crash_processes);
-  crash_entries_left = kCrashTreeEntries;
+  crash_walk.entries_left = kCrashTreeEntries;
   // The newest first, as a stop takes them down.
   for (StopTicket below = ~StopTicket{0};;) {
     const CrashSlot* newest = nullptr;

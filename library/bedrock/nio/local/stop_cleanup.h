@@ -43,7 +43,9 @@ void MakeUnlessStopped(const std::function<void()>& make);
 StopTicket RemoveOnStopOnceEmpty(const std::string& path, const std::function<bool()>& make,
                                  const std::string& moved_from = {});
 
-// Removes now, as a stop would, what a registration of RemoveOnStopOnceEmpty names, and ends it.
+// Removes now, as a stop would, what a registration names, and ends it. A folder of RemoveOnStop
+// goes with all it holds even where memory has run out: what the walk that lists each folder
+// whole leaves, one that allocates nothing removes, within the bounds of a crash's removal.
 void RemoveNowAndForget(StopTicket ticket);
 
 // Holds the folder at `path` in use, shared with the other processes that hold it, until

@@ -56,10 +56,8 @@ TemporaryDirectory& TemporaryDirectory::operator=(TemporaryDirectory&& other) no
 }
 
 TemporaryDirectory::~TemporaryDirectory() {
-  if (path_.empty()) return;
-  static_cast<void>(GetLocalFileSystem().Remove(path_, {RecursiveOption::kRecursive}));
-  // Only now: a stop before the removal still takes the folder down.
-  ForgetForStop(ticket_);
+  // A stop before the removal still takes the folder down; one meanwhile waits for it.
+  if (!path_.empty()) RemoveNowAndForget(ticket_);
 }
 
 }  // namespace brevane::docs::nio
