@@ -2,9 +2,10 @@
 holds of each model and by what openpyxl reads of their exports.
 
 openpyxl writes most of a workbook; what it cannot write (shared and rich strings, shared and array
-formulas, cached results, typed cells with empty values, dates in the ISO form, rows out of order)
-is written into its package afterwards. Each seed draws the sheets, their sizes about the slices of
-200 rows that a stream sends, and what lies in them. RANDOM_WORKBOOK_SEEDS=N runs N seeds more,
+formulas, cached results, typed cells with empty values, dates in the ISO form, rows out of order,
+built-in number formats named by their number alone) is written into its package afterwards. Each
+seed draws the sheets, their sizes about the slices of 200 rows that a stream sends (long ones
+sparse), and what lies in them. RANDOM_WORKBOOK_SEEDS=N runs N seeds more,
 from RANDOM_WORKBOOK_FIRST_SEED on.
 """
 
@@ -44,7 +45,7 @@ from program import EXPORT
 SHEET = 1
 FIXED_SEEDS = range(1, 31)
 # The sizes of a sheet that a stream cuts at or near a slice's edge, and some others.
-ROW_COUNTS = [0, 1, 2, 30, 199, 200, 201, 399, 400, 401, 450]
+ROW_COUNTS = [0, 1, 2, 30, 199, 200, 201, 399, 400, 401, 450, 650, 1300]
 SHEET_NAMES = ["Data", "It's", "My Sheet", "Ünï 中文", "a&b <c>", "1999", "Sheet (2)", "Q1",
                "x" * 31, "Sums", "TRUE", "€ % ; ,"]
 TEXT_PIECES = ["plain", "Ünïcödé", "中文", "😀", "  spaced  ", "line\nbreak", "tab\there",
@@ -57,6 +58,13 @@ BUILT_IN_FORMATS = ["General", "0", "0.00", "#,##0", "#,##0.00", "0%", "0.00%", 
 CUSTOM_FORMATS = ["0.000", '#,##0.0 "kg"', "[Red]-0.00;[Blue]0.00", "yyyy-mm-dd hh:mm:ss",
                   "[$€-407]#,##0.00", '"text "@', "dd/mm/yyyy", "0.0%;-0.0%;\"zero\"",
                   "# ??/16", "[<100]0;[>=100]0.0"]
+# Built-in formats that the styles part names by their number alone, without a numFmt element:
+# those of every locale, and those whose codes depend on the locale (currencies, East Asian dates
+# and times, Thai). The drawing writes each as the code "bare N", which the package edits take
+# out.
+BARE_FORMATS = [f"bare {number}" for number in
+                [5, 6, 7, 8, 14, 22, 27, 30, 31, 36, 37, 38, 39, 40, 44, 50, 55, 57, 58, 59, 62,
+                 67, 71, 72, 76, 78, 79, 81]]
 DATE_FORMATS = ["yyyy-mm-dd", "d mmm yyyy", "m/d/yy h:mm", "yyyy-mm-dd hh:mm:ss", "h:mm:ss"]
 COLOURS = ["FFFF0000", "FF00B050", "FF0070C0", "FFFFFF00", "FF7030A0", "FF000000"]
 SIDES = ["thin", "medium", "thick", "double", "dashed", "dotted", "hair"]
@@ -207,7 +215,7 @@ class Drawn:
                 vertical=chance.choice(["top", "center", None]), wrap_text=chance.random() < 0.5,
                 text_rotation=chance.choice([0, 45, 90, 255]), indent=chance.randrange(0, 3))
         if chance.random() < 0.5:
-            cell.number_format = chance.choice(BUILT_IN_FORMATS + CUSTOM_FORMATS)
+            cell.number_format = chance.choice(BUILT_IN_FORMATS + CUSTOM_FORMATS + BARE_FORMATS)
 
     # Sheets.
 
@@ -232,7 +240,8 @@ class Drawn:
         rows, columns = chance.choice(ROW_COUNTS), chance.randrange(1, 9)
         taken, self.validated = set(), set()
         # Rows with gaps between them, the last one filled.
-        density = chance.choice([1, 0.9, 0.5, 0.1])
+        # A long sheet is sparse: a few rows in each slice, or none in some.
+        density = chance.choice([1, 0.9, 0.5, 0.1] if rows <= 450 else [0.1, 0.02])
         for row in range(1, rows + 1):
             if row != rows and chance.random() > density:
                 continue
@@ -244,7 +253,7 @@ class Drawn:
         # Places about the slices' edges and elsewhere.
         def place(height, width):
             for _ in range(20):
-                top = chance.choice([1, 2, 150, 198, 199, 200, 201, 399, 400, 430,
+                top = chance.choice([1, 2, 150, 198, 199, 200, 201, 399, 400, 430, 599, 600,
                                      chance.randrange(1, max(rows, 1) + 2)])
                 left = chance.randrange(1, columns + 3)
                 box = {(r, c) for r in range(top, top + height) for c in range(left, left + width)}
@@ -530,6 +539,7 @@ class Drawn:
             self.book.save(path)
         with zipfile.ZipFile(path) as archive:
             files = {name: archive.read(name) for name in archive.namelist()}
+        files["xl/styles.xml"] = bare_formats(files["xl/styles.xml"].decode()).encode()
         for index in range(len(self.titles)):
             name = f"xl/worksheets/sheet{index + 1}.xml"
             files[name] = self.edit_sheet(index, files[name].decode()).encode()
@@ -588,6 +598,23 @@ class Drawn:
         return text
 
 
+def bare_formats(styles):
+    """The styles part with each format of the code "bare N" named by its number N alone."""
+    for custom, number in re.findall(r'<numFmt numFmtId="(\d+)" formatCode="bare (\d+)"/>', styles):
+        styles = styles.replace(f'<numFmt numFmtId="{custom}" formatCode="bare {number}"/>', "")
+        styles = styles.replace(f'numFmtId="{custom}"', f'numFmtId="{number}"')
+    left = len(re.findall(r"<numFmt ", styles))
+    return re.sub(r'<numFmts count="\d+">', f'<numFmts count="{left}">', styles)
+
+
+def format_of(cell):
+    """A cell's number format: the number of a built-in one, which openpyxl reads as General where
+    it lacks its code, or else its code."""
+    code = cell.number_format  # Which gives a cell without a style the default one.
+    number = cell._style.numFmtId
+    return number if number < openpyxl.styles.numbers.BUILTIN_FORMATS_MAX_SIZE else code
+
+
 def plain(value):
     """`value`, a read of openpyxl, with numbers as floats and dates as moments: an integer and the
     double of its value, and a date and its midnight, are one value in a cell."""
@@ -613,15 +640,19 @@ def cells_of(sqref):
     return found
 
 
+def blank_state(cell):
+    """What read gives a cell that holds nothing but the style of `cell`."""
+    return sheet_generated_test.same_meaning({"": {"view": [None, True], "cells": {"A1": [
+        None, sheet_reads.style_text(cell), None, None]}}})[""]["cells"]["A1"]
+
+
 def blank_style():
     """The style that openpyxl reads of a cell that holds nothing but the default style."""
     with tempfile.TemporaryDirectory() as folder:
         book = openpyxl.Workbook()
         book.active["A1"].comment = Comment("a note", "Ann")
         book.save(pathlib.Path(folder) / "blank.xlsx")
-        cell = openpyxl.load_workbook(pathlib.Path(folder) / "blank.xlsx").active["A1"]
-        return sheet_generated_test.same_meaning({"": {"view": [None, True], "cells": {"A1": [
-            None, sheet_reads.style_text(cell), None, None]}}})[""]["cells"]["A1"]
+        return blank_state(openpyxl.load_workbook(pathlib.Path(folder) / "blank.xlsx").active["A1"])
 
 
 BLANK = blank_style()
@@ -642,13 +673,22 @@ def read(path):
                                        for cell in sheet._cells.values() if cell.value is not None}
     for sheet in linked.worksheets:
         part = seen[sheet.title]
-        part["cells"] = {at: state for at, state in part["cells"].items()
-                         if state != BLANK}
+        # A cell that openpyxl makes for a comment alone has the workbook's default style, which
+        # LibreOffice writes otherwise than openpyxl.
+        blanks = (BLANK, blank_state(openpyxl.cell.Cell(sheet)))
+        part["cells"] = {at: state for at, state in part["cells"].items() if state not in blanks}
+        # A link to nowhere, as LibreOffice writes one whose address it cannot, is none.
         part["links"] = {cell.coordinate: (cell.hyperlink.target, cell.hyperlink.location)
-                         for cell in sheet._cells.values() if cell.hyperlink}
-        # The order of a format's ranges means nothing.
-        part["formats"] = sorted([" ".join(sorted(sqref.split())), *rest]
-                                 for sqref, *rest in part["formats"])
+                         for cell in sheet._cells.values() if cell.hyperlink and (
+                             cell.hyperlink.target or cell.hyperlink.location)}
+        part["number formats"] = {cell.coordinate: format_of(cell) for cell in sheet._cells.values()
+                                  if format_of(cell) not in (0, "General")}
+        # The order of a format's ranges means nothing, nor the numbers of its rules' priorities
+        # but for their order.
+        ranks = {priority: rank for rank, priority in
+                 enumerate(sorted({rule[2] for rule in part["formats"]}, key=lambda p: p or 0))}
+        part["formats"] = sorted([" ".join(sorted(sqref.split())), kind, ranks[priority], *rest]
+                                 for sqref, kind, priority, *rest in part["formats"])
         covered = {}
         for rule in sheet.data_validations.dataValidation:
             key = repr((rule.type, rule.operator, rule.formula1, rule.formula2))

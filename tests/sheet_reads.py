@@ -28,9 +28,13 @@ def first_difference(expected, found, where=""):
 def lines(dimensions, fields, plain):
     """The properties of each row or column that has any beyond the default, by index."""
     found = {}
+    # A row or column may name a style of its own that means the default one: openpyxl reads it
+    # as styled, by the number that names it.
+    blank = style_text(openpyxl.Workbook().active["A1"])
     for key, dimension in dimensions.items():
+        style = style_text(dimension) if dimension.has_style else ""
         state = tuple(getattr(dimension, name) for name in fields) + (
-            style_text(dimension) if dimension.has_style else "",)
+            "" if style == blank else style,)
         if state == plain:
             continue
         first = getattr(dimension, "min", None) or dimension.index
