@@ -750,17 +750,24 @@ def judge(seed, folder):
     return faults
 
 
+def judge_seeds(test, judging, fixed, name):
+    """Has `judging(seed, folder)` find no fault, as subtests of `test`, for each of the `fixed`
+    seeds and for RANDOM_<NAME>_SEEDS seeds more from RANDOM_<NAME>_FIRST_SEED (1000) on, each in
+    a work folder of its own."""
+    extra = int(os.environ.get(f"RANDOM_{name}_SEEDS", "0"))
+    first = int(os.environ.get(f"RANDOM_{name}_FIRST_SEED", "1000"))
+    for seed in [*fixed, *range(first, first + extra)]:
+        with test.subTest(seed=seed):
+            folder = pathlib.Path(tempfile.mkdtemp(prefix=f"random-{name.lower()}-{seed}-"))
+            try:
+                test.assertEqual(judging(seed, folder), [])
+            finally:
+                shutil.rmtree(folder)
+
+
 class RandomWorkbooksTest(unittest.TestCase):
     def test_each_seed_gives_one_end_state_and_one_package_on_both_roads(self):
-        extra = int(os.environ.get("RANDOM_WORKBOOK_SEEDS", "0"))
-        first = int(os.environ.get("RANDOM_WORKBOOK_FIRST_SEED", "1000"))
-        for seed in [*FIXED_SEEDS, *range(first, first + extra)]:
-            with self.subTest(seed=seed):
-                folder = pathlib.Path(tempfile.mkdtemp(prefix=f"random-workbook-{seed}-"))
-                try:
-                    self.assertEqual(judge(seed, folder), [])
-                finally:
-                    shutil.rmtree(folder)
+        judge_seeds(self, judge, FIXED_SEEDS, "WORKBOOK")
 
 
 if __name__ == "__main__":

@@ -739,11 +739,12 @@ def record_agrees(cells, sheet, box, record):
         for cell in under)
 
 
-def both_roads(folder, source):
+def both_roads(folder, source, frames=None):
     """A workbook imported whole and streamed, each as (the values of the model's cells, the
     messages of its cells, the rest of the end state that its model gives a client, the cells of
     the package that its model file exports to; see model_messages and package_cells), or as its
-    result code where it fails; in the work folder `folder`."""
+    result code where it fails; in the work folder `folder`. The list `frames`, where one is
+    given, gets the stream's frames, as dicts."""
     def job(command, source, target, **flags):
         return program.respond({"doc_type": SHEET, "cmd_type": command, "src_path": source,
                                 "dst_path": target, "tmp_path": folder / "tmp", **flags})["retCode"]
@@ -752,11 +753,13 @@ def both_roads(folder, source):
     process = program.run({"doc_type": SHEET, "cmd_type": IMPORT, "async_switch": 1,
                            "out_type": JSON, "src_path": source, "dst_path": folder / "unused",
                            "tmp_path": folder / "tmp", **urls})
-    frames = [program.answer(body) for body in program.frames(process.stdout)[0]]
-    failed = [frame["retCode"] for frame in frames if frame["retCode"] != 0]
+    streamed = [program.answer(body) for body in program.frames(process.stdout)[0]]
+    if frames is not None:
+        frames.extend(streamed)
+    failed = [frame["retCode"] for frame in streamed if frame["retCode"] != 0]
     roads = {"whole": None, "streamed": failed[0] if failed else None}
     if not failed:
-        (folder / "streamed.pb").write_bytes(rebuilt_model(frames))
+        (folder / "streamed.pb").write_bytes(rebuilt_model(streamed))
     roads["whole"] = job(IMPORT, source, folder / "whole.pb", out_type=BYTES, **urls) or None
     made = [road for road in ("whole", "streamed") if roads[road] is None]
     for road in made:
