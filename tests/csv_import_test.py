@@ -115,6 +115,11 @@ class CsvImportTest(unittest.TestCase):
             ("a,b;c\nd,e;f;g\n", ","),
             ("a,b,c\nd;e,f\n", ","),
             ("x\ty;z\n1\t2;3\n", "\t"),
+            # A text comma before the first tab, on fewer lines than hold a tab.
+            ("Preis, EUR\tMenge\n2,5\t3\n4,75\t6\n", "\t"),
+            ("Name, Ort\tAlter\nAnn\t4\nBob\t5\n", "\t"),
+            ("a,b\tc\n1,2\n3,4\n", ","),
+            ("x, y\tz\n1, 2\t3\n", ","),
             # Exports drop trailing empty fields, so the lines of a semicolon file may differ.
             ("one;two\nthree\n", ";"),
             ("a;b;c\n1;2,5\n3;4;5;6\n", ";"),

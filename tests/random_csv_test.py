@@ -224,6 +224,10 @@ def chosen_separator(text):
     semicolons = [outside.count(";") for outside in lines]
     commas = [outside.count(",") for outside in lines]
     text_commas = [count - len(decimal_commas(outside)) for outside, count in zip(lines, commas)]
+    holding_tabs = sum(1 for outside in lines if "\t" in outside)
+    if holding_tabs > sum(1 for count in text_commas if count) and \
+            holding_tabs > sum(1 for count in semicolons if count):
+        return "\t"
 
     def even(counts):
         return all(count > 0 and count == counts[0] for count in counts)
@@ -377,7 +381,8 @@ class RandomCsvTest(unittest.TestCase):
         # office's own choice is plain.
         cases = [("a;b\n1;2,5\n", ";"), ("a,b\n1,2.5\n", ","), ("a\tb\n1\t2,5\n", "\t"),
                  ("Wert\n2,5\n3\n", "\t"), ("a|b\n1|2\n", None), ("a|b\n1,5|2,5\n", ","),
-                 ('"x;y",z\n1,2\n', ","), ("\n\na;b;c\n", ";")]
+                 ('"x;y",z\n1,2\n', ","), ("\n\na;b;c\n", ";"),
+                 ("Preis, EUR\tMenge\n2,5\t3\n", "\t")]
         for text, separator in cases:
             with self.subTest(text=text):
                 self.assertEqual(chosen_separator(text), separator)

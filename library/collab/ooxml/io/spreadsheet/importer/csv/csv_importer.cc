@@ -142,6 +142,7 @@ class CellSink {
 
 // The separators that a line of the first ones holds outside quotes.
 struct LineSeparators {
+  int64_t tabs = 0;
   int64_t commas = 0;
   int64_t text_commas = 0;  // Commas that do not stand between two digits, as "2,5" has one.
   int64_t semicolons = 0;
@@ -152,7 +153,8 @@ bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 // The separator of a file, chosen from its first lines, outside quotes, where a comma between two
 // digits may be a decimal comma rather than a separator:
-// - a tab, when one comes before every other comma;
+// - a tab, when one comes before every other comma, or more lines hold one than hold other commas
+//   or semicolons, as a file parted by tabs whose first field is "Preis, EUR" does;
 // - the semicolon, when more lines hold one than hold other commas, or as many while it parts
 //   each line into the same number of fields and the comma does not; the lines need not hold
 //   equal numbers, as exports drop trailing empty fields. That is the form of the spreadsheet
@@ -184,6 +186,7 @@ std::optional<char> ChooseSeparator(std::string_view text) {
     if (at_start) starts_quoted = false;
     switch (byte) {
       case '\t':
+        ++line.tabs;
         if (first == 0) first = byte;
         break;
       case ',': {
@@ -219,6 +222,8 @@ std::optional<char> ChooseSeparator(std::string_view text) {
   };
   const auto semicolon_lines = holding(&LineSeparators::semicolons);
   const auto comma_lines = holding(&LineSeparators::text_commas);
+  const auto tab_lines = holding(&LineSeparators::tabs);
+  if (tab_lines > comma_lines && tab_lines > semicolon_lines) return '\t';
   if (semicolon_lines > comma_lines) return ';';
   if (semicolon_lines > 0 && semicolon_lines == comma_lines && even(&LineSeparators::semicolons) &&
       !even(&LineSeparators::commas)) {
