@@ -95,14 +95,20 @@ for s in w.worksheets:
 """
 
 
+def rules_before_and_after(write, folder):
+    """The rules that READ finds in the workbook that the script `write` writes, and in the
+    package of its round trip, sorted, in the work folder `folder`; and that package."""
+    source = pathlib.Path(folder, "in.xlsx")
+    program.judge(write, source)
+    package = program.sheet_round_trip(source, folder)
+    return (sorted(program.judge(READ, source).splitlines()),
+            sorted(program.judge(READ, package).splitlines()), package)
+
+
 class SheetRuleRoundTripTest(unittest.TestCase):
     def test_every_rule_comes_back_as_written(self):
         with tempfile.TemporaryDirectory() as folder:
-            source = pathlib.Path(folder, "in.xlsx")
-            program.judge(WRITE, source)
-            package = program.sheet_round_trip(source, folder)
-            before = sorted(program.judge(READ, source).splitlines())
-            after = sorted(program.judge(READ, package).splitlines())
+            before, after, package = rules_before_and_after(WRITE, folder)
             # The sheet that a rule of another sheet reads carries that rule in its model; a
             # second trip still finds each rule once, on its own sheet.
             second = pathlib.Path(folder, "second")
@@ -147,6 +153,32 @@ class SheetRuleRoundTripTest(unittest.TestCase):
                     sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
                 bars = [b.get("axisPosition") for b in sheet.iter(f"{{{X14}}}dataBar")]
                 self.assertEqual(bars, [axis])
+
+    def test_rules_over_rows_and_columns_past_the_cells_come_back(self):
+        # Rules over whole rows below the cells, over rows past the last column from the second
+        # one, and over whole columns beside them, as a user sets them for the rows to come: past
+        # the 200 rows and 26 columns that a sheet has at least.
+        write = r"""
+import openpyxl, sys
+from openpyxl.formatting.rule import FormulaRule
+from openpyxl.styles import Font
+from openpyxl.worksheet.datavalidation import DataValidation
+w = openpyxl.Workbook()
+s = w.active
+for row in range(1, 251):
+    s.cell(row, 1, row)
+    s.cell(row, 2, row * 2)
+for sqref in ("A260:XFD262", "B270:XFD271", "AB1:AB1048576"):
+    s.conditional_formatting.add(sqref, FormulaRule(formula=["A1>1"], font=Font(bold=True)))
+v = DataValidation(type="whole", operator="greaterThan", formula1="0")
+v.add("AD1:AE1048576")
+s.add_data_validation(v)
+w.save(sys.argv[1])
+"""
+        with tempfile.TemporaryDirectory() as folder:
+            before, after, _ = rules_before_and_after(write, folder)
+        self.assertEqual(len(before), 4)
+        self.assertEqual(after, before)
 
 
 if __name__ == "__main__":

@@ -30,12 +30,37 @@ void WorksheetCache::UpdateWorksheetRange(const core::sheet::GridRange& range) {
 
 std::optional<core::sheet::GridRange> WorksheetCache::IntersectAndUpdateWorksheetRange(
     const core::sheet::GridRange& range) {
-  if (range.rect.end.row == kOpenBound || range.rect.end.col == kOpenBound) return range;
-  const int64_t row = std::max(worksheet_range.rect.end.row, range.rect.end.row);
-  const int64_t column = std::max(worksheet_range.rect.end.col, range.rect.end.col);
+  const core::sheet::Rect& used = worksheet_range.rect;
+  const bool whole_columns = range.rect.end.row == kOpenBound;
+  const bool whole_rows = range.rect.end.col == kOpenBound;
+  if (whole_rows || whole_columns) {
+    // Whole rows below the used ones, or whole columns beside them, widen it as far as they
+    // reach in their other direction, where the limits allow.
+    core::sheet::Location end = used.end;
+    if (!whole_columns) end.row = std::max(end.row, range.rect.end.row);
+    if (!whole_rows) end.col = std::max(end.col, range.rect.end.col);
+    if (!TestRangeLimit(end.row, end.col)) {
+      UpdateWorksheetRange(
+          core::sheet::GridRange(range.sheet_id, core::sheet::Rect(used.start, end)));
+    }
+    return range;
+  }
   core::sheet::Rect counted = range.rect;
-  if (TestRangeLimit(row, column)) {
-    counted = core::sheet::Intersect(worksheet_range.rect, range.rect);
+  // Past the limits in one direction alone, as a range over whole rows or whole columns is, the
+  // range is cut to the worksheet range in that direction and widens it in the other: a rule
+  // over the rows below the data is kept.
+  if (TestRangeLimit(counted.end.row, 0)) {
+    counted.start.row = std::max(counted.start.row, used.start.row);
+    counted.end.row = std::min(counted.end.row, used.end.row);
+  }
+  if (TestRangeLimit(0, counted.end.col)) {
+    counted.start.col = std::max(counted.start.col, used.start.col);
+    counted.end.col = std::min(counted.end.col, used.end.col);
+  }
+  if (counted.IsInvalid()) return std::nullopt;
+  if (TestRangeLimit(std::max(used.end.row, counted.end.row),
+                     std::max(used.end.col, counted.end.col))) {
+    counted = core::sheet::Intersect(used, counted);
     if (counted.IsInvalid()) return std::nullopt;
   }
   core::sheet::GridRange result(range.sheet_id, counted);

@@ -60,9 +60,11 @@ class WorksheetCache {
   // Widens the worksheet range to take in `range`'s rectangle, without any limit.
   void UpdateWorksheetRange(const core::sheet::GridRange& range);
   // Widens the worksheet range by `range` and returns what of `range` counts. A range over whole
-  // rows or columns widens nothing and comes back as it is. One that would carry the sheet past
-  // its limits counts only where it overlaps the worksheet range, and not at all without an
-  // overlap.
+  // rows or columns (open-ended) comes back as it is, and widens the worksheet range as far as it
+  // reaches in its other direction where the limits allow. One that reaches past the
+  // limits in rows or in columns counts only within the worksheet range's rows or columns, and
+  // widens it in the other direction; one that would still carry the sheet past its limits counts
+  // only where it overlaps the worksheet range. Without an overlap it does not count at all.
   std::optional<core::sheet::GridRange> IntersectAndUpdateWorksheetRange(
       const core::sheet::GridRange& range);
 

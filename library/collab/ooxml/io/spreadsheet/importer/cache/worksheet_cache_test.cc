@@ -26,12 +26,23 @@ TEST(WorksheetCacheTest, WidensTheWorksheetRangeWithinTheLimits) {
   sheet.UpdateWorksheetRange(GridRange("s", Rect({1, 1}, {2, 2})));
   EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 2, 2));
 
-  // Whole columns widen nothing and come back as they are.
+  // Whole columns come back as they are, and widen the range only as far as their columns reach.
   const auto column =
       sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 0}, {kOpen, 0})));
   ASSERT_TRUE(column);
   EXPECT_EQ(column->rect.end.row, kOpen);
   EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 2, 2));
+  ASSERT_TRUE(sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 0}, {kOpen, 3}))));
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 2, 3));
+  // Whole rows below the used ones widen it to them; those past the limits widen nothing.
+  const auto below =
+      sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({3, 0}, {4, kOpen})));
+  ASSERT_TRUE(below);
+  EXPECT_EQ(below->rect.end.col, kOpen);
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
+  ASSERT_TRUE(
+      sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({900000, 0}, {900000, kOpen}))));
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
 
   const auto within = sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 0}, {4, 3})));
   ASSERT_TRUE(within);
@@ -44,12 +55,23 @@ TEST(WorksheetCacheTest, WidensTheWorksheetRangeWithinTheLimits) {
   EXPECT_FALSE(
       sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 19000}, {1, 20000}))));
   EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
+  // Past the last column in rows of its own, as a rule over whole rows below the data is, it
+  // widens the rows and counts within the columns; so does one over whole columns beyond them.
+  const auto rows =
+      sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({6, 0}, {7, 16383})));
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(Bounds(rows->rect), std::make_tuple(6, 0, 7, 3));
+  const auto columns =
+      sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({0, 5}, {1048575, 5})));
+  ASSERT_TRUE(columns);
+  EXPECT_EQ(Bounds(columns->rect), std::make_tuple(0, 5, 7, 5));
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 7, 5));
   // So does a range within the rows and columns whose sheet would hold too many cells.
   const auto many =
       sheet.IntersectAndUpdateWorksheetRange(GridRange("s", Rect({2, 1}, {999, 1999})));
   ASSERT_TRUE(many);
-  EXPECT_EQ(Bounds(many->rect), std::make_tuple(2, 1, 4, 3));
-  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 4, 3));
+  EXPECT_EQ(Bounds(many->rect), std::make_tuple(2, 1, 7, 5));
+  EXPECT_EQ(Bounds(sheet.worksheet_range.rect), std::make_tuple(0, 0, 7, 5));
 }
 
 // The package context keeps the workbook's caches. Were they to keep a part context in turn, the
