@@ -359,15 +359,19 @@ class Drawn:
         sheet.add_table(table)
 
     def area(self, rows, columns, lines=False):
-        """A range about the slices' edges; with `lines`, at times whole columns or rows."""
+        """A range about the slices' edges; with `lines`, at times whole columns or rows, some
+        past the cells and the 200 rows and 26 columns that a sheet has at least, as a user sets a
+        rule for the rows to come."""
         chance = self.chance
         if lines and chance.random() < 0.3:
             if chance.random() < 0.5:
-                col = chance.randrange(1, columns + 2)
+                col = chance.choice([chance.randrange(1, columns + 2), 27, 40])
                 last = get_column_letter(col + chance.randrange(2))
                 return f"{get_column_letter(col)}1:{last}1048576"
-            row = chance.choice([1, 199, 200, chance.randrange(1, rows + 2)])
-            return f"A{row}:XFD{row + chance.randrange(3)}"
+            row = chance.choice([1, 199, 200, chance.randrange(1, rows + 2),
+                                 max(rows, 200) + chance.randrange(1, 50)])
+            first = chance.choice(["A", "A", "B"])
+            return f"{first}{row}:XFD{row + chance.randrange(3)}"
         top = chance.choice([1, 2, 180, 199, 200, 201, chance.randrange(1, rows + 300)])
         left = chance.randrange(1, columns + 2)
         return (f"{reference(top, left)}:"
