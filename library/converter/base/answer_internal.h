@@ -25,12 +25,14 @@ inline constexpr std::string_view kFrameMarker = "\r\n#ZU\r\n";
 
 // Whether the job's answer is given (SetAnswered): a crash or a stop that comes later gives none.
 extern std::atomic<bool> answered;
-// The thread that is answering a crash, or 0.
-extern std::atomic<long> crash_thread;
-// Whether a crash answer has begun; the thread that answers may have claimed the job's answer
-// before it faulted.
-extern std::atomic<bool> crash_answer_begun;
-// The code of the crash answer being made, for a plain answer that a fault in making it leaves to.
+// The thread that has claimed the job's one answer, or 0: the job's own once its results take
+// their place (ClaimAnswer), or the thread that answers a stop or a crash.
+extern std::atomic<long> answering_thread;
+// Whether the answer of a stop or a crash has begun; the thread that gives it may have claimed the
+// job's answer before it faulted.
+extern std::atomic<bool> end_answer_begun;
+// The code and the signal of the answer of a stop or a crash being made, for the plain answer that
+// a fault in making it leaves to.
 extern int32_t answer_code;
 extern int answer_signal;
 
@@ -75,6 +77,25 @@ std::string_view CapturedView(std::ostringstream& capture, const std::ostream& s
 // line, or the colour escape that ends it, is left half; a log of one long line is cut at a
 // character.
 std::string_view CutAtLine(std::string_view text, size_t limit);
+
+// A fixed buffer for text that an answer made in a signal handler builds before it writes it;
+// what passes its end is dropped.
+template <size_t kCapacity>
+class CrashBuffer {
+ public:
+  void Put(char byte) {
+    if (size_ < kCapacity) bytes_[size_++] = byte;
+  }
+  void Put(std::string_view text) {
+    for (const char byte : text) Put(byte);
+  }
+  void Clear() { size_ = 0; }
+  std::string_view View() const { return {bytes_, size_}; }
+
+ private:
+  char bytes_[kCapacity];
+  size_t size_ = 0;
+};
 
 // Collects bytes and writes them to standard output when full and at the end. A fault of the
 // writing thread midway may call Flush again, from its own handler, to let out the rest of what is
@@ -128,8 +149,9 @@ void WriteFailureFrameBody(CrashWriter& writer);
 // Writes the answer of a job that ends in a signal handler: in the command-line way one line of
 // JSON of `code` whose message is `log`, "Error:[", `words` and "]", then what the job wrote to
 // standard error when `with_errors`; in the streamed way the failure frame of `code` whose message
-// is `log`, `words` and the timing line, as the message of every failure frame ends with it. A
-// fault signal sent meanwhile waits for the end of the answer, which ends the process.
+// is `log`, `words` and the timing line, as the message of every failure frame ends with it, once
+// the frame that another thread writes is out, and then holding the frames. A fault signal sent
+// meanwhile waits for the end of the answer, which ends the process.
 void WriteEndAnswer(int32_t code, std::string_view log,
                     std::initializer_list<std::string_view> words, bool with_errors,
                     CrashWriter& writer);

@@ -22,8 +22,8 @@
 namespace brevane::docs::converter {
 
 std::atomic<bool> answered{false};
-std::atomic<long> crash_thread{0};
-std::atomic<bool> crash_answer_begun{false};
+std::atomic<long> answering_thread{0};
+std::atomic<bool> end_answer_begun{false};
 int32_t answer_code = pb::kW2wExpError;
 int answer_signal = 0;
 std::atomic<long> answer_writer{0};
@@ -110,25 +110,6 @@ void PutText(Out& out, std::string_view text, bool escape) {
   }
 }
 
-// A fixed buffer for text that an answer made in a signal handler builds before it writes it;
-// what passes its end is dropped.
-template <size_t kCapacity>
-class CrashBuffer {
- public:
-  void Put(char byte) {
-    if (size_ < kCapacity) bytes_[size_++] = byte;
-  }
-  void Put(std::string_view text) {
-    for (const char byte : text) Put(byte);
-  }
-  void Clear() { size_ = 0; }
-  std::string_view View() const { return {bytes_, size_}; }
-
- private:
-  char bytes_[kCapacity];
-  size_t size_ = 0;
-};
-
 // The message of a failure frame made in a signal handler, its characters made whole, and the
 // frame's body.
 CrashBuffer<kResponseMessageLimit + 4096> frame_message;
@@ -178,10 +159,9 @@ void PutTiming(Out& out) {
 }
 
 // Writes with `writer` the streamed way's failure frame of `code` whose message is `message`, as
-// Response writes it, once the frame that another thread writes is out; no frame follows it.
-// Allocates nothing, so that a signal handler may call it.
+// Response writes it; the calling thread holds the frames, so no frame follows it. Allocates
+// nothing, so that a signal handler may call it.
 void WriteFailureFrame(int32_t code, std::string_view message, CrashWriter& writer) {
-  TakeFrames(ThisThread());
   char digits[20];
   frame_body.Clear();
   if (stop_answer.out_type == OutType::kBytes) {
@@ -288,7 +268,11 @@ void WriteFailureFrameBody(CrashWriter& writer) {
 void WriteEndAnswer(int32_t code, std::string_view log,
                     std::initializer_list<std::string_view> words, bool with_errors,
                     CrashWriter& writer) {
-  answer_writer = ThisThread();
+  const long self = ThisThread();
+  // The frame that another thread writes goes out first, and a fault that comes to that thread
+  // meanwhile is its own writing's: this thread writes once it holds the frames.
+  if (stop_answer.way == OutWay::kStreamed) TakeFrames(self);
+  answer_writer = self;
   if (stop_answer.way == OutWay::kStreamed) {
     frame_message.Clear();
     frame_message.Put(log);

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <iostream>
 #include <string_view>
@@ -95,26 +94,14 @@ void WriteAbortReport(const char* expression, const char* function, const char* 
 // allocating.
 int frame_pipe[2] = {-1, -1};
 
-// The text of a crash answer's message, kept as RspFail keeps it: at most kResponseMessageLimit
-// bytes of what the job printed, then the trace, cut at a character.
-class CrashMessage {
- public:
-  void Append(std::string_view text) {
-    const size_t count = std::min(text.size(), sizeof(bytes_) - size_);
-    std::memcpy(bytes_ + size_, text.data(), count);
-    size_ += count;
-  }
-  std::string_view Text() const {
-    return CutAtLine(std::string_view(bytes_, size_), kResponseMessageLimit);
-  }
+// The text of a crash answer's message: what the job printed, then the trace. One byte past the
+// limit shows whether the cut falls inside a character.
+CrashBuffer<kResponseMessageLimit + 1> crash_message;
 
- private:
-  // One byte past the limit shows whether the cut falls inside a character.
-  char bytes_[kResponseMessageLimit + 1];
-  size_t size_ = 0;
-};
-
-CrashMessage crash_message;
+// The message as RspFail keeps a log: at most kResponseMessageLimit bytes, cut after a line.
+std::string_view CrashMessageText() {
+  return CutAtLine(crash_message.View(), kResponseMessageLimit);
+}
 // What backtrace_symbols_fd wrote: a line for each frame.
 char frame_lines[1 << 16];
 
@@ -141,7 +128,7 @@ void TakeDownWhatTheJobMade() {
 // job's other threads, which run on, have made meanwhile.
 [[noreturn]] void AnswerCrash(int32_t code, std::initializer_list<std::string_view> words) {
   TakeDownWhatTheJobMade();
-  WriteEndAnswer(code, crash_message.Text(), words, /*with_errors=*/true, crash_writer);
+  WriteEndAnswer(code, CrashMessageText(), words, /*with_errors=*/true, crash_writer);
   answered = true;
   TakeDownWhatTheJobMade();
   _exit(0);
@@ -180,7 +167,7 @@ void FinishCutAnswer() {
   } else {
     CrashWriter plain;
     char digits[20];
-    WriteEndAnswer(answer_code, crash_message.Text(),
+    WriteEndAnswer(answer_code, CrashMessageText(),
                    {kCrashed, Decimal(static_cast<unsigned>(answer_signal), digits)},
                    /*with_errors=*/false, plain);
   }
@@ -201,11 +188,11 @@ void BeginCrashAnswer(int sig) {
   // frame, which the crash answer follows.
   if (answer_writer == self) FinishUnfinished();
   long none = 0;
-  const bool claimed = !answered && (crash_thread.compare_exchange_strong(none, self) ||
-                                     (none == self && !crash_answer_begun));
-  if (claimed && !crash_answer_begun.exchange(true)) {
+  const bool claimed = !answered && (answering_thread.compare_exchange_strong(none, self) ||
+                                     (none == self && !end_answer_begun));
+  if (claimed && !end_answer_begun.exchange(true)) {
     answer_signal = sig;
-    crash_message.Append(CapturedView(GetImpExpGlobal().cout_capture, std::cout));
+    crash_message.Put(CapturedView(GetImpExpGlobal().cout_capture, std::cout));
     return;
   }
   if (answered) {
@@ -265,9 +252,9 @@ void CoredumpSignalHandler(int sig) {
   BeginCrashAnswer(sig);
   // "catch signal: N", then "#i:" and each frame from its "(symbol+offset)" on.
   char digits[20];
-  crash_message.Append("catch signal: ");
-  crash_message.Append(Decimal(static_cast<unsigned>(sig), digits));
-  crash_message.Append("\n");
+  crash_message.Put("catch signal: ");
+  crash_message.Put(Decimal(static_cast<unsigned>(sig), digits));
+  crash_message.Put("\n");
   void* frames[kStackTraceFrames];
   const int count = backtrace(frames, kStackTraceFrames);
   size_t size = 0;
@@ -286,11 +273,11 @@ void CoredumpSignalHandler(int sig) {
     lines.remove_prefix(std::min(end + 1, lines.size()));
     in_importer = in_importer || line.find("importer") != std::string_view::npos;
     const size_t open = line.find('(');
-    crash_message.Append("#");
-    crash_message.Append(Decimal(i, digits));
-    crash_message.Append(":");
-    crash_message.Append(open == std::string_view::npos ? line : line.substr(open));
-    crash_message.Append("\n");
+    crash_message.Put("#");
+    crash_message.Put(Decimal(i, digits));
+    crash_message.Put(":");
+    crash_message.Put(open == std::string_view::npos ? line : line.substr(open));
+    crash_message.Put("\n");
   }
   answer_code = in_importer ? pb::kW2wImpError : pb::kW2wExpError;
   const std::string_view number = Decimal(static_cast<unsigned>(sig), digits);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -30,13 +31,6 @@ constexpr size_t kBase64LineLength = 64;
 // The buffer of the process's own standard output, as the C++ library sets it up.
 std::streambuf* const kProcessOutput = std::cout.rdbuf();
 
-size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  return 2;
-}
-
 // The text with every byte that is not part of a well-formed character replaced by U+FFFD, since
 // JSON can carry only characters.
 std::string MakeValidUtf8(std::string_view text) {
@@ -44,15 +38,9 @@ std::string MakeValidUtf8(std::string_view text) {
   std::string valid;
   valid.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[i]));
-    std::string_view sequence = text.substr(i, length);
-    if (sequence.size() == length && lexconv::IsValidUtf8(sequence)) {
-      valid += sequence;
-      i += length;
-    } else {
-      valid += "\xEF\xBF\xBD";
-      ++i;
-    }
+    const size_t length = lexconv::WellFormedUtf8Length(text.substr(i));
+    valid += length == 0 ? std::string_view("\xEF\xBF\xBD") : text.substr(i, length);
+    i += std::max<size_t>(length, 1);
   }
   return valid;
 }
@@ -205,7 +193,7 @@ void WriteFrame(const pb::ChunkResponse& chunk, OutType out_type, bool answers) 
   const long self = ThisThread();
   // Once another thread answers a stop or a crash, the job writes no further frame: its answer
   // follows the frame being written, and nothing of the job's work comes after it.
-  if (crash_answer_begun && crash_thread != self) {
+  if (end_answer_begun && answering_thread != self) {
     for (;;) pause();
   }
   TakeFrames(self);

@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -61,13 +60,12 @@ constexpr std::string_view kStoppedAfter =
 void AnswerStop(int sig) {
   const long self = ThisThread();
   long none = 0;
-  if (answered || !crash_thread.compare_exchange_strong(none, self)) return;
-  crash_answer_begun = true;
+  if (answered || !answering_thread.compare_exchange_strong(none, self)) return;
+  end_answer_begun = true;
   answer_code = pb::kJobStopped;
   answer_signal = sig;
   nio::TakeDownForStop();
   RemoveFilesOnCrash();
-  if (stop_answer.way == OutWay::kStreamed) TakeFrames(self);
   char digits[20];
   WriteEndAnswer(pb::kJobStopped, {},
                  {kStopped, SignalName(sig), " (signal ",
@@ -110,8 +108,8 @@ void AnswerStopSignals(StopAnswer answer) {
 void ClaimAnswer() {
   if (!stops_the_job) return;
   long none = 0;
-  const long self = syscall(SYS_gettid);
-  if (crash_thread.compare_exchange_strong(none, self) || none == self) return;
+  const long self = ThisThread();
+  if (answering_thread.compare_exchange_strong(none, self) || none == self) return;
   for (;;) pause();
 }
 
