@@ -145,7 +145,7 @@ class StoppedJobTest(unittest.TestCase):
 # those that a caller may send of its own accord, whose default would end the job unanswered.
 STOPS = {signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
          signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO,
-         signal.SIGPWR}
+         signal.SIGPWR, signal.SIGSTKFLT}
 SLIDE = 4
 URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
 

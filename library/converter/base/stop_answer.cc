@@ -23,7 +23,8 @@ namespace {
 // The signals that stop the job, each of which would otherwise end it where it stands: a service's
 // time-out, an interrupt or a quit from the terminal, the hang-up of the session that started the
 // job, the reader of its frames gone away, and the signals that a caller sends of its own accord
-// (the user signals and the timers), whose default is to end the process too.
+// (the user signals, the timers, and SIGSTKFLT, which no fault of this machine raises), whose
+// default is to end the process too.
 struct StopSignal {
   int number;
   std::string_view name;
@@ -32,6 +33,7 @@ constexpr StopSignal kStopSignals[] = {
     {SIGTERM, "SIGTERM"},     {SIGINT, "SIGINT"},   {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
     {SIGPIPE, "SIGPIPE"},     {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"},
     {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGIO, "SIGIO"},     {SIGPWR, "SIGPWR"},
+    {SIGSTKFLT, "SIGSTKFLT"},
 };
 
 sigset_t StopSignals() {

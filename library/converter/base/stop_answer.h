@@ -20,7 +20,7 @@ struct StopAnswer {
 };
 
 // Keeps the signals that stop a job (SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, the user signals,
-// the timers' SIGALRM, SIGVTALRM and SIGPROF, SIGIO and SIGPWR) from the calling thread
+// the timers' SIGALRM, SIGVTALRM and SIGPROF, SIGIO, SIGPWR and SIGSTKFLT) from the calling thread
 // until AnswerStopSignals takes them, so that a stop that comes while the program starts waits for
 // the job to answer it; one that comes before a job is set up, as a malformed command line answers,
 // is dropped with the process. For the program alone, as it starts: it runs before any
