@@ -232,6 +232,35 @@ class StoppedEarlyTest(unittest.TestCase):
                 self.assertIn(f"stopped by {stop.name}", answer["retMsg"])
                 self.assertEqual(os.listdir(work), [])
 
+    def test_a_stop_of_a_job_that_streams_nothing_is_answered_by_a_failure_frame(self):
+        # A word import with async_switch 1, and a job of any kind with another value but 0, print
+        # nothing of their own, not even a failure; a stop is answered as in a stream all the same.
+        preload = program.BINARY_DIR.resolve() / "bin" / "stop_on_load.so"
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder)
+            document = docx.write(work / "words.docx", docx.paragraphs("Stopped"))
+            for doc_type, source, switch, kind in ((WORD, document, 1, "kDoc"),
+                                                   (WORD, document, 2, "kDoc"),
+                                                   (SLIDE, self.deck, 2, "kSlide")):
+                with self.subTest(doc_type=doc_type, async_switch=switch):
+                    flags = {"doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                             "async_switch": switch, "src_path": source,
+                             "dst_path": work / "result", "tmp_path": work / "tmp", **URLS}
+                    job = subprocess.run(
+                        [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                        capture_output=True, timeout=60,
+                        env={**os.environ, "LD_PRELOAD": str(preload),
+                             "STOP_ON_LOAD": str(int(signal.SIGTERM)),
+                             "ASAN_OPTIONS": ":".join(filter(None, (
+                                 os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
+                    self.assertEqual(job.returncode, 0, job.stderr)
+                    bodies, outside = program.frames(job.stdout)
+                    self.assertEqual((len(bodies), outside), (1, b""))
+                    answer = program.answer(bodies[0])
+                    self.assertEqual((answer["retCode"], answer["dataType"]), (1093, kind), answer)
+                    self.assertEqual((answer["chunkIndex"], answer["chunkTotal"]), (0, 0), answer)
+                    self.assertEqual(sorted(os.listdir(work)), ["words.docx"])
+
     def test_a_stopped_import_removes_the_copies_it_made(self):
         # tmp_path there before the job, with an earlier job's copy; made by the job; made by the
         # job, and then given a file by another job, which stays with the folder.

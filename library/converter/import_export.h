@@ -11,8 +11,8 @@ extern "C" {
  *
  * `request` holds `request_length` bytes of command-line flags ("--doc_type=0 --cmd_type=1 ..."),
  * separated by single spaces, with no quoting; it need not end in a zero byte. A flag the request
- * does not name takes its default, whatever an earlier call gave it. A malformed flag is reported
- * on standard error and ends the process, as on the command line.
+ * does not name takes its default, whatever an earlier call gave it. A malformed request runs no
+ * job and answers 1092, saying what is wrong with it; the host goes on.
  *
  * `*out_length` is the capacity of `out` on entry and the length of the response on return.
  * Returns the response's "retCode"; 1078 when `out` is null (the job still runs, `*out_length` is
@@ -20,8 +20,10 @@ extern "C" {
  * of `*out_length` bytes, which runs the job again); 1090 when the job threw.
  *
  * One call at a time: a job sets process-wide state, including handlers of the fault signals
- * (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU), and leaves SIGXFSZ ignored,
- * so that a write past a file-size limit fails instead of ending the host.
+ * (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU), which from then on answer a
+ * fault as a crash on standard output, or not at all once the job has answered, and end the process
+ * with status 0; and it leaves SIGXFSZ ignored, so that a write past a file-size limit fails
+ * instead of ending the host.
  */
 int importExport(char* request, int request_length, char* out, int* out_length);
 
