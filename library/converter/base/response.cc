@@ -218,8 +218,11 @@ void WriteFrame(const pb::ChunkResponse& chunk, OutType out_type, bool answers) 
   }
   const int error = errno;
   if (answers) answered = true;
-  LetFramesGo(self);
+  // The writing ends before the frames go: the answer of a stop or a crash that waits for them is
+  // the one being written from the moment that it takes them, and a fault held meanwhile is taken
+  // while they are still this thread's.
   EndWriting();
+  LetFramesGo(self);
   // The reader has gone away. The SIGPIPE of the write is held on this thread; sent to the
   // process, it reaches the thread that stops the job, which takes down what the job made.
   if (!written && error == EPIPE && stops_the_job) kill(getpid(), SIGPIPE);
