@@ -3,7 +3,8 @@ holds of each model and by what openpyxl reads of their exports.
 
 openpyxl writes most of a workbook; what it cannot write (shared and rich strings, shared and array
 formulas, cached results, typed cells with empty values, dates in the ISO form, rows out of order,
-built-in number formats named by their number alone) is written into its package afterwards. Each
+built-in number formats named by their number alone, conditional formats in the 2010 extension
+alone) is written into its package afterwards. Each
 seed draws the sheets, their sizes about the slices of 200 rows that a stream sends (long ones
 sparse), and what lies in them. RANDOM_WORKBOOK_SEEDS=N runs N seeds more,
 from RANDOM_WORKBOOK_FIRST_SEED on.
@@ -234,6 +235,8 @@ class Drawn:
         self.defined_names()
         if chance.random() < 0.5:
             self.shared_texts = set(range(count))
+        # Sheets whose conditional formats of formulas go in the 2010 extension alone.
+        self.extended = {index for index in range(count) if chance.random() < 0.25}
 
     def fill(self, index, sheet):
         chance = self.chance
@@ -581,6 +584,8 @@ class Drawn:
             return found.group(0)
 
         text = re.sub(r'<c r="([A-Z]+\d+)"([^>]*)>(.*?)</c>', cell, text)
+        if index in self.extended:
+            text = streamed_import_test.formats_in_extension(text)
         if index in self.shuffled:
             found = re.search(r"<sheetData>(.*)</sheetData>", text)
             if found:
@@ -725,7 +730,8 @@ def judge(seed, folder):
     """The faults that the workbook of `seed` shows, as a list of texts, in the work folder
     `folder`."""
     source = folder / "random.xlsx"
-    Drawn(seed).save(source)
+    drawn = Drawn(seed)
+    drawn.save(source)
     whole, streamed = streamed_import_test.both_roads(folder, source)
     if isinstance(whole, int) or isinstance(streamed, int):
         return [f"the import failed: whole {whole if isinstance(whole, int) else 0}, "
@@ -748,6 +754,10 @@ def judge(seed, folder):
     if answer["retCode"] != 0 or without_drawn_ids(again) != packages["whole"]:
         faults.append(f"a second export of the whole model differs: {answer['retCode']}")
     expected, found = read(source), read(folder / "whole.xlsx")
+    # openpyxl reads no rule of the extension, which the export writes in the 2006 form.
+    for index in drawn.extended:
+        for seen in (expected, found):
+            seen.get(drawn.titles[index], {}).pop("formats", None)
     difference = sheet_reads.first_difference(expected, found)
     if difference:
         faults.append(f"openpyxl reads the export otherwise: {brief(difference)}")

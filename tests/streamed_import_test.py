@@ -242,30 +242,43 @@ X14_MAIN = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
 EXCEL_MAIN = "http://schemas.microsoft.com/office/excel/2006/main"
 
 
+def formats_in_extension(text):
+    """A worksheet part's text with each of its conditional formats whose rules compare by
+    formulas written again in the worksheet's 2010 extension alone, as an office program writes
+    those that read other sheets; each rule bold, and numbered by its place. Those of colour
+    scales, data bars and icon sets stay as they are."""
+    formats = []
+
+    def move(found):
+        sqref, rules = found.groups()
+        if re.search(r"<(colorScale|dataBar|iconSet)\b", rules):
+            return found.group(0)
+        moved = []
+        for attributes, formulas in re.findall(r"<cfRule ([^>]*?)(?:/>|>(.*?)</cfRule>)", rules):
+            attributes = re.sub(r' dxfId="\d+"', "", attributes)
+            formulas = formulas.replace("<formula>", "<xm:f>").replace("</formula>", "</xm:f>")
+            moved.append(f'<x14:cfRule {attributes} id="{{00000000-0000-0000-0000-'
+                         f'{len(formats) + len(moved):012}}}">{formulas}'
+                         "<x14:dxf><font><b/></font></x14:dxf></x14:cfRule>")
+        formats.append(f"<x14:conditionalFormatting>{''.join(moved)}<xm:sqref>{sqref}</xm:sqref>"
+                       "</x14:conditionalFormatting>")
+        return ""
+
+    text = re.sub(r'<conditionalFormatting sqref="([^"]*)">(.*?)</conditionalFormatting>', move,
+                  text)
+    if not formats:
+        return text
+    return text.replace("</worksheet>", (
+        f'<extLst><ext uri="{{78C0D931-6437-407d-A8EE-F0AAD7539E65}}" xmlns:x14="{X14_MAIN}" '
+        f'xmlns:xm="{EXCEL_MAIN}"><x14:conditionalFormattings>{"".join(formats)}'
+        "</x14:conditionalFormattings></ext></extLst></worksheet>"))
+
+
 def rules_in_extension(package):
     """Writes the conditional formats of the first sheet of `package` again in the worksheet's 2010
-    extension alone, as an office program writes those that read other sheets."""
-    def change(name, text):
-        if name != "xl/worksheets/sheet1.xml":
-            return text
-        formats = ""
-        for index, found in enumerate(re.finditer(
-                r'<conditionalFormatting sqref="([^"]*)"><cfRule type="(\w+)" priority="(\d+)"'
-                r'(?: operator="(\w+)")? dxfId="0">(.*?)</cfRule></conditionalFormatting>', text)):
-            sqref, kind, priority, operator, formulas = found.groups()
-            operator = f' operator="{operator}"' if operator else ""
-            formulas = formulas.replace("<formula>", "<xm:f>").replace("</formula>", "</xm:f>")
-            formats += (f'<x14:conditionalFormatting><x14:cfRule type="{kind}" '
-                        f'priority="{priority}"{operator} id="{{00000000-0000-0000-0000-'
-                        f'{index:012}}}">{formulas}<x14:dxf><font><b/></font></x14:dxf>'
-                        f"</x14:cfRule><xm:sqref>{sqref}</xm:sqref></x14:conditionalFormatting>")
-        text = re.sub(r"<conditionalFormatting .*</conditionalFormatting>", "", text)
-        return text.replace("</worksheet>", (
-            f'<extLst><ext uri="{{78C0D931-6437-407d-A8EE-F0AAD7539E65}}" xmlns:x14="{X14_MAIN}" '
-            f'xmlns:xm="{EXCEL_MAIN}"><x14:conditionalFormattings>{formats}'
-            "</x14:conditionalFormattings></ext></extLst></worksheet>"))
-
-    rewrite_parts(package, change)
+    extension alone (formats_in_extension)."""
+    rewrite_parts(package, lambda name, text: formats_in_extension(text)
+                  if name == "xl/worksheets/sheet1.xml" else text)
 
 
 def model_formula(model, anchor, names):
