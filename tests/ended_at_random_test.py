@@ -68,6 +68,11 @@ SENT_FAULTS_WAIT = "address" in SANITIZERS
 # handler there, and its first atomic load waits on that lock for ever. Under it those three are
 # left out of the random moments, and are still raised at a file call and in the writing thread.
 SENT_FAULTS_LEFT_OUT = FAULTS if SENT_FAULTS_WAIT else FAULTS[:3] if "thread" in SANITIZERS else ()
+# The thread sanitizer's runtime, as it starts, maps its read-only data through a file
+# `tsan.rodata.<pid>` that it makes in TMPDIR and removes at once: a stop that comes in between,
+# before the program runs a line of its own, leaves that file behind. The job never made it, so
+# under that runtime the judging of a run passes over it.
+RUNTIME_FILE = "system/tsan.rodata." if "thread" in SANITIZERS else None
 # The least that a pipe can hold, far less than most answers, so that a reader that stalls holds
 # the job midway.
 SMALL_PIPE = 4096
@@ -455,7 +460,9 @@ def check(run, work, before, known, status, output, complete, unanswerable):
     if status == -signal.SIGKILL and status in unanswerable:
         # The system ends the job and leaves what it made.
         return "killed", []
-    after = tree(work)
+    after = {name: content for name, content in tree(work).items()
+             if not (RUNTIME_FILE and name.startswith(RUNTIME_FILE)
+                     and name[len(RUNTIME_FILE):].isdigit())}
     done = {**before, **known.made}
     broken = sorted(name for name, expected in known.made.items()
                     if expected is not None and name in after and not whole(expected, after[name]))
