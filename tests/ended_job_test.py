@@ -361,6 +361,37 @@ class EndedAtAnyMomentTest(unittest.TestCase):
 
     @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
                          "the sanitizer's runtime ends a job out of descriptors as its own fault")
+    def test_an_import_out_of_descriptors_answers_0_only_with_its_copies(self):
+        # Under some limits the import can open its package but not open it again for the copies
+        # of its pictures: the job fails, where a streamed workbook answered 0 without them.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            for name, flags, streamed in self.jobs(work):
+                if flags["cmd_type"] != IMPORT:
+                    continue
+                before = self.prepare(work, flags)
+                self.run_job(work, flags, streamed, {})
+                done = names(tree(work))
+                for limit in range(5, 17):
+                    with self.subTest(job=name, descriptors=limit):
+                        self.prepare(work, flags)
+                        def limited(limit=limit):
+                            resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+                        job = subprocess.run(
+                            [str(program.PROGRAM.resolve())]
+                            + [f"--{k}={v}" for k, v in flags.items()],
+                            capture_output=True, timeout=120, preexec_fn=limited,
+                            env={**os.environ, "TMPDIR": str(work)})
+                        self.assertEqual(job.returncode, 0, job.stderr)
+                        bodies = program.frames(job.stdout)[0] if streamed else [job.stdout]
+                        answer = program.answer(bodies[-1])
+                        if answer["retCode"] == 0:
+                            self.assertEqual(names(tree(work)), done, answer)
+                        else:
+                            self.assertEqual(tree(work), before, answer)
+
+    @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
+                         "the sanitizer's runtime ends a job out of descriptors as its own fault")
     def test_an_html_import_out_of_descriptors_names_the_page_that_it_cannot_open(self):
         with tempfile.TemporaryDirectory() as folder:
             page = pathlib.Path(folder) / "page.html"

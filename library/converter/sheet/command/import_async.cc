@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "bedrock/error/path_error.h"
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
 #include "collab/ooxml/package/meta.h"
@@ -22,10 +23,10 @@ constexpr int32_t kPasswordEmpty = 14014;
 constexpr int32_t kPasswordWrong = 14015;
 
 // Resolves the resources of the package to the URLs of their local copies for the import, which
-// reads them one by one and cannot be stopped by a resolver: the first copy that cannot be written
-// is kept for the job to fail with once the import has ended, and no copy is tried after it. A
-// legacy workbook's resources are read from the package that the import converted it into, which
-// `meta` names while the import reads it.
+// reads them one by one and cannot be stopped by a resolver: the first copy that cannot be written,
+// or the package that cannot be opened for the copies, is kept for the job to fail with once the
+// import has ended, and no copy is tried after it. A legacy workbook's resources are read from the
+// package that the import converted it into, which `meta` names while the import reads it.
 class ResourceResolver {
  public:
   ResourceResolver(std::shared_ptr<ResourceManager> manager, std::shared_ptr<Opts> opts,
@@ -39,7 +40,10 @@ class ResourceResolver {
     if (!manager_->initialized()) {
       const std::string package(meta_->GetMeta(cfb::kLegacyFileImportingKey).Get());
       if (ErrorRef failed = manager_->InitFs(*opts_, package)) {
-        kLogger.E("resource manager init fail {}", failed->ToString());
+        // As when the job is out of descriptors: the workbook would answer without its pictures.
+        unwritten_ = PathError(failed.code(), opts_->src_path, "cannot be opened for its copies",
+                               failed->message);
+        return reference;
       }
     }
     ErrorOr<std::string> local = manager_->GetResource(reference);
@@ -58,7 +62,8 @@ class ResourceResolver {
     return BuildLocalUrl(opts_->img_uri_pattern, *local);
   }
 
-  // The copy that could not be written (1070, naming the folder), or nothing.
+  // The copy that could not be written (1070, naming the folder), the package that could not be
+  // opened for the copies (with the package's code), or nothing.
   ErrorRef TakeUnwritten() { return std::move(unwritten_); }
 
  private:
