@@ -42,7 +42,7 @@ MARKS = ["x", "  spaced  ", "2024 Q1", "A-12", "N/A", "-", "0x1F", "1e5", "5%", 
          "#REF!", "TRUE", "=SUM(A1)", "(note)", "+49 30 1234", "'0012"]
 # Texts that only the encodings of Unicode can hold.
 WIDE_WORDS = ["中文", "日本語", "😀", "Ελλάδα", "Москва"]
-ENCODINGS = ["utf-8", "utf-8-sig", "utf-16", "utf-16-be-mark", "cp1252"]
+ENCODINGS = ["utf-8", "utf-8-sig", "utf-16", "utf-16-be-mark", "utf-16-le", "cp1252"]
 KINDS = ["integer", "decimal", "grouped", "signed", "code", "long", "text", "note", "date",
          "percent", "money", "empty", "mixed"]
 
