@@ -1,12 +1,13 @@
 // Every legacy file of the corpus through the office program, four at a time.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -50,14 +51,20 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 Legacy KindOf(const std::string& path) { return kByExtension.at(path.substr(path.size() - 4)); }
 
-// Processes whose command line names `text`.
+// Processes whose command line names `text`. The other tests start and end processes meanwhile:
+// one that ends while it is read (the read fails with ESRCH) names nothing.
 int CountProcessesNaming(const std::string& text) {
   int count = 0;
   DIR* proc = opendir("/proc");
   while (const dirent* entry = readdir(proc)) {
     if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    std::ifstream cmdline(std::string("/proc/") + entry->d_name + "/cmdline");
-    const std::string line((std::istreambuf_iterator<char>(cmdline)), {});
+    const std::string path = std::string("/proc/") + entry->d_name + "/cmdline";
+    const int cmdline = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (cmdline < 0) continue;
+    std::string line;
+    char buffer[4096];
+    for (ssize_t got; (got = read(cmdline, buffer, sizeof buffer)) > 0;) line.append(buffer, got);
+    close(cmdline);
     if (line.find(text) != std::string::npos) ++count;
   }
   closedir(proc);
