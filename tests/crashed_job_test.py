@@ -302,7 +302,10 @@ class CrashedJobTest(unittest.TestCase):
                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                         env={**os.environ, "LD_PRELOAD": str(PRELOAD), "SIGNAL_AT_OUTPUT": "20",
                              "SIGNAL_AT_CALL_SIGNAL": str(int(signal.SIGSEGV)), **ASAN})
-                    time.sleep(0.3)
+                    # Once the job has its handlers, which it sets before its work begins: the
+                    # stops are held from its first instruction, but a fault that comes earlier
+                    # ends it unanswered.
+                    program.await_handler(job, signal.SIGXCPU)
                     job.send_signal(sig)
                     output, errors = job.communicate(timeout=60)
                     self.assertEqual(job.returncode, 0, errors)

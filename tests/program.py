@@ -7,6 +7,7 @@ import pathlib
 import re
 import struct
 import subprocess
+import time
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
@@ -33,6 +34,24 @@ DESCRIPTORS_CAN_RUN_OUT = "undefined" not in os.environ.get("BREVANE_SANITIZERS"
 # caller's own comes after, and holds). The program built without the runtime ignores it.
 os.environ["TSAN_OPTIONS"] = ":".join(filter(None, ("atexit_sleep_ms=0",
                                                     os.environ.get("TSAN_OPTIONS"))))
+
+
+def await_handler(process, sig, seconds=60):
+    """Waits until the running `process` catches `sig` with a handler of its own, as the program
+    does before its job begins: until then the system ends it by that signal, unanswered. Fails
+    when the process ends first or `seconds` pass."""
+    bit = 1 << (int(sig) - 1)
+    deadline = time.monotonic() + seconds
+    while True:
+        status = pathlib.Path(f"/proc/{process.pid}/status").read_text()
+        caught = next(line for line in status.splitlines() if line.startswith("SigCgt:"))
+        if int(caught.split()[1], 16) & bit:
+            return
+        if process.poll() is not None:
+            raise AssertionError(f"the process ended before it caught signal {int(sig)}")
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the process does not catch signal {int(sig)} after {seconds} s")
+        time.sleep(0.001)
 
 
 def run(flags=None, arguments=(), cwd=None, env=None):
