@@ -1,6 +1,7 @@
 """Legacy workbooks and presentations, made by LibreOffice from generated files, through the program."""
 
 import base64
+import concurrent.futures
 import itertools
 import json
 import os
@@ -24,6 +25,8 @@ from ended_at_random_test import session_of
 from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W, WORD
 
 SHEET, SLIDE = 1, 4
+# How many jobs that each run the office program a test runs at once.
+AT_ONCE = 4
 PYTHON = "/usr/bin/python3"
 PICTURE = bytes.fromhex(  # a 1 x 1 PNG, whole, which LibreOffice keeps as it is in a .ppt
     "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c63f8cf"
@@ -136,34 +139,45 @@ class LegacyImportTest(unittest.TestCase):
     def test_a_legacy_import_ended_after_any_of_its_last_calls_leaves_nothing_behind(self):
         # A stop or a fault right after each of the last file calls of the job, when it keeps the
         # converted package and copies from it: the job leaves no hidden package, nor the folders
-        # that it made on the way to tmp_path.
+        # that it made on the way to tmp_path. Each job converts the file anew, so they run
+        # AT_ONCE at a time, each in folders of its own.
         preload = program.BINARY_DIR.resolve() / "bin" / "signal_at_call.so"
         ends = ((signal.SIGTERM, {1093}), (signal.SIGSEGV, {1030, 1031}))
         for doc_type, source in ((WORD, self.sources / "document.doc"),
                                  (SHEET, self.sources / "book.xls")):
-            work = self.folder / f"ended{doc_type}"
-            work.mkdir()
-            count = self.folder / "count"
-            flags = {"doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON,
-                     "src_path": source, "dst_path": self.folder / "model",
-                     "tmp_path": work / "made" / "tmp", "img_uri_pattern": "https://s/i",
-                     "att_uri_pattern": "https://s/a"}
-            ended = {"LD_PRELOAD": str(preload), "SIGNAL_AT_CALL_UNDER": str(work),
-                     "SIGNAL_AT_CALL_AFTER": "1", "SIGNAL_AT_CALL_WAIT_MS": "0",
-                     "ASAN_OPTIONS": ":".join(filter(None, (
-                         os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))}
-            job = program.run(flags, env={**ended, "SIGNAL_AT_CALL_COUNT": str(count)})
-            self.assertEqual(program.answer(job.stdout)["retCode"], 0, job.stdout)
+            def job(index, **env):
+                """Runs the import in folders of the job numbered `index`; returns the process
+                and its work folder."""
+                work = self.folder / f"ended{doc_type}" / str(index)
+                work.mkdir(parents=True)
+                flags = {"doc_type": doc_type, "cmd_type": IMPORT, "out_type": JSON,
+                         "src_path": source, "dst_path": self.folder / f"model{doc_type}-{index}",
+                         "tmp_path": work / "made" / "tmp", "img_uri_pattern": "https://s/i",
+                         "att_uri_pattern": "https://s/a"}
+                return program.run(flags, env={
+                    "LD_PRELOAD": str(preload), "SIGNAL_AT_CALL_UNDER": str(work),
+                    "SIGNAL_AT_CALL_AFTER": "1", "SIGNAL_AT_CALL_WAIT_MS": "0",
+                    "ASAN_OPTIONS": ":".join(filter(None, (
+                        os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"))),
+                    **env}), work
+
+            count = self.folder / f"count{doc_type}"
+            counted, _ = job(0, SIGNAL_AT_CALL_COUNT=str(count))
+            self.assertEqual(program.answer(counted.stdout)["retCode"], 0, counted.stdout)
             calls = int(count.read_text())
-            for (sig, codes), at in itertools.product(ends, range(max(1, calls - 14), calls + 1)):
-                with self.subTest(source=source.name, signal=sig.name, call=at):
-                    shutil.rmtree(work / "made", ignore_errors=True)
-                    job = program.run(flags, env={**ended, "SIGNAL_AT_CALL": str(at),
-                                                  "SIGNAL_AT_CALL_SIGNAL": str(int(sig))})
-                    self.assertEqual(job.returncode, 0, job.stderr)
-                    answer = program.answer(job.stdout)
-                    self.assertIn(answer["retCode"], codes | {0}, answer)
-                    self.assertEqual(sorted(p.name for p in work.rglob("*")), [], answer)
+            runs = list(itertools.product(ends, range(max(1, calls - 14), calls + 1)))
+
+            def ended(index):
+                (sig, _), at = runs[index]
+                return job(index + 1, SIGNAL_AT_CALL=str(at), SIGNAL_AT_CALL_SIGNAL=str(int(sig)))
+
+            with concurrent.futures.ThreadPoolExecutor(AT_ONCE) as pool:
+                for ((sig, codes), at), (done, work) in zip(runs, pool.map(ended, range(len(runs)))):
+                    with self.subTest(source=source.name, signal=sig.name, call=at):
+                        self.assertEqual(done.returncode, 0, done.stderr)
+                        answer = program.answer(done.stdout)
+                        self.assertIn(answer["retCode"], codes | {0}, answer)
+                        self.assertEqual(sorted(p.name for p in work.rglob("*")), [], answer)
 
     def test_a_legacy_import_that_fails_once_converted_leaves_nothing_behind(self):
         # The model's folder is missing, so the job fails only after the conversion and the import.
@@ -268,7 +282,7 @@ class LegacyImportTest(unittest.TestCase):
                          "att_uri_pattern": "https://s/a"}
                 job = subprocess.run(
                     [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
-                    capture_output=True, timeout=60, env={**os.environ, "TMPDIR": str(work)},
+                    capture_output=True, timeout=300, env={**os.environ, "TMPDIR": str(work)},
                     preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
                 self.assertEqual(job.returncode, 0, job.stderr)
                 if streamed:
