@@ -31,6 +31,11 @@ _budget_skip_said = False
 # which catch a job that runs away, are that much longer under one.
 SLOWDOWN = 10 if SANITIZERS else 1
 SECONDS = 60 * SLOWDOWN
+# A job's budget of time is one of CPU time, its own and that of the programs that it runs, which
+# a machine busy with other work does not stretch as it stretches the time that the job takes. A
+# job that waits for something that never comes uses none: one still running after this many
+# times its budget has hung.
+HUNG = 5
 
 
 def assert_within_budget(case, peak, budget):
@@ -47,10 +52,11 @@ M = "http://schemas.openxmlformats.org/officeDocument/2006/math"
 VML = 'xmlns:v="urn:schemas-microsoft-com:vml"'
 
 
-def job(flags, file_size_limit=None):
+def job(flags, file_size_limit=None, seconds=SECONDS):
     """Runs one job; returns (response, peak resident bytes, standard error).
 
-    Fails unless it ends within SECONDS with status 0 and exactly one line of JSON. With
+    Fails unless it ends within `seconds` of CPU time (and HUNG times as many seconds) with status
+    0 and exactly one line of JSON. With
     `file_size_limit`, no file can grow past it, as a service caps what a job may write: a write
     past it would end the job by SIGXFSZ, which the program keeps from doing so."""
 
@@ -62,7 +68,7 @@ def job(flags, file_size_limit=None):
                                preexec_fn=limit if file_size_limit is not None else None)
     streams = concurrent.futures.ThreadPoolExecutor(2)
     output, errors = streams.submit(process.stdout.read), streams.submit(process.stderr.read)
-    deadline = time.monotonic() + SECONDS
+    deadline = time.monotonic() + HUNG * seconds
     while True:
         pid, status, usage = os.wait4(process.pid, os.WNOHANG)
         if pid:
@@ -70,8 +76,11 @@ def job(flags, file_size_limit=None):
         if time.monotonic() > deadline:
             process.kill()
             os.wait4(process.pid, 0)
-            raise AssertionError(f"still running after {SECONDS} s: {flags}")
+            raise AssertionError(f"still running after {HUNG * seconds} s: {flags}")
         time.sleep(0.01)
+    used = usage.ru_utime + usage.ru_stime
+    if used >= seconds:
+        raise AssertionError(f"{used:.1f} s of CPU time, over the budget of {seconds} s: {flags}")
     process.returncode = os.waitstatus_to_exitcode(status)
     output, errors = output.result(), errors.result()
     streams.shutdown()

@@ -1,12 +1,11 @@
-"""Workbooks made to hurt: each job ends within 20 s and 1 GB with one JSON response, a model and
-a package that open again, or an error code that is not a crash. A job that answers success keeps
+"""Workbooks made to hurt: each job ends within 20 s of CPU time and 1 GB with one JSON response, a
+model and a package that open again, or an error code that is not a crash. A job that answers success keeps
 what the file says: it never drops content that it could not read and calls that a success."""
 
 import json
 import pathlib
 import shutil
 import tempfile
-import time
 import unittest
 import zipfile
 from xml.sax.saxutils import quoteattr
@@ -232,9 +231,8 @@ class SheetHostileTest(unittest.TestCase):
         self.tmp.mkdir()
 
     def checked(self, flags, budget=BYTES_BUDGET):
-        start = time.monotonic()
-        response, peak, _ = job({"doc_type": SHEET, "tmp_path": self.tmp, **flags})
-        self.assertLess(time.monotonic() - start, SECONDS)
+        response, peak, _ = job({"doc_type": SHEET, "tmp_path": self.tmp, **flags},
+                                seconds=SECONDS)
         self.assertNotIn(response["retCode"], CRASHES, response["retMsg"][-2000:])
         assert_within_budget(self, peak, budget)
         return response

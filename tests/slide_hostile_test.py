@@ -1,10 +1,9 @@
-"""Presentations made to hurt: each job ends within 20 s and 1 GB with one JSON response, a model
-and a package that open again, or an error code that is not a crash."""
+"""Presentations made to hurt: each job ends within 20 s of CPU time and 1 GB with one JSON
+response, a model and a package that open again, or an error code that is not a crash."""
 
 import pathlib
 import shutil
 import tempfile
-import time
 import unittest
 import zipfile
 
@@ -85,9 +84,7 @@ class SlideHostileTest(unittest.TestCase):
         return response
 
     def checked(self, flags):
-        start = time.monotonic()
-        response, peak, _ = job(flags)
-        self.assertLess(time.monotonic() - start, SECONDS)
+        response, peak, _ = job(flags, seconds=SECONDS)
         self.assertNotIn(response["retCode"], CRASHES, response["retMsg"][-2000:])
         self.assertLess(peak, BYTES_BUDGET)
         return response
