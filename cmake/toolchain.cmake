@@ -43,7 +43,7 @@ if(BREVANE_SANITIZERS)
   add_compile_options(-O1 -gline-tables-only -fno-omit-frame-pointer
                       -fsanitize=${BREVANE_SANITIZERS} -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${BREVANE_SANITIZERS})
-  # The tests over the shared corpus outrun the tests' usual limit of ten minutes under one.
+  # The tests over the shared corpus outrun the tests' usual limit of thirty minutes under one.
   set(BREVANE_CORPUS_TIMEOUT 3600)
 else()
   add_compile_options(-O2)

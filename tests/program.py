@@ -30,7 +30,7 @@ FRAME_MARKER = b"\r\n#ZU\r\n"
 DESCRIPTORS_CAN_RUN_OUT = "undefined" not in os.environ.get("BREVANE_SANITIZERS", "")
 # The thread sanitizer's runtime waits a second as each process ends, for threads still running to
 # report their races. The tests run thousands of jobs, and those waits alone carried some past
-# their limit of ten minutes, so every program that a test starts ends at once (a setting of the
+# their limit of time, so every program that a test starts ends at once (a setting of the
 # caller's own comes after, and holds). The program built without the runtime ignores it.
 os.environ["TSAN_OPTIONS"] = ":".join(filter(None, ("atexit_sleep_ms=0",
                                                     os.environ.get("TSAN_OPTIONS"))))
