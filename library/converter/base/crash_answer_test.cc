@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -32,6 +33,11 @@ struct CrashResult {
 CrashResult RunCrashing(const std::function<void()>& crash) {
   int pipe_ends[2];
   EXPECT_EQ(pipe(pipe_ends), 0);
+  // The child takes a copy of what the test's standard output holds unwritten, and would write it
+  // into its answer: run with --gtest_brief, as the tests are, the test program's first line is
+  // still unwritten when the first job starts.
+  std::cout.flush();
+  std::fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
     dup2(pipe_ends[1], STDOUT_FILENO);
