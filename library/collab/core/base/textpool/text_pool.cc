@@ -6,8 +6,6 @@
 namespace brevane::docs::core {
 namespace {
 
-constexpr int64_t kUnmapped = -1;
-
 struct Stretch {
   int64_t start = 0;
   int64_t length = 0;
@@ -23,8 +21,12 @@ Stretch Clip(int64_t start, int64_t length, int64_t limit) {
 }  // namespace
 
 char16_t TextPool::CharAt(int64_t position) const {
-  const int64_t offset = mirror_.ForwardMapping(position, kUnmapped);
-  return offset == kUnmapped ? u'\0' : buffer_[static_cast<size_t>(offset)];
+  // Lookups come in runs about one place of the text, where one stretch answers most of them.
+  if (position < looked_up_.forward || position >= looked_up_.forward + looked_up_.length) {
+    looked_up_ = mirror_.ForwardStretch(position);
+    if (looked_up_.length == 0) return u'\0';
+  }
+  return buffer_[static_cast<size_t>(looked_up_.backward + position - looked_up_.forward)];
 }
 
 std::u16string TextPool::SubText(int64_t start, int64_t length) const {
@@ -46,6 +48,7 @@ bool TextPool::InsertText(int64_t position, std::u16string_view text) {
 
 int64_t TextPool::DeleteText(int64_t start, int64_t length) {
   const Stretch deleted = Clip(start, length, length_);
+  looked_up_ = {};
   mirror_.EraseSpace(deleted.start, deleted.length);
   length_ -= deleted.length;
   return deleted.length;
@@ -59,6 +62,7 @@ void TextPool::ResetText(std::u16string_view text) {
 void TextPool::Splice(int64_t position, std::u16string_view text) {
   const auto count = static_cast<int64_t>(text.size());
   const auto offset = static_cast<int64_t>(buffer_.AppendAll(text));
+  looked_up_ = {};
   mirror_.InsertSpace(position, count);
   mirror_.Mapping(position, offset, count);
   length_ += count;

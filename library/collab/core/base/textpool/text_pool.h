@@ -23,7 +23,8 @@ class TextPool {
   int64_t length() const { return length_; }
   bool empty() const { return length_ == 0; }
 
-  // The unit at `position`, or u'\0' outside the text.
+  // The unit at `position`, or u'\0' outside the text. O(1) inside the stretch of the text that
+  // the last call found, which stays put until the text changes; else O(log n).
   char16_t CharAt(int64_t position) const;
 
   // As much of [start, start + length) as lies inside the text. To scan a stretch, this is much
@@ -71,6 +72,8 @@ class TextPool {
   MagicTextBuffer buffer_;
   MirrorRangeTree mirror_;  // From text positions to offsets in the buffer.
   int64_t length_ = 0;
+  // The mapped stretch that CharAt last looked up; none once the text changes.
+  mutable MirrorRangeTree::Stretch looked_up_;
 };
 
 }  // namespace brevane::docs::core

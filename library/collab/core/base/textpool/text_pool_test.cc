@@ -35,7 +35,12 @@ TEST(TextPoolTest, RandomEditsMatchAStringAndLeaveCopiesAlone) {
     ASSERT_EQ(pool.length(), std::ssize(model));
     ASSERT_EQ(pool.FullText(), model) << "step " << step;
     ASSERT_EQ(pool.SubText(position / 2, 40), model.substr(at / 2, 40));
-    ASSERT_EQ(pool.CharAt(position), model[at]);
+    // About the edit, where the stretch that the last lookup found may have changed, and beyond.
+    for (const int64_t near : {position - 1, position, position + 1, position / 2, position + 9}) {
+      const char16_t expected =
+          near >= 0 && near < std::ssize(model) ? model[static_cast<size_t>(near)] : u'\0';
+      ASSERT_EQ(pool.CharAt(near), expected) << "step " << step << ", at " << near;
+    }
 
     if (step % 100 == 0) copies.emplace_back(pool, model);
     if (step % 500 == 499) {
@@ -43,7 +48,10 @@ TEST(TextPoolTest, RandomEditsMatchAStringAndLeaveCopiesAlone) {
       std::swap(model, copies.back().second);
     }
   }
-  for (const auto& [copy, text] : copies) EXPECT_EQ(copy.FullText(), text);
+  for (const auto& [copy, text] : copies) {
+    EXPECT_EQ(copy.FullText(), text);
+    if (!text.empty()) EXPECT_EQ(copy.CharAt(std::ssize(text) - 1), text.back());
+  }
 }
 
 TEST(TextPoolTest, CopiesAreEditedOnSeveralThreads) {

@@ -64,6 +64,12 @@ int64_t MirrorRangeTree::ForwardMapping(int64_t forward, int64_t fallback) const
   return MapPosition(f_tree_, b_tree_, forward, fallback);
 }
 
+MirrorRangeTree::Stretch MirrorRangeTree::ForwardStretch(int64_t forward) const {
+  const auto [span, offset] = f_tree_.Find(forward);
+  if (!span) return {};
+  return {forward - offset, Partner(span).position(), span.value().length};
+}
+
 int64_t MirrorRangeTree::BackwardMapping(int64_t backward, int64_t fallback) const {
   return MapPosition(b_tree_, f_tree_, backward, fallback);
 }

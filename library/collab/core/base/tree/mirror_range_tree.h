@@ -24,6 +24,15 @@ class MirrorRangeTree {
 
   // The counterpart of a position in the other space, or `fallback` when it is not mapped.
   int64_t ForwardMapping(int64_t forward, int64_t fallback) const;
+
+  // The whole mapped span that holds the forward position `forward`: [forward, forward + length)
+  // maps to [backward, backward + length). A length of 0 when `forward` is not mapped.
+  struct Stretch {
+    int64_t forward = 0;
+    int64_t backward = 0;
+    int64_t length = 0;
+  };
+  Stretch ForwardStretch(int64_t forward) const;
   int64_t BackwardMapping(int64_t backward, int64_t fallback) const;
 
   // Opens `length` unmapped positions in the forward space.

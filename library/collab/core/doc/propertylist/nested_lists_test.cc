@@ -78,8 +78,12 @@ TEST(MarkMatcherTest, EqualsAScanOfTheTextUnderRandomEdits) {
     const int64_t end_mark = FindUnmatched(text.drawn, position, 1);
     const int64_t end = end_mark < 0 ? -1 : end_mark + 1;
     const Int64Range pair = begin < 0 || end < 0 ? kInvalidInt64Range : Int64Range{begin, end};
+    // Marks are often added behind all those matched so far.
+    const bool balanced = FindUnmatched(text.drawn, 0, 1) < 0 &&
+                          FindUnmatched(text.drawn, std::ssize(text.drawn) - 1, -1) < 0;
     for (const MarkMatcher* marks :
          std::initializer_list<const MarkMatcher*>{&text.fields, &text.controls}) {
+      if (step % 2 == 0) ASSERT_EQ(marks->IsBalanced(), balanced) << text.drawn;
       ASSERT_EQ(marks->FindBegin(position), begin) << text.drawn << position;
       ASSERT_EQ(marks->FindPairAround(position), pair) << text.drawn << position;
       if (step % 4 == 0) ASSERT_EQ(marks->FindEnd(position), end) << text.drawn << position;

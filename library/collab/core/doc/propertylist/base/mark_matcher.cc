@@ -62,6 +62,8 @@ Int64Range MarkMatcher::GetImpactedRange(Int64Range range) const {
 }
 
 void MarkMatcher::ForgetFrom(int64_t key) {
+  // A mark added behind the last one matched leaves the matches, but not the list, complete.
+  matched_->complete = false;
   if (matched_->last == kNilNode || marks().Position(matched_->last) < key) return;
   matched_->last = marks().FindLower(key).id;
   // An open mark that had not met its partner yet has only such marks around it.
@@ -97,8 +99,10 @@ bool MarkMatcher::MatchNext() const {
 }
 
 void MarkMatcher::MatchAll() const {
+  if (matched_->complete) return;
   while (MatchNext()) {
   }
+  matched_->complete = true;
 }
 
 // The innermost begin mark that is open once the entries up to the key `position` are passed.

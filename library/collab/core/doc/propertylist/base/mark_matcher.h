@@ -65,6 +65,7 @@ class MarkMatcher {
     std::vector<Link> links = {Link()};  // By node; good for kNilNode and the entries up to `last`.
     std::vector<NodeId> stray_ends;      // In key order.
     NodeId last = kNilNode;
+    bool complete = false;  // Whether every entry is matched: MatchAll() has nothing to do.
   };
 
   Link& LinkOf(NodeId entry) const { return matched_->links[static_cast<size_t>(entry)]; }
