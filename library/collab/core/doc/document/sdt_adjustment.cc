@@ -1,6 +1,7 @@
 #include "collab/core/doc/document/sdt_adjustment.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -210,16 +211,20 @@ void PutBack(List& list, int64_t key, const std::optional<typename List::Value>&
   }
 }
 
+// An entry of the moved character in a list that does not carry it.
+struct AsideEntry {
+  ListKind kind{};
+  std::any value;  // The list's Value.
+};
+
 // One end mark moved, with the character that stood where it went and its entries in the lists
-// that do not carry it.
+// that do not carry it: few, as an end mark has entries in few lists.
 struct MovedMark {
   int64_t from = 0;
   int64_t to = 0;
   model::STSdtType type{};
   char16_t unit = 0;
-#define BREVANE_ROW(kind, name, List) std::optional<propertylist::List::Value> name;
-  BREVANE_DOCUMENT_LISTS(BREVANE_ROW)
-#undef BREVANE_ROW
+  std::vector<AsideEntry> aside;
 };
 
 // The export's placement made on the document itself, and taken back.
@@ -283,7 +288,7 @@ class Placement {
     if (!back) moved.unit = taken;
     bool table_entries = false;
 #define BREVANE_ROW(kind, name, List) \
-  table_entries |= MoveIn(ListKind::kind, document_.name(), moved.name, moved.type, from, to, back);
+  table_entries |= MoveIn(ListKind::kind, document_.name(), moved, from, to, back);
     BREVANE_DOCUMENT_LISTS(BREVANE_ROW)
 #undef BREVANE_ROW
     if (table_entries) document_.ResetRangesCache();
@@ -292,15 +297,19 @@ class Placement {
   // Whether an entry of tables, rows or cells moved, which the document's table caches hold. The
   // runs and the ranges stay by index.
   template <typename List>
-  static bool MoveIn(ListKind kind, List& list, std::optional<typename List::Value>& aside,
-                     model::STSdtType type, int64_t from, int64_t to, bool back) {
+  static bool MoveIn(ListKind kind, List& list, MovedMark& mark, int64_t from, int64_t to,
+                     bool back) {
     if constexpr (kHoldsRanges<List> || std::is_same_v<List, propertylist::Run>) {
       return false;
     } else {
-      std::optional<typename List::Value> none;
-      bool moved = MoveEntryOfUnit(list, from, to, Carries(kind, type), back ? none : aside);
-      if (back && aside) {
-        list.Insert(to + 1, *std::exchange(aside, std::nullopt));
+      using Value = typename List::Value;
+      std::optional<Value> aside;
+      bool moved = MoveEntryOfUnit(list, from, to, Carries(kind, mark.type), aside);
+      if (!back && aside) mark.aside.push_back({kind, std::move(*aside)});
+      const auto held = std::ranges::find(mark.aside, kind, &AsideEntry::kind);
+      if (back && held != mark.aside.end()) {
+        list.Insert(to + 1, std::any_cast<Value&&>(std::move(held->value)));
+        mark.aside.erase(held);
         moved = true;
       }
       return moved && (kind == ListKind::kTables || kind == ListKind::kTableRows ||

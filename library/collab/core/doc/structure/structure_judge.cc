@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -676,13 +677,17 @@ void TouchedSpans::Add(Span added) {
 
 namespace {
 
-// The first fault about the spans, with the repairs that the walks find.
+// The first fault about the spans, with the repairs that the walks find. `seen` gets, for each
+// span judged without a fault, the text that its walk looked at.
 std::optional<StructureFault> JudgeSpans(Document& document, const TouchedSpans& touched,
                                          std::vector<std::string>& repairs,
-                                         std::vector<int64_t>& cell_ends) {
+                                         std::vector<int64_t>& cell_ends,
+                                         std::vector<Int64Range>& seen) {
   for (const TouchedSpans::Span& span : touched.spans()) {
-    std::string fault = JudgeSpan(document, span, &repairs, cell_ends);
+    Int64Range looked = span.range;
+    std::string fault = JudgeSpan(document, span, &repairs, cell_ends, &looked);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
+    seen.push_back(looked);
   }
   return std::nullopt;
 }
@@ -693,34 +698,49 @@ std::optional<StructureFault> JudgeSpans(Document& document, const TouchedSpans&
 // the span placed so, on the document itself and put back after, the window widened to all that
 // the judgement looked at until it holds it; where no mark reaches into it, the document is
 // already as the export sees it there. The judgement only reads: the repairs are the document's.
-std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedSpans& touched) {
+// `seen` holds what the document's own walk looked at about each span, where the window starts.
+std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedSpans& touched,
+                                              std::span<const Int64Range> seen) {
   // A placed character stands within one place of where it stands in the document.
   constexpr int64_t kMargin = 2;
+  const auto around = [](Int64Range range) {
+    return Int64Range{range.start - kMargin, range.end + kMargin};
+  };
+  const auto join = [](Int64Range a, Int64Range b) {
+    return Int64Range{std::min(a.start, b.start), std::max(a.end, b.end)};
+  };
   std::vector<int64_t> unused_ends;
-  for (const TouchedSpans::Span& span : touched.spans()) {
+  for (size_t index = 0; index < touched.spans().size(); ++index) {
+    const TouchedSpans::Span& span = touched.spans()[index];
     const TouchedSpans::Span widened{{std::max<int64_t>(span.range.start - 1, 0),
                                       std::min(span.range.end + 1, document.length())},
                                      span.mutation,
                                      span.structural};
-    Int64Range window{widened.range.start - kMargin, widened.range.end + kMargin};
+    Int64Range window = around(widened.range);
+    if (index < seen.size()) window = join(window, around(seen[index]));
+    std::optional<std::vector<int64_t>> judged_marks;
+    Int64Range looked;
+    std::string fault;
     for (;;) {
-      const std::vector<int64_t> marks = SdtMarksReaching(document, window);
-      Int64Range looked = widened.range;
-      std::string fault;
-      const auto judge = [&](Document& placed) {
-        fault = JudgeSpan(placed, widened, nullptr, unused_ends, &looked);
-      };
-      if (marks.empty()) {
-        judge(document);
-      } else {
-        ReadWithSdtPlacedForExport(document, marks, judge);
+      std::vector<int64_t> marks = SdtMarksReaching(document, window);
+      // The same marks placed give the same text, and so the same judgement.
+      if (marks != judged_marks) {
+        looked = widened.range;
+        const auto judge = [&](Document& placed) {
+          fault = JudgeSpan(placed, widened, nullptr, unused_ends, &looked);
+        };
+        if (marks.empty()) {
+          judge(document);
+        } else {
+          ReadWithSdtPlacedForExport(document, marks, judge);
+        }
+        judged_marks = std::move(marks);
       }
       if (window.start <= looked.start - kMargin && looked.end + kMargin <= window.end) {
         if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
         break;
       }
-      window = {std::min(window.start, looked.start - kMargin),
-                std::max(window.end, looked.end + kMargin)};
+      window = join(window, around(looked));
     }
   }
   return std::nullopt;
@@ -763,9 +783,10 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   if (document.length() == 0) return std::nullopt;
   RepairBareParagraphMarks(document, touched, repairs);
   std::vector<int64_t> cell_ends;
-  std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, cell_ends);
+  std::vector<Int64Range> seen;
+  std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, cell_ends, seen);
   // With controls, what the export sees is judged; the document's own walk finds the repairs.
-  if (!document.sdts().empty()) fault = JudgeAsExported(document, touched);
+  if (!document.sdts().empty()) fault = JudgeAsExported(document, touched, seen);
   if (fault) return fault;
   // Behind the last first, so that the positions of the others hold.
   std::ranges::sort(cell_ends, std::greater<>());
