@@ -86,6 +86,17 @@ TEST(MarkMatcherTest, EqualsAScanOfTheTextUnderRandomEdits) {
       if (step % 2 == 0) ASSERT_EQ(marks->IsBalanced(), balanced) << text.drawn;
       ASSERT_EQ(marks->FindBegin(position), begin) << text.drawn << position;
       ASSERT_EQ(marks->FindPairAround(position), pair) << text.drawn << position;
+      // A mark's own pair holds it; else the pair around.
+      const char mark = position < std::ssize(text.drawn) ? text.drawn[position] : 'a';
+      const int64_t closer = mark == '(' ? FindUnmatched(text.drawn, position + 1, 1) : end_mark;
+      const int64_t opener = mark == '(' ? position : begin;
+      const Int64Range holding =
+          mark == ')' ? Int64Range{FindUnmatched(text.drawn, position - 1, -1), position + 1}
+          : opener < 0 || closer < 0 ? kInvalidInt64Range
+                                     : Int64Range{opener, closer + 1};
+      ASSERT_EQ(marks->FindPairHolding(position),
+                mark == ')' && holding.start < 0 ? kInvalidInt64Range : holding)
+          << text.drawn << position;
       if (step % 4 == 0) ASSERT_EQ(marks->FindEnd(position), end) << text.drawn << position;
     }
   }

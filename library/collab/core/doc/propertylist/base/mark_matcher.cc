@@ -7,10 +7,14 @@ namespace brevane::docs::core::doc::propertylist {
 Int64Range MarkMatcher::FindPairAround(int64_t position) const { return PairOf(OpenAt(position)); }
 
 Int64Range MarkMatcher::FindPairHolding(int64_t index) const {
-  const PositionTreeCore::Located own = marks().FindUpper(index);
-  const bool on_begin =
-      own.id != kNilNode && own.position == index + 1 && RoleOf(own.id) == MarkRole::kBegin;
-  return FindPairAround(on_begin ? index + 1 : index);
+  // The entry at index + 1, if there is one, is that of the mark at `index`.
+  const PositionTreeCore::Located floor = marks().FindFloor(index + 1);
+  if (floor.id == kNilNode) return kInvalidInt64Range;
+  MatchThrough(floor);
+  if (floor.position != index + 1) return PairOf(LinkOf(floor.id).open);
+  // Only a begin mark opens itself.
+  if (LinkOf(floor.id).open == floor.id) return PairOf(floor.id);
+  return PairOf(LinkOf(marks().Predecessor(floor.id)).open);
 }
 
 int64_t MarkMatcher::FindBegin(int64_t position) const {
@@ -109,10 +113,14 @@ void MarkMatcher::MatchAll() const {
 NodeId MarkMatcher::OpenAt(int64_t position) const {
   const PositionTreeCore::Located floor = marks().FindFloor(position);
   if (floor.id == kNilNode) return kNilNode;
-  if (matched_->last == kNilNode || marks().Position(matched_->last) < floor.position) {
-    while (matched_->last != floor.id) MatchNext();
-  }
+  MatchThrough(floor);
   return LinkOf(floor.id).open;
+}
+
+void MarkMatcher::MatchThrough(PositionTreeCore::Located entry) const {
+  if (matched_->last == kNilNode || marks().Position(matched_->last) < entry.position) {
+    while (matched_->last != entry.id) MatchNext();
+  }
 }
 
 Int64Range MarkMatcher::PairOf(NodeId begin) const {

@@ -72,6 +72,8 @@ class MarkMatcher {
   bool MatchNext() const;
   void MatchAll() const;
   NodeId OpenAt(int64_t position) const;
+  // Matches the entries up to `entry`, which the list holds, unless they are matched already.
+  void MatchThrough(PositionTreeCore::Located entry) const;
   Int64Range PairOf(NodeId begin) const;
   Int64Range FindOutermostPairHolding(int64_t index) const;
 
