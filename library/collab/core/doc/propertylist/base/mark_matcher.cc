@@ -118,6 +118,7 @@ NodeId MarkMatcher::OpenAt(int64_t position) const {
 }
 
 void MarkMatcher::MatchThrough(PositionTreeCore::Located entry) const {
+  if (matched_->complete) return;
   if (matched_->last == kNilNode || marks().Position(matched_->last) < entry.position) {
     while (matched_->last != entry.id) MatchNext();
   }
