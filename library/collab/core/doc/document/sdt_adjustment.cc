@@ -159,9 +159,17 @@ bool MoveEntryOfUnit(List& list, int64_t from, int64_t to, bool carried,
                      std::optional<typename List::Value>& aside) {
   const int64_t key = from + 1;
   const int64_t new_key = to + 1;
-  const auto entry = list.FindExact(key);
-  const auto next = to > from ? list.FindUpper(key) : list.FindCeiling(new_key);
-  const bool crosses = next && (to > from ? next.position() <= new_key : next.position() < key);
+  const bool forward = to > from;
+  // One descent finds the first entry on the way, behind `key` or from `new_key` on, and so the
+  // entry at `key` unless one lies between.
+  const PositionTreeCore::Around around = list.entries().FindAround(forward ? key : new_key - 1);
+  const PositionTreeCore::Located next = around.upper;
+  const bool crosses =
+      next.id != kNilNode && (forward ? next.position <= new_key : next.position < key);
+  const PositionTreeCore::Located own = forward ? around.floor : around.upper;
+  const auto entry = crosses                                     ? list.FindExact(key)
+                     : own.id != kNilNode && own.position == key ? list.At(own.id)
+                                                                 : list.end();
   if (!crosses) {
     if (entry && carried) {
       list.MoveEntry(entry, new_key - key);
