@@ -1,13 +1,16 @@
 """A job that crashes midway, as a fault would end it: it answers as a crash answers and removes
 what it made, its work folders and its copies in tmp_path, as a stop does."""
 
+import fcntl
 import itertools
 import os
 import pathlib
 import resource
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -66,17 +69,22 @@ def files_below(folder):
 
 def stalled(flags, sig=None, env=None):
     """Runs the job of `flags` for a reader that takes the first byte of its answer and then stalls
-    while the rest waits, sending `sig` to the job meanwhile; returns the process and all that it
-    wrote."""
+    while the rest waits, sending `sig` to the job once its writer waits for that reader; returns
+    the process and all that it wrote."""
     job = subprocess.Popen(
         [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env={**os.environ, **(env or {})}, bufsize=0)
     first = job.stdout.read(1)
-    time.sleep(0.5)
     if sig is not None:
-        job.send_signal(sig)
-    # Longer than a crash answer ever waited for the frame being written.
-    time.sleep(1.5)
+        # Until the pipe is full, but for the page that the first byte was read from.
+        room = fcntl.fcntl(job.stdout, fcntl.F_GETPIPE_SZ) - 4096
+        deadline = time.monotonic() + 60
+        while struct.unpack("i", fcntl.ioctl(job.stdout, termios.FIONREAD, b"\0" * 4))[0] < room:
+            if time.monotonic() > deadline:
+                raise AssertionError("the job's writer never filled the pipe")
+            time.sleep(0.001)
+        # The reader goes on once a thread of the job has taken the signal.
+        program.signal_taken(job, sig)
     rest, errors = job.communicate(timeout=120)
     job.stderr_text = errors
     return job, first + rest

@@ -54,6 +54,27 @@ def await_handler(process, sig, seconds=60):
         time.sleep(0.001)
 
 
+def signal_taken(process, sig):
+    """Sends `sig` to the running `process` and returns once one of its threads has taken it from
+    the signals pending, as the thread that answers the stops, or a handler, does. Until then the
+    process's other threads run on: a reader that let them write meanwhile could, where the
+    thread that takes it runs late on a loaded machine, find the whole answer out before the
+    signal."""
+    process.send_signal(sig)
+    bit = 1 << (int(sig) - 1)
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        try:
+            status = pathlib.Path(f"/proc/{process.pid}/status").read_text()
+        except FileNotFoundError:
+            return
+        fields = dict(line.split(":\t", 1) for line in status.splitlines() if ":\t" in line)
+        if fields["State"].startswith("Z") or not int(fields["ShdPnd"], 16) & bit:
+            return
+        time.sleep(0.001)
+    raise AssertionError(f"the process never took {sig.name}")
+
+
 def run(flags=None, arguments=(), cwd=None, env=None):
     """Runs the program with `flags` (a dict) and further `arguments`; returns the process.
 

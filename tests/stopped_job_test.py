@@ -41,26 +41,6 @@ def read_exactly(stream, size):
     return data
 
 
-def stop_taken(job, stop):
-    """Sends `stop` to the job and returns once the job has taken it from the signals pending, as
-    the thread that answers its stops does. Until then the job's other threads run on: a reader
-    that let them write meanwhile could, where that thread runs late on a loaded machine, find the
-    whole stream out and answered before the stop."""
-    job.send_signal(stop)
-    bit = 1 << (int(stop) - 1)
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        try:
-            status = pathlib.Path(f"/proc/{job.pid}/status").read_text()
-        except FileNotFoundError:
-            return
-        fields = dict(line.split(":\t", 1) for line in status.splitlines() if ":\t" in line)
-        if fields["State"].startswith("Z") or not int(fields["ShdPnd"], 16) & bit:
-            return
-        time.sleep(0.001)
-    raise AssertionError(f"the job never took {stop.name}")
-
-
 def ended(pid):
     """Whether the process is gone, or dead and waiting to be reaped."""
     try:
@@ -341,7 +321,7 @@ class StoppedEarlyTest(unittest.TestCase):
                 ready, _, _ = select.select([jobs[-1].stdout], [], [], 60)
                 self.assertTrue(ready, "the job wrote nothing")
             stopped, running = jobs
-            stop_taken(stopped, signal.SIGTERM)
+            program.signal_taken(stopped, signal.SIGTERM)
             output, errors = stopped.communicate(timeout=60)
             self.assertEqual(stopped.returncode, 0, errors)
             self.assertEqual(program.answer(program.frames(output)[0][-1])["retCode"], 1093)
@@ -429,7 +409,7 @@ class StoppedSheetJobTest(unittest.TestCase):
             head = read_exactly(job.stdout, len(program.FRAME_MARKER) + 4)
             (length,) = struct.unpack("<i", head[-4:])
             first = head + read_exactly(job.stdout, length)
-            stop_taken(job, signal.SIGTERM)
+            program.signal_taken(job, signal.SIGTERM)
             output, errors = job.communicate(timeout=60)
             self.assertEqual(job.returncode, 0, errors)
             bodies, outside = program.frames(first + output)
