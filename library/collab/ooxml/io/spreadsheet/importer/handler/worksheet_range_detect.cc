@@ -264,10 +264,12 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
       sheet.IntersectAndUpdateWorksheetRange(range);
     }
   }
-  // A link may lie on a cell that holds nothing else.
+  // A link may lie on a cell that holds nothing else. It lies on cells: a place over whole rows
+  // or columns, which no link's cell reference names (a ref of "bad" reads as the column BAD),
+  // widens nothing, and the link is cut to the cells that the sheet has.
   for (const model::CTHyperlinkSml& link : worksheet.hyperlinks().hyperlink()) {
     if (const ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet_id, link.ref().value());
-        range.ok()) {
+        range.ok() && range->rect.end.row != kOpenBound && range->rect.end.col != kOpenBound) {
       sheet.IntersectAndUpdateWorksheetRange(*range);
     }
   }
