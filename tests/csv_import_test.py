@@ -118,6 +118,9 @@ class CsvImportTest(unittest.TestCase):
             # A text comma before the first tab, on fewer lines than hold a tab.
             ("Preis, EUR\tMenge\n2,5\t3\n4,75\t6\n", "\t"),
             ("Name, Ort\tAlter\nAnn\t4\nBob\t5\n", "\t"),
+            # Lines with a tab outnumber those with a text comma and those with a semicolon, each
+            # taken alone, though not the two together.
+            ("Name, Ort\tAlter\nAnn\t4\nBob\t5\nx;y\nz;w\nu,v\n", "\t"),
             ("a,b\tc\n1,2\n3,4\n", ","),
             ("x, y\tz\n1, 2\t3\n", ","),
             # Exports drop trailing empty fields, so the lines of a semicolon file may differ.

@@ -382,7 +382,8 @@ class RandomCsvTest(unittest.TestCase):
         cases = [("a;b\n1;2,5\n", ";"), ("a,b\n1,2.5\n", ","), ("a\tb\n1\t2,5\n", "\t"),
                  ("Wert\n2,5\n3\n", "\t"), ("a|b\n1|2\n", None), ("a|b\n1,5|2,5\n", ","),
                  ('"x;y",z\n1,2\n', ","), ("\n\na;b;c\n", ";"),
-                 ("Preis, EUR\tMenge\n2,5\t3\n", "\t")]
+                 ("Preis, EUR\tMenge\n2,5\t3\n", "\t"),
+                 ("Name, Ort\tAlter\nAnn\t4\nBob\t5\nx;y\nz;w\nu,v\n", "\t")]
         for text, separator in cases:
             with self.subTest(text=text):
                 self.assertEqual(chosen_separator(text), separator)
