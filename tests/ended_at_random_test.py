@@ -515,9 +515,12 @@ class EndedAtRandomTest(unittest.TestCase):
 
     @staticmethod
     def least_memory():
-        """About the least limit on its memory under which the program runs its own code and
-        answers: under less, the system cannot load it, or its libraries cannot set themselves up
-        before there is a job to answer."""
+        """The least limit on its memory from which the program answers under every limit: under
+        less, the system cannot load it, or its libraries cannot set themselves up before there is
+        a job to answer. Where they can is no single edge: a few hundred kilobytes above the least
+        limit at which it answers, the libraries' own start can fail again, as the allocator
+        takes memory from the system in larger pieces; the limits above the edge are tried a
+        page or two apart to past the last such failure."""
         def answers(limit):
             process = subprocess.run(
                 command_line({"doc_type": WORD, "cmd_type": 999}), capture_output=True, timeout=60,
@@ -527,7 +530,9 @@ class EndedAtRandomTest(unittest.TestCase):
         while high - low > 1 << 20:
             middle = (low + high) // 2
             low, high = (low, middle) if answers(middle) else (middle, high)
-        return high
+        step = 8 << 10
+        unanswered = [limit for limit in range(low, high + (2 << 20), step) if not answers(limit)]
+        return max(unanswered, default=low) + 2 * step
 
     @classmethod
     def learn(cls, job):

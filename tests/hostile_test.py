@@ -478,6 +478,56 @@ class HostileTest(unittest.TestCase):
         self.assertRegex(said[0]["retMsg"], r"^Error:\[the job cannot start: .+, under a limit of "
                                             r"\d+ bytes on its memory \(ulimit -v\)\]$")
 
+    @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
+    def test_every_limit_on_memory_at_which_the_program_runs_gives_one_answer(self):
+        # About the least limit under which the program answers, found to a page for each job,
+        # and the limits about it, a page apart: below it the system or the libraries cannot
+        # start the program, which ends unanswered in their words; from it on, whatever the set-up
+        # of the job cannot do is answered, once, in the job's way, and never by the C++
+        # library's report of an exception that the answer itself threw.
+        source = docx.write(self.folder / "in.docx", docx.paragraphs("text"))
+        table = self.folder / "table.csv"
+        table.write_text("a,b\n1,2\n")
+        jobs = {
+            "whole": {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON, "src_path": source},
+            "streamed": {"doc_type": 1, "cmd_type": IMPORT, "out_type": JSON, "async_switch": 1,
+                         "src_path": table},
+            "streamed in bytes": {"doc_type": 1, "cmd_type": IMPORT, "out_type": BYTES,
+                                  "async_switch": 1, "src_path": table},
+        }
+        page = 4096
+
+        def run(flags, limit):
+            return subprocess.run(
+                [str(program.PROGRAM.resolve()), f"--dst_path={self.folder / 'out'}"]
+                + [f"--{name}={value}" for name, value in flags.items()],
+                capture_output=True, timeout=60,
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+
+        for name, flags in jobs.items():
+            low, high = 1 << 20, 1 << 32
+            while high - low > page:
+                middle = (low + high) // 2
+                low, high = (low, middle) if run(flags, middle).stdout else (middle, high)
+            for step in range(-16, 33):
+                limit = high + step * page
+                with self.subTest(job=name, limit=limit):
+                    process = run(flags, limit)
+                    # Where it starts varies by a page or two from one run to the next.
+                    if not process.stdout and step < 4:
+                        self.assertNotEqual(process.returncode, 0)
+                        self.assertNotIn(b"terminate called", process.stderr)
+                        continue
+                    self.assertEqual(process.returncode, 0, process.stderr[-300:])
+                    if "async_switch" not in flags:
+                        self.assertEqual(process.stdout.count(b"\n"), 1, process.stdout[-300:])
+                        program.answer(process.stdout)
+                        continue
+                    bodies, outside = program.frames(process.stdout)
+                    self.assertEqual((len(bodies), outside), (1, b""), process.stdout[:300])
+                    if flags["out_type"] == JSON:
+                        program.answer(bodies[0])
+
     def test_jobs_at_once_give_the_results_of_jobs_in_turn(self):
         sources = self.folder / "sources"
         sources.mkdir()

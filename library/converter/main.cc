@@ -1,5 +1,6 @@
 // doc_convert: one job per process. The answer is one line of JSON on standard output, or in the
 // streamed way a series of frames; the exit status is 0 whatever the answer says.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -76,33 +77,55 @@ std::terminate_handler library_terminate = nullptr;
   std::abort();
 }
 
+// Address space held from the start for the answer of a job that cannot be set up: under a limit
+// on its memory (ulimit -v) the set-up can fail wherever it allocates, and the answer that says so
+// allocates too, so it is given back for that answer alone, or to the job once it is set up. It is
+// taken before the libraries' initialisers, which need far more, so that where it cannot be taken
+// nothing could be answered anyway.
+constexpr size_t kAnswerReserve = 1 << 20;
+void* answer_reserve = MAP_FAILED;
+
+void ReleaseAnswerReserve() {
+  if (answer_reserve == MAP_FAILED) return;
+  munmap(answer_reserve, kAnswerReserve);
+  answer_reserve = MAP_FAILED;
+}
+
 void HoldStopsFromTheStart(int /*argc*/, char** /*argv*/, char** /*envp*/) {
   HoldStopSignals();
+  answer_reserve =
+      mmap(nullptr, kAnswerReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (answer_reserve == MAP_FAILED) EndOutOfMemory();
   library_terminate = std::set_terminate(EndUnloaded);
 }
 [[gnu::used, gnu::section(".preinit_array")]] constinit void (*const kHoldStopsFromTheStart)(
     int, char**, char**) = HoldStopsFromTheStart;
 
-// Answers a job that could not be set up, as a failed job of its way answers, with `why`.
-void AnswerUnstartedJob(const Opts& opts, std::string_view why, const std::string& begin) {
+// Answers a job that could not be set up, as a failed job of its way answers, with `why`. What
+// the command line says of the way is read again if it was not read in full.
+void AnswerUnsetJob(int argc, char** argv, const Opts* read, std::string_view why,
+                    const std::string& begin) {
   std::string message = brevane::docs::Format("the job cannot start: {}", why);
   struct rlimit memory{};
   if (getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY) {
     message += brevane::docs::Format(", under a limit of {} bytes on its memory (ulimit -v)",
                                      memory.rlim_cur);
   }
-  if (opts.async_switch == 0) {
-    std::cout << ResponseToJson(*RspRefused(pb::kW2wExpError, message)) << '\n';
-  } else {
-    const long long elapsed = std::stoll(NowInMilliseconds()) - std::stoll(begin);
-    ResponseFail(brevane::docs::MakeError(
-                     pb::kW2wExpError, brevane::docs::Format("{}@TimePointBegin{}|{}@TimePointEnd",
-                                                             message, begin, elapsed)),
-                 0, 0, static_cast<OutType>(opts.out_type),
-                 pb::DataType_IsValid(opts.docs_type) ? static_cast<pb::DataType>(opts.docs_type)
-                                                      : pb::kDoc);
+  Opts reread;
+  if (read == nullptr) {
+    try {
+      static_cast<void>(reread.Init(argc, argv));
+    } catch (const std::exception&) {
+    }
+    read = &reread;
   }
-  std::cout.flush();
+  AnswerUnstartedJob({.way = read->async_switch == 0 ? OutWay::kCommandLine : OutWay::kStreamed,
+                      .out_type = static_cast<OutType>(read->out_type),
+                      .data_type = pb::DataType_IsValid(read->docs_type)
+                                       ? static_cast<pb::DataType>(read->docs_type)
+                                       : pb::kDoc,
+                      .time_point_begin = begin},
+                     message);
 }
 
 // A shell's `ulimit -t N` sets the soft and the hard limit on CPU time alike, and at the hard limit
@@ -131,27 +154,33 @@ bool AsksForUsage(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::set_terminate(library_terminate);
-  std::string begin = NowInMilliseconds();
-  // Opening a package turns the time of each of its entries into local time, and with TZ unset the
-  // C library looks at the zone file again for every one, thousands of times in a large package.
-  // Naming the zone file that it reads by default keeps the local time and reads it once.
-  setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
-#ifdef BREVANE_WITH_TCMALLOC
-  brevane::docs::SetFreeMemoryRelease(&MallocExtension_ReleaseFreeMemory);
-#endif
-  if (AsksForUsage(argc, argv)) {
-    std::cout << UsageText();
-    return 0;
-  }
-  // A bare command line is someone trying the program: they get the usage beside the answer, which
-  // stays what the service reads.
-  if (argc <= 1) std::cerr << UsageText();
-  auto opts = std::make_shared<Opts>();
+  std::string begin;
+  std::shared_ptr<Opts> opts;
+  bool read = false;
   // A limit on the process's memory (ulimit -v) can leave too little to set the job up, to start
   // the thread that answers its stops among the rest; the job then fails in words.
   try {
+    begin = NowInMilliseconds();
+    // Opening a package turns the time of each of its entries into local time, and with TZ unset
+    // the C library looks at the zone file again for every one, thousands of times in a large
+    // package. Naming the zone file that it reads by default keeps the local time and reads it
+    // once.
+    setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
+#ifdef BREVANE_WITH_TCMALLOC
+    brevane::docs::SetFreeMemoryRelease(&MallocExtension_ReleaseFreeMemory);
+#endif
+    if (AsksForUsage(argc, argv)) {
+      std::cout << UsageText();
+      return 0;
+    }
+    // A bare command line is someone trying the program: they get the usage beside the answer,
+    // which stays what the service reads.
+    if (argc <= 1) std::cerr << UsageText();
+    opts = std::make_shared<Opts>();
     // A malformed command line runs no job, but answers as one does.
-    if (ErrorRef refused = opts->Init(argc, argv)) {
+    ErrorRef refused = opts->Init(argc, argv);
+    read = true;
+    if (refused) {
       std::cout << ResponseToJson(*RspRefused(refused.code(), refused->message)) << '\n';
       std::cout.flush();
       return EXIT_FAILURE;
@@ -164,13 +193,14 @@ int main(int argc, char** argv) {
                                         ? static_cast<pb::DataType>(opts->docs_type)
                                         : pb::kDoc,
                        .time_point_begin = opts->time_point_begin});
-  } catch (const std::bad_alloc&) {
-    AnswerUnstartedJob(*opts, "out of memory", begin);
-    return 0;
   } catch (const std::exception& failure) {
-    AnswerUnstartedJob(*opts, failure.what(), begin);
+    const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+    ReleaseAnswerReserve();
+    AnswerUnsetJob(argc, argv, read ? opts.get() : nullptr,
+                   out_of_memory ? "out of memory" : failure.what(), begin);
     return 0;
   }
+  ReleaseAnswerReserve();
   LeaveTimeToAnswerTheCpuLimit();
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
   ClaimAnswer();

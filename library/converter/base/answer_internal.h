@@ -159,6 +159,8 @@ void WriteEndAnswer(int32_t code, std::string_view log,
 // Makes the fixed parts of the failure frame from the frame that Response would write of a failure
 // of code 1031 whose message is "M".
 void PrepareFailureFrame();
+// Makes the same parts by hand, without the protocol buffers.
+void PrepareFixedFailureFrame();
 // Makes what a crash answer needs: the answer's globals, the pipe of its frames, and the unwinder,
 // which backtrace loads on its first call.
 void PrepareCrashAnswer();

@@ -315,4 +315,32 @@ void PrepareFailureFrame() {
                    .after_message = std::string(body.substr(message + 2))};
 }
 
+void PrepareFixedFailureFrame() {
+  const pb::DataType type = stop_answer.data_type;
+  if (stop_answer.out_type == OutType::kBytes) {
+    // The data type, unless it is the first, which is not written; an index and a total of 0.
+    failure_frame = {};
+    if (type != pb::kDoc) {
+      failure_frame.after_message += '\x18';
+      failure_frame.after_message += static_cast<char>(type);
+    }
+    failure_frame.after_message += std::string_view("\x22\x00\x2A\x00", 4);
+    return;
+  }
+  const std::string_view name = type == pb::kSheet   ? "kSheet"
+                                : type == pb::kSlide ? "kSlide"
+                                                     : "kDoc";
+  failure_frame = {
+      .before_code = "{\"dataType\":\"" + std::string(name) + "\",\"chunks\":[],\"retCode\":",
+      .before_message = ",\"retMsg\":\"",
+      .after_message = "\",\"chunkIndex\":0,\"chunkTotal\":0}"};
+}
+
+void AnswerUnstartedJob(StopAnswer answer, std::string_view message) {
+  stop_answer = std::move(answer);
+  if (stop_answer.way == OutWay::kStreamed) PrepareFixedFailureFrame();
+  WriteEndAnswer(pb::kW2wExpError, {}, {message}, /*with_errors=*/false, crash_writer);
+  EndWriting();
+}
+
 }  // namespace brevane::docs::converter

@@ -20,17 +20,19 @@
 #include "converter/base/file.h"
 #include "converter/base/response.h"
 #include "converter/base/results_on_crash.h"
+#include "converter/base/stop_answer.h"
 
 namespace brevane::docs::converter {
 namespace {
 
-// Runs `crash` in a child whose standard output is a pipe, as the program runs a job.
+// Runs `run` in a child whose standard output is a pipe, as the program runs a job; the child
+// then exits with status 3.
 struct CrashResult {
   std::string output;
   int status = -1;
 };
 
-CrashResult RunCrashing(const std::function<void()>& crash) {
+CrashResult RunInChild(const std::function<void()>& run) {
   int pipe_ends[2];
   EXPECT_EQ(pipe(pipe_ends), 0);
   // The child takes a copy of what the test's standard output holds unwritten, and would write it
@@ -42,11 +44,7 @@ CrashResult RunCrashing(const std::function<void()>& crash) {
   if (child == 0) {
     dup2(pipe_ends[1], STDOUT_FILENO);
     close(pipe_ends[0]);
-    CatchSignal();
-    SetAnswered(false);
-    RedirectRdbuf();
-    std::cout << "before the fault\n";
-    crash();
+    run();
     _exit(3);
   }
   close(pipe_ends[1]);
@@ -60,6 +58,48 @@ CrashResult RunCrashing(const std::function<void()>& crash) {
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// Runs `crash` in a child that answers crashes, as the program's job does.
+CrashResult RunCrashing(const std::function<void()>& crash) {
+  return RunInChild([&] {
+    CatchSignal();
+    SetAnswered(false);
+    RedirectRdbuf();
+    std::cout << "before the fault\n";
+    crash();
+  });
+}
+
+// What `write` writes to standard output in a child.
+std::string OutputOf(const std::function<void()>& write) {
+  return RunInChild([&] {
+           write();
+           std::cout.flush();
+         })
+      .output;
+}
+
+// The answer of a job that could not be set up is made by hand, and is the one that the
+// protocol buffers would make, in every way and form and for every data type.
+TEST(UnstartedJobTest, AnswersAsAFailedJobOfItsWay) {
+  const std::string message = "the job cannot start: out of memory \"quoted\"";
+  EXPECT_EQ(OutputOf([&] { AnswerUnstartedJob({.way = OutWay::kCommandLine}, message); }),
+            ResponseToJson(*RspRefused(pb::kW2wExpError, message)) + "\n");
+  for (const OutType out_type : {OutType::kJson, OutType::kBytes}) {
+    for (const pb::DataType data_type : {pb::kDoc, pb::kSheet, pb::kSlide}) {
+      const std::string by_hand = OutputOf([&] {
+        AnswerUnstartedJob({.way = OutWay::kStreamed, .out_type = out_type, .data_type = data_type},
+                           message);
+      });
+      const std::string made = OutputOf([&] {
+        ResponseFail(MakeError(pb::kW2wExpError, message + "@TimePointBegin|0@TimePointEnd"), 0, 0,
+                     out_type, data_type);
+      });
+      EXPECT_FALSE(made.empty());
+      EXPECT_EQ(by_hand, made) << static_cast<int>(out_type) << " " << data_type;
+    }
+  }
 }
 
 // Ends only when the stack does, unless `depth` wraps around.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "converter/base/opts.h"
 #include "converter/pb/convert.pb.h"
@@ -34,6 +35,11 @@ void HoldStopSignals();
 // nothing. The signals are taken by a thread of their own, so this must be called before the
 // process starts any other thread. For the program alone: a host keeps its own signals.
 void AnswerStopSignals(StopAnswer answer);
+
+// Answers a job that could not be set up with 1031 and `message`, in the way of `answer`, as a
+// stopped job answers. It needs little memory and leaves the protocol buffers alone: a want of
+// memory in the set-up may have left them half made, their locks held.
+void AnswerUnstartedJob(StopAnswer answer, std::string_view message);
 
 // Claims the answer of the job for the calling thread, before its results take their place, so
 // that a stop no longer comes between. Returns at once when the signals do not stop the job, and
