@@ -38,6 +38,11 @@ WESTERN = [["Prénom", "Ville", "Remarque"],
            ["Zoé", "Nîmes", "Où est le château ? Il se trouve derrière la forêt, à côté du lac."],
            ["Jérôme", "Besançon", "« Ça coûte 12 € », a-t-il déclaré d'une voix légèrement tremblée."]]
 
+# Amounts with euro signs before their digits and few letters beyond ASCII, one of them after two
+# capitals, as a generated key glued to a name writes it.
+EUROS = [["Name", "Wert", "Notiz"], ["0x1FHélène", "€4070,65", "crème brûlée"],
+         ["à côté", "€2214,13", "12 €"]] + [[f"k{i}", f"€{i}48,44", "€"] for i in range(12)]
+
 
 def as_csv(rows, line_end, delimiter=","):
     text = io.StringIO()
@@ -71,7 +76,7 @@ class CsvImportTest(unittest.TestCase):
 
     def test_every_encoding_and_line_end_gives_the_cells_that_python_reads(self):
         cases = [("utf-8", ROWS, False), ("utf-8", ROWS, True), ("utf-16-le", ROWS, True),
-                 ("utf-16-be", ROWS, True), ("cp1252", WESTERN, False),
+                 ("utf-16-be", ROWS, True), ("cp1252", WESTERN, False), ("cp1252", EUROS, False),
                  ("gb18030", CHINESE, False), ("shift_jis", JAPANESE, False)]
         for encoding, rows, mark in cases:
             for line_end in ("\n", "\r\n", "\r"):

@@ -482,15 +482,19 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
   // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
   bool after_ascii_letter = false;
-  // The script of the letter just counted, and the letter, if foreign.
-  std::optional<std::pair<UScriptCode, char32_t>> last_foreign;
+  // The script of the letter beyond ASCII just counted, and the letter: one of a script other than
+  // Latin misfits before a letter of ASCII, as it does after one, and one of Latin before a digit,
+  // where a decoding in a wrong encoding made it of a sign that stands before numbers ("Ä4070" for
+  // the "€4070" of windows-1252 read in Mac Central European). The ordinal indicators of Latin-1
+  // stand there in texts ("nº5").
+  std::optional<std::pair<UScriptCode, char32_t>> last_counted;
   WordShape shape;
   // The letters that IsJapaneseSign tells, in a decoding in a Japanese encoding.
   int64_t japanese_signs = 0;
   lexconv::UtfForEach(text, [&](char32_t c) {
     if (!fit.readable) return;
     const bool ascii_letter = IsAsciiAlpha(c);
-    const auto foreign = std::exchange(last_foreign, std::nullopt);
+    const auto counted = std::exchange(last_counted, std::nullopt);
     const bool glued = std::exchange(after_ascii_letter, ascii_letter);
     if ((c >= 0x80 && c <= 0x9F) || c == 0xFFFD) {
       fit.readable = false;
@@ -515,9 +519,13 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     }
     if (c < 0x80) {
       fit.readable = c >= 0x20 || c == 0 || IsTextControl(c);
-      if (ascii_letter && foreign) {
-        tally(foreign->first, -1);
-        if (weighed_by_language(foreign->first)) --alphabet[foreign->second];
+      const bool glued_to_counted =
+          counted && (counted->first == USCRIPT_LATIN
+                          ? IsAsciiDigit(c) && counted->second != 0xAA && counted->second != 0xBA
+                          : ascii_letter);
+      if (glued_to_counted) {
+        tally(counted->first, -1);
+        if (weighed_by_language(counted->first)) --alphabet[counted->second];
         ++fit.misfitting;
       } else if (misshapen) {
         ++fit.misfitting;
@@ -550,7 +558,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       }
       tally(script, 1);
       if (weighed_by_language(script)) ++alphabet[c];
-      if (script != USCRIPT_LATIN) last_foreign = {script, c};
+      last_counted = {script, c};
       return;
     }
     // A mark of direction or of joining right after a letter of ASCII is one that a decoding in
