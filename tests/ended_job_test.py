@@ -359,6 +359,20 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                         else:
                             self.assertEqual(tree(work), before, answer)
 
+    def bare_job(self, work, flags, streamed, env, preexec_fn=None):
+        """Runs the job with `env` alone added to the program's; returns its answer, the last
+        frame of a streamed one."""
+        job = subprocess.run(
+            [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+            capture_output=True, timeout=120, preexec_fn=preexec_fn,
+            env={**os.environ, "TMPDIR": str(work), **env,
+                 # A sanitized program takes a module after its runtime.
+                 "ASAN_OPTIONS": ":".join(filter(None, (
+                     os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
+        self.assertEqual(job.returncode, 0, job.stderr)
+        bodies = program.frames(job.stdout)[0] if streamed else [job.stdout]
+        return program.answer(bodies[-1])
+
     @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
                          "the sanitizer's runtime ends a job out of descriptors as its own fault")
     def test_an_import_out_of_descriptors_answers_0_only_with_its_copies(self):
@@ -377,18 +391,46 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                         self.prepare(work, flags)
                         def limited(limit=limit):
                             resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
-                        job = subprocess.run(
-                            [str(program.PROGRAM.resolve())]
-                            + [f"--{k}={v}" for k, v in flags.items()],
-                            capture_output=True, timeout=120, preexec_fn=limited,
-                            env={**os.environ, "TMPDIR": str(work)})
-                        self.assertEqual(job.returncode, 0, job.stderr)
-                        bodies = program.frames(job.stdout)[0] if streamed else [job.stdout]
-                        answer = program.answer(bodies[-1])
+                        answer = self.bare_job(work, flags, streamed, {}, limited)
                         if answer["retCode"] == 0:
                             self.assertEqual(names(tree(work)), done, answer)
                         else:
                             self.assertEqual(tree(work), before, answer)
+
+    def test_an_import_that_cannot_open_its_package_again_for_the_copies_fails(self):
+        # The imports open their package, and open it again for the copies of their pictures;
+        # where the later opening fails they answered 0 without the copies. Each opening of the
+        # source fails in turn: the job answers 0 with every copy, or fails and leaves nothing.
+        preload = program.BINARY_DIR.resolve() / "bin" / "failing_opens.so"
+        # The jobs that open their package again; a streamed presentation copies from the
+        # package that its import reads.
+        again = {"word import", "sheet import", "slide import", "streamed sheet import"}
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            for name, flags, streamed in self.jobs(work):
+                if flags["cmd_type"] != IMPORT:
+                    continue
+                source = pathlib.Path(flags["src_path"])
+                before = self.prepare(work, flags)
+                self.bare_job(work, flags, streamed, {})
+                done = names(tree(work))
+                codes = set()
+                for after in range(6):
+                    with self.subTest(job=name, opens=after):
+                        self.prepare(work, flags)
+                        answer = self.bare_job(work, flags, streamed, {
+                            "LD_PRELOAD": str(preload), "FAILING_OPENS_FILE": f"/{source.name}",
+                            "FAILING_OPENS_AFTER": str(after)})
+                        codes.add(answer["retCode"])
+                        if answer["retCode"] == 0:
+                            self.assertEqual(names(tree(work)), done, answer)
+                            continue
+                        self.assertEqual(tree(work), before, answer)
+                        if answer["retCode"] == 1083:
+                            self.assertIn(f"{source} cannot be opened for its copies: ",
+                                          answer["retMsg"])
+                with self.subTest(job=name):
+                    self.assertEqual(1083 in codes, name in again, codes)
 
     @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
                          "the sanitizer's runtime ends a job out of descriptors as its own fault")

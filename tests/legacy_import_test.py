@@ -203,6 +203,40 @@ class LegacyImportTest(unittest.TestCase):
         self.assertRegex(pictures[0][0], r"^https://store/img/[0-9A-F]+\.png$")
         self.assertEqual(pictures[1], pictures[0])
 
+    def test_a_legacy_import_that_cannot_open_its_package_again_for_the_copies_fails(self):
+        # The copies come from the package that the presentation was converted into, which the
+        # import opens again for them: each opening of it fails in turn, and the job answers 0
+        # with its copy or fails without it, rather than answer 0 without the picture.
+        preload = program.BINARY_DIR.resolve() / "bin" / "failing_opens.so"
+        source = self.sources / "pictured.ppt"
+        work = self.folder / "resources"
+        flags = {"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": JSON, "src_path": source,
+                 "dst_path": self.folder / "deck.json", "tmp_path": work,
+                 "img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
+
+        def job(after):
+            env = {"LD_PRELOAD": str(preload), "FAILING_OPENS_FILE": ".pptx",
+                   "FAILING_OPENS_AFTER": str(after),
+                   "ASAN_OPTIONS": ":".join(filter(None, (
+                       os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))}
+            answer = program.respond({**flags, "tmp_path": work / str(after)}, env=env)
+            return answer, sorted(p.name for p in (work / str(after)).rglob("*"))
+
+        with concurrent.futures.ThreadPoolExecutor(AT_ONCE) as pool:
+            runs = list(pool.map(job, range(8)))
+        codes = set()
+        for after, (answer, copies) in enumerate(runs):
+            with self.subTest(opens=after):
+                codes.add(answer["retCode"])
+                if answer["retCode"] == 0:
+                    self.assertEqual(len(copies), 1, answer)
+                    continue
+                self.assertEqual(copies, [], answer)
+                if answer["retCode"] == 1083:
+                    self.assertIn(f"{source} cannot be opened for its copies: ", answer["retMsg"])
+        self.assertIn(1083, codes)
+        self.assertIn(0, codes)
+
     def test_a_legacy_presentation_keeps_its_pictures_byte_for_byte(self):
         work = self.folder / "resources"
         flags = {"doc_type": SLIDE, "tmp_path": work, "img_uri_pattern": work,

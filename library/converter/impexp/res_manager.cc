@@ -1,7 +1,6 @@
 #include "converter/impexp/res_manager.h"
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -406,14 +405,19 @@ ErrorRef UnmappedResources::Report(DocContext& ctx) {
   return {};
 }
 
-bool InitJobFs(ResourceManager& manager, const DocContext& ctx) {
+ErrorRef CopiesUnopened(const Opts& opts, ErrorRef failed) {
+  if (!failed || failed.code() == pb::kMkdirError) return failed;
+  // The reason is the first that the failure or its causes give.
+  const Error* reason = failed.get();
+  while (reason->message.empty() && reason->cause) reason = reason->cause.get();
+  return PathError(pb::kResourceManagerInitError, opts.src_path, "cannot be opened for its copies",
+                   reason->message.empty() ? failed->ToString() : reason->message);
+}
+
+ErrorRef InitJobFs(ResourceManager& manager, const DocContext& ctx) {
   const std::shared_ptr<const std::string>& converted =
       ctx.impexp_ctx ? ctx.impexp_ctx->converted_package : nullptr;
-  if (ErrorRef error = manager.InitFs(*ctx.opts, converted ? *converted : "")) {
-    std::cout << "ResourceManager InitFs fail: " << error->ToString() << std::endl;
-    return false;
-  }
-  return true;
+  return CopiesUnopened(*ctx.opts, manager.InitFs(*ctx.opts, converted ? *converted : ""));
 }
 
 }  // namespace brevane::docs::converter

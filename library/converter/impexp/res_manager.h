@@ -162,8 +162,13 @@ class UnmappedResources {
   ErrorRef unwritten_;
 };
 
-// InitFs for the job's source, or the package its legacy source was converted into. A failure is
-// written to standard output, and then false.
-bool InitJobFs(ResourceManager& manager, const DocContext& ctx);
+// A failure of InitFs once the import has read its package, which fails the job rather than let it
+// answer without its copies: a folder of the copies that cannot be made as it is (1070, naming the
+// folder), else the package that cannot be opened again for them (1083, naming the source).
+ErrorRef CopiesUnopened(const Opts& opts, ErrorRef failed);
+
+// InitFs for the job's source, or the package its legacy source was converted into; a failure as
+// CopiesUnopened gives it.
+ErrorRef InitJobFs(ResourceManager& manager, const DocContext& ctx);
 
 }  // namespace brevane::docs::converter

@@ -181,15 +181,15 @@ bool HoldsPictures(model::STDrawingType type) {
          type == model::STDrawingType_group;
 }
 
-// The job's source package, opened for copying; null when it cannot be opened. Sources that are
-// no package leave the manager closed, so that nothing can be copied. Opening reads the package
-// again (a legacy file is converted again): it is opened only for a job that holds a workbook.
-std::unique_ptr<ResourceManager> OpenSource(const DocContext& ctx) {
-  auto manager = std::make_unique<ResourceManager>();
+// Opens the job's source package into `manager` for copying; a package that cannot be opened fails
+// the job, which would answer without its pictures. Sources that are no package leave the manager
+// closed, so that nothing can be copied. Opening reads the package again (a legacy file is
+// converted again): it is opened only for a job that holds a workbook.
+ErrorRef OpenSource(const DocContext& ctx, ResourceManager& manager) {
   if (ctx.file_type == ImportFileType::kXlsx || ctx.file_type == ImportFileType::kLegacy03) {
-    if (!InitJobFs(*manager, ctx)) return nullptr;
+    return InitJobFs(manager, ctx);
   }
-  return manager;
+  return {};
 }
 
 core::sheet::Workbook* WorkbookOf(const DocContext& ctx) {
@@ -243,16 +243,16 @@ void ModifyDrawingImagesProperty(core::sheet::Workbook& workbook, const PictureL
 ErrorRef ModifyPictureMapping(DocContext& ctx, const pb::Data& data) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
   if (workbook == nullptr) return {};
-  const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
-  if (source == nullptr) return {};
+  ResourceManager source;
+  RETURN_IF_ERROR(OpenSource(ctx, source));
   const ResourceMappings mappings(data.imagemappings());
-  UnmappedResources unmapped(*source);
+  UnmappedResources unmapped(source);
   // A picture's copy is named by its digest: each reference is read once.
   Table answers;
   ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) -> std::string {
     auto [answer, added] = answers.try_emplace(reference);
     if (!added) return answer->second;
-    const std::string path = source->GetLocalResourcePath(reference);
+    const std::string path = source.GetLocalResourcePath(reference);
     if (const std::string* to = mappings.FindCopy(path)) {
       answer->second = *to;
     } else if (!path.empty()) {
@@ -266,18 +266,15 @@ ErrorRef ModifyPictureMapping(DocContext& ctx, const pb::Data& data) {
 ErrorRef GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
   if (workbook == nullptr) return {};
-  std::unique_ptr<ResourceManager> source;
-  if (resolve) {
-    source = OpenSource(ctx);
-    if (source == nullptr) return {};
-  }
+  ResourceManager source;
+  if (resolve) RETURN_IF_ERROR(OpenSource(ctx, source));
   UniqueFilter seen(resolve || ctx.opts->res_filter_switch != 0);
   ErrorRef unwritten;
   ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) {
     if (seen.Seen(reference)) return std::string();
     std::string from = reference;
     if (resolve) {
-      ErrorOr<std::string> local = source->GetResource(reference);
+      ErrorOr<std::string> local = source.GetResource(reference);
       if (local.ok()) {
         from = *local;
       } else if (CopyFailed(local) && !unwritten) {
@@ -293,11 +290,11 @@ ErrorRef GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) 
 ErrorRef ProcessPictureMappingOnce(const DocContext& ctx, const std::string& pattern) {
   core::sheet::Workbook* workbook = WorkbookOf(ctx);
   if (workbook == nullptr) return {};
-  const std::unique_ptr<ResourceManager> source = OpenSource(ctx);
-  if (source == nullptr) return {};
+  ResourceManager source;
+  RETURN_IF_ERROR(OpenSource(ctx, source));
   ErrorRef unwritten;
   ModifyDrawingImagesProperty(*workbook, [&](const std::string& reference) {
-    ErrorOr<std::string> local = source->GetResource(reference);
+    ErrorOr<std::string> local = source.GetResource(reference);
     if (CopyFailed(local) && !unwritten) unwritten = local.error.Clone();
     return local.ok() ? BuildLocalUrl(pattern, *local) : std::string();
   });

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "bedrock/error/path_error.h"
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
 #include "collab/ooxml/package/meta.h"
@@ -39,10 +38,9 @@ class ResourceResolver {
     if (unwritten_) return reference;
     if (!manager_->initialized()) {
       const std::string package(meta_->GetMeta(cfb::kLegacyFileImportingKey).Get());
+      // As when the job is out of descriptors: the workbook would answer without its pictures.
       if (ErrorRef failed = manager_->InitFs(*opts_, package)) {
-        // As when the job is out of descriptors: the workbook would answer without its pictures.
-        unwritten_ = PathError(failed.code(), opts_->src_path, "cannot be opened for its copies",
-                               failed->message);
+        unwritten_ = CopiesUnopened(*opts_, std::move(failed));
         return reference;
       }
     }
@@ -63,7 +61,7 @@ class ResourceResolver {
   }
 
   // The copy that could not be written (1070, naming the folder), the package that could not be
-  // opened for the copies (with the package's code), or nothing.
+  // opened for the copies (1083, naming the source), or nothing.
   ErrorRef TakeUnwritten() { return std::move(unwritten_); }
 
  private:

@@ -47,10 +47,8 @@ ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
     case CmdType::kExport:
       return ProcessExport(ctx);
     case CmdType::kImport:
-      if ((ctx->file_type == ImportFileType::kPptx ||
-           ctx->file_type == ImportFileType::kLegacy03) &&
-          !InitJobFs(resource_manager_, *ctx)) {
-        return {};
+      if (ctx->file_type == ImportFileType::kPptx || ctx->file_type == ImportFileType::kLegacy03) {
+        RETURN_IF_ERROR(InitJobFs(resource_manager_, *ctx));
       }
       return ProcessImport(ctx);
     default:

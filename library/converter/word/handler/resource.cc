@@ -117,10 +117,8 @@ ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   filter_ = UniqueFilter(ctx->opts->res_filter_switch != 0);
   switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
     case CmdType::kImport:
-      if ((ctx->file_type == ImportFileType::kDocx ||
-           ctx->file_type == ImportFileType::kLegacy03) &&
-          !InitJobFs(resource_manager_, *ctx)) {
-        return {};
+      if (ctx->file_type == ImportFileType::kDocx || ctx->file_type == ImportFileType::kLegacy03) {
+        RETURN_IF_ERROR(InitJobFs(resource_manager_, *ctx));
       }
       return ProcessImport(ctx);
     case CmdType::kExport:
