@@ -55,19 +55,19 @@ EARLIER = b"an earlier result"
 EARLIER_COPY = b"a copy of an earlier job"
 STOPS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 FAULTS = (signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGXCPU)
-# A fault signal that comes at a random moment, sent by the test or by the system at the end of the
-# CPU time, can come while the address sanitizer's runtime holds the lock of its own allocator, and
-# what that runtime does before the handler's call that never returns allocates, so that the job
-# waits on the lock for ever. The runtime is not safe there, the program is: under it such faults
-# and the limit of the CPU time are left out of the runs, and the stops sent at random moments, the
-# faults at a file call and those of the writing thread are kept.
-SENT_FAULTS_WAIT = "address" in SANITIZERS
+# Under the address sanitizer, the runs leave SIGSEGV and SIGBUS to the system until the program
+# sets its handlers: the runtime catches them from its start and ends a job that has not yet set
+# itself up with a report of its own, where without it the system ends the job unanswered, as the
+# test expects. Nor does the runtime look for leaks as a job returns: it stops the job's threads
+# from a process of its own for that, and a fault then ends the job with that process still there
+# for a moment, to be taken for one that the job left running. The other tests look for leaks.
+RUN_ASAN = {"ASAN_OPTIONS": ASAN["ASAN_OPTIONS"] + ":handle_segv=0:handle_sigbus=0:detect_leaks=0"}
 # The thread sanitizer's runtime holds SIGXCPU back to a call where it may be taken, but takes
 # SIGSEGV, SIGBUS and SIGABRT as faults of the code and runs the program's handler at once wherever
 # the thread is: one that comes from outside while the thread holds the runtime's own lock runs the
 # handler there, and its first atomic load waits on that lock for ever. Under it those three are
 # left out of the random moments, and are still raised at a file call and in the writing thread.
-SENT_FAULTS_LEFT_OUT = FAULTS if SENT_FAULTS_WAIT else FAULTS[:3] if "thread" in SANITIZERS else ()
+SENT_FAULTS_LEFT_OUT = FAULTS[:3] if "thread" in SANITIZERS else ()
 # The thread sanitizer's runtime, as it starts, maps its read-only data through a file
 # `tsan.rodata.<pid>` that it makes in TMPDIR and removes at once: a stop that comes in between,
 # before the program runs a line of its own, leaves that file behind. The job never made it, so
@@ -225,7 +225,7 @@ def draw(index, listed, clean):
     """The run of number `index` of the seed, the same whatever the count of runs."""
     rng = random.Random(f"{SEED}/{index}")
     limit = ("none",)
-    limits = ["file size"] + ([] if SENT_FAULTS_WAIT else ["cpu"])
+    limits = ["file size", "cpu"]
     if program.DESCRIPTORS_CAN_RUN_OUT:
         limits.append("descriptors")
     # The sanitizers' runtimes reserve far more address space than any limit that tells.
@@ -325,7 +325,7 @@ def session_of(pid):
 
 
 def environment(run, work):
-    env = {**os.environ, "TMPDIR": str(work / "system"), **ASAN}
+    env = {**os.environ, "TMPDIR": str(work / "system"), **RUN_ASAN}
     moment = run.moment
     if moment[0] == "call":
         env.update({"LD_PRELOAD": str(PRELOAD), "SIGNAL_AT_CALL_UNDER": str(work),

@@ -90,6 +90,13 @@ void WriteAbortReport(const char* expression, const char* function, const char* 
   WriteOut(Format(" base: {}\n", base));
 }
 
+// The functions of the crash answer that call one that never returns, which run on the signal
+// stack. Before such a call the address sanitizer's runtime marks the thread's stacks as free, and
+// on a signal stack it asks the C library for the bounds of the thread's own, which reads them with
+// an allocation: a fault that came while the runtime held its allocator's lock waited on that lock
+// for ever. These functions are left out of that instrumentation; what they call keeps it.
+#define BREVANE_CRASH_PATH [[clang::no_sanitize("address")]]
+
 // The frames of the stack come through a pipe, into which backtrace_symbols_fd writes them without
 // allocating.
 int frame_pipe[2] = {-1, -1};
@@ -126,7 +133,8 @@ void TakeDownWhatTheJobMade() {
 // made goes first, as a stop's does, so that a reader that acts on the answer as it arrives finds
 // dst_path and the job's folders as they were; and again once the answer is out, for what the
 // job's other threads, which run on, have made meanwhile.
-[[noreturn]] void AnswerCrash(int32_t code, std::initializer_list<std::string_view> words) {
+[[noreturn]] BREVANE_CRASH_PATH void AnswerCrash(int32_t code,
+                                                 std::initializer_list<std::string_view> words) {
   TakeDownWhatTheJobMade();
   WriteEndAnswer(code, CrashMessageText(), words, /*with_errors=*/true, crash_writer);
   answered = true;
@@ -160,7 +168,7 @@ void FinishCutAnswer() {
 // or when what the job made cannot all be taken down: with the message as far as it came and fixed
 // words only, or, where a part of the first answer is out, by ending that one. What the job made
 // goes only after it, so that a take-down that faults again ends the process answered.
-[[noreturn]] void AnswerCrashPlainly() {
+[[noreturn]] BREVANE_CRASH_PATH void AnswerCrashPlainly() {
   answering_plainly = true;
   if (crash_writer.Out() > 0) {
     FinishCutAnswer();
@@ -182,7 +190,7 @@ void FinishCutAnswer() {
 // the plain answer instead, and one in the plain answer ends the process without a further answer,
 // as does any fault after the answer. Other threads wait while either answer is made, lest their
 // end cut it short.
-void BeginCrashAnswer(int sig) {
+BREVANE_CRASH_PATH void BeginCrashAnswer(int sig) {
   const long self = ThisThread();
   // What this thread was writing goes out whole first: the job's answer, which then stands, or a
   // frame, which the crash answer follows.
@@ -210,7 +218,7 @@ void BeginCrashAnswer(int sig) {
 
 // A fault signal that comes from outside while the thread writes an answer waits for its end: the
 // code that it interrupts has not faulted and goes on. SIGXCPU never comes from the code.
-void OnFaultSignal(int sig, siginfo_t* info, void* /*context*/) {
+BREVANE_CRASH_PATH void OnFaultSignal(int sig, siginfo_t* info, void* /*context*/) {
   const bool sent = info == nullptr || info->si_code <= 0 || sig == SIGXCPU;
   if (sent && answer_writer == ThisThread()) {
     held_fault = sig;
@@ -248,7 +256,7 @@ void CatchKRVAbortionSignal() {
   intrinsic::SetAbortionHandler(KRVAbortionHandler);
 }
 
-void CoredumpSignalHandler(int sig) {
+BREVANE_CRASH_PATH void CoredumpSignalHandler(int sig) {
   BeginCrashAnswer(sig);
   // "catch signal: N", then "#i:" and each frame from its "(symbol+offset)" on.
   char digits[20];
