@@ -13,6 +13,7 @@
 #include "bedrock/strings/split.h"
 #include "collab/core/sheet/formula/func_config.h"
 #include "collab/core/sheet/formula/rpn.h"
+#include "collab/core/sheet/formula/search_rewrite.h"
 #include "collab/core/sheet/formula/wildcard.h"
 #include "collab/core/sheet/grid/location.h"
 
@@ -719,7 +720,7 @@ class Grammar {
     const std::string name = GetOperateFunctionName(op);
     if (!name.empty()) VerticalLogic(name, count);
     if (op == kOPDiv && count == 2 && parser_.enable_template_replace_ &&
-        DealWithTemplateReplace()) {
+        DealWithTemplateReplace(nodes_)) {
       return;
     }
     const bool prefix =
@@ -728,124 +729,6 @@ class Grammar {
     const bool marked = (!prefix || IsFunctionNeedOptimize(op)) && MarkStatic(count, fold);
     Put<OperatorLiteralNode>(std::string(op), count);
     if (marked) Put<FunctionNode>(std::string(kHotCode), 1);
-  }
-
-  // ---- Division template replacement ----
-
-  static bool IsOperator(const BaseNode& node, std::string_view name, int32_t count) {
-    if (node.type() != NodeType::kOperatorLiteral) return false;
-    const auto& op = static_cast<const OperatorLiteralNode&>(node);
-    return op.name == name && (count < 0 || op.count == count);
-  }
-  static bool IsHotCodeFunction(const BaseNode& node) {
-    return node.type() == NodeType::kFunction &&
-           static_cast<const FunctionNode&>(node).name == kHotCode;
-  }
-  static bool CanSkipNode(const BaseNode& node) {
-    return IsHotCodeFunction(node) || IsOperator(node, kOPBrackets, -1);
-  }
-  static bool IsUnitNode(const BaseNode& node) {
-    switch (node.type()) {
-      case NodeType::kCell:
-      case NodeType::kStringLiteral:
-      case NodeType::kNumberLiteral:
-      case NodeType::kBoolLiteral:
-      case NodeType::kErrorLiteral:
-        return true;
-      default:
-        return false;
-    }
-  }
-  // The first index at or below `index` that is no wrapper, or -1.
-  int SkipWrappers(int index) const {
-    while (index >= 0 && CanSkipNode(*nodes_[index])) --index;
-    return index;
-  }
-
-  // One condition "range = value" (either order) under the wrapper at `index`: appends its range
-  // and value to `collected`, checks the range's size against the first one, and answers the index
-  // of its lower leaf, or -1 when it is no such condition.
-  int ReadCondition(int index, std::vector<int>& collected, int64_t& rows, int64_t& cols) const {
-    const int equal = SkipWrappers(index);
-    if (equal < 0 || !IsOperator(*nodes_[equal], kOPEqual, 2)) return -1;
-    const int right = SkipWrappers(equal - 1);
-    if (right < 0) return -1;
-    const int left = SkipWrappers(right - 1);
-    if (left < 0) return -1;
-    const BaseNode& a = *nodes_[left];
-    const BaseNode& b = *nodes_[right];
-    int range;
-    int value;
-    if (a.type() == NodeType::kCellRange && IsUnitNode(b)) {
-      range = left;
-      value = right;
-    } else if (b.type() == NodeType::kCellRange && IsUnitNode(a)) {
-      range = right;
-      value = left;
-    } else {
-      return -1;
-    }
-    const auto& cells = static_cast<const CellRangeNode&>(*nodes_[range]);
-    const int64_t height = static_cast<int64_t>(cells.row_end) - cells.row_start + 1;
-    const int64_t width = static_cast<int64_t>(cells.col_end) - cells.col_start + 1;
-    if (collected.empty()) {
-      rows = height;
-      cols = width;
-    } else if (height != rows || width != cols) {
-      return -1;
-    }
-    collected.push_back(range);
-    collected.push_back(value);
-    return left;
-  }
-
-  // 0 divided by a product of "range = value" conditions, as LOOKUP(1, 0/((A:A=1)*(B:B=2)), C:C)
-  // writes a search on several keys, becomes one FASTCOMBINESEARCH call of the ranges and values,
-  // the last condition first. The list ends with the divisor; the dividend is just before it.
-  // Nothing changes unless the whole pattern matches.
-  bool DealWithTemplateReplace() {
-    int c = static_cast<int>(nodes_.size()) - 1;
-    if (c < 0 || !CanSkipNode(*nodes_[c])) return false;
-    const int f = GetNextRpnNodeIdx(nodes_, c);
-    if (f < 0) return false;
-    std::vector<int> collected;
-    int64_t rows = 0;
-    int64_t cols = 0;
-    while (c > f) {
-      if (CanSkipNode(*nodes_[c])) {
-        --c;
-        continue;
-      }
-      if (!IsOperator(*nodes_[c], kOPMul, 2) || c < 1 || !CanSkipNode(*nodes_[c - 1])) {
-        return false;
-      }
-      int t = ReadCondition(c - 1, collected, rows, cols);
-      if (t < 0) return false;
-      --t;
-      if (t >= 0 && IsHotCodeFunction(*nodes_[t])) --t;
-      if (t < 0) return false;
-      if (IsOperator(*nodes_[t], kOPMul, 2)) {
-        c = t;
-        continue;
-      }
-      if (!CanSkipNode(*nodes_[t])) return false;
-      const int lowest = ReadCondition(t, collected, rows, cols);
-      if (lowest < 0) return false;
-      c = lowest - 1;
-    }
-    const BaseNode& dividend = *nodes_[f];
-    if (dividend.type() != NodeType::kNumberLiteral ||
-        static_cast<const NumberLiteralNode&>(dividend).value != 0) {
-      return false;
-    }
-    std::vector<BaseNodePtr> arguments;
-    arguments.reserve(collected.size());
-    for (int index : collected) arguments.push_back(std::move(nodes_[index]));
-    nodes_.erase(nodes_.begin() + f, nodes_.end());
-    const auto count = static_cast<int32_t>(arguments.size());
-    for (BaseNodePtr& argument : arguments) nodes_.push_back(std::move(argument));
-    Put<FunctionNode>(std::string(kFastCombineSearch), count);
-    return true;
   }
 
   // Whether the expression whose `count` operands end the list is static; folds the markers of
