@@ -151,9 +151,11 @@ class CsvImportTest(unittest.TestCase):
                 cells = self.cells(text.encode())[1]
                 self.assertEqual({k: str(v) for k, v in cells.items()}, expected)
 
-    def test_a_dot_parts_thousands_where_decimals_are_written_with_commas(self):
-        # (file, cells that differ from the text): a file that writes decimal commas anywhere
-        # keeps every field with a dot as text, as it keeps those with a comma.
+    def test_a_dot_is_a_decimal_point_only_in_a_file_that_writes_decimal_points(self):
+        # (file, cells that differ from the text): a field with a dot is a number only where some
+        # field can only have been written with a decimal point and none only with a decimal
+        # comma, in any spelling of a number; elsewhere it stays text, as those with a comma do.
+        nbsp, nnbsp = "\u00a0", "\u202f"
         cases = [
             ("Menge;Preis;Summe\n2.000;1,50;1.234,56\n1.250;2,5;1.500.000\n", {}),
             ("a;b\n2.000;3\n" + "x;1\n" * 20 + "y;2,5\n", {(1, 1): 3, **{
@@ -161,10 +163,30 @@ class CsvImportTest(unittest.TestCase):
             ("a\tb\n2.000\t-4,5\n7\t8\n", {(2, 0): 7, (2, 1): 8}),
             ('a;b\n"1.250";"0,75"\n', {}),
             ("Wert\n2,5\n2.000\n", {}),
-            # Without a decimal comma a dot is the decimal point, in any file.
+            # Decimal commas in every spelling of a number.
+            *((f"Menge;Anteil\n2.000;{spelled}\n3;x\n", {(2, 0): 3}) for spelled in (
+                "5,5%", "-1,5%", "5,5 %", "1,50\u20ac", "1,50 \u20ac", "\u20ac1,50", "$1,50",
+                "2,5-", "(2,5)", "1,5e3", f"1{nbsp}234,56", f"1{nnbsp}234,56", "1 234,56",
+                "CHF 1'234,50", f"1{nnbsp}234,56{nbsp}\u20ac", "-\u20ac 12,50")),
+            ("Menge\tAnteil\n1.250\t12,5 %\n", {}),
+            # A field that can only be a number of dotted thousands.
+            ("Menge;Summe\n2.000;1.500.000\n7;x\n", {(2, 0): 7}),
+            ("a,b\n2.000,12.345.678\n", {}),
+            # A comma that parts fields, or a quoted decimal comma, in a file parted by commas.
+            ("a,b\n2.000,\"1,5\"\n", {}),
+            ('a,b\n2.000,"1,234.5"\n', {(1, 0): 2}),
+            # Decimal points: a dot before other than three digits, or after the groups of
+            # thousands, in any spelling.
             ("a;b\n2.000;1.5\n3;x,y\n", {(1, 0): 2, (1, 1): 1.5, (2, 0): 3}),
-            ("a,b\n2.000,\"1,5\"\n", {(1, 0): 2}),
+            ("a,b\n2.000,1.5\n", {(1, 0): 2, (1, 1): 1.5}),
             ("a;b\n2.5;Preis 2,5x\n", {(1, 0): 2.5}),
+            *((f"a;b\n2.000;{spelled}\n", {(1, 0): 2}) for spelled in (
+                "5.5%", "$1.50", "1.50 USD", "2.5-", "1.5e3", "1,234,567", "1'234.50",
+                "CHF 1'234.50")),
+            # Nothing tells the dot: it may part thousands.
+            ("a;b\n2.000;3\n", {(1, 1): 3}),
+            ('a,b\n1.250,7\n0.500,"1,234"\n', {(1, 1): 7}),
+            ("a\tb\n2.000\t1 234\n", {}),
         ]
         for text, numbers in cases:
             with self.subTest(text=text):

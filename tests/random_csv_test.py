@@ -270,17 +270,78 @@ def sign_and_digits(field):
     return text, negative
 
 
-# A number with a decimal comma that a field holds, alone or among words: digits, or groups of
-# three after dots, then the comma and digits, between spaces, quotes, signs, brackets or line
-# ends ("2,5", "1.234,56", "4 847,87 €").
-DECIMAL_COMMA = re.compile(r'(?:^|(?<=[ "+\-(\r\n]))(?:\d+|\d{1,3}(?:\.\d{3})+),\d+(?=$|[ ")\r\n])')
+# A number as docs/program.md reads the marks of one: a sign, an opening bracket and a currency
+# before its digits, the closing bracket, a percent sign, a currency and a minus after them, each at
+# most once and parted from the next by spaces where it likes; digits in groups parted by one
+# thousands mark, a decimal mark, an exponent.
+SPACES = " \u00a0\u202f"
+CURRENCIES = ["US$", "HK$", "A$", "C$", "R$", "$", "€", "£", "¥", "￥", "＄", "₹", "₽", "₩", "₺", "₪",
+              "₴", "CHF", "EUR", "USD", "GBP", "JPY", "CNY", "SEK", "NOK", "DKK", "PLN", "CZK",
+              "HUF", "Fr.", "kr.", "kr", "zł", "Kč", "Ft"]
+AFFIXES = {"before": [["+", "-"], ["(", "（"], CURRENCIES],
+           "after": [[")", "）"], ["%"], CURRENCIES, ["-"]]}
+THOUSANDS = ".,'’" + SPACES
 
 
-def writes_decimal_commas(fields):
-    return any(DECIMAL_COMMA.search(field) for field in fields)
+def digits_of(field):
+    """The digits and marks of a field's number, without what stands before and after them; None
+    where the brackets do not pair."""
+    text, taken = field.strip(SPACES), set()
+    for side in ("before", "after"):
+        found = True
+        while found:
+            found = False
+            for n, options in enumerate(AFFIXES[side]):
+                kind = "currency" if options is CURRENCIES else (side, n)
+                if kind in taken or (side == "after" and n == 0 and ("before", 1) not in taken):
+                    continue
+                for option in options:
+                    if text.startswith(option) if side == "before" else text.endswith(option):
+                        text = text[len(option):] if side == "before" else text[:-len(option)]
+                        text, found = text.strip(SPACES), True
+                        taken.add(kind)
+                        break
+                if found:
+                    break
+    if (("before", 1) in taken) != (("after", 0) in taken):
+        return None
+    return re.sub(r"[eE][+-]?\d+$", "", text)
 
 
-def number(field, commas):
+def decimal_marks(field):
+    """The decimal marks ("." and ",") that can have written the number of a field, as a set;
+    empty for a field that is no number."""
+    digits = digits_of(field)
+    if digits is None:
+        return set()
+    if re.fullmatch(r"\d+", digits):
+        return {".", ","}
+    marks = set()
+    # Every mark parts thousands: a dot leaves the comma for decimals, a comma the dot.
+    grouped = re.fullmatch(r"\d+([" + THOUSANDS + r"])\d{3}(?:\1\d{3})*", digits)
+    if grouped:
+        marks |= {".": {","}, ",": {"."}}.get(grouped[1], {".", ","})
+    # The last mark is the decimal one, alone or after the groups of another.
+    if re.fullmatch(r"\d*[.,]\d+|\d+[.,]", digits):
+        marks.add(re.search(r"[.,]", digits)[0])
+    decimal = re.fullmatch(r"\d+([" + THOUSANDS + r"])\d{3}(?:\1\d{3})*([.,])\d+", digits)
+    if decimal and decimal[1] != decimal[2]:
+        marks.add(decimal[2])
+    return marks
+
+
+def writes_decimal_points(fields):
+    """Whether some field can only have been written with a decimal point and none only with a
+    decimal comma."""
+    alone = set()
+    for field in fields:
+        marks = decimal_marks(field)
+        if len(marks) == 1:
+            alone |= marks
+    return alone == {"."}
+
+
+def number(field, points):
     """The number that a field reads as, or None for a text."""
     split = sign_and_digits(field)
     if not split:
@@ -288,7 +349,7 @@ def number(field, commas):
     digits, negative = split
     if not re.fullmatch(r"\d*\.?\d*", digits) or not re.search(r"\d", digits):
         return None
-    if commas and "." in digits:
+    if not points and "." in digits:
         return None
     if len(digits) > (16 if "." in digits else 15):
         return None
@@ -308,13 +369,13 @@ def expected_cells(text):
         # not fit.
         return None, None, separator
     fields = [field for row in rows for field in row]
-    commas = separator not in (None, ",") and writes_decimal_commas(fields)
+    points = writes_decimal_points(fields)
     cells = {}
     for r, row in enumerate(rows):
         for c, field in enumerate(row):
             if field == "":
                 continue
-            value = number(field, commas)
+            value = number(field, points)
             cells[f"{get_column_letter(c + 1)}{r + 1}"] = field if value is None else value
     return cells, len(rows), separator
 

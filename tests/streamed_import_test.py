@@ -940,9 +940,10 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual({package["sheet1"][r][::2] for r in blank}, {(None, None)})
 
     def test_a_streamed_csv_reads_its_numbers_by_the_whole_file(self):
-        # A decimal comma in the last slice keeps the thousands dots of the first as text, as the
-        # whole import does; without it they are decimal points in both.
-        for last, first in (("x;2,5\n", "2.000"), ("x;y\n", 2)):
+        # A decimal comma in the last slice keeps the thousands dots of the first as text, and a
+        # decimal point there makes them decimal points, as the whole import does; a file that
+        # tells neither keeps them as text.
+        for last, first in (("x;2,5\n", "2.000"), ("x;2.5\n", 2), ("x;y\n", "2.000")):
             with self.subTest(last=last):
                 source = self.folder / "eu.csv"
                 source.write_text("Menge;Preis\n" + "2.000;1\n" * 450 + last)

@@ -20,7 +20,7 @@
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
-#include "collab/core/sheet/recognizer/number.h"
+#include "collab/core/sheet/recognizer/number_spelling.h"
 #include "collab/ooxml/io/importer/base/not_text.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/committer/committer.h"
@@ -57,12 +57,13 @@ bool IsQuoted(std::string_view text) {
 // The cells of the sheet as they are read: each field becomes a cell delta, so no line of fields is
 // kept. The rows are cut into slices of a fixed count, each becoming one range mutation over value
 // and style stores of its own; a sheet read whole is one slice. There are two styles only, centred
-// and centred with wrapping, each interned in a slice when it first uses it. In a file that writes
-// decimal commas a dot parts thousands, so a field with a dot stays text, as one with a comma does.
+// and centred with wrapping, each interned in a slice when it first uses it. A plain number with a
+// dot is a number only where the file writes decimal points: some field of it can only have been
+// written with a decimal point and none only with a decimal comma. Until the last field has told,
+// such a cell waits for its value.
 class CellSink {
  public:
-  CellSink(int64_t slice_rows, bool decimal_commas)
-      : slice_rows_(std::max<int64_t>(slice_rows, 1)), decimal_commas_(decimal_commas) {}
+  explicit CellSink(int64_t slice_rows) : slice_rows_(std::max<int64_t>(slice_rows, 1)) {}
 
   // Rows come in order, from row 0.
   void Add(int64_t row, int64_t col, const std::string& text) {
@@ -77,15 +78,17 @@ class CellSink {
     delta.mutable_xf_id()->set_value(slice.XfId(text.find('\n') != std::string::npos));
     // An empty field is a blank cell, as the sheet holds one: it keeps the style alone.
     if (text.empty()) return;
-    const std::optional<double> number = decimal_commas_ && text.find('.') != std::string::npos
-                                             ? std::nullopt
-                                             : core::sheet::RecognizeNumericValue(text, true);
-    if (number) {
-      delta.set_type(model::STCellType_number);
-      delta.mutable_value_id()->set_value(slice.values->numbers.Add(*number));
+    const core::sheet::NumberSpelling number = core::sheet::ReadNumberSpelling(text, true);
+    // Marks that fit either decimal mark tell nothing of the file's.
+    if (number.marks != core::sheet::DecimalMarks::kEither) {
+      marks_ |= static_cast<unsigned>(number.marks);
+    }
+    if (number.value && text.find('.') != std::string::npos) {
+      slice.dotted.push_back({slice.positions->size() - 1, *number.value, text});
+    } else if (number.value) {
+      SetNumber(slice, delta, *number.value);
     } else {
-      delta.set_type(model::STCellType_string);
-      delta.mutable_value_id()->set_value(slice.values->SetString(text));
+      SetString(slice, delta, text);
     }
   }
 
@@ -95,7 +98,13 @@ class CellSink {
                                                                      int64_t rows, int64_t cols) {
     std::vector<std::shared_ptr<core::sheet::SetRangeMutation>> ranges;
     ranges.reserve(slices_.size());
+    const bool points = marks_ == static_cast<unsigned>(core::sheet::DecimalMarks::kPoint);
     for (Slice& slice : slices_) {
+      for (const Dotted& cell : slice.dotted) {
+        core::sheet::CellDelta& delta =
+            *slice.positions->Mutable(cell.position)->mutable_cell_delta();
+        points ? SetNumber(slice, delta, cell.value) : SetString(slice, delta, cell.text);
+      }
       core::sheet::CellDeltaBuilder stores(slice.values, slice.styles);
       const int64_t last_row = std::min(slice.first_row + slice_rows_, rows) - 1;
       ranges.push_back(std::make_shared<core::sheet::SetRangeMutation>(
@@ -108,6 +117,14 @@ class CellSink {
   }
 
  private:
+  // A cell that waits for the file's decimal mark: where it stands in its slice, and its text read
+  // as a number.
+  struct Dotted {
+    int position;
+    double value;
+    std::string text;
+  };
+
   struct Slice {
     explicit Slice(int64_t first)
         : first_row(first),
@@ -133,10 +150,21 @@ class CellSink {
     std::unique_ptr<core::sheet::SetRangeMutation::Positions> positions;
     std::optional<int32_t> centred;
     std::optional<int32_t> wrapped;
+    std::vector<Dotted> dotted;  // Its cells of plain numbers with a dot, in order.
   };
 
+  static void SetNumber(Slice& slice, core::sheet::CellDelta& delta, double number) {
+    delta.set_type(model::STCellType_number);
+    delta.mutable_value_id()->set_value(slice.values->numbers.Add(number));
+  }
+
+  static void SetString(Slice& slice, core::sheet::CellDelta& delta, const std::string& text) {
+    delta.set_type(model::STCellType_string);
+    delta.mutable_value_id()->set_value(slice.values->SetString(text));
+  }
+
   int64_t slice_rows_;
-  bool decimal_commas_;
+  unsigned marks_ = 0;  // The decimal marks that fields have shown alone.
   std::vector<Slice> slices_;
 };
 
@@ -235,48 +263,6 @@ std::optional<char> ChooseSeparator(std::string_view text) {
       std::ranges::all_of(lines, [](const LineSeparators& line) { return line.commas <= 1; }) &&
       !even(&LineSeparators::commas);
   return decimal_column ? '\t' : ',';
-}
-
-// Whether a byte may stand right before or after a number in its field: the separator, a line
-// end, a quote, a space, or a sign or bracket on the side where those stand.
-bool EdgesNumber(char byte, char separator, bool before) {
-  if (byte == separator || byte == '\n' || byte == '\r' || byte == '"' || byte == ' ') return true;
-  return before ? byte == '+' || byte == '-' || byte == '(' : byte == ')';
-}
-
-// Whether the comma at `at` is the decimal comma of a number that a field holds alone: digits,
-// or one to three digits and groups of three after dots, then the comma and digits ("2,5",
-// "1.234,56").
-bool IsDecimalCommaAt(std::string_view text, size_t at, char separator) {
-  size_t begin = at;
-  while (begin > 0 && (IsDigit(text[begin - 1]) || text[begin - 1] == '.')) --begin;
-  size_t end = at + 1;
-  while (end < text.size() && IsDigit(text[end])) ++end;
-  if (begin == at || end == at + 1) return false;
-  if (begin > 0 && !EdgesNumber(text[begin - 1], separator, true)) return false;
-  if (end < text.size() && !EdgesNumber(text[end], separator, false)) return false;
-  const std::string_view whole = text.substr(begin, at - begin);
-  const size_t dot = whole.find('.');
-  if (dot == std::string_view::npos) return true;
-  constexpr size_t kGroup = 4;  // A dot and three digits.
-  if (dot == 0 || dot > 3 || (whole.size() - dot) % kGroup != 0) return false;
-  for (size_t group = dot; group < whole.size(); group += kGroup) {
-    if (whole[group] != '.' ||
-        !std::all_of(whole.begin() + group + 1, whole.begin() + group + kGroup, IsDigit)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Whether a file parted by `separator` writes decimal commas: a field anywhere holds a number with
-// one. A file parted by commas writes none, as a comma there parts fields or, quoted, thousands.
-bool WritesDecimalCommas(std::string_view text, std::optional<char> separator) {
-  if (!separator || *separator == ',') return false;
-  for (size_t at = text.find(','); at != std::string_view::npos; at = text.find(',', at + 1)) {
-    if (IsDecimalCommaAt(text, at, *separator)) return true;
-  }
-  return false;
 }
 
 // The line, counted from 1, that the byte at `at` stands on; a line ends at CR, LF or CRLF.
@@ -522,7 +508,7 @@ ErrorRef CsvProcessor::ProcessBytes(sheet::SpreadsheetCommitter& committer, std:
     const std::string text = charset::DecodeToUtf8(bytes, encoding);
     std::string().swap(bytes);
     const std::optional<char> separator = ChooseSeparator(text);
-    cells.emplace(slice_rows, WritesDecimalCommas(text, separator));
+    cells.emplace(slice_rows);
     tokenizer.emplace(*cells, separator);
     RETURN_IF_ERROR(tokenizer->Feed(text));
     RETURN_IF_ERROR(tokenizer->Finish());

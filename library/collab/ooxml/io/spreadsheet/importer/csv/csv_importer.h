@@ -34,7 +34,8 @@ class CsvImporter final : public ObjectImporter {
 // the whole rule), and a line ending at CR, LF or CRLF outside quotes; a quote left open at the end
 // is warned of, naming its line. The sheet is "000001", at least 200 rows by 26 columns, with a
 // cell for every field, empty ones too. A field that reads as a plain number becomes a number, but
-// for one with a dot in a file that writes decimal commas, where the dot parts thousands; every
+// one with a dot does only in a file that writes decimal points (core::sheet::ReadNumberSpelling
+// reads every field for the marks that wrote it), as elsewhere the dot may part thousands; every
 // cell is centred vertically and wraps when it holds a line break. Without slices the result is one
 // command: the sheet, then one range mutation of all the cells. With the committer's slices of rows
 // it is committed as a worksheet of a workbook is: a command that inserts the sheet, one command

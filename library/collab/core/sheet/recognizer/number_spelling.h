@@ -1,0 +1,44 @@
+// A number as the writer of a file may spell it, and the decimal marks that could have written it:
+// what a reader of files from any country needs to tell 2.000, two thousand, from 2.000, two.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace brevane::docs::core::sheet {
+
+// The decimal marks with which a number can have been written, a bit each.
+enum class DecimalMarks : uint8_t {
+  kNone = 0,    // The text is no number.
+  kPoint = 1,   // Only with a decimal point: 1.5, 1,234.56, 1,234,567, $1.50.
+  kComma = 2,   // Only with a decimal comma: 2,5, 1.234,56, 1.500.000, 5,5 %, 1 234,56.
+  kEither = 3,  // Either: 12, 2.000, 1,234, 0.500, 1 234, 1e5.
+};
+
+// A text read as a number.
+struct NumberSpelling {
+  DecimalMarks marks = DecimalMarks::kNone;
+  // The value of a plain number, as RecognizeNumericValue reads it (digits with at most one
+  // decimal point, after a sign or inside brackets); nothing for any other spelling.
+  std::optional<double> value;
+};
+
+// Reads `text` as a number in any of the spellings of offices, and answers with the marks that can
+// have written it, and the value of a plain number (`limit_length` as for RecognizeNumericValue).
+// A number is, apart from the spaces (0x20) around it:
+// - before its digits, each at most once and in any order: a sign ("+" or "-"), an opening bracket
+//   ("(" or "（") and a currency ("$", "€", "CHF", "EUR" and the others of a table);
+// - its digits, in groups parted by a thousands mark (a dot, a comma, a space, a no-break space, a
+//   narrow no-break space or an apostrophe, "'" or "’", the same one throughout), then a decimal
+//   mark (a dot or a comma) and digits; a decimal mark may also stand first (".5") or last ("5.")
+//   where no thousands mark stands; and an exponent ("e" or "E", a sign, digits);
+// - after its digits, each at most once: the closing bracket, a percent sign, a currency and a
+//   minus ("2,5-").
+// A space, a no-break space or a narrow no-break space may part each of these from the next. A
+// group after a thousands mark holds three digits; the first any number, as the spreadsheet
+// programs read them ("1234.567" may be 1234567). Where the marks fit both a decimal point and a
+// decimal comma (2.000, 1,234), the answer is kEither.
+NumberSpelling ReadNumberSpelling(std::string_view text, bool limit_length);
+
+}  // namespace brevane::docs::core::sheet

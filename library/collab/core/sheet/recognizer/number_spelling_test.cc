@@ -1,0 +1,102 @@
+#include "collab/core/sheet/recognizer/number_spelling.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collab/core/sheet/recognizer/number.h"
+
+namespace brevane::docs::core::sheet {
+namespace {
+
+// The spaces that part thousands in French and other locales.
+#define NBSP "\xC2\xA0"
+#define NNBSP "\xE2\x80\xAF"
+
+TEST(NumberSpelling, TellsTheDecimalMarkThatCanHaveWrittenANumber) {
+  const struct {
+    DecimalMarks marks;
+    std::vector<std::string_view> texts;
+  } cases[] = {
+      // Plain numbers, and those whose marks fit either way.
+      {DecimalMarks::kEither,
+       {"12", "0012", "  -4 ", "- 4", "(12)", "（7）", "2.000", "0.500", "1234.567", "1,234",
+        "1 234", "1" NBSP "234" NBSP "567", "1'234", "1e5", "5%", "$5", "1,234e2"}},
+      {DecimalMarks::kPoint,
+       {"1.5", ".5", "5.", "1.2345", "1,234.56", "1,234,567", "1'234.50", "1’234.50", "1 234.5",
+        "CHF 1'234.50", "$1.50", "1.50 USD", "5.5%", "(2.5)", "2.5-", "1.5e3", "-1.5E-3",
+        "1,234.567"}},
+      {DecimalMarks::kComma,
+       {"2,5",
+        ",5",
+        "-4,5",
+        "1.234,56",
+        "1.500.000",
+        "1.234.567,5",
+        "5,5%",
+        "5,5 %",
+        "-1,5%",
+        "1,50€",
+        "1,50 €",
+        "€1,50",
+        "$1,50",
+        "2,5-",
+        "(2,5)",
+        "1,5e3",
+        "1 234,56",
+        "1" NBSP "234,56",
+        "1" NNBSP "234,56",
+        "1" NNBSP "234,56" NBSP "€",
+        "CHF 1'234,50",
+        "1.234,567",
+        "1,2345",
+        "-€ 12,50",
+        "(12,50 €)",
+        "12,50 €-",
+        "（2,5）"}},
+      {DecimalMarks::kNone,
+       {"",           " ",           "x",      "1.2.3", "29.02.2024", "1.5.",        "13:45",
+        "2024-02-29", "+49 30 1234", "1,23.4", "12 5",  "1.234.56",   "1.234 567,5", "Preis 2,5x",
+        "(2,5",       "2,5)",        "0x1F",   "1e",    "e5",         "%",           "-",
+        "€",          "1,,5",        "1 ,5",   "'5",    "1.5e3.5",    "--5",         "5%%",
+        "A-12,5"}},
+  };
+  for (const auto& [marks, texts] : cases) {
+    for (const std::string_view text : texts) {
+      EXPECT_EQ(ReadNumberSpelling(text, true).marks, marks) << text;
+    }
+  }
+}
+
+TEST(NumberSpelling, GivesTheValueOfAPlainNumberAlone) {
+  for (const std::string_view text :
+       {"12", "-2.5", "(3)", ".5", "5.", "+ 8", "1.5", "2.000", "12345678901234567890", "2,5", "5%",
+        "$5", "1e5", "1,234", "x", ""}) {
+    EXPECT_EQ(ReadNumberSpelling(text, true).value, RecognizeNumericValue(text, true)) << text;
+  }
+}
+
+// Every text of digits, marks, signs and spaces that reads as a plain number is a number of
+// marks that fit it.
+TEST(NumberSpelling, ReadsEveryPlainNumberAsANumber) {
+  std::mt19937 random(7);
+  constexpr std::string_view kBytes = "0123456789.,+- ()";
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const size_t length = 1 + random() % 7;
+    for (size_t i = 0; i < length; ++i) text += kBytes[random() % kBytes.size()];
+    const NumberSpelling read = ReadNumberSpelling(text, false);
+    if (!read.value) continue;
+    EXPECT_NE(read.marks, DecimalMarks::kNone) << text;
+    const DecimalMarks other =
+        text.find('.') == std::string::npos ? DecimalMarks::kPoint : DecimalMarks::kComma;
+    EXPECT_NE(read.marks, other) << text;
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::core::sheet
