@@ -608,6 +608,14 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                     ("UTF-32", "utf-32", 'refused encoding "UTF-32"'),
                     ("UTF-32", "utf-32-be", 'refused encoding "UTF-32"'),
                     ("UTF-32LE", "utf-32-le", 'refused encoding "UTF-32"'),
+                    # Other names of the same encodings.
+                    ("csGB18030", "ascii", 'refused encoding "csGB18030"'),
+                    ("cp54936", "ascii", 'refused encoding "cp54936"'),
+                    ("csUnicode11UTF7", "ascii", 'refused encoding "csUnicode11UTF7"'),
+                    ("csUTF7", "ascii", 'refused encoding "csUTF7"'),
+                    ("ISO-2022-JP-3", "ascii", 'refused encoding "ISO-2022-JP-3"'),
+                    ("csISO2022CNEXT", "ascii", 'refused encoding "csISO2022CNEXT"'),
+                    ("csUTF32", "ascii", 'refused encoding "csUTF32"'),
                     ("x-unknown", "ascii", 'unknown encoding "x-unknown"')]
         for encoding, codec, message in refusals:
             with self.subTest(encoding=encoding, codec=codec):

@@ -66,12 +66,26 @@ bool IcuKnows(const std::string& name) {
   return U_SUCCESS(status) && converter != nullptr;
 }
 
-// The other labels of the encodings that are decoded by a table of their own (ByteTableOf), and
-// their names.
-constexpr std::string_view kTableLabels[][2] = {
-    {"iso_8859-16", "iso-8859-16"}, {"iso8859-16", "iso-8859-16"},
-    {"latin10", "iso-8859-16"},     {"l10", "iso-8859-16"},
-    {"csviscii", "viscii"},         {"iso_8859-16:2001", "iso-8859-16"},
+// Other labels of encodings, as the registry of character sets lists them, that neither ICU nor a
+// table of ours (ByteTableOf) knows, and the names that they know.
+constexpr std::string_view kOtherLabels[][2] = {
+    {"iso_8859-16", "iso-8859-16"},
+    {"iso8859-16", "iso-8859-16"},
+    {"latin10", "iso-8859-16"},
+    {"l10", "iso-8859-16"},
+    {"csviscii", "viscii"},
+    {"iso_8859-16:2001", "iso-8859-16"},
+    {"csgb18030", "gb18030"},
+    {"cp54936", "gb18030"},
+    {"csunicode11utf7", "utf-7"},
+    {"csutf7", "utf-7"},
+    {"csutf32", "utf-32"},
+    {"csutf32be", "utf-32be"},
+    {"csutf32le", "utf-32le"},
+    {"csiso2022cnext", "iso-2022-cn-ext"},
+    // The ISO-2022-JP of JIS X 0213, which ICU reads only as far as ISO-2022-JP goes.
+    {"iso-2022-jp-3", "iso-2022-jp"},
+    {"iso-2022-jp-2004", "iso-2022-jp"},
 };
 
 bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
@@ -174,7 +188,7 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 std::string EncodingOfLabel(std::string_view label) {
   const std::string lowered = ToLowerAscii(label);
   if (const auto widened = WidenedLabel(lowered)) return std::string(*widened);
-  for (const auto& [other, name] : kTableLabels) {
+  for (const auto& [other, name] : kOtherLabels) {
     if (lowered == other) return std::string(name);
   }
   if (lowered.empty() || (ByteTableOf(lowered) == nullptr && !IcuKnows(lowered))) return {};
