@@ -8,9 +8,11 @@ import tempfile
 import unittest
 import zipfile
 from xml.etree import ElementTree
+from xml.sax.saxutils import quoteattr
 
 import program
 from program import BYTES, EXPORT, IMPORT, JSON
+from sheet_hostile_test import files_of, write
 
 SHEET = 1
 PYTHON = "/usr/bin/python3"
@@ -98,6 +100,13 @@ for c in s[1]:
     f = c.font
     print(c.coordinate, repr(c.value), (f.name, f.sz, f.b, f.i, bool(c.alignment.wrap_text),
                                         c.alignment.horizontal), c.number_format, sep="|")
+"""
+
+# The number format of the first cell of each row of the first sheet, a line each.
+READ_FORMATS = r"""
+import openpyxl, sys
+for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():
+    print(row[0].number_format)
 """
 
 
@@ -496,14 +505,53 @@ class SheetRoundTripTest(unittest.TestCase):
                "    w.active.cell(row, 1, -1234.5 if row % 2 else 45000.25).number_format = code\n"
                "w.save(sys.argv[1])", source, *codes)
         package = program.sheet_round_trip(source, self.folder)
-        shown = python("import openpyxl, sys\n"
-                       "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():\n"
-                       "    print(row[0].number_format)", package)
+        shown = python(READ_FORMATS, package)
         self.assertEqual(shown.splitlines(), codes)
         with zipfile.ZipFile(package) as archive:
             styles = ElementTree.fromstring(archive.read("xl/styles.xml"))
         ids = {int(xf.get("numFmtId", 0)) for xf in styles.iter(f"{{{MAIN}}}xf")}
         self.assertTrue({2, 9, 14, 15, 20, 22, 49} <= ids, ids)
+
+    def test_number_formats_spelled_out_come_back_spelled_out(self):
+        # A reader shows a built-in id that a file names alone in its own locale's form, so a file
+        # that spells out a built-in's code under an id of its own fixes that form: each such
+        # code comes back spelled out, through the model and in one job. General reads alike in
+        # every reader and goes back as its id.
+        codes = ["0", "0.00", "#,##0", "#,##0.00", "0%", "0.00%", "0.00E+00", "# ?/?", "# ??/??",
+                 "d-mmm-yy", "d-mmm", "mmm-yy", "h:mm AM/PM", "h:mm:ss AM/PM", "h:mm", "hh:mm:ss",
+                 "mm:ss", "[h]:mm:ss", "##0.0E+0", "@", "yyyy/m/d", "yyyy/m/d h:mm", "General"]
+        formats = "".join(f'<numFmt numFmtId="{164 + n}" formatCode={quoteattr(code)}/>'
+                          for n, code in enumerate(codes))
+        xfs = "".join(f'<xf numFmtId="{164 + n}" fontId="0" fillId="0" borderId="0" xfId="0" '
+                      'applyNumberFormat="1"/>' for n in range(len(codes)))
+        styles = (f'<styleSheet xmlns="{MAIN}"><numFmts count="{len(codes)}">{formats}</numFmts>'
+                  '<fonts count="1"><font><sz val="11"/></font></fonts><fills count="2"><fill>'
+                  '<patternFill patternType="none"/></fill><fill><patternFill '
+                  'patternType="gray125"/></fill></fills><borders count="1"><border/></borders>'
+                  '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>'
+                  '</cellStyleXfs><cellXfs><xf numFmtId="0" fontId="0" fillId="0" borderId="0" '
+                  f'xfId="0"/>{xfs}</cellXfs></styleSheet>')
+        rows = "".join(f'<row r="{n}"><c r="A{n}" s="{n}"><v>45000.25</v></c></row>'
+                       for n in range(1, len(codes) + 1))
+        source = write(self.folder / "spelled.xlsx", files_of(
+            [f'<worksheet xmlns="{MAIN}"><sheetData>{rows}</sheetData></worksheet>'],
+            styles=styles))
+        in_one_job = self.folder / "w2w.xlsx"
+        answer = self.job(program.W2W, source, in_one_job)
+        self.assertEqual(answer["retCode"], 0, answer["retMsg"][-2000:])
+        for package in program.sheet_round_trip(source, self.folder), in_one_job:
+            shown = python(READ_FORMATS, package)
+            self.assertEqual(shown.splitlines(), codes)
+            with zipfile.ZipFile(package) as archive:
+                styles = ElementTree.fromstring(archive.read("xl/styles.xml"))
+                sheet = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+            listed = {int(f.get("numFmtId")): f.get("formatCode")
+                      for f in styles.iter(f"{{{MAIN}}}numFmt")}
+            cell_xfs = list(styles.find(f"{{{MAIN}}}cellXfs"))
+            for cell, code in zip(sheet.iter(f"{{{MAIN}}}c"), codes):
+                with self.subTest(package=package.name, code=code):
+                    written = int(cell_xfs[int(cell.get("s"))].get("numFmtId", 0))
+                    self.assertEqual(listed.get(written), None if code == "General" else code)
 
     def test_what_a_job_cannot_do_it_says(self):
         source = self.folder / "in.xlsx"

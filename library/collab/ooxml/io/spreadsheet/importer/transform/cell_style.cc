@@ -19,14 +19,18 @@ std::string NumberFormatCode(const XfManager& styles, int32_t num_fmt_id) {
 
 namespace {
 
-// The built-in id of a code that the styles part spells out, or -1: the smallest, but for the
-// short date and the short date and time. Their ids 14 and 22 stand in a file for each reader's
-// own locale form, which the model shows as "yyyy/m/d" and "yyyy/m/d h:mm"; those codes spelled
-// out take the later ids of the same codes, 71 and 78, which the export writes with their codes.
+// The built-in id that names a code that the styles part spells out, or -1 where the model keeps
+// the code. An id that the export writes bare stands in a file for each reader's own form of it,
+// where the file fixed this one: so the code stays a code, which the export spells out again. The
+// short date and the short date and time, whose ids 14 and 22 the model shows as "yyyy/m/d" and
+// "yyyy/m/d h:mm", take the later ids of the same codes, 71 and 78, which the export spells out;
+// General reads alike everywhere and stays 0. Any other built-in code is named by its id, which
+// the export spells out, as the model's code for it means that a file named the id alone.
 int32_t SpelledOutNumberFormatId(std::string_view code) {
   const int32_t id = core::sheet::GetBuildinNumberFormatIndex(code);
   if (id == 14) return core::sheet::kSpelledOutShortDate;
   if (id == 22) return core::sheet::kSpelledOutShortDateTime;
+  if (id > 0 && core::sheet::IsBuildinNumberFormatWrittenBare(id)) return -1;
   return id;
 }
 

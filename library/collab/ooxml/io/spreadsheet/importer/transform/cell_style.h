@@ -38,11 +38,11 @@ std::optional<model::CTDxf> Xf2Dxf(const XfManager& styles, const model::CTXf& x
 std::string NumberFormatCode(const XfManager& styles, int32_t num_fmt_id);
 
 // The model's number format of a format id, so that the export writes it as the file did. A code
-// that the styles part spells out is named by its built-in id where it is a built-in code, else
-// kept as a code. An id that the file names alone stays that id where the export writes it bare
-// (core::sheet::IsBuildinNumberFormatWrittenBare); any other built-in one is kept as the model's
-// code for it, which the export writes as that id alone again; another id below 300 stays as it
-// is, and any other is General.
+// that the styles part spells out is kept as a code, but General and the built-in codes that the
+// export spells out from their ids, which are named by those ids. An id that the file names alone
+// stays that id where the export writes it bare (core::sheet::IsBuildinNumberFormatWrittenBare);
+// any other built-in one is kept as the model's code for it, which the export writes as that id
+// alone again; another id below 300 stays as it is, and any other is General.
 model::CTNumFmtSml ModelNumberFormat(const XfManager& styles, int32_t num_fmt_id);
 
 }  // namespace brevane::docs::ooxml::importer::sheet
