@@ -205,6 +205,59 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         self.assertEqual(found, str([(f"A{n}", place, None) for n, place in enumerate(written, 1)]
                                     + [("Z900", None, "https://example.com/a")]) + "\n")
 
+    def test_links_keep_their_blocks_or_say_why_not(self):
+        # A link over a block comes back once over that block, a reversed one turned round, each
+        # block of a ref of several its own; over whole rows or columns it comes back to the
+        # sheet's edge. A ref that names no cells is left out, and one warning says so; a link
+        # through a relationship that the sheet lacks is left out with a warning of its own.
+        cases = [("C3:D4", ["C3:D4"]), ("F2:E1", ["E1:F2"]), ("A6 C7", ["A6", "C7"]),
+                 ("H1:H1048576", ["H1:H1048576"]), ("J:J", ["J:J"]), ("A1:B2:C3", []),
+                 ("A0", []), ("AAAA1", []), ("", [])]
+        whole = [("A2:XFD2", ["A2:XFD2"]), ("4:4", ["4:4"])]
+        to_other = lambda ref: f'<hyperlink ref="{ref}" location="Other!B2"/>'
+        data = ("".join(map(to_other, (ref for ref, _ in cases)))
+                + '<hyperlink ref="L2:K3" r:id="out"/><hyperlink ref="N5" r:id="gone"/>')
+        rows = '<row r="1"><c r="A1"><v>1</v></c></row>'
+        files = files_of([sheet_xml(rows, after=f"<hyperlinks>{data}</hyperlinks>"),
+                          sheet_xml(rows, after="<hyperlinks>" + "".join(
+                              to_other(ref) for ref, _ in whole) + "</hyperlinks>"),
+                          sheet_xml("")], names=["Data", "Whole", "Other"])
+        files["xl/worksheets/_rels/sheet1.xml.rels"] = relationships(
+            ("out", "hyperlink", "https://example.com/a")).replace("/>", ' TargetMode="External"/>')
+        source = write(self.folder / "links.xlsx", files)
+        model, through_model, in_one_job = (self.folder / name for name in (
+            "links.pb", "through_model.xlsx", "in_one_job.xlsx"))
+        jobs = [({"cmd_type": program.IMPORT, "dst_path": model, "out_type": program.BYTES},
+                 source),
+                ({"cmd_type": program.EXPORT, "dst_path": through_model}, model),
+                ({"cmd_type": program.W2W, "dst_path": in_one_job}, source)]
+        answers = [program.respond({"doc_type": 1, "src_path": src, "tmp_path": self.folder / "tmp",
+                                    **flags}) for flags, src in jobs]
+        for answer in answers:
+            self.assertEqual(answer["retCode"], 0, answer["retMsg"][-2000:])
+        for answer in answers[0], answers[2]:
+            self.assertIn('worksheet(Data) 4 hyperlinks are left out as their ref names no cells, '
+                          'the first "A1:B2:C3"', answer["retMsg"])
+            self.assertIn('the hyperlink of cell N5 on sheet "Data" is left out: its relationship '
+                          '"gone" leads nowhere', answer["retMsg"])
+        expected = {"Data": [(ref, "'Other'!B2", None) for _, refs in cases for ref in refs]
+                    + [("K2:L3", None, "https://example.com/a")],
+                    "Whole": [(ref, "'Other'!B2", None) for _, refs in whole for ref in refs]}
+        for package in through_model, in_one_job:
+            with zipfile.ZipFile(package) as archive:
+                for number, name in enumerate(["Data", "Whole"], 1):
+                    part = f"xl/worksheets/sheet{number}.xml"
+                    rels = f"xl/worksheets/_rels/sheet{number}.xml.rels"
+                    targets = {r.get("Id"): r.get("Target")
+                               for r in (ElementTree.fromstring(archive.read(rels))
+                                         if rels in archive.namelist() else [])}
+                    written = [(link.get("ref"), link.get("location"),
+                                targets.get(link.get(f"{{{RELS}}}id")))
+                               for link in ElementTree.fromstring(archive.read(part)).iter(
+                                   f"{{{MAIN}}}hyperlink")]
+                    with self.subTest(package=package.name, sheet=name):
+                        self.assertEqual(sorted(written, key=str), sorted(expected[name], key=str))
+
     def test_styles_read_the_choice_that_is_understood(self):
         # A choice may require several namespaces and hold several elements; what it holds stands
         # in place of the alternate content, so the formats after it keep their positions.

@@ -387,6 +387,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   }
   ExportWorksheetTables(*workbook, *worksheet, *part_context, *relationships, message, hidden_rows);
   const LinkTargets targets = TargetsOf(*workbook, *part_context, *relationships);
+  SheetLinks links_of_cells;
   const core::sheet::formula::WorkbookRuleFormulaNames names(*workbook);
   const FormulaTextOf formula_texts = FormulaTexts(names.names());
   // The rows become markup batch by batch, so that the sheet is never held both as messages and
@@ -433,7 +434,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
          if (described) {
            // Without a map location, only a link of the cell or of its text can be written.
            if (links.own != nullptr || links.rich != nullptr) {
-             ExportHyperlinks(links, row, column, targets, message, cell_message);
+             links_of_cells.Add(links, row, column, targets, message, cell_message);
            }
            AppendCellMarkup(element, markup);
          } else {
@@ -442,7 +443,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
              RETURN_IF_ERROR(ConvertCellToCTCell(source, row, column, *shared_strings,
                                                  formula_texts, cell_message));
            }
-           ExportHyperlinks(links, row, column, targets, message, cell_message);
+           links_of_cells.Add(links, row, column, targets, message, cell_message);
            AppendCellMarkup(cell_message, general_markup, markup);
            ref = &cell_message.r().value();
          }
@@ -478,6 +479,7 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
     return kInvalidCellData();
   }
   message.mutable_dimension()->mutable_ref()->set_value(DimensionRef(*used, columns.largest_max));
+  links_of_cells.Write(targets, {worksheet->row_count() - 1, worksheet->col_count() - 1}, message);
   for (const core::sheet::GridRange& range : worksheet->merge_manager().merged_grids()) {
     if (range.sheet_id != worksheet->id()) continue;
     message.mutable_merge_cells()->add_merge_cell()->mutable_ref()->set_value(RectToRef(

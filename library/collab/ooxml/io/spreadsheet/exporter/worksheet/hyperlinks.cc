@@ -10,6 +10,7 @@
 #include "bedrock/text/format.h"
 #include "collab/ooxml/io/exporter/visitor/uri_parser.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
+#include "collab/ooxml/io/spreadsheet/exporter/worksheet/stored_ranges.h"
 
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
@@ -32,11 +33,11 @@ bool NamesSheet(std::u16string_view location, std::u16string_view sheet) {
          location.back() == u'\'' && EqualsIgnoreCase(location.substr(1, sheet.size()), sheet);
 }
 
-model::CTHyperlinkSml& Append(const model::CTHyperlinkSml& link, int64_t row, int64_t column,
+model::CTHyperlinkSml& Append(const model::CTHyperlinkSml& link, const std::string& ref,
                               model::CTWorksheet& worksheet) {
   model::CTHyperlinkSml& written = *worksheet.mutable_hyperlinks()->add_hyperlink();
   written = link;
-  written.mutable_ref()->set_value(CellToRef(row, column));
+  written.mutable_ref()->set_value(ref);
   return written;
 }
 
@@ -60,7 +61,7 @@ std::optional<std::string> ExternalTarget(const model::CTHyperlinkSml& link) {
   }
 }
 
-void ExportLink(const model::CTHyperlinkSml& link, int64_t row, int64_t column,
+void ExportLink(const model::CTHyperlinkSml& link, const std::string& ref,
                 const LinkTargets& targets, model::CTWorksheet& worksheet) {
   if (!link.has_url()) return;
   const std::string& url = link.url().value();
@@ -69,7 +70,7 @@ void ExportLink(const model::CTHyperlinkSml& link, int64_t row, int64_t column,
       const auto range = targets.range ? targets.range(url) : std::nullopt;
       if (!range) return;
       const CellRect& rect = range->second;
-      Append(link, row, column, worksheet)
+      Append(link, ref, worksheet)
           .mutable_location()
           ->set_value(CombineNameAndRef(range->first, RectToRef(rect.first_row, rect.first_column,
                                                                 rect.last_row, rect.last_column)));
@@ -81,7 +82,7 @@ void ExportLink(const model::CTHyperlinkSml& link, int64_t row, int64_t column,
       // A file's location of the sheet's name alone goes back as it stood while it names the
       // sheet still.
       const std::string& location = link.location().value();
-      Append(link, row, column, worksheet)
+      Append(link, ref, worksheet)
           .mutable_location()
           ->set_value(NamesSheet(lexconv::ToU16String(location), *sheet)
                           ? location
@@ -91,7 +92,7 @@ void ExportLink(const model::CTHyperlinkSml& link, int64_t row, int64_t column,
     default: {
       const std::optional<std::string> target = ExternalTarget(link);
       if (!target) return;
-      Append(link, row, column, worksheet).mutable_id()->set_value(targets.relate(*target));
+      Append(link, ref, worksheet).mutable_id()->set_value(targets.relate(*target));
     }
   }
 }
@@ -117,21 +118,62 @@ void ExportMapLocation(std::string_view value, int64_t row, int64_t column,
 
 }  // namespace
 
-void ExportHyperlinks(const CellLinks& links, int64_t row, int64_t column,
-                      const LinkTargets& targets, model::CTWorksheet& worksheet,
-                      model::CTCell& cell) {
+void SheetLinks::Add(const CellLinks& links, int64_t row, int64_t column,
+                     const LinkTargets& targets, model::CTWorksheet& worksheet,
+                     model::CTCell& cell) {
   if (links.own != nullptr) {
-    ExportLink(*links.own, row, column, targets, worksheet);
+    NoteCell(*links.own, row, column);
   } else if (links.rich != nullptr) {
     // Only the first linked run: a cell holds one link.
     for (const model::CTRElt& run : links.rich->r()) {
       if (!run.has_hyperlink()) continue;
-      ExportLink(run.hyperlink(), row, column, targets, worksheet);
+      NoteCell(run.hyperlink(), row, column);
       break;
     }
   }
   if (links.ext_type == model::STCellExtType_mapLocation) {
     ExportMapLocation(links.ext_value, row, column, targets, worksheet, cell);
+  }
+}
+
+void SheetLinks::NoteCell(const model::CTHyperlinkSml& link, int64_t row, int64_t column) {
+  const auto [found, added] = index_.try_emplace(link.SerializePartialAsString(), links_.size());
+  if (added) links_.push_back({.link = link});
+  Cells& cells = links_[found->second];
+  Run& run = cells.run;
+  if (run.row == row && run.last_column + 1 == column) {
+    run.last_column = column;
+    return;
+  }
+  CloseRun(cells);
+  run = {.row = row, .first_column = column, .last_column = column};
+}
+
+void SheetLinks::CloseRun(Cells& cells) {
+  const Run& run = cells.run;
+  if (run.row < 0) return;
+  const auto [open, added] =
+      cells.open.try_emplace(std::pair(run.first_column, run.last_column), cells.blocks.size());
+  if (!added) {
+    core::sheet::Rect& block = cells.blocks[open->second];
+    if (block.end.row + 1 == run.row) {
+      block.end.row = run.row;
+      return;
+    }
+    open->second = cells.blocks.size();
+  }
+  cells.blocks.push_back({{run.row, run.first_column}, {run.row, run.last_column}});
+}
+
+void SheetLinks::Write(const LinkTargets& targets, core::sheet::Location sheet_end,
+                       model::CTWorksheet& worksheet) {
+  for (Cells& cells : links_) {
+    CloseRun(cells);
+    for (const core::sheet::Rect& block : cells.blocks) {
+      std::vector<core::sheet::Rect> written = {block};
+      ExportLink(cells.link, SqrefReachingStoredEnds(cells.link.ref().value(), sheet_end, written),
+                 targets, worksheet);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The hyperlinks of a worksheet part: the cell's own link, else the first linked run of its rich
 // text, and a map location kept as its extended value. Links inside the workbook name a place;
-// the others become external relationships of the sheet part.
+// the others become external relationships of the sheet part. A link goes out over the blocks of
+// the cells that hold it.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "absl/container/flat_hash_map.h"
+#include "collab/core/sheet/grid/location.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/workbook_part.h"
 #include "collab/ooxml/pb/sheet.pb.h"
 
@@ -36,10 +40,45 @@ struct LinkTargets {
   std::string map_key;
 };
 
-// Appends the links of the cell at `row` and `column` to `worksheet`. A map location also makes
-// the cell take the link format, 1.
-void ExportHyperlinks(const CellLinks& links, int64_t row, int64_t column,
-                      const LinkTargets& targets, model::CTWorksheet& worksheet,
-                      model::CTCell& cell);
+// The links of a worksheet's cells, gathered as the cells are written, so that a link over a
+// block of cells goes out once over that block rather than once for each of its cells.
+class SheetLinks {
+ public:
+  // Notes the link of the cell at `row` and `column`: its own, else the first linked run of its
+  // text. A map location is appended to `worksheet` at once, and makes the cell take the link
+  // format, 1. Cells come row by row from the top, each row's from the left; O(1) for each cell
+  // but a copy of each distinct link.
+  void Add(const CellLinks& links, int64_t row, int64_t column, const LinkTargets& targets,
+           model::CTWorksheet& worksheet, model::CTCell& cell);
+
+  // Appends each noted link to `worksheet`, in the order of their first cells, once for each block
+  // of the cells that hold it: the rows of equal runs of cells, one below the other. A block that
+  // reaches `sheet_end`, the sheet's last row or column, goes on to the end of the block of the
+  // link's own ref that holds it, which it is written as where the two are the same.
+  void Write(const LinkTargets& targets, core::sheet::Location sheet_end,
+             model::CTWorksheet& worksheet);
+
+ private:
+  struct Run {
+    int64_t row = -1;
+    int64_t first_column = 0;
+    int64_t last_column = -1;
+  };
+  struct Cells {
+    model::CTHyperlinkSml link;
+    std::vector<core::sheet::Rect> blocks;
+    Run run;
+    // The block that a run of these columns in the next row extends, by its columns.
+    absl::flat_hash_map<std::pair<int64_t, int64_t>, size_t> open;
+  };
+
+  void NoteCell(const model::CTHyperlinkSml& link, int64_t row, int64_t column);
+  // Puts the link's current run into a block.
+  static void CloseRun(Cells& cells);
+
+  std::vector<Cells> links_;
+  // By their encodings: cells that hold equal links hold one link.
+  absl::flat_hash_map<std::string, size_t> index_;
+};
 
 }  // namespace brevane::docs::ooxml::exporter::sheet

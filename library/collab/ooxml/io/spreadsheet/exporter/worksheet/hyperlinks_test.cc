@@ -36,8 +36,14 @@ class HyperlinksTest : public testing::Test {
 
   // "ref location id" of each element written for the cell.
   std::vector<std::string> Export(const CellLinks& links) {
+    SheetLinks sheet;
     model::CTWorksheet worksheet;
-    ExportHyperlinks(links, 2, 1, targets_, worksheet, cell_);
+    sheet.Add(links, 2, 1, targets_, worksheet, cell_);
+    sheet.Write(targets_, {199, 25}, worksheet);
+    return Written(worksheet);
+  }
+
+  static std::vector<std::string> Written(const model::CTWorksheet& worksheet) {
     std::vector<std::string> written;
     for (const model::CTHyperlinkSml& link : worksheet.hyperlinks().hyperlink()) {
       written.push_back(link.ref().value() + " " + link.location().value() + " " +
@@ -103,6 +109,58 @@ TEST_F(HyperlinksTest, TheCellsOwnLinkWinsOverItsRuns) {
   EXPECT_EQ(Export({.rich = &rich}), (std::vector<std::string>{"B3 'It''s'!A1 "}));
   const model::CTHyperlinkSml own = Link("r1", model::STSheetHyperlinkType_range);
   EXPECT_EQ(Export({.own = &own, .rich = &rich}), (std::vector<std::string>{"B3 'Data'!B2 "}));
+}
+
+TEST_F(HyperlinksTest, ALinkGoesOutOnceOverEachBlockOfItsCells) {
+  // Cells (row, column) in the order of writing, and the refs written for the link they hold.
+  struct Case {
+    std::string stored;
+    std::vector<std::pair<int64_t, int64_t>> cells;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"B2:C3", {{1, 1}, {1, 2}, {2, 1}, {2, 2}}, {"B2:C3"}},
+      // One cell of the block lost its link.
+      {"B2:C3", {{1, 1}, {2, 1}, {2, 2}}, {"B2", "B3:C3"}},
+      {"A1 C1", {{0, 0}, {0, 2}}, {"A1", "C1"}},
+      // Runs of the same columns with a row between them.
+      {"A1:A3", {{0, 0}, {2, 0}}, {"A1", "A3"}},
+      // Blocks that reach the sheet's last row or column go on to the ends of the stored ones.
+      {"A1:A1048576", {{0, 0}, {1, 0}, {199, 0}}, {"A1:A2", "A200:A1048576"}},
+      {"D:D", {{0, 3}, {1, 3}, {199, 3}}, {"D1:D2", "D200:D1048576"}},
+      {"B5:XFD5", {{4, 1}, {4, 2}, {4, 25}}, {"B5:C5", "Z5:XFD5"}},
+      {"3:3", {{2, 0}, {2, 25}}, {"A3", "Z3:XFD3"}},
+  };
+  for (const Case& test : cases) {
+    model::CTHyperlinkSml link = Link("sheet2", model::STSheetHyperlinkType_worksheet);
+    link.mutable_ref()->set_value(test.stored);
+    SheetLinks sheet;
+    model::CTWorksheet worksheet;
+    for (const auto& [row, column] : test.cells) {
+      sheet.Add({.own = &link}, row, column, targets_, worksheet, cell_);
+    }
+    sheet.Write(targets_, {199, 25}, worksheet);
+    std::vector<std::string> expected;
+    for (const std::string& ref : test.written) expected.push_back(ref + " 'It''s'!A1 ");
+    EXPECT_EQ(Written(worksheet), expected) << test.stored;
+  }
+}
+
+TEST_F(HyperlinksTest, WholeBlocksGoOutWhole) {
+  model::CTHyperlinkSml column = Link("sheet2", model::STSheetHyperlinkType_worksheet);
+  column.mutable_ref()->set_value("A1:A1048576");
+  model::CTHyperlinkSml row = column;
+  row.mutable_ref()->set_value("B1:XFD1");
+  SheetLinks sheet;
+  model::CTWorksheet worksheet;
+  for (int64_t r = 0; r < 200; ++r) {
+    for (int64_t c = 0; c < (r == 0 ? 26 : 1); ++c) {
+      sheet.Add({.own = c == 0 ? &column : &row}, r, c, targets_, worksheet, cell_);
+    }
+  }
+  sheet.Write(targets_, {199, 25}, worksheet);
+  EXPECT_EQ(Written(worksheet),
+            (std::vector<std::string>{"A1:A1048576 'It''s'!A1 ", "B1:XFD1 'It''s'!A1 "}));
 }
 
 TEST_F(HyperlinksTest, AMapLocationNeedsFiveTextsAndTheService) {

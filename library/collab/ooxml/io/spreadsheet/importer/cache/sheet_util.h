@@ -29,6 +29,11 @@ namespace brevane::docs::ooxml::importer::sheet {
 // Open ends hold 2147483647; a reversed area stays reversed. Fails with code 22, "Parse ref: {}
 // error", and logs it.
 ErrorOr<core::sheet::GridRange> RefToGridRange(std::string_view sheet_id, std::string_view ref);
+// The blocks of a space-separated list of references as RefToGridRange reads them, in order, each
+// reversed one turned round; nothing, and no log, for a list without a block or with a reference
+// that does not parse.
+std::optional<std::vector<core::sheet::GridRange>> RefToBlocks(std::string_view sheet_id,
+                                                               std::string_view refs);
 // The references of a space-separated list that parse, in order.
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
                                                       std::string_view sqref);

@@ -1,7 +1,9 @@
 #include "collab/ooxml/io/spreadsheet/importer/handler/worksheet_range_detect.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
@@ -264,13 +266,17 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
       sheet.IntersectAndUpdateWorksheetRange(range);
     }
   }
-  // A link may lie on a cell that holds nothing else. It lies on cells: a place over whole rows
-  // or columns, which no link's cell reference names (a ref of "bad" reads as the column BAD),
-  // widens nothing, and the link is cut to the cells that the sheet has.
+  // A link may lie on cells that hold nothing else, each block of its ref. It lies on cells: a
+  // block over whole rows or columns (a ref of "bad" reads as the column BAD) widens nothing, and
+  // the link is cut to the cells that the sheet has.
   for (const model::CTHyperlinkSml& link : worksheet.hyperlinks().hyperlink()) {
-    if (const ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet_id, link.ref().value());
-        range.ok() && range->rect.end.row != kOpenBound && range->rect.end.col != kOpenBound) {
-      sheet.IntersectAndUpdateWorksheetRange(*range);
+    const std::optional<std::vector<core::sheet::GridRange>> blocks =
+        RefToBlocks(sheet_id, link.ref().value());
+    if (!blocks) continue;
+    for (const core::sheet::GridRange& block : *blocks) {
+      if (block.rect.end.row != kOpenBound && block.rect.end.col != kOpenBound) {
+        sheet.IntersectAndUpdateWorksheetRange(block);
+      }
     }
   }
   for (const model::CTMergeCell& merge : worksheet.merge_cells().merge_cell()) {

@@ -6,12 +6,14 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
 #include "collab/core/base/crypt/digest.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
+#include "collab/ooxml/io/base/left_out.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"
 
@@ -191,20 +193,36 @@ ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
                                                    const WorksheetCache& sheet) {
   core::MutationList mutations;
   LeftOutPastEnd left_out(sheet, "hyperlinks");
+  LeftOutCount unread;
   const auto& links = worksheet.hyperlinks().hyperlink();
   for (int index = 0; index < links.size(); ++index) {
     const model::CTHyperlinkSml& original = links[index];
-    const ErrorOr<GridRange> parsed = RefToGridRange(sheet.sheet_info.id, original.ref().value());
-    if (!parsed.ok()) continue;
-    const std::optional<GridRange> range = ClipToWorksheet(sheet, *parsed);
-    if (!range) {
-      left_out.Add(original.ref().value());
+    const std::string& ref = original.ref().value();
+    const std::optional<std::vector<GridRange>> blocks = RefToBlocks(sheet.sheet_info.id, ref);
+    if (!blocks) {
+      unread.Add(ref);
       continue;
     }
+    // Each block of the link within the sheet; the model keeps the link's ref, from which the
+    // export writes it back over its blocks.
+    std::vector<GridRange> ranges;
+    for (const GridRange& block : *blocks) {
+      if (std::optional<GridRange> range = ClipToWorksheet(sheet, block)) {
+        ranges.push_back(std::move(*range));
+      }
+    }
+    if (ranges.size() < blocks->size()) left_out.Add(ref);
+    if (ranges.empty()) continue;
     model::CTHyperlinkSml link = original;
     if (link.has_id()) {
       const std::optional<std::string> target = RelationshipTarget(part, link.id().value());
-      if (!target) continue;
+      if (!target) {
+        kLog.W(
+            "the hyperlink of cell {} on sheet \"{}\" is left out: its relationship \"{}\" "
+            "leads nowhere",
+            ref, sheet.sheet_info.name, link.id().value());
+        continue;
+      }
       const std::string_view place = std::string_view(*target).substr(target->front() == '#');
       if (target->front() == '#' && ConvertSheetRef(place).ok()) {
         link.mutable_location()->set_value(std::string(place));
@@ -219,9 +237,13 @@ ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
     link.mutable_link_id()->set_value(LinkId(sheet.sheet_info.id, index, original));
     core::sheet::CellDeltaBuilder builder = NewCellDeltaBuilder();
     builder.SetHyperlink(link);
-    mutations.push_back(MakeSetCell(*range, builder));
+    for (const GridRange& range : ranges) mutations.push_back(MakeSetCell(range, builder));
   }
   left_out.Warn();
+  if (unread.count() > 0) {
+    kLog.W("worksheet({}) {} hyperlinks are left out as their ref names no cells, the first \"{}\"",
+           sheet.sheet_info.name, unread.count(), unread.first());
+  }
   return mutations;
 }
 
