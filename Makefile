@@ -47,13 +47,14 @@ bench: configure
 	/usr/bin/python3 -B bench/sheet_apply.py build/$(PRESET)/bin/sheet_apply_bench
 	/usr/bin/python3 -B bench/early_stops.py build/$(PRESET)/doc_convert
 
-# Every fuzz target for FUZZ_SECONDS (default 900), JOBS of them at once: fuzz/run.sh says how. The
+# Every fuzz target, or those that FUZZ_TARGETS names, for FUZZ_SECONDS (default 900), JOBS of them
+# at once: fuzz/run.sh says how. The
 # first finding stops the run and fails it, and leaves its input as build/fuzz/TARGET-crash-* (or
 # -leak-, -timeout-, -oom-).
 fuzz: dependencies
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz --parallel $(JOBS) --target fuzzers
-	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) fuzz/run.sh
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) FUZZ_TARGETS="$(FUZZ_TARGETS)" fuzz/run.sh
 
 format: dependencies
 	@$(SOURCES) | $(CLANG_FORMAT) -i

@@ -9,6 +9,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "collab/ooxml/io/html/importer/html_node_doc_importer.h"
+#include "collab/ooxml/io/importer/base/not_text.h"
 
 using namespace brevane::docs;
 using namespace brevane::docs::ooxml::importer;
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ErrorRef error = importer.Import(
       nio::Buffer::Wrap(reinterpret_cast<const char*>(data), static_cast<int64_t>(size)).AsSource(),
       {});
-  CHECK_NOT_FALSE(error.ok() || error.code() == 30002);
+  // The road's own failures: a source it cannot read, and bytes that are no text.
+  CHECK_NOT_FALSE(error.ok() || error.code() == 30002 || error.code() == kNotTextError.code);
   CHECK_NOT_FALSE(listener->ended);
   CHECK_NOT_FALSE(!error.ok() || listener->commands > 0);
   return 0;

@@ -1,5 +1,6 @@
 // Markdown files come from strangers: no bytes may crash their rendering, the HTML event stream
-// made of it, its tables or the tag handlers, and every failure is one of Markdown's own.
+// made of it, its tables or the tag handlers, and every failure is one of Markdown's own or the
+// refusal of bytes that are no text.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "collab/ooxml/io/html/markdown/markdown_importer.h"
+#include "collab/ooxml/io/importer/base/not_text.h"
 
 using namespace brevane::docs;
 using namespace brevane::docs::ooxml::importer;
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ErrorRef error = importer.Import(
       nio::Buffer::Wrap(reinterpret_cast<const char*>(data), static_cast<int64_t>(size)).AsSource(),
       {});
-  CHECK_NOT_FALSE(error.ok() || error.code() / 1000 == 33);
+  // Markdown's own failures, and bytes that are no text, which every road that reads text refuses.
+  CHECK_NOT_FALSE(error.ok() || error.code() / 1000 == 33 || error.code() == kNotTextError.code);
   return 0;
 }

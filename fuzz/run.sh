@@ -1,6 +1,7 @@
 #!/bin/bash
 # fuzz/run.sh: fuzzes every target of fuzz/ with the programs of build/fuzz/bin, for FUZZ_SECONDS
-# (default 900) each, JOBS (default: the cores) at once. Each target works on a corpus of its own in
+# (default 900) each, JOBS (default: the cores) at once; FUZZ_TARGETS, when set, names the targets
+# to run (as "html_import_fuzz csv_import_fuzz"), in place of all. Each target works on a corpus of its own in
 # build/fuzz/corpus/TARGET, after its seeds in fuzz/seeds/TARGET, with the tokens of fuzz/xml.dict
 # where it reads XML or HTML. Its output goes to build/fuzz/logs/TARGET.log, and its coverage is
 # printed when it ends.
@@ -54,10 +55,17 @@ reap() {
   running=()
 }
 
-for source in fuzz/*.cc; do
+targets=${FUZZ_TARGETS:-$(for source in fuzz/*.cc; do basename "$source" .cc; done)}
+for target in $targets; do
+  if ! test -f "fuzz/$target.cc"; then
+    echo "no fuzz target $target"
+    exit 1
+  fi
+done
+for target in $targets; do
   while ((${#running[@]} >= jobs)); do reap; done
   test -n "$failed" && break
-  start "$(basename "$source" .cc)"
+  start "$target"
 done
 while ((${#running[@]} > 0)); do reap; done
 

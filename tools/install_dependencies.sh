@@ -44,6 +44,10 @@ packages=(
   python3-html5lib
   # Judge of exported word documents
   python3-docx
+  # The charset detector's own program, and message catalogs in every language (the names of
+  # languages and countries), whose texts judge the reading of legacy encodings
+  uchardet
+  iso-codes
   # The Markdown specification's examples, whose expected HTML judges the Markdown import
   cmark-gfm
   # Measure of the HTML import's speed

@@ -2,6 +2,7 @@
 
 #include <uchardet.h>
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <array>
@@ -56,11 +57,15 @@ constexpr double kCoherentShare = 0.9;
 // (Serbian's "ђ", "љ" and "џ" of windows-1251 are capitals of Mac Cyrillic), and the reading is
 // then not clearly the best.
 constexpr int64_t kClearLetters = 256;
-// A text may hold a stray NUL or a few control characters; pictures and other binary data hold
-// more than these in their first bytes (a PNG's header alone has 11 NULs, random bytes one in
-// eight a control).
+// UTF-16 whose controls fall at one parity of place is told by more than this many of them.
 constexpr int64_t kMaxNuls = 8;
-constexpr int64_t kMaxStrayControls = 32;
+// A text may hold stray controls, a few runs of junk bytes that a mail or a copy brought in: it is
+// no text where more than kMostJunkOfText of its characters, and more than one in
+// kCharactersPerJunk, are NULs, controls that texts do not hold, or characters of no text (C1
+// controls, U+FFFD, private and unassigned code points). Random bytes in any encoding hold one in
+// nine or more, pictures more, a PNG's first 16 bytes 3 NULs.
+constexpr int64_t kMostJunkOfText = 2;
+constexpr int64_t kCharactersPerJunk = 16;
 // The share of a text's units that more controls at one parity of place than at the other, and
 // more than kMaxNuls, must reach to tell UTF-16 in the order of that parity however its letters
 // read. UTF-16 puts a NUL in the high byte of each character of ASCII and Latin-1, and a control
@@ -133,10 +138,11 @@ constexpr EastAsian kEastAsian[] = {
     {"windows-949", HanLanguage::kKorean},        {"euc-tw", HanLanguage::kTraditionalChinese},
 };
 
-// The language in which a decoding in `encoding` is weighed: that of an East Asian one.
+// The language in which a decoding in `encoding`, however its name is written ("Shift_JIS" as a
+// label gives it), is weighed: that of an East Asian one.
 HanLanguage LanguageOf(std::string_view encoding) {
   for (const EastAsian& row : kEastAsian) {
-    if (row.encoding == encoding) return row.language;
+    if (EqualsIgnoreCase(row.encoding, encoding)) return row.language;
   }
   return HanLanguage::kNone;
 }
@@ -415,6 +421,10 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   return std::string(best);
 }
 
+// The escapes that designate the character sets of ISO-2022-CN (GB 2312, CNS 11643 planes 1 and
+// 2), which the detector does not know: a text that holds one and shifts out to it is in it.
+constexpr std::string_view kIso2022CnDesignations[] = {"\x1B$)A", "\x1B$)G", "\x1B$*H"};
+
 // The encoding of seven bits a byte that the detector names for `head` by its escapes, ISO-2022-JP,
 // -KR or -CN or HZ, or empty. Their texts are ASCII and so well-formed UTF-8 too.
 std::string SevenBitEncoding(std::string_view head) {
@@ -422,6 +432,13 @@ std::string SevenBitEncoding(std::string_view head) {
     return {};
   }
   if (HoldsBeyondAscii(head)) return {};
+  if (head.find('\x0E') != std::string_view::npos &&
+      std::any_of(std::begin(kIso2022CnDesignations), std::end(kIso2022CnDesignations),
+                  [head](std::string_view escape) {
+                    return head.find(escape) != std::string_view::npos;
+                  })) {
+    return "ISO-2022-CN";
+  }
   std::string detected = EncodingOfDetected(DetectedName(head.substr(0, kWeighedSize)));
   if (detected.starts_with("iso-2022") || detected == "hz-gb-2312") return detected;
   return {};
@@ -488,9 +505,8 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
 // How the bytes of a text belie a mark or a declaration of an encoding.
 enum class Belied {
   kNot,
-  kUtf8,     // They are well-formed UTF-8 beyond ASCII, for an encoding other than UTF-8.
-  kUnread,   // They hold a sequence that the encoding does not read.
-  kMisread,  // The encoding reads them, but as no language's text (Shift_JIS as windows-1252).
+  kUtf8,    // They are well-formed UTF-8 beyond ASCII, for an encoding other than UTF-8.
+  kUnread,  // They hold a sequence that the encoding does not read.
 };
 
 // How the bytes of `text` belie a mark or a declaration of `encoding`, within the kSniffSize of
@@ -515,6 +531,13 @@ Belied BeliedBy(std::string_view text, bool whole, const std::string& encoding) 
   return decoder.unread() > 0 ? Belied::kUnread : Belied::kNot;
 }
 
+// `text` in `encoding`, without a word of what it does not read.
+std::u16string Decoded(std::string_view text, bool whole, const std::string& encoding) {
+  std::u16string decoded;
+  TextDecoder(encoding).Decode(text, whole, decoded);
+  return decoded;
+}
+
 // The fit of `text` read as TextDecoder reads it in `encoding`, stray bytes of UTF-8 as their
 // windows-1252 characters, each sequence that it does not read counted as a character that
 // misfits.
@@ -527,42 +550,75 @@ TextFit FitAsRead(std::string_view text, bool whole, const std::string& encoding
   return fit;
 }
 
+// The labels that programs write for a page whatever its encoding, as their default: where another
+// encoding reads its bytes as well and the detector names that one, the label is not believed.
+constexpr std::string_view kDefaultLabels[] = {kFallback};
+
 // `declared`, which the text after its first `mark` bytes of `head` is marked or declared in, or
 // the encoding that it reads better in where its bytes belie it, with a warning; `how` tells how
-// the text named it. Bytes that are well-formed UTF-8 beyond ASCII are read so where that reads
-// them better; bytes that the encoding does not read are read in another only where they do not
-// read as one language's text but for those bytes, as a text that two programs edited does; and
-// bytes that it reads, but as no language's text, only where another reads them as one's.
+// the text named it. A declaration whose reading is flawless, or that no other reading beats, is
+// kept, but a default label (kDefaultLabels) that another reading, the detector's, fits as well.
+// Bytes that the encoding does not read are read in another only where they do not read as one
+// language's text but for those bytes, as a text that two programs edited does; and a text of
+// seven bits a byte whose escapes name another encoding is read in that one.
 Encoding Followed(std::string declared, size_t mark, std::string_view head, bool whole,
                   std::string_view how) {
   const std::string_view text = head.substr(std::min(mark, head.size()));
-  Belied belied = BeliedBy(text, whole, declared);
+  const Belied belied = BeliedBy(text, whole, declared);
   bool part_whole = whole;
   const std::string_view part = WeighedPart(text, part_whole);
-  std::optional<TextFit> declared_fit;
+  const auto follow_found = [&](std::string found) {
+    kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how, declared,
+              found);
+    return Encoding{std::move(found), mark};
+  };
   if (belied == Belied::kNot) {
-    if (declared == kUtf8 || declared.starts_with("UTF-16") || !HoldsBeyondAscii(part)) {
-      return {std::move(declared), mark};
+    if (declared == kUtf8 || declared.starts_with("UTF-16")) return {std::move(declared), mark};
+    if (!HoldsBeyondAscii(part)) {
+      std::string seven_bit = SevenBitEncoding(text);
+      if (seven_bit.empty() || seven_bit == declared) return {std::move(declared), mark};
+      return follow_found(std::move(seven_bit));
     }
-    declared_fit = FitAsRead(part, part_whole, declared);
-    if (declared_fit->readable && declared_fit->Share() >= kCoherentShare) {
-      return {std::move(declared), mark};
-    }
-    belied = Belied::kMisread;
   }
-  std::string found = UndeclaredEncoding(text, whole);
-  if (found == declared) return {std::move(declared), mark};
-  if (!declared_fit) declared_fit = FitAsRead(part, part_whole, declared);
-  const TextFit found_fit = FitAsRead(part, part_whole, found);
-  const bool coherent = declared_fit->readable && declared_fit->Share() >= kCoherentShare;
-  if ((belied == Belied::kUnread && coherent) ||
-      (belied == Belied::kMisread && found_fit.Share() < kCoherentShare) ||
-      !found_fit.Beats(*declared_fit)) {
+  const TextFit declared_fit = FitAsRead(part, part_whole, declared);
+  const bool default_label = std::find(std::begin(kDefaultLabels), std::end(kDefaultLabels),
+                                       declared) != std::end(kDefaultLabels);
+  // A rare encoding that the detector names, which reads the bytes as well as the declared one.
+  std::string doubted;
+  const auto follow_declared = [&] {
+    if (!doubted.empty()) {
+      kLogger.W(
+          "the text {} {}, and its bytes read as well as {}: they are read as declared, "
+          "which may misread its letters",
+          how, declared, doubted);
+    }
+    return Encoding{std::move(declared), mark};
+  };
+  if (belied == Belied::kNot && default_label) {
+    // A default label over bytes that the detector's reading fits as well: that reading.
+    std::string detected = EncodingOfDetected(DetectedName(part));
+    const bool rare = std::find(std::begin(kRareGuesses), std::end(kRareGuesses), detected) !=
+                      std::end(kRareGuesses);
+    if (!detected.empty() && detected != declared && detected != kUtf8 &&
+        !declared_fit.Beats(FitAsRead(part, part_whole, detected)) &&
+        Decoded(part, part_whole, detected) != Decoded(part, part_whole, declared)) {
+      if (!rare) return follow_found(std::move(detected));
+      // A rare encoding is read only where it reads the text better (see kRareGuesses).
+      doubted = std::move(detected);
+    }
+  } else if (belied == Belied::kNot && declared_fit.Flawless()) {
     return {std::move(declared), mark};
   }
-  kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how, declared,
-            found);
-  return {std::move(found), mark};
+  std::string found = UndeclaredEncoding(text, whole);
+  if (found == declared) return follow_declared();
+  const TextFit found_fit = FitAsRead(part, part_whole, found);
+  const bool coherent = declared_fit.readable && declared_fit.Share() >= kCoherentShare;
+  if (belied == Belied::kUnread && coherent) return follow_declared();
+  if (found_fit.Beats(declared_fit) &&
+      (belied != Belied::kNot || found_fit.Share() >= kCoherentShare)) {
+    return follow_found(std::move(found));
+  }
+  return follow_declared();
 }
 
 }  // namespace
@@ -607,17 +663,22 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   std::u16string text;
   TextDecoder(encoding.name)
       .Decode(head.substr(std::min(encoding.mark_size, head.size())), false, text);
-  int64_t nuls = 0;
-  int64_t controls = 0;
-  for (char16_t unit : text) {
-    if (unit >= 0x20) continue;
-    if (unit == 0) {
-      if (++nuls > kMaxNuls) return true;
-    } else if (!IsTextControl(unit) && ++controls > kMaxStrayControls) {
-      return true;
+  // NULs that end it pad a text to its block.
+  while (!text.empty() && text.back() == 0) text.pop_back();
+  // The stray bytes of UTF-8, which read as U+FFFD here, are read as windows-1252.
+  const bool utf8 = encoding.IsUtf8();
+  int64_t junk = 0;
+  for (const char16_t unit : text) {
+    if (unit < 0x20) {
+      junk += IsTextControl(unit) ? 0 : 1;
+    } else if (unit >= 0x80 && !U16_IS_SURROGATE(unit)) {
+      junk += (unit <= 0x9F || (unit == 0xFFFD && !utf8) ||
+               (U_GET_GC_MASK(unit) & (U_GC_CN_MASK | U_GC_CO_MASK)) != 0)
+                  ? 1
+                  : 0;
     }
   }
-  return false;
+  return junk > kMostJunkOfText && junk * kCharactersPerJunk > static_cast<int64_t>(text.size());
 }
 
 }  // namespace brevane::docs::charset

@@ -72,9 +72,11 @@ bool HoldsBeyondAscii(std::string_view bytes);
 Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
 
 // Whether `head`, the first bytes of a source (at most kSniffSize of them), read in `encoding`,
-// holds what no text does: more than 8 NULs, or more than 32 control characters other than tab,
-// the line and page ends, bell, backspace, SUB and ESC. Random bytes and pictures do; texts of
-// every encoding do not.
+// is mostly what no text holds: whether more than two of its characters, and more than one in
+// sixteen, are NULs, control characters other than tab, the line and page ends, bell, backspace,
+// SUB and ESC, C1 controls, U+FFFD or private or unassigned code points, NULs that end it (padding
+// to a block) aside. Random bytes and pictures are; texts of every encoding with a few runs of
+// stray controls in them are not.
 bool HoldsNoText(std::string_view head, const Encoding& encoding);
 
 // The encoding that an HTML page declares in a meta element of its first 1,024 bytes, or else in

@@ -43,6 +43,29 @@ UConverter* OpenConverter(const std::string& encoding) {
   return converter;
 }
 
+// Whether `unit` is a control character that a reader leaves out of a text: every C0 control but
+// tab and the line and page ends, NUL among them.
+constexpr bool IsStrayControl(char16_t unit) {
+  return unit < 0x20 && !(unit >= u'\t' && unit <= u'\r');
+}
+
+// Erases the stray controls of `text` from `from` on; returns how many it erased.
+int64_t EraseStrayControls(std::u16string& text, size_t from) {
+  const auto begin = text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size()));
+  const auto kept = std::remove_if(begin, text.end(), IsStrayControl);
+  const auto erased = static_cast<int64_t>(text.end() - kept);
+  text.erase(kept, text.end());
+  return erased;
+}
+
+void ReportStrayControls(int64_t count) {
+  if (count == 1) {
+    kLogger.W("a control character that no text holds is left out");
+  } else if (count > 1) {
+    kLogger.W("{} control characters that no text holds are left out", count);
+  }
+}
+
 }  // namespace
 
 // The bytes of one text that its encoding does not read: in UTF-8, stray bytes, which the
@@ -59,6 +82,8 @@ struct TextDecoder::Strays {
   int64_t first = -1;
   // The offset of a character that the end of the text cuts short, or -1.
   int64_t cut = -1;
+  // The stray controls left out (IsStrayControl).
+  int64_t controls = 0;
   // Whether the last piece logs what was counted.
   bool warn = true;
 
@@ -113,6 +138,7 @@ void TextDecoder::Strays::Report() const {
     kLogger.W("the text ends within a UTF-8 character, cut short at offset {}: it reads as U+FFFD",
               cut);
   }
+  ReportStrayControls(controls);
 }
 
 void TextDecoder::Close::operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -123,13 +149,13 @@ TextDecoder::TextDecoder(const std::string& encoding) : table_(ByteTableOf(encod
 
 TextDecoder::TextDecoder(const Encoding& encoding, size_t offset, bool warn)
     : TextDecoder(encoding.name) {
-  if (converter_ == nullptr) return;
   strays_ = std::make_unique<Strays>();
   strays_->warn = warn;
   strays_->encoding = encoding.name;
+  strays_->offset = static_cast<int64_t>(offset);
+  if (converter_ == nullptr) return;
   strays_->utf8 = encoding.IsUtf8() || ucnv_getType(converter_.get()) == UCNV_UTF8;
   if (strays_->utf8) strays_->encoding = kUtf8;
-  strays_->offset = static_cast<int64_t>(offset);
   UErrorCode status = U_ZERO_ERROR;
   ucnv_setToUCallBack(converter_.get(), Strays::Read, strays_.get(), nullptr, nullptr, &status);
 }
@@ -138,6 +164,15 @@ TextDecoder::TextDecoder(TextDecoder&&) noexcept = default;
 TextDecoder& TextDecoder::operator=(TextDecoder&&) noexcept = default;
 
 void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out) {
+  const size_t start = out.size();
+  Convert(bytes, last, out);
+  if (strays_ == nullptr) return;
+  strays_->controls += EraseStrayControls(out, start);
+  strays_->offset += static_cast<int64_t>(bytes.size());
+  if (last && strays_->warn) strays_->Report();
+}
+
+void TextDecoder::Convert(std::string_view bytes, bool last, std::u16string& out) {
   if (table_ != nullptr) {
     const size_t written = out.size();
     out.resize(written + bytes.size());
@@ -168,10 +203,6 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
     out.resize(out.size() + (source_end - source) + 64);
   }
   out.resize(written);
-  if (strays_ != nullptr) {
-    strays_->offset += static_cast<int64_t>(bytes.size());
-    if (last && strays_->warn) strays_->Report();
-  }
 }
 
 int64_t TextDecoder::unread() const {
@@ -197,7 +228,10 @@ void DetectingDecoder::Decode(std::string_view piece, bool last, std::u16string&
 std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding) {
   const std::string_view text = bytes.substr(std::min(encoding.mark_size, bytes.size()));
   if (encoding.IsUtf8()) {
-    if (auto converted = lexconv::UtfConv<char16_t>(text)) return *std::move(converted);
+    if (auto converted = lexconv::UtfConv<char16_t>(text)) {
+      ReportStrayControls(EraseStrayControls(*converted, 0));
+      return *std::move(converted);
+    }
   }
   std::u16string out;
   TextDecoder(encoding, encoding.mark_size).Decode(text, true, out);
@@ -210,7 +244,13 @@ std::u16string DecodeToUtf16(std::string_view bytes, TextSyntax syntax) {
 
 std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding) {
   const std::string_view text = bytes.substr(std::min(encoding.mark_size, bytes.size()));
-  if (encoding.IsUtf8() && lexconv::IsValidUtf8(text)) return std::string(text);
+  if (encoding.IsUtf8() && lexconv::IsValidUtf8(text)) {
+    // No byte of a UTF-8 sequence of more than one is a control.
+    std::string kept(text);
+    std::erase_if(kept, [](char byte) { return IsStrayControl(static_cast<unsigned char>(byte)); });
+    ReportStrayControls(static_cast<int64_t>(text.size() - kept.size()));
+    return kept;
+  }
   return lexconv::ToU8String(DecodeToUtf16(bytes, encoding));
 }
 

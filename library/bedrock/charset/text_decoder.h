@@ -4,7 +4,9 @@
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
 // text is kept, so no line is ever dropped, and one warning counts those bytes; but in UTF-8 each
 // stray byte reads as its windows-1252 character and one warning counts them, and a character that
-// the end of the text cuts short after its second byte is U+FFFD with a warning of its own.
+// the end of the text cuts short after its second byte is U+FFFD with a warning of its own. The
+// control characters that texts do not hold, every C0 control but tab and the line and page ends,
+// are left out, as readers leave them out, and one warning counts them.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +30,12 @@ class TextDecoder {
   // `encoding` is a name that ICU opens or one of ByteTableOf; any other decodes as UTF-8. Every
   // sequence that it does not read is U+FFFD, without a word.
   explicit TextDecoder(const std::string& encoding);
-  // As above, but the stray bytes of UTF-8 read as their windows-1252 characters, and the last
-  // piece logs one warning that counts them, or counts the bytes of another encoding read as
-  // U+FFFD, and names the offset of the first, and one for a UTF-8 character that the end cuts
-  // short; `offset` is that of the first byte handed on. With `warn` false it counts them without
-  // a word, as the weighing of a reading does.
+  // As above, but the stray bytes of UTF-8 read as their windows-1252 characters and the stray
+  // controls are left out, and the last piece logs one warning that counts those bytes, or counts
+  // the bytes of another encoding read as U+FFFD, and names the offset of the first, one for a
+  // UTF-8 character that the end cuts short, and one that counts the controls; `offset` is that of
+  // the first byte handed on. With `warn` false it counts them without a word, as the weighing of
+  // a reading does.
   TextDecoder(const Encoding& encoding, size_t offset, bool warn = true);
   ~TextDecoder();
   TextDecoder(TextDecoder&&) noexcept;
@@ -45,6 +48,9 @@ class TextDecoder {
   int64_t unread() const;
 
  private:
+  // Decodes without leaving anything out.
+  void Convert(std::string_view bytes, bool last, std::u16string& out);
+
   struct Close {
     void operator()(UConverter* converter) const;
   };

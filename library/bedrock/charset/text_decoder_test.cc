@@ -423,9 +423,10 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"t\u200F fy", true, 0, 1},
       {u"a\u0085b", false, 0, 0},
       {u"a\uFFFDb", false, 0, 0},
+      // A stray control counts neither way: every road leaves it out.
       {u"a\x01"
        u"b",
-       false, 0, 0},
+       true, 0, 0},
   };
   for (const Case& c : cases) {
     const TextFit fit = FitOf(c.text);

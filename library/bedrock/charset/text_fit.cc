@@ -73,12 +73,12 @@ bool IsEastAsianSign(char32_t c) {
          (c >= 0x3200 && c <= 0x33FF) || (c >= 0xFFE0 && c <= 0xFFEE);
 }
 
-// The Greek and Russian alphabets of the letter rows of Japanese encodings, which technical
-// writing sets among its kanji as signs ("α線", "5μm", "10Ω", "Д型"). Decodings of Thai or Western
-// bytes in East Asian encodings make them up too, but among Han that is seldom common: so they
-// count as signs only in a decoding of which this share of the Han, at least, is common, and
-// elsewhere as letters of another script.
-bool IsJapaneseSign(char32_t c) {
+// The Greek and Russian alphabets of the letter rows of the East Asian encodings, which technical
+// writing sets among its Han as signs ("α線", "5μm", "10Ω", "Д型", "你好是Привет"). Decodings of
+// Thai or Western bytes in East Asian encodings make them up too, but among Han that is seldom
+// common: so they count as signs only in a decoding of which this share of the Han, at least, is
+// common, and elsewhere as letters of another script.
+bool IsRowLetter(char32_t c) {
   return (c >= 0x0391 && c <= 0x03C9) || (c >= 0x0401 && c <= 0x0451);
 }
 constexpr double kCommonHanAmongSigns = 0.9;
@@ -259,6 +259,20 @@ UScriptCode ScriptGroup(UScriptCode script) {
   return script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ? USCRIPT_HAN : script;
 }
 
+// Whether a letter of `script` (as ScriptGroup gives it) may stand right next to a letter of ASCII
+// on one side in a text of `language`: East Asian texts write Latin words without a space between
+// them and their own ("新しいiPhoneを", "Windows와", "在Apple公司"), but seldom a Han character or
+// a Hangul syllable alone between two such words, as a decoding in a wrong East Asian encoding
+// makes up of a byte among Latin letters ("chuy暌n"), where a particle in kana stands so
+// ("COPYのNULL"). Such a decoding of Latin text makes up Han of which few are common ("錳kkulata
+// 鮪ien" of a Maltese "ċikkulata ġnien"), so that the letters glued so fit only a decoding whose
+// Han is, and only after a Latin word of kLeastGluedWord letters or more ("Vi差" of a Vietnamese
+// "Việt").
+constexpr int64_t kLeastGluedWord = 3;
+bool GluesToLatin(UScriptCode script, HanLanguage language) {
+  return language != HanLanguage::kNone && (script == USCRIPT_HAN || script == USCRIPT_HANGUL);
+}
+
 // The locale of each HanLanguage, in the order of its values.
 constexpr const char* kHanLocales[] = {nullptr, "ja", "zh", "zh_Hant", "ko"};
 
@@ -273,9 +287,19 @@ constexpr const char* kLatinLocales[] = {"en", "fr", "de", "es", "pt", "it", "nl
 constexpr const char* kCyrillicLocales[] = {"ru", "uk", "be", "bg", "sr", "mk", "kk"};
 constexpr const char* kGreekLocales[] = {"el"};
 
-// The characters that ICU's locale data gives for texts of `locale`: its common ones, and with
-// `foreign` the auxiliary ones too, which its texts write in names and words of other languages;
-// in either case when `any_case`. Null where it has none. The caller owns the set.
+// Letters that a language's texts in legacy encodings write where ICU's locale data gives others:
+// Romanian's s and t with a cedilla, which ISO-8859-2 and windows-1250 have in place of those with
+// a comma below.
+struct LegacyLetters {
+  std::string_view locale;
+  std::u16string_view letters;
+};
+constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}};
+
+// The characters that ICU's locale data gives for texts of `locale`, with its legacy letters: its
+// common ones, and with `foreign` the auxiliary ones too, which its texts write in names and words
+// of other languages; in either case when `any_case`. Null where it has none. The caller owns the
+// set.
 USet* ExemplarCharacters(const char* locale, bool foreign, bool any_case) {
   UErrorCode status = U_ZERO_ERROR;
   ULocaleData* data = ulocdata_open(locale, &status);
@@ -285,6 +309,10 @@ USet* ExemplarCharacters(const char* locale, bool foreign, bool any_case) {
   ulocdata_close(data);
   if (U_SUCCESS(status)) {
     if (auxiliary != nullptr) uset_addAll(set, auxiliary);
+    for (const LegacyLetters& legacy : kLegacyLetters) {
+      if (legacy.locale != locale) continue;
+      for (const char16_t letter : legacy.letters) uset_add(set, letter);
+    }
     if (any_case) uset_closeOver(set, USET_CASE_INSENSITIVE);
     uset_freeze(set);
   } else if (set != nullptr) {
@@ -482,30 +510,42 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
   // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
   bool after_ascii_letter = false;
+  // How many letters of ASCII in a row end the text read so far.
+  int64_t ascii_letters_run = 0;
   // The script of the letter beyond ASCII just counted, and the letter: one of a script other than
   // Latin misfits before a letter of ASCII, as it does after one, and one of Latin before a digit,
   // where a decoding in a wrong encoding made it of a sign that stands before numbers ("Ä4070" for
   // the "€4070" of windows-1252 read in Mac Central European). The ordinal indicators of Latin-1
   // stand there in texts ("nº5").
-  std::optional<std::pair<UScriptCode, char32_t>> last_counted;
+  struct Counted {
+    UScriptCode script;
+    char32_t letter;
+    // Whether it came right after a letter of ASCII, and is no kana.
+    bool glued;
+  };
+  std::optional<Counted> last_counted;
   WordShape shape;
-  // The letters that IsJapaneseSign tells, in a decoding in a Japanese encoding.
-  int64_t japanese_signs = 0;
+  // The letters that IsRowLetter tells, in a decoding in an East Asian encoding.
+  int64_t row_letters = 0;
+  // The Han and kana that GluesToLatin lets stand next to a letter of ASCII, counted once a side.
+  int64_t glued_han = 0;
   lexconv::UtfForEach(text, [&](char32_t c) {
     if (!fit.readable) return;
     const bool ascii_letter = IsAsciiAlpha(c);
     const auto counted = std::exchange(last_counted, std::nullopt);
     const bool glued = std::exchange(after_ascii_letter, ascii_letter);
+    const int64_t ascii_run =
+        std::exchange(ascii_letters_run, ascii_letter ? ascii_letters_run + 1 : 0);
     if ((c >= 0x80 && c <= 0x9F) || c == 0xFFFD) {
       fit.readable = false;
       return;
     }
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
     // A sign of an East Asian text stands between its words as its punctuation does.
-    const bool japanese_sign = language == HanLanguage::kJapanese && IsJapaneseSign(c);
-    japanese_signs += japanese_sign ? 1 : 0;
+    const bool row_letter = language != HanLanguage::kNone && IsRowLetter(c);
+    row_letters += row_letter ? 1 : 0;
     const bool east_asian_sign =
-        language != HanLanguage::kNone && (IsEastAsianSign(c) || japanese_sign);
+        language != HanLanguage::kNone && (IsEastAsianSign(c) || row_letter);
     const bool starts_word = !shape.AfterLetter();
     const bool misshapen = shape.Misfits(east_asian_sign ? Shape::kOther : ShapeOf(c, category),
                                          c >= 0x80, ThaiMarkOf(c)) ||
@@ -518,14 +558,19 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       end_word();
     }
     if (c < 0x80) {
-      fit.readable = c >= 0x20 || c == 0 || IsTextControl(c);
+      // Every road leaves out the controls that texts do not hold, as stray bytes.
       const bool glued_to_counted =
-          counted && (counted->first == USCRIPT_LATIN
-                          ? IsAsciiDigit(c) && counted->second != 0xAA && counted->second != 0xBA
-                          : ascii_letter);
+          counted &&
+          (counted->script == USCRIPT_LATIN
+               ? IsAsciiDigit(c) && counted->letter != 0xAA && counted->letter != 0xBA
+               : ascii_letter && (counted->glued || !GluesToLatin(counted->script, language)));
+      if (!glued_to_counted && ascii_letter && counted && counted->script == USCRIPT_HAN &&
+          GluesToLatin(counted->script, language)) {
+        ++glued_han;
+      }
       if (glued_to_counted) {
-        tally(counted->first, -1);
-        if (weighed_by_language(counted->first)) --alphabet[counted->second];
+        tally(counted->script, -1);
+        if (weighed_by_language(counted->script)) --alphabet[counted->letter];
         ++fit.misfitting;
       } else if (misshapen) {
         ++fit.misfitting;
@@ -544,8 +589,11 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       // whatever they mark.
       if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
       if (script != USCRIPT_LATIN && glued) {
-        ++fit.misfitting;
-        return;
+        if (!GluesToLatin(script, language) || ascii_run < kLeastGluedWord) {
+          ++fit.misfitting;
+          return;
+        }
+        if (script == USCRIPT_HAN) ++glued_han;
       }
       if (common != nullptr && own == USCRIPT_HAN) {
         ++fit.han;
@@ -558,7 +606,9 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       }
       tally(script, 1);
       if (weighed_by_language(script)) ++alphabet[c];
-      last_counted = {script, c};
+      last_counted = Counted{.script = script,
+                             .letter = c,
+                             .glued = glued && own != USCRIPT_HIRAGANA && own != USCRIPT_KATAKANA};
       return;
     }
     // A mark of direction or of joining right after a letter of ASCII is one that a decoding in
@@ -575,6 +625,10 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   });
   if (!fit.readable) return fit;
   end_word();
+  if (fit.han != 0 && fit.CommonHanShare() < kCommonHanAmongSigns) {
+    tally(USCRIPT_HAN, -glued_han);
+    fit.misfitting += glued_han;
+  }
   int64_t all = 0;
   UScriptCode main = USCRIPT_UNKNOWN;
   for (const auto& [script, count] : letters) {
@@ -586,7 +640,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   }
   fit.misfitting += all - fit.fitting;
   if (fit.CommonHanShare() < kCommonHanAmongSigns || fit.han == 0) {
-    fit.misfitting += japanese_signs;
+    fit.misfitting += row_letters;
   }
   WeighByLanguage(main, alphabet, ascii_letters, fit);
   return fit;

@@ -20,8 +20,8 @@ enum class HanLanguage { kNone, kJapanese, kSimplifiedChinese, kTraditionalChine
 // The characters beyond ASCII of one decoding of a text, by whether they fit it.
 struct TextFit {
   // False when the decoding holds what no text does: a byte that the encoding does not map or a
-  // sequence that it does not allow (U+FFFD), a C1 control, or a C0 control other than those of
-  // texts and NUL (which every road drops).
+  // sequence that it does not allow (U+FFFD), or a C1 control. The C0 controls count neither way:
+  // every road leaves out those that texts do not hold, as stray bytes.
   bool readable = true;
   // Letters and marks beyond ASCII of the script that most of the letters are in, and of the
   // Latin, Cyrillic and Greek alphabets those that the language which writes most of them writes

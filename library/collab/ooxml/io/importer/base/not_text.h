@@ -12,10 +12,9 @@ namespace brevane::docs::ooxml::importer {
 
 inline constexpr ErrorConst kNotTextError{31003, "Txt File Not Text."};
 
-// Whether `head`, the first bytes of a source (at most charset::kSniffSize of them), read in
-// `encoding`, are no text: what charset::HoldsNoText tells, or two NULs in a row in an encoding
-// of bytes (not UTF-16 or UTF-32), which no text holds and the first bytes of most pictures do,
-// a PNG's first 16 among them. A single NUL in a text is dropped, as a stray.
+// Whether `head`, the first bytes of a source (of which charset::kSniffSize are weighed), read in
+// `encoding`, are no text, as charset::HoldsNoText tells. The stray NULs and controls of a text
+// are left out of it, with a warning.
 bool IsNoText(std::string_view head, const charset::Encoding& encoding);
 
 // kNotTextError, naming the file at `path`.

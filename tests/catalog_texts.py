@@ -1,0 +1,291 @@
+"""Real sentences that nobody here wrote, the translated messages of the message catalogs that the
+system's packages install, in each legacy encoding that the README lists and the languages it
+writes, as texts of one to three lines: on the text road, as a page without a declaration, under
+its own declaration and under a wrong one of windows-1252, and as Markdown, each held to the
+charset detector (uchardet) on the same bytes. On every row (language and encoding) the program
+must read at least as many right as the detector does, read right every text under its own
+declaration, and say of every text that it misreads that its encoding was a guess or that the
+page's declaration was not followed.
+
+The messages are drawn with a fixed seed; CATALOG_TEXTS_SEED picks another, CATALOG_TEXTS_PER_ROW
+the number of texts of each row, and CATALOG_TEXTS_VERBOSE=1 prints each row's figures."""
+
+import collections
+import concurrent.futures
+import ctypes
+import ctypes.util
+import gettext
+import html
+import json
+import os
+import pathlib
+import random
+import re
+import shutil
+import subprocess
+import tempfile
+import unicodedata
+import unittest
+
+import program
+from program import EXPORT, IMPORT, JSON, WORD
+
+SEED = int(os.environ.get("CATALOG_TEXTS_SEED", "114"))
+PER_ROW = int(os.environ.get("CATALOG_TEXTS_PER_ROW", "4"))
+VERBOSE = os.environ.get("CATALOG_TEXTS_VERBOSE") == "1"
+LOCALES = pathlib.Path("/usr/share/locale")
+
+# encoding as Python or iconv name it, its name in a declaration: the languages, as the catalogs'
+# folders name them, whose texts it writes
+ENCODINGS = {
+    ("cp1250", "windows-1250"): ["pl", "cs", "hu", "sk", "hr", "sl"],
+    ("cp1251", "windows-1251"): ["ru", "uk", "bg", "sr"],
+    ("cp1252", "windows-1252"): ["fr", "de", "es", "pt", "sv", "da"],
+    ("cp1253", "windows-1253"): ["el"],
+    ("cp1254", "windows-1254"): ["tr"],
+    ("cp1255", "windows-1255"): ["he"],
+    ("cp1256", "windows-1256"): ["ar", "fa"],
+    ("cp1257", "windows-1257"): ["lt", "lv", "et"],
+    ("WINDOWS-1258", "windows-1258"): ["vi"],
+    ("iso8859_1", "iso-8859-1"): ["fr", "de", "es"],
+    ("iso8859_2", "iso-8859-2"): ["pl", "cs", "hu", "ro"],
+    ("iso8859_3", "iso-8859-3"): ["mt", "eo"],
+    ("iso8859_4", "iso-8859-4"): ["lt", "lv"],
+    ("iso8859_5", "iso-8859-5"): ["ru", "bg"],
+    ("iso8859_6", "iso-8859-6"): ["ar"],
+    ("iso8859_7", "iso-8859-7"): ["el"],
+    ("iso8859_8", "iso-8859-8"): ["he"],
+    ("iso8859_9", "iso-8859-9"): ["tr"],
+    ("iso8859_10", "iso-8859-10"): ["is"],
+    ("iso8859_11", "iso-8859-11"): ["th"],
+    ("iso8859_13", "iso-8859-13"): ["lt", "lv"],
+    ("iso8859_14", "iso-8859-14"): ["cy", "ga"],
+    ("iso8859_15", "iso-8859-15"): ["fr", "et"],
+    ("iso8859_16", "iso-8859-16"): ["ro"],
+    ("koi8_r", "koi8-r"): ["ru", "bg"],
+    ("koi8_u", "koi8-u"): ["uk"],
+    ("cp866", "ibm866"): ["ru"],
+    ("cp855", "ibm855"): ["ru", "sr"],
+    ("cp852", "ibm852"): ["pl", "cs"],
+    ("mac_roman", "macintosh"): ["fr", "de"],
+    ("mac_cyrillic", "x-mac-cyrillic"): ["ru", "bg"],
+    ("mac_latin2", "x-mac-ce"): ["pl", "cs"],
+    ("tis_620", "tis-620"): ["th"],
+    ("cp874", "windows-874"): ["th"],
+    ("VISCII", "viscii"): ["vi"],
+    ("shift_jis", "shift_jis"): ["ja"],
+    ("euc_jp", "euc-jp"): ["ja"],
+    ("gb18030", "gb18030"): ["zh_CN"],
+    ("hz", "hz-gb-2312"): ["zh_CN"],
+    ("big5", "big5"): ["zh_TW"],
+    ("euc_kr", "euc-kr"): ["ko"],
+    ("EUC-TW", "euc-tw"): ["zh_TW"],
+    ("iso2022_jp", "iso-2022-jp"): ["ja"],
+    ("iso2022_kr", "iso-2022-kr"): ["ko"],
+    ("ISO-2022-CN", "iso-2022-cn"): ["zh_CN"],
+}
+# Python has no codec of these; iconv writes and reads them.
+ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW", "ISO-2022-CN"}
+# The wrong declaration that pages saved again by another program carry.
+WRONG = "windows-1252"
+
+# What a message must be to make a line: a sentence or a phrase of words, without the place
+# holders, markup, mnemonics and controls of a program's messages.
+MESSAGE = re.compile(r"[^%$&_<>{}\[\]\\`~|#*=^\x00-\x1f\x7f]{12,90}")
+
+# The warnings of a reading that the program could not tell from another, or of a declaration
+# that it did not follow.
+WARNINGS = ("may misread its letters", "but its bytes read better as")
+
+
+def catalog_messages(language):
+    """The translated messages of the catalogs of `language`, sorted, each once."""
+    messages = set()
+    for path in sorted((LOCALES / language / "LC_MESSAGES").glob("*.mo")):
+        try:
+            with path.open("rb") as file:
+                catalog = gettext.GNUTranslations(file)
+        except (OSError, LookupError, UnicodeDecodeError, ValueError):
+            continue
+        for source, translated in catalog._catalog.items():
+            if not source or not isinstance(translated, str):
+                continue
+            text = " ".join(translated.split())
+            if MESSAGE.fullmatch(text) and any(ord(c) >= 0x80 for c in text):
+                messages.add(unicodedata.normalize("NFC", text))
+    return sorted(messages)
+
+
+def encoded(text, encoding):
+    if encoding not in ICONV_ONLY:
+        return text.encode(encoding)
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", encoding], input=text.encode(),
+                          capture_output=True, check=True).stdout
+
+
+def writes(text, encoding):
+    """Whether `encoding` writes every character of `text` and reads it back so."""
+    try:
+        data = encoded(text, encoding)
+    except (UnicodeEncodeError, subprocess.CalledProcessError):
+        return False
+    return decoded(data, encoding) == text
+
+
+def decoded(data, name):
+    """`data` read in the encoding that Python, iconv or uchardet names `name`, or None where
+    neither Python nor iconv reads it so."""
+    codec = {"uhc": "cp949", "mac-centraleurope": "mac_latin2", "hz-gb-2312": "hz"}.get(
+        name.lower(), name)
+    if codec not in ICONV_ONLY:
+        try:
+            return data.decode(codec)
+        except (LookupError, UnicodeDecodeError):
+            pass
+    process = subprocess.run(["iconv", "-f", name, "-t", "UTF-8"], input=data, capture_output=True)
+    return process.stdout.decode() if process.returncode == 0 else None
+
+
+class Detector:
+    """uchardet, as the program links it."""
+
+    def __init__(self):
+        self.library = ctypes.CDLL(ctypes.util.find_library("uchardet") or "libuchardet.so.0")
+        self.library.uchardet_new.restype = ctypes.c_void_p
+        self.library.uchardet_handle_data.argtypes = [ctypes.c_void_p, ctypes.c_char_p,
+                                                      ctypes.c_size_t]
+        self.library.uchardet_data_end.argtypes = [ctypes.c_void_p]
+        self.library.uchardet_get_charset.argtypes = [ctypes.c_void_p]
+        self.library.uchardet_get_charset.restype = ctypes.c_char_p
+        self.library.uchardet_delete.argtypes = [ctypes.c_void_p]
+
+    def name(self, data):
+        detector = self.library.uchardet_new()
+        self.library.uchardet_handle_data(detector, data, len(data))
+        self.library.uchardet_data_end(detector)
+        name = self.library.uchardet_get_charset(detector).decode()
+        self.library.uchardet_delete(detector)
+        return name
+
+
+def texts(rng):
+    """(row, encoding, declared name, lines) of each text: PER_ROW of each row, of one to three
+    messages of the row's language that its encoding writes."""
+    messages = {}
+    for (encoding, declared), languages in ENCODINGS.items():
+        for language in languages:
+            if language not in messages:
+                messages[language] = catalog_messages(language)
+            candidates = list(messages[language])
+            rng.shuffle(candidates)
+            drawn = []
+            for message in candidates[:50 * PER_ROW]:
+                if len(drawn) == 3 * PER_ROW:
+                    break
+                if writes(message, encoding):
+                    drawn.append(message)
+            if len(drawn) < 3 * PER_ROW:
+                continue
+            for index in range(PER_ROW):
+                count = rng.randint(1, 3)
+                yield f"{language} {encoding}", encoding, declared, drawn[3 * index:][:count]
+
+
+def page(lines, charset=None):
+    head = f'<meta charset="{charset}">' if charset else ""
+    return (f"<html><head>{head}<title>t</title></head><body>"
+            + "".join(f"<p>{html.escape(line, quote=False)}</p>\n" for line in lines)
+            + "</body></html>\n")
+
+
+# road: file name, and the file's text of the lines and the encoding's declared name
+ROADS = {
+    "text": ("text.txt", lambda lines, declared: "\n".join(lines) + "\n"),
+    "page": ("page.html", lambda lines, declared: page(lines)),
+    "declared page": ("page.html", lambda lines, declared: page(lines, declared)),
+    "wrongly declared page": ("page.html", lambda lines, declared: page(lines, WRONG)),
+    "markdown": ("text.md", lambda lines, declared: "\n\n".join(lines) + "\n"),
+}
+
+READ_PARAGRAPHS = """
+import json, sys, docx
+print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
+"""
+
+
+def cases(rng):
+    """(row, road, file name, bytes, lines) of each text on each road."""
+    for row, encoding, declared, lines in texts(rng):
+        for road, (file_name, make) in ROADS.items():
+            if road == "wrongly declared page" and declared in ("windows-1252", "iso-8859-1"):
+                continue
+            yield row, road, file_name, encoded(make(lines, declared), encoding), lines
+
+
+def normal(text):
+    return unicodedata.normalize("NFC", text)
+
+
+class CatalogTextsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def imported(self, index, file_name, data):
+        """The exported document of `data` and the import's log."""
+        folder = self.folder / str(index)
+        folder.mkdir()
+        source = folder / file_name
+        source.write_bytes(data)
+        imported = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+                                    "src_path": source, "dst_path": folder / "model.json"})
+        self.assertEqual(imported["retCode"], 0, imported["retMsg"][-300:])
+        exported = program.respond({"doc_type": WORD, "cmd_type": EXPORT,
+                                    "src_path": folder / "model.json",
+                                    "dst_path": folder / "out.docx"})
+        self.assertEqual(exported["retCode"], 0, exported["retMsg"][-300:])
+        return folder / "out.docx", imported["retMsg"]
+
+    def test_each_row_reads_as_many_right_as_the_detector_and_warns_of_each_misreading(self):
+        self.assertTrue(list(LOCALES.glob("*/LC_MESSAGES/*.mo")), "no message catalogs")
+        table = list(cases(random.Random(SEED)))
+        rows = {row for row, *_ in table}
+        self.assertGreater(len(rows), 60, "too few languages have catalogs")
+        with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as jobs:
+            trips = list(jobs.map(lambda i: self.imported(i, table[i][2], table[i][3]),
+                                  range(len(table))))
+        found = json.loads(program.judge(READ_PARAGRAPHS, *[path for path, _ in trips]))
+        detector = Detector()
+        # row: [texts, read right by the program, by the detector, misread without a warning]
+        figures = collections.defaultdict(lambda: [0, 0, 0, 0])
+        failures = []
+        for (row, road, _, data, lines), paragraphs, (_, log) in zip(table, found, trips):
+            paragraphs = {normal(paragraph) for paragraph in paragraphs}
+            right = all(normal(line) in paragraphs for line in lines)
+            warned = any(warning in log for warning in WARNINGS)
+            name = f"{row} {road}: {lines!r}"
+            if not right and not warned:
+                failures.append(f"{name} misread without a warning as {sorted(paragraphs)}")
+                figures[row][3] += 1
+            if road == "declared page":
+                if not right:
+                    failures.append(f"{name} misread under its own declaration")
+                continue
+            detected = detector.name(data)
+            reading = decoded(data, detected) if detected else None
+            detector_right = reading is not None and all(
+                normal(line) in normal(reading) for line in lines)
+            figures[row][0] += 1
+            figures[row][1] += right
+            figures[row][2] += detector_right
+        for row, (count, right, detector_right, silent) in sorted(figures.items()):
+            if VERBOSE:
+                print(f"{row}: {count} texts, {right} right, uchardet {detector_right}, "
+                      f"{silent} misread without a warning")
+            if right < detector_right:
+                failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
+        self.assertEqual(failures, [], "\n".join(failures))
+
+
+if __name__ == "__main__":
+    unittest.main()

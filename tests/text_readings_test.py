@@ -1,0 +1,154 @@
+"""Texts and pages read as their readers read them, through the program: stray NULs and controls
+left out with a warning, a declaration whose bytes read cleanly in it kept, a wrong one weighed and
+said, East Asian text with Latin or Cyrillic words, and ISO-2022-CN. Each table holds cases that
+were misread or refused."""
+
+import json
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import program
+from program import EXPORT, IMPORT, JSON, WORD
+
+READ_PARAGRAPHS = """
+import json, sys, docx
+print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
+"""
+
+MAIL = ("Dear all,\n\nThe meeting moves to Thursday at ten; the agenda follows below.\n"
+        "Please send your notes before Wednesday, so that they can be printed.\n\nRegards,\nAnn\n")
+FRENCH = "Une journée d’été au bord de la mer.\nLe café était très bon, la crème aussi.\n"
+
+
+def page(text, charset=None):
+    head = f'<meta charset="{charset}">' if charset else ""
+    return f"<html><head>{head}<title>t</title></head><body><p>{text}</p></body></html>\n"
+
+
+def iso_2022_cn(text):
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", "ISO-2022-CN"], input=text.encode(),
+                          capture_output=True, check=True).stdout
+
+
+# name: (file name, bytes, the lines to find, the start of a warning of the log, or None for none)
+STRAY_CONTROLS = {
+    "a mail with three runs of junk": (
+        "mail.txt", MAIL.encode().replace(b"ten;", b"ten;\x00\x00\x01").replace(
+            b"notes", b"\x1f\x00\x00notes").replace(b"Regards", b"\x00\x00\x00\x00Regards"),
+        ["The meeting moves to Thursday at ten; the agenda follows below.", "Regards,"],
+        "10 control characters that no text holds are left out"),
+    "a French text padded with NULs to its block": (
+        "text.txt", FRENCH.encode("cp1252") + b"\x00" * 400, FRENCH.splitlines(),
+        "400 control characters that no text holds are left out"),
+    "a page followed by four NULs": (
+        "page.html", page("Un texte français ici.").encode() + b"\x00" * 4,
+        ["Un texte français ici."], "4 control characters that no text holds are left out"),
+    "Markdown with two NULs in a row": (
+        "text.md", b"A line\x00\x00 of Markdown.\n", ["A line of Markdown."],
+        "2 control characters that no text holds are left out"),
+}
+RIGHT_DECLARATIONS = {
+    "euc-kr with Latin words": (
+        "page.html", page("이 프로그램은 Windows와 Linux에서 실행됩니다.", "euc-kr").encode("euc_kr"),
+        ["이 프로그램은 Windows와 Linux에서 실행됩니다."], None),
+    "euc-kr with a name": (
+        "page.html", page("그는 Google에서 일합니다.", "euc-kr").encode("euc_kr"),
+        ["그는 Google에서 일합니다."], None),
+    "gb18030 with Russian": (
+        "page.html", page("中文和Русский混合文本", "gb18030").encode("gb18030"),
+        ["中文和Русский混合文本"], None),
+    "gb18030 with a Russian word": (
+        "page.html", page("俄语的你好是Привет。", "gb18030").encode("gb18030"),
+        ["俄语的你好是Привет。"], None),
+    "iso-8859-2 Romanian with cedillas": (
+        "page.html", page("Vă rog să închideţi uşa.", "iso-8859-2").encode("iso8859_2"),
+        ["Vă rog să închideţi uşa."], None),
+}
+DECLARED = "the text declares {}, but its bytes read better as {}: they are read so"
+WRONG_DECLARATIONS = {
+    "shift_jis under windows-1252": (
+        "page.html", page("新しいiPhoneを買いました。", "windows-1252").encode("shift_jis"),
+        ["新しいiPhoneを買いました。"], DECLARED.format("windows-1252", "shift_jis")),
+    "euc-kr under windows-1252": (
+        "page.html", page("Python과 Java를 배우고 있습니다.", "windows-1252").encode("euc_kr"),
+        ["Python과 Java를 배우고 있습니다."], DECLARED.format("windows-1252", "windows-949")),
+    "big5 under windows-1252": (
+        "page.html", page("他在Apple公司上班。", "windows-1252").encode("big5"),
+        ["他在Apple公司上班。"], DECLARED.format("windows-1252", "big5")),
+    "koi8-r under windows-1251": (
+        "page.html", page("Вчера вечером мы долго гуляли по набережной.", "windows-1251")
+        .encode("koi8_r"), ["Вчера вечером мы долго гуляли по набережной."],
+        DECLARED.format("windows-1251", "koi8-r")),
+    "windows-1251 under koi8-r": (
+        "page.html", page("Вчера вечером мы долго гуляли по набережной.", "koi8-r")
+        .encode("cp1251"), ["Вчера вечером мы долго гуляли по набережной."],
+        DECLARED.format("koi8-r", "windows-1251")),
+    "gb18030 under big5": (
+        "page.html", page("我们在北京工作和学习。", "big5").encode("gb18030"),
+        ["我们在北京工作和学习。"], DECLARED.format("big5", "gb18030")),
+}
+UNDECLARED = {
+    "euc-kr with a Latin word": (
+        "text.txt", "이 프로그램은 Windows에서 실행됩니다.\n".encode("euc_kr"),
+        ["이 프로그램은 Windows에서 실행됩니다."], None),
+    "gb18030 with a Russian word": (
+        "text.txt", "俄语的你好是Привет。\n".encode("gb18030"), ["俄语的你好是Привет。"], None),
+    "shift_jis with a Latin word": (
+        "text.txt", "新しいiPhoneを買いました。\n".encode("shift_jis"),
+        ["新しいiPhoneを買いました。"], None),
+    "iso-2022-cn": (
+        "text.txt", iso_2022_cn("请检查是否安装了软件包。\n"), ["请检查是否安装了软件包。"], None),
+}
+
+
+class TextReadingsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def check(self, table):
+        trips = []
+        for index, (name, (file_name, data, _, _)) in enumerate(table.items()):
+            folder = self.folder / str(index)
+            folder.mkdir()
+            source = folder / file_name
+            source.write_bytes(data)
+            imported = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+                                        "src_path": source, "dst_path": folder / "model.json"})
+            self.assertEqual(imported["retCode"], 0, (name, imported["retMsg"][-300:]))
+            exported = program.respond({"doc_type": WORD, "cmd_type": EXPORT,
+                                        "src_path": folder / "model.json",
+                                        "dst_path": folder / "out.docx"})
+            self.assertEqual(exported["retCode"], 0, (name, exported["retMsg"][-300:]))
+            trips.append((folder / "out.docx", imported["retMsg"]))
+        found = json.loads(program.judge(READ_PARAGRAPHS, *[path for path, _ in trips]))
+        for (name, (_, _, lines, warning)), paragraphs, (_, log) in zip(table.items(), found,
+                                                                       trips):
+            with self.subTest(name):
+                self.assertEqual([line for line in lines if line not in paragraphs], [],
+                                 paragraphs)
+                warnings = [line.split("W/Charset:", 1)[1] for line in log.splitlines()
+                            if "W/Charset:" in line]
+                if warning is None:
+                    self.assertEqual(warnings, [])
+                else:
+                    self.assertTrue(any(w.startswith(warning) for w in warnings), warnings)
+
+    def test_stray_controls_are_left_out_with_a_warning(self):
+        self.check(STRAY_CONTROLS)
+
+    def test_a_declaration_whose_bytes_read_cleanly_in_it_is_kept(self):
+        self.check(RIGHT_DECLARATIONS)
+
+    def test_a_wrong_declaration_gives_way_and_says_so(self):
+        self.check(WRONG_DECLARATIONS)
+
+    def test_east_asian_text_with_latin_or_cyrillic_words_reads_as_itself(self):
+        self.check(UNDECLARED)
+
+
+if __name__ == "__main__":
+    unittest.main()
