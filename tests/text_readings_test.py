@@ -1,6 +1,7 @@
 """Texts and pages read as their readers read them, through the program: stray NULs and controls
 left out with a warning, a declaration whose bytes read cleanly in it kept, a wrong one weighed and
-said, East Asian text with Latin or Cyrillic words, and ISO-2022-CN. Each table holds cases that
+said, East Asian text with Latin or Cyrillic words, ISO-2022-CN, short UTF-16 without a mark and
+UTF-32 with one. Each table holds cases that
 were misread or refused."""
 
 import json
@@ -103,6 +104,16 @@ UNDECLARED = {
         "text.txt", iso_2022_cn("请检查是否安装了软件包。\n"), ["请检查是否安装了软件包。"], None),
 }
 
+WIDE = {
+    "short utf-16le with an emoji": ("text.txt", "Hi 😀\n".encode("utf-16-le"), ["Hi 😀"], None),
+    "short utf-16be with an emoji": (
+        "text.txt", "Привет 😀\n".encode("utf-16-be"), ["Привет 😀"], None),
+    "utf-32le with its mark": (
+        "text.txt", "\ufeffGrüße aus Köln\n".encode("utf-32-le"), ["Grüße aus Köln"], None),
+    "utf-32be with its mark": (
+        "text.md", "\ufeffGrüße aus Köln\n".encode("utf-32-be"), ["Grüße aus Köln"], None),
+}
+
 
 class TextReadingsTest(unittest.TestCase):
     def setUp(self):
@@ -148,6 +159,9 @@ class TextReadingsTest(unittest.TestCase):
 
     def test_east_asian_text_with_latin_or_cyrillic_words_reads_as_itself(self):
         self.check(UNDECLARED)
+
+    def test_short_utf_16_with_an_emoji_and_utf_32_with_its_mark_read_as_themselves(self):
+        self.check(WIDE)
 
 
 if __name__ == "__main__":

@@ -81,6 +81,9 @@ struct Mark {
 };
 constexpr Mark kMarks[] = {
     {"\xEF\xBB\xBF", kUtf8},
+    // Before UTF-16LE's, which starts it.
+    {std::string_view("\xFF\xFE\0\0", 4), "UTF-32LE"},
+    {std::string_view("\0\0\xFE\xFF", 4), "UTF-32BE"},
     {"\xFF\xFE", "UTF-16LE"},
     {"\xFE\xFF", "UTF-16BE"},
 };

@@ -2,7 +2,7 @@
 // from its bytes to Unicode (TextDecoder). The encoding is decided once, from the first bytes or,
 // after a start of ASCII, the first beyond it, in this order:
 //
-//   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), which is then dropped;
+//   1. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE, UTF-32LE, UTF-32BE), which is then dropped;
 //   2. for HTML, a charset that a meta element declares within the first 1,024 bytes, or else the
 //      encoding that an XML declaration at the start names;
 //   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4, unless

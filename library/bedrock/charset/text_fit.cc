@@ -541,6 +541,14 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       return;
     }
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
+    // An emoji of the planes beyond the first, and the selector of its form, fit any text; no
+    // decoding in a wrong encoding makes one up but of UTF-8's four bytes or UTF-16's pairs.
+    if ((c >= 0x10000 &&
+         (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC) ||
+          u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_MODIFIER))) ||
+        c == 0xFE0F) {
+      return;
+    }
     // A sign of an East Asian text stands between its words as its punctuation does.
     const bool row_letter = language != HanLanguage::kNone && IsRowLetter(c);
     row_letters += row_letter ? 1 : 0;

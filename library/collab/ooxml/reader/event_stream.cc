@@ -35,10 +35,12 @@ constexpr size_t kLargestPlainToken = 1 << 20;
 constexpr ErrorConst kTooDeepError{XML_ERROR_ABORTED, "elements are nested too deeply"};
 constexpr ErrorConst kTooManyNamespacesError{XML_ERROR_ABORTED, "too many namespace declarations"};
 
-// An encoding that the program knows and does not read.
-ErrorRef RefusedEncodingError(std::string_view name) {
+// An encoding that the program knows and does not read, with Expat's code for it: that of an
+// encoding it does not know, or for UTF-32, whose bytes it reads as UTF-16 or UTF-8, that of the
+// token it cannot read there.
+ErrorRef RefusedEncodingError(std::string_view name, XML_Error code = XML_ERROR_UNKNOWN_ENCODING) {
   return MakeError(
-      XML_ERROR_UNKNOWN_ENCODING,
+      code,
       Format("refused encoding \"{}\": its characters are not told by their first bytes", name));
 }
 
@@ -209,7 +211,7 @@ void EventStream::Parser::Consume(bool is_final, bool last) {
   const std::string_view bytes = bytes_;
   size_t at = 0;
   if (reading_ == Reading::kProlog && BeginsAsUtf32(bytes)) {
-    error_ = RefusedEncodingError("UTF-32");
+    error_ = RefusedEncodingError("UTF-32", XML_ERROR_INVALID_TOKEN);
     return;
   }
   while (error_.ok() && reading_ != Reading::kExpat) {

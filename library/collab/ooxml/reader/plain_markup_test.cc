@@ -15,6 +15,7 @@
 namespace brevane::docs::ooxml::importer {
 namespace {
 
+using namespace std::string_literals;
 using testing::BareExpat;
 using testing::ThroughTheStream;
 
@@ -312,6 +313,12 @@ TEST(PlainMarkupTest, TheEdgesOfThePlainFormAreReadAlike) {
       "<r><c a='x\xF0'>t</c></r>",
       "<r><c \xF0/>t</r>",
       "<r><?p \xF4?>t</r>",
+      // The marks and first characters of UTF-32, which Expat reads as UTF-16 or UTF-8 and the
+      // stream refuses by name, before a declaration of another encoding.
+      "\xFF\xFE\0\0<?xml version='1.0' encoding='ISO-8859-1'?><r/>"s,
+      "\0\0\xFE\xFF<?xml version='1.0' encoding='ISO-8859-1'?><r/>"s,
+      "\0\0\0<\0\0\0r\0\0\0/\0\0\0>"s,
+      "<\0\0\0r\0\0\0/\0\0\0>\0\0\0"s,
   };
   for (const std::string& xml : cases) {
     EXPECT_EQ(ThroughTheStream(xml), BareExpat(xml)) << xml;
