@@ -428,7 +428,8 @@ class WordFidelityTest(unittest.TestCase):
             # simple field below.
             (' SUBJECT "Set here" ', "Set here"),
             # Neither a blank result, nor Word's error for a name the file lacks, nor another
-            # property, nor (below) one whose code holds another field, shows what the part holds.
+            # property shows what the part holds. A field in the code (below) stands for its
+            # result, as Word reads it.
             (" DOCPROPERTY Manager ", ""),
             (" DOCPROPERTY Supplier ", " "),
             (" DOCPROPERTY Supplier ", "Error! Unknown document property name."),
@@ -453,7 +454,7 @@ class WordFidelityTest(unittest.TestCase):
                 self.assertEqual([(e.tag, e.text) for e in core if e.tag.startswith((dc, cp))],
                                  [(dc + "title", "Annual & Report"), (dc + "subject", "Set here"),
                                   (dc + "creator", "Jane Doe"), (cp + "keywords", "ships, sea"),
-                                  (dc + "description", "SHOUTED")])
+                                  (dc + "description", "SHOUTED"), (cp + "category", "Boats")])
                 extended = read(output, "docProps/app.xml")
                 self.assertEqual([(e.tag, e.text) for e in extended
                                   if e.tag in (app + "Company", app + "Manager")],

@@ -26,6 +26,7 @@ constexpr std::string_view kCoreStore = "{6C3C8BC8-F283-45AE-878A-BAB7291924A1}"
 constexpr std::string_view kExtendedStore = "{6668398D-A668-4E3E-A5EB-62B293D839F1}";
 
 constexpr std::string_view kSpaces = " \t\r\n";
+constexpr std::string_view kWordEnds = " \t\r\n\\";
 
 // One property that a control may bind to: the namespace and local name of its element below the
 // part's root, and the name that the export writes it by; and the field keyword of its own and the
@@ -116,9 +117,9 @@ std::string ShownText(const core::doc::Document& document, int64_t begin, int64_
   return lexconv::ToU8String(text);
 }
 
-// A word of a field instruction: a run of anything but spaces, what lies between a pair of
-// quotes, inside which a backslash makes the next character plain (\" or \\), or a switch, which
-// needs no space before its argument (\*Upper, \@"d MMMM").
+// A word of a field instruction: a run of anything but spaces and backslashes, what lies between a
+// pair of quotes, inside which a backslash makes the next character plain (\" or \\), or a switch,
+// which needs no space before it nor before its argument (TITLE\*Upper, Amount\#"0,00").
 struct InstructionWord {
   std::string_view text;  // Of a quoted word, as the instruction spells it: see Plain().
   bool quoted = false;
@@ -162,7 +163,8 @@ std::vector<InstructionWord> InstructionWords(std::string_view code) {
       end = 2;
       words.push_back({.text = code.substr(0, end)});
     } else {
-      end = code.find_first_of(kSpaces);
+      // A name ends where a switch begins.
+      end = code.find_first_of(kWordEnds, 1);
       words.push_back({.text = code.substr(0, end)});
     }
     code.remove_prefix(std::min(end, code.size()));
@@ -237,22 +239,35 @@ bool ShowsValue(std::string_view text) {
   return !text.empty() && !EqualsIgnoreCase(text, kUnknownProperty);
 }
 
-// Calls `take(code, separate, end)` for every field of `document` that holds no other field and
-// has a result, with its instruction and the positions of its separator and end marks, in the
-// order of the fields' ends.
+// The characters of [start, end) of `document` that are no place-holder, as UTF-8.
+std::string PlainText(const core::doc::Document& document, int64_t start, int64_t end) {
+  std::u16string text = document.SubText(start, end - start);
+  std::erase_if(text, [](char16_t unit) { return core::PlaceHolder::IsPlaceHolder(unit); });
+  return lexconv::ToU8String(text);
+}
+
+// Calls `take(code, separate, end)` for every field of `document` whose result holds no other
+// field, with its instruction and the positions of its separator and end marks, in the order of
+// the fields' ends. A field in the instruction stands there for its result, as Word reads it
+// (AUTHOR "{ QUOTE "Jane" }" sets the author Jane); one without a result for nothing.
 template <typename Take>
 void ForEachPlainField(const core::doc::Document& document, Take take) {
+  struct Inner {
+    int64_t begin;
+    int64_t separate;
+    int64_t end;  // Its end mark.
+  };
   struct Open {
     int64_t begin;
     int64_t separate = -1;
-    bool nests = false;  // Holds another field.
+    bool result_nests = false;  // Its result holds another field.
+    std::vector<Inner> inner;   // The fields of its instruction, outside one another, in order.
   };
   std::vector<Open> open;
   for (auto entry = document.fields().begin(); entry; ++entry) {
     const int64_t position = entry.position() - 1;
     switch (entry.value().fld_char_type()) {
       case model::STFldCharType_begin:
-        if (!open.empty()) open.back().nests = true;
         open.push_back({.begin = position});
         break;
       case model::STFldCharType_separate:
@@ -260,12 +275,26 @@ void ForEachPlainField(const core::doc::Document& document, Take take) {
         break;
       case model::STFldCharType_end: {
         if (open.empty()) break;
-        const Open field = open.back();
+        Open field = std::move(open.back());
         open.pop_back();
-        if (field.nests || field.separate < 0) break;
-        take(lexconv::ToU8String(
-                 document.SubText(field.begin + 1, field.separate - field.begin - 1)),
-             field.separate, position);
+        if (!open.empty()) {
+          Open& outer = open.back();
+          if (outer.separate < 0) {
+            outer.inner.push_back({field.begin, field.separate, position});
+          } else {
+            outer.result_nests = true;
+          }
+        }
+        if (field.result_nests || field.separate < 0) break;
+        std::string code;
+        int64_t from = field.begin + 1;
+        for (const Inner& inner : field.inner) {
+          code += lexconv::ToU8String(document.SubText(from, inner.begin - from));
+          if (inner.separate >= 0) code += PlainText(document, inner.separate + 1, inner.end);
+          from = inner.end + 1;
+        }
+        code += lexconv::ToU8String(document.SubText(from, field.separate - from));
+        take(std::string_view(code), field.separate, position);
         break;
       }
       default:

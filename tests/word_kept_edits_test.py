@@ -1,0 +1,186 @@
+"""Edits of the marks that hold equations, comments, text boxes and the fields that show document
+properties, applied through the real program: apply refuses each with 1022, or the package that it
+writes, imported again, is the model that it wrote beside it (`dst_path`.json), with the document
+properties that the fields show."""
+
+import json
+import pathlib
+import shutil
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+
+import docx
+import program
+from program import APPLY, IMPORT, JSON, WORD
+
+MATH = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+DC = "{http://purl.org/dc/elements/1.1/}"
+CP = "{http://schemas.openxmlformats.org/package/2006/metadata/core-properties}"
+APP = "{http://schemas.openxmlformats.org/officeDocument/2006/extended-properties}"
+VT = "{http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes}"
+
+MATH_START, MATH_END, COMMENT, DRAWING, PICTURE = "\x16", "\x17", "\x05", "\x08", "\x12"
+SUB_BEGIN, SUB_END = "\x1c", "\x1d"
+# The property lists whose entries are structure, compared by their keys after reading back.
+STRUCTURE = {"paragraph", "section", "commentContent", "textboxContent", "story", "field",
+             "commentRef", "drawing", "picture", "math", "sdt"}
+
+EQUATION = (f'<w:p><w:r><w:t>x</w:t></w:r><m:oMath xmlns:m="{MATH}"><m:f><m:num><m:r><m:t>ab'
+            "</m:t></m:r></m:num><m:den><m:r><m:t>cd</m:t></m:r></m:den></m:f></m:oMath>"
+            "<w:r><w:t>y</w:t></w:r></w:p>")
+COMMENTED = ('<w:p><w:r><w:t>one </w:t></w:r><w:commentRangeStart w:id="7"/><w:r><w:t>two</w:t>'
+             '</w:r><w:commentRangeEnd w:id="7"/><w:r><w:commentReference w:id="7"/></w:r>'
+             "<w:r><w:t> three</w:t></w:r></w:p>")
+COMMENTS = [docx.comments("rId3", ("7", "A", "0A1B2C3D", "said"))]
+BOXED = f"<w:p><w:r><w:t>before</w:t></w:r>{docx.text_box('boxed')}<w:r><w:t>after</w:t></w:r></w:p>"
+VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
+             "<w:r><w:t>after</w:t></w:r></w:p>")
+
+
+def field(code, result, inner=""):
+    """A field of `code`, a field `inner` standing at its end, and `result`."""
+    return ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve">'
+            f'{code}</w:instrText></w:r>{inner}<w:r><w:fldChar w:fldCharType="separate"/></w:r>'
+            f'<w:r><w:t>{result}</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>')
+
+
+def shown(code, result, inner=""):
+    return f"<w:p><w:r><w:t>see </w:t></w:r>{field(code, result, inner)}</w:p>"
+
+
+# ---- Where the edits go, in the model's text ----
+
+def inside(text, unit, offset=1):
+    return text.index(unit) + offset
+
+
+def story_of(text, begin_at):
+    """The span [begin mark, end mark + 1) of the sub-story whose begin mark follows `begin_at`."""
+    start = text.index(SUB_BEGIN, begin_at)
+    return start, text.index(SUB_END, start) + 1
+
+
+def comment_story(text):
+    return story_of(text, text.index("said") - 2)
+
+
+def box_story(text):
+    return story_of(text, text.index("boxed") - 2)
+
+
+def insert(at, s):
+    return {"ty": "is", "bi": at, "s": s}
+
+
+def delete(start, end):
+    return {"ty": "ds", "bi": start, "ei": end}
+
+
+def behind(text, letters):
+    return text.index(letters) + len(letters)
+
+
+# (name, body, parts, the command's mutations for the model's text, whether apply refuses it, the
+# document properties that the package holds: (part, element or custom name, value)).
+CASES = [
+    # A name ended at a space, not at the backslash of a switch behind it.
+    ("TITLE with a switch behind its name", shown("TITLE\\* Upper", "ANNUAL"), [],
+     lambda t: [insert(behind(t, "se"), "e")], False, [("core", DC + "title", "ANNUAL")]),
+    ("DOCPROPERTY with a switch behind its name",
+     shown(" DOCPROPERTY Budget\\* MERGEFORMAT ", "Big"), [],
+     lambda t: [insert(behind(t, "se"), "e")], False, [("custom", "Budget", "Big")]),
+    ("DOCPROPERTY with a picture behind its name", shown(' DOCPROPERTY Amount\\#"0.00" ', "3.50"),
+     [], lambda t: [insert(behind(t, "se"), "e")], False, [("custom", "Amount", "3.50")]),
+    ("TEMPLATE with \\p behind its name", shown(" TEMPLATE\\p ", "C:\\dot\\Letter.dotx"), [],
+     lambda t: [insert(behind(t, "se"), "e")], False, [("app", APP + "Template", "Letter.dotx")]),
+    ("AUTHOR with a switch behind its name", shown(" AUTHOR\\* Upper ", "JANE"), [],
+     lambda t: [insert(behind(t, "se"), "e")], False, [("core", DC + "creator", "JANE")]),
+    ("LASTSAVEDBY with a switch behind its name", shown(" LASTSAVEDBY\\* Lower ", "bob"), [],
+     lambda t: [insert(behind(t, "se"), "e")], False, [("core", CP + "lastModifiedBy", "bob")]),
+    # An argument that a field gives was left unread.
+    ("AUTHOR whose argument is a field",
+     shown(' AUTHOR "', "Jane Doe",
+           field(' QUOTE "Jane Doe" ', "Jane Doe")
+           + '<w:r><w:instrText xml:space="preserve">" </w:instrText></w:r>'), [],
+     lambda t: [insert(behind(t, "se"), "e")], False, [("core", DC + "creator", "Jane Doe")]),
+]
+
+
+def import_model(source, model):
+    response = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+                                "src_path": source, "dst_path": model,
+                                "tmp_path": pathlib.Path(model).parent / "copies"})
+    assert response["retCode"] == 0, response["retMsg"][-300:]
+    return json.loads(pathlib.Path(model).read_text())
+
+
+def text_of(model):
+    return model["commands"][0]["mutations"][0]["s"]
+
+
+def structure(model):
+    """The keys of the model's structural entries, by list, and its ranges, by kind."""
+    found = {}
+    for command in model["commands"]:
+        for mutation in command["mutations"][1:]:
+            if mutation.get("ty") == "mp" and mutation.get("mt") in STRUCTURE:
+                key = mutation["mt"]
+            elif mutation.get("ty") == "ir":
+                key = "range " + mutation.get("rt", "")
+            else:
+                continue
+            found.setdefault(key, []).append((mutation.get("bi", 0), mutation.get("ei", 0)))
+    return {key: sorted(value) for key, value in found.items()}
+
+
+def properties(package):
+    """(part, name, value) of the package's core, application and custom properties."""
+    found = []
+    with zipfile.ZipFile(package) as archive:
+        names = archive.namelist()
+        for part, name in (("core", "docProps/core.xml"), ("app", "docProps/app.xml")):
+            if name in names:
+                found += [(part, e.tag, e.text) for e in ElementTree.fromstring(archive.read(name))]
+        if "docProps/custom.xml" in names:
+            for element in ElementTree.fromstring(archive.read("docProps/custom.xml")):
+                found += [("custom", element.get("name"), value.text) for value in element]
+    return found
+
+
+class KeptEditsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def test_apply_refuses_an_edit_or_writes_the_model_it_keeps(self):
+        for number, (name, body, parts, edit, refused, held) in enumerate(CASES):
+            with self.subTest(name):
+                folder = self.folder / str(number)
+                folder.mkdir()
+                source = docx.write(folder / "in.docx", body, parts=parts)
+                model = import_model(source, folder / "in.json")
+                revision = {"commands": [{"type": "DocInsertText",
+                                          "mutations": edit(text_of(model))}]}
+                revisions = folder / "revisions.txt"
+                revisions.write_text(json.dumps(model) + "\n" + json.dumps(revision))
+                applied = folder / "applied.docx"
+                response = program.respond({"doc_type": WORD, "cmd_type": APPLY,
+                                            "src_path": revisions, "dst_path": applied})
+                if refused:
+                    self.assertEqual(response["retCode"], 1022, response["retMsg"][-300:])
+                    self.assertIn("line 2", response["retMsg"])
+                    self.assertFalse(applied.exists())
+                    continue
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
+                read = import_model(applied, folder / "again.json")
+                self.assertEqual(text_of(read), text_of(written))
+                self.assertEqual(structure(read), structure(written))
+                for entry in held:
+                    self.assertIn(entry, properties(applied))
+
+
+if __name__ == "__main__":
+    unittest.main()
