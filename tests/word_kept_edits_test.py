@@ -85,6 +85,24 @@ def behind(text, letters):
 # (name, body, parts, the command's mutations for the model's text, whether apply refuses it, the
 # document properties that the package holds: (part, element or custom name, value)).
 CASES = [
+    # A paragraph mark in an equation was written as "&#13;" in its math text.
+    ("a paragraph mark typed in a math argument", EQUATION, [],
+     lambda t: [insert(behind(t, "a"), "\r")], True, []),
+    ("a paragraph mark typed behind a math argument's text", EQUATION, [],
+     lambda t: [insert(behind(t, "ab"), "\r")], True, []),
+    ("text holding a paragraph mark typed in a math argument", EQUATION, [],
+     lambda t: [insert(behind(t, "c"), "p\rq")], True, []),
+    # A break or tab typed behind math text was written before it.
+    ("a line break typed behind a math argument's text", EQUATION, [],
+     lambda t: [insert(behind(t, "ab"), "\x0b")], False, []),
+    ("a line break typed between math letters", EQUATION, [],
+     lambda t: [insert(behind(t, "c"), "\x0b")], False, []),
+    ("a tab and text typed behind math text", EQUATION, [],
+     lambda t: [insert(behind(t, "cd"), "\tz")], False, []),
+    ("a page break typed before math text", EQUATION, [],
+     lambda t: [insert(t.index("ab"), "\x0c")], False, []),
+    ("text typed in a math argument", EQUATION, [],
+     lambda t: [insert(behind(t, "a"), "zz")], False, []),
     # A name ended at a space, not at the backslash of a switch behind it.
     ("TITLE with a switch behind its name", shown("TITLE\\* Upper", "ANNUAL"), [],
      lambda t: [insert(behind(t, "se"), "e")], False, [("core", DC + "title", "ANNUAL")]),

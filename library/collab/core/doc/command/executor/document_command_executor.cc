@@ -12,6 +12,7 @@
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
 #include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/structure/math_content.h"
 #include "collab/core/doc/structure/structure_judge.h"
 
 namespace brevane::docs::core::doc {
@@ -238,7 +239,9 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
   // Judged once the command's transaction has ended, as a judgement moves marks of the document.
   if (result.ok() && judges_structure_ && !run.touched.empty()) {
-    if (std::optional<StructureFault> fault = JudgeStructure(document, run.touched, repairs_)) {
+    std::optional<StructureFault> fault = JudgeStructure(document, run.touched, repairs_);
+    if (!fault) fault = JudgeMathContent(document, run.touched);
+    if (fault) {
       repairs_.clear();
       const size_t place = run.first_index + fault->mutation;
       result =

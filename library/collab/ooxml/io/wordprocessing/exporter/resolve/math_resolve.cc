@@ -2,6 +2,7 @@
 
 #include <google/protobuf/descriptor.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bedrock/logging/log.h"
+#include "collab/core/base/placeholder/placeholder.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
@@ -149,6 +151,34 @@ OMathElements ConvertElements(const NodePtr& node, const ResolveContextPtr& cont
   return elements ? std::move(*elements) : OMathElements();
 }
 
+// A math run keeps a list of each kind of what it holds (text, breaks, tabs, references, field
+// characters), which the package writes one after the other, so that a run holding two kinds would
+// change their order: a break typed behind text would come before it. Such a run is cut into runs
+// of one kind each, every mark and tab apart from the text around it, with the same properties.
+Nodes MathRunPieces(const NodePtr& child) {
+  const auto& run = static_cast<const RunNode&>(*child);
+  const std::u16string text = run.document().SubText(run.start(), run.end() - run.start());
+  const auto apart = [](char16_t unit) {
+    return unit == u'\t' || core::PlaceHolder::IsPlaceHolder(unit);
+  };
+  if (text.size() < 2 || std::ranges::none_of(text, apart)) return {child};
+  Nodes pieces;
+  const auto piece = [&](size_t from, size_t to) {
+    pieces.push_back(
+        std::make_shared<RunNode>(run.source(), run.start() + static_cast<int64_t>(from),
+                                  run.start() + static_cast<int64_t>(to), run.property_key()));
+  };
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!apart(text[i])) continue;
+    if (i > from) piece(from, i);
+    piece(i, i + 1);
+    from = i + 1;
+  }
+  if (from < text.size()) piece(from, text.size());
+  return pieces;
+}
+
 // Each marker in an element of its own at the end of `list`.
 RangeMarkupProducer ElementsMarkupProducer(OMathElements& list) {
   return [&list] {
@@ -183,8 +213,10 @@ void EGOMathElementsResolve::ResolveChild(PartContext& part, const NodePtr& chil
       *out.Add() = std::move(*element);
     }
   } else if (child->GetType() == OOXMLNodeType::kRun) {
-    if (auto run = ConvertChild<MathRunResolve>(child, part, relationships)) {
-      *out.Add()->mutable_r_m() = std::move(*run);
+    for (const NodePtr& piece : MathRunPieces(child)) {
+      if (auto run = ConvertChild<MathRunResolve>(piece, part, relationships)) {
+        *out.Add()->mutable_r_m() = std::move(*run);
+      }
     }
   } else if (child->GetType() == OOXMLNodeType::kRevisionBlock) {
     if (auto changes = MathChange(child, resolve_context(), part, relationships)) {
@@ -199,8 +231,10 @@ void AddMathChangeItem(const NodePtr& child, const ResolveContextPtr& context, P
                        google::protobuf::RepeatedPtrField<model::EGRunTrackChangeContent>& items) {
   switch (child->GetType()) {
     case OOXMLNodeType::kRun:
-      if (auto run = ConvertNode<MathRunResolve>(child, context, part, relationships)) {
-        *items.Add()->mutable_r_m() = std::move(*run);
+      for (const NodePtr& piece : MathRunPieces(child)) {
+        if (auto run = ConvertNode<MathRunResolve>(piece, context, part, relationships)) {
+          *items.Add()->mutable_r_m() = std::move(*run);
+        }
       }
       break;
     case OOXMLNodeType::kMathFunc:

@@ -1,0 +1,19 @@
+// The judgement of what an edit leaves inside math objects. An equation of the package holds math
+// runs and objects alone: its runs hold text, breaks, tabs, field characters, drawings, pictures,
+// objects and note and comment references, and no paragraph, table, content control, section or
+// story, whose marks the export could only write as text or leave out.
+#pragma once
+
+#include <optional>
+
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/structure/structure_judge.h"
+
+namespace brevane::docs::core::doc {
+
+// The first mark in `touched` that stands inside a math object and that no math run can hold, or
+// nothing. Reads only the touched text, and the math objects around its marks.
+std::optional<StructureFault> JudgeMathContent(const Document& document,
+                                               const TouchedSpans& touched);
+
+}  // namespace brevane::docs::core::doc
