@@ -447,16 +447,25 @@ class WordCommandsTest(unittest.TestCase):
                 self.assertEqual(re.findall(r"<w:t>(\w+)</w:t>", written), shown)
                 self.assertEqual(len(re.findall("<w:sectPr[ />]", written)), sections)
                 self.assertEqual(written.count("<w:fldChar "), fields)
-        # The comment's text and its reference go: so do its range marks, for a comment that the
-        # export no longer writes.
+        # The comment's text and its reference go: so do its range marks, once the command takes
+        # the comment from the comments' story too, which no package could write without them.
         for name, start in {"the text and the reference": at["commented"],
                             "the reference alone": at["reference"]}.items():
+            reference = {"ty": "ds", "bi": start, "ei": at["reference"] + 1}
             with self.subTest(name):
-                response, target = self.apply(model,
-                                              {"ty": "ds", "bi": start, "ei": at["reference"] + 1})
+                response, target = self.apply(model, reference)
+                self.assertEqual(response["retCode"], 1022, response)
+                self.assertIn('("ds"): leaves the comment "000001" without a reference, though the '
+                              "comments' story holds it", failure(response))
+                self.assertFalse(target.exists())
+            with self.subTest(name, comment="deleted too"):
+                gone = at["comment"] - (at["reference"] + 1 - start)
+                response, target = self.apply(model, reference,
+                                              {"ty": "ds", "bi": gone, "ei": gone + 7})
                 self.assertEqual(response["retCode"], 0, response)
                 with zipfile.ZipFile(target) as package:
                     written = package.read("word/document.xml").decode()
+                    self.assertNotIn("word/comments.xml", package.namelist())
                 for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
                     self.assertNotIn(tag, written)
         # A footnote deleted whole takes its reference along: none is written for a note that is

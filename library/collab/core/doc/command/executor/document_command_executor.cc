@@ -13,6 +13,7 @@
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/structure/math_content.h"
+#include "collab/core/doc/structure/story_anchors.h"
 #include "collab/core/doc/structure/structure_judge.h"
 
 namespace brevane::docs::core::doc {
@@ -135,8 +136,11 @@ class TouchRecorder {
   }
 
   // Before the mutation is applied.
-  void Before(const Document& document, TouchedSpans& touched, size_t index) const {
-    if (deletion_) touched.Deleting(document, deletion_->start, deletion_->end, index);
+  void Before(const Document& document, TouchedSpans& touched, TakenAnchors& anchors,
+              size_t index) const {
+    if (!deletion_) return;
+    touched.Deleting(document, deletion_->start, deletion_->end, index);
+    anchors.Deleting(document, deletion_->start, deletion_->end, index);
   }
   void After(TouchedSpans& touched, size_t index) const {
     if (insert_) touched.Inserted(insert_->position, insert_->length, insert_->structural, index);
@@ -176,6 +180,8 @@ struct DocumentCommandExecutor::Run {
   // Where the mutations changed the structure, and their kinds by place, while it is judged.
   TouchedSpans touched;
   std::vector<MutationType> kinds;
+  // The comments and text boxes whose anchors its deletions took.
+  TakenAnchors anchors;
 };
 
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommand(Docs& docs,
@@ -241,6 +247,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   if (result.ok() && judges_structure_ && !run.touched.empty()) {
     std::optional<StructureFault> fault = JudgeStructure(document, run.touched, repairs_);
     if (!fault) fault = JudgeMathContent(document, run.touched);
+    if (!fault) fault = run.anchors.Judge(document);
     if (fault) {
       repairs_.clear();
       const size_t place = run.first_index + fault->mutation;
@@ -296,7 +303,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     std::optional<TouchRecorder> touch;
     if (judges_structure_) {
       touch.emplace(mutation);
-      touch->Before(run.document, run.touched, index);
+      touch->Before(run.document, run.touched, run.anchors, index);
       run.kinds.push_back(mutation.kind());
     }
     ErrorOr<ChangeDiffList> applied =

@@ -1,0 +1,109 @@
+#include "collab/core/doc/structure/story_anchors.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <functional>
+#include <optional>
+
+#include "bedrock/text/format.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using IdVisitor = std::function<void(const std::string&)>;
+
+// Calls `visit` with the story id of every text box that `anchor` holds, in its shapes, groups and
+// fallbacks, as DrawingML (wps:txbx) or VML (v:textbox).
+void ForEachTextBoxId(const Message& anchor, const IdVisitor& visit) {
+  if (const auto* box = dynamic_cast<const model::CTTextboxInfoMsWps*>(&anchor)) {
+    if (box->has_content_id()) visit(box->content_id().value());
+    return;
+  }
+  if (const auto* box = dynamic_cast<const model::CTTextbox*>(&anchor)) {
+    if (box->has_content_id()) visit(box->content_id().value());
+    return;
+  }
+  // The content of a text box is its story's, not the anchor's.
+  if (dynamic_cast<const model::CTTxbxContentWml*>(&anchor) != nullptr) return;
+  const auto* reflection = anchor.GetReflection();
+  std::vector<const FieldDescriptor*> fields;
+  reflection->ListFields(anchor, &fields);
+  for (const FieldDescriptor* field : fields) {
+    if (field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE || field->is_map()) continue;
+    if (!field->is_repeated()) {
+      ForEachTextBoxId(reflection->GetMessage(anchor, field), visit);
+      continue;
+    }
+    for (int i = 0; i < reflection->FieldSize(anchor, field); ++i) {
+      ForEachTextBoxId(reflection->GetRepeatedMessage(anchor, field, i), visit);
+    }
+  }
+}
+
+// Calls `visit` with the story id of every text box that the anchors of `list` hold, those keyed in
+// (start, end] where a span is given.
+template <typename List>
+void ForEachTextBoxIdOf(const List& list, std::optional<Int64Range> span, const IdVisitor& visit) {
+  for (auto entry = span ? list.FindUpper(span->start) : list.begin();
+       entry && (!span || entry.position() <= span->end); ++entry) {
+    ForEachTextBoxId(entry.value(), visit);
+  }
+}
+
+// The same over the drawings, pictures and objects of `document`.
+void ForEachTextBoxIdIn(const Document& document, std::optional<Int64Range> span,
+                        const IdVisitor& visit) {
+  ForEachTextBoxIdOf(document.drawings(), span, visit);
+  ForEachTextBoxIdOf(document.pictures(), span, visit);
+  ForEachTextBoxIdOf(document.embedded_objects(), span, visit);
+}
+
+bool HoldsTextBox(const Document& document, const std::string& id) {
+  return document.FindSubstoryEndPos(model::STStoryType_textboxContent, id) >= 0;
+}
+
+}  // namespace
+
+void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end, size_t mutation) {
+  for (auto reference = document.comments().FindUpper(start);
+       reference && reference.position() <= end; ++reference) {
+    comments_.push_back({reference.value().id().value(), mutation});
+  }
+  if (document.textbox_contents().empty()) return;
+  ForEachTextBoxIdIn(document, Int64Range{start, end}, [&](const std::string& id) {
+    if (!id.empty()) text_boxes_.push_back({id, mutation});
+  });
+}
+
+std::optional<StructureFault> TakenAnchors::Judge(const Document& document) const {
+  for (const Taken& comment : comments_) {
+    if (comment.id.empty() || !document.comments().FindAllById({comment.id}).empty() ||
+        document.comment_contents().FindAllByRefId(comment.id).empty()) {
+      continue;
+    }
+    return StructureFault{
+        comment.mutation,
+        Format("leaves the comment \"{}\" without a reference, though the comments' story holds "
+               "it: delete the comment with its last reference",
+               comment.id)};
+  }
+  std::vector<const Taken*> boxes;
+  for (const Taken& box : text_boxes_) {
+    if (HoldsTextBox(document, box.id)) boxes.push_back(&box);
+  }
+  if (boxes.empty()) return std::nullopt;
+  ForEachTextBoxIdIn(document, std::nullopt, [&](const std::string& id) {
+    std::erase_if(boxes, [&](const Taken* box) { return box->id == id; });
+  });
+  if (boxes.empty()) return std::nullopt;
+  return StructureFault{
+      boxes.front()->mutation,
+      Format("leaves the text box \"{}\" without the drawing, picture or object that holds it, "
+             "though its story stays: delete the text box's story with it",
+             boxes.front()->id)};
+}
+
+}  // namespace brevane::docs::core::doc

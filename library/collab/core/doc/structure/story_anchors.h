@@ -1,0 +1,37 @@
+// The judgement of the stories that a command's deletions leave without their anchors. A comment
+// of the comments' story is written only behind a reference that names it, and a text box only in
+// the drawing, picture or object that holds it: a story that nothing names any more would stay in
+// the model and be left out of the package.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/structure/structure_judge.h"
+
+namespace brevane::docs::core::doc {
+
+class TakenAnchors {
+ public:
+  // Before the deletion of [start, end) by mutation `mutation` is applied: notes the comments whose
+  // references and the text boxes whose anchors it takes. Costs what lies in the span.
+  void Deleting(const Document& document, int64_t start, int64_t end, size_t mutation);
+
+  // Once the command has ended: the first comment or text box noted whose story the document still
+  // holds with nothing left that names it, or nothing. A text box costs a look at every drawing,
+  // picture and object of the document, and only where one that held a text box was deleted.
+  std::optional<StructureFault> Judge(const Document& document) const;
+
+ private:
+  struct Taken {
+    std::string id;
+    size_t mutation;
+  };
+  std::vector<Taken> comments_;
+  std::vector<Taken> text_boxes_;
+};
+
+}  // namespace brevane::docs::core::doc
