@@ -12,21 +12,15 @@ import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import docx
-import program
-from program import APPLY, IMPORT, JSON, WORD
+import read_back
 
 MATH = "http://schemas.openxmlformats.org/officeDocument/2006/math"
 DC = "{http://purl.org/dc/elements/1.1/}"
 CP = "{http://schemas.openxmlformats.org/package/2006/metadata/core-properties}"
 APP = "{http://schemas.openxmlformats.org/officeDocument/2006/extended-properties}"
-VT = "{http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes}"
 
-MATH_START, MATH_END, COMMENT, DRAWING, PICTURE = "\x16", "\x17", "\x05", "\x08", "\x12"
+COMMENT, DRAWING, PICTURE = "\x05", "\x08", "\x12"
 SUB_BEGIN, SUB_END = "\x1c", "\x1d"
-# The property lists whose entries are structure, compared by their keys after reading back.
-STRUCTURE = {"paragraph", "section", "commentContent", "textboxContent", "story", "field",
-             "commentRef", "drawing", "picture", "math", "sdt"}
-
 EQUATION = (f'<w:p><w:r><w:t>x</w:t></w:r><m:oMath xmlns:m="{MATH}"><m:f><m:num><m:r><m:t>ab'
             "</m:t></m:r></m:num><m:den><m:r><m:t>cd</m:t></m:r></m:den></m:f></m:oMath>"
             "<w:r><w:t>y</w:t></w:r></w:p>")
@@ -51,10 +45,6 @@ def shown(code, result, inner=""):
 
 
 # ---- Where the edits go, in the model's text ----
-
-def inside(text, unit, offset=1):
-    return text.index(unit) + offset
-
 
 def story_of(text, begin_at):
     """The span [begin mark, end mark + 1) of the sub-story whose begin mark follows `begin_at`."""
@@ -151,33 +141,6 @@ CASES = [
 ]
 
 
-def import_model(source, model):
-    response = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-                                "src_path": source, "dst_path": model,
-                                "tmp_path": pathlib.Path(model).parent / "copies"})
-    assert response["retCode"] == 0, response["retMsg"][-300:]
-    return json.loads(pathlib.Path(model).read_text())
-
-
-def text_of(model):
-    return model["commands"][0]["mutations"][0]["s"]
-
-
-def structure(model):
-    """The keys of the model's structural entries, by list, and its ranges, by kind."""
-    found = {}
-    for command in model["commands"]:
-        for mutation in command["mutations"][1:]:
-            if mutation.get("ty") == "mp" and mutation.get("mt") in STRUCTURE:
-                key = mutation["mt"]
-            elif mutation.get("ty") == "ir":
-                key = "range " + mutation.get("rt", "")
-            else:
-                continue
-            found.setdefault(key, []).append((mutation.get("bi", 0), mutation.get("ei", 0)))
-    return {key: sorted(value) for key, value in found.items()}
-
-
 def properties(package):
     """(part, name, value) of the package's core, application and custom properties."""
     found = []
@@ -203,14 +166,9 @@ class KeptEditsTest(unittest.TestCase):
                 folder = self.folder / str(number)
                 folder.mkdir()
                 source = docx.write(folder / "in.docx", body, parts=parts)
-                model = import_model(source, folder / "in.json")
-                revision = {"commands": [{"type": "DocInsertText",
-                                          "mutations": edit(text_of(model))}]}
-                revisions = folder / "revisions.txt"
-                revisions.write_text(json.dumps(model) + "\n" + json.dumps(revision))
-                applied = folder / "applied.docx"
-                response = program.respond({"doc_type": WORD, "cmd_type": APPLY,
-                                            "src_path": revisions, "dst_path": applied})
+                model = read_back.import_model(source, folder / "in.json")
+                line = read_back.line(edit(read_back.text_of(model)))
+                response, applied = read_back.apply(folder / "in.json", [line], folder)
                 if refused:
                     self.assertEqual(response["retCode"], 1022, response["retMsg"][-300:])
                     self.assertIn("line 2", response["retMsg"])
@@ -218,12 +176,10 @@ class KeptEditsTest(unittest.TestCase):
                     continue
                 self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
                 written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
-                read = import_model(applied, folder / "again.json")
-                self.assertEqual(text_of(read), text_of(written))
-                self.assertEqual(structure(read), structure(written))
+                read = read_back.import_model(applied, folder / "again.json")
+                self.assertEqual(read_back.differences(written, read), [])
                 for entry in held:
                     self.assertIn(entry, properties(applied))
-
 
 if __name__ == "__main__":
     unittest.main()
