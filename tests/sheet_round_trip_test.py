@@ -282,8 +282,9 @@ class SheetRoundTripTest(unittest.TestCase):
             return ElementTree.fromstring(archive.read(sheet))
 
     def test_a_cell_holding_an_empty_text_comes_back_holding_it(self):
-        # An empty shared string (not the first), an empty inline string and an empty text of the
-        # cell's own are texts, not blanks; a cell without a value stays one.
+        # An empty shared string (not the first) and an empty inline string are texts, not
+        # blanks; a cell without a value stays one, as does one whose own text is empty, which is
+        # no value, as LibreOffice and openpyxl read it.
         source = self.folder / "in.xlsx"
         write_package(source, '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>',
                       '<c r="A1" t="s"><v>1</v></c><c r="B1" t="inlineStr"><is><t/></is></c>'
@@ -309,12 +310,11 @@ class SheetRoundTripTest(unittest.TestCase):
                  for item in strings.iter(f"{{{MAIN}}}si")]
         cells = {c.get("r"): (c.get("t"), texts[int(c.findtext(f"{{{MAIN}}}v"))])
                  for c in sheet.iter(f"{{{MAIN}}}c")}
-        self.assertEqual(cells, {"A1": ("s", ""), "B1": ("s", ""), "C1": ("s", ""),
-                                 "D1": ("s", "x")})
+        self.assertEqual(cells, {"A1": ("s", ""), "B1": ("s", ""), "D1": ("s", "x")})
         read = ("import openpyxl, sys\ns = openpyxl.load_workbook(sys.argv[1]).active\n"
                 "print([(c.coordinate, c.value, c.data_type) for c in s[1]])\n")
         self.assertEqual(python(read, package),
-                         "[('A1', '', 's'), ('B1', '', 's'), ('C1', '', 's'), ('D1', 'x', 's')]\n")
+                         "[('A1', '', 's'), ('B1', '', 's'), ('C1', None, 'n'), ('D1', 'x', 's')]\n")
 
     def test_an_error_that_the_model_does_not_know_is_said_to_become_another(self):
         # A newer program's errors, and those the model keeps only for its own cells, are read as

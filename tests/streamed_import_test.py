@@ -991,6 +991,62 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual([(r, cells[r][0], cells[r][2]) for r in blank],
                          [(r, None, None) for r in blank])
 
+    def test_values_of_white_space_alone_are_blank_cells_that_keep_their_styles(self):
+        # A value of nothing but white space, as a file written with its elements indented holds
+        # in an empty one, and an empty text of the cell's own: each is a blank cell with its
+        # style, in the first slice and past it, on both roads, as LibreOffice reads them; no 0,
+        # FALSE, #VALUE! or text of white space. Each case: the type and the value (None for
+        # <v/>).
+        cases = [(None, " "), ("n", "\n    "), ("b", " "), ("b", "\n\t"), ("e", " "),
+                 ("str", " "), ("str", "\r\n"), ("d", " "), ("s", " "), ("str", ""),
+                 ("str", None)]
+        # A formula's cached result of white space: none for a number, the text for a text.
+        formulas = [(None, "1+1", " ", None),
+                    ("str", '" "', " ", {"type": "STCellValueType_string", "valueId": " "})]
+        columns = [get_column_letter(n) for n in range(1, len(cases) + len(formulas) + 1)]
+
+        def row(r):
+            cells = []
+            for column, (kind, value) in zip(columns, cases):
+                typed = f' t="{kind}"' if kind else ""
+                held = "<v/>" if value is None else f"<v>{value}</v>"
+                cells.append(f'<c r="{column}{r}"{typed} s="0">{held}</c>')
+            for column, (kind, text, value, _) in zip(columns[len(cases):], formulas):
+                typed = f' t="{kind}"' if kind else ""
+                cells.append(f'<c r="{column}{r}"{typed}><f>{text}</f><v>{value}</v></c>')
+            return "".join(cells)
+
+        source = self.folder / "blank.xlsx"
+        sheet_round_trip_test.write_package(
+            source, '<xf numFmtId="164" fontId="1" fillId="0" borderId="0" xfId="0" '
+                    'applyFont="1"/>', row(1))
+        rewrite_parts(source, lambda name, text: text if name != "xl/worksheets/sheet1.xml" else
+                      text.replace("</sheetData>", f'<row r="300">{row(300)}</row></sheetData>'))
+        whole, streamed = both_roads(self.folder, source)
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        values, messages, _, package = whole
+        blank = [f"{c}{r}" for r in (1, 300) for c in columns[:len(cases)]]
+        self.assertEqual([at for at in blank if at in values.get("Data", {})], [])
+        styles = [messages["Data"][(r - 1, n)] for r in (1, 300) for n in range(len(cases))]
+        self.assertEqual([sorted(cell) for cell in styles], [["xfId"]] * len(blank))
+        self.assertEqual(len({json.dumps(cell, sort_keys=True) for cell in styles}), 1)
+        self.assertEqual({package["Data"][at][::2] for at in blank}, {(None, None)})
+        self.assertEqual({package["Data"][at][1] is not None for at in blank}, {True})
+        for r in (1, 300):
+            for n, (_, text, _, result) in enumerate(formulas, len(cases)):
+                with self.subTest(formula=text, row=r):
+                    held = messages["Data"][(r - 1, n)]["valueId"]
+                    self.assertEqual(held["formulaCalcData"]["formulaPr"]["characterData"], text)
+                    self.assertEqual(held.get("formulaResult"), result)
+        if shutil.which("soffice"):
+            office = self.folder / "office"
+            office.mkdir()
+            shutil.copy(source, office / "blank.xlsx")
+            read = program.legacy_copy(office / "blank.xlsx", "csv").read_text().splitlines()
+            self.assertEqual([read[r - 1].split(",")[:len(cases)] for r in (1, 300)],
+                             [[""] * len(cases)] * 2)
+
     def test_date_cells_of_a_time_alone_read_as_the_time_of_day(self):
         # A date cell may hold an ISO time of day without a date, as openpyxl writes a time with
         # iso_dates: it is that fraction of a day, shown as a time, in the first slice and past it

@@ -148,19 +148,24 @@ bool IsEmptyText(const model::CTRst& text) {
   return text.r_size() == 0 && text.t().value().empty();
 }
 
+// Whether a value is no value: empty, or nothing but white space, as a file written with its
+// elements indented holds in an empty one. Other readers show such a cell blank, whatever its type.
+bool IsBlankValue(std::string_view value) { return TrimAsciiWhitespace(value).empty(); }
+
 void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDeltaBuilder& builder) {
   const std::string_view value = cell.v.value_or(std::string_view());
+  // The cell keeps its style alone.
+  if (cell.t != model::STCellType_richString && IsBlankValue(value)) return;
   switch (cell.t) {
     case model::STCellType_PBDEFAULT:
     case model::STCellType_number:
-      // An empty value is no value: the cell is blank, as other readers show it.
-      if (!value.empty()) builder.SetNumberValue(ParseNumber(value));
+      builder.SetNumberValue(ParseNumber(value));
       break;
     case model::STCellType_bool:
-      if (!value.empty()) builder.SetBoolValue(ConvertBoolByCellValue(value));
+      builder.SetBoolValue(ConvertBoolByCellValue(value));
       break;
     case model::STCellType_error:
-      if (!value.empty()) builder.SetErrorValue(ConvertErrorByCellValue(value));
+      builder.SetErrorValue(ConvertErrorByCellValue(value));
       break;
     case model::STCellType_string: {
       const model::CTRst* shared = param.workbook.FindSharedString(value);
@@ -176,18 +181,13 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
     }
     case model::STCellType_formula:
       // A formula's text result is its cached result.
-      if (cell.f == nullptr && value.empty()) {
-        builder.SetRichString(EmptyText());
-      } else if (cell.f == nullptr) {
-        builder.SetStringValue(std::string(value));
-      }
+      if (cell.f == nullptr) builder.SetStringValue(std::string(value));
       break;
     case model::STCellType_richString:
       builder.SetRichString(
           InlineRichString(cell.is ? *cell.is : model::CTRst::default_instance()));
       break;
     case model::STCellType_date: {
-      if (value.empty()) break;
       const bool date1904 =
           param.workbook.workbook_pr && param.workbook.workbook_pr->date1904().value();
       bool has_time = false;
@@ -224,13 +224,13 @@ void SetValue(const SetRangeEntryParam& param, const CellFields& cell, CellDelta
 
 // Calls `take` with a formula's cached result of kind `type` read from its text: a boolean as a
 // bool, a number as a double, an error as its code, a shared string by its index and a text as
-// a string_view, which for a shared string lives as long as the workbook cache. An empty value is
+// a string_view, which for a shared string lives as long as the workbook cache. A blank value is
 // no cached result, as writers that do not calculate leave it: reading it as 0 or FALSE would
-// give every such formula a result it never had.
+// give every such formula a result it never had. A text result is the text, white space too.
 template <typename Take>
 void ReadFormulaResult(const WorkbookCache& workbook, model::STCellType type,
                        std::string_view value, Take&& take) {
-  if (value.empty() && type != model::STCellType_formula) return;
+  if (type != model::STCellType_formula && IsBlankValue(value)) return;
   switch (type) {
     case model::STCellType_bool:
       take(ConvertBoolByCellValue(value));
@@ -357,20 +357,19 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
     out.value = static_cast<int32_t>(cells.rich_texts.size());
     cells.rich_texts.push_back(&kept);
   };
+  // Blank, as SetValue leaves it.
+  if (cell.t != model::STCellType_richString && IsBlankValue(value)) return;
   switch (cell.t) {
     case model::STCellType_PBDEFAULT:
     case model::STCellType_number:
-      if (value.empty()) return;  // Blank, as SetValue leaves it.
       out.type = model::STCellType_number;
       out.number = ParseNumber(value);
       return;
     case model::STCellType_bool:
-      if (value.empty()) return;
       out.type = model::STCellType_bool;
       out.value = ConvertBoolByCellValue(value) ? 1 : 0;
       return;
     case model::STCellType_error:
-      if (value.empty()) return;
       out.type = model::STCellType_error;
       out.value = ConvertErrorByCellValue(value);
       return;
@@ -387,11 +386,7 @@ void SetPlainValue(const SetRangeEntryParam& param, const CellFields& cell,
       }
       return;
     case model::STCellType_formula:
-      if (value.empty()) {
-        rich(EmptyText());
-      } else {
-        text(cells.owned_texts.emplace_back(value));
-      }
+      text(cells.owned_texts.emplace_back(value));
       return;
     case model::STCellType_richString:
       rich(cells.owned_rich_texts.emplace_back(
@@ -512,7 +507,7 @@ bool SetPlainFormula(const SetRangeEntryParam& param, const CellFields& cell,
 // An error that the model does not know, such as "#CALC!" of a newer spreadsheet program, is read
 // as #ERROR!, which goes back to a file as "#VALUE!"; the sheet says so once.
 void WarnOfUnknownError(const SetRangeEntryParam& param, const CellFields& cell) {
-  if (cell.t != model::STCellType_error || !cell.v || cell.v->empty() ||
+  if (cell.t != model::STCellType_error || !cell.v || IsBlankValue(*cell.v) ||
       ConvertErrorByCellValue(*cell.v) != core::sheet::STErrorCode{1} ||
       std::exchange(param.sheet.unknown_error_read, true)) {
     return;
