@@ -834,9 +834,11 @@ class StreamedImportTest(unittest.TestCase):
         # Every worksheet, the empty one too, is closed by a chunk of its own.
         self.assertEqual(len(closed), 3)
         self.assertEqual(len(set(closed)), 3)
-        # The 450 rows of the first sheet and the one after the gap arrive in several slices.
-        self.assertGreater(sum(1 for f in data if json.loads(
-            base64.b64decode(f["chunks"][0]))["sheetId"] == closed[0]), 3)
+        # The 450 rows of the first sheet arrive in slices of 200; the last takes the row after the
+        # gap with them.
+        self.assertEqual([(c["startRow"], c["endRow"]) for c in map(json.loads, (
+            base64.b64decode(f["chunks"][0]) for f in data)) if c["sheetId"] == closed[0]],
+                         [(0, 199), (200, 399), (400, 699)])
 
         streamed = self.folder / "streamed.pb"
         streamed.write_bytes(rebuilt_model(data))
@@ -850,6 +852,38 @@ class StreamedImportTest(unittest.TestCase):
         # The stream carries the same commands as the whole import: the workbooks they rebuild
         # write the same parts, styles, merges, sizes, links and names included.
         self.assertEqual(parts(streamed.with_suffix(".xlsx")), parts(whole.with_suffix(".xlsx")))
+
+    def test_a_sheets_slices_take_its_rows_until_one_lies_199_rows_past_their_first(self):
+        # (the rows that hold a cell, 1-based, and the rows' end past the sheet where given; the
+        # first and last row of each slice). Each slice starts after the one before, the first at
+        # row 0; a row past the model's 200,000, of styles alone, ends the sheet's rows as its
+        # last row does, and a slice that ends them before row 199 names 199.
+        cases = [
+            ("no rows", [], None, [(0, 199)]),
+            ("a few rows", [1, 2, 5], None, [(0, 199)]),
+            ("450 rows", range(1, 451), None, [(0, 199), (200, 399), (400, 449)]),
+            ("sparse rows", [450, 2001], None, [(0, 449), (450, 2000)]),
+            ("a gap in the first slice", [*range(1, 151), 300], None, [(0, 299)]),
+            ("rows past the model's", range(1, 41), 300000, [(0, 199)]),
+            ("rows past the model's after 450", range(1, 451), 250000,
+             [(0, 199), (200, 399), (400, 449)]),
+        ]
+        for name, numbers, past, slices in cases:
+            with self.subTest(name):
+                rows = "".join(f'<row r="{r}"><c r="A{r}"><v>{r}</v></c></row>' for r in numbers)
+                if past:
+                    rows += f'<row r="{past}" ht="30" customHeight="1"><c r="B{past}" s="0"/></row>'
+                source = sheet_hostile_test.write(self.folder / "rows.xlsx",
+                                                  sheet_hostile_test.files_of(
+                                                      [sheet_hostile_test.worksheet(rows)]))
+                frames = []
+                whole, streamed = both_roads(self.folder, source, frames)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                chunks = [json.loads(base64.b64decode(c)) for f in frames for c in f["chunks"]]
+                self.assertEqual([(c["startRow"], c["endRow"], c["isLastChunk"]) for c in chunks],
+                                 [(*s, n == len(slices) - 1) for n, s in enumerate(slices)])
+                self.assertEqual(whole[0].get("S1", {}), {f"A{r}": r for r in numbers})
 
     @unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
                      "the sanitizers reserve more memory than any such limit")
@@ -1139,8 +1173,9 @@ class StreamedImportTest(unittest.TestCase):
     def test_rows_listed_out_of_order_stream_as_the_whole_import(self):
         # A row listed after a greater one, in the first slice and in a later one, and a row
         # listed twice: each slice's range holds its cells, and every row keeps its properties.
-        # A merge past the last row reaches a slice that holds nothing: the last chunk holds the
-        # slice before it and names its rows.
+        # The first slice takes rows until it takes one past its 200th, the next reaches back to
+        # the rows that it reads. A merge past the last row reaches a slice that holds nothing:
+        # the last chunk holds the slice before it and names its rows.
         source = self.folder / "disorder.xlsx"
         sheet_round_trip_test.write_package(
             source, '<xf numFmtId="10" fontId="1" fillId="0" borderId="0" xfId="0"/>'
@@ -1156,7 +1191,7 @@ class StreamedImportTest(unittest.TestCase):
         chunks = [json.loads(base64.b64decode(frame["chunks"][0]))
                   for frame in self.stream(SHEET, source)[:-1]]
         self.assertEqual([(c["startRow"], c["endRow"], c["isLastChunk"]) for c in chunks],
-                         [(0, 4, False), (1, 449, True)])
+                         [(0, 399, False), (1, 449, True)])
         whole, streamed = both_roads(self.folder, source)
         self.assertNotIsInstance(whole, int, whole)
         self.assertEqual(streamed, whole)

@@ -700,6 +700,12 @@ std::vector<int> NumberedOrder(const google::protobuf::RepeatedPtrField<model::C
   return positions;
 }
 
+// The 0-based index of the next row that `slice` would read, which must be left.
+int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice) {
+  const model::CTRowSml& row = worksheet.sheet_data().row()[static_cast<int>(slice.row_cursor)];
+  return row.has_r() ? int64_t{row.r().value()} - 1 : slice.current_row + 1;
+}
+
 }  // namespace
 
 double ParseNumber(std::string_view text) {
@@ -709,13 +715,6 @@ double ParseNumber(std::string_view text) {
   if (number.code() != ERANGE) return 0.0;
   const double magnitude = IsTooLarge(text) ? std::numeric_limits<double>::max() : 0.0;
   return TrimAsciiWhitespace(text).starts_with('-') ? -magnitude : magnitude;
-}
-
-int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice) {
-  const auto& rows = worksheet.sheet_data().row();
-  if (slice.row_cursor >= rows.size()) return -1;
-  const model::CTRowSml& row = rows[static_cast<int>(slice.row_cursor)];
-  return row.has_r() ? int64_t{row.r().value()} - 1 : slice.current_row + 1;
 }
 
 CellDeltaAtPosition CreateCellDelta(const SetRangeEntryParam& param, const CellFields& cell,
@@ -833,12 +832,18 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   const int64_t slice_rows = slice.slice_rows;
   std::optional<Location> last;
   RangeCells cells(param, nullptr, last);
-  // A slice is never lengthened to keep a pivot table's rows together: a sheet's pivot tables are
-  // committed after all of its slices, so that none is cut between two of them.
-  const int64_t last_row = std::min(slice.start_row + slice_rows - 1, used.end.row);
+  // The slice takes rows until it has taken one at this row or past it. A slice is never
+  // lengthened to keep a pivot table's rows together: a sheet's pivot tables are committed after
+  // all of its slices, so that none is cut between two of them.
+  const int64_t last_row = slice.start_row + slice_rows - 1;
   slice.slice_cursor = slice.row_cursor;
   std::optional<int64_t> least, greatest;
-  const std::vector<int> numbered = NumberedOrder(rows, slice.row_cursor, last_row);
+  const auto took = [&](int64_t row) {
+    least = std::min(least.value_or(row), row);
+    greatest = std::max(greatest.value_or(row), row);
+  };
+  const std::vector<int> numbered =
+      NumberedOrder(rows, slice.row_cursor, std::min(last_row, used.end.row));
   if (!numbered.empty()) {
     // Rows listed out of order, each with its number, are read in the order of their numbers, as
     // the whole import's model holds them: the slice's styles then come in the order in which its
@@ -846,32 +851,32 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
     for (const int position : numbered) {
       int64_t row_number = 0;
       cells.ReadRow(rows[position], position, used, row_number);
-      if (row_number < 1) continue;
-      least = std::min(least.value_or(row_number - 1), row_number - 1);
-      greatest = std::max(greatest.value_or(row_number - 1), row_number - 1);
+      if (row_number >= 1) took(row_number - 1);
     }
     slice.row_cursor += static_cast<int64_t>(numbered.size());
     slice.current_row = int64_t{rows[static_cast<int>(slice.row_cursor) - 1].r().value()} - 1;
   }
+  // Whether the sheet's rows have all been read: a row past the used range ends them, as it ends
+  // a whole worksheet's.
+  bool rows_end = true;
   for (; slice.row_cursor < rows.size(); ++slice.row_cursor) {
-    // A row past the slice waits for the next one; past the used range it has nothing to give.
-    if (NextSliceRow(worksheet, slice) > last_row) break;
+    if (NextSliceRow(worksheet, slice) > used.end.row) break;
+    if (greatest.value_or(-1) >= last_row) {
+      rows_end = false;
+      break;
+    }
     int64_t row_number = slice.current_row + 1;
     const int position = static_cast<int>(slice.row_cursor);
     cells.ReadRow(rows[position], position, used, row_number);
     slice.current_row = row_number - 1;
     // A row numbered below 1 holds no cell of the sheet.
-    if (slice.current_row < 0) continue;
-    least = std::min(least.value_or(slice.current_row), slice.current_row);
-    greatest = std::max(greatest.value_or(slice.current_row), slice.current_row);
+    if (slice.current_row >= 0) took(slice.current_row);
   }
   // A row listed after a greater one lies before the slice's first row: the slice reaches back to
   // it, so that its range holds each of its cells.
   if (least) slice.start_row = std::min(slice.start_row, *least);
   slice.end_row = greatest.value_or(slice.current_row);
-  if (slice.end_row <= kShortSheetLastRow - 1 && slice.row_cursor >= rows.size()) {
-    slice.end_row = kShortSheetLastRow;
-  }
+  if (slice.end_row <= kShortSheetLastRow - 1 && rows_end) slice.end_row = kShortSheetLastRow;
   kSliceLog.D("Slice Context Row[{}, {}] Col[{}, {}] SliceSize({},{}))", slice.start_row,
               slice.end_row, slice.start_col, slice.end_col, slice_rows,
               used.end.col - used.start.col + 1);

@@ -88,14 +88,13 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet, CellBatch& batch);
 // The cells of the next row slice, as one mutation or none; advances `slice` past them. The slice
-// ends before the first row past its rows or past the used range.
+// takes the rows from its first on until it has taken one `slice_rows` - 1 past its first, or the
+// sheet's rows end, which a row past the used range does; a slice that ends the rows before row
+// 199 names 199 as its last.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet,
                                                   WorksheetSliceContext& slice);
-
-// The 0-based index of the next row that `slice` would read; -1 when none is left.
-int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice);
 
 // One cell's value, style, formula, cached result and array-formula bounds, at `location`;
 // `position` is where the cell's reference points, nothing when it does not read. What cannot be

@@ -311,15 +311,9 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
       command->AppendMutations(rows);
       committer.Commit(std::move(command));
     }
-    if (Cancelled(*context)) break;
-    if (slice.row_cursor != rows_before) {
-      slice.start_row = slice.end_row + 1;
-      continue;
-    }
-    // No row fell into the slice: the next row, if the used range holds it, opens the next one.
-    const int64_t next = NextSliceRow(worksheet, slice);
-    if (next < 0 || next > used.end.row) break;
-    slice.start_row = next;
+    // A slice takes a row while the sheet has one: where it took none, the rows have ended.
+    if (Cancelled(*context) || slice.row_cursor == rows_before) break;
+    slice.start_row = slice.end_row + 1;
   }
 
   std::shared_ptr<SheetImportCommand> last = NewCommand();
