@@ -200,7 +200,10 @@ class LegacyImportTest(unittest.TestCase):
             self.assertNotIsInstance(found, int, road)
             drawings = "".join(found[2]["objects"]["Type_add_drawing"])
             pictures.append(re.findall(r'"embed": "([^"]*)"', drawings))
-        self.assertRegex(pictures[0][0], r"^https://store/img/[0-9A-F]+\.png$")
+            # The comparison names each copy by its bytes, where the URL names a copy made.
+            (name, digest), = found[2]["copies"].items()
+            self.assertRegex(name, r"^[0-9A-F]+\.png$")
+            self.assertEqual(pictures[-1], [f"the copy {digest}"])
         self.assertEqual(pictures[1], pictures[0])
 
     def test_a_legacy_import_that_cannot_open_its_package_again_for_the_copies_fails(self):

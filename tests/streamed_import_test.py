@@ -8,6 +8,7 @@ package.
 import base64
 import bisect
 import datetime
+import hashlib
 import itertools
 import json
 import os
@@ -451,18 +452,33 @@ def fold(cell, delta):
             cell[key] = value
 
 
-# The ids that an import draws for the objects it adds, in the order it adds them.
-DRAWN_IDS = {"id", "workbookRangeId", "drawingId", "objectId"}
 # The last row and column index of a sheet: a band of row or column properties stops there.
 LAST_ROW, LAST_COL = 1048575, 16383
+# The address of a copy that a job makes, in a text: the name of the copy is its group.
+COPY_ADDRESS = re.compile(r"https://store/(?:img|att)/([^\"/\s]+)")
 
 
-def without_ids(message):
-    """`message`, a dict, with the ids that the import draws left out, at every depth."""
+def copies_of(folder):
+    """The files that a job copied into `folder`, its tmp_path: each name with the SHA-1 of its
+    bytes."""
+    if not folder.is_dir():
+        return {}
+    return {path.relative_to(folder).as_posix(): hashlib.sha1(path.read_bytes()).hexdigest()
+            for path in folder.rglob("*") if path.is_file()}
+
+
+def resolved_addresses(message, copies):
+    """`message`, a dict, list or text, with each address of a copy in its texts in place of
+    what it names: the SHA-1 of the copy among `copies` (copies_of), or that no copy has its
+    name."""
     if isinstance(message, dict):
-        return {k: without_ids(v) for k, v in message.items() if k not in DRAWN_IDS}
+        return {k: resolved_addresses(v, copies) for k, v in message.items()}
     if isinstance(message, list):
-        return [without_ids(v) for v in message]
+        return [resolved_addresses(v, copies) for v in message]
+    if isinstance(message, str):
+        return COPY_ADDRESS.sub(lambda found: f"the copy {copies[found.group(1)]}"
+                                if found.group(1) in copies else
+                                f"no copy of the name {found.group(1)}", message)
     return message
 
 
@@ -600,7 +616,7 @@ class ClientModel:
 
     def add_object(self, mutation):
         self.objects.setdefault(mutation["type"], []).append(
-            json.dumps(without_ids(mutation), sort_keys=True))
+            json.dumps(mutation, sort_keys=True))
         if mutation["type"] == "Type_add_conditional_formatting":
             data = mutation["addConditionalFormatting"]
             self.formats[(data["sheetId"], data["cf"].get("id"))] = data["cf"]
@@ -613,7 +629,7 @@ class ClientModel:
             grid in held.get("ranges", []) for grid in record["cf"].get("ranges", []))
 
     def state(self):
-        """The end state, sheets by name and without the ids that the import draws."""
+        """The end state, sheets by name."""
         names = {sheet["id"]: sheet["name"] for sheet in self.sheets}
         return {"workbook": self.workbook, "sheets": self.sheets,
                 "lines": {(names[sheet_id], kind): joined_runs(runs)
@@ -756,16 +772,19 @@ def both_roads(folder, source, frames=None):
     """A workbook imported whole and streamed, each as (the values of the model's cells, the
     messages of its cells, the rest of the end state that its model gives a client, the cells of
     the package that its model file exports to; see model_messages and package_cells), or as its
-    result code where it fails; in the work folder `folder`. The list `frames`, where one is
-    given, gets the stream's frames, as dicts."""
-    def job(command, source, target, **flags):
+    result code where it fails; in the work folder `folder`. The state also holds, under "copies",
+    the files that the import copied (copies_of), and the messages and the state name each copy by
+    what it holds (resolved_addresses). The list `frames`, where one is given, gets the stream's
+    frames, as dicts."""
+    def job(command, source, target, tmp="tmp", **flags):
         return program.respond({"doc_type": SHEET, "cmd_type": command, "src_path": source,
-                                "dst_path": target, "tmp_path": folder / "tmp", **flags})["retCode"]
+                                "dst_path": target, "tmp_path": folder / tmp, **flags})["retCode"]
 
     urls = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
+    copies = {road: folder / f"{road} copies" for road in ("whole", "streamed")}
     process = program.run({"doc_type": SHEET, "cmd_type": IMPORT, "async_switch": 1,
                            "out_type": JSON, "src_path": source, "dst_path": folder / "unused",
-                           "tmp_path": folder / "tmp", **urls})
+                           "tmp_path": copies["streamed"], **urls})
     streamed = [program.answer(body) for body in program.frames(process.stdout)[0]]
     if frames is not None:
         frames.extend(streamed)
@@ -773,7 +792,8 @@ def both_roads(folder, source, frames=None):
     roads = {"whole": None, "streamed": failed[0] if failed else None}
     if not failed:
         (folder / "streamed.pb").write_bytes(rebuilt_model(streamed))
-    roads["whole"] = job(IMPORT, source, folder / "whole.pb", out_type=BYTES, **urls) or None
+    roads["whole"] = job(IMPORT, source, folder / "whole.pb", copies["whole"].name,
+                         out_type=BYTES, **urls) or None
     made = [road for road in ("whole", "streamed") if roads[road] is None]
     for road in made:
         model = folder / f"{road}.pb"
@@ -782,8 +802,12 @@ def both_roads(folder, source, frames=None):
     made = [road for road in made if roads[road] == 0]
     dumps = [folder / f"{road}.txt" for road in made]
     for road, dump, (messages, state) in zip(made, dumps, model_messages(dumps)):
+        copied = copies_of(copies[road])
+        state = resolved_addresses(state, copied)
+        state["copies"] = copied
         roads[road] = (sheet_generated_test.model_cells(sheet_generated_test.dump(dump)),
-                       messages, state, package_cells(folder / f"{road}.xlsx"))
+                       resolved_addresses(messages, copied), state,
+                       package_cells(folder / f"{road}.xlsx"))
     return roads["whole"], roads["streamed"]
 
 
@@ -1332,6 +1356,42 @@ class StreamedImportTest(unittest.TestCase):
                 for road in ("whole", "streamed"):
                     self.assertEqual(sorted(program.judge(READ_RULES, folder / f"{road}.xlsx")
                                             .splitlines()), expected, road)
+
+    def test_a_workbook_streams_its_charts_and_numbers_its_objects_as_the_whole_import(self):
+        # Charts beside a picture, past the first slice and on two sheets, with conditional
+        # formats, tables and other drawings: the stream keeps each chart, copies only the
+        # pictures, and gives every object the id that the whole import gives it. Each case: the
+        # workbook's writer, and the charts and copies that both roads keep.
+        two_sheets = WRITE_EVERY_FEATURE.replace(
+            'third["A1"] = "visible"', 'third["A1"] = "visible"\n'
+            "third.add_chart(LineChart(), 'C5')\n"
+            'third.conditional_formatting.add("A1:A9", CellIsRule(operator="lessThan", '
+            'formula=["0"], font=Font(italic=True)))\n'
+            'third.add_table(Table(displayName="Late", ref="A1:A2"))\n'
+            'third["A2"] = 2')
+        cases = [("a picture and a chart", sheet_drawings_test.write_workbook, 1, 1),
+                 ("charts in the first slice and past it", WRITE_EVERY_FEATURE, 2, 0),
+                 ("charts of two sheets", two_sheets, 3, 0)]
+        for name, writer, charts, copies in cases:
+            with self.subTest(name):
+                folder = self.folder / name
+                folder.mkdir()
+                source = folder / "charted.xlsx"
+                if callable(writer):
+                    writer(source)
+                else:
+                    program.judge(writer, source)
+                whole, streamed = both_roads(folder, source)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertNotIsInstance(streamed, int, streamed)
+                self.assertEqual(streamed[2]["copies"], whole[2]["copies"])
+                self.assertEqual(streamed[2]["objects"], whole[2]["objects"])
+                self.assertEqual(streamed, whole)
+                drawings = [json.loads(text)["addDrawing"]
+                            for text in whole[2]["objects"]["Type_add_drawing"]]
+                self.assertEqual(sum(d.get("drawingType") == "STDrawingType_chart"
+                                     for d in drawings), charts)
+                self.assertEqual(len(whole[2]["copies"]), copies)
 
     def test_a_workbook_streams_its_pictures_with_the_urls_of_the_whole_import(self):
         source = self.folder / "pictured.xlsx"

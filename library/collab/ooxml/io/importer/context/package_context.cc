@@ -2,11 +2,19 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
+#include "collab/ooxml/package/part_location.h"
 
 namespace brevane::docs::ooxml::importer {
 namespace {
 
 constexpr Logger kLog{"PackageContext"};
+
+// Whether the part at `location` of `package` is one that the import reads, an XML part but a
+// picture (a picture may be XML too, as SVG is).
+bool IsReadPart(const Package& package, std::string_view location) {
+  const std::string type = package.DetermineContentType(location);
+  return IsXML(location, type) && !type.starts_with("image/");
+}
 
 }  // namespace
 
@@ -31,7 +39,8 @@ ErrorRef PackageContext::ResolvePartReference(const PartPtr& part, std::string_v
 std::string PackageContext::ResourceLocation(const std::string& location, bool keep) const {
   if (keep) return location;
   if (const auto collector =
-          FindCollector<ResourceCollector>(collectors, CollectorType::kResourceLocation)) {
+          FindCollector<ResourceCollector>(collectors, CollectorType::kResourceLocation);
+      collector && !(package_ && IsReadPart(*package_, location))) {
     if (std::string mapped = collector->MapLocation(location); !mapped.empty()) return mapped;
     kLog.E("Not Found Resource {} Extracted.", location);
   }

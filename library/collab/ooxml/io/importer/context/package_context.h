@@ -39,7 +39,9 @@ class PackageContext {
 
   void UseResourceScheme(std::string scheme) { resource_scheme_ = std::move(scheme); }
   // The name under which the resource at `location` will be found later: with `keep`, the location
-  // itself; else what the kResourceLocation collector answers; else "scheme:location".
+  // itself; else, for a resource that the import copies out (a picture, a medium, an embedded
+  // file), what the kResourceLocation collector answers; else "scheme:location". A part that the
+  // import reads into its model, such as a chart, is no such resource: it keeps the last form.
   std::string ResourceLocation(const std::string& location, bool keep) const;
   // The resource location of the relationships part that last named the part at `location`.
   std::string GetRelsResourceLocationByPart(std::string_view location) const;

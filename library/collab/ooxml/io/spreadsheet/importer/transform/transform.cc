@@ -115,6 +115,9 @@ ErrorOr<core::MutationList> Columns(SheetInputs& in) {
 // Where the cells of a whole worksheet go: the mutations before them and those after them are
 // committed apart.
 constexpr int kCellsPosition = 9;
+// The last position of the first command of a worksheet in row slices: the mutations after it go
+// into the worksheet's last command, after all its cells.
+constexpr int kFirstSliceEnd = 11;
 
 // The whole worksheet, in the order the builders run.
 constexpr Step kWholeSheet[] = {
@@ -123,24 +126,21 @@ constexpr Step kWholeSheet[] = {
     {12, CustomViews},       {13, Validations}, {14, Merges},        {15, ConditionalFormats},
     {7, Dimensions},         {8, Drawings},     {1, DimensionCount},
 };
-// The first command of a sliced worksheet: its settings, hyperlinks, comments, merges,
-// validations and columns.
-constexpr Step kFirstSlice[] = {
-    {1, DimensionCount}, {2, WorkbookProperties}, {3, Metadata},  {4, Hyperlinks},
-    {5, IgnoredErrors},  {6, Comments},           {7, Merges},    {8, ConditionalFormats},
-    {9, Validations},    {10, Columns},           {11, Drawings},
-};
-// The last command of a sliced worksheet: its filters, tables and custom views, after all cells.
-constexpr Step kLastSlice[] = {
-    {10, Filter},
-    {11, Tables},
-    {12, CustomViews},
+// A worksheet in row slices: the builders of a whole one in its order, so that the objects that
+// they number get the same ids on both roads, but for the rows' properties, which go with each
+// slice. The first command holds its settings, hyperlinks, comments, merges, formats,
+// validations, columns and drawings; the last its filters, tables and custom views.
+constexpr Step kSlicedSheet[] = {
+    {2, WorkbookProperties}, {3, Metadata},    {4, Hyperlinks},     {5, IgnoredErrors},
+    {6, Comments},           {0, Cells},       {12, Filter},        {13, Tables},
+    {14, CustomViews},       {9, Validations}, {7, Merges},         {8, ConditionalFormats},
+    {10, Columns},           {11, Drawings},   {1, DimensionCount},
 };
 
 // Runs `steps` and appends their mutations to `command` in the order of their positions, those
-// after the cells' to `after_cells` when given. Fails with 14025 at the first builder that fails.
+// after `last_before` to `after`. Fails with 14025 at the first builder that fails.
 ErrorRef RunSteps(std::span<const Step> steps, SheetInputs& in, SheetImportCommand& command,
-                  SheetImportCommand* after_cells = nullptr) {
+                  SheetImportCommand& after, int last_before) {
   std::vector<std::pair<int, core::MutationList>> results;
   results.reserve(steps.size());
   for (const Step& step : steps) {
@@ -150,8 +150,7 @@ ErrorRef RunSteps(std::span<const Step> steps, SheetInputs& in, SheetImportComma
   }
   std::ranges::stable_sort(results, {}, &std::pair<int, core::MutationList>::first);
   for (auto& [position, mutations] : results) {
-    const bool after = after_cells != nullptr && position > kCellsPosition;
-    (after ? *after_cells : command).AppendMutations(mutations);
+    (position > last_before ? after : command).AppendMutations(mutations);
   }
   return {};
 }
@@ -234,7 +233,7 @@ ErrorRef ToCmds(const PartContextPtr& context, model::CTWorksheet& worksheet,
   SheetInputs in{*context, worksheet, *extra->workbook_cache, *extra->worksheet_cache};
   auto before = std::make_shared<SheetImportCommand>();
   auto after = std::make_shared<SheetImportCommand>();
-  RETURN_IF_ERROR(RunSteps(kWholeSheet, in, *before, after.get()));
+  RETURN_IF_ERROR(RunSteps(kWholeSheet, in, *before, *after, kCellsPosition));
   committer.Commit(std::move(before));
   CellBatchListener* const direct = committer.cell_batches();
   core::sheet::PlainCells plain;
@@ -274,11 +273,11 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
   };
 
   std::shared_ptr<SheetImportCommand> first = NewCommand();
-  RETURN_IF_ERROR(RunSteps(kFirstSlice, in, *first));
-  committer.Commit(std::move(first));
+  std::shared_ptr<SheetImportCommand> last = NewCommand();
   // The filters see every cell before the first slice, as they do before a whole worksheet's
   // cells: the rows of each slice read what they learn.
-  OfferCellsToFilters(worksheet, sheet, used);
+  RETURN_IF_ERROR(RunSteps(kSlicedSheet, in, *first, *last, kFirstSliceEnd));
+  committer.Commit(std::move(first));
 
   // The rows of the last slice kept, which the sheet's last command names; those of the first
   // slice where none is kept.
@@ -316,8 +315,6 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
     slice.start_row = slice.end_row + 1;
   }
 
-  std::shared_ptr<SheetImportCommand> last = NewCommand();
-  RETURN_IF_ERROR(RunSteps(kLastSlice, in, *last));
   last->start_row = last_start;
   last->end_row = last_end;
   committer.Commit(std::move(last));
