@@ -251,7 +251,7 @@ class Model:
             return sorted(found, key=lambda p: p.get("index", 0))
 
         self.masters = [names[m["pageId"]] for m in of_type("slideMaster")]
-        self.layouts = {names[m["pageId"]]: [names[l["pageId"]] for l in of_type("slideLayout")
+        self.layouts = {names[m["pageId"]]: [names.get(l["pageId"], "") for l in of_type("slideLayout")
                                              if l["slideLayoutOptions"]["masterId"] == m["pageId"]]
                         for m in of_type("slideMaster")}
         slides = of_type("slide")
@@ -271,8 +271,22 @@ class SlidePackageReadingTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def import_dump(self, source, warnings=None):
-        """The b2j dump of the import of `source`; the import's warnings go into `warnings`."""
+    def changed(self, plain, changes):
+        """A copy of the package `plain` whose parts named in `changes` are changed by its
+        function, or left out for None."""
+        source = self.folder / "in.pptx"
+        with zipfile.ZipFile(plain) as original, zipfile.ZipFile(source, "w") as out:
+            for item in original.namelist():
+                data = original.read(item)
+                if item not in changes:
+                    out.writestr(item, data)
+                elif changes[item] is not None:
+                    out.writestr(item, changes[item](data.decode()))
+        return source
+
+    def import_dump(self, source, warnings=None, tag=" W/CT"):
+        """The b2j dump of the import of `source`; the import's warnings whose lines match `tag`
+        go into `warnings`."""
         model, dump = self.folder / "model.pb", self.folder / "dump.txt"
         resources = self.folder / "res"
         answer = program.respond({"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": BYTES,
@@ -280,7 +294,8 @@ class SlidePackageReadingTest(unittest.TestCase):
                                   "img_uri_pattern": resources, "att_uri_pattern": resources})
         self.assertEqual(answer["retCode"], 0, answer)
         if warnings is not None:
-            warnings.extend(line for line in answer["retMsg"].splitlines() if " W/CT" in line)
+            warnings.extend(line for line in program.printed(answer).splitlines()
+                            if re.search(tag, line))
         answer = program.respond({"doc_type": SLIDE, "cmd_type": B2J, "src_path": model,
                                   "dst_path": dump})
         self.assertEqual(answer["retCode"], 0, answer)
@@ -304,8 +319,14 @@ class SlidePackageReadingTest(unittest.TestCase):
                 {"ppt/presentation.xml": lambda xml: xml.replace('r:id="rIdS4"', 'r:id="rIdGone"')},
                 LISTED, {}, ['entry 2 of the slide list names the relationship "rIdGone", which leads '
                              "to no slide; it takes the slide /ppt/slides/slide1.xml"]),
-            "an entry whose relationship is missing is kept as an empty slide": (
+            "an entry whose relationship is missing takes the slide that nothing relates": (
                 {"ppt/_rels/presentation.xml.rels": dropped("rIdS4")},
+                LISTED, {}, [
+                    'entry 2 of the slide list names the relationship "rIdS4", which leads to no '
+                    "slide; it takes the slide /ppt/slides/slide1.xml, which the package holds and "
+                    "nothing relates"]),
+            "an entry whose relationship and slide are missing is kept as an empty slide": (
+                {"ppt/_rels/presentation.xml.rels": dropped("rIdS4"), "ppt/slides/slide1.xml": None},
                 ["S3", "", "S5", "S2", "S4"], {}, [
                     'entry 2 of the slide list names the relationship "rIdS4", which leads to no '
                     "slide of the package; it is kept as an empty slide"]),
@@ -331,16 +352,8 @@ class SlidePackageReadingTest(unittest.TestCase):
         plain = write_deck(self.folder / "plain.pptx")
         for name, (changes, slides, layouts, words) in cases.items():
             with self.subTest(name):
-                source = self.folder / "in.pptx"
-                with zipfile.ZipFile(plain) as original, zipfile.ZipFile(source, "w") as out:
-                    for item in original.namelist():
-                        data = original.read(item)
-                        if item not in changes:
-                            out.writestr(item, data)
-                        elif changes[item] is not None:
-                            out.writestr(item, changes[item](data.decode()))
                 warnings = []
-                model = Model(self.import_dump(source, warnings))
+                model = Model(self.import_dump(self.changed(plain, changes), warnings))
                 self.assertEqual(model.slides, slides)
                 expected = {slide: layout for slide, layout in SLIDES.items() if slide in slides}
                 self.assertEqual({s: l for s, l in model.layout_of.items() if s},
@@ -348,6 +361,109 @@ class SlidePackageReadingTest(unittest.TestCase):
                 self.assertEqual(len(warnings), len(words), warnings)
                 for line, text in zip(warnings, words):
                     self.assertIn(text, line)
+
+    def test_a_deck_that_lacks_a_theme_a_master_or_a_jumps_slide_keeps_the_rest(self):
+        dropped = lambda relationship: lambda xml: re.sub(f'<Relationship Id="{relationship}"[^>]*/>',
+                                                          "", xml)
+        master = "/ppt/slideMasters/slideMaster1.xml"
+        theme = "/ppt/theme/theme1.xml"
+        # A click on the text of S1 that jumps to the target of the relationship rIdJump.
+        jump = {"ppt/slides/slide1.xml": lambda xml: xml.replace(
+            '<p:cNvPr id="2" name="TextBox 2"/>',
+            '<p:cNvPr id="2" name="TextBox 2"><a:hlinkClick r:id="rIdJump" '
+            'action="ppaction://hlinksldjump"/></p:cNvPr>')}
+
+        def jumping_to(target, mode=""):
+            row = f'<Relationship Id="rIdJump" Type="{pptx.TYPE}slide" Target="{target}"{mode}/>'
+            return {**jump, "ppt/slides/_rels/slide1.xml.rels":
+                    lambda xml: xml.replace("</Relationships>", row + "</Relationships>")}
+
+        everything = (MASTERS, LISTED)
+        on_the_second = ({"M2": MASTERS["M2"]}, LISTED)
+        # Name: (changes, the masters with their layouts and the slides that the model keeps,
+        # the jumps that it keeps, the words of each warning).
+        cases = {
+            "masters without their theme part take the Office theme": (
+                {"ppt/theme/theme1.xml": None}, everything, 0,
+                [f"the slide master {master}: its theme {theme} is not in the package; it takes "
+                 "the Office theme",
+                 f"the slide master /ppt/slideMasters/slideMaster2.xml: its theme {theme} is not "
+                 "in the package",
+                 f"the notes master /ppt/notesMasters/notesMaster1.xml: its theme {theme} is not "
+                 "in the package"]),
+            "a master that relates no theme takes the Office theme": (
+                {"ppt/slideMasters/_rels/slideMaster1.xml.rels": dropped("rIdT")}, everything, 0,
+                [f"the slide master {master}: it relates no theme; it takes the Office theme"]),
+            "a notes master that relates no theme takes the Office theme": (
+                {"ppt/notesMasters/_rels/notesMaster1.xml.rels": dropped("rIdT")}, everything, 0,
+                ["the notes master /ppt/notesMasters/notesMaster1.xml: it relates no theme"]),
+            "a master that the package lacks loses only its own layouts": (
+                {"ppt/slideMasters/slideMaster1.xml": None}, on_the_second, 0,
+                [f"the slide master {master} is not in the package"]
+                + [f"the layout /ppt/slideLayouts/slideLayout{i}.xml is listed by no slide master"
+                   for i in (1, 2, 3)]
+                + ["it is put on the layout"] * 3),
+            "a master without its relationships keeps its page but not its layouts": (
+                {"ppt/slideMasters/_rels/slideMaster1.xml.rels": None},
+                ({"M1": [""] * 3, "M2": MASTERS["M2"]}, LISTED), 0,
+                [f"the slide master {master}: it relates no theme"]
+                + [f'the master {master} lists the layout "rIdL{i}", which leads to no layout of '
+                   "the package; it is kept as an empty layout" for i in range(3)]
+                + ["it is put on the layout"] * 3),
+            "a jump to a slide of the deck stays": (
+                jumping_to("slide2.xml"), everything, 1, []),
+            "a jump to a slide that the package lacks is left out": (
+                jumping_to("slide9.xml"), everything, 0,
+                ["a click on /ppt/slides/slide1.xml jumps to /ppt/slides/slide9.xml, which is no "
+                 "slide of the presentation; the jump is left out"]),
+            "a jump to an address is left out": (
+                jumping_to("https://example.com/", ' TargetMode="External"'), everything, 0,
+                ["a click on /ppt/slides/slide1.xml jumps to the address https://example.com/; "
+                 "the jump is left out"]),
+            "a jump whose relationship is missing is left out": (
+                jump, everything, 0,
+                ['a click on /ppt/slides/slide1.xml jumps to the relationship "rIdJump", which '
+                 "the part lacks; the jump is left out"]),
+        }
+        plain = write_deck(self.folder / "plain.pptx")
+        for name, (changes, (layouts, slides), jumps, words) in cases.items():
+            with self.subTest(name):
+                source = self.changed(plain, changes)
+                warnings = []
+                dump = self.import_dump(source, warnings, " W/(CT|importer)")
+                model = Model(dump)
+                self.assertEqual(model.layouts, layouts)
+                self.assertEqual(model.slides, slides)
+                self.assertEqual(dump.count("hlinksldjump"), jumps)
+                self.assertEqual(len(warnings), len(words), warnings)
+                for line, text in zip(warnings, words):
+                    self.assertIn(text, line)
+                exported = self.folder / "out.pptx"
+                answer = program.respond({"doc_type": SLIDE, "cmd_type": program.EXPORT,
+                                          "src_path": self.folder / "model.pb",
+                                          "dst_path": exported})
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(Package(exported).slides, slides)
+
+    def test_a_streamed_deck_that_cannot_be_imported_sends_one_frame_that_says_why(self):
+        plain = write_deck(self.folder / "plain.pptx")
+        masters = {f"ppt/slideMasters/slideMaster{i}.xml": None for i in (1, 2)}
+        # Name: (changes, the codes of the frames, the words of the last).
+        cases = {
+            "a deck of no master that can be read": (masters, [14003], "no slide master"),
+            "a deck without its theme": ({"ppt/theme/theme1.xml": None}, [0] * len(LISTED), ""),
+        }
+        for name, (changes, codes, words) in cases.items():
+            with self.subTest(name):
+                process = program.run({
+                    "doc_type": SLIDE, "cmd_type": IMPORT, "async_switch": 1, "out_type": program.JSON,
+                    "src_path": self.changed(plain, changes), "dst_path": self.folder / "unused",
+                    "tmp_path": self.folder / "tmp", "img_uri_pattern": "https://store/img",
+                    "att_uri_pattern": "https://store/att"})
+                bodies, _ = program.frames(process.stdout)
+                frames = [program.answer(body) for body in bodies]
+                self.assertEqual([f["retCode"] for f in frames], codes, frames)
+                self.assertIn(words, frames[-1]["retMsg"])
 
     def test_notes_find_their_slide(self):
         def back_link(target):

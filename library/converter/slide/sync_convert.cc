@@ -91,6 +91,19 @@ ErrorRef SlideSyncImportEventHandler::ProcessResource() {
   return ProcessResourceMapping(*ctx, *resources_);
 }
 
+namespace {
+
+// The failure of a stream whose model lacks the slide at `index`, with what the model refused.
+ErrorRef MissingSlide(const DocContext& ctx, uint64_t index, uint64_t total) {
+  const std::string& refused = ctx.impexp_ctx == nullptr ? "" : ctx.impexp_ctx->warning;
+  return MakeError(pb::kSlideChunkPageEmptyError,
+                   Format("SlideNotExist: slide {} of {} is not in the model{}{}", index + 1, total,
+                          refused.empty() ? "" : ", which left out what it could not hold: ",
+                          refused));
+}
+
+}  // namespace
+
 void SlideSyncImportEventHandler::Process(uint64_t completed) {
   const OutType out_type = OutTypeOf(*ctx);
   if (chunk_total_ == 0) {
@@ -134,6 +147,12 @@ void SlideSyncImportEventHandler::SendChunk() {
     std::vector<std::string> ids = ChunkResourceIds(
         CollectedPageResources(*ctx), ChunkPageIds(*presentation, i, 1), resource_filter());
     ErrorOr<pb::SlideFileData> file = DocToCmdsByChunk(presentation, i, 1, ids);
+    if (!file.ok() && file.code() == pb::kSlideChunkPageEmptyError) {
+      // The model lacks a slide that the import has read: it refused the slide's page, or the
+      // import has failed. The end of the import settles which, and its answer says why.
+      if (!finishing_) return;
+      return FailJob(MissingSlide(*ctx, i, chunk_total_));
+    }
     if (!file.ok()) return fail(std::move(file.error), i);
     for (const std::string& id : ids) resource_filter().Remember(id);
     files.push_back(file.val);

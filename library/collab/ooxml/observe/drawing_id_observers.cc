@@ -5,10 +5,12 @@
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
 #include "collab/ooxml/io/exporter/slide/slide_extra.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
+#include "collab/ooxml/io/importer/slide/presentation_cache.h"
 #include "collab/ooxml/observe/drawing_ids.h"
 #include "collab/ooxml/observe/observer_tables.h"
 #include "collab/ooxml/observe/slides.h"
@@ -46,6 +48,9 @@ bool IsAddress(std::string_view location) {
   return false;
 }
 
+// The action of a click that jumps to the slide that its relationship names.
+constexpr std::string_view kSlideJumpAction = kSlideJumps[0].action;
+
 bool IsPresentation(const ExportContext& context) {
   return context.docs_type == core::DocsType::kSlide;
 }
@@ -64,6 +69,7 @@ namespace observe {
 namespace {
 
 constexpr Logger kLog{"exporter"};
+constexpr Logger kImportLog{"importer"};
 
 bool ExportHyperlink(const std::shared_ptr<ExportContext>& context, bool&,
                      model::CTHyperlinkDmlA& link, TreeNodePtr&) {
@@ -108,11 +114,40 @@ std::string_view PlaceOf(const Part& target) {
   return place == std::string_view::npos ? std::string_view() : location.substr(place);
 }
 
+// What a presentation's jump to a slide leads to where that is no slide of the deck, which the
+// model could not name: an empty text for a slide of the deck.
+std::string JumpWithoutSlide(const importer::PartContext& part,
+                             const model::CTHyperlinkDmlA& link) {
+  const std::string& id = link.id().value();
+  if (id.empty()) return "no slide";
+  const PartPtr target = part.FindReferencePart(id);
+  if (!target) return Format("the relationship \"{}\", which the part lacks", id);
+  if (target->external) return Format("the address {}", part.GetReferenceLocation(id));
+  const auto extra = importer::slide::GetOrCreateSlideExtra(part);
+  if (extra && extra->cache().SlideIndex(part.PartGlobalIDByLocation(target->location))) {
+    return {};
+  }
+  return Format("{}, which is no slide of the presentation", target->location);
+}
+
 // An external target is kept as written, whatever its scheme, and so is a place in a document; an
-// internal one names its part.
-bool ImportHyperlink(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr&,
+// internal one names its part. A presentation's jump to a slide that the deck lacks is left out.
+bool ImportHyperlink(const std::shared_ptr<ImportContext>& context, bool& matched, TreeNodePtr&,
                      model::CTHyperlinkDmlA& link) {
-  if (!HasImportSource(*context) || link.id().value().empty()) return false;
+  if (!HasImportSource(*context)) return false;
+  if (context->document_kind == DocumentKind::kPresentation &&
+      link.action().value() == kSlideJumpAction) {
+    const importer::PartContext& part = *context->part_context;
+    if (const std::string lacking = JumpWithoutSlide(part, link); !lacking.empty()) {
+      const std::string told =
+          Format("a click on {} jumps to {}; the jump is left out", part.PartLocation(), lacking);
+      const auto& package = part.GetPackageContext();
+      if (!package || package->FirstTelling(told)) kImportLog.W("{}", told);
+      matched = false;
+      return false;
+    }
+  }
+  if (link.id().value().empty()) return false;
   if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kImportHyperlink)) {
     link.mutable_id()->set_value(processor(link.id().value()));
     return false;

@@ -19,6 +19,7 @@
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/importer/handler/handler_factory.h"
 #include "collab/ooxml/io/importer/handler/tree_node_processor.h"
+#include "collab/ooxml/io/importer/slide/presentation_cache.h"
 #include "collab/ooxml/observe/observers.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/package_files.h"
@@ -59,6 +60,7 @@ struct Fixture {
              {"rId1", reltype::kImage, "/ppt/media/image1.png", false},
              {"rId2", reltype::kHyperlink, "mailto:a@example.invalid", true},
              {"rId3", reltype::kSlide, "/ppt/slides/slide2.xml", false},
+             {"rId6", reltype::kSlide, "/ppt/slides/slide9.xml", false},
              {"rId4", reltype::kFootnotes, "/word/footnotes.xml", false},
              {"rId5", reltype::kStyles, "/word/styles.xml", false}}) {
       auto part = std::make_shared<Part>(type, target, "");
@@ -67,6 +69,10 @@ struct Fixture {
     }
     import_package = std::make_shared<importer::PackageContext>(std::make_shared<Package>());
     import_part = std::make_shared<importer::PartContext>(source, import_package);
+    // The deck's slide list holds slide2 and not slide9.
+    importer::slide::GetOrCreateSlideExtra(*import_part)
+        ->cache()
+        .set_slide_id(import_part->PartGlobalIDByLocation("/ppt/slides/slide2.xml"), 0);
 
     export_package = std::make_shared<exporter::PackageContext>();
     export_package->asset_manager = std::make_shared<exporter::DefaultAssetManager>();
@@ -181,6 +187,11 @@ TEST(ObserversThroughMappingTest, Rules) {
        R"(<a:hlinkClick r:id="mailto:a@example.invalid"></a:hlinkClick>)"},
       {"CTHyperlinkDmlA", R"(<a:hlinkClick r:id="rId3" action="ppaction://hlinksldjump"/>)", true,
        true, R"(<a:hlinkClick r:id="rId0" action="ppaction://hlinksldjump"></a:hlinkClick>)"},
+      // A jump to a slide that is not in the deck's list is left out; so is one without a target.
+      {"CTHyperlinkDmlA", R"(<a:hlinkClick r:id="rId6" action="ppaction://hlinksldjump"/>)", true,
+       true, "no import"},
+      {"CTHyperlinkDmlA", R"(<a:hlinkClick r:id="" action="ppaction://hlinksldjump"/>)", true,
+       true, "no import"},
       // Word shapes, text boxes and fonts.
       {"CTWordprocessingShapeMsWps",
        R"(<wps:wsp><wps:cNvSpPr/><wps:cNvPr id="5" name="a"/><wps:bodyPr/></wps:wsp>)", false,

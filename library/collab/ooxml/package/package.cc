@@ -21,8 +21,25 @@ void Package::AddContentType(const ContentType& record) {
   if (record.content_type.empty()) return;
   if (!record.extension.empty())
     defaults_.emplace(ToLowerAscii(record.extension), record.content_type);
-  if (!record.part_name.empty())
-    overrides_.emplace(ToLowerAscii(record.part_name), record.content_type);
+  if (!record.part_name.empty() &&
+      overrides_.emplace(ToLowerAscii(record.part_name), record.content_type).second) {
+    override_order_.emplace_back(record.part_name, record.content_type);
+  }
+}
+
+std::vector<std::string> Package::OverridePartNames() const {
+  std::vector<std::string> names;
+  names.reserve(override_order_.size());
+  for (const auto& [name, type] : override_order_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> Package::PartNamesOfContentType(std::string_view content_type) const {
+  std::vector<std::string> names;
+  for (const auto& [name, type] : override_order_) {
+    if (type == content_type) names.push_back(name);
+  }
+  return names;
 }
 
 std::string Package::DetermineContentType(std::string_view location) const {

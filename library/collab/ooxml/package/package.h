@@ -73,6 +73,11 @@ class Package {
   void AddContentType(const ContentType& record);
   // By override, else by extension, else empty.
   std::string DetermineContentType(std::string_view location) const;
+  // The part names that an override gives `content_type`, as written, in the order of the
+  // content-types part.
+  std::vector<std::string> PartNamesOfContentType(std::string_view content_type) const;
+  // The part names of every override, as written, in that order.
+  std::vector<std::string> OverridePartNames() const;
 
   // Judges by the package's content types and the location, not by `part->content_type`.
   bool IsXMLPart(const PartPtr& part) const;
@@ -97,6 +102,7 @@ class Package {
   std::vector<PartPtr> entries_;
   StringMap<std::string> defaults_;       // By lower-case extension.
   StringMap<std::string> overrides_;      // By lower-case part name.
+  std::vector<std::pair<std::string, std::string>> override_order_;  // Name and type, as read.
   StringMap<PartPtr> global_references_;  // One entry per global type; null until a part is met.
   StringMap<std::string> rels_locations_;
 };

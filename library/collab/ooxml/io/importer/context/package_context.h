@@ -10,6 +10,7 @@
 #include "collab/ooxml/io/base/collector.h"
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/importer/context/global_id_resolver.h"
+#include "bedrock/text/string_map.h"
 #include "collab/ooxml/package/meta.h"
 #include "collab/ooxml/package/package.h"
 #include "collab/ooxml/walker/walker.h"
@@ -30,6 +31,10 @@ class PackageContext {
   void AddPartRelationship(const PartPtr& source, const Relationship& relationship);
   PartPtr GetGlobalReference(std::string_view type) const;
   bool IsXMLPart(const PartPtr& part) const { return package_ && package_->IsXMLPart(part); }
+  // The part names that the content types give `content_type`; none without a package.
+  std::vector<std::string> PartNamesOfContentType(std::string_view content_type) const {
+    return package_ ? package_->PartNamesOfContentType(content_type) : std::vector<std::string>();
+  }
 
   void BindPartReferenceResovler(PartReferenceResolver resolver) {
     reference_resolver_ = std::move(resolver);
@@ -60,6 +65,10 @@ class PackageContext {
     return FindExtra<T>(extras_, type);
   }
 
+  // Whether `text` is told for the first time in this import: what the mapping meets twice is
+  // warned of once.
+  bool FirstTelling(std::string_view text) { return told_.emplace(text).second; }
+
   // The first collector of a type stays. Without a table this does nothing.
   void set_collector(CollectorType type, std::shared_ptr<BaseCollector> collector);
 
@@ -75,6 +84,7 @@ class PackageContext {
 
  private:
   std::shared_ptr<Package> package_;
+  StringSet told_;
   GlobalIDResolver global_ids_;
   PartReferenceResolver reference_resolver_;
   std::string resource_scheme_;

@@ -61,12 +61,11 @@ void PresentationCache::set_slide_master_ids(std::vector<std::string> ids) {
 }
 
 int32_t PresentationCache::AddSlideMaster(std::string_view id) {
-  master_read_ = true;
-  if (const auto index = GetSlideMasterIndex(id)) return *index;
-  const auto index = static_cast<int32_t>(slide_master_ids_.size());
-  slide_master_ids_.emplace_back(id);
-  master_positions_.emplace(std::string(id), index);
-  return index;
+  if (!GetSlideMasterIndex(id)) {
+    master_positions_.emplace(std::string(id), static_cast<int32_t>(slide_master_ids_.size()));
+    slide_master_ids_.emplace_back(id);
+  }
+  return master_read_++;
 }
 
 std::optional<int32_t> PresentationCache::GetSlideMasterIndex(std::string_view id) const {

@@ -23,6 +23,10 @@
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/tree/tree_node.h"
 
+namespace brevane::docs::ooxml {
+struct Part;
+}  // namespace brevane::docs::ooxml
+
 namespace brevane::docs::ooxml::importer {
 class PartContext;
 }  // namespace brevane::docs::ooxml::importer
@@ -79,11 +83,19 @@ class PresentationCache {
 
   // The slide masters by part id; a master's position is its index. Replaced whole.
   void set_slide_master_ids(std::vector<std::string> ids);
-  // Appends a master that is not listed yet, and returns its index either way.
+  // Appends a master that is not listed yet, and returns its index among the masters added so
+  // far: masters are read in the order of the list, and one that the package lacks, or that
+  // cannot be read, takes no place in the model.
   int32_t AddSlideMaster(std::string_view id);
   std::optional<int32_t> GetSlideMasterIndex(std::string_view id) const;
   // Whether a master part was read, which every deck needs.
-  bool master_read() const { return master_read_; }
+  bool master_read() const { return master_read_ > 0; }
+
+  // Records that the theme part `id` was read and its theme added.
+  void AddTheme(std::string_view id) { themes_.emplace(id); }
+  bool HasTheme(std::string_view id) const { return themes_.contains(id); }
+  // The theme that a master takes whose own is missing or unreadable; empty until one does.
+  std::string default_theme_id;
 
   // A placeholder of a page, as a slide's placeholders find their layout's: by index where it has
   // one (not 0), else by kind (a `model::STPlaceholderType`, `obj` where the file gives none).
@@ -96,7 +108,8 @@ class PresentationCache {
   struct LayoutEntry {
     std::string master_id;
     uint64_t position = 0;
-    std::string location;
+    std::string location;  // Empty where the master's listing leads to no part.
+    std::string master_location;
     bool in_package = true;
     std::string name;
     std::vector<Placeholder> placeholders;
@@ -127,6 +140,10 @@ class PresentationCache {
   void CacheAddedShapeIds(std::string_view page_id, std::vector<std::string> shape_ids);
   // Null when none were cached.
   const std::vector<std::string>* FindAddedShapeIds(std::string_view page_id) const;
+
+  // Slide parts of the list that no relationship reaches, for the import to read with the
+  // others.
+  std::vector<std::shared_ptr<ooxml::Part>> recovered_slides;
 
   // The add-page mutations of the slides, then the section mutations, which go out with the first
   // slide.
@@ -179,7 +196,8 @@ class PresentationCache {
   StringMap<std::string> notes_owners_;  // Notes part location to the slide that relates it.
   std::vector<std::string> slide_master_ids_;
   StringMap<int32_t> master_positions_;  // The first position of each id.
-  bool master_read_ = false;
+  int32_t master_read_ = 0;  // The masters added.
+  StringSet themes_;
   StringMap<LayoutEntry> layouts_;
   std::vector<std::string> layout_ids_;
   StringMap<std::string> shape_tree_ids_;

@@ -44,8 +44,10 @@ TEST(PresentationCache, ListsMastersOnceEach) {
   cache.set_slide_master_ids({"b", "a", "b"});
   EXPECT_EQ(cache.GetSlideMasterIndex("b"), 0);
   EXPECT_EQ(cache.GetSlideMasterIndex("a"), 1);
-  EXPECT_EQ(cache.AddSlideMaster("a"), 1);
-  EXPECT_EQ(cache.AddSlideMaster("c"), 3);
+  // A master's index counts the masters added before it: "b", listed first, is missing.
+  EXPECT_EQ(cache.AddSlideMaster("a"), 0);
+  EXPECT_EQ(cache.AddSlideMaster("c"), 1);
+  EXPECT_EQ(cache.GetSlideMasterIndex("c"), 3);
 }
 
 TEST(PresentationCache, HandsOutResourcesOnceUntilMetAgain) {

@@ -21,6 +21,7 @@
 #include "collab/ooxml/io/presentation/importer/shape_tree.h"
 #include "collab/ooxml/io/presentation/importer/slide_import_command.h"
 #include "collab/ooxml/io/presentation/importer/timing.h"
+#include "collab/ooxml/observe/theme.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml::importer::slide {
@@ -40,6 +41,12 @@ constexpr Logger kPresentationLog{"CTPresentationHandler"};
 constexpr Logger kSlideLog{"CTSlideHandler"};
 // The group under which slides that the package lacks get their ids.
 constexpr std::string_view kMissingSlideGroup = "PresentationMissingSlide";
+// The group under which layouts that a master lists and the package lacks get their ids.
+constexpr std::string_view kMissingLayoutGroup = "PresentationMissingLayout";
+// The group under which the theme of masters whose own cannot be read gets its id.
+constexpr std::string_view kDefaultThemeGroup = "PresentationDefaultTheme";
+constexpr std::string_view kSlideContentType =
+    "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 
 // The first guide list of the first extension that has one: the presentation's guides.
 std::optional<model::CTExtendedGuideList> FirstGuideList(const model::EGExtensionListPml& list) {
@@ -94,12 +101,47 @@ void FinishPage(const PartContextPtr& context, PresentationCache& cache,
   committer.Commit(command);
 }
 
+// The theme of the master or notes master `page`: the theme part that it relates, where the
+// import read it; else the Office theme, added once for the deck, with a warning that says why.
+std::string ThemeOf(const PartContextPtr& context, PresentationCache& cache,
+                    PresentationCommitter& committer, const Logger& log, std::string_view page) {
+  const PartPtr theme = context->FindReferencePart(reltype::kTheme);
+  std::string id = theme ? context->PartGlobalIDByLocation(theme->location) : std::string();
+  if (theme && cache.HasTheme(id)) return id;
+  std::string why = !theme ? std::string("it relates no theme")
+                    : InPackage(*context, theme->location)
+                        ? Format("its theme {} cannot be read", theme->location)
+                        : Format("its theme {} is not in the package", theme->location);
+  log.W("the {} {}: {}; it takes the Office theme", page, context->PartLocation(), why);
+  if (cache.default_theme_id.empty()) {
+    cache.default_theme_id = context->ElementDefinitionGlobalID(
+        core::uniqueid::GenerateUniqueId(6), kDefaultThemeGroup);
+    model::CTOfficeStyleSheet office = DefaultTheme();
+    CommitTheme(cache, committer, cache.default_theme_id, office);
+  }
+  return cache.default_theme_id;
+}
+
+// The slide parts that the content types name, that the package holds and that none of `named`
+// is: where a list entry's relationship is lost, its slide is among them.
+std::vector<std::string> UnrelatedSlideParts(const PartContext& context, const StringSet& named) {
+  const auto& package = context.GetPackageContext();
+  std::vector<std::string> found;
+  if (!package) return found;
+  for (std::string& name : package->PartNamesOfContentType(kSlideContentType)) {
+    if (!named.contains(name) && InPackage(context, name)) found.push_back(std::move(name));
+  }
+  return found;
+}
+
 // The slides by part id, in the order of the list, each part once. An entry whose relationship is
 // missing or leads to no slide takes the first slide that the presentation part relates and the
-// list names nowhere; without one, as for a slide part that the package lacks, the slide keeps its
-// place, empty. Each such entry is warned of.
+// list names nowhere, else the first slide part that the package holds and nothing relates, which
+// joins `recovered` for the import to read; without one, as for a slide part that the package
+// lacks, the slide keeps its place, empty. Each such entry is warned of.
 std::vector<std::string> ListedSlides(const PartContext& context,
-                                      const model::CTPresentation& presentation) {
+                                      const model::CTPresentation& presentation,
+                                      std::vector<PartPtr>& recovered) {
   const auto& entries = presentation.sld_id_lst().sld_id();
   const auto is_slide = [](const PartPtr& part) {
     return part && part->type == reltype::kSlide && !part->external;
@@ -114,11 +156,14 @@ std::vector<std::string> ListedSlides(const PartContext& context,
     parts.push_back(std::move(part));
   }
   std::vector<PartPtr> unnamed;
-  if (const PartPtr& own = context.part()) {
+  const PartPtr& own = context.part();
+  if (own) {
     for (const PartPtr& target : own->targets) {
       if (is_slide(target) && named.insert(target->location).second) unnamed.push_back(target);
     }
   }
+  std::optional<std::vector<std::string>> unrelated;
+  size_t next_unrelated = 0;
 
   std::vector<std::string> slides;
   StringSet seen;
@@ -133,7 +178,20 @@ std::vector<std::string> ListedSlides(const PartContext& context,
           "entry {} of the slide list names the relationship \"{}\", which leads to no slide; "
           "it takes the slide {}, which the presentation relates and the list does not name",
           i + 1, relationship, part->location);
-    } else if (!part) {
+    } else if (!part && own) {
+      if (!unrelated) unrelated = UnrelatedSlideParts(context, named);
+      if (next_unrelated < unrelated->size()) {
+        const std::string& location = (*unrelated)[next_unrelated++];
+        part = std::make_shared<Part>(reltype::kSlide, location, kSlideContentType);
+        own->AddRelationshipExplicitly(relationship, part);
+        recovered.push_back(part);
+        kPresentationLog.W(
+            "entry {} of the slide list names the relationship \"{}\", which leads to no "
+            "slide; it takes the slide {}, which the package holds and nothing relates",
+            i + 1, relationship, location);
+      }
+    }
+    if (!part) {
       id = context.ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6),
                                              kMissingSlideGroup);
       kPresentationLog.W(
@@ -158,7 +216,20 @@ std::vector<std::string> ListedMasters(const PartContext& context,
   for (const model::CTSlideMasterIdListEntry& entry :
        presentation.sld_master_id_lst().sld_master_id()) {
     const PartPtr part = context.FindReferencePart(entry.id().value());
-    if (!part || part->type != reltype::kSlideMaster) continue;
+    if (!part || part->type != reltype::kSlideMaster) {
+      kPresentationLog.W(
+          "the master list names the relationship \"{}\", which leads to no slide master; the "
+          "slides on its layouts are put on other layouts of the deck",
+          entry.id().value());
+      continue;
+    }
+    if (!InPackage(context, part->location)) {
+      kPresentationLog.W(
+          "the slide master {} is not in the package; the slides on its layouts are put on "
+          "other layouts of the deck",
+          part->location);
+      continue;
+    }
     std::string id = context.PartGlobalIDByLocation(part->location);
     if (seen.insert(id).second) masters.push_back(std::move(id));
   }
@@ -317,6 +388,8 @@ std::optional<std::string> UsableDefaultLayout(const PresentationCache& cache) {
   for (const std::string& id : cache.layout_ids()) {
     if (Usable(cache, id)) return id;
   }
+  // A layout that a master lists keeps a page, empty where the package lacks it.
+  if (!cache.layout_ids().empty()) return cache.layout_ids().front();
   return cache.default_layout_id;
 }
 
@@ -330,7 +403,20 @@ std::string ChooseLayout(const PartContext& context, const PresentationCache& ca
   if (named && Usable(cache, candidate)) return candidate;
   const std::string* chosen =
       ClosestLayout(cache, PlaceholdersOf(cache.ShapeTreeMutations(slide_id)));
-  if (!chosen) return named ? candidate : cache.default_layout_id.value_or("");
+  if (!chosen && (cache.FindSlideLayout(candidate) || cache.layout_ids().empty())) {
+    return named ? candidate : cache.default_layout_id.value_or("");
+  }
+  if (!chosen) {
+    // The deck has no layout but empty ones, which a master keeps for those that it lists and
+    // cannot find.
+    const std::string& empty = cache.layout_ids().front();
+    kSlideLog.W("the slide {}: {}; it is put on an empty layout of the master {}",
+                context.PartLocation(),
+                named ? Format("its layout {} cannot be used", named->location)
+                      : std::string("it names no layout"),
+                cache.FindSlideLayout(empty)->master_location);
+    return empty;
+  }
   const PresentationCache::LayoutEntry& layout = *cache.FindSlideLayout(*chosen);
   const std::string why = named ? Format("its layout {} cannot be used", named->location)
                                 : std::string("it names no layout");
@@ -373,7 +459,8 @@ ErrorRef EndPresentation(const PartContextPtr& context,
   }
 
   const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
-  std::vector<std::string> slides = ListedSlides(*context, *presentation);
+  std::vector<std::string> slides =
+      ListedSlides(*context, *presentation, cache->recovered_slides);
   CountSlides(*context, static_cast<int64_t>(slides.size()));
   for (size_t i = 0; i < slides.size(); ++i) cache->set_slide_id(slides[i], i);
   cache->set_slide_ids(std::move(slides));
@@ -416,8 +503,8 @@ ErrorRef EndSlideMaster(const PartContextPtr& context,
     kMasterLog.E("SlideMaster has no spTree");
     return {};
   }
+  const std::string theme_id = ThemeOf(context, *cache, committer, kMasterLog, "slide master");
   auto command = std::make_shared<SlideImportCommand>();
-  const std::string theme_id = context->PartReferenceGlobalID(reltype::kTheme);
   pb::AddPageMutationData page;
   page.set_page_id(master_id);
   page.set_page_type(model::STPageType_slideMaster);
@@ -432,18 +519,28 @@ ErrorRef EndSlideMaster(const PartContextPtr& context,
   int32_t added = 0;
   for (const model::CTSlideLayoutIdListEntry& listing :
        master->sld_layout_id_lst().sld_layout_id()) {
-    const PartPtr part = context->FindReferencePart(listing.id().value());
-    if (!part || part->type != reltype::kSlideLayout) continue;
-    const std::string layout_id = context->PartGlobalIDByLocation(part->location);
+    const PartPtr found = context->FindReferencePart(listing.id().value());
+    const PartPtr part = found && found->type == reltype::kSlideLayout ? found : nullptr;
+    const std::string layout_id =
+        part ? context->PartGlobalIDByLocation(part->location)
+             : context->ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6),
+                                                  kMissingLayoutGroup);
     if (cache->FindSlideLayout(layout_id)) continue;
     const int32_t i = added++;
     cache->set_slide_layout_id(layout_id, master_id, static_cast<uint64_t>(i));
     PresentationCache::LayoutEntry& entry = *cache->FindSlideLayout(layout_id);
-    entry.location = part->location;
+    entry.location = part ? part->location : "";
+    entry.master_location = context->PartLocation();
     // The master keeps its place in the list, as an empty layout that slides go to only where the
     // deck has no other.
-    entry.in_package = InPackage(*context, part->location);
-    if (!entry.in_package) {
+    entry.in_package = part && InPackage(*context, part->location);
+    if (!part) {
+      kMasterLog.W(
+          "the master {} lists the layout \"{}\", which leads to no layout of the package; it is "
+          "kept as an empty layout, and the slides that name it are put on other layouts of the "
+          "deck",
+          context->PartLocation(), listing.id().value());
+    } else if (!entry.in_package) {
       kMasterLog.W(
           "the layout {} that the master {} lists is not in the package; the slides that "
           "name it are put on other layouts of the deck",
@@ -566,13 +663,14 @@ ErrorRef EndNotesMaster(const PartContextPtr& context,
     kNotesMasterLog.E("NotesMaster has no spTree");
     return {};
   }
+  const std::string theme_id =
+      ThemeOf(context, *cache, committer, kNotesMasterLog, "notes master");
   auto command = std::make_shared<SlideImportCommand>();
   pb::AddPageMutationData page;
   page.set_page_id(page_id);
   page.set_page_type(model::STPageType_notesMaster);
   page.set_shape_tree_id(*shape_tree);
-  page.mutable_notes_master_options()->set_theme_id(
-      context->PartReferenceGlobalID(reltype::kTheme));
+  page.mutable_notes_master_options()->set_theme_id(theme_id);
   command->AppendMutation(std::make_shared<AddPageMutation>(std::move(page)));
   auto properties = std::make_shared<pb::NotesMasterProperties>();
   if (master->has_notes_style()) *properties->mutable_notes_style() = master->notes_style();

@@ -73,15 +73,22 @@ ErrorOr<TreeNodePtr> ReadPartTree(const PartContextPtr& context, Extractor& extr
   return tree;
 }
 
+void CommitTheme(PresentationCache& cache, PresentationCommitter& committer, std::string id,
+                 model::CTOfficeStyleSheet& theme) {
+  cache.AddTheme(id);
+  core::slide::mutation_pb::AddThemeMutationData data;
+  data.set_type(core::slide::mutation_pb::Type_add_theme);
+  data.set_theme_id(std::move(id));
+  data.set_theme_name(theme.name().value());
+  *data.mutable_theme_elements() = std::move(*theme.mutable_theme_elements());
+  static_cast<void>(CommitOne<core::slide::AddThemeMutation>(committer, std::move(data)));
+}
+
 ErrorRef EndTheme(const PartContextPtr& context,
                   const std::shared_ptr<model::CTOfficeStyleSheet>& theme,
                   PresentationCommitter& committer) {
-  core::slide::mutation_pb::AddThemeMutationData data;
-  data.set_type(core::slide::mutation_pb::Type_add_theme);
-  data.set_theme_id(context->PartGlobalID());
-  data.set_theme_name(theme->name().value());
-  *data.mutable_theme_elements() = std::move(*theme->mutable_theme_elements());
-  return CommitOne<core::slide::AddThemeMutation>(committer, std::move(data));
+  CommitTheme(*GetPresentationCache(context), committer, context->PartGlobalID(), *theme);
+  return {};
 }
 
 ErrorRef EndPresentationProperties(const PartContextPtr&,

@@ -30,6 +30,10 @@ ErrorOr<TreeNodePtr> ReadPartTree(const PartContextPtr& context, Extractor& extr
                                   const std::shared_ptr<TreeNodeProcessor>& processor,
                                   bool shape_tree, std::shared_ptr<ImportContext>& import_context);
 
+// Commits the add-theme mutation of `theme` under `id`, and records it in the cache.
+void CommitTheme(PresentationCache& cache, PresentationCommitter& committer, std::string id,
+                 model::CTOfficeStyleSheet& theme);
+
 template <typename T, bool kShapeTree, PartEnd<T> kEnd>
 class SlideHandler final : public Handler {
  public:

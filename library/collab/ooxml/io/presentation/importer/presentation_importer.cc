@@ -211,7 +211,14 @@ ErrorRef PresentationProcessor::ResolveSamePartsPriorities(std::vector<PartPtr>&
     extra = std::make_shared<SlideExtra>();
     context.PutExtra(ExtraType::kSlide, extra);
   }
-  const PresentationCache& cache = extra->cache();
+  PresentationCache& cache = extra->cache();
+  // Slides of the list that no relationship reaches join the group of the masters and slides,
+  // which comes once the presentation part has found them.
+  if (!masters.empty() || !slides.empty()) {
+    for (PartPtr& part : std::exchange(cache.recovered_slides, {})) {
+      slides.push_back(std::move(part));
+    }
+  }
   SortByPosition(masters, [&](const Part& part) -> std::optional<uint64_t> {
     const auto index = cache.GetSlideMasterIndex(context.PartGlobalID(part.location));
     if (!index) return std::nullopt;
