@@ -87,6 +87,13 @@ class FileSystem {
                                   LinkOption option = LinkOption::kFollowLinks) const;
   ErrorOr<Path> ReadSymbolicLink(const Path& path) const;
 
+  // The implementation as `Impl`, for what only that kind of file system can tell; null when it
+  // is of another kind.
+  template <typename Impl>
+  const Impl* As() const {
+    return dynamic_cast<const Impl*>(impl_.get());
+  }
+
  private:
   FileSystemImpl& impl() const;
 

@@ -195,6 +195,19 @@ const FileStatus* Archive::Find(std::string_view name) const {
   return entry == index_.end() ? nullptr : &entry->second;
 }
 
+std::vector<std::string> Archive::FileNames() const {
+  std::vector<std::string> names;
+  if (handle_ == nullptr) return names;
+  names.reserve(index_.size());
+  for (const auto& [key, entry] : index_) {
+    if (entry.type == FileKind::kDirectory) continue;
+    const char* name = zip_get_name(handle_, static_cast<zip_uint64_t>(entry.file_id), 0);
+    if (name != nullptr) names.emplace_back(name);
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
 ErrorOr<Source> Archive::OpenEntry(const FileStatus& entry) {
   zip_stat_t original;
   zip_file_t* file = nullptr;

@@ -78,6 +78,9 @@ class Archive {
 
   // The status of an entry, added ones included, or null.
   const FileStatus* Find(std::string_view name) const;
+  // The names of the files, not the directories, as the archive spells them, sorted; none once
+  // closed.
+  std::vector<std::string> FileNames() const;
 
   // A source of what an entry held at opening.
   ErrorOr<Source> OpenEntry(const FileStatus& entry);

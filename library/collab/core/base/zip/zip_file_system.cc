@@ -110,6 +110,8 @@ int64_t ZipFileSystem::GetOriginalEntryCounts() const {
   return archive_->closed() ? 0 : archive_->original_entry_count();
 }
 
+std::vector<std::string> ZipFileSystem::FileNames() const { return archive_->FileNames(); }
+
 const PathPrinciple* ZipFileSystem::GetPathPrinciple() { return posix::GetPosixPathPrinciple(); }
 
 ErrorOr<FileStatus> ZipFileSystem::GetFileStatus(const Path& path, LinkOption) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -53,6 +55,8 @@ class ZipFileSystem final : public FileSystemImpl {
 
   // The number of entries at opening; 0 once closed.
   int64_t GetOriginalEntryCounts() const;
+  // The names of the files in the archive, as it spells them, sorted; none once closed.
+  std::vector<std::string> FileNames() const;
 
   const PathPrinciple* GetPathPrinciple() override;
   ErrorOr<FileStatus> GetFileStatus(const Path& path, LinkOption link) override;

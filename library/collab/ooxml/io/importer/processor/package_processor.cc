@@ -6,6 +6,8 @@
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
+#include "bedrock/strings/ascii.h"
+#include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/package/package.h"
 #include "collab/ooxml/package/part_location.h"
@@ -64,7 +66,12 @@ void ReadProducer(const nio::FileSystem& file_system, const Part& root, PackageC
   }
   const ErrorOr<TreeNodePtr> tree = ReadXmlFromFile(file_system, properties->location);
   if (!tree.ok() || *tree == nullptr) {
-    kLog.D("extended properties {} are not read", properties->location);
+    // Some producers' files are read in ways of their own, as charts of the first Office that
+    // wrote them are.
+    kLeftOutLog.W(
+        "the extended properties {} cannot be read; the package is read as one of no known "
+        "application",
+        properties->location);
     return;
   }
   for (const TreeNodePtr& child : (*tree)->children) {
@@ -97,6 +104,7 @@ ErrorRef PackageProcessor::Process(const std::shared_ptr<PackageStrategy>& strat
   RETURN_IF_ERROR(Schedule(package_->entries(), nullptr, visits));
   RETURN_IF_ERROR(Run(std::move(visits)));
   if (strategy->cancel_flag && *strategy->cancel_flag) return kImportCancelledError();
+  WarnOfUnrelatedParts();
   return AfterProcess(strategy);
 }
 
@@ -187,6 +195,7 @@ ErrorRef PackageProcessor::BeginPart(const PartPtr& part, Visits& visits) {
 }
 
 ErrorRef PackageProcessor::FinishPart(Visit visit, Visits& visits) {
+  WarnIfLacking(*visit.part);
   ErrorRef error = ExecuteStrategies(visit.part);
   begun_locations_.erase(visit.part->location);
   RETURN_IF_ERROR(std::move(error));
@@ -203,7 +212,12 @@ ErrorRef PackageProcessor::ProcessRels(const PartPtr& part) {
   }
   const std::string rels_location = part->RelLocation();
   if (!PartExists(file_system_, rels_location)) return {};
-  RETURN_IF_ERROR(ExecuteStrategies(package_->GetRelDescriptor(rels_location, part)));
+  const PartPtr rels = package_->GetRelDescriptor(rels_location, part);
+  WarnIfLacking(*rels);
+  RETURN_IF_ERROR(ExecuteStrategies(rels));
+  for (const PartPtr& target : part->targets) {
+    if (target && !target->external) related_locations_.insert(ToLowerAscii(target->location));
+  }
   if (part->location != kPackageRootLocation) return {};
   RETURN_IF_ERROR(CheckMainPart(*part));
   ReadProducer(file_system_, *part, *package_context_);
@@ -229,6 +243,74 @@ ErrorRef PackageProcessor::CheckMainPart(const Part& root) const {
                              main->location, content_type));
   }
   return {};
+}
+
+void PackageProcessor::WarnIfLacking(const Part& part) {
+  // The origin of the package's signatures is empty by its definition.
+  if (part.external || part.location.empty() || part.type.empty() ||
+      part.type == reltype::kPackageRoot || part.type == reltype::kOfficeDocument ||
+      part.type.ends_with("/digital-signature/origin")) {
+    return;
+  }
+  const bool missing = !PartExists(file_system_, part.location);
+  if (!missing) {
+    const ErrorOr<nio::FileStatus> status = file_system_.GetFileStatus(nio::Path(part.location));
+    if (!status.ok() || status->size > 0) return;
+  }
+  if (!left_out_locations_.insert(part.location).second) return;
+  if (missing) {
+    kLeftOutLog.W("the part {} is not in the package; what it holds is left out", part.location);
+  } else {
+    kLeftOutLog.W("the part {} is empty; what it would hold is left out", part.location);
+  }
+}
+
+std::vector<std::string> PackageProcessor::PartNames() const {
+  const auto* zip = file_system_.As<nio::zip::ZipFileSystem>();
+  if (!zip) return package_->OverridePartNames();
+  std::vector<std::string> names;
+  for (const std::string& name : zip->FileNames()) {
+    if (name != "[Content_Types].xml") names.push_back("/" + name);
+  }
+  return names;
+}
+
+void PackageProcessor::WarnOfUnrelatedParts() {
+  const std::vector<std::string> names = PartNames();
+  std::vector<std::string_view> unread;
+  for (const std::string& name : names) {
+    if (!related_locations_.contains(ToLowerAscii(name)) && !name.ends_with(".rels") &&
+        PartExists(file_system_, name)) {
+      unread.push_back(name);
+    }
+  }
+  if (unread.empty()) return;
+  // A part that only parts left unread relate, such as a custom XML part's properties, is theirs;
+  // the rest were meant to be reached through a relationship that is lost.
+  StringSet targets;
+  std::vector<std::string> sources(names.begin(), names.end());
+  StringSet seen(names.begin(), names.end());
+  while (!sources.empty()) {
+    const std::string source = std::move(sources.back());
+    sources.pop_back();
+    const std::string rels = DefaultRelsLocation(source);
+    if (!PartExists(file_system_, rels)) continue;
+    const ErrorOr<TreeNodePtr> tree = ReadXmlFromFile(file_system_, rels);
+    if (!tree.ok() || *tree == nullptr) continue;
+    for (const TreeNodePtr& row : (*tree)->children) {
+      if (row->attributes.Get("TargetMode") == "External") continue;
+      std::string target = JoinRelationshipLocation(source, row->attributes.Get("Target"));
+      targets.insert(ToLowerAscii(target));
+      if (seen.insert(target).second) sources.push_back(std::move(target));
+    }
+  }
+  for (const std::string_view name : unread) {
+    if (targets.contains(ToLowerAscii(name)) || !left_out_locations_.emplace(name).second) {
+      continue;
+    }
+    kLeftOutLog.W("the package holds the part {}, which no relationship leads to; it is left out",
+                  name);
+  }
 }
 
 ErrorRef PackageProcessor::ExecuteStrategies(const PartPtr& part) {

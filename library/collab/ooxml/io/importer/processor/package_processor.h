@@ -79,6 +79,14 @@ class PackageProcessor {
   ErrorRef ProcessRels(const PartPtr& part);
   ErrorRef CheckMainPart(const Part& root) const;
   ErrorRef ExecuteStrategies(const PartPtr& part);
+  // Warns of a part that the import would read and that the package lacks, or that is empty.
+  void WarnIfLacking(const Part& part);
+  // Warns of each part that the content types name and the package holds, but that no
+  // relationship read leads to, as where a relationship is lost: the import does not read it.
+  void WarnOfUnrelatedParts();
+  // The parts of the package, by location: every file of a ZIP package, else those that the
+  // content types name.
+  std::vector<std::string> PartNames() const;
 
   nio::FileSystem file_system_;
   std::shared_ptr<Package> package_;
@@ -86,6 +94,7 @@ class PackageProcessor {
   std::shared_ptr<PackageStrategy> strategy_;
   StringSet begun_locations_;
   StringSet left_out_locations_;  // Warned of once each.
+  StringSet related_locations_;   // In lower case: the targets of the relationships read.
   // By location: the part that was given the relationships read for it.
   StringMap<PartPtr> relationship_owners_;
   size_t nested_parts_ = 0;

@@ -1,0 +1,20 @@
+"""Documents, workbooks and decks of the corpus with a part, a relationship or a part's content
+taken out, a sample drawn by a fixed seed: each import and w2w refuses in words, or keeps every
+slide, sheet and story whose part remains, says what is missing and gives a model that exports.
+broken_packages.py sweeps the whole corpus, or another seed, by hand."""
+
+import unittest
+
+import broken_packages
+
+
+class BrokenPackagesTest(unittest.TestCase):
+    def test_a_broken_package_is_refused_in_words_or_kept_with_what_it_lacks_told(self):
+        faults = broken_packages.sweep(broken_packages.SEED, tuple(broken_packages.KINDS),
+                                       broken_packages.PACKAGES_PER_KIND,
+                                       broken_packages.BREAKAGES_PER_PACKAGE)
+        self.assertEqual(faults, {kind: [] for kind in broken_packages.KINDS})
+
+
+if __name__ == "__main__":
+    unittest.main()
