@@ -612,8 +612,19 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
   } else if (belied == Belied::kNot && declared_fit.Flawless()) {
     return {std::move(declared), mark};
   }
-  std::string found = UndeclaredEncoding(text, whole);
-  if (found == declared) return follow_declared();
+  bool guessed = false;
+  std::string found = UndeclaredEncoding(text, whole, &guessed);
+  if (found == declared) {
+    // Where the weighing cannot tell the declared reading from another, a default label tells
+    // nothing either.
+    if (default_label && guessed && doubted.empty()) {
+      kLogger.W(
+          "the text {} {}, which reads its bytes no better than another encoding does: they "
+          "are read as declared, which may misread its letters",
+          how, declared);
+    }
+    return follow_declared();
+  }
   const TextFit found_fit = FitAsRead(part, part_whole, found);
   const bool coherent = declared_fit.readable && declared_fit.Share() >= kCoherentShare;
   if (belied == Belied::kUnread && coherent) return follow_declared();

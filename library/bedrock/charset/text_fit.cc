@@ -625,6 +625,12 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       ++fit.misfitting;
       return;
     }
+    // A low double quotation mark opens a quotation, before a word and never right after one
+    // ("tr„" of a Vietnamese "trừ" in Mac Cyrillic).
+    if (c == 0x201E && !starts_word) {
+      ++fit.misfitting;
+      return;
+    }
     if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, category) ||
         east_asian_sign) {
       return;

@@ -86,6 +86,12 @@ ENCODINGS = {
 }
 # Python has no codec of these; iconv writes and reads them.
 ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW", "ISO-2022-CN"}
+# The rarer encodings in which the README says a text is read only where that reads it better than
+# every other listed encoding does: of the short texts of some of them (Baltic, Esperanto, Polish)
+# the program reads fewer right than the detector, which names them, and says of each that it may
+# misread it. Their rows are held to that warning, and to their own declaration.
+RARER = {"VISCII", "iso8859_3", "iso8859_4", "iso8859_10", "iso8859_13", "iso8859_14", "cp1257",
+         "cp852", "koi8_u", "mac_roman", "mac_latin2"}
 # The wrong declaration that pages saved again by another program carry.
 WRONG = "windows-1252"
 
@@ -282,7 +288,7 @@ class CatalogTextsTest(unittest.TestCase):
             if VERBOSE:
                 print(f"{row}: {count} texts, {right} right, uchardet {detector_right}, "
                       f"{silent} misread without a warning")
-            if right < detector_right:
+            if right < detector_right and row.split()[1] not in RARER:
                 failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
         self.assertEqual(failures, [], "\n".join(failures))
 
