@@ -12,8 +12,6 @@ the number of texts of each row, and CATALOG_TEXTS_VERBOSE=1 prints each row's f
 
 import collections
 import concurrent.futures
-import ctypes
-import ctypes.util
 import gettext
 import html
 import json
@@ -28,7 +26,7 @@ import unicodedata
 import unittest
 
 import program
-from program import EXPORT, IMPORT, JSON, WORD
+from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export
 
 SEED = int(os.environ.get("CATALOG_TEXTS_SEED", "114"))
 PER_ROW = int(os.environ.get("CATALOG_TEXTS_PER_ROW", "4"))
@@ -84,8 +82,6 @@ ENCODINGS = {
     ("iso2022_kr", "iso-2022-kr"): ["ko"],
     ("ISO-2022-CN", "iso-2022-cn"): ["zh_CN"],
 }
-# Python has no codec of these; iconv writes and reads them.
-ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW", "ISO-2022-CN"}
 # The rarer encodings in which the README says a text is read only where that reads it better than
 # every other listed encoding does: of the short texts of some of them (Baltic, Esperanto, Polish)
 # the program reads fewer right than the detector, which names them, and says of each that it may
@@ -122,13 +118,6 @@ def catalog_messages(language):
     return sorted(messages)
 
 
-def encoded(text, encoding):
-    if encoding not in ICONV_ONLY:
-        return text.encode(encoding)
-    return subprocess.run(["iconv", "-f", "UTF-8", "-t", encoding], input=text.encode(),
-                          capture_output=True, check=True).stdout
-
-
 def writes(text, encoding):
     """Whether `encoding` writes every character of `text` and reads it back so."""
     try:
@@ -136,42 +125,6 @@ def writes(text, encoding):
     except (UnicodeEncodeError, subprocess.CalledProcessError):
         return False
     return decoded(data, encoding) == text
-
-
-def decoded(data, name):
-    """`data` read in the encoding that Python, iconv or uchardet names `name`, or None where
-    neither Python nor iconv reads it so."""
-    codec = {"uhc": "cp949", "mac-centraleurope": "mac_latin2", "hz-gb-2312": "hz"}.get(
-        name.lower(), name)
-    if codec not in ICONV_ONLY:
-        try:
-            return data.decode(codec)
-        except (LookupError, UnicodeDecodeError):
-            pass
-    process = subprocess.run(["iconv", "-f", name, "-t", "UTF-8"], input=data, capture_output=True)
-    return process.stdout.decode() if process.returncode == 0 else None
-
-
-class Detector:
-    """uchardet, as the program links it."""
-
-    def __init__(self):
-        self.library = ctypes.CDLL(ctypes.util.find_library("uchardet") or "libuchardet.so.0")
-        self.library.uchardet_new.restype = ctypes.c_void_p
-        self.library.uchardet_handle_data.argtypes = [ctypes.c_void_p, ctypes.c_char_p,
-                                                      ctypes.c_size_t]
-        self.library.uchardet_data_end.argtypes = [ctypes.c_void_p]
-        self.library.uchardet_get_charset.argtypes = [ctypes.c_void_p]
-        self.library.uchardet_get_charset.restype = ctypes.c_char_p
-        self.library.uchardet_delete.argtypes = [ctypes.c_void_p]
-
-    def name(self, data):
-        detector = self.library.uchardet_new()
-        self.library.uchardet_handle_data(detector, data, len(data))
-        self.library.uchardet_data_end(detector)
-        name = self.library.uchardet_get_charset(detector).decode()
-        self.library.uchardet_delete(detector)
-        return name
 
 
 def texts(rng):
@@ -213,11 +166,6 @@ ROADS = {
     "markdown": ("text.md", lambda lines, declared: "\n\n".join(lines) + "\n"),
 }
 
-READ_PARAGRAPHS = """
-import json, sys, docx
-print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
-"""
-
 
 def cases(rng):
     """(row, road, file name, bytes, lines) of each text on each road."""
@@ -239,18 +187,7 @@ class CatalogTextsTest(unittest.TestCase):
 
     def imported(self, index, file_name, data):
         """The exported document of `data` and the import's log."""
-        folder = self.folder / str(index)
-        folder.mkdir()
-        source = folder / file_name
-        source.write_bytes(data)
-        imported = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-                                    "src_path": source, "dst_path": folder / "model.json"})
-        self.assertEqual(imported["retCode"], 0, imported["retMsg"][-300:])
-        exported = program.respond({"doc_type": WORD, "cmd_type": EXPORT,
-                                    "src_path": folder / "model.json",
-                                    "dst_path": folder / "out.docx"})
-        self.assertEqual(exported["retCode"], 0, exported["retMsg"][-300:])
-        return folder / "out.docx", imported["retMsg"]
+        return import_and_export(self.folder / str(index), file_name, data)
 
     def test_each_row_reads_as_many_right_as_the_detector_and_warns_of_each_misreading(self):
         self.assertTrue(list(LOCALES.glob("*/LC_MESSAGES/*.mo")), "no message catalogs")

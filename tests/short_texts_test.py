@@ -6,8 +6,6 @@ was a guess. Each text is made of words of its language with a fixed seed, and o
 that detection misses most."""
 
 import concurrent.futures
-import ctypes
-import ctypes.util
 import html
 import json
 import os
@@ -20,7 +18,7 @@ import unicodedata
 import unittest
 
 import program
-from program import EXPORT, IMPORT, JSON, WORD
+from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export
 
 # language: words, of which the texts are made
 WORDS = {
@@ -147,52 +145,6 @@ BELIED = [
     ("gbk", ["我们在北京工作和学习。", "天气很暖和。"]),
 ]
 
-# Python has no codec of these; iconv writes and reads them.
-ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW"}
-
-
-def encoded(text, encoding):
-    if encoding not in ICONV_ONLY:
-        return text.encode(encoding)
-    return subprocess.run(["iconv", "-f", "UTF-8", "-t", encoding], input=text.encode(),
-                          capture_output=True, check=True).stdout
-
-
-def decoded(data, name):
-    """`data` read in the encoding that uchardet names `name`, or None where neither Python nor
-    iconv reads it so."""
-    codec = {"uhc": "cp949", "mac-centraleurope": "mac_latin2", "hz-gb-2312": "hz"}.get(
-        name.lower(), name)
-    try:
-        return data.decode(codec)
-    except (LookupError, UnicodeDecodeError):
-        pass
-    process = subprocess.run(["iconv", "-f", name, "-t", "UTF-8"], input=data, capture_output=True)
-    return process.stdout.decode() if process.returncode == 0 else None
-
-
-class Detector:
-    """uchardet, as the program links it."""
-
-    def __init__(self):
-        self.library = ctypes.CDLL(ctypes.util.find_library("uchardet") or "libuchardet.so.0")
-        self.library.uchardet_new.restype = ctypes.c_void_p
-        self.library.uchardet_handle_data.argtypes = [ctypes.c_void_p, ctypes.c_char_p,
-                                                      ctypes.c_size_t]
-        self.library.uchardet_data_end.argtypes = [ctypes.c_void_p]
-        self.library.uchardet_get_charset.argtypes = [ctypes.c_void_p]
-        self.library.uchardet_get_charset.restype = ctypes.c_char_p
-        self.library.uchardet_delete.argtypes = [ctypes.c_void_p]
-
-    def name(self, data):
-        detector = self.library.uchardet_new()
-        self.library.uchardet_handle_data(detector, data, len(data))
-        self.library.uchardet_data_end(detector)
-        name = self.library.uchardet_get_charset(detector).decode()
-        self.library.uchardet_delete(detector)
-        return name
-
-
 def texts():
     """(name, encoding, lines) of each text of the table."""
     rng = random.Random(107)
@@ -218,11 +170,6 @@ ROADS = {
     "markdown": ("text.md", lambda lines: "\n\n".join(lines) + "\n"),
 }
 
-READ_PARAGRAPHS = """
-import json, sys, docx
-print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
-"""
-
 
 def cases():
     """(name, file name, bytes, lines) of each text on each road, where its encoding writes it."""
@@ -246,18 +193,7 @@ class ShortTextsTest(unittest.TestCase):
 
     def imported(self, index, file_name, data):
         """The exported document of `data` and the import's log."""
-        folder = self.folder / str(index)
-        folder.mkdir()
-        source = folder / file_name
-        source.write_bytes(data)
-        imported = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-                                    "src_path": source, "dst_path": folder / "model.json"})
-        self.assertEqual(imported["retCode"], 0, imported["retMsg"][-300:])
-        exported = program.respond({"doc_type": WORD, "cmd_type": EXPORT,
-                                    "src_path": folder / "model.json",
-                                    "dst_path": folder / "out.docx"})
-        self.assertEqual(exported["retCode"], 0, exported["retMsg"][-300:])
-        return folder / "out.docx", imported["retMsg"]
+        return import_and_export(self.folder / str(index), file_name, data)
 
     def test_no_text_is_read_worse_than_the_detector_reads_it_or_misread_without_a_word(self):
         table = list(cases())

@@ -7,17 +7,11 @@ were misread or refused."""
 import json
 import pathlib
 import shutil
-import subprocess
 import tempfile
 import unittest
 
 import program
-from program import EXPORT, IMPORT, JSON, WORD
-
-READ_PARAGRAPHS = """
-import json, sys, docx
-print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
-"""
+from legacy_texts import READ_PARAGRAPHS, encoded, import_and_export
 
 MAIL = ("Dear all,\n\nThe meeting moves to Thursday at ten; the agenda follows below.\n"
         "Please send your notes before Wednesday, so that they can be printed.\n\nRegards,\nAnn\n")
@@ -27,11 +21,6 @@ FRENCH = "Une journée d’été au bord de la mer.\nLe café était très bon, 
 def page(text, charset=None):
     head = f'<meta charset="{charset}">' if charset else ""
     return f"<html><head>{head}<title>t</title></head><body><p>{text}</p></body></html>\n"
-
-
-def iso_2022_cn(text):
-    return subprocess.run(["iconv", "-f", "UTF-8", "-t", "ISO-2022-CN"], input=text.encode(),
-                          capture_output=True, check=True).stdout
 
 
 # name: (file name, bytes, the lines to find, the start of a warning of the log, or None for none)
@@ -101,7 +90,7 @@ UNDECLARED = {
         "text.txt", "新しいiPhoneを買いました。\n".encode("shift_jis"),
         ["新しいiPhoneを買いました。"], None),
     "iso-2022-cn": (
-        "text.txt", iso_2022_cn("请检查是否安装了软件包。\n"), ["请检查是否安装了软件包。"], None),
+        "text.txt", encoded("请检查是否安装了软件包。\n", "ISO-2022-CN"), ["请检查是否安装了软件包。"], None),
 }
 
 WIDE = {
@@ -121,20 +110,8 @@ class TextReadingsTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder)
 
     def check(self, table):
-        trips = []
-        for index, (name, (file_name, data, _, _)) in enumerate(table.items()):
-            folder = self.folder / str(index)
-            folder.mkdir()
-            source = folder / file_name
-            source.write_bytes(data)
-            imported = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-                                        "src_path": source, "dst_path": folder / "model.json"})
-            self.assertEqual(imported["retCode"], 0, (name, imported["retMsg"][-300:]))
-            exported = program.respond({"doc_type": WORD, "cmd_type": EXPORT,
-                                        "src_path": folder / "model.json",
-                                        "dst_path": folder / "out.docx"})
-            self.assertEqual(exported["retCode"], 0, (name, exported["retMsg"][-300:]))
-            trips.append((folder / "out.docx", imported["retMsg"]))
+        trips = [import_and_export(self.folder / str(index), file_name, data)
+                 for index, (file_name, data, _, _) in enumerate(table.values())]
         found = json.loads(program.judge(READ_PARAGRAPHS, *[path for path, _ in trips]))
         for (name, (_, _, lines, warning)), paragraphs, (_, log) in zip(table.items(), found,
                                                                        trips):

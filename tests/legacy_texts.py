@@ -1,0 +1,82 @@
+"""What the tests of texts in legacy encodings share: their bytes in the encodings that Python or
+iconv write, the charset detector that the program links (uchardet), its reading of them, and a
+text through the program's import and export."""
+
+import ctypes
+import ctypes.util
+import pathlib
+import subprocess
+
+import program
+from program import EXPORT, IMPORT, JSON, WORD
+
+# Python has no codec of these; iconv writes and reads them.
+ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW", "ISO-2022-CN"}
+
+# The paragraphs of each exported document named on the command line, as python-docx reads them.
+READ_PARAGRAPHS = """
+import json, sys, docx
+print(json.dumps([[p.text for p in docx.Document(path).paragraphs] for path in sys.argv[1:]]))
+"""
+
+
+def encoded(text, encoding):
+    """`text` in `encoding`, as Python or iconv names it."""
+    if encoding not in ICONV_ONLY:
+        return text.encode(encoding)
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", encoding], input=text.encode(),
+                          capture_output=True, check=True).stdout
+
+
+def decoded(data, name):
+    """`data` read in the encoding that Python, iconv or uchardet names `name`, or None where
+    neither Python nor iconv reads it so."""
+    codec = {"uhc": "cp949", "mac-centraleurope": "mac_latin2", "hz-gb-2312": "hz"}.get(
+        name.lower(), name)
+    if codec not in ICONV_ONLY:
+        try:
+            return data.decode(codec)
+        except (LookupError, UnicodeDecodeError):
+            pass
+    process = subprocess.run(["iconv", "-f", name, "-t", "UTF-8"], input=data, capture_output=True)
+    return process.stdout.decode() if process.returncode == 0 else None
+
+
+class Detector:
+    """uchardet, as the program links it."""
+
+    def __init__(self):
+        self.library = ctypes.CDLL(ctypes.util.find_library("uchardet") or "libuchardet.so.0")
+        self.library.uchardet_new.restype = ctypes.c_void_p
+        self.library.uchardet_handle_data.argtypes = [ctypes.c_void_p, ctypes.c_char_p,
+                                                      ctypes.c_size_t]
+        self.library.uchardet_data_end.argtypes = [ctypes.c_void_p]
+        self.library.uchardet_get_charset.argtypes = [ctypes.c_void_p]
+        self.library.uchardet_get_charset.restype = ctypes.c_char_p
+        self.library.uchardet_delete.argtypes = [ctypes.c_void_p]
+
+    def name(self, data):
+        detector = self.library.uchardet_new()
+        self.library.uchardet_handle_data(detector, data, len(data))
+        self.library.uchardet_data_end(detector)
+        name = self.library.uchardet_get_charset(detector).decode()
+        self.library.uchardet_delete(detector)
+        return name
+
+
+def import_and_export(folder, file_name, data):
+    """`data` as the file `file_name` in the new folder `folder`, imported to a word model and
+    exported again: the exported document and the import's log. Fails unless both jobs answer 0."""
+    folder = pathlib.Path(folder)
+    folder.mkdir()
+    source = folder / file_name
+    source.write_bytes(data)
+    imported = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+                                "src_path": source, "dst_path": folder / "model.json"})
+    if imported["retCode"] != 0:
+        raise AssertionError(f"{file_name} is not imported: {imported['retMsg'][-300:]}")
+    exported = program.respond({"doc_type": WORD, "cmd_type": EXPORT,
+                                "src_path": folder / "model.json", "dst_path": folder / "out.docx"})
+    if exported["retCode"] != 0:
+        raise AssertionError(f"{file_name} is not exported: {exported['retMsg'][-300:]}")
+    return folder / "out.docx", imported["retMsg"]
