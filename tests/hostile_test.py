@@ -450,6 +450,46 @@ class HostileTest(unittest.TestCase):
                 self.assertFalse(out.exists())
 
     @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
+    def test_a_word_export_that_memory_runs_out_for_says_why(self):
+        # Under the limits on its memory just below the least under which it succeeds, a plain and
+        # an encrypted export fail where memory runs out: each failure says why.
+        source = docx.write(self.folder / "in.docx",
+                            docx.paragraphs(*(f"Kept words {n}" for n in range(200))))
+        model = self.folder / "model.pb"
+        answer = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": BYTES,
+                                  "src_path": source, "dst_path": model})
+        self.assertEqual(answer["retCode"], 0, answer)
+        out = self.folder / "out.docx"
+
+        def export(kilobytes, password):
+            out.unlink(missing_ok=True)
+            process = subprocess.run(
+                [str(program.PROGRAM.resolve()), f"--doc_type={WORD}", f"--cmd_type={EXPORT}",
+                 f"--src_path={model}", f"--dst_path={out}", f"--passwd={password}"],
+                capture_output=True, timeout=60,
+                preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
+                                                      (kilobytes << 10, kilobytes << 10)))
+            return program.answer(process.stdout) if process.stdout.count(b"\n") == 1 else None
+
+        for password in ("", "secret"):
+            low, high = 16 << 10, 4 << 20
+            while high - low > 4:
+                middle = (low + high) // 2
+                answer = export(middle, password)
+                low, high = ((low, middle) if answer and answer["retCode"] == 0
+                             else (middle, high))
+            for kilobytes in range(high - 1024, high, 8):
+                with self.subTest(passwd=password, kilobytes=kilobytes):
+                    answer = export(kilobytes, password)
+                    if answer is None or answer["retCode"] == 0:
+                        continue
+                    self.assertRegex(answer["retMsg"], r"Error:\[[^\]]+\]", answer)
+                    self.assertFalse(out.exists())
+                    if answer["retCode"] == 10006:
+                        self.assertIn("cannot be compressed into the package: insufficient "
+                                      "memory]", answer["retMsg"])
+
+    @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
     def test_a_job_that_a_memory_limit_keeps_from_starting_fails_in_words(self):
         # Below some limit the system cannot even load the program, which then ends unanswered;
         # above it, whatever the job is kept from doing is answered.

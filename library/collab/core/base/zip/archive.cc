@@ -226,9 +226,16 @@ ErrorRef Archive::AddDirectory(const std::string& name) {
 
 // Raw deflating at kDeflateLevel with the most memory, as libzip deflates an entry.
 Deflater::Deflater() : stream_(std::make_unique<z_stream>()) {
-  failed_ = deflateInit2(stream_.get(), kDeflateLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
-                         Z_DEFAULT_STRATEGY) != Z_OK;
+  const int status = deflateInit2(stream_.get(), kDeflateLevel, Z_DEFLATED, -MAX_WBITS,
+                                  MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+  if (status != Z_OK) Fail(status);
   deflated_.crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
+}
+
+bool Deflater::Fail(int status) {
+  failed_ = true;
+  failure_ = zError(status);
+  return false;
 }
 
 Deflater::~Deflater() {
@@ -270,7 +277,7 @@ bool Deflater::Deflate(std::string_view content, bool last) {
       stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
       stream.avail_out = static_cast<uInt>(chunk.size());
       status = deflate(&stream, flush);
-      if (status == Z_STREAM_ERROR) return !(failed_ = true);
+      if (status == Z_STREAM_ERROR) return Fail(status);
       deflated_.bytes.append(chunk.data(), chunk.size() - stream.avail_out);
     } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
     if (flush == Z_FINISH) return true;
@@ -342,7 +349,8 @@ ErrorRef Archive::AddDeflated(const std::string& name, DeflatedContent content) 
   zip_source_t* source = zip_source_function(handle_, &Archive::ReadDeflated, &entry);
   if (source == nullptr || !AddFile(name, source, ZIP_FL_OVERWRITE, ZIP_CM_DEFLATE,
                                     static_cast<zip_uint32_t>(kDeflateLevel))) {
-    return EntryNotWrittenError();
+    return EntryNotWrittenError("{} cannot be added to the package: {}", name,
+                                zip_error_strerror(zip_get_error(handle_)));
   }
   return {};
 }

@@ -44,13 +44,19 @@ class Deflater {
   bool Add(std::string_view content);
   // The content given so far; nothing once deflating has failed. Afterwards nothing may be added.
   std::optional<DeflatedContent> Finish();
+  // Why deflating failed, in zlib's words ("insufficient memory" where memory ran out, as under a
+  // limit on it); empty while it has not.
+  std::string_view failure() const { return failure_; }
 
  private:
   bool Deflate(std::string_view content, bool last);
+  // Fails the deflating with zlib's `status`.
+  bool Fail(int status);
 
   std::unique_ptr<z_stream_s> stream_;
   DeflatedContent deflated_;
   bool failed_ = false;
+  std::string_view failure_;
 };
 
 // A libzip handle, the bytes it borrows, and an index of its entries: libzip itself can ignore case

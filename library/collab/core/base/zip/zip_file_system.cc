@@ -30,7 +30,7 @@ class ZipOutputDevice final : public SyncOutputDevice {
     // Deflated at once: the caller's blocks may be borrowed, and gone by the time the archive
     // closes, and a large part is never held whole.
     for (const ByteSource& run : buffer.GetByteSources(count)) {
-      if (!deflater_.Add(run.view())) return EntryNotWrittenError();
+      if (!deflater_.Add(run.view())) return NotDeflated();
     }
     return buffer.Consume(count);
   }
@@ -40,13 +40,20 @@ class ZipOutputDevice final : public SyncOutputDevice {
   ErrorOr<void> Close() override {
     if (std::exchange(closed_, true)) return {};
     const std::shared_ptr<Archive> archive = archive_.lock();
-    if (!archive || archive->closed()) return EntryNotWrittenError();
+    if (!archive || archive->closed()) {
+      return EntryNotWrittenError("{} cannot be written: the package is closed", name_);
+    }
     std::optional<DeflatedContent> deflated = deflater_.Finish();
-    if (!deflated) return EntryNotWrittenError();
+    if (!deflated) return NotDeflated();
     return archive->AddDeflated(name_, std::move(*deflated));
   }
 
  private:
+  ErrorRef NotDeflated() const {
+    return EntryNotWrittenError("{} cannot be compressed into the package: {}", name_,
+                                deflater_.failure());
+  }
+
   std::weak_ptr<Archive> archive_;
   std::string name_;
   Deflater deflater_;
