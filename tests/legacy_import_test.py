@@ -341,6 +341,35 @@ class LegacyImportTest(unittest.TestCase):
                                   f"{limit}", why)
                 self.assertEqual(sorted(p.name for p in work.iterdir()), [], answer)
 
+    @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
+                         "the sanitizer's runtime ends a job out of descriptors as its own fault")
+    def test_a_legacy_job_that_its_caller_leaks_descriptors_into_says_its_limit(self):
+        # 18 descriptors of the caller's own, under limits about where the job can still read the
+        # file but not copy it for the converter: the file is not said to be damaged.
+        leaked = [os.open(os.devnull, os.O_RDONLY) for _ in range(18)]
+        for descriptor in leaked:
+            self.addCleanup(os.close, descriptor)
+        source = self.sources / "document.doc"
+        said = set()
+        for limit in range(22, 31):
+            with self.subTest(limit=limit):
+                flags = {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+                         "src_path": source, "dst_path": self.folder / "model.json",
+                         "tmp_path": self.folder / "tmp"}
+                job = subprocess.run(
+                    [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+                    capture_output=True, timeout=300, pass_fds=leaked,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
+                answer = program.answer(job.stdout)
+                why = answer["retMsg"].rpartition("Error:[")[2]
+                self.assertNotIn("neither a compound file", why)
+                if answer["retCode"] == 14034:
+                    self.assertIn(f"{source} cannot be converted: it cannot be ", why)
+                    self.assertIn(f"Too many open files, as the job holds all that its limit on "
+                                  f"them (ulimit -n) of {limit} lets it open", why)
+                    said.add(why.split(": it cannot be ")[1].split(":")[0])
+        self.assertIn("copied for the legacy converter", said)
+
     def test_a_legacy_converter_that_stops_working_is_ended(self):
         # One that waits for nothing, as the office program does once it has failed as it starts.
         idle = self.folder / "idle_soffice"

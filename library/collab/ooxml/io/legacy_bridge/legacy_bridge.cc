@@ -85,6 +85,20 @@ constexpr std::string_view kEmptyPasswordText = "cfb: password is empty.";
 constexpr std::string_view kNotCompoundText = "cfb: file access error or not compound file.";
 constexpr std::string_view kCannotWriteText = "cfb: directory has no permissions.";
 
+// The soft limit on the process's open files.
+rlim_t OpenFilesLimit() {
+  struct rlimit limit{};
+  return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
+}
+
+// What a job that has used up its open files says after why it could not `what`.
+std::string OutOfFiles(std::string_view what) {
+  return Format(
+      "{}: Too many open files, as the job holds all that its limit on them (ulimit -n) "
+      "of {} lets it open",
+      what, OpenFilesLimit());
+}
+
 // Why `source` is no compound file that the converter could open.
 std::string NotCompoundReason(const std::string& source) {
   const ErrorOr<nio::FileStatus> status =
@@ -93,6 +107,7 @@ std::string NotCompoundReason(const std::string& source) {
   if (status->size == 0) return "it is empty";
   // Without blocking, as a pipe would.
   const int file = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0 && (errno == EMFILE || errno == ENFILE)) return OutOfFiles("it cannot be read");
   if (file < 0) return Format("it cannot be read: {}", std::strerror(errno));
   ::close(file);
   return "it is neither a compound file, as a legacy .doc, .xls or .ppt is, nor an Office Open "
@@ -133,12 +148,6 @@ bool ReachedFileSizeLimit(const nio::Path& folder) {
   return reached;
 }
 
-// The soft limit on the process's open files.
-rlim_t OpenFilesLimit() {
-  struct rlimit limit{};
-  return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
-}
-
 // Why `source` cannot be converted, by the failure `result` that is no password's.
 std::string ConversionFailure(CfbConvertResult result, const std::string& source) {
   switch (result) {
@@ -159,6 +168,8 @@ std::string ConversionFailure(CfbConvertResult result, const std::string& source
           "the legacy converter needs {} open files, and the job's limit on them "
           "(ulimit -n) is {}",
           kOfficeProgramDescriptors, OpenFilesLimit());
+    case kConvertOutOfFiles:
+      return OutOfFiles("it cannot be copied for the legacy converter");
     case kConvertStalled:
       return "the legacy converter stopped working on it, and was ended";
     case kConvertTimedOut:

@@ -46,6 +46,7 @@ enum CfbConvertResult : int32_t {
   kConvertTooFewFiles = 1009,   // The limit on open files leaves the converter too few to start.
   kConvertStalled = 1010,       // The converter stopped working, and was ended.
   kConvertTimedOut = 1011,      // The converter took longer than its time limit, and was ended.
+  kConvertOutOfFiles = 1012,    // The job has used up its open files: the source cannot be copied.
   kConvertFailure = 10000,
 };
 

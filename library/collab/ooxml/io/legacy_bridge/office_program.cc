@@ -266,11 +266,14 @@ CfbConvertResult OfficeProgramConverter::Convert(LegacyKind kind, const std::str
   const nio::Path out = work / "out";
   const nio::Path temporary = work / "tmp";
   const nio::Path profile = work / "profile";
-  if (!fs.Copy(nio::Path(source), input,
-               {.link_option = nio::LinkOption::kFollowLinks,
-                .copy_mode = nio::CopyMode::kContentOnly})
-           .ok()) {
-    return kConvertNotCompoundFile;
+  if (const ErrorOr<size_t> copied = fs.Copy(
+          nio::Path(source), input,
+          {.link_option = nio::LinkOption::kFollowLinks, .copy_mode = nio::CopyMode::kContentOnly});
+      !copied.ok()) {
+    // A job that holds all the files that its limit lets it open can still open the source
+    // alone, but not the copy beside it.
+    return copied.code() == EMFILE || copied.code() == ENFILE ? kConvertOutOfFiles
+                                                              : kConvertNotCompoundFile;
   }
   for (const nio::Path& folder : {out, temporary, profile / "user"}) {
     if (!fs.NewDirectory(folder, {.recursive = nio::RecursiveOption::kRecursive}).ok()) {

@@ -34,6 +34,7 @@ struct OfficeProgramOptions {
 // three, the time limit and the idle limit. The program exits with 0 whether it converted anything
 // or not, so the result is judged by its output. Answers kConvertNoConverter when there is no
 // program, kConvertTooFewFiles when the limit on open files is below kOfficeProgramDescriptors,
+// kConvertOutOfFiles when the job has no open file left to copy the source with, and
 // kConvertStalled and kConvertTimedOut when it was killed at the idle or the time limit.
 class OfficeProgramConverter : public LegacyConverter {
  public:
