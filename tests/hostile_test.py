@@ -11,6 +11,7 @@ import os
 import pathlib
 import resource
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -488,6 +489,23 @@ class HostileTest(unittest.TestCase):
                     if answer["retCode"] == 10006:
                         self.assertIn("cannot be compressed into the package: insufficient "
                                       "memory]", answer["retMsg"])
+
+    @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
+    def test_a_memory_limit_below_the_program_s_size_ends_it_as_the_guide_says(self):
+        # Below its own size in memory the system cannot map the program, and ends it by SIGSEGV
+        # before any of its code runs, without a word: the guide says so.
+        guide = (pathlib.Path(__file__).resolve().parent.parent / "docs" / "program.md").read_text()
+        self.assertIn("the system ends it by SIGSEGV as it loads it, before any of its code runs, "
+                      "with nothing on standard output or standard error", " ".join(guide.split()))
+        for megabytes in (16, 48, 80):
+            with self.subTest(megabytes=megabytes):
+                process = subprocess.run(
+                    [str(program.PROGRAM.resolve()), f"--doc_type={WORD}", "--cmd_type=999"],
+                    capture_output=True, timeout=60,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
+                                                          (megabytes << 20, megabytes << 20)))
+                self.assertEqual((process.returncode, process.stdout, process.stderr),
+                                 (-signal.SIGSEGV, b"", b""))
 
     @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
     def test_a_job_that_a_memory_limit_keeps_from_starting_fails_in_words(self):
