@@ -469,6 +469,11 @@ def check(run, work, before, known, status, output, complete, unanswerable):
     finished = sorted(after) == sorted(done) and not broken
     changed = sorted(n for n in set(after) | set(before) if after.get(n, 1) != before.get(n, 1))
     problems, code = [], None
+    if status == program.ANSWER_LOST and not complete:
+        # The reader went away before the answer was out: the job ends as a stop does.
+        if after != before:
+            problems.append(f"lost its answer but changed {changed}")
+        return "answer lost", problems
     if status != 0 and status not in unanswerable:
         problems.append(f"exit status {status}")
     elif status == 0 and complete:

@@ -3,6 +3,7 @@ job that did not answer 0 leaves its folders as they were, with no draft, copy o
 its own, and its side files (a query's, a streamed import's comments) as they were too. A job that
 answers 0 leaves its result and its copies, as it does when nothing ends it."""
 
+import fcntl
 import itertools
 import json
 import os
@@ -11,8 +12,11 @@ import re
 import resource
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
+import time
 import unittest
 
 import docx
@@ -33,6 +37,19 @@ NOTED = r"""
 import openpyxl, sys
 from openpyxl.comments import Comment
 w = openpyxl.Workbook()
+w.active['A1'].comment = Comment('first', 'Ann')
+w.active['C3'].comment = Comment('second', 'Bob')
+w.save(sys.argv[1])
+"""
+# A workbook of 400 rows of text that does not compress, so that each slice of 200 rows goes out
+# as a frame far longer than a pipe holds, and of two comments.
+NOTED_LARGE = r"""
+import openpyxl, random, string, sys
+from openpyxl.comments import Comment
+random.seed(7)
+w = openpyxl.Workbook()
+for row in range(1, 401):
+    w.active.append(["".join(random.choices(string.ascii_letters, k=80)) for _ in range(10)])
 w.active['A1'].comment = Comment('first', 'Ann')
 w.active['C3'].comment = Comment('second', 'Bob')
 w.save(sys.argv[1])
@@ -88,6 +105,18 @@ def write_sources(s, sheet_model="pictured.xlsx"):
     return models
 
 
+def unread(reading):
+    """How many bytes wait in the pipe `reading`."""
+    return struct.unpack("i", fcntl.ioctl(reading, termios.FIONREAD, b"\0" * 4))[0]
+
+
+def read_all(reading):
+    output = b""
+    while more := os.read(reading, 1 << 16):
+        output += more
+    return output
+
+
 class EndedAtAnyMomentTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -96,6 +125,25 @@ class EndedAtAnyMomentTest(unittest.TestCase):
         cls.document, cls.workbook = s / "pictured.docx", s / "pictured.xlsx"
         cls.noted, cls.deck = s / "noted.xlsx", s / "pictured.pptx"
         cls.encrypted = s / "encrypted.docx"
+        # An answer of some 170 KB, and a model whose query answers as long.
+        cls.page = s / "page.html"
+        cls.page.write_text("<html><body>" + "".join(
+            f'<p><img src="https://pictures.example/{n}.png"></p>' for n in range(3000))
+            + "</body></html>")
+        cls.pages = s / "pages.pb"
+        answer = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": BYTES,
+                                  "src_path": cls.page, "dst_path": cls.pages,
+                                  "html_res_switch": 1, **URLS})
+        assert answer["retCode"] == 0 and cls.pages.exists(), answer
+        cls.table = s / "table.csv"
+        cls.table.write_text("".join(f"{n},text {n},{n / 2}\n" for n in range(2000)))
+        cls.noted_large = s / "noted_large.xlsx"
+        program.judge(NOTED_LARGE, cls.noted_large)
+        # Slides of long text, each with a picture of its own.
+        cls.long_deck = pptx.write(
+            s / "long.pptx",
+            [[pptx.text_box([["words " * 2000]]), pptx.picture(f"rIdM{i}")] for i in range(1, 9)],
+            media=[(f"image{i}.png", docx.PICTURE_BYTES + bytes([i]) * i) for i in range(1, 9)])
 
     @classmethod
     def tearDownClass(cls):
@@ -130,6 +178,31 @@ class EndedAtAnyMomentTest(unittest.TestCase):
             ("convert_ooxml", {"doc_type": WORD, "cmd_type": CONVERT_OOXML, "passwd": "secret",
                                "src_path": self.encrypted, "dst_path": work / "result.docx"},
              False),
+        ]
+
+    def long_jobs(self, work):
+        """The jobs tried, and those whose answer or frames are long."""
+        return self.jobs(work) + [
+            ("HTML import of 3,000 pictures",
+             {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON, "src_path": self.page,
+              "dst_path": work / "result", "tmp_path": work / "made" / "tmp",
+              "html_res_switch": 1}, False),
+            ("word query of 3,000 pictures",
+             {"doc_type": WORD, "cmd_type": QUERY, "src_path": self.pages,
+              "uid_path": work / "result.users"}, False),
+            ("streamed CSV import",
+             {"doc_type": SHEET, "cmd_type": IMPORT, "out_type": JSON, "async_switch": 1,
+              "src_path": self.table, "dst_path": work / "result",
+              "tmp_path": work / "made" / "tmp", **URLS}, True),
+            ("streamed import of a long workbook with comments",
+             {"doc_type": SHEET, "cmd_type": IMPORT, "out_type": JSON, "async_switch": 1,
+              "src_path": self.noted_large, "dst_path": work / "result",
+              "tmp_path": work / "made" / "tmp", "comment_path": work / "result.comments",
+              **URLS}, True),
+            ("streamed import of long slides",
+             {"doc_type": SLIDE, "cmd_type": IMPORT, "out_type": JSON, "async_switch": 1,
+              "src_path": self.long_deck, "dst_path": work / "result",
+              "tmp_path": work / "made" / "tmp", **URLS}, True),
         ]
 
     def prepare(self, work, flags):
@@ -275,6 +348,105 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                 rest, errors = job.communicate(timeout=60)
             self.assertEqual(job.returncode, 0, errors)
             self.assertIn(b"first", comments.read_bytes())
+
+    def start(self, work, flags, output, env=None):
+        """Starts the job with the descriptor `output` for its standard output."""
+        return subprocess.Popen(
+            [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+            stdout=output, stderr=subprocess.PIPE,
+            env={**os.environ, "TMPDIR": str(work), **(env or {})})
+
+    def test_every_answer_and_stream_reaches_a_reader_that_reads_a_non_blocking_pipe_late(self):
+        # Some runtimes hand a child the write end of a pipe that does not block: a write then
+        # takes what the pipe holds and fails for the rest until the reader makes room. The
+        # reader here takes nothing until the pipe is full, as one busy elsewhere does, and a
+        # streamed job is also stopped then.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            for name, flags, streamed in self.long_jobs(work):
+                before = self.prepare(work, flags)
+                whole = program.run(flags, env={"TMPDIR": str(work)})
+                self.assertEqual(whole.returncode, 0, (name, whole.stderr))
+                last = (program.answer(program.frames(whole.stdout)[0][-1]) if streamed
+                        else program.answer(whole.stdout))
+                self.assertEqual(last["retCode"], 0, (name, last))
+                done = names(tree(work))
+                for stop in (None, signal.SIGTERM) if streamed else (None,):
+                    with self.subTest(job=name, stop=stop and stop.name):
+                        self.prepare(work, flags)
+                        reading, writing = os.pipe()
+                        fcntl.fcntl(writing, fcntl.F_SETPIPE_SZ, 4096)
+                        fcntl.fcntl(writing, fcntl.F_SETFL,
+                                    fcntl.fcntl(writing, fcntl.F_GETFL) | os.O_NONBLOCK)
+                        job = self.start(work, flags, writing)
+                        os.close(writing)
+                        try:
+                            room = fcntl.fcntl(reading, fcntl.F_GETPIPE_SZ)
+                            while job.poll() is None and unread(reading) < room:
+                                time.sleep(0.001)
+                            if stop is not None and job.poll() is None:
+                                program.signal_taken(job, stop)
+                            output = read_all(reading)
+                        finally:
+                            os.close(reading)
+                        errors = job.communicate(timeout=120)[1]
+                        self.assertEqual(job.returncode, 0, errors)
+                        if not streamed:
+                            self.assertEqual(output.count(b"\n"), 1, output[-200:])
+                            self.assertEqual(program.answer(output).get("data"),
+                                             program.answer(whole.stdout).get("data"))
+                            self.assertEqual(names(tree(work)), done)
+                            continue
+                        bodies, outside = program.frames(output)
+                        self.assertEqual(outside, b"")
+                        frames = [program.answer(body) for body in bodies]
+                        if frames[-1]["retCode"] == 0:
+                            # The stream ended before the stop was answered.
+                            self.assertEqual(len(bodies), len(program.frames(whole.stdout)[0]))
+                            self.assertEqual(names(tree(work)), done)
+                        else:
+                            self.assertEqual(frames[-1]["retCode"], 1093, frames[-1])
+                            self.assertEqual(tree(work), before)
+
+    def test_a_job_whose_answer_cannot_be_written_ends_unanswered_and_leaves_what_was_there(self):
+        # A full disk, and a reader gone before the first byte: the job ends with a status of its
+        # own, as a stop does, so that nothing it did outlives the answer that nobody got.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            for (name, flags, _), output in itertools.product(self.long_jobs(work),
+                                                              ("full", "closed")):
+                with self.subTest(job=name, output=output):
+                    before = self.prepare(work, flags)
+                    if output == "full":
+                        writing = os.open("/dev/full", os.O_WRONLY)
+                    else:
+                        reading, writing = os.pipe()
+                        os.close(reading)
+                    job = self.start(work, flags, writing)
+                    os.close(writing)
+                    errors = job.communicate(timeout=120)[1]
+                    self.assertEqual(job.returncode, program.ANSWER_LOST, errors)
+                    self.assertEqual(tree(work), before)
+
+    def test_a_stop_sent_to_the_main_thread_alone_is_taken(self):
+        # As a service that signals the thread it sees, by tgkill, may: as the job opens its
+        # source, on its main thread, which then waits for the end of the process. (A call that
+        # makes what a stop removes would keep the stop waiting for its end.)
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            jobs = [job for job in self.jobs(work)
+                    if job[0] in ("word import", "streamed sheet import", "encrypted word export")]
+            for (name, flags, streamed), stop in itertools.product(
+                    jobs, (signal.SIGTERM, signal.SIGQUIT, signal.SIGUSR1)):
+                with self.subTest(job=name, stop=stop.name):
+                    before = self.prepare(work, flags)
+                    answer = self.run_job(work, flags, streamed,
+                                          {"SIGNAL_AT_CALL_UNDER": str(flags["src_path"]),
+                                           "SIGNAL_AT_CALL": "1", "SIGNAL_AT_CALL_TO_THREAD": "1",
+                                           "SIGNAL_AT_CALL_SIGNAL": str(int(stop))})
+                    self.assertEqual(answer["retCode"], 1093, answer)
+                    self.assertIn(f"stopped by {stop.name} (signal {int(stop)})", answer["retMsg"])
+                    self.assertEqual(tree(work), before)
 
     @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
                          "the sanitizer's runtime ends a job out of descriptors as its own fault")

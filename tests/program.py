@@ -20,6 +20,9 @@ IMPORT, EXPORT, QUERY, W2W, ATT, CONVERT_OOXML, APPLY, J2B, B2J = 1, 2, 3, 4, 5,
 JSON, BYTES = 1, 2
 
 FRAME_MARKER = b"\r\n#ZU\r\n"
+# The exit status of a job whose answer could not be written whole: its reader went away, or its
+# standard output failed.
+ANSWER_LOST = 74
 
 # Whether a job may be run out of descriptors (ulimit -n). The undefined-behaviour sanitizer checks
 # each type whose table of virtual functions it meets for the first time by reading that memory

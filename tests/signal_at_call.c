@@ -4,7 +4,10 @@
 // SIGNAL_AT_CALL_SIGNAL (SIGTERM if unset). A fault is raised on the calling thread, as the fault
 // of that call would be; any other signal goes to the process, as a service's stop does, and the
 // call waits a moment (SIGNAL_AT_CALL_WAIT_MS, 50 if unset) for the stop to be taken before it
-// goes on, or with 0 goes on at once, racing the stop as a job does. With SIGNAL_AT_CALL_COUNT it
+// goes on, or with 0 goes on at once, racing the stop as a job does. With SIGNAL_AT_CALL_TO_THREAD
+// set to 1 a stop goes to the calling thread alone (tgkill), as a service that signals the thread
+// it sees may, and the call waits for the end of the process, thirty seconds at most, so that the job
+// does nothing more once the stop is taken. With SIGNAL_AT_CALL_COUNT it
 // writes the number of such calls to that file as the process exits. Without SIGNAL_AT_CALL_UNDER
 // it does nothing. With SIGNAL_AT_CALL_AFTER set to 1 the signal comes as that call returns instead,
 // once it has done what it does.
@@ -47,6 +50,13 @@ static void Send(void) {
   const int sig = ChosenSignal();
   if (IsFault(sig)) {
     raise(sig);
+    return;
+  }
+  const char* to_thread = getenv("SIGNAL_AT_CALL_TO_THREAD");
+  if (to_thread != NULL && atoi(to_thread) == 1) {
+    syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), sig);
+    const struct timespec moment = {0, 1000 * 1000};
+    for (int waited = 0; waited < 30 * 1000; ++waited) nanosleep(&moment, NULL);
     return;
   }
   kill(getpid(), sig);

@@ -137,7 +137,7 @@ class StoppedJobTest(unittest.TestCase):
             job.stdout.read(len(program.FRAME_MARKER))
             job.stdout.close()
             errors = job.stderr.read()
-            self.assertEqual(job.wait(timeout=60), 0, errors)
+            self.assertEqual(job.wait(timeout=60), program.ANSWER_LOST, errors)
             self.assertEqual(os.listdir(work), [])
 
 

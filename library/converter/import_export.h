@@ -22,8 +22,8 @@ extern "C" {
  * One call at a time: a job sets process-wide state, including handlers of the fault signals
  * (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU), which from then on answer a
  * fault as a crash on standard output, or not at all once the job has answered, and end the process
- * with status 0; and it leaves SIGXFSZ ignored, so that a write past a file-size limit fails
- * instead of ending the host.
+ * with status 0 (74 where that answer cannot be written); and it leaves SIGXFSZ ignored, so that a
+ * write past a file-size limit fails instead of ending the host.
  */
 int importExport(char* request, int request_length, char* out, int* out_length);
 

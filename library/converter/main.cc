@@ -1,5 +1,6 @@
 // doc_convert: one job per process. The answer is one line of JSON on standard output, or in the
-// streamed way a series of frames; the exit status is 0 whatever the answer says.
+// streamed way a series of frames; the exit status is 0 whatever the answer says, and 74 where it
+// cannot be written.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -181,8 +182,7 @@ int main(int argc, char** argv) {
     ErrorRef refused = opts->Init(argc, argv);
     read = true;
     if (refused) {
-      std::cout << ResponseToJson(*RspRefused(refused.code(), refused->message)) << '\n';
-      std::cout.flush();
+      WriteAnswerLine(ResponseToJson(*RspRefused(refused.code(), refused->message)) + '\n');
       return EXIT_FAILURE;
     }
     opts->time_point_begin = begin;
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     ReleaseAnswerReserve();
     AnswerUnsetJob(argc, argv, read ? opts.get() : nullptr,
                    out_of_memory ? "out of memory" : failure.what(), begin);
-    return 0;
+    return ExitStatus();
   }
   ReleaseAnswerReserve();
   LeaveTimeToAnswerTheCpuLimit();
@@ -210,5 +210,5 @@ int main(int argc, char** argv) {
   }
   SetAnswered(true);
   std::cout.flush();
-  return 0;
+  return ExitStatus();
 }

@@ -57,12 +57,28 @@ void LetFramesGo(long self);
 extern std::atomic<long> answer_writer;
 extern std::atomic<int> held_fault;
 
-// Writes `bytes` to standard output whole, unless the reader has gone (errno tells). A fault of
-// the writing thread meanwhile lets them out whole before it answers (FinishUnfinished); with
+// Whether a write of an answer or a frame to standard output has failed (the reader has gone, the
+// disk is full): the job's answer is lost, and the process ends with kAnswerLostStatus.
+extern std::atomic<bool> answer_lost;
+
+// Writes to standard output what it takes of the `size` bytes at `bytes`, at least one, waiting
+// while it takes none: a caller may hand the program an output that does not block (O_NONBLOCK),
+// which takes nothing until its reader makes room. Returns how many went out, or 0 where the output
+// fails (errno tells), which sets answer_lost. Makes only calls that a signal handler may make.
+size_t WriteSome(const char* bytes, size_t size);
+
+// Ends the job whose answer or frame could not be written (answer_lost): its programs are killed,
+// its work folders, drafts and copies removed and its results taken back, as a stop's are, and the
+// process exits with kAnswerLostStatus, unless another thread answers a stop or a crash already,
+// which ends it so. Returns at once where the job has answered.
+void EndAnswerLost();
+
+// Writes `bytes` to standard output whole, unless the output fails (errno tells). A fault of the
+// writing thread meanwhile lets them out whole before it answers (FinishUnfinished); with
 // `answers`, they then answer the job.
 bool WriteWhole(std::string_view bytes, bool answers);
 // Lets out the rest of what the calling thread was writing when it faulted; a job's answer so let
-// out has answered the job.
+// out whole has answered the job.
 void FinishUnfinished();
 // Ends the writing of an answer by the calling thread, and takes a fault signal held meanwhile.
 void EndWriting();

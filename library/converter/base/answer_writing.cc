@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ int32_t answer_code = pb::kW2wExpError;
 int answer_signal = 0;
 std::atomic<long> answer_writer{0};
 std::atomic<int> held_fault{0};
+std::atomic<bool> answer_lost{false};
 CrashWriter crash_writer;
 
 namespace {
@@ -50,10 +52,9 @@ bool WriteRest() {
   const size_t size = unfinished_size;
   while (bytes != nullptr && unfinished_out < size) {
     const size_t out = unfinished_out;
-    const ssize_t count = write(STDOUT_FILENO, bytes + out, size - out);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    unfinished_out = out + static_cast<size_t>(count);
+    const size_t count = WriteSome(bytes + out, size - out);
+    if (count == 0) return false;
+    unfinished_out = out + count;
   }
   return true;
 }
@@ -195,6 +196,27 @@ void WriteFailureFrame(int32_t code, std::string_view message, CrashWriter& writ
 
 long ThisThread() { return syscall(SYS_gettid); }
 
+size_t WriteSome(const char* bytes, size_t size) {
+  // Once a part of the answer is lost, nothing after it could be read as an answer.
+  if (answer_lost) return 0;
+  for (;;) {
+    const ssize_t count = write(STDOUT_FILENO, bytes, size);
+    if (count > 0) return static_cast<size_t>(count);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A reader that has gone wakes the wait too, and the next write tells.
+      pollfd output{.fd = STDOUT_FILENO, .events = POLLOUT, .revents = 0};
+      if (poll(&output, 1, -1) < 0 && errno != EINTR) {
+        const timespec moment{.tv_sec = 0, .tv_nsec = 1'000'000};
+        nanosleep(&moment, nullptr);
+      }
+      continue;
+    }
+    answer_lost = true;
+    return 0;
+  }
+}
+
 void TakeFrames(long self) {
   for (long none = 0; frame_owner != self && !frame_owner.compare_exchange_strong(none, self);
        none = 0) {
@@ -208,6 +230,8 @@ void LetFramesGo(long self) {
   frame_owner.compare_exchange_strong(held, 0);
 }
 
+int ExitStatus() { return answer_lost ? kAnswerLostStatus : 0; }
+
 bool WriteWhole(std::string_view bytes, bool answers) {
   unfinished_out = 0;
   unfinished_size = bytes.size();
@@ -220,9 +244,9 @@ bool WriteWhole(std::string_view bytes, bool answers) {
 
 void FinishUnfinished() {
   if (unfinished_bytes == nullptr) return;
-  WriteRest();
+  const bool whole = WriteRest();
   unfinished_bytes = nullptr;
-  if (unfinished_answers) answered = true;
+  if (whole && unfinished_answers) answered = true;
 }
 
 void EndWriting() {
@@ -247,11 +271,10 @@ void CrashWriter::PutEscaped(std::string_view text) { PutText(*this, text, /*esc
 
 void CrashWriter::Flush() {
   while (done_ < size_) {
-    const ssize_t count = write(STDOUT_FILENO, bytes_ + done_, size_ - done_);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    done_ += static_cast<size_t>(count);
-    out_ += static_cast<size_t>(count);
+    const size_t count = WriteSome(bytes_ + done_, size_ - done_);
+    if (count == 0) break;
+    done_ += count;
+    out_ += count;
   }
   size_ = done_ = 0;
 }

@@ -139,7 +139,7 @@ void TakeDownWhatTheJobMade() {
   WriteEndAnswer(code, CrashMessageText(), words, /*with_errors=*/true, crash_writer);
   answered = true;
   TakeDownWhatTheJobMade();
-  _exit(0);
+  _exit(ExitStatus());
 }
 
 // Whether the plain answer of a crash has begun.
@@ -181,7 +181,7 @@ void FinishCutAnswer() {
   }
   answered = true;
   TakeDownWhatTheJobMade();
-  _exit(0);
+  _exit(ExitStatus());
 }
 
 // Returns to the first thread that calls it, with the message begun by what the job printed, also
@@ -205,10 +205,10 @@ BREVANE_CRASH_PATH void BeginCrashAnswer(int sig) {
   }
   if (answered) {
     RemoveKeptOnCrash();
-    _exit(0);
+    _exit(ExitStatus());
   }
   if (none == self || claimed) {
-    if (answering_plainly) _exit(0);
+    if (answering_plainly) _exit(ExitStatus());
     AnswerCrashPlainly();
   }
   // The thread that answers may be waiting for this one's frames.

@@ -1,10 +1,8 @@
 #include "converter/base/response.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -204,8 +202,7 @@ void WriteFrame(const pb::ChunkResponse& chunk, OutType out_type, bool answers) 
   if (out == global.cout_capture.rdbuf() && global.saved_cout_buffer != nullptr) {
     out = global.saved_cout_buffer;
   }
-  errno = 0;
-  bool written = out->pubsync() == 0;
+  bool written = !answer_lost && out->pubsync() == 0;
   // The process's own standard output is written past its buffer, so that a crash knows what of
   // the frame is out.
   if (out == kProcessOutput) {
@@ -216,16 +213,15 @@ void WriteFrame(const pb::ChunkResponse& chunk, OutType out_type, bool answers) 
                   static_cast<std::streamsize>(frame.size()) &&
               out->pubsync() == 0;
   }
-  const int error = errno;
-  if (answers) answered = true;
+  if (answers && written) answered = true;
   // The writing ends before the frames go: the answer of a stop or a crash that waits for them is
   // the one being written from the moment that it takes them, and a fault held meanwhile is taken
   // while they are still this thread's.
   EndWriting();
+  // The reader has gone away, or the output fails: no answer of the job can reach its caller. (The
+  // SIGPIPE of a write to a reader gone is held on this thread.)
+  if (!written && stops_the_job) EndAnswerLost();
   LetFramesGo(self);
-  // The reader has gone away. The SIGPIPE of the write is held on this thread; sent to the
-  // process, it reaches the thread that stops the job, which takes down what the job made.
-  if (!written && error == EPIPE && stops_the_job) kill(getpid(), SIGPIPE);
 }
 
 }  // namespace
@@ -242,14 +238,16 @@ void AnswerWithFrame(const pb::ChunkResponse& chunk, OutType out_type) {
 void WriteAnswerLine(std::string_view line) {
   std::cout.flush();
   answer_writer = ThisThread();
+  bool whole = true;
   if (std::cout.rdbuf() == kProcessOutput) {
-    WriteWhole(line, /*answers=*/true);
+    whole = WriteWhole(line, /*answers=*/true);
   } else {
     std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
     std::cout.flush();
   }
-  answered = true;
+  if (whole) answered = true;
   EndWriting();
+  if (!whole && stops_the_job) EndAnswerLost();
   SetAnswered(true);
 }
 

@@ -66,10 +66,13 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code = n
 void Response(const pb::ChunkResponse& chunk, OutType out_type);
 // The frame that ends a stream that went well: written as Response writes it, it answers the job
 // (SetAnswered), so that nothing that comes after it changes the answer. A fault while it is
-// written lets it out whole.
+// written lets it out whole. A frame that cannot be written whole, in the program, ends the job
+// with kAnswerLostStatus, taking down what it made as a stop does.
 void AnswerWithFrame(const pb::ChunkResponse& chunk, OutType out_type);
 // Writes `line`, the command-line answer, to standard output whole and marks the job answered
 // (SetAnswered). A fault while it is written lets it out whole first, and then changes nothing.
+// Where the line cannot be written whole, in the program, the job ends with kAnswerLostStatus and
+// takes back its results, as a stop does.
 void WriteAnswerLine(std::string_view line);
 // A chunk answer with what every one carries: its code, message, kind and index.
 pb::ChunkResponse ChunkAnswer(int32_t code, const std::string& message, pb::DataType data_type,
@@ -80,6 +83,13 @@ void ResponseFail(const ErrorRef& error, uint64_t chunk_index, uint64_t chunk_to
 // answers the job as AnswerWithFrame's does, so that a fault while or after it is written adds no
 // second answer.
 void AnswerWithFailureFrame(const ErrorRef& error, OutType out_type, pb::DataType data_type);
+
+// The exit status of a job whose answer could not be written whole to standard output: its reader
+// went away, or the output failed (a full disk). EX_IOERR, as sysexits.h names it.
+inline constexpr int kAnswerLostStatus = 74;
+// The status with which the process ends once its job has answered: 0, or kAnswerLostStatus where
+// a write of the answer or of a frame failed. May be called from a signal handler.
+int ExitStatus();
 
 // Marks the answer of the command-line job as delivered, or, with false, as not yet given. A fault
 // after the answer ends the process without a second one. Delivered, it keeps the job's results

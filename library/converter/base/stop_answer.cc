@@ -12,6 +12,7 @@
 
 #include "bedrock/nio/local/stop_cleanup.h"
 #include "converter/base/answer_internal.h"
+#include "converter/base/response.h"
 
 namespace brevane::docs::converter {
 
@@ -77,10 +78,51 @@ void AnswerStop(int sig) {
   // The job's threads run on until the process ends: a draft that one of them has begun since is
   // removed too.
   RemoveFilesOnCrash();
-  _exit(0);
+  _exit(ExitStatus());
+}
+
+// The thread that takes the stops.
+pthread_t stop_taker;
+
+// Passes a stop that came to another thread on to the thread that takes the stops.
+void PassStopOn(int sig) { pthread_kill(stop_taker, sig); }
+
+// Has the calling thread pass on the stops that come to it alone (tgkill, as a service that
+// signals the thread it sees may), which it held so far: held, they would wait on it for ever, as
+// the thread that takes the stops takes only those sent to the process and its own. SIGPIPE stays
+// held: the system sends it to the thread whose write found the reader gone, and that write's
+// failure ends the job (EndAnswerLost).
+void PassOnStops(const sigset_t& signals) {
+  sigset_t passed = signals;
+  sigdelset(&passed, SIGPIPE);
+  struct sigaction pass{};
+  pass.sa_handler = PassStopOn;
+  pass.sa_mask = signals;
+  pass.sa_flags = SA_RESTART;
+  for (const StopSignal& stop : kStopSignals) {
+    if (sigismember(&passed, stop.number) == 1) sigaction(stop.number, &pass, nullptr);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &passed, nullptr);
 }
 
 }  // namespace
+
+void EndAnswerLost() {
+  answer_lost = true;
+  if (answered) return;
+  const long self = ThisThread();
+  long none = 0;
+  if ((answering_thread.compare_exchange_strong(none, self) || none == self) &&
+      !end_answer_begun.exchange(true)) {
+    nio::TakeDownForStop();
+    RemoveFilesOnCrash();
+    _exit(kAnswerLostStatus);
+  }
+  // Another thread answers a stop or a crash, which ends the process so; it may wait for the
+  // frames.
+  LetFramesGo(self);
+  for (;;) pause();
+}
 
 void HoldStopSignals() {
   const sigset_t signals = StopSignals();
@@ -92,19 +134,23 @@ void AnswerStopSignals(StopAnswer answer) {
   PrepareCrashAnswer();
   if (stop_answer.way == OutWay::kStreamed) PrepareFailureFrame();
   const sigset_t signals = StopSignals();
-  // Every thread started later inherits the mask, so the signals reach only the watcher's sigwait.
+  // The thread that takes the stops inherits the mask, and so does every thread that a library
+  // started before.
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
   stops_the_job = true;
   // A stop held while the program started is answered before the job begins, so that none of its
   // work comes before the answer, however late the thread that takes the stops gets to run.
   const timespec now{};
   if (const int held = sigtimedwait(&signals, nullptr, &now); held > 0) AnswerStop(held);
-  std::thread([signals] {
+  std::thread taker([signals] {
     for (;;) {
       int sig = 0;
       if (sigwait(&signals, &sig) == 0) AnswerStop(sig);
     }
-  }).detach();
+  });
+  stop_taker = taker.native_handle();
+  taker.detach();
+  PassOnStops(signals);
 }
 
 void ClaimAnswer() {

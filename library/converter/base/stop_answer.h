@@ -30,10 +30,12 @@ void HoldStopSignals();
 
 // From now on those signals stop the job: its programs are killed, its work folders
 // and drafts removed, and it answers as `answer` says, after any frame being written; the process
-// then exits with status 0. So does a frame that finds its reader gone, with SIGPIPE. A stop that
+// then exits with status 0, or kAnswerLostStatus where that answer cannot be written. A stop that
 // comes once the job has claimed its answer (ClaimAnswer), or while a crash is answered, changes
 // nothing. The signals are taken by a thread of their own, so this must be called before the
-// process starts any other thread. For the program alone: a host keeps its own signals.
+// process starts any other thread; one sent to the calling thread alone, or to a thread that it
+// starts later, is passed on to that one, but for SIGPIPE, which a write whose reader has gone
+// answers itself. For the program alone: a host keeps its own signals.
 void AnswerStopSignals(StopAnswer answer);
 
 // Answers a job that could not be set up with 1031 and `message`, in the way of `answer`, as a
