@@ -96,10 +96,10 @@ namespace {
 // The failure of a stream whose model lacks the slide at `index`, with what the model refused.
 ErrorRef MissingSlide(const DocContext& ctx, uint64_t index, uint64_t total) {
   const std::string& refused = ctx.impexp_ctx == nullptr ? "" : ctx.impexp_ctx->warning;
-  return MakeError(pb::kSlideChunkPageEmptyError,
-                   Format("SlideNotExist: slide {} of {} is not in the model{}{}", index + 1, total,
-                          refused.empty() ? "" : ", which left out what it could not hold: ",
-                          refused));
+  return MakeError(
+      pb::kSlideChunkPageEmptyError,
+      Format("SlideNotExist: slide {} of {} is not in the model{}{}", index + 1, total,
+             refused.empty() ? "" : ", which left out what it could not hold: ", refused));
 }
 
 }  // namespace

@@ -190,8 +190,8 @@ TEST(ObserversThroughMappingTest, Rules) {
       // A jump to a slide that is not in the deck's list is left out; so is one without a target.
       {"CTHyperlinkDmlA", R"(<a:hlinkClick r:id="rId6" action="ppaction://hlinksldjump"/>)", true,
        true, "no import"},
-      {"CTHyperlinkDmlA", R"(<a:hlinkClick r:id="" action="ppaction://hlinksldjump"/>)", true,
-       true, "no import"},
+      {"CTHyperlinkDmlA", R"(<a:hlinkClick r:id="" action="ppaction://hlinksldjump"/>)", true, true,
+       "no import"},
       // Word shapes, text boxes and fonts.
       {"CTWordprocessingShapeMsWps",
        R"(<wps:wsp><wps:cNvSpPr/><wps:cNvPr id="5" name="a"/><wps:bodyPr/></wps:wsp>)", false,

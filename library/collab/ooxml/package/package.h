@@ -100,8 +100,8 @@ class Package {
 
  private:
   std::vector<PartPtr> entries_;
-  StringMap<std::string> defaults_;       // By lower-case extension.
-  StringMap<std::string> overrides_;      // By lower-case part name.
+  StringMap<std::string> defaults_;                                  // By lower-case extension.
+  StringMap<std::string> overrides_;                                 // By lower-case part name.
   std::vector<std::pair<std::string, std::string>> override_order_;  // Name and type, as read.
   StringMap<PartPtr> global_references_;  // One entry per global type; null until a part is met.
   StringMap<std::string> rels_locations_;

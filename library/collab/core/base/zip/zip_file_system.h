@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/nio/buffer/buffer.h"

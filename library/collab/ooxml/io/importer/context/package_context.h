@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "bedrock/error/error.h"
+#include "bedrock/text/string_map.h"
 #include "collab/ooxml/io/base/collector.h"
 #include "collab/ooxml/io/base/extra.h"
 #include "collab/ooxml/io/importer/context/global_id_resolver.h"
-#include "bedrock/text/string_map.h"
 #include "collab/ooxml/package/meta.h"
 #include "collab/ooxml/package/package.h"
 #include "collab/ooxml/walker/walker.h"

@@ -196,7 +196,7 @@ class PresentationCache {
   StringMap<std::string> notes_owners_;  // Notes part location to the slide that relates it.
   std::vector<std::string> slide_master_ids_;
   StringMap<int32_t> master_positions_;  // The first position of each id.
-  int32_t master_read_ = 0;  // The masters added.
+  int32_t master_read_ = 0;              // The masters added.
   StringSet themes_;
   StringMap<LayoutEntry> layouts_;
   std::vector<std::string> layout_ids_;

@@ -114,8 +114,8 @@ std::string ThemeOf(const PartContextPtr& context, PresentationCache& cache,
                         : Format("its theme {} is not in the package", theme->location);
   log.W("the {} {}: {}; it takes the Office theme", page, context->PartLocation(), why);
   if (cache.default_theme_id.empty()) {
-    cache.default_theme_id = context->ElementDefinitionGlobalID(
-        core::uniqueid::GenerateUniqueId(6), kDefaultThemeGroup);
+    cache.default_theme_id =
+        context->ElementDefinitionGlobalID(core::uniqueid::GenerateUniqueId(6), kDefaultThemeGroup);
     model::CTOfficeStyleSheet office = DefaultTheme();
     CommitTheme(cache, committer, cache.default_theme_id, office);
   }
@@ -459,8 +459,7 @@ ErrorRef EndPresentation(const PartContextPtr& context,
   }
 
   const std::shared_ptr<PresentationCache> cache = GetPresentationCache(context);
-  std::vector<std::string> slides =
-      ListedSlides(*context, *presentation, cache->recovered_slides);
+  std::vector<std::string> slides = ListedSlides(*context, *presentation, cache->recovered_slides);
   CountSlides(*context, static_cast<int64_t>(slides.size()));
   for (size_t i = 0; i < slides.size(); ++i) cache->set_slide_id(slides[i], i);
   cache->set_slide_ids(std::move(slides));
@@ -663,8 +662,7 @@ ErrorRef EndNotesMaster(const PartContextPtr& context,
     kNotesMasterLog.E("NotesMaster has no spTree");
     return {};
   }
-  const std::string theme_id =
-      ThemeOf(context, *cache, committer, kNotesMasterLog, "notes master");
+  const std::string theme_id = ThemeOf(context, *cache, committer, kNotesMasterLog, "notes master");
   auto command = std::make_shared<SlideImportCommand>();
   pb::AddPageMutationData page;
   page.set_page_id(page_id);
