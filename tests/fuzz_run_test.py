@@ -30,9 +30,10 @@ def stand_in(kind):
 
 
 class FuzzRunTest(unittest.TestCase):
-    def run_targets(self, kinds, jobs):
-        """Runs fuzz/run.sh over targets t0, t1, ... of `kinds`; returns (code, output, seconds,
-        folder) where folder stays until the test ends."""
+    def run_targets(self, kinds, jobs, picked=None):
+        """Runs fuzz/run.sh over targets t0, t1, ... of `kinds`, or those of them that `picked`
+        names as FUZZ_TARGETS does; returns (code, output, seconds, folder) where folder stays until
+        the test ends."""
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         root = pathlib.Path(folder.name)
@@ -44,6 +45,9 @@ class FuzzRunTest(unittest.TestCase):
             program.write_text(stand_in(kind))
             program.chmod(0o755)
         environment = dict(os.environ, FUZZ_SECONDS="5", JOBS=str(jobs))
+        environment.pop("FUZZ_TARGETS", None)
+        if picked is not None:
+            environment["FUZZ_TARGETS"] = picked
         began = time.monotonic()
         done = subprocess.run(
             [str(RUN)], cwd=root, env=environment, capture_output=True, text=True, timeout=50
@@ -73,6 +77,17 @@ class FuzzRunTest(unittest.TestCase):
         self.assertNotIn("t4:", output)
         self.assertIn("fuzzing stopped at the finding of t1", output)
         self.assertEqual((root / "build" / "fuzz" / "t1-crash-1234").read_text(), "crash\n")
+
+    def test_the_targets_picked_run_alone_and_an_unknown_one_runs_none(self):
+        code, output, _, _ = self.run_targets(["clean", "finds", "clean"], jobs=2, picked="t2 t0")
+        self.assertEqual(code, 0, output)
+        self.assertIn("t0: cov: 17", output)
+        self.assertIn("t2: cov: 17", output)
+        self.assertNotIn("t1", output)
+        code, output, _, _ = self.run_targets(["clean"], jobs=1, picked="t0 t9")
+        self.assertNotEqual(code, 0)
+        self.assertIn("no fuzz target t9", output)
+        self.assertNotIn("t0: cov", output)
 
 
 if __name__ == "__main__":
