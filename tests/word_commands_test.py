@@ -372,25 +372,30 @@ class WordCommandsTest(unittest.TestCase):
                                       "cuts into a footnote: it takes the end mark of the footnote"),
             "a story's break": (at["story"], at["story"] + 1,
                                 f"takes the story break at {at['story']}, which ends a story"),
+        }
+        # What stands before a mark is judged by what the whole command leaves, at the mark's
+        # place once the command has run.
+        left = {
             "the paragraph mark before a table": (at["table"] - 1, at["table"],
-                                                  f"leaves the table at {at['table']} without the "
-                                                  "paragraph mark that it needs before it"),
+                                                  f"leaves the table at {at['table'] - 1} without "
+                                                  "the paragraph mark that it needs before it"),
             "the paragraph mark before a section break": (
                 at["section"] - 1, at["section"],
-                f"leaves the section break at {at['section']} without the paragraph mark"),
+                f"leaves the section break at {at['section'] - 1} without the paragraph mark"),
             "the end of the paragraph before a table": (
                 at["table"] - 3, at["table"],
-                f"leaves the table at {at['table']} without the paragraph mark"),
+                f"leaves the table at {at['table'] - 3} without the paragraph mark"),
             "the last paragraph mark of a cell": (at["cell"] - 1, at["cell"],
-                                                  f"leaves the cell break at {at['cell']} without"),
+                                                  f"leaves the cell break at {at['cell'] - 1} "
+                                                  "without"),
         }
-        for name, (start, end, why) in refused.items():
+        for name, (start, end, why) in {**refused, **left}.items():
             with self.subTest(name):
                 response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
                 self.assertEqual(response["retCode"], 1022, response)
+                said = why if name in left else f"delete range [{start}, {end}) {why}"
                 self.assertIn(f"line 2 of {self.folder / 'revisions.txt'}: command 0 cannot be "
-                              f'executed: mutation 0 ("ds"): delete range [{start}, {end}) {why}',
-                              failure(response))
+                              f'executed: mutation 0 ("ds"): {said}', failure(response))
                 self.assertFalse(target.exists())
 
     def test_apply_refuses_a_deletion_that_cuts_into_a_math_object(self):

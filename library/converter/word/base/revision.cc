@@ -320,11 +320,11 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
 }
 
 ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
-                              std::vector<std::string>& repairs) {
+                              std::vector<std::string>& repairs, int first_command) {
   TimerWatcher<> timer("ExportDocApply");
   core::doc::DocumentCommandExecutor executor;
   executor.set_judges_structure(true);
-  for (int i = 0; i < revision.commands_size(); ++i) {
+  for (int i = first_command; i < revision.commands_size(); ++i) {
     core::doc::DocCommand command(std::move(*revision.mutable_commands(i)));
     auto result = executor.ExecuteCommandConsuming(document, std::move(command));
     if (!result.ok()) return CommandFailed(std::move(result), i);

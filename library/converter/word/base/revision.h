@@ -26,12 +26,12 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path);
 // The same on an existing document. A failure leaves the commands before it applied.
 ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revision revision);
 
-// Applies the revision's commands as edits of `document`: each is judged by the structure that it
-// leaves, so that one the export could not write fails (1022) and leaves the document as it was
-// before it; what the judgement repaired is added to `repairs`, a line each, named by command and
-// mutation.
+// Applies the revision's commands from `first_command` on as edits of `document`: each is judged by
+// the structure that it leaves, so that one the export could not write fails (1022) and leaves the
+// document as it was before it; what the judgement repaired is added to `repairs`, a line each,
+// named by command (counted in the whole revision) and mutation.
 ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
-                              std::vector<std::string>& repairs);
+                              std::vector<std::string>& repairs, int first_command = 0);
 
 // Writes the model file of DocToCmds(std::move(document)) to `path`, the same bytes as PbToBytes,
 // making and writing the mutations one at a time so that the command is never held whole:

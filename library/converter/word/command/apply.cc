@@ -79,13 +79,20 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
       return MakeError(pb::kImpExpOk, "revisions size empty");
     }
     ErrorRef applied;
+    // The first line's first command is the model, which makes the document; every command
+    // behind it, on that line or a later one, is an edit, judged as such.
+    int first_edit = 0;
     if (document == nullptr) {
-      ErrorOr<core::doc::Document> made = CmdsToDoc(std::move(revision));
+      api::doc::pb::Revision model;
+      *model.add_commands() = std::move(*revision.mutable_commands(0));
+      ErrorOr<core::doc::Document> made = CmdsToDoc(std::move(model));
       if (made.ok()) document = made.val;
       applied = std::move(made.error);
-    } else {
+      first_edit = 1;
+    }
+    if (!applied && first_edit < revision.commands_size()) {
       std::vector<std::string> repairs;
-      applied = ApplyEditsToDocument(*document, std::move(revision), repairs);
+      applied = ApplyEditsToDocument(*document, std::move(revision), repairs, first_edit);
       for (const std::string& repair : repairs) {
         kApplyLogger.W("line {} of {}: {}", number, opts.src_path, repair);
       }

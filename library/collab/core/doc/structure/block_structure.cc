@@ -1,7 +1,11 @@
 #include "collab/core/doc/structure/block_structure.h"
 
+#include <memory>
+
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/field/decode.h"
+#include "collab/core/doc/field/hyperlink/audio.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -63,6 +67,18 @@ Piece CellPieceAt(const Document& document, int64_t position, Int64Range row, In
   const int64_t end = FindBreakEnd(document, document.table_cols(), position, row.end, table);
   if (end < 0) return {};
   return {PieceKind::kCell, {position, end}};
+}
+
+bool FieldWritable(const Document& document, Int64Range field) {
+  if (!field.IsValid() || field.length() < 2 ||
+      document.CharAt(field.end - 1) != PlaceHolder::kFieldEnd) {
+    return false;
+  }
+  const std::shared_ptr<field::FieldCode> code =
+      field::Decode(document.SubText(field.start, field.length()));
+  if (!code) return false;
+  const auto* audio = dynamic_cast<const field::AudioFieldCode*>(code.get());
+  return audio == nullptr || !audio->ExtraData().empty();
 }
 
 std::string SubstoryTextFault(const Document& document, model::STStoryType kind) {

@@ -46,6 +46,10 @@ Piece RowPieceAt(const Document& document, int64_t position, Int64Range table);
 // row's end.
 Piece CellPieceAt(const Document& document, int64_t position, Int64Range row, Int64Range table);
 
+// Whether the export can write the field at `field` (from its begin mark through its end mark):
+// its code decodes as a field. One that it cannot write it leaves out whole, result and all.
+bool FieldWritable(const Document& document, Int64Range field);
+
 // Why the block of sub-stories of `kind` is not a row of SubStoryBegin ... SubStoryEnd pairs ended
 // by a StoryBreak: "[12] | substory begin not matched" and so on, naming the first position that
 // is wrong; empty when it is, or when the block is empty. Linear in the block.

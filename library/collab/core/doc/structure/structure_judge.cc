@@ -47,11 +47,32 @@ bool TakesStructure(char16_t unit) {
 
 using MarkCheck = bool (*)(const Document& document, int64_t at);
 
-bool FieldMark(const Document& document, int64_t at) {
-  return document.fields().Find(at + 1) != nullptr && document.FindFieldRange(at).IsValid();
+// A field's mark is the one that its entry says it is: the export writes the entry's kind.
+bool FieldMarkOf(const Document& document, int64_t at, model::STFldCharType type) {
+  const model::CTFldChar* mark = document.fields().Find(at + 1);
+  return mark != nullptr && mark->fld_char_type() == type && document.FindFieldRange(at).IsValid();
+}
+bool FieldBegin(const Document& document, int64_t at) {
+  return FieldMarkOf(document, at, model::STFldCharType_begin);
+}
+bool FieldEnd(const Document& document, int64_t at) {
+  return FieldMarkOf(document, at, model::STFldCharType_end);
 }
 bool FieldSeparator(const Document& document, int64_t at) {
-  return document.FindFieldRange(at).IsValid();
+  return FieldMarkOf(document, at, model::STFldCharType_separate);
+}
+
+// How many separators the field at `field` holds of its own, those of fields in it passed over.
+int64_t OwnSeparators(const Document& document, Int64Range field) {
+  int64_t count = 0;
+  for (int64_t p = field.start + 1; p < field.end - 1; ++p) {
+    const char16_t unit = document.CharAt(p);
+    if (unit == PlaceHolder::kFieldSeparate) ++count;
+    if (unit != PlaceHolder::kFieldBegin) continue;
+    const Int64Range nested = document.FindFieldRange(p);
+    if (nested.start == p && nested.end > p) p = nested.end - 1;
+  }
+  return count;
 }
 bool TableMark(const Document& document, int64_t at) {
   return document.tables().Find(at + 1) != nullptr && document.FindTableRange(at).IsValid();
@@ -89,8 +110,12 @@ bool NoteReference(const Document& document, int64_t at) {
   return document.footnote_refs().Find(at + 1) != nullptr ||
          document.endnote_refs().Find(at + 1) != nullptr;
 }
+// A comment's reference, with the range of text that the comment marks: without one, the
+// package's comment would mark the reference alone.
 bool CommentReference(const Document& document, int64_t at) {
-  return document.comments().Find(at + 1) != nullptr;
+  const model::CTMarkup* reference = document.comments().Find(at + 1);
+  return reference != nullptr &&
+         document.comment_ranges().FindRange(reference->id().value()).IsValid();
 }
 bool SubstoryMark(const Document& document, int64_t at) {
   model::STStoryType type{};
@@ -101,6 +126,15 @@ bool SubstoryMark(const Document& document, int64_t at) {
 bool StoryBreak(const Document& document, int64_t at) {
   return document.stories().Find(at + 1) != nullptr;
 }
+bool DrawingAnchor(const Document& document, int64_t at) {
+  return document.drawings().Find(at + 1) != nullptr;
+}
+bool PictureAnchor(const Document& document, int64_t at) {
+  return document.pictures().Find(at + 1) != nullptr;
+}
+bool ObjectAnchor(const Document& document, int64_t at) {
+  return document.embedded_objects().Find(at + 1) != nullptr;
+}
 
 struct MarkRow {
   char16_t unit;
@@ -110,9 +144,9 @@ struct MarkRow {
 };
 
 constexpr MarkRow kMarks[] = {
-    {PlaceHolder::kFieldBegin, "begin mark of a field", "field", FieldMark},
+    {PlaceHolder::kFieldBegin, "begin mark of a field", "field", FieldBegin},
     {PlaceHolder::kFieldSeparate, "separator of a field", "field", FieldSeparator},
-    {PlaceHolder::kFieldEnd, "end mark of a field", "field", FieldMark},
+    {PlaceHolder::kFieldEnd, "end mark of a field", "field", FieldEnd},
     {PlaceHolder::kTableStart, "start mark of a table", "table", TableMark},
     {PlaceHolder::kTableEnd, "end mark of a table", "table", TableMark},
     {PlaceHolder::kTableRowBreak, "row break", "row of a table", RowBreak},
@@ -134,6 +168,10 @@ constexpr MarkRow kMarks[] = {
      "text box",
      SubstoryMark},
     {PlaceHolder::kStoryBreak, "story break", "story", StoryBreak},
+    {PlaceHolder::kDrawingAnchor, "anchor of a drawing", "drawing", DrawingAnchor},
+    {PlaceHolder::kPictureAnchor, "anchor of a picture", "picture", PictureAnchor},
+    {PlaceHolder::kEmbeddedObjectAnchor, "anchor of an embedded object", "embedded object",
+     ObjectAnchor},
 };
 
 const MarkRow* MarkRowOf(char16_t unit) {
@@ -174,10 +212,97 @@ std::string MarkName(char16_t unit) {
   return "text";
 }
 
+// A list whose entries belong to marks of one structure: the export reads an entry on another
+// character as that structure's mark, and writes the character as none.
+struct KeyedList {
+  std::u16string_view units;    // The marks that its entries may sit on.
+  std::string_view properties;  // "paragraph properties"
+  std::string_view marks;       // "a paragraph mark"
+  int64_t (*misplaced)(const Document& document, std::u16string_view units, int64_t start,
+                       int64_t end);
+};
+
+// The first key of an entry of the document's list `kList` in (start, end] that sits on none of
+// `units`, or -1. Costs the entries in the span.
+template <typename List, const List& (Document::*kList)() const>
+int64_t MisplacedKey(const Document& document, std::u16string_view units, int64_t start,
+                     int64_t end) {
+  const List& list = (document.*kList)();
+  for (auto entry = list.FindCeiling(start + 1); entry && entry.position() <= end; ++entry) {
+    if (list.IsPlaceholder(entry.value())) continue;
+    if (units.find(document.CharAt(entry.position() - 1)) == units.npos) return entry.position();
+  }
+  return -1;
+}
+
+constexpr KeyedList kKeyedLists[] = {
+    {u"\r\n", "paragraph properties", "a paragraph mark",
+     MisplacedKey<propertylist::Paragraph, &Document::paragraphs>},
+    {u"\x13\x14\x15", "the properties of a field's mark", "a mark of a field",
+     MisplacedKey<propertylist::Field, &Document::fields>},
+    {u"\x1a\x1b", "table properties", "a mark of a table",
+     MisplacedKey<propertylist::Table, &Document::tables>},
+    {u"\x0f", "section properties", "a section break",
+     MisplacedKey<propertylist::Section, &Document::sections>},
+    {u"\x03\x04", "the properties of a content control", "a mark of a content control",
+     MisplacedKey<propertylist::Sdt, &Document::sdts>},
+    {u"\x16\x17", "the properties of a math object", "a mark of a math object",
+     MisplacedKey<propertylist::Math, &Document::mathes>},
+};
+
+// Why an entry about `range` sits on a character that is no mark of its structure; empty when
+// none does. Costs the entries in the range.
+std::string MisplacedEntry(const Document& document, Int64Range range) {
+  for (const KeyedList& row : kKeyedLists) {
+    const int64_t key = row.misplaced(document, row.units, range.start, range.end);
+    if (key < 0) continue;
+    return Format(
+        "leaves {} on {} at {}, which is not {}: the export would write it as one, and lose it",
+        row.properties, MarkName(document.CharAt(key - 1)), key - 1, row.marks);
+  }
+  return {};
+}
+
 // The marks that stand between the sections and sub-stories of a story, outside them all.
 bool OwnsNoText(char16_t unit) {
   return unit == PlaceHolder::kSectionBreak || unit == PlaceHolder::kStoryBreak ||
          unit == PlaceHolder::kSubStoryBegin || unit == PlaceHolder::kSubStoryEnd;
+}
+
+// The end mark of a block, cell or row control stands in front of the paragraph mark that closes
+// its last paragraph, which the export writes inside the control: between the two, only the end
+// marks of other such controls may stand. Why one paragraph about `at` breaks that; empty when
+// none does. Costs the paragraph.
+std::string TextBehindEndMark(const Document& document, int64_t at) {
+  const Int64Range paragraph = document.FindParagraphRange(at);
+  if (!paragraph.IsValid() || document.sdts().empty()) return {};
+  int64_t closed = -1;  // The last end mark of such a control met.
+  for (int64_t q = paragraph.start; q < paragraph.end - 1; ++q) {
+    const char16_t unit = document.CharAt(q);
+    const bool block_end =
+        unit == PlaceHolder::kSdtEnd && document.sdts().Find(q + 1) != nullptr &&
+        ControlLevelAt(document, document.FindSdtRange(q).start) != model::STSdtType_run;
+    if (block_end) {
+      closed = closed < 0 ? q : closed;
+    } else if (closed >= 0) {
+      const Int64Range control = document.FindSdtRange(closed);
+      return Format(
+          "leaves {} at {} behind the end mark of the content control at [{}, {}), in front of "
+          "the paragraph mark that closes the control: the export would write it inside the "
+          "control",
+          MarkName(unit), q, control.start, control.end);
+    }
+  }
+  return {};
+}
+
+// What the document's own marks and entries about `range` cannot be written as, whatever the
+// export's placing of the controls' marks: empty when nothing.
+std::string OwnFault(const Document& document, Int64Range range) {
+  std::string fault = MisplacedEntry(document, range);
+  if (fault.empty()) fault = TextBehindEndMark(document, range.start);
+  if (fault.empty() && range.end > range.start) fault = TextBehindEndMark(document, range.end);
+  return fault;
 }
 
 // ---- Containers ----
@@ -327,6 +452,7 @@ class Walk {
   // The container's pieces from the one that holds the start of `span` to the first that starts
   // behind it; those that `span` reaches into, whole.
   std::string Local(const Container& container, Int64Range span) {
+    touched_ = span;
     if (container.holder == Holder::kTable) return Table(container.range);
     if (container.holder == Holder::kStory) return Stories(span);
     return Blocks(container, span, false);
@@ -410,6 +536,9 @@ class Walk {
       Saw(piece.range);
       if (whole || Reaches(piece, span)) {
         std::string fault;
+        if (piece.kind == PieceKind::kParagraph && Reaches(piece, touched_)) {
+          fault = Paragraph(piece.range);
+        }
         if (piece.kind == PieceKind::kTable) fault = Table(piece.range);
         if (piece.kind == PieceKind::kControl) {
           fault =
@@ -430,6 +559,102 @@ class Walk {
     }
     if (last == PieceKind::kTable) cell_ends_.push_back(limit);
     return {};
+  }
+
+  // A paragraph as the export writes it: what lies before its mark, then the mark. Its content is
+  // runs of text, each character in one, field marks, run-level controls that end before the
+  // mark, and math objects (passed over here).
+  std::string Paragraph(Int64Range paragraph) {
+    const int64_t mark = paragraph.end - 1;
+    const char16_t unit = document_.CharAt(mark);
+    if (unit != PlaceHolder::kParagraphReturn && unit != PlaceHolder::kParagraphBreak) {
+      return Format(
+          "leaves {} at {} ending the paragraph at [{}, {}), which only a paragraph mark can end: "
+          "the export would write it as the paragraph's mark, and lose it",
+          MarkName(unit), mark, paragraph.start, paragraph.end);
+    }
+    return Inline(paragraph.start, mark, paragraph);
+  }
+
+  // The content [first, last) of `paragraph`, or of a run-level control in it.
+  std::string Inline(int64_t first, int64_t last, Int64Range paragraph) {
+    if (++depth_ > kMaxDepth) {
+      return Format(
+          "leaves structures nested more than {} deep, deeper than the XML of a package "
+          "may go",
+          kMaxDepth);
+    }
+    Int64Range run = kInvalidInt64Range;
+    for (int64_t i = first; i < last;) {
+      const char16_t unit = document_.CharAt(i);
+      if (unit == PlaceHolder::kSdtStart || unit == PlaceHolder::kSdtEnd) {
+        const Int64Range control = document_.FindSdtRange(i);
+        if (!control.IsValid()) return LoneIn(paragraph, i);
+        const bool inline_level = ControlLevelAt(document_, control.start) == model::STSdtType_run;
+        // A block-level control's last paragraph holds its end mark, which it writes as nothing.
+        if (unit == PlaceHolder::kSdtEnd && !inline_level) {
+          ++i;
+          continue;
+        }
+        if (control.start < first || control.end > last) {
+          return Format(
+              "leaves the content control at [{}, {}) across the edge of the paragraph at [{}, {}) "
+              "that it stands in: a paragraph mark cannot stand inside a control within a "
+              "paragraph",
+              control.start, control.end, paragraph.start, paragraph.end);
+        }
+        if (!inline_level) {
+          return Format(
+              "leaves the content control at [{}, {}) inside the paragraph at [{}, {}) without "
+              "the level of a control within a paragraph",
+              control.start, control.end, paragraph.start, paragraph.end);
+        }
+        std::string fault = Inline(control.start + 1, control.end - 1, paragraph);
+        if (!fault.empty()) return fault;
+        i = control.end;
+        continue;
+      }
+      if (TakesStructure(unit)) {
+        return Format("leaves {} at {} inside the paragraph at [{}, {}), which holds no such mark",
+                      MarkName(unit), i, paragraph.start, paragraph.end);
+      }
+      if (unit == PlaceHolder::kMathStart) {
+        const Int64Range math = document_.FindMathRange(i);
+        if (!math.IsValid() || math.end <= i) return LoneIn(paragraph, i);
+        i = math.end;
+        continue;
+      }
+      if (unit == PlaceHolder::kFieldBegin) {
+        const Int64Range field = document_.FindFieldRange(i);
+        if (field.IsValid() && !FieldWritable(document_, field)) {
+          return Format(
+              "leaves the field at [{}, {}) with a code that is no field: the export would leave "
+              "it out whole, its result too",
+              field.start, field.end);
+        }
+        if (field.IsValid() && OwnSeparators(document_, field) > 1) {
+          return Format(
+              "leaves the field at [{}, {}) with more than one separator: a field has one code "
+              "and one result",
+              field.start, field.end);
+        }
+      }
+      if (!run.IsValid() || i >= run.end) {
+        run = document_.runs().Range(i);
+        if (!run.IsValid() || run.end <= i) {
+          return Format("leaves {} at {} in no run of the paragraph at [{}, {})", MarkName(unit), i,
+                        paragraph.start, paragraph.end);
+        }
+      }
+      ++i;
+    }
+    --depth_;
+    return {};
+  }
+
+  std::string LoneIn(Int64Range paragraph, int64_t at) {
+    return Format("leaves {} at {} in the paragraph at [{}, {}) without its structure",
+                  MarkName(document_.CharAt(at)), at, paragraph.start, paragraph.end);
   }
 
   // A whole table: its rows, their cells and what those hold; then its vertical merges.
@@ -573,6 +798,8 @@ class Walk {
   std::vector<std::string>* repairs_;
   std::vector<int64_t> cell_ends_;
   Int64Range seen_ = kInvalidInt64Range;
+  // The span that the walk judges: the paragraphs that it reaches are walked down to their runs.
+  Int64Range touched_ = kInvalidInt64Range;
   int depth_ = 0;
 };
 
@@ -640,6 +867,10 @@ void TouchedSpans::Deleting(const Document& document, int64_t start, int64_t end
 void TouchedSpans::Changed(int64_t key, size_t mutation) {
   if (key < 1) return;
   Add({{key - 1, key}, mutation, false});
+}
+
+void TouchedSpans::RangeChanged(std::string id, bool deleted, size_t mutation) {
+  ranges_.push_back({std::move(id), deleted, mutation});
 }
 
 void TouchedSpans::Add(Span added) {
@@ -776,12 +1007,60 @@ void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched,
   }
 }
 
+// Why the range [start, end) cannot be written: the export writes its marks inside the text of one
+// section, header, footer, note, comment or text box; empty when it can.
+std::string RangeFault(const Document& document, std::string_view id, Int64Range range) {
+  const Container first = StoryLevel(document, range.start);
+  const Container last = StoryLevel(document, std::max(range.start, range.end - 1));
+  if (first.holder != Holder::kStory && first.holder == last.holder &&
+      (first.holder == Holder::kSection || first.range == last.range)) {
+    return {};
+  }
+  return Format(
+      "leaves the range \"{}\" at [{}, {}) with an end outside the text of every section, header, "
+      "footer, note, comment and text box, or across two of them",
+      id, range.start, range.end);
+}
+
+// The first range that the command inserted and that cannot be written, or that it deleted from
+// a comment that stays, which would have no text to comment then.
+std::optional<StructureFault> JudgeRanges(const Document& document, const TouchedSpans& touched) {
+  for (const TouchedSpans::RangeChange& change : touched.ranges()) {
+    if (change.deleted) {
+      if (!document.comments().FindAllById({change.id}).empty() &&
+          !document.comment_ranges().FindRange(change.id).IsValid()) {
+        return StructureFault{
+            change.mutation,
+            Format("leaves the comment \"{}\" without the range of text that it comments: delete "
+                   "the comment with its range",
+                   change.id)};
+      }
+      continue;
+    }
+    for (const Int64Range range :
+         {document.comment_ranges().FindRange(change.id), document.bookmarks().FindRange(change.id),
+          document.permission_ranges().FindRange(change.id),
+          document.quote_ranges().FindRange(change.id),
+          document.revision_ranges().FindRange(change.id)}) {
+      if (!range.IsValid()) continue;
+      std::string fault = RangeFault(document, change.id, range);
+      if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs) {
   if (document.length() == 0) return std::nullopt;
+  if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
   RepairBareParagraphMarks(document, touched, repairs);
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    std::string fault = OwnFault(document, span.range);
+    if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
+  }
   std::vector<int64_t> cell_ends;
   std::vector<Int64Range> seen;
   std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, cell_ends, seen);

@@ -1,7 +1,9 @@
 // The judgement of an edit by the structure that it leaves: what the export could not write is a
 // fault, and what plainly needs a repair gets it. Only the structures around the text that the
-// edit touched are walked, by the rules of block_structure.h, so a judgement costs what the edit
-// touched and not the document: the rest of it is as it was. An edit that a content control's
+// edit touched are walked, by the rules of block_structure.h, and the paragraphs that it touched
+// down to their runs, as the export writes them: every character once, a mark as its structure
+// and a letter as text. So a judgement costs what the edit touched and not the document: the rest
+// of it is as it was. An edit that a content control's
 // marks reach (block, cell and row controls, whose end marks the export places otherwise) is
 // judged with those marks placed as the export places them, on the document itself, and put back
 // after: it costs the marks placed as well.
@@ -44,11 +46,21 @@ class TouchedSpans {
   // A span of the same coordinates, merged with those that it meets.
   void Add(Span span);
 
+  // A range of text (a bookmark, a comment's range and the like) was inserted or deleted.
+  struct RangeChange {
+    std::string id;
+    bool deleted = false;
+    size_t mutation = 0;
+  };
+  void RangeChanged(std::string id, bool deleted, size_t mutation);
+
   const std::vector<Span>& spans() const { return spans_; }
-  bool empty() const { return spans_.empty(); }
+  const std::vector<RangeChange>& ranges() const { return ranges_; }
+  bool empty() const { return spans_.empty() && ranges_.empty(); }
 
  private:
   std::vector<Span> spans_;
+  std::vector<RangeChange> ranges_;
 };
 
 struct StructureFault {
@@ -56,7 +68,9 @@ struct StructureFault {
   std::string message;  // "leaves the table at [7, 9) without a row"
 };
 
-// Judges the structures around `touched` in `document`, which the command has changed. Repairs,
+// Judges the structures around `touched` in `document`, which the command has changed, and the
+// ranges that it inserted (each end in the text of one section, header, footer, note, comment or
+// text box) or deleted (none the range of a comment that stays). Repairs,
 // in the document, a paragraph mark typed without paragraph properties (it takes those of the
 // paragraph that it was typed in), a cell that a table ends (a paragraph is added behind it) and a
 // cell that continues a vertical merge which no cell above it starts (it starts the merge); each

@@ -23,10 +23,12 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-// The main story of `picture` as one section, its break and the story's behind it.
+// The main story of `picture` as one section, its break and the story's behind it, its text in
+// one run, as an import leaves it.
 Document Body(std::string_view picture) {
   Document document = testing::MakeDocument(picture);
   const int64_t end = document.length();
+  std::ignore = document.SetRunProperty(0, end, model::CTRPrWml(), ModifyRunMode::kCover);
   std::ignore = document.InsertText(u"\x0f\x1e", end);
   std::ignore = document.SetSectionProperty(end + 1, model::CTSectPr());
   model::CTStoryPr story;

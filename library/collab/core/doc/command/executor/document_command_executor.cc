@@ -11,6 +11,7 @@
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
+#include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/structure/math_content.h"
 #include "collab/core/doc/structure/story_anchors.h"
@@ -104,6 +105,16 @@ ErrorRef NameMutation(ErrorRef refused, size_t index, const DocMutation& mutatio
 
 inline constexpr ErrorConst StructureError{16024, ""};
 
+// The first mark behind a span that the command changed that is left without the paragraph mark
+// that it needs before it.
+std::optional<StructureFault> MarkLeftBare(const Document& document, const TouchedSpans& touched) {
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    std::string fault = MarkWithoutParagraph(document, span.range.end);
+    if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
+  }
+  return std::nullopt;
+}
+
 // Notes in a command's touched spans where a mutation, about to be applied, changes the
 // text or the entries that make its structure; the formatting of runs makes none.
 class TouchRecorder {
@@ -130,6 +141,11 @@ class TouchRecorder {
         }
         break;
       }
+      case MutationType::kInsertRange:
+      case MutationType::kDeleteRange:
+        range_id_ = static_cast<const RangeMutation&>(mutation).id();
+        range_deleted_ = mutation.kind() == MutationType::kDeleteRange;
+        break;
       default:
         break;
     }
@@ -145,6 +161,7 @@ class TouchRecorder {
   void After(TouchedSpans& touched, size_t index) const {
     if (insert_) touched.Inserted(insert_->position, insert_->length, insert_->structural, index);
     if (key_ >= 0) touched.Changed(key_, index);
+    if (range_id_) touched.RangeChanged(*range_id_, range_deleted_, index);
   }
 
  private:
@@ -156,6 +173,8 @@ class TouchRecorder {
   std::optional<Insert> insert_;
   std::optional<Int64Range> deletion_;
   int64_t key_ = -1;
+  std::optional<std::string> range_id_;
+  bool range_deleted_ = false;
 };
 
 }  // namespace
@@ -245,7 +264,8 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
   // Judged once the command's transaction has ended, as a judgement moves marks of the document.
   if (result.ok() && judges_structure_ && !run.touched.empty()) {
-    std::optional<StructureFault> fault = JudgeStructure(document, run.touched, repairs_);
+    std::optional<StructureFault> fault = MarkLeftBare(document, run.touched);
+    if (!fault) fault = JudgeStructure(document, run.touched, repairs_);
     if (!fault) fault = JudgeMathContent(document, run.touched);
     if (!fault) fault = run.anchors.Judge(document);
     if (fault) {
@@ -285,7 +305,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     if (apply == nullptr) return UnknownMutationError();
     const MutationTaker take = run.consume ? GetMutationTaker(mutation.kind()) : nullptr;
     if (options().check_mutations) {
-      if (ErrorRef refused = ValidateBeforeApply(run.document, mutation)) {
+      if (ErrorRef refused = ValidateBeforeApply(run.document, mutation, judges_structure_)) {
         return NameMutation(std::move(refused), run.first_index + index, mutation);
       }
       RETURN_IF_ERROR(GetMutationChecker(mutation.kind())(run.document, mutation,

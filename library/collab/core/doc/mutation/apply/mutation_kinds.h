@@ -3,7 +3,9 @@
 // and applies it. The importer applies mutations past all of that (importer_appliers.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/mutation.h"
@@ -43,8 +45,18 @@ void FixBaselenCaculation(const Document& document, DocMutation& mutation);
 // the property that a property change names, and a deletion that leaves every structure its marks:
 // a mark with a partner (of a table, row, cell, field, content control, math object or sub-story)
 // goes only with its whole structure, the breaks of the stories and of the last section stay, and
-// a mark that needs a paragraph mark before it keeps one. A kind without validation passes.
-ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation);
+// a mark that needs a paragraph mark before it keeps one. A kind without validation passes. With
+// `judged_after`, where the structure that the whole command leaves is judged once it has run
+// (structure_judge.h), that last rule is left to the judgement: a command may delete such a
+// paragraph mark and type another in its place.
+ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation,
+                             bool judged_after = false);
+
+// Why the mark at `at` (a table's start, a cell break, a section break, the end mark of a
+// header, footer, note, comment or text box) stands behind what may not stand before it: "leaves
+// the table at 52 without the paragraph mark that it needs before it"; empty when it does not, or
+// when no mark is there. The judgement of a whole command asks it where the command changed.
+std::string MarkWithoutParagraph(const Document& document, int64_t at);
 
 // The mutations that take the document back to its state before `mutation`, in the order in which
 // they are to be applied, computed from the document in that state. Empty for a kind that has no

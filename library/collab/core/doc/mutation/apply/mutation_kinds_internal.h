@@ -48,6 +48,9 @@ const MutationKind* FindMutationKind(MutationType type);
 // validation.cc
 ErrorRef ValidateInsertTextMutation(const Document& document, const DocMutation& mutation);
 ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation& mutation);
+// The same; without `leaves`, a deletion may leave a mark without the paragraph mark that it
+// needs before it, where the structure that the command leaves is judged once it has run.
+ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation, bool leaves);
 ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutation& mutation);
 ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
 

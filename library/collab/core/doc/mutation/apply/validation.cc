@@ -225,11 +225,23 @@ std::string MarkFault(const Document& document, const MarkRule& rule, int64_t at
                 family.one, rule.mark, part, structure.start, structure.end, part, family.advice);
 }
 
+// Whether `unit` may stand just before the mark of `rule` (U+0000 for the start of the text).
+bool Fits(const MarkRule& rule, char16_t unit) { return rule.after.find(unit) != rule.after.npos; }
+
+std::string WithoutParagraph(const Document& document, const MarkRule& rule, int64_t at) {
+  const std::string called =
+      rule.called.empty()
+          ? Format("{} of the {}", rule.mark, PartOf(rule, FamilyOf(document, rule, at)))
+          : std::string(rule.called);
+  return Format("leaves the {} at {} without the paragraph mark that it needs before it", called,
+                at);
+}
+
 // Why deleting [start, end) would leave a structure without a mark that it needs: a mark with a
 // partner without the whole structure, the break of the last section or of a story, or the
 // paragraph mark before a mark that needs one. Empty when it leaves every structure sound, and for
 // the whole text, which leaves none: the undo of a document's creation deletes it.
-std::string StructureCut(const Document& document, int64_t start, int64_t end) {
+std::string StructureCut(const Document& document, int64_t start, int64_t end, bool leaves) {
   if (start >= end || (start == 0 && end == document.length())) return {};
   std::vector<std::pair<const MarkRule*, int64_t>> marks;
   int64_t at = start;
@@ -246,16 +258,13 @@ std::string StructureCut(const Document& document, int64_t start, int64_t end) {
     if (!fault.empty()) return fault;
   }
   // What stands before the mark behind the deletion once it is done.
+  if (!leaves) return {};
   const MarkRule* behind = RuleOf(document.CharAt(end));
   if (behind == nullptr || behind->after.empty()) return {};
-  const auto fits = [&](char16_t unit) { return behind->after.find(unit) != behind->after.npos; };
-  if (!fits(document.CharAt(end - 1)) || fits(document.CharAt(start - 1))) return {};
-  const std::string called =
-      behind->called.empty()
-          ? Format("{} of the {}", behind->mark, PartOf(*behind, FamilyOf(document, *behind, end)))
-          : std::string(behind->called);
-  return Format("leaves the {} at {} without the paragraph mark that it needs before it", called,
-                end);
+  if (!Fits(*behind, document.CharAt(end - 1)) || Fits(*behind, document.CharAt(start - 1))) {
+    return {};
+  }
+  return WithoutParagraph(document, *behind, end);
 }
 
 bool CarriesItsProperty(const ModifyPropertyMutation& change) {
@@ -282,6 +291,10 @@ ErrorRef ValidateInsertTextMutation(const Document& document, const DocMutation&
 }
 
 ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation& mutation) {
+  return ValidateDeletion(document, mutation, true);
+}
+
+ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation, bool leaves) {
   const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
   const int64_t start = deletion.start_index();
   const int64_t end = deletion.end_index();
@@ -292,7 +305,7 @@ ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation&
     const std::string fault = IndexFault(document, index);
     if (!fault.empty()) return ValidationError("delete range is invalid: {}", fault);
   }
-  const std::string cut = StructureCut(document, start, end);
+  const std::string cut = StructureCut(document, start, end, leaves);
   if (!cut.empty()) return ValidationError("delete range [{}, {}) {}", start, end, cut);
   return {};
 }
@@ -332,14 +345,27 @@ ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutati
 
 namespace brevane::docs::core::doc {
 
+std::string MarkWithoutParagraph(const Document& document, int64_t at) {
+  if (at <= 0 || at >= document.length()) return {};
+  const apply::MarkRule* rule = apply::RuleOf(document.CharAt(at));
+  if (rule == nullptr || rule->after.empty() || apply::Fits(*rule, document.CharAt(at - 1))) {
+    return {};
+  }
+  return apply::WithoutParagraph(document, *rule, at);
+}
+
 void FixBaselenCaculation(const Document& document, DocMutation& mutation) {
   if (!mutation.has_base_len()) mutation.set_base_len(document.length());
 }
 
-ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation) {
+ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation,
+                             bool judged_after) {
   if (mutation.has_base_len() && mutation.base_len() != document.length()) {
     return apply::ValidationError("Apply mutation error, base len mismatch: {} != {}",
                                   mutation.base_len(), document.length());
+  }
+  if (judged_after && mutation.kind() == MutationType::kDeleteText) {
+    return apply::ValidateDeletion(document, mutation, false);
   }
   const apply::MutationKind* kind = apply::FindMutationKind(mutation.kind());
   if (kind == nullptr || kind->validate == nullptr) return {};

@@ -1,5 +1,7 @@
 #include "collab/core/doc/wrapper/nodes/paragraph_node.h"
 
+#include <algorithm>
+
 #include "bedrock/intrinsic/check.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/markup.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
@@ -40,6 +42,31 @@ core::ParagraphNode NumberingView(const OOXMLNode& node) {
   return core::ParagraphNode(node.source()->shared_document(), node.range());
 }
 
+// The marks that a paragraph's walk writes as their structures, not as a run's text.
+bool CutsRuns(char16_t unit) {
+  switch (unit) {
+    case PlaceHolder::kSdtStart:
+    case PlaceHolder::kSdtEnd:
+    case PlaceHolder::kMathStart:
+    case PlaceHolder::kFieldBegin:
+    case PlaceHolder::kFieldSeparate:
+    case PlaceHolder::kFieldEnd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A field's mark as a run of its own, with the properties of the run around it: the field's entry
+// makes it the mark, whatever the runs about it hold. None where the field list has no entry there.
+NodePtr FieldMarkRun(const NodeSourcePtr& source, int64_t at) {
+  const core::doc::Document& document = source->document();
+  if (document.fields().Find(at + 1) == nullptr) return nullptr;
+  const core::Int64Range run = document.runs().Range(at);
+  if (!run.IsValid() || run.end <= at) return nullptr;
+  return std::make_shared<RunNode>(source, at, at + 1, run.end);
+}
+
 }  // namespace
 
 Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last) {
@@ -78,16 +105,29 @@ Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last) {
           i = std::max(field.end, i + 1);
           continue;
         }
+        child = FieldMarkRun(source, i);
         break;
       }
+      case PlaceHolder::kFieldSeparate:
+      case PlaceHolder::kFieldEnd:
+        child = FieldMarkRun(source, i);
+        break;
       case PlaceHolder::kRunContentProperty:
         child = std::make_shared<RunNode>(source, i, i + 1);
         break;
       default:
         break;
     }
-    // A run that a change starts inside is cut there.
-    if (!child) child = RunSpan(source, i, revisions ? revisions->NextStart(i, last) : last);
+    // A run that a change starts inside is cut there, and so is one that holds a structure's
+    // mark, which is written as that structure.
+    if (!child) {
+      int64_t limit = revisions ? revisions->NextStart(i, last) : last;
+      const core::Int64Range run = document.runs().Range(i);
+      if (run.IsValid() && run.end > i) limit = std::min(limit, run.end);
+      int64_t cut = i + 1;
+      while (cut < limit && !CutsRuns(text[static_cast<size_t>(cut - first)])) ++cut;
+      child = RunSpan(source, i, cut);
+    }
     if (!child || child->end() <= i) {
       ++i;  // No run holds the position: step over it.
       continue;

@@ -6,8 +6,6 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/base/uniqueid/unique_id.h"
-#include "collab/core/doc/field/decode.h"
-#include "collab/core/doc/field/hyperlink/audio.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node.h"
 
@@ -54,14 +52,7 @@ ErrorOr<void> Validator::Validate(OOXMLNodeType type, const core::doc::Document&
 }
 
 ErrorOr<void> CheckFieldNode(const core::doc::Document& document, const core::Int64Range& range) {
-  if (document.CharAt(range.end - 1) != PlaceHolder::kFieldEnd) {
-    return kInvalidNodeError("FieldNode Range Error");
-  }
-  const std::shared_ptr<core::doc::field::FieldCode> code =
-      core::doc::field::Decode(document.SubText(range.start, range.length()));
-  if (!code) return kInvalidNodeError("empty field node");
-  const auto* audio = dynamic_cast<const core::doc::field::AudioFieldCode*>(code.get());
-  if (audio && audio->ExtraData().empty()) return kInvalidNodeError("invalid audio field");
+  if (!core::doc::FieldWritable(document, range)) return kInvalidNodeError("invalid field node");
   return {};
 }
 

@@ -1,0 +1,157 @@
+"""Edits that apply judges down to the runs of a paragraph, through the real program: each is refused
+(1022, naming the line, the command, the mutation and what it leaves), or its package, imported
+again, holds the text and the structure of the model that apply wrote beside it."""
+
+import json
+import pathlib
+import shutil
+import tempfile
+import unittest
+import zipfile
+
+import docx
+import read_back
+from read_back import field, footer, run_control
+
+FORM = ("<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]</w:t></w:r>")
+        + "<w:r><w:t> end</w:t></w:r></w:p>"
+        + "<w:p><w:r><w:t>Hello</w:t></w:r></w:p>"
+        + "<w:p><w:r><w:t>see </w:t></w:r>" + field(" NUMPAGES ", "2") + "</w:p>"
+        + read_back.P("before")
+        + read_back.table(read_back.row(read_back.P("a1"), read_back.P("a2")))
+        + read_back.P("after"))
+PAGE_FOOTER = footer("rId6", "<w:p><w:r><w:t>Page </w:t></w:r>" + run_control(field(" PAGE ", "1"))
+                     + "</w:p>")
+
+
+def between(text, before, after=""):
+    """The position behind the first `before` (at the start of `after` behind it, if given)."""
+    at = text.index(before) + len(before)
+    return text.index(after, at) if after else at
+
+
+def field_span(text, code):
+    """The field whose code holds `code`: [its begin mark, behind its end mark)."""
+    inside = text.index(code)
+    return text.rindex("\x13", 0, inside), text.index("\x15", inside) + 1
+
+
+def control_span(text, words):
+    inside = text.index(words)
+    return text.rindex("\x03", 0, inside), text.index("\x04", inside) + 1
+
+
+def retyped(model, start, end):
+    """A deletion of [start, end) and the same text typed back with the properties of its marks,
+    as an editor sends a cut and a paste."""
+    return [{"ty": "ds", "bi": start, "ei": end}] + read_back.Places(model).retyped(start, end)
+
+
+# Each case: a name, the lines behind the model (a function of its text and model), and what apply
+# says: a substring of the refusal, or None when it writes a package that reads back as its model.
+CASES = [
+    ("Enter inside a run-level control's placeholder",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}]],
+     "mutation 0 (\"is\"): leaves the content control at"),
+    ("two paragraphs typed at a run-level control's end",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Name]"), "s": "one\rtwo"}]],
+     "across the edge of the paragraph"),
+    ("Enter inside a footer's control that holds a PAGE field",
+     lambda text, model: [[{"ty": "is", "bi": field_span(text, " PAGE ")[0], "s": "\r"}]],
+     "across the edge of the paragraph"),
+    ("paragraph properties on a letter",
+     lambda text, model: [[{"ty": "mp", "mt": "paragraph", "bi": 1 + text.index("Hello"),
+                            "ei": 2 + text.index("Hello"),
+                            "pr": {"paragraph": {"jc": {"val": "STJcWml_center"}}}}]],
+     "mutation 0 (\"mp\"): leaves paragraph properties on text at"),
+    ("paragraph properties on a field's begin mark",
+     lambda text, model: [[{"ty": "mp", "mt": "paragraph", "bi": field_span(text, "NUMPAGES")[0],
+                            "ei": field_span(text, "NUMPAGES")[0] + 1,
+                            "pr": {"paragraph": {}}}]],
+     "leaves paragraph properties on the begin mark of a field"),
+    ("a field deleted and typed back with its marks' properties",
+     lambda text, model: [retyped(model, *field_span(text, "NUMPAGES"))], None),
+    ("a run-level control deleted and typed back whole",
+     lambda text, model: [retyped(model, *control_span(text, "[Your"))], None),
+    ("a second separator typed into a field's result, with its properties",
+     lambda text, model: [[{"ty": "is", "bi": field_span(text, "NUMPAGES")[1] - 1, "s": "\x14"},
+                           {"ty": "mp", "mt": "field", "bi": field_span(text, "NUMPAGES")[1] - 1,
+                            "ei": field_span(text, "NUMPAGES")[1],
+                            "pr": {"field": {"fldCharType": "STFldCharType_separate"}}}]],
+     "mutation 1 (\"mp\"): leaves the field at"),
+    ("a second separator typed bare",
+     lambda text, model: [[{"ty": "is", "bi": field_span(text, "NUMPAGES")[1] - 1,
+                            "s": "\x14"}]],
+     "mutation 0 (\"is\"): leaves a lone separator of a field"),
+    ("the paragraph mark before a table deleted and typed back in one command",
+     lambda text, model: [[{"ty": "ds", "bi": text.index("\x1a") - 3, "ei": text.index("\x1a")},
+                           {"ty": "is", "bi": text.index("\x1a") - 3, "s": "x\r"}]], None),
+    ("the paragraph mark before a table deleted alone",
+     lambda text, model: [[{"ty": "ds", "bi": text.index("\x1a") - 1, "ei": text.index("\x1a")}]],
+     "mutation 0 (\"ds\"): leaves"),
+    ("a lone picture anchor",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
+     "leaves a lone anchor of a picture at"),
+    ("a lone drawing anchor",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x08"}]],
+     "leaves a lone anchor of a drawing at"),
+]
+
+
+class EditJudgementTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+        source = docx.write(self.folder / "form.docx", FORM, parts=[PAGE_FOOTER],
+                            section='<w:footerReference w:type="default" r:id="rId6"/>')
+        self.model_path = self.folder / "form.json"
+        self.model = read_back.import_model(source, self.model_path)
+        self.assertIsNotNone(self.model)
+
+    def assertRefused(self, response, line, command, why):
+        self.assertEqual(response["retCode"], 1022, response)
+        self.assertRegex(response["retMsg"], f"line {line} of [^ ]*revisions.txt: command {command} "
+                         "cannot be executed: mutation [0-9]+ \\(")
+        self.assertIn(why, response["retMsg"])
+
+    def apply(self, lines):
+        return read_back.apply(self.model_path, [read_back.line(mutations) for mutations in lines],
+                               self.folder)
+
+    def test_each_edit_is_refused_or_written_as_its_model(self):
+        text = read_back.text_of(self.model)
+        for name, make, refusal in CASES:
+            with self.subTest(name):
+                response, target = self.apply(make(text, self.model))
+                if refusal is not None:
+                    self.assertRefused(response, 2, 0, refusal)
+                    self.assertFalse(target.exists())
+                    continue
+                self.assertEqual(response["retCode"], 0, response)
+                written = json.loads(pathlib.Path(str(target) + ".json").read_text())
+                read = read_back.import_model(target, self.folder / "read.json")
+                self.assertEqual(read_back.differences(written, read), [])
+
+    def test_a_field_typed_back_with_its_marks_is_written_as_a_field(self):
+        start, end = field_span(read_back.text_of(self.model), "NUMPAGES")
+        response, target = self.apply([retyped(self.model, start, end)])
+        self.assertEqual(response["retCode"], 0, response)
+        with zipfile.ZipFile(target) as package:
+            xml = package.read("word/document.xml").decode()
+        self.assertEqual(xml.count("<w:fldChar "), 3, xml)
+        self.assertIn("NUMPAGES", xml.split('w:fldCharType="separate"')[0])
+
+    def test_every_command_of_the_first_line_is_judged(self):
+        # The model's own command makes the document; one behind it on the same line is an edit.
+        text = read_back.text_of(self.model)
+        revision = json.loads(self.model_path.read_text())
+        revision["commands"].append({"type": "DocInsertText", "mutations": [
+            {"ty": "is", "bi": between(text, "Hel"), "s": "\x07"}]})
+        self.model_path.write_text(json.dumps(revision))
+        response, target = read_back.apply(self.model_path, [], self.folder)
+        self.assertRefused(response, 1, 1, "mutation 0 (\"is\"): leaves a lone cell break")
+        self.assertFalse(target.exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
