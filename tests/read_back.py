@@ -8,7 +8,8 @@ Run by hand with any seed:
 
     python3 tests/read_back.py --seed 7 [--edits 20] [--corpus 12] [--keep FOLDER]
 
-It prints each finding and, last, the counts of edits accepted, refused and failed."""
+It prints each finding and, last, the counts of edits accepted, refused and failed. The tests run it
+with the seed below (word_read_back_corpus_test.py)."""
 
 import argparse
 import concurrent.futures

@@ -8,34 +8,12 @@ import unittest
 
 import docx
 import edit_generator
+from read_back import control, field, row, table
 
 EDITS_PER_DOCUMENT = 40
 SEED = 103
 
 MATH = "http://schemas.openxmlformats.org/officeDocument/2006/math"
-
-
-def control(content, level=""):
-    return f"<w:sdt><w:sdtPr>{level}</w:sdtPr><w:sdtContent>{content}</w:sdtContent></w:sdt>"
-
-
-def table(*rows):
-    grid = '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
-    return f"<w:tbl>{grid}{''.join(rows)}</w:tbl>"
-
-
-def row(*cells):
-    return "<w:tr>" + "".join(f"<w:tc>{cell}</w:tc>" for cell in cells) + "</w:tr>"
-
-
-def field(code, result, inner=""):
-    runs = ('<w:fldChar w:fldCharType="begin"/>', f"<w:instrText>{code}</w:instrText>", inner,
-            '<w:fldChar w:fldCharType="separate"/>', f"<w:t>{result}</w:t>",
-            '<w:fldChar w:fldCharType="end"/>')
-    return "".join(f"<w:r>{run}</w:r>" if run and not run.startswith("<w:r>") else run
-                   for run in runs)
-
-
 P = docx.paragraphs
 
 # Each a body, and the parts beside it.

@@ -123,8 +123,14 @@ bool SubstoryMark(const Document& document, int64_t at) {
   if (!document.FindSubstoryRangeByPos(at, type).IsValid()) return false;
   return SubstoryTextFault(document, type).empty();
 }
+// The text holds each kind of story once, in the order of their kinds.
 bool StoryBreak(const Document& document, int64_t at) {
-  return document.stories().Find(at + 1) != nullptr;
+  const model::CTStoryPr* story = document.stories().Find(at + 1);
+  if (story == nullptr) return false;
+  const auto before = document.stories().FindLower(at + 1);
+  const auto behind = document.stories().FindUpper(at + 1);
+  return (!before || before.value().story_type() < story->story_type()) &&
+         (!behind || story->story_type() < behind.value().story_type());
 }
 bool DrawingAnchor(const Document& document, int64_t at) {
   return document.drawings().Find(at + 1) != nullptr;
@@ -134,6 +140,13 @@ bool PictureAnchor(const Document& document, int64_t at) {
 }
 bool ObjectAnchor(const Document& document, int64_t at) {
   return document.embedded_objects().Find(at + 1) != nullptr;
+}
+// A run's empty element (a note's separator or reference mark) is the run of its own character,
+// whose properties say which element it is.
+bool RunContent(const Document& document, int64_t at) {
+  const model::CTRPrWml* run = document.runs().Find(at + 1);
+  return run != nullptr && run->placeholder_type() != model::STRunPlaceholderType_PBDEFAULT &&
+         document.runs().Range(at).start == at;
 }
 
 struct MarkRow {
@@ -172,6 +185,8 @@ constexpr MarkRow kMarks[] = {
     {PlaceHolder::kPictureAnchor, "anchor of a picture", "picture", PictureAnchor},
     {PlaceHolder::kEmbeddedObjectAnchor, "anchor of an embedded object", "embedded object",
      ObjectAnchor},
+    {PlaceHolder::kRunContentProperty, "separator or reference mark of a note",
+     "run of its own that says which mark it is, and", RunContent},
 };
 
 const MarkRow* MarkRowOf(char16_t unit) {
@@ -1014,6 +1029,25 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
   const Container last = StoryLevel(document, std::max(range.start, range.end - 1));
   if (first.holder != Holder::kStory && first.holder == last.holder &&
       (first.holder == Holder::kSection || first.range == last.range)) {
+    // The export writes a block, cell or row control's end mark behind the paragraph mark that it
+    // stands in front of, and a row's or cell's break behind the last paragraph of the cell: a
+    // point between the two is written on the other side of the mark.
+    for (const int64_t point : {range.start, range.end}) {
+      const bool behind_control =
+          point > 0 && document.CharAt(point - 1) == PlaceHolder::kSdtEnd &&
+          ControlLevelAt(document, document.FindSdtRange(point - 1).start) != model::STSdtType_run;
+      const char16_t at = document.CharAt(point);
+      const bool at_break =
+          point == range.start && point < range.end &&
+          (at == PlaceHolder::kTableCellBreak || at == PlaceHolder::kTableRowBreak);
+      if (behind_control || at_break) {
+        return Format(
+            "leaves the range \"{}\" at [{}, {}) with an end at {}, {}, where the package cannot "
+            "hold it",
+            id, range.start, range.end, point,
+            behind_control ? "right behind the end mark of a content control" : "at a break");
+      }
+    }
     return {};
   }
   return Format(

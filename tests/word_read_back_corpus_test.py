@@ -1,0 +1,27 @@
+"""Random edits of every kind, on small documents of each structure and on the corpus's, applied
+through the real program with a fixed seed (read_back.py, which takes any seed by hand): apply
+refuses each edit, or its package reads back as the model that it wrote, and refuses no everyday
+edit."""
+
+import shutil
+import tempfile
+import unittest
+
+import read_back
+
+EDITS_PER_DOCUMENT = 20
+CORPUS_DOCUMENTS = 12
+
+
+class ReadBackTest(unittest.TestCase):
+    def test_every_edit_is_refused_or_reads_back_as_its_model(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        results = read_back.run(read_back.SEED, EDITS_PER_DOCUMENT, CORPUS_DOCUMENTS, folder)
+        counts, findings = read_back.summary(results)
+        self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
+        self.assertGreater(counts["accepted"], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
