@@ -154,7 +154,8 @@ class CsvImportTest(unittest.TestCase):
     def test_a_dot_is_a_decimal_point_only_in_a_file_that_writes_decimal_points(self):
         # (file, cells that differ from the text): a field with a dot is a number only where some
         # field can only have been written with a decimal point and none only with a decimal
-        # comma, in any spelling of a number; elsewhere it stays text, as those with a comma do.
+        # comma, in any spelling of a number, or where none tells and no semicolon parts the
+        # fields; elsewhere it stays text, as those with a comma do.
         nbsp, nnbsp = "\u00a0", "\u202f"
         cases = [
             ("Menge;Preis;Summe\n2.000;1,50;1.234,56\n1.250;2,5;1.500.000\n", {}),
@@ -183,10 +184,14 @@ class CsvImportTest(unittest.TestCase):
             *((f"a;b\n2.000;{spelled}\n", {(1, 0): 2}) for spelled in (
                 "5.5%", "$1.50", "1.50 USD", "2.5-", "1.5e3", "1,234,567", "1'234.50",
                 "CHF 1'234.50")),
-            # Nothing tells the dot: it may part thousands.
+            # Nothing tells the dot: parted by semicolons, as the offices of decimal commas part
+            # their files, it may part thousands; parted otherwise, it is a decimal point.
             ("a;b\n2.000;3\n", {(1, 1): 3}),
-            ('a,b\n1.250,7\n0.500,"1,234"\n', {(1, 1): 7}),
-            ("a\tb\n2.000\t1 234\n", {}),
+            ("a;b\n412.345;0.500\n", {}),
+            ('a,b\n1.250,7\n0.500,"1,234"\n', {(1, 0): 1.25, (1, 1): 7, (2, 0): 0.5}),
+            ("a,b\n412.345,1.234\n7,8\n", {(1, 0): 412.345, (1, 1): 1.234, (2, 0): 7, (2, 1): 8}),
+            ("a\tb\n2.000\t1 234\n", {(1, 0): 2}),
+            ("Wert\n0.125\n1.000\n", {(1, 0): 0.125, (2, 0): 1}),
         ]
         for text, numbers in cases:
             with self.subTest(text=text):

@@ -4,14 +4,17 @@ file's marks.
 
 Each seed draws a separator (comma, semicolon or tab), the marks of a country (a decimal point or
 comma, thousands parted by a comma, a dot, a space, a no-break space, a narrow no-break space or an
-apostrophe, or not at all) and columns of numbers written with them: whole, with decimals (one to
-four places, three among them), grouped, signed, in brackets, with a minus after them, with a
-currency before or after them, glued or spaced, as percentages glued or spaced, with an exponent.
-Some files also hold a field of dotted thousands (1.500.000), and some a number written with the
-other decimal mark, as a file put together from two sources does. LibreOffice reads every file with
-the separator and the locale of its marks, and the program must never read another number where
-LibreOffice reads a number. docs/program.md's rule says which files write decimal points: in every
-other file no field with a dot may be a number, and in those files every plain number must be one.
+apostrophe, straight or curly, or not at all) and columns of numbers written with them: whole, with
+decimals (one to four places, three among them), grouped, signed, in brackets, with a minus after
+them, with a currency before or after them, glued or spaced, signed, as percentages glued or spaced,
+with an exponent. Some files also hold a field of dotted thousands (1.500.000), and some a number
+written with the other decimal mark, as a file put together from two sources does. LibreOffice reads
+every file with the separator and the locale of its marks, and the program must never read another
+number where LibreOffice reads a number. docs/program.md's rule says which files write decimal
+points: in every other file no field with a dot may be a number, and in those files every plain
+number must be one. A file parted by commas or tabs whose numbers tell neither mark writes decimal
+points by that rule, so LibreOffice reads it in the locale of decimal points whatever marks wrote
+it.
 
 CSV_MARKS_SEEDS=N runs N seeds more, from CSV_MARKS_FIRST_SEED (1000) on. Without LibreOffice the
 test is skipped.
@@ -46,6 +49,7 @@ MARKS = [
     (".", None, 1033, "$"),
     (".", " ", 1033, "$"),
     (".", "'", 2055, "CHF"),
+    (".", "\u2019", 2055, "CHF"),
     (",", ".", 1031, "€"),
     (",", None, 1031, "€"),
     (",", "'", 1031, "€"),
@@ -55,7 +59,7 @@ MARKS = [
 ]
 SEPARATORS = {",": 44, ";": 59, "\t": 9}
 SPELLINGS = ["plain", "plain", "plain", "sign", "spaced sign", "brackets", "trailing minus",
-             "currency before", "currency after", "percent", "exponent"]
+             "currency before", "currency after", "signed currency", "percent", "exponent"]
 WORDS = ["Köln", "total", "N/A", "A-12", "2024 Q1", "+49 30 1234", "29.02.2024", "13:45",
          "x,y", "Box of 12", "0x1F"]
 SHOWN_FAULTS = 6  # The faults of a seed that its failure shows.
@@ -119,8 +123,12 @@ class DrawnFile:
         if chance.random() < 0.5:
             rows.insert(0, [Field(f"Spalte {n}") for n in range(len(columns))])
         self.rows = rows
-        shown = {field.shows for row in rows for field in row if field.number}
-        self.writes_points = "." in shown and "," not in shown
+        shown = {field.shows for row in rows for field in row if field.number} - {None}
+        self.writes_points = shown == {"."} or (not shown and self.separator != ";")
+        if not shown and self.separator != ";":
+            # Nothing in the file tells its marks, which docs/program.md's rule then reads as
+            # decimal points.
+            self.locale = MARKS[0][2]
 
     def field(self, kind, decimal=None, thousands=False):
         chance = self.chance
@@ -140,8 +148,8 @@ class DrawnFile:
             number += decimal + fraction
         shows = evidence(decimal, thousands, groups, decimals)
         space = chance.choice([" ", NBSP, NNBSP]) if chance.random() < 0.5 else ""
-        negative = kind in ("sign", "spaced sign", "brackets", "trailing minus") and (
-            kind != "sign" or chance.random() < 0.7)
+        negative = kind in ("sign", "spaced sign", "brackets", "trailing minus",
+                            "signed currency") and (kind != "sign" or chance.random() < 0.7)
         if kind == "sign":
             text = ("-" if negative else "+") + number
         elif kind == "spaced sign":
@@ -154,6 +162,10 @@ class DrawnFile:
             text = self.currency + space + number
         elif kind == "currency after":
             text = number + space + self.currency
+        elif kind == "signed currency":
+            currency = self.currency
+            text = chance.choice([f"-{currency}{space}{number}", f"{currency}-{number}",
+                                  f"({currency}{space}{number})", f"-{number}{space}{currency}"])
         elif kind == "percent":
             text = number + space + "%"
         elif kind == "exponent":

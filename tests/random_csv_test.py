@@ -330,15 +330,15 @@ def decimal_marks(field):
     return marks
 
 
-def writes_decimal_points(fields):
+def writes_decimal_points(fields, separator):
     """Whether some field can only have been written with a decimal point and none only with a
-    decimal comma."""
+    decimal comma, or none tells either and no semicolon parts the fields."""
     alone = set()
     for field in fields:
         marks = decimal_marks(field)
         if len(marks) == 1:
             alone |= marks
-    return alone == {"."}
+    return alone == {"."} or (not alone and separator != ";")
 
 
 def number(field, points):
@@ -369,7 +369,7 @@ def expected_cells(text):
         # not fit.
         return None, None, separator
     fields = [field for row in rows for field in row]
-    points = writes_decimal_points(fields)
+    points = writes_decimal_points(fields, separator)
     cells = {}
     for r, row in enumerate(rows):
         for c, field in enumerate(row):

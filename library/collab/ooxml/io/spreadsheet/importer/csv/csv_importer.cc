@@ -15,6 +15,7 @@
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/local/local_file_system.h"
+#include "bedrock/strings/ascii.h"
 #include "bedrock/text/format.h"
 #include "collab/core/sheet/grid/location.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
@@ -59,11 +60,14 @@ bool IsQuoted(std::string_view text) {
 // and style stores of its own; a sheet read whole is one slice. There are two styles only, centred
 // and centred with wrapping, each interned in a slice when it first uses it. A plain number with a
 // dot is a number only where the file writes decimal points: some field of it can only have been
-// written with a decimal point and none only with a decimal comma. Until the last field has told,
-// such a cell waits for its value.
+// written with a decimal point and none only with a decimal comma, or, in a file not parted by
+// semicolons, none tells either. Until the last field has told, such a cell waits for its value.
 class CellSink {
  public:
-  explicit CellSink(int64_t slice_rows) : slice_rows_(std::max<int64_t>(slice_rows, 1)) {}
+  // `semicolons`: the file is parted by semicolons, as the offices of decimal commas part theirs,
+  // so that a dot that no field tells may part thousands.
+  CellSink(int64_t slice_rows, bool semicolons)
+      : slice_rows_(std::max<int64_t>(slice_rows, 1)), semicolons_(semicolons) {}
 
   // Rows come in order, from row 0.
   void Add(int64_t row, int64_t col, const std::string& text) {
@@ -98,7 +102,8 @@ class CellSink {
                                                                      int64_t rows, int64_t cols) {
     std::vector<std::shared_ptr<core::sheet::SetRangeMutation>> ranges;
     ranges.reserve(slices_.size());
-    const bool points = marks_ == static_cast<unsigned>(core::sheet::DecimalMarks::kPoint);
+    const bool points = marks_ == static_cast<unsigned>(core::sheet::DecimalMarks::kPoint) ||
+                        (marks_ == 0 && !semicolons_);
     for (Slice& slice : slices_) {
       for (const Dotted& cell : slice.dotted) {
         core::sheet::CellDelta& delta =
@@ -164,6 +169,7 @@ class CellSink {
   }
 
   int64_t slice_rows_;
+  bool semicolons_;
   unsigned marks_ = 0;  // The decimal marks that fields have shown alone.
   std::vector<Slice> slices_;
 };
@@ -176,8 +182,6 @@ struct LineSeparators {
   int64_t semicolons = 0;
   bool blank = true;  // Nothing stands on the line: it does not count.
 };
-
-bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 // The separator of a file, chosen from its first lines, outside quotes, where a comma between two
 // digits may be a decimal comma rather than a separator:
@@ -220,7 +224,7 @@ std::optional<char> ChooseSeparator(std::string_view text) {
       case ',': {
         ++line.commas;
         const bool decimal =
-            i > 0 && IsDigit(text[i - 1]) && i + 1 < text.size() && IsDigit(text[i + 1]);
+            i > 0 && IsAsciiDigit(text[i - 1]) && i + 1 < text.size() && IsAsciiDigit(text[i + 1]);
         if (decimal) break;
         ++line.text_commas;
         if (first == 0) first = byte;
@@ -508,7 +512,7 @@ ErrorRef CsvProcessor::ProcessBytes(sheet::SpreadsheetCommitter& committer, std:
     const std::string text = charset::DecodeToUtf8(bytes, encoding);
     std::string().swap(bytes);
     const std::optional<char> separator = ChooseSeparator(text);
-    cells.emplace(slice_rows);
+    cells.emplace(slice_rows, separator == ';');
     tokenizer.emplace(*cells, separator);
     RETURN_IF_ERROR(tokenizer->Feed(text));
     RETURN_IF_ERROR(tokenizer->Finish());
