@@ -878,25 +878,31 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual(parts(streamed.with_suffix(".xlsx")), parts(whole.with_suffix(".xlsx")))
 
     def test_a_sheets_slices_take_its_rows_until_one_lies_199_rows_past_their_first(self):
-        # (the rows that hold a cell, 1-based, and the rows' end past the sheet where given; the
-        # first and last row of each slice). Each slice starts after the one before, the first at
-        # row 0; a row past the model's 200,000, of styles alone, ends the sheet's rows as its
-        # last row does, and a slice that ends them before row 199 names 199.
+        # (the rows listed, 1-based, each holding a cell and a height but those past the model's
+        # 200,000, which hold styles alone; the first and last row of each slice). Each slice
+        # starts after the one before, the first at row 0; a row past the model's is passed over
+        # wherever it is listed, and a slice that ends the rows before row 199 names 199.
+        model_rows = 200000
         cases = [
-            ("no rows", [], None, [(0, 199)]),
-            ("a few rows", [1, 2, 5], None, [(0, 199)]),
-            ("450 rows", range(1, 451), None, [(0, 199), (200, 399), (400, 449)]),
-            ("sparse rows", [450, 2001], None, [(0, 449), (450, 2000)]),
-            ("a gap in the first slice", [*range(1, 151), 300], None, [(0, 299)]),
-            ("rows past the model's", range(1, 41), 300000, [(0, 199)]),
-            ("rows past the model's after 450", range(1, 451), 250000,
+            ("no rows", [], [(0, 199)]),
+            ("a few rows", [1, 2, 5], [(0, 199)]),
+            ("450 rows", range(1, 451), [(0, 199), (200, 399), (400, 449)]),
+            ("sparse rows", [450, 2001], [(0, 449), (450, 2000)]),
+            ("a gap in the first slice", [*range(1, 151), 300], [(0, 299)]),
+            ("rows past the model's", [*range(1, 41), 300000], [(0, 199)]),
+            ("rows past the model's alone", [300000], [(0, 199)]),
+            ("rows past the model's listed first", [300000, *range(1, 41)], [(0, 199)]),
+            ("rows past the model's after 400", [*range(1, 401), 250000], [(0, 199), (200, 399)]),
+            ("rows past the model's between slices", [*range(1, 201), 250000, *range(201, 451)],
              [(0, 199), (200, 399), (400, 449)]),
         ]
-        for name, numbers, past, slices in cases:
+        for name, numbers, slices in cases:
             with self.subTest(name):
-                rows = "".join(f'<row r="{r}"><c r="A{r}"><v>{r}</v></c></row>' for r in numbers)
-                if past:
-                    rows += f'<row r="{past}" ht="30" customHeight="1"><c r="B{past}" s="0"/></row>'
+                kept = [r for r in numbers if r <= model_rows]
+                rows = "".join(f'<row r="{r}" ht="20" customHeight="1"><c r="A{r}"><v>{r}</v></c>'
+                               "</row>" if r <= model_rows else
+                               f'<row r="{r}" ht="30" customHeight="1"><c r="B{r}" s="0"/></row>'
+                               for r in numbers)
                 source = sheet_hostile_test.write(self.folder / "rows.xlsx",
                                                   sheet_hostile_test.files_of(
                                                       [sheet_hostile_test.worksheet(rows)]))
@@ -907,7 +913,10 @@ class StreamedImportTest(unittest.TestCase):
                 chunks = [json.loads(base64.b64decode(c)) for f in frames for c in f["chunks"]]
                 self.assertEqual([(c["startRow"], c["endRow"], c["isLastChunk"]) for c in chunks],
                                  [(*s, n == len(slices) - 1) for n, s in enumerate(slices)])
-                self.assertEqual(whole[0].get("S1", {}), {f"A{r}": r for r in numbers})
+                self.assertEqual(whole[0].get("S1", {}), {f"A{r}": r for r in kept})
+                high = {row for first, end, run in whole[2]["lines"].get(("S1", "rows"), [])
+                        for row in range(first, end + 1) if run.get("ht") == 20}
+                self.assertEqual(high, {r - 1 for r in kept})
 
     @unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
                      "the sanitizers reserve more memory than any such limit")

@@ -120,9 +120,9 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
       infos.push_back(ColumnInfo(workbook, col, last.col + 1));
     }
   }
+  // A row past the used range, wherever the file lists it, has no properties in the sheet.
   for (model::CTRowSml& row : *worksheet.mutable_sheet_data()->mutable_row()) {
-    if (int64_t{row.r().value()} - 1 > last.row) break;
-    if (row.r().value() < 1) continue;
+    if (row.r().value() < 1 || int64_t{row.r().value()} - 1 > last.row) continue;
     infos.push_back(RowInfo(workbook, sheet, row));
   }
   // The model takes no mutation without runs.
@@ -156,11 +156,13 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
                                                              const WorksheetSliceContext& slice) {
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
   std::vector<pb::DimensionInfo> infos;
-  // The rows that the slice read, in the file's order, as a whole sheet gives them.
+  // The rows that the slice read inside the used range, in the file's order, as a whole sheet
+  // gives them.
+  const int64_t last_row = sheet.worksheet_range.rect.end.row;
   const int64_t end = std::min<int64_t>(slice.row_cursor, rows.size());
   for (int64_t index = slice.slice_cursor; index < end; ++index) {
     model::CTRowSml& row = rows[static_cast<int>(index)];
-    if (row.r().value() < 1) continue;
+    if (row.r().value() < 1 || int64_t{row.r().value()} - 1 > last_row) continue;
     infos.push_back(RowInfo(workbook, sheet, row));
   }
   // A slice that read no row has no row properties.

@@ -680,15 +680,18 @@ class RangeCells {
 
 // The positions of the rows from `first` on that a slice ending at row index `last_row` reads, in
 // the order of their numbers, where each of them has a number and some are listed out of order;
-// nothing otherwise.
+// nothing otherwise. A row past `used_end`, the used range's last row, holds nothing and ends no
+// slice.
 std::vector<int> NumberedOrder(const google::protobuf::RepeatedPtrField<model::CTRowSml>& rows,
-                               int64_t first, int64_t last_row) {
+                               int64_t first, int64_t last_row, int64_t used_end) {
   std::vector<int> positions;
   bool ordered = true;
   for (int position = static_cast<int>(first); position < rows.size(); ++position) {
     const model::CTRowSml& row = rows[position];
     if (!row.has_r()) return {};
-    if (int64_t{row.r().value()} - 1 > last_row) break;
+    if (const int64_t index = int64_t{row.r().value()} - 1; index > last_row && index <= used_end) {
+      break;
+    }
     if (!positions.empty() && row.r().value() < rows[positions.back()].r().value()) {
       ordered = false;
     }
@@ -807,7 +810,8 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   // slice reads its own: a shared formula's master then comes before its cells, and the styles in
   // the order in which the cells use them.
   if (batch.next_row == 0)
-    batch.order = NumberedOrder(rows, 0, std::numeric_limits<int64_t>::max());
+    batch.order = NumberedOrder(rows, 0, std::numeric_limits<int64_t>::max(),
+                                std::numeric_limits<int64_t>::max());
   for (; batch.next_row < rows.size() && cells.placed() < batch.cells; ++batch.next_row) {
     const int position = batch.order.empty() ? batch.next_row : batch.order[batch.next_row];
     cells.ReadRow(rows[position], position, batch.used, batch.row_number);
@@ -842,8 +846,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
     least = std::min(least.value_or(row), row);
     greatest = std::max(greatest.value_or(row), row);
   };
-  const std::vector<int> numbered =
-      NumberedOrder(rows, slice.row_cursor, std::min(last_row, used.end.row));
+  const std::vector<int> numbered = NumberedOrder(rows, slice.row_cursor, last_row, used.end.row);
   if (!numbered.empty()) {
     // Rows listed out of order, each with its number, are read in the order of their numbers, as
     // the whole import's model holds them: the slice's styles then come in the order in which its
@@ -851,17 +854,18 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
     for (const int position : numbered) {
       int64_t row_number = 0;
       cells.ReadRow(rows[position], position, used, row_number);
-      if (row_number >= 1) took(row_number - 1);
+      if (row_number >= 1 && row_number - 1 <= used.end.row) took(row_number - 1);
     }
     slice.row_cursor += static_cast<int64_t>(numbered.size());
     slice.current_row = int64_t{rows[static_cast<int>(slice.row_cursor) - 1].r().value()} - 1;
   }
-  // Whether the sheet's rows have all been read: a row past the used range ends them, as it ends
-  // a whole worksheet's.
+  // Whether the sheet's rows have all been read. A row past the used range holds no cell of the
+  // sheet, wherever the file lists it: the slice passes over it, as a whole worksheet does, and
+  // reads the rows after it.
   bool rows_end = true;
   for (; slice.row_cursor < rows.size(); ++slice.row_cursor) {
-    if (NextSliceRow(worksheet, slice) > used.end.row) break;
-    if (greatest.value_or(-1) >= last_row) {
+    const bool inside = NextSliceRow(worksheet, slice) <= used.end.row;
+    if (inside && greatest.value_or(-1) >= last_row) {
       rows_end = false;
       break;
     }
@@ -869,13 +873,14 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
     const int position = static_cast<int>(slice.row_cursor);
     cells.ReadRow(rows[position], position, used, row_number);
     slice.current_row = row_number - 1;
-    // A row numbered below 1 holds no cell of the sheet.
-    if (slice.current_row >= 0) took(slice.current_row);
+    // A row numbered below 1 holds no cell of the sheet either.
+    if (inside && slice.current_row >= 0) took(slice.current_row);
   }
   // A row listed after a greater one lies before the slice's first row: the slice reaches back to
-  // it, so that its range holds each of its cells.
+  // it, so that its range holds each of its cells. A slice that takes no row names none of its
+  // own.
   if (least) slice.start_row = std::min(slice.start_row, *least);
-  slice.end_row = greatest.value_or(slice.current_row);
+  slice.end_row = greatest.value_or(slice.start_row - 1);
   if (slice.end_row <= kShortSheetLastRow - 1 && rows_end) slice.end_row = kShortSheetLastRow;
   kSliceLog.D("Slice Context Row[{}, {}] Col[{}, {}] SliceSize({},{}))", slice.start_row,
               slice.end_row, slice.start_col, slice.end_col, slice_rows,

@@ -89,8 +89,8 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   WorksheetCache& sheet, CellBatch& batch);
 // The cells of the next row slice, as one mutation or none; advances `slice` past them. The slice
 // takes the rows from its first on until it has taken one `slice_rows` - 1 past its first, or the
-// sheet's rows end, which a row past the used range does; a slice that ends the rows before row
-// 199 names 199 as its last.
+// sheet's rows end; it passes over a row past the used range wherever the file lists it, as a
+// whole worksheet does. A slice that ends the rows before row 199 names 199 as its last.
 ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
                                                   const WorkbookCache& workbook,
                                                   WorksheetCache& sheet,

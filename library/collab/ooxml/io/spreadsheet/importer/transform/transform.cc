@@ -285,7 +285,6 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
   int64_t last_end = 0;
   bool kept_any = false;
   while (slice.start_row <= used.end.row) {
-    const int64_t rows_before = slice.row_cursor;
     std::shared_ptr<SheetImportCommand> command = NewCommand();
     ASSIGN_OR_RETURN(const core::MutationList cells,
                      BuildSetRangeMutation(worksheet, *extra->workbook_cache, sheet, slice));
@@ -310,8 +309,8 @@ ErrorRef ToCmdWithSlice(const PartContextPtr& context, model::CTWorksheet& works
       command->AppendMutations(rows);
       committer.Commit(std::move(command));
     }
-    // A slice takes a row while the sheet has one: where it took none, the rows have ended.
-    if (Cancelled(*context) || slice.row_cursor == rows_before) break;
+    // A slice ends before a row of the used range or at the end of the sheet's rows.
+    if (Cancelled(*context) || slice.row_cursor == worksheet.sheet_data().row_size()) break;
     slice.start_row = slice.end_row + 1;
   }
 
