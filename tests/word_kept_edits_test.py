@@ -68,12 +68,19 @@ def delete(start, end):
     return {"ty": "ds", "bi": start, "ei": end}
 
 
+def comment_range(text):
+    """The deletion of the range over "two" that the comment's reference names."""
+    return {"ty": "dr", "rt": "commentRange", "id": "000001", "bi": text.index("two"),
+            "ei": behind(text, "two")}
+
+
 def behind(text, letters):
     return text.index(letters) + len(letters)
 
 
-# (name, body, parts, the command's mutations for the model's text, whether apply refuses it, the
-# document properties that the package holds: (part, element or custom name, value)).
+# (name, body, parts, the command's mutations for the model's text (or a list of each line's),
+# whether apply refuses it, the document properties that the package holds: (part, element or
+# custom name, value), or ("ranges", kind, the spans of the model's ranges of that kind)).
 CASES = [
     # A paragraph mark in an equation was written as "&#13;" in its math text.
     ("a paragraph mark typed in a math argument", EQUATION, [],
@@ -106,6 +113,20 @@ CASES = [
                 delete(*(x - 1 for x in comment_story(t)))], False, []),
     ("text around a comment's reference deleted", COMMENTED, COMMENTS,
      lambda t: [delete(t.index(COMMENT) + 1, t.index(COMMENT) + 3)], False, []),
+    # A comment without its range came back with an empty one at its reference.
+    ("a comment's range deleted, its reference kept", COMMENTED, COMMENTS,
+     lambda t: [comment_range(t)], False, []),
+    ("a comment's range deleted and, on the next line, undone", COMMENTED, COMMENTS,
+     lambda t: [[comment_range(t)],
+                [comment_range(t) | {"ty": "ir", "pr": {"commentRange": {"id": "000001"}}}]],
+     False, [("ranges", "commentRange", [(4, 7)])]),
+    # A carriage return came back as a line break.
+    ("a carriage return typed between letters", COMMENTED, COMMENTS,
+     lambda t: [insert(behind(t, "tw"), "\x10")], False, []),
+    ("a carriage return typed in a comment", COMMENTED, COMMENTS,
+     lambda t: [insert(behind(t, "sa"), "\x10")], False, []),
+    ("a carriage return typed in a math argument", EQUATION, [],
+     lambda t: [insert(behind(t, "a"), "\x10")], False, []),
     # A text box whose drawing went stayed in the model and left the package.
     ("the drawing that holds a text box deleted", BOXED, [],
      lambda t: [delete(t.index(DRAWING), t.index(DRAWING) + 1)], True, []),
@@ -167,8 +188,11 @@ class KeptEditsTest(unittest.TestCase):
                 folder.mkdir()
                 source = docx.write(folder / "in.docx", body, parts=parts)
                 model = read_back.import_model(source, folder / "in.json")
-                line = read_back.line(edit(read_back.text_of(model)))
-                response, applied = read_back.apply(folder / "in.json", [line], folder)
+                made = edit(read_back.text_of(model))
+                # An edit of several lines gives the mutations of each.
+                lines = made if isinstance(made[0], list) else [made]
+                response, applied = read_back.apply(
+                    folder / "in.json", [read_back.line(line) for line in lines], folder)
                 if refused:
                     self.assertEqual(response["retCode"], 1022, response["retMsg"][-300:])
                     self.assertIn("line 2", response["retMsg"])
@@ -179,7 +203,10 @@ class KeptEditsTest(unittest.TestCase):
                 read = read_back.import_model(applied, folder / "again.json")
                 self.assertEqual(read_back.differences(written, read), [])
                 for entry in held:
-                    self.assertIn(entry, properties(applied))
+                    if entry[0] == "ranges":
+                        self.assertEqual(read_back.entries(written)["range " + entry[1]], entry[2])
+                    else:
+                        self.assertIn(entry, properties(applied))
 
 if __name__ == "__main__":
     unittest.main()

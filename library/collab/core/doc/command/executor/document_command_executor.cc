@@ -1,5 +1,6 @@
 #include "collab/core/doc/command/executor/document_command_executor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -7,7 +8,9 @@
 #include <utility>
 
 #include "bedrock/text/format.h"
+#include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/document/import_repairs.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
@@ -51,6 +54,26 @@ class PerfGuard {
   bool restore_run_merging_ = false;
   bool in_transaction_ = false;
 };
+
+// A carriage return inside a paragraph is written as the line break that it shows as, and read
+// back as one: typed text takes line breaks in its place, which the repairs note.
+void WriteCarriageReturnsAsBreaks(DocMutation& mutation, std::vector<std::string>& repairs) {
+  if (mutation.kind() != MutationType::kInsertText) return;
+  auto& insert = static_cast<InsertTextMutation&>(mutation);
+  if (insert.Text().find(PlaceHolder::kCarriageReturn) == std::u16string::npos) return;
+  std::u16string text = insert.Text();
+  const auto count = std::ranges::count(text, PlaceHolder::kCarriageReturn);
+  std::ranges::replace(text, PlaceHolder::kCarriageReturn, PlaceHolder::kLineBreak);
+  insert.SetText(std::move(text));
+  repairs.push_back(
+      Format("{} carriage returns typed at {} are line breaks", count, insert.Index()));
+}
+
+bool DeletesCommentRange(const DocMutation& mutation) {
+  return mutation.kind() == MutationType::kDeleteRange &&
+         static_cast<const DeleteRangeMutation&>(mutation).range_type() ==
+             mutation::pb::commentRange;
+}
 
 // The mutations to carry out: those of the command, with empty mutations left out and multi
 // mutations replaced by their members.
@@ -201,6 +224,8 @@ struct DocumentCommandExecutor::Run {
   std::vector<MutationType> kinds;
   // The comments and text boxes whose anchors its deletions took.
   TakenAnchors anchors;
+  // Whether a comment's range was deleted, which may leave its comment marking nothing.
+  bool comment_range_deleted = false;
 };
 
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommand(Docs& docs,
@@ -275,6 +300,13 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
           StructureError("{}: {}", MutationName(place, run.kinds[fault->mutation]), fault->message);
     }
   }
+  if (result.ok() && run.comment_range_deleted) {
+    // A comment whose reference stays marks the point of its reference, as it reads back.
+    if (const size_t anchored = AnchorRangelessComments(document)) {
+      repairs_.push_back(Format(
+          "{} comments whose range was deleted mark the point of their reference", anchored));
+    }
+  }
   if (!result.ok() && saved) document = *saved;
   if (run.timed_out) return result;
   for (DocumentExecutorObserver* observer : context.observers) {
@@ -322,6 +354,8 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     }
     std::optional<TouchRecorder> touch;
     if (judges_structure_) {
+      WriteCarriageReturnsAsBreaks(mutation, repairs_);
+      run.comment_range_deleted |= DeletesCommentRange(mutation);
       touch.emplace(mutation);
       touch->Before(run.document, run.touched, run.anchors, index);
       run.kinds.push_back(mutation.kind());
