@@ -78,9 +78,8 @@ def behind(text, letters):
     return text.index(letters) + len(letters)
 
 
-# (name, body, parts, the command's mutations for the model's text (or a list of each line's),
-# whether apply refuses it, the document properties that the package holds: (part, element or
-# custom name, value), or ("ranges", kind, the spans of the model's ranges of that kind)).
+# (name, body, parts, the command's mutations for the model's text, whether apply refuses it, the
+# document properties that the package holds: (part, element or custom name, value)).
 CASES = [
     # A paragraph mark in an equation was written as "&#13;" in its math text.
     ("a paragraph mark typed in a math argument", EQUATION, [],
@@ -115,11 +114,7 @@ CASES = [
      lambda t: [delete(t.index(COMMENT) + 1, t.index(COMMENT) + 3)], False, []),
     # A comment without its range came back with an empty one at its reference.
     ("a comment's range deleted, its reference kept", COMMENTED, COMMENTS,
-     lambda t: [comment_range(t)], False, []),
-    ("a comment's range deleted and, on the next line, undone", COMMENTED, COMMENTS,
-     lambda t: [[comment_range(t)],
-                [comment_range(t) | {"ty": "ir", "pr": {"commentRange": {"id": "000001"}}}]],
-     False, [("ranges", "commentRange", [(4, 7)])]),
+     lambda t: [comment_range(t)], True, []),
     # A carriage return came back as a line break.
     ("a carriage return typed between letters", COMMENTED, COMMENTS,
      lambda t: [insert(behind(t, "tw"), "\x10")], False, []),
@@ -188,11 +183,8 @@ class KeptEditsTest(unittest.TestCase):
                 folder.mkdir()
                 source = docx.write(folder / "in.docx", body, parts=parts)
                 model = read_back.import_model(source, folder / "in.json")
-                made = edit(read_back.text_of(model))
-                # An edit of several lines gives the mutations of each.
-                lines = made if isinstance(made[0], list) else [made]
-                response, applied = read_back.apply(
-                    folder / "in.json", [read_back.line(line) for line in lines], folder)
+                line = read_back.line(edit(read_back.text_of(model)))
+                response, applied = read_back.apply(folder / "in.json", [line], folder)
                 if refused:
                     self.assertEqual(response["retCode"], 1022, response["retMsg"][-300:])
                     self.assertIn("line 2", response["retMsg"])
@@ -203,10 +195,7 @@ class KeptEditsTest(unittest.TestCase):
                 read = read_back.import_model(applied, folder / "again.json")
                 self.assertEqual(read_back.differences(written, read), [])
                 for entry in held:
-                    if entry[0] == "ranges":
-                        self.assertEqual(read_back.entries(written)["range " + entry[1]], entry[2])
-                    else:
-                        self.assertIn(entry, properties(applied))
+                    self.assertIn(entry, properties(applied))
 
 if __name__ == "__main__":
     unittest.main()

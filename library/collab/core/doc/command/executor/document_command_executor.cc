@@ -10,7 +10,6 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
-#include "collab/core/doc/document/import_repairs.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
@@ -67,12 +66,6 @@ void WriteCarriageReturnsAsBreaks(DocMutation& mutation, std::vector<std::string
   insert.SetText(std::move(text));
   repairs.push_back(
       Format("{} carriage returns typed at {} are line breaks", count, insert.Index()));
-}
-
-bool DeletesCommentRange(const DocMutation& mutation) {
-  return mutation.kind() == MutationType::kDeleteRange &&
-         static_cast<const DeleteRangeMutation&>(mutation).range_type() ==
-             mutation::pb::commentRange;
 }
 
 // The mutations to carry out: those of the command, with empty mutations left out and multi
@@ -224,8 +217,6 @@ struct DocumentCommandExecutor::Run {
   std::vector<MutationType> kinds;
   // The comments and text boxes whose anchors its deletions took.
   TakenAnchors anchors;
-  // Whether a comment's range was deleted, which may leave its comment marking nothing.
-  bool comment_range_deleted = false;
 };
 
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommand(Docs& docs,
@@ -300,13 +291,6 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
           StructureError("{}: {}", MutationName(place, run.kinds[fault->mutation]), fault->message);
     }
   }
-  if (result.ok() && run.comment_range_deleted) {
-    // A comment whose reference stays marks the point of its reference, as it reads back.
-    if (const size_t anchored = AnchorRangelessComments(document)) {
-      repairs_.push_back(Format(
-          "{} comments whose range was deleted mark the point of their reference", anchored));
-    }
-  }
   if (!result.ok() && saved) document = *saved;
   if (run.timed_out) return result;
   for (DocumentExecutorObserver* observer : context.observers) {
@@ -355,7 +339,6 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     std::optional<TouchRecorder> touch;
     if (judges_structure_) {
       WriteCarriageReturnsAsBreaks(mutation, repairs_);
-      run.comment_range_deleted |= DeletesCommentRange(mutation);
       touch.emplace(mutation);
       touch->Before(run.document, run.touched, run.anchors, index);
       run.kinds.push_back(mutation.kind());

@@ -239,13 +239,6 @@ bool ShowsValue(std::string_view text) {
   return !text.empty() && !EqualsIgnoreCase(text, kUnknownProperty);
 }
 
-// The characters of [start, end) of `document` that are no place-holder, as UTF-8.
-std::string PlainText(const core::doc::Document& document, int64_t start, int64_t end) {
-  std::u16string text = document.SubText(start, end - start);
-  std::erase_if(text, [](char16_t unit) { return core::PlaceHolder::IsPlaceHolder(unit); });
-  return lexconv::ToU8String(text);
-}
-
 // Calls `take(code, separate, end)` for every field of `document` whose result holds no other
 // field, with its instruction and the positions of its separator and end marks, in the order of
 // the fields' ends. A field in the instruction stands there for its result, as Word reads it
@@ -290,7 +283,7 @@ void ForEachPlainField(const core::doc::Document& document, Take take) {
         int64_t from = field.begin + 1;
         for (const Inner& inner : field.inner) {
           code += lexconv::ToU8String(document.SubText(from, inner.begin - from));
-          if (inner.separate >= 0) code += PlainText(document, inner.separate + 1, inner.end);
+          if (inner.separate >= 0) code += ShownText(document, inner.separate, inner.end);
           from = inner.end + 1;
         }
         code += lexconv::ToU8String(document.SubText(from, field.separate - from));
