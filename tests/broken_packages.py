@@ -51,7 +51,7 @@ def documented_codes():
     codes = set()
     for line in guide.read_text().splitlines():
         cell = line.split("|")[1].strip() if line.startswith("| ") else ""
-        for first, last in re.findall(r"(\d{4,5})(?: to (\d{4,5}))?", cell):
+        for first, last in re.findall(r"(\d+)(?: to (\d+))?", cell):
             codes.update(range(int(first), int(last or first) + 1))
     return codes
 

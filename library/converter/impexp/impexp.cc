@@ -291,25 +291,15 @@ void PrepareSheetChunks(ooxml::importer::ImportConfig& config) {
   config.slice_option = {core::ImportMode::kSliced, kSheetChunkRows};
 }
 
-// The codes of the program's own failures; below them lie those of the libraries that it reads
-// with, such as the XML reader's, which no answer gives.
-constexpr int kFirstOwnCode = 1000;
-
 // A failed workbook import answers the innermost cause, and the importer's limits as one code. A
-// package of no main document answers as it does for every kind, whatever made it so. A cause of
-// a library's own, as a part that is no well-formed XML has, answers in the code of the innermost
-// failure of the program's around it, in the cause's words.
+// package of no main document answers as it does for every kind, whatever made it so.
 ErrorRef AnswerSheetFailure(const ErrorRef& failure) {
   if (failure.code() == ooxml::importer::kNotOfficeFileError.code) {
     return MakeError(failure.code(), failure->message);
   }
   const Error& root = RootCause(failure);
   if (IsSheetLimit(root.code)) return MakeError(kSheetLimitExceeded, failure->message);
-  int code = failure.code();
-  for (const Error* cause = failure.get(); cause != nullptr; cause = cause->cause.get()) {
-    if (cause->code >= kFirstOwnCode) code = cause->code;
-  }
-  return MakeError(code, root.message);
+  return MakeError(root.code, root.message);
 }
 
 // The limit of a sheet that `failure` went past, in words to follow the text of its innermost

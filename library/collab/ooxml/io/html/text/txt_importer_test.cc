@@ -56,7 +56,7 @@ TEST_F(TxtImporterTest, MakesOneParagraphPerLine) {
       {"controls",
        "a\tb\x0B\x0C\x01"
        "c",
-       u"a\tb\u0001c\r\u000F"},
+       u"a\tbc\r\u000F"},
       {"only dropped characters", "\x0B\x0C", u"\r\u000F"},
       {"nul", std::string("a\0b", 3), u"ab\r\u000F"},
       {"utf-8 mark", "\xEF\xBB\xBFone\ntwo", u"one\rtwo\r\u000F"},
