@@ -1031,7 +1031,9 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
       (first.holder == Holder::kSection || first.range == last.range)) {
     // The export writes a block, cell or row control's end mark behind the paragraph mark that it
     // stands in front of, and a row's or cell's break behind the last paragraph of the cell: a
-    // point between the two is written on the other side of the mark.
+    // point between the two is written on the other side of the mark. A header's, footer's,
+    // note's, comment's or text box's text ends with the mark of its last paragraph, and the
+    // package reads an end behind it as one in front of it.
     for (const int64_t point : {range.start, range.end}) {
       const bool behind_control =
           point > 0 && document.CharAt(point - 1) == PlaceHolder::kSdtEnd &&
@@ -1040,12 +1042,18 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
       const bool at_break =
           point == range.start && point < range.end &&
           (at == PlaceHolder::kTableCellBreak || at == PlaceHolder::kTableRowBreak);
-      if (behind_control || at_break) {
+      const bool at_substory_end = point == range.end && point > range.start &&
+                                   at == PlaceHolder::kSubStoryEnd &&
+                                   document.CharAt(point - 1) == PlaceHolder::kParagraphReturn;
+      if (behind_control || at_break || at_substory_end) {
         return Format(
             "leaves the range \"{}\" at [{}, {}) with an end at {}, {}, where the package cannot "
             "hold it",
             id, range.start, range.end, point,
-            behind_control ? "right behind the end mark of a content control" : "at a break");
+            behind_control    ? "right behind the end mark of a content control"
+            : at_substory_end ? "behind the last paragraph mark of a header, footer, note, comment "
+                                "or text box"
+                              : "at a break");
       }
     }
     return {};
