@@ -45,6 +45,10 @@ def _part_twice(write, part):
         with zipfile.ZipFile(path, "a") as archive:
             archive.writestr(part.upper(), archive.read(part))
     return make
+def _pictured_letter(path):
+    docx.write(path, "<w:p>" + docx.inline_picture("rId7") + "</w:p>", picture=True)
+
+
 # A folder in which nothing can be made, not even by the super-user.
 UNWRITABLE = pathlib.Path("/proc")
 
@@ -153,8 +157,9 @@ CASES = [
      "/no/mark.json cannot be used: it does not exist"),
     (WORD, W2W, "letter.docx", ..., "o.docx", {"uid_path": "FOLDER/odd.json"}, 1001, None,
      "FOLDER/odd.json cannot be used"),
-    (WORD, IMPORT, "page.html", PAGE, "m.json", {"tmp_path": "/proc/no"}, 1070, None,
-     "the folder /proc/no cannot be made"),
+    # The folder of the copies is made by the first copy.
+    (WORD, IMPORT, "pictured.docx", _pictured_letter, "m.json", {"tmp_path": "/proc/no"}, 1070,
+     None, "the folder /proc/no cannot be made"),
     (SHEET, EXPORT, "words.pb", NOT_A_PACKAGE, "o.xlsx", {}, 1003, "src", "neither JSON nor"),
     (SLIDE, EXPORT, "empty.pb", b"", "o.pptx", {}, 1085, "src", "is empty"),
     (WORD, J2B, "gone.json", None, "m.pb", {}, 1005, "src", "read pb json fail"),

@@ -1,7 +1,7 @@
 """The copies that an import makes of a package's resources, through the program: two documents
 whose pictures lie at the same place in their packages, imported into one folder, keep their own
-pictures, in the list of copies and through the URL patterns to the export, and a copy that cannot
-be written fails the import."""
+pictures, in the list of copies and through the URL patterns to the export, a copy that cannot
+be written fails the import, and an import with nothing to copy makes no folder for copies."""
 
 import json
 import pathlib
@@ -10,14 +10,25 @@ import tempfile
 import unittest
 
 import docx
+import openpyxl
+import pptx
 import program
-from pictured import KINDS, entries
+from pictured import KINDS, SHEET, SLIDE, WORD, entries
 from program import BYTES, EXPORT, IMPORT
 
 # Two pictures of the same size, so that only their bytes tell them apart.
 FIRST = docx.PICTURE_BYTES
 SECOND = FIRST[:-12] + bytes(reversed(FIRST[-12:]))
 PATTERNS = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
+# Writers of a source of each kind that holds nothing to copy, by its name.
+NOTHING_TO_COPY = {
+    "letter.docx": (WORD, lambda path: docx.write(path, docx.paragraphs("Dear reader"))),
+    "book.xlsx": (SHEET, lambda path: openpyxl.Workbook().save(path)),
+    "deck.pptx": (SLIDE, lambda path: pptx.write(path, [[pptx.text_box([["A slide"]])]])),
+    "page.html": (WORD, lambda path: path.write_bytes(b"<p>Words</p>")),
+    "words.txt": (WORD, lambda path: path.write_bytes(b"Words\n")),
+    "book.csv": (SHEET, lambda path: path.write_bytes(b"a,1\nb,2\n")),
+}
 
 
 class ResourceCopiesTest(unittest.TestCase):
@@ -154,6 +165,47 @@ class ResourceCopiesTest(unittest.TestCase):
                     self.assertIn(f"the copy of /{kind.entry} goes there", answer["retMsg"])
                     self.assertFalse(source.with_suffix(".pb").exists())
 
+    def test_the_folder_for_copies_is_made_by_the_first_copy(self):
+        # Nobody makes a folder in /proc; the other one can be made, and only a copy makes it.
+        unmade = self.folder / "made" / "copies"
+        for folder in (pathlib.Path("/proc/no/copies"), unmade):
+            for flags, streamed in (({}, False), (PATTERNS, False), (PATTERNS, True)):
+                for name, (doc_type, write) in NOTHING_TO_COPY.items():
+                    # Workbooks and decks stream; pages, texts and tables do not.
+                    if streamed and (doc_type == WORD or not name.endswith("x")):
+                        continue
+                    with self.subTest(folder=folder, source=name, patterns=bool(flags),
+                                      streamed=streamed):
+                        source = self.folder / name
+                        write(source)
+                        answers = self.answers(doc_type, source, streamed, tmp_path=folder,
+                                               **flags)
+                        self.assertEqual([a["retCode"] for a in answers], [0] * len(answers))
+                        self.assertFalse((self.folder / "made").exists())
+                for kind in KINDS:
+                    if streamed and kind.doc_type == WORD:
+                        continue
+                    with self.subTest(folder=folder, pictured=kind.extension,
+                                      patterns=bool(flags), streamed=streamed):
+                        source = kind.write(self.folder / f"pictured.{kind.extension}")
+                        last = self.answers(kind.doc_type, source, streamed, tmp_path=folder,
+                                            **flags)[-1]
+                        if folder == unmade:
+                            self.assertEqual(last["retCode"], 0, last)
+                            self.assertTrue(any(folder.iterdir()))
+                            shutil.rmtree(self.folder / "made")
+                        else:
+                            self.assertEqual(last["retCode"], 1070, last)
+                            self.assertIn(f"the folder {folder} cannot be made", last["retMsg"])
+
+    def answers(self, doc_type, source, streamed, **flags):
+        """The answer of an import of `source`, or each frame of its stream."""
+        flags = {"doc_type": doc_type, "cmd_type": IMPORT, "src_path": source, **flags}
+        if not streamed:
+            return [program.respond({"out_type": BYTES, "dst_path": source.with_suffix(".pb"),
+                                     **flags})]
+        process = program.run({"async_switch": 1, "dst_path": self.folder / "unused", **flags})
+        return [program.answer(body) for body in program.frames(process.stdout)[0]]
 
 if __name__ == "__main__":
     unittest.main()

@@ -606,8 +606,6 @@ ErrorRef ExportToOOXML(std::string_view path, const std::shared_ptr<ImportExport
 }
 
 ErrorOr<ooxml::importer::ImportConfig> JobImportConfig(const Opts& opts) {
-  ErrorOr<std::string> made = CreateJobFolder(opts);
-  RETURN_IF_ERROR(made);
   // The import reads the package that the check opened instead of reading its directory again.
   std::optional<nio::FileSystem> package;
   ImportFileType type = GetImportFileType(opts.src_path, &package);
@@ -624,7 +622,15 @@ ErrorOr<ooxml::importer::ImportConfig> JobImportConfig(const Opts& opts) {
     config->opened_package = std::make_shared<const ooxml::importer::OpenedPackage>(
         ooxml::importer::OpenedPackage{.path = opts.src_path, .files = std::move(*package)});
   }
-  config->temp_dir = *made;
+  // A legacy source is converted into a package inside the folder of the copies, which the import
+  // makes for it; any other import makes the folder only with its first copy.
+  if (type == ImportFileType::kLegacy03) {
+    ErrorOr<std::string> made = CreateJobFolder(opts);
+    RETURN_IF_ERROR(made);
+    config->temp_dir = std::move(made).Take();
+  } else {
+    config->temp_dir = JobFolder(opts);
+  }
   config->file_type = type;
   config->password = opts.passwd;
   return MakeOKWithShared(std::move(config));

@@ -161,9 +161,11 @@ ErrorOr<std::string> CreateTempDir(const std::string& dir) {
   }
 }
 
-ErrorOr<std::string> CreateJobFolder(const Opts& opts) {
-  return CreateTempDir(opts.tmp_path.empty() ? ParentOf(opts.src_path) : opts.tmp_path);
+std::string JobFolder(const Opts& opts) {
+  return nio::Path(opts.tmp_path.empty() ? ParentOf(opts.src_path) : opts.tmp_path).text();
 }
+
+ErrorOr<std::string> CreateJobFolder(const Opts& opts) { return CreateTempDir(JobFolder(opts)); }
 
 std::string GetResourcePath(const std::string& dir, const core::crypt::Bytes& digest,
                             std::string_view url) {
@@ -292,9 +294,7 @@ ErrorRef ResourceManager::InitFs(const Opts& opts, const std::string& converted_
 ErrorRef ResourceManager::InitFs(const Opts& opts, nio::FileSystem package) {
   fs_ = std::move(package);
   source_ = opts.src_path;
-  ErrorOr<std::string> dir = CreateJobFolder(opts);
-  RETURN_IF_ERROR(dir);
-  temp_dir_ = std::move(dir).Take();
+  temp_dir_ = JobFolder(opts);
   initialized_ = true;
   return {};
 }
@@ -314,6 +314,14 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   if (!initialized_) return NotFoundError("no package is open");
   ErrorOr<nio::Source> source = fs_.OpenRead(EntryOf(url));
   RETURN_IF_ERROR(source);
+  if (!folder_made_) {
+    ErrorOr<std::string> made = CreateTempDir(temp_dir_);
+    if (!made.ok()) {
+      (void)source->Close();
+      return std::move(made.error);
+    }
+    folder_made_ = true;
+  }
   // The name comes from the bytes, so the copy is made under a draft name first.
   nio::FileSystem local = nio::GetLocalFileSystem();
   const nio::Path draft = DraftIn(temp_dir_);

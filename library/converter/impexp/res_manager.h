@@ -42,8 +42,10 @@ std::string Convert03FileTypeTo07Ext(FileType type);
 
 // Makes `dir` and its missing parents; 1070 with the file system's text when it cannot.
 ErrorOr<std::string> CreateTempDir(const std::string& dir);
-// Makes the folder of the job's copies, `tmp_path`, or the source's folder when that is empty, as
-// CreateTempDir does.
+// The folder of the job's copies: `tmp_path`, or the source's folder when that is empty. Nothing is
+// made.
+std::string JobFolder(const Opts& opts);
+// Makes JobFolder, as CreateTempDir does.
 ErrorOr<std::string> CreateJobFolder(const Opts& opts);
 
 // `dir` joined with the name of the copy of a resource: the first 20 bytes of `digest`, the
@@ -112,31 +114,32 @@ class ResourceManager {
                                  const std::string& dst);
 
   // Opens `src_path`, decrypted in memory under `passwd` when it is encrypted, or for a legacy
-  // source the package it was converted into, and makes the folder for copies: `tmp_path`, or the
-  // source's folder. Call it once.
+  // source the package it was converted into. The folder for copies, JobFolder, is made by the
+  // first copy, so that a job with nothing to copy needs none. Call it once.
   ErrorRef InitFs(const Opts& opts, const std::string& converted_package = {});
   // The same over `package`, the job's package that its import has open already, which the
   // manager then shares: nothing is opened or decrypted a second time.
   ErrorRef InitFs(const Opts& opts, nio::FileSystem package);
 
-  // Copies the resource out of the package into the folder for copies, named by GetResourcePath
-  // from its bytes, replacing any file of that name but the job's source, and returns the copy's
-  // path. A failure leaves no partial copy; one to write the copy, or a copy that would replace the
-  // source, is 1070, naming the folder, which fails the job (see CopyFailed), and one to read the
-  // resource keeps the package's code. Resources of two packages copied into one folder keep apart
-  // unless their bytes are the same.
+  // Copies the resource out of the package into the folder for copies, made as CreateTempDir makes
+  // it where it is not yet, named by GetResourcePath from its bytes, replacing any file of that
+  // name but the job's source, and returns the copy's path. A failure leaves no partial copy; one
+  // to make the folder or write the copy, or a copy that would replace the source, is 1070, naming
+  // the folder, which fails the job (see CopyFailed), and one to read the resource keeps the
+  // package's code. Resources of two packages copied into one folder keep apart unless their bytes
+  // are the same.
   ErrorOr<std::string> GetResource(std::string_view url);
   // The path that GetResource gives the resource, read from the package but not copied; empty
   // when the package has no such entry or it cannot be read.
   std::string GetLocalResourcePath(std::string_view url) const;
 
   bool initialized() const { return initialized_; }
-  const std::string& temp_dir() const { return temp_dir_; }
 
  private:
   bool initialized_ = false;
-  std::string temp_dir_;
-  std::string source_;  // The job's source, which no copy may replace.
+  bool folder_made_ = false;
+  std::string temp_dir_;  // JobFolder, made once folder_made_.
+  std::string source_;    // The job's source, which no copy may replace.
   nio::FileSystem fs_;
 };
 
@@ -163,8 +166,8 @@ class UnmappedResources {
 };
 
 // A failure of InitFs once the import has read its package, which fails the job rather than let it
-// answer without its copies: a folder of the copies that cannot be made as it is (1070, naming the
-// folder), else the package that cannot be opened again for them (1083, naming the source).
+// answer without its copies: the package that cannot be opened again for them (1083, naming the
+// source); a 1070 stays as it is.
 ErrorRef CopiesUnopened(const Opts& opts, ErrorRef failed);
 
 // InitFs for the job's source, or the package its legacy source was converted into; a failure as

@@ -88,6 +88,9 @@ TEST(ResManagerTest, ResourcesAreCopiedOutOfThePackageWhole) {
   opts.tmp_path = (directory.path() / "res").text();
   ResourceManager manager;
   ASSERT_FALSE(manager.InitFs(opts));
+  // The folder is the first copy's to make.
+  EXPECT_FALSE(std::filesystem::exists(opts.tmp_path));
+  std::filesystem::create_directory(opts.tmp_path);
   // A longer file already there must not leave its tail behind.
   std::string target = manager.GetLocalResourcePath("docx:/word/media/image1.png");
   ASSERT_TRUE(WriteJsonToFile(target, "an older and longer picture"));
