@@ -214,8 +214,11 @@ bool TakeAlignment(const std::shared_ptr<ImportContext>&, bool& matched, TreeNod
   return true;
 }
 
+int tight_wraps_rejected = 0;
+
 bool RejectTightWrap(const std::shared_ptr<ImportContext>&, bool& matched, TreeNodePtr&,
                      model::CTTextboxTightWrap&) {
+  ++tight_wraps_rejected;
   matched = false;
   return false;
 }
@@ -238,8 +241,10 @@ TEST(RioTest, HooksRunAroundTheirTypes) {
                    <w:textboxTightWrap w:val="allLines"/>)"));
   // The before-hook settled the element without its content.
   EXPECT_EQ(p_pr.text_alignment().val(), model::STTextAlignment_top);
-  // The after-hook dropped it.
+  // The after-hook dropped it, having seen it once, and the walk went on past it.
   EXPECT_FALSE(p_pr.has_textbox_tight_wrap());
+  EXPECT_EQ(tight_wraps_rejected, 1);
+  EXPECT_EQ(p_pr.text_direction().val(), model::STTextDirectionWml_tbRl);
   TreeNodePtr root;
   ASSERT_TRUE(Export(p_pr, root, std::make_shared<ExportContext>()));
   const TreeNodePtr direction = FindChildNodeByName(root, "w:textDirection");

@@ -91,7 +91,7 @@ class ImportWalk {
   void Count(int32_t ns_id) { ++context_->namespace_counters[ns_id]; }
 
   const std::shared_ptr<ImportContext>& context_;
-  // Set by a before hook that settled its element without keeping it, for the element's walk.
+  // Set by a hook that settled its element without keeping it, for the element's walk.
   bool dropped_by_hook_ = false;
 };
 
@@ -385,6 +385,9 @@ ResultType ImportWalk::Whole(const Node& type, TreeNodePtr& element, Message& me
   if (const ObserveImportFunc after = type.hooks->import_after.load(std::memory_order_acquire)) {
     ++context_->observed;
     after(context_, result, element, message);
+    // A hook that fails the element it has seen whole leaves it out, as a before hook that drops
+    // it does: walked again, it would be seen, and told of, once more.
+    dropped_by_hook_ = result == kFailed;
   }
   return result;
 }
