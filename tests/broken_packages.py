@@ -63,8 +63,9 @@ def relationships_part(name):
     return posixpath.join(folder, "_rels", base + ".rels")
 
 
-def relationships(files, name):
-    """The relationships of the part `name` as (id, type, target part), external ones left out."""
+def relationships(files, name, external=False):
+    """The relationships of the part `name` as (id, type, target part), external ones left out
+    unless `external`, with their target as written."""
     data = files.get(relationships_part(name))
     if data is None:
         return []
@@ -75,7 +76,11 @@ def relationships(files, name):
     found = []
     for row in root:
         target = row.get("Target") or ""
-        if row.get("TargetMode") == "External" or not target:
+        if row.get("TargetMode") == "External":
+            if external:
+                found.append((row.get("Id"), row.get("Type") or "", target))
+            continue
+        if not target:
             continue
         if target.startswith("/"):
             path = target[1:]
@@ -196,7 +201,8 @@ def named(what, name, identifier, files):
         source = ""
     else:
         names |= {source, posixpath.basename(source)}
-    for rid, _, path in relationships(files, source):
+    # A link to an address, as a hyperlink's, is told of by its id.
+    for rid, _, path in relationships(files, source, external=True):
         if what != "relationship" or rid == identifier:
             names |= {rid, path, posixpath.basename(path)}
     return names
