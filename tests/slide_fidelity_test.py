@@ -493,21 +493,30 @@ class SlideFidelityTest(unittest.TestCase):
                '<p:blipFill><a:blip r:embed="rIdM1"/><a:stretch><a:fillRect/></a:stretch>'
                '</p:blipFill><p:spPr><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>'
                "</p:pic>")
-        # Each case: the drawing, and the picture that the package lacks.
-        cases = {"well formed": (LEGACY_DRAWING.encode(), None),
-                 "not well formed": (b"<xml><v:shape>", None),
-                 "a picture that the package lacks": (LEGACY_DRAWING.encode(),
-                                                      "ppt/media/chart2.png")}
-        for case, (drawing, missing) in cases.items():
+        # Each case: the drawing, the picture that the package lacks, whether the slide relates
+        # the drawing, the shape id of the second object, and what the warnings name, one each.
+        whole = LEGACY_DRAWING.encode()
+        cases = {
+            "well formed": (whole, None, True, "_x0000_s1028", []),
+            "not well formed": (b"<xml><v:shape>", None, True, "_x0000_s1028",
+                                ["shape _x0000_s1026", "shape _x0000_s1028"]),
+            "a picture that the package lacks": (whole, "ppt/media/chart2.png", True,
+                                                 "_x0000_s1028", ["/ppt/media/chart2.png"]),
+            "no relationship to the drawing": (whole, None, False, "_x0000_s1028",
+                                               ["relates no legacy drawing"] * 2),
+            "a shape id that the drawing lacks": (whole, None, True, "_x0000_s1099",
+                                                  ["shape _x0000_s1099"]),
+        }
+        for case, (drawing, missing, related, second, said) in cases.items():
             slide = pptx.Slide(
                 [legacy_ole_frame(4, "_x0000_s1026", 1000000),
-                 legacy_ole_frame(5, "_x0000_s1028", 5000000),
+                 legacy_ole_frame(5, second, 5000000),
                  legacy_ole_frame(6, "", 200000, own),
                  # No picture anywhere, as LibreOffice writes an object it has no picture of.
                  legacy_ole_frame(7, "", 8000000)],
                 relationships=[*[(f"rIdO{n}", "oleObject", "../embeddings/oleObject1.bin")
                                  for n in (4, 5, 6, 7)],
-                               ("rIdV1", "vmlDrawing", "../drawings/vmlDrawing1.vml")])
+                               *[("rIdV1", "vmlDrawing", "../drawings/vmlDrawing1.vml")] * related])
             parts = [OLE_PART, ("ppt/drawings/vmlDrawing1.vml", drawing, vml),
                      ("ppt/drawings/_rels/vmlDrawing1.vml.rels",
                       pptx.rels(("image", "../media/chart1.png"), ("image", "../media/chart2.png"))
@@ -521,11 +530,11 @@ class SlideFidelityTest(unittest.TestCase):
             # a picture, or whose picture the package lacks, keeps its frame's place as an empty
             # shape.
             expected, empty = {"200000": PNG + b" own"}, {"8000000"}
-            if case == "not well formed":
+            if case in ("not well formed", "no relationship to the drawing"):
                 empty |= {"1000000", "5000000"}
             else:
                 expected["1000000"] = pictures["ppt/media/chart1.png"]
-                if missing:
+                if said:
                     empty.add("5000000")
                 else:
                     expected["5000000"] = pictures["ppt/media/chart2.png"]
@@ -536,13 +545,12 @@ class SlideFidelityTest(unittest.TestCase):
             self.assertEqual(answer["retCode"], 0, answer)
             warnings = [line for line in answer["retMsg"].splitlines()
                         if "] W/" in line and "OLE object" in line]
+            self.assertEqual(len(warnings), len(said), answer["retMsg"])
+            for warning, named in zip(warnings, said):
+                for words in (named, "/ppt/slides/slide1.xml", "empty shape"):
+                    self.assertIn(words, warning)
             if missing:
-                self.assertEqual(len(warnings), 1, answer["retMsg"])
-                for named in ("/ppt/media/chart2.png", "/ppt/slides/slide1.xml",
-                              "/ppt/drawings/vmlDrawing1.vml", "empty shape"):
-                    self.assertIn(named, warnings[0])
-            else:
-                self.assertEqual(warnings, [], answer["retMsg"])
+                self.assertIn("/ppt/drawings/vmlDrawing1.vml", warnings[0])
             for road, output in pptx.round_trips(source, self.folder).items():
                 with self.subTest(case=case, road=road):
                     links = pptx.related(output, "ppt/slides/slide1.xml")

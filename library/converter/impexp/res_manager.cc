@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -411,6 +412,29 @@ ErrorRef UnmappedResources::Report(DocContext& ctx) {
   if (ctx.data == nullptr) ctx.data = std::make_shared<pb::Data>();
   ctx.data->MergeFrom(listed_);
   return {};
+}
+
+void ListInData(DocContext& ctx, std::span<const std::string> urls, bool pictures) {
+  if (urls.empty()) return;
+  if (ctx.data == nullptr) ctx.data = std::make_shared<pb::Data>();
+  auto& mappings =
+      pictures ? *ctx.data->mutable_imagemappings() : *ctx.data->mutable_attachmentmappings();
+  for (const std::string& url : urls) mappings.Add()->mutable_from()->set_value(url);
+}
+
+void ReportUnfoundResources(DocContext& ctx, std::span<const std::string> pictures,
+                            std::span<const std::string> attachments) {
+  if (pictures.empty() && attachments.empty()) return;
+  constexpr Logger kHandlerLogger{"ResourceHandler"};
+  kHandlerLogger.W(
+      "{} {} and {} {} are left out: the export has neither res_path nor img_uri_pattern and "
+      "att_uri_pattern, which say where the files of resources that the model names by URL are; "
+      "the first is {}",
+      pictures.size(), pictures.size() == 1 ? "picture" : "pictures", attachments.size(),
+      attachments.size() == 1 ? "attachment" : "attachments",
+      pictures.empty() ? attachments.front() : pictures.front());
+  ListInData(ctx, pictures, true);
+  ListInData(ctx, attachments, false);
 }
 
 ErrorRef CopiesUnopened(const Opts& opts, ErrorRef failed) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -164,6 +165,16 @@ class UnmappedResources {
   pb::Data listed_;
   ErrorRef unwritten_;
 };
+
+// Adds `urls` to the pictures or the attachments of the job's data (made where there is none),
+// each by its `from` alone, since an answer that printed much carries only the Base64 of its start.
+void ListInData(DocContext& ctx, std::span<const std::string> urls, bool pictures);
+
+// An export given neither res_path nor both URL patterns writes none of the resources that the
+// model names by something that is no file: `pictures` and `attachments`, each once. Says how
+// many, and why, in one warning, and lists them in the job's data.
+void ReportUnfoundResources(DocContext& ctx, std::span<const std::string> pictures,
+                            std::span<const std::string> attachments);
 
 // A failure of InitFs once the import has read its package, which fails the job rather than let it
 // answer without its copies: the package that cannot be opened again for them (1083, naming the

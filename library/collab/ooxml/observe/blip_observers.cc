@@ -87,7 +87,7 @@ void ConvertSvgImportData(model::CTBlip& blip) {
 }
 
 void ConvertSvgExportData(const std::shared_ptr<exporter::PartContext>& part_context,
-                          model::CTBlip& blip) {
+                          model::CTBlip& blip, std::string_view model_id) {
   if (blip.embed().value().empty() || HasSvgEmbed(blip)) return;
   const std::string name = blip.embed().value();
   if (!EndsWithSvg(name)) return;
@@ -96,6 +96,14 @@ void ConvertSvgExportData(const std::shared_ptr<exporter::PartContext>& part_con
   extension->add_svg_blip()->mutable_embed()->set_value(name);
   std::string fallback = GetLocalResourceId(part_context, name);
   if (fallback == name) {
+    // The picture goes out as SVG alone, which readers without SVG show as an empty frame: its
+    // rendition is told as a picture without its image, as a word picture's is.
+    exporter::PackageContext& package = *part_context->package_context();
+    const auto stand_in = package.stand_ins.find(model_id);
+    package.pictures_without_image.Add(
+        stand_in != package.stand_ins.end()
+            ? package.AddressOf(stand_in->second)
+            : Format("the raster rendition of {}", package.AddressOf(model_id)));
     blip.clear_embed();
   } else {
     blip.mutable_embed()->set_value(std::move(fallback));
@@ -167,8 +175,8 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
   // As imported, a link to the embedded picture names the same resource.
   const bool links_embed =
       blip.has_link() && blip.has_embed() && blip.link().value() == blip.embed().value();
-  if (blip.has_embed())
-    blip.mutable_embed()->set_value(GetLocalResourceId(part, blip.embed().value()));
+  const std::string model_id = blip.embed().value();
+  if (blip.has_embed()) blip.mutable_embed()->set_value(GetLocalResourceId(part, model_id));
   TransSvgId([&part](const std::string& id) { return GetLocalResourceId(part, id); }, blip);
   // A picture whose image has no file, such as an address that was never fetched, keeps its frame
   // but not its reference: an empty relationship id would break the part.
@@ -177,7 +185,7 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
     package.pictures_without_image.Add(package.AddressOf(blip.embed().value()));
     blip.clear_embed();
   }
-  ConvertSvgExportData(part, blip);
+  ConvertSvgExportData(part, blip, model_id);
   if (blip.has_embed()) {
     TransRelId(part, context->relationships, blip.mutable_embed(), reltype::kImage, false);
   }

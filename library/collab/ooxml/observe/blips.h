@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "collab/ooxml/pb/word.pb.h"
 
@@ -26,8 +27,10 @@ void TransSvgId(const std::function<std::string(const std::string&)>& translate,
 void ConvertSvgImportData(model::CTBlip& blip);
 
 // For a blip whose embed is an .svg resource: adds the SVG extension and makes the embed the
-// raster rendition that the resource collector holds for it, or removes it when there is none.
+// raster rendition that the resource collector holds for it, or removes it when there is none,
+// telling the rendition, by the stand-in of `model_id` (the blip's id in the model), as a picture
+// left out without its image.
 void ConvertSvgExportData(const std::shared_ptr<exporter::PartContext>& part_context,
-                          model::CTBlip& blip);
+                          model::CTBlip& blip, std::string_view model_id);
 
 }  // namespace brevane::docs::ooxml

@@ -181,7 +181,11 @@ bool ExportPicture(const std::shared_ptr<ExportContext>& context, bool&,
   if (!HasExportTarget(*context)) return false;
   const auto& part = context->part_context;
   if (picture.nv_pr().has_eg_media() && !HoldsMediumFile(part, picture.nv_pr().eg_media())) {
-    kLog.W("a medium on {} has no file in the package and is left out", part->part()->location);
+    // The medium's file is not in the package being written but among the export's files, which
+    // the caller gives by res_path or the URL patterns: name it as the model does.
+    const google::protobuf::StringValue* reference = MediumFile(picture.nv_pr().eg_media()).first;
+    kLog.W("a medium on {} is left out: the export has no file for {}", part->part()->location,
+           part->package_context()->AddressOf(reference->value()));
     model::CTApplicationNonVisualDrawingProps& application = *picture.mutable_nv_pr();
     application.clear_eg_media();
     auto& extensions =

@@ -1,7 +1,10 @@
 #include "converter/sheet/handler/resource.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "bedrock/text/string_map.h"
 #include "converter/base/resource_names.h"
 #include "converter/impexp/res_manager.h"
 #include "converter/sheet/base/drawing_utils.h"
@@ -12,6 +15,21 @@ namespace {
 core::sheet::Workbook* WorkbookOf(const DocContext& ctx) {
   return ctx.impexp_ctx ? dynamic_cast<core::sheet::Workbook*>(ctx.impexp_ctx->docs.get())
                         : nullptr;
+}
+
+// The pictures of `workbook`, of drawings and of cells, that name no file, each once in the order
+// of first use.
+void ReportUnfoundPictures(DocContext& ctx, const core::sheet::Workbook& workbook) {
+  pb::Data named;
+  if (ErrorRef listed = GetPictureMapping(ctx, named, false); listed && listed.code() != 0) return;
+  GetSheetPictureMapping(workbook, named);
+  std::vector<std::string> pictures;
+  StringSet seen;
+  for (const pb::ResourceMapping& mapping : named.imagemappings()) {
+    const std::string& url = mapping.from().value();
+    if (!url.empty() && !IsFileExist(url) && seen.insert(url).second) pictures.push_back(url);
+  }
+  ReportUnfoundResources(ctx, pictures, {});
 }
 
 }  // namespace
@@ -56,7 +74,10 @@ ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) 
     }
     return {};
   }
-  if (opts.res_path.empty()) return {};
+  if (opts.res_path.empty()) {
+    if (workbook != nullptr) ReportUnfoundPictures(*ctx, *workbook);
+    return {};
+  }
   ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
   RETURN_IF_ERROR(data);
   ErrorRef installed = ProcessExportResource(ctx, *data);

@@ -2,10 +2,13 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "bedrock/text/string_map.h"
 #include "collab/core/slide/presentation/presentation.h"
 #include "collab/ooxml/io/base/collector.h"
 #include "converter/base/resource_names.h"
+#include "converter/impexp/res_manager.h"
 
 namespace brevane::docs::converter::slide::handler {
 namespace {
@@ -24,6 +27,20 @@ void SetResourceCollector(DocContext& ctx, ooxml::ResourceMapOpts options,
   collectors.erase(ooxml::CollectorType::kResource);
   collectors.emplace(ooxml::CollectorType::kResource, std::make_shared<ooxml::ResourceCollector>(
                                                           std::move(options), std::move(lookup)));
+}
+
+// The sources of the resources of `presentation` that name no file, each once, in the order of the
+// resource map: the pictures and the rest (media, objects and fonts).
+void ReportUnfoundResources(DocContext& ctx, const core::slide::Presentation& presentation) {
+  std::vector<std::string> pictures;
+  std::vector<std::string> attachments;
+  StringSet seen;
+  for (const auto& resource : presentation.resource_map_manager()->GetResources()) {
+    const std::string& src = resource->src();
+    if (src.empty() || IsFileExist(src) || !seen.insert(src).second) continue;
+    (resource->type() == slide_pb::ResourceType_image ? pictures : attachments).push_back(src);
+  }
+  converter::ReportUnfoundResources(ctx, pictures, attachments);
 }
 
 }  // namespace
@@ -81,7 +98,12 @@ ErrorRef ResourceHandler::ProcessExport(const std::shared_ptr<DocContext>& ctx) 
     if (opts.tmp_path.empty()) return MakeError(pb::kTmpPathEmpty, "tmp_path empty");
     return ProcessResourceMappingOnce(ctx, false);
   }
-  if (opts.res_path.empty()) return {};
+  if (opts.res_path.empty()) {
+    if (const core::slide::Presentation* presentation = PresentationOf(*ctx)) {
+      ReportUnfoundResources(*ctx, *presentation);
+    }
+    return {};
+  }
   ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
   RETURN_IF_ERROR(data);
   return ModifyResourceMapping(ctx, *data, false);
@@ -115,7 +137,8 @@ ErrorRef ResourceHandler::GetResourceMapping(const DocContext& ctx, pb::Data& da
   return ProcessResourceMapping(
       ctx,
       [&](const std::string&, const std::string& src, int type) {
-        if (src.empty() || type == slide_pb::ResourceType_font) return;
+        if (src.empty()) return;
+        // A font is listed with the attachments, whose pattern the pattern way names it by.
         if (type == slide_pb::ResourceType_image) {
           data.add_imagemappings()->mutable_from()->set_value(src);
         } else if (attachments) {
@@ -180,11 +203,10 @@ ErrorRef ResourceHandler::ImportResourceMapping(DocContext& ctx, const pb::Data&
       resources.UpdateResourceSrc(resource->id(), *to);
       continue;
     }
-    // Fonts are not listed by the import without mappings either, nor attachments without them.
+    // Attachments, fonts among them, are not listed by the import without mappings either when
+    // the caller does not take them.
     const bool picture = resource->type() == slide_pb::ResourceType_image;
-    if (picture || (attachments && resource->type() != slide_pb::ResourceType_font)) {
-      unmapped.Add(src, picture);
-    }
+    if (picture || attachments) unmapped.Add(src, picture);
   }
   return unmapped.Report(ctx);
 }

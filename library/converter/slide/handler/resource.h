@@ -29,8 +29,8 @@ void AddStandIns(const core::slide::Presentation& presentation, StringMap<std::s
 // Import: with both URI patterns, each resource of the package is copied out and its source
 // becomes the pattern of its kind and the copy's file name; with `res_path`, sources are rewritten
 // by its mappings of the copies, and those it leaves unmapped are listed in the response;
-// otherwise the resources of the package are copied out and reported in the
-// response, and the job ends there without a model file.
+// otherwise the resources of the package are copied out and reported in the response, fonts
+// with the attachments, and the job ends there without a model file.
 //
 // Export: with both patterns (and `tmp_path`, else 1081), each resource is found by the name after
 // its pattern below `tmp_path`; with `res_path`, by its mappings.
@@ -54,7 +54,7 @@ class ResourceHandler final : public DocHandler {
                                  bool import);
   // Rewrites the source of each resource of the package whose copy the mappings list (found by
   // its name in any folder) to its `to`; those that they leave unmapped keep their source and are
-  // copied and listed in the job's data, with a warning, fonts aside.
+  // copied and listed in the job's data, with a warning.
   ErrorRef ImportResourceMapping(DocContext& ctx, const pb::Data& data);
 
   ResourceManager resource_manager_;

@@ -8,8 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "bedrock/logging/log.h"
-#include "bedrock/text/format.h"
 #include "bedrock/text/string_map.h"
 #include "collab/ooxml/io/base/collector.h"
 #include "converter/word/base/references.h"
@@ -18,7 +16,6 @@
 namespace brevane::docs::converter::word::handler {
 namespace {
 
-constexpr Logger kLogger{"ResourceHandler"};
 constexpr std::string_view kPackageScheme = "docx:";
 
 // Attachments are the workbooks of charts and the payloads of embedded objects.
@@ -54,40 +51,12 @@ std::vector<std::string> Unfound(const core::doc::Document& document,
   return unfound;
 }
 
-std::string Counted(size_t count, std::string_view one, std::string_view many) {
-  return Format("{} {}", count, count == 1 ? one : many);
-}
-
-void Report(const std::vector<std::string>& urls,
-            google::protobuf::RepeatedPtrField<pb::ResourceMapping>& mappings) {
-  for (const std::string& url : urls) mappings.Add()->mutable_from()->set_value(url);
-}
-
-// Adds `urls` to the mappings of `kind` of `data` (made where there is none), each by its `from`
-// alone, since an answer that printed much carries only the Base64 of its start.
-void ListInData(DocContext& ctx, const std::vector<std::string>& urls,
-                google::protobuf::RepeatedPtrField<pb::ResourceMapping>* (pb::Data::*kind)()) {
-  if (urls.empty()) return;
-  if (ctx.data == nullptr) ctx.data = std::make_shared<pb::Data>();
-  Report(urls, *(*ctx.data.*kind)());
-}
-
 // An export given neither way to find the files of resources writes none of those that the model
-// names by URL. It says how many, and why, in one warning, and lists them in `data`.
+// names by URL.
 void ReportUnfoundResources(DocContext& ctx, const core::doc::Document& document) {
   const Found exists = [](const std::string& url) { return IsFileExist(url); };
-  const std::vector<std::string> pictures = Unfound(document, kPictureKinds, exists);
-  const std::vector<std::string> attachments = Unfound(document, kAttachmentKinds, exists);
-  if (pictures.empty() && attachments.empty()) return;
-  kLogger.W(
-      "{} and {} are left out: the export has neither res_path nor img_uri_pattern and "
-      "att_uri_pattern, which say where the files of resources that the model names by URL are; "
-      "the first is {}",
-      Counted(pictures.size(), "picture", "pictures"),
-      Counted(attachments.size(), "attachment", "attachments"),
-      pictures.empty() ? attachments.front() : pictures.front());
-  ListInData(ctx, pictures, &pb::Data::mutable_imagemappings);
-  ListInData(ctx, attachments, &pb::Data::mutable_attachmentmappings);
+  converter::ReportUnfoundResources(ctx, Unfound(document, kPictureKinds, exists),
+                                    Unfound(document, kAttachmentKinds, exists));
 }
 
 std::shared_ptr<ooxml::ResourceCollector> ResourcesOf(const DocContext& ctx) {
@@ -108,7 +77,7 @@ void ListUnfoundAttachments(DocContext& ctx, const Opts& opts,
                        const std::string local = locate(url);
                        return !local.empty() && allowed.Resolve(local).has_value();
                      }),
-             &pb::Data::mutable_attachmentmappings);
+             false);
 }
 
 }  // namespace
@@ -263,7 +232,7 @@ void ListLeftOutPictures(DocContext& ctx) {
                      [&resources](const std::string& url) {
                        return !resources->missing().contains(resources->GetLocalResource(url));
                      }),
-             &pb::Data::mutable_imagemappings);
+             true);
 }
 
 }  // namespace brevane::docs::converter::word::handler

@@ -87,10 +87,16 @@ class PackageContext {
   // The pictures, by their address, that are left out for want of an image file: the package
   // processor tells them in one warning at the end of the export.
   LeftOut pictures_without_image;
+  // The other assets, by their address, that are left out because no file stands for them, or
+  // none that the export may read: told in one warning at the end as well.
+  LeftOut files_without_source;
   // The address, such as a URL, of each asset that the model names by an id of its own, as a
   // presentation names its resources: what the export tells of an asset names it so, since that is
   // what a caller maps. An asset that it does not hold is known by its key.
   StringMap<std::string> asset_addresses;
+  // The id of the raster rendition that stands in for an SVG picture, by the picture's id, as a
+  // presentation's resources name them.
+  StringMap<std::string> stand_ins;
   std::string_view AddressOf(std::string_view key) const {
     const auto found = asset_addresses.find(key);
     return found == asset_addresses.end() ? key : std::string_view(found->second);

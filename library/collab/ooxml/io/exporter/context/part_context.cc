@@ -42,7 +42,8 @@ std::string PartContext::CreatePartRelationshipID(std::string_view part_type,
 std::string PartContext::CreateRelationshipID(const RelationshipData& data, const PartPtr& source) {
   const PartPtr target = MakeTarget(data);
   if (!target) {
-    kLogger.E("CreatePartRelationshipID Failed. PartType {} src_id {} not found", data.part_type,
+    // Why is logged where the target was looked for; what it costs the user is warned of there.
+    kLogger.D("CreatePartRelationshipID Failed. PartType {} src_id {} not found", data.part_type,
               data.src_id);
     return {};
   }
@@ -81,7 +82,9 @@ std::optional<PartInfo> PartContext::GetPartInfoByPartType(std::string_view part
   std::optional<PartInfoMaker> maker = FindMaker(part_type, src_id, extension);
   if (!maker) {
     if (extension.empty()) {
-      kLogger.E("not a valid file res_id:{} part_type:{}", src_id, part_type);
+      // A resource that no file stands for is the user's loss, which the export tells at its end.
+      package_context_->files_without_source.Add(package_context_->AddressOf(src_id));
+      kLogger.D("not a valid file res_id:{} part_type:{}", src_id, part_type);
     } else {
       kLogger.E("ResolvePartInfo failure. part type: {}, resid: {}, ext: {} ; slot: {}", part_type,
                 src_id, extension, package_context_->CreateLocationSlot(part_type, src_id));

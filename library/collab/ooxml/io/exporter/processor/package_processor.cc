@@ -89,11 +89,11 @@ void PackageProcessor::ReportLeftOut() const {
     kLogger.W("{} pictures have no image file and are left out, the first being {}", pictures.count,
               pictures.first);
   }
-  if (missing_files_.count == 1) {
-    kLogger.W("ExportAsset: file({}) not exists.", missing_files_.first);
-  } else if (missing_files_.count > 1) {
+  if (const LeftOut& files = context_->files_without_source; files.count == 1) {
+    kLogger.W("ExportAsset: file({}) not exists.", files.first);
+  } else if (files.count > 1) {
     kLogger.W("ExportAsset: {} files do not exist and are left out, the first being file({})",
-              missing_files_.count, missing_files_.first);
+              files.count, files.first);
   }
   if (dangling_parts_.count == 1) {
     kLogger.W("{}: references to files that are not in the package left out: {}",
@@ -162,7 +162,7 @@ ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& 
   if (part.location.empty()) return kBadAssetStrategyError();
   const std::optional<std::string> file = context_->FindAssetFile(src_id);
   if (!file) {
-    missing_files_.Add(context_->AddressOf(src_id));
+    context_->files_without_source.Add(context_->AddressOf(src_id));
     if (const auto resources =
             FindCollector<ResourceCollector>(context_->collectors, CollectorType::kResource)) {
       resources->NoteMissing(src_id);

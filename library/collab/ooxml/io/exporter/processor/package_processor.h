@@ -77,7 +77,6 @@ class PackageProcessor {
   std::shared_ptr<PackageContext> context_;
   // The content type of each part of the package, by location.
   std::map<std::string, std::string> content_types_;
-  LeftOut missing_files_;   // By the asset's address (PackageContext::AddressOf).
   LeftOut dangling_parts_;  // By the location of the part that referred to them.
   size_t dangling_references_ = 0;
 };

@@ -253,22 +253,27 @@ const TreeNodePtr* FallbackElement(Walk& walk, std::string_view key, std::string
 }
 
 // The picture that the page's legacy VML drawing gives the shape `shape_id`, stretched over the
-// object's frame, as Office 2007 keeps the picture of an OLE object; nothing when no drawing of
-// the page has one, or when the file that it names is not in the package.
+// object's frame, as Office 2007 keeps the picture of an OLE object. Nothing, with a warning that
+// names what is missing, when the page relates no legacy drawing, no drawing of the page has a
+// picture for the shape, or the file that it names is not in the package: the object is then kept
+// as an empty shape. An object that names no shape had no picture to lose.
 std::optional<model::CTPicturePml> LegacyPicture(Walk& walk, std::string_view shape_id) {
   const PartPtr& page = walk.context->part();
   if (shape_id.empty() || !page) return std::nullopt;
+  constexpr std::string_view kKept = "the object is kept as an empty shape in its place";
   const std::shared_ptr<PresentationCache> cache = GetPresentationCache(walk.context);
+  bool related = false;
   for (const PartPtr& drawing : page->targets) {
     if (!drawing || drawing->type != reltype::kVmlDrawing) continue;
+    related = true;
     const PresentationCache::LegacyPicture* found =
         cache->FindLegacyPicture(drawing->location, shape_id);
     if (!found || found->location.empty()) continue;
     if (!InPackage(*walk.context, found->part)) {
       kLog.W(
           "the picture {} of an OLE object on {}, named by the legacy drawing {}, is not in the "
-          "package; the object is kept as an empty shape in its place",
-          found->part, page->location, drawing->location);
+          "package; {}",
+          found->part, page->location, drawing->location, kKept);
       return std::nullopt;
     }
     model::CTPicturePml picture;
@@ -282,6 +287,17 @@ std::optional<model::CTPicturePml> LegacyPicture(Walk& walk, std::string_view sh
     fill.mutable_eg_fill_mode_properties()->mutable_stretch()->mutable_fill_rect();
     picture.mutable_sp_pr()->mutable_prst_geom()->set_prst(model::STShapeType_rect);
     return picture;
+  }
+  if (related) {
+    kLog.W(
+        "the OLE object of shape {} on {} has no picture: no legacy drawing of the page gives "
+        "one for the shape; {}",
+        shape_id, page->location, kKept);
+  } else {
+    kLog.W(
+        "the OLE object of shape {} on {} has no picture: the page relates no legacy drawing "
+        "that holds it; {}",
+        shape_id, page->location, kKept);
   }
   return std::nullopt;
 }

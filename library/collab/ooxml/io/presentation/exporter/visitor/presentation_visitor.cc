@@ -109,8 +109,13 @@ ErrorOr<TreeNodePtr> RootVisitor::OnProcess(const std::shared_ptr<PartContext>& 
   if (presentation == nullptr) return kInvalidSlideModelError();
   // Pages name resources by the model's ids; a caller knows them by their sources.
   StringMap<std::string>& addresses = part->package_context()->asset_addresses;
+  StringMap<std::string>& stand_ins = part->package_context()->stand_ins;
   for (const auto& resource : presentation->resource_map_manager()->GetResources()) {
     if (!resource->src().empty()) addresses.try_emplace(resource->id(), resource->src());
+    if (resource->type() != core::slide::mutation::pb::ResourceType_image) continue;
+    const auto& image = static_cast<const core::slide::ImageResource&>(*resource);
+    const std::string& stand_in = image.descriptor()->alternate_src().value();
+    if (!stand_in.empty()) stand_ins.try_emplace(resource->id(), stand_in);
   }
   for (const std::string_view type :
        {reltype::kOfficeDocument, reltype::kCoreProperties, reltype::kExtendedProperties}) {
