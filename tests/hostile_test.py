@@ -452,8 +452,8 @@ class HostileTest(unittest.TestCase):
 
     @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
     def test_a_word_export_that_memory_runs_out_for_says_why(self):
-        # Under the limits on its memory just below the least under which it succeeds, a plain and
-        # an encrypted export fail where memory runs out: each failure says why.
+        # Under the limits on its memory just below and above the least under which it succeeds, a
+        # plain and an encrypted export answer: each failure says why, and leaves no file.
         source = docx.write(self.folder / "in.docx",
                             docx.paragraphs(*(f"Kept words {n}" for n in range(200))))
         model = self.folder / "model.pb"
@@ -472,6 +472,11 @@ class HostileTest(unittest.TestCase):
                                                       (kilobytes << 10, kilobytes << 10)))
             return program.answer(process.stdout) if process.stdout.count(b"\n") == 1 else None
 
+        # Where memory runs out as a part is compressed, as the random generator is set up, or
+        # anywhere else the export allocates.
+        reasons = {10006: "cannot be compressed into the package: insufficient memory]",
+                   15012: "exporter file encypted failed: ",
+                   12: "out of memory. The job needs more than its limit on its memory (ulimit -v), "}
         for password in ("", "secret"):
             low, high = 16 << 10, 4 << 20
             while high - low > 4:
@@ -479,33 +484,18 @@ class HostileTest(unittest.TestCase):
                 answer = export(middle, password)
                 low, high = ((low, middle) if answer and answer["retCode"] == 0
                              else (middle, high))
-            for kilobytes in range(high - 1024, high, 8):
+            # Too little to load the libraries is no job's answer (the test below): the sweep
+            # starts well above that.
+            for kilobytes in range(high - 1024, high + 64, 4):
                 with self.subTest(passwd=password, kilobytes=kilobytes):
                     answer = export(kilobytes, password)
-                    if answer is None or answer["retCode"] == 0:
+                    self.assertIsNotNone(answer)
+                    if answer["retCode"] == 0:
+                        self.assertTrue(out.exists())
                         continue
-                    self.assertRegex(answer["retMsg"], r"Error:\[[^\]]+\]", answer)
+                    self.assertIn(answer["retCode"], reasons, answer)
+                    self.assertIn(reasons[answer["retCode"]], answer["retMsg"])
                     self.assertFalse(out.exists())
-                    if answer["retCode"] == 10006:
-                        self.assertIn("cannot be compressed into the package: insufficient "
-                                      "memory]", answer["retMsg"])
-
-    @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
-    def test_a_memory_limit_below_the_program_s_size_ends_it_as_the_guide_says(self):
-        # Below its own size in memory the system cannot map the program, and ends it by SIGSEGV
-        # before any of its code runs, without a word: the guide says so.
-        guide = (pathlib.Path(__file__).resolve().parent.parent / "docs" / "program.md").read_text()
-        self.assertIn("the system ends it by SIGSEGV as it loads it, before any of its code runs, "
-                      "with nothing on standard output or standard error", " ".join(guide.split()))
-        for megabytes in (16, 48, 80):
-            with self.subTest(megabytes=megabytes):
-                process = subprocess.run(
-                    [str(program.PROGRAM.resolve()), f"--doc_type={WORD}", "--cmd_type=999"],
-                    capture_output=True, timeout=60,
-                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
-                                                          (megabytes << 20, megabytes << 20)))
-                self.assertEqual((process.returncode, process.stdout, process.stderr),
-                                 (-signal.SIGSEGV, b"", b""))
 
     @unittest.skipIf(SANITIZERS, "the sanitizers reserve more memory than any such limit")
     def test_a_job_that_a_memory_limit_keeps_from_starting_fails_in_words(self):

@@ -1,9 +1,12 @@
 #include "converter/inner_convert.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -40,6 +43,18 @@ const std::unordered_map<core::DocsType, const CommandTable& (*)()>& KindCommand
       {core::DocsType::kSlide, slide::SlideCommands},
   };
   return *kinds;
+}
+
+// The answer of a job that memory ran out for, with its limit on memory where it has one.
+ErrorRef OutOfMemory() {
+  struct rlimit memory{};
+  if (getrlimit(RLIMIT_AS, &memory) != 0 || memory.rlim_cur == RLIM_INFINITY) {
+    return OutOfMemoryError();
+  }
+  return OutOfMemoryError(
+      Format("{} The job needs more than its limit on its memory (ulimit -v), "
+             "{} KiB, lets it have",
+             OutOfMemoryError.message, memory.rlim_cur >> 10));
 }
 
 // Runs the job's command. The timing line goes to the captured output in way 1, and to the event
@@ -79,8 +94,15 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   JobWorkFiles work_files;
   work_files.NoteInputs(*ctx->opts, command->outputs);
   JobDrafts drafts(*ctx->opts, command->outputs);
-  ErrorRef result = converter->Execute(ctx);
-  if (!result && handler != nullptr) result = handler->FinishStream();
+  ErrorRef result;
+  // Memory runs out where the job allocates, under a limit on it (ulimit -v) most of all: the job
+  // then fails, and what it made goes, as for any other failure.
+  try {
+    result = converter->Execute(ctx);
+    if (!result && handler != nullptr) result = handler->FinishStream();
+  } catch (const std::bad_alloc&) {
+    result = OutOfMemory();
+  }
   converter->RemoveAllFilters();
   // The package that a legacy source was converted into has served the filters, which copy its
   // pictures: it goes before the job's folders are looked at, so that one that it alone filled

@@ -80,9 +80,10 @@ std::terminate_handler library_terminate = nullptr;
 
 // Address space held from the start for the answer of a job that cannot be set up: under a limit
 // on its memory (ulimit -v) the set-up can fail wherever it allocates, and the answer that says so
-// allocates too, so it is given back for that answer alone, or to the job once it is set up. It is
-// taken before the libraries' initialisers, which need far more, so that where it cannot be taken
-// nothing could be answered anyway.
+// allocates too, so it is given back for that answer alone. A job that is set up fails in words
+// where memory runs out for it, and its answer's line allocates too: it is given back for that
+// line once the job has run. It is taken before the libraries' initialisers, which need far more,
+// so that where it cannot be taken nothing could be answered anyway.
 constexpr size_t kAnswerReserve = 1 << 20;
 void* answer_reserve = MAP_FAILED;
 
@@ -200,9 +201,9 @@ int main(int argc, char** argv) {
                    out_of_memory ? "out of memory" : failure.what(), begin);
     return ExitStatus();
   }
-  ReleaseAnswerReserve();
   LeaveTimeToAnswerTheCpuLimit();
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
+  ReleaseAnswerReserve();
   ClaimAnswer();
   // In the streamed way the frames of the job are the whole answer.
   if (response != nullptr && opts->async_switch == 0) {

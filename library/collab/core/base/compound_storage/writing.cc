@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 
@@ -228,9 +229,10 @@ bool StorageIO::flush() {
 
 bool StorageIO::close() {
   if (!opened) return !write_failed;
+  // Allocating nothing, as the storage also closes as it goes where memory has run out.
+  static constexpr std::array<uint8_t, kPadding> kZeros{};
   if (writeable && file_size % kPadding != 0) {
-    const Bytes zeros(kPadding - file_size % kPadding, 0);
-    writeAt(file_size, zeros);
+    writeAt(file_size, BytesView(kZeros).first(kPadding - file_size % kPadding));
   }
   if (::close(file) != 0 && writeable) {
     if (!write_failed) write_error = errno;

@@ -1,5 +1,8 @@
 #include "collab/ooxml/io/crypt/agile_encryptor.h"
 
+#include <openssl/err.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -44,6 +47,12 @@ Bytes PadToBlocks(BytesView plain) {
   return padded;
 }
 
+// The failure of the encryption, its words followed by why, as the other failures of an export give
+// theirs.
+ErrorRef NotEncrypted(std::string_view reason) {
+  return kEncryptFailedError(Format("{}: {}", kEncryptFailedError.message, reason));
+}
+
 }  // namespace
 
 // The records' numbers are already those written: 256-bit keys, 16-byte salts and blocks, 64-byte
@@ -62,14 +71,16 @@ AgileEncryptor::AgileEncryptor(std::string package_path)
 
 ErrorRef AgileEncryptor::EncryptFile(const std::string& password, const std::string& output_path) {
   const std::optional<Bytes> password_bytes = PasswordBytes(password);
-  if (!password_bytes) return kEncryptFailedError();
+  if (!password_bytes) return NotEncrypted("the password is no UTF-8 text");
   const std::optional<Bytes> verifier_salt = RandomBytes(kSaltSize);
   const std::optional<Bytes> key_data_salt = RandomBytes(kSaltSize);
   const std::optional<Bytes> secret_key = RandomBytes(kSecretKeySize);
   const std::optional<Bytes> verifier_input = RandomBytes(kVerifierInputSize);
   const std::optional<Bytes> hmac_key = RandomBytes(kHmacKeySize);
   if (!verifier_salt || !key_data_salt || !secret_key || !verifier_input || !hmac_key) {
-    return kEncryptFailedError();
+    const char* reason = ERR_reason_error_string(ERR_peek_last_error());
+    return NotEncrypted(Format("the random generator gives no salt or key: {}",
+                               reason != nullptr ? reason : "no reason given"));
   }
   verifier_->saltValue = Base64(*verifier_salt);
   key_data_->saltValue = Base64(*key_data_salt);
@@ -89,7 +100,9 @@ ErrorRef AgileEncryptor::EncryptFile(const std::string& password, const std::str
   const std::optional<Bytes> hmac_key_value =
       AesEncrypt(AesMode::kCbc, *secret_key, GenerateIv(sha512, *key_data_salt, kIntegrityKeyBlock),
                  *hmac_key);
-  if (!hash_input || !hash_value || !key_value || !hmac_key_value) return kEncryptFailedError();
+  if (!hash_input || !hash_value || !key_value || !hmac_key_value) {
+    return NotEncrypted("the keys cannot be encrypted");
+  }
   verifier_->encryptedVerifierHashInput = Base64(*hash_input);
   verifier_->encryptedVerifierHashValue = Base64(*hash_value);
   verifier_->encryptedKeyValue = Base64(*key_value);
@@ -100,7 +113,7 @@ ErrorRef AgileEncryptor::EncryptFile(const std::string& password, const std::str
   const std::optional<Bytes> hmac_value = AesEncrypt(
       AesMode::kCbc, *secret_key, GenerateIv(sha512, *key_data_salt, kIntegrityValueBlock),
       core::crypt::HmacEncode(*package, *hmac_key));
-  if (!hmac_value) return kEncryptFailedError();
+  if (!hmac_value) return NotEncrypted("the package's hash cannot be encrypted");
   data_integrity_->encryptedHmacValue = Base64(*hmac_value);
 
   return WriteCompoundFile(
@@ -109,8 +122,9 @@ ErrorRef AgileEncryptor::EncryptFile(const std::string& password, const std::str
 
 ErrorOr<Bytes> AgileEncryptor::EncryptPackage(BytesView secret_key, BytesView key_data_salt) const {
   const ErrorOr<std::string> plain = nio::ReadFile(nio::Path(package_path_));
+  if (!plain.ok()) return NotEncrypted(plain.error->message);
   // A compound file's stream holds less than 2 GiB.
-  if (!plain.ok() || plain->size() + 8 > INT32_MAX) return kEncryptFailedError();
+  if (plain->size() + 8 > INT32_MAX) return NotEncrypted("the package is 2 GiB or more");
   const BytesView bytes = core::crypt::AsBytes(*plain);
   Bytes stream(8);
   for (int i = 0; i < 8; ++i) stream[i] = static_cast<uint8_t>(uint64_t{bytes.size()} >> 8 * i);
@@ -123,7 +137,7 @@ ErrorOr<Bytes> AgileEncryptor::EncryptPackage(BytesView secret_key, BytesView ke
         AesEncrypt(AesMode::kCbc, secret_key,
                    GenerateIv(sha512, key_data_salt, static_cast<uint32_t>(offset / kSegmentSize)),
                    PadToBlocks(segment));
-    if (!encrypted) return kEncryptFailedError();
+    if (!encrypted) return NotEncrypted("the package cannot be encrypted");
     stream.insert(stream.end(), encrypted->begin(), encrypted->end());
   }
   return stream;
@@ -132,7 +146,9 @@ ErrorOr<Bytes> AgileEncryptor::EncryptPackage(BytesView secret_key, BytesView ke
 ErrorRef AgileEncryptor::WriteCompoundFile(BytesView package, const std::string& descriptor,
                                            const std::string& output_path) const {
   compound_storage::Storage storage(output_path);
-  if (!storage.open(true, true)) return kEncryptFailedError();
+  if (!storage.open(true, true)) {
+    return NotEncrypted(Format("{} cannot be made: {}", output_path, std::strerror(errno)));
+  }
   // Each stream is written whole, in the pieces given, and goes before the storage closes.
   const auto write_stream = [&storage](std::string_view name, int64_t size,
                                        std::initializer_list<BytesView> pieces) {
@@ -160,7 +176,7 @@ ErrorRef AgileEncryptor::WriteCompoundFile(BytesView package, const std::string&
     return nio::zip::EntryNotWrittenError("{} cannot be saved: Write error: {}", output_path,
                                           std::strerror(reason));
   }
-  return kEncryptFailedError();
+  return NotEncrypted(Format("{} cannot be written", output_path));
 }
 
 std::string CreateEncrytionInfoXml(const AgileEncryptionVerifier& verifier,

@@ -20,7 +20,7 @@ class AgileEncryptor {
   // Writes the package, encrypted under `password`, to `output_path`, replacing what is there.
   // Each call draws new salts and keys. Fails with 15012 when the package cannot be read or is
   // 2 GiB or more, the password is not UTF-8, the random generator fails, or the file cannot be
-  // written; a failure leaves no output file.
+  // written, its message followed by which and why; a failure leaves no output file.
   ErrorRef EncryptFile(const std::string& password, const std::string& output_path);
 
  private:

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace brevane::docs::ooxml::crypt {
@@ -16,6 +17,14 @@ struct CipherContextFree {
 struct DigestContextFree {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
+
+// A context of the library's, which it fails to make only where memory runs out: that ends the job
+// as running out of memory anywhere else does, rather than hashing or encrypting nothing.
+template <typename Context, typename Free>
+std::unique_ptr<Context, Free> MadeContext(Context* context) {
+  if (context == nullptr) throw std::bad_alloc();
+  return std::unique_ptr<Context, Free>(context);
+}
 
 const EVP_CIPHER* Aes(AesMode mode, size_t key_size) {
   const bool cbc = mode == AesMode::kCbc;
@@ -36,9 +45,8 @@ std::optional<Bytes> RunAes(bool encrypt, AesMode mode, BytesView key, BytesView
   const EVP_CIPHER* cipher = Aes(mode, key.size());
   if (cipher == nullptr || data.size() % kAesBlockSize != 0) return std::nullopt;
   if (mode == AesMode::kCbc && iv.size() != kAesBlockSize) return std::nullopt;
-  const std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
-  if (context == nullptr ||
-      EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(),
+  const auto context = MadeContext<EVP_CIPHER_CTX, CipherContextFree>(EVP_CIPHER_CTX_new());
+  if (EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(),
                         mode == AesMode::kCbc ? iv.data() : nullptr, encrypt ? 1 : 0) != 1 ||
       EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1) {
     return std::nullopt;
@@ -93,7 +101,7 @@ const HashAlgorithm& HashAlgorithm::Sha512() { return HashTable::Get()[3].second
 
 Bytes HashAlgorithm::Digest(BytesView first, BytesView second) const {
   Bytes out(size_);
-  const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
+  const auto context = MadeContext<EVP_MD_CTX, DigestContextFree>(EVP_MD_CTX_new());
   const auto* md = static_cast<const EVP_MD*>(md_);
   // With a valid context and a built-in hash none of these can fail.
   EVP_DigestInit_ex(context.get(), md, nullptr);
@@ -105,7 +113,7 @@ Bytes HashAlgorithm::Digest(BytesView first, BytesView second) const {
 
 Bytes HashAlgorithm::Iterate(BytesView salt, BytesView password, uint32_t count) const {
   Bytes hash = Digest(salt, password);
-  const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
+  const auto context = MadeContext<EVP_MD_CTX, DigestContextFree>(EVP_MD_CTX_new());
   const auto* md = static_cast<const EVP_MD*>(md_);
   for (uint32_t i = 0; i < count; ++i) {
     const std::array<uint8_t, 4> index = {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
