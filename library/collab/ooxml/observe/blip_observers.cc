@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/ooxml/io/exporter/context/package_context.h"
 #include "collab/ooxml/io/exporter/context/part_context.h"
@@ -13,7 +12,6 @@
 namespace brevane::docs::ooxml {
 namespace {
 
-constexpr Logger kImportLog{"importer"};
 constexpr std::string_view kSvgExtension = ".svg";
 constexpr std::string_view kMediaFolder = "/media/";
 constexpr size_t kMinMediaLocation = 7;
@@ -129,14 +127,7 @@ bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePt
     ConvertSvgImportData(blip);
   }
   if (blip.has_embed()) {
-    if (!blip.embed().value().empty() && !part->FindReferencePart(blip.embed().value())) {
-      const std::string told = Format(
-          "a picture of {} names the relationship \"{}\", which the part lacks; it is shown "
-          "without its image",
-          part->PartLocation(), blip.embed().value());
-      const auto& package = part->GetPackageContext();
-      if (!package || package->FirstTelling(told)) kImportLog.W("{}", told);
-    }
+    part->WarnIfLacking("a picture", blip.embed().value(), "it is shown without its image");
     const std::string location = part->GetReferenceLocation(blip.embed().value());
     if (!raster_location.empty() && raster_location != location) {
       CacheSlideBlipAlternate(

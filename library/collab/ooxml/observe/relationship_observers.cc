@@ -231,6 +231,9 @@ bool ImportImageData(const ImportPtr& context, bool&, TreeNodePtr& node,
         location = std::string(*attribute);
       }
     }
+    if (location.empty()) {
+      context->part_context->WarnIfLacking("a VML picture", message.id().value(), "it is left out");
+    }
     message.mutable_id()->set_value(std::move(location));
   }
   Translate(*context, message.has_href() ? message.mutable_href() : nullptr,

@@ -1,8 +1,15 @@
 #include "collab/ooxml/io/importer/context/part_context.h"
 
+#include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 
 namespace brevane::docs::ooxml::importer {
+namespace {
+
+constexpr Logger kImportLog{"importer"};
+
+}  // namespace
 
 std::string PartContext::PartResourceLocation() const {
   return part_ && package_context_
@@ -21,6 +28,15 @@ void PartContext::AddRelationship(const Relationship& relationship) {
 PartPtr PartContext::FindReferencePart(std::string_view reference) const {
   if (PartPtr target = OwnReference(reference)) return target;
   return package_context_ ? package_context_->GetGlobalReference(reference) : nullptr;
+}
+
+void PartContext::WarnIfLacking(std::string_view what, std::string_view id,
+                                std::string_view outcome) const {
+  if (id.empty() || FindReferencePart(id)) return;
+  const std::string told =
+      Format("{} of {} names the relationship \"{}\", which the part lacks; {}", what,
+             PartLocation(), id, outcome);
+  if (!package_context_ || package_context_->FirstTelling(told)) kImportLog.W("{}", told);
 }
 
 ErrorRef PartContext::ResolvePartReference(std::string_view id, bool process) const {

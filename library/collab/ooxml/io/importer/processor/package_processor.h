@@ -81,8 +81,8 @@ class PackageProcessor {
   ErrorRef ExecuteStrategies(const PartPtr& part);
   // Warns of a part that the import would read and that the package lacks, or that is empty.
   void WarnIfLacking(const Part& part);
-  // Warns of each part that the content types name and the package holds, but that no
-  // relationship read leads to, as where a relationship is lost: the import does not read it.
+  // Warns of each part of the package (PartNames) that no relationship read leads to, and that no
+  // part left unread relates either, as where a relationship is lost: the import does not read it.
   void WarnOfUnrelatedParts();
   // The parts of the package, by location: every file of a ZIP package, else those that the
   // content types name.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <utility>
 
-#include "bedrock/logging/log.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/context/import_context.h"
 #include "collab/ooxml/io/base/extra.h"
@@ -165,8 +164,6 @@ class CTFFDataHandler final : public CommHandler<model::CTFFData> {
 };
 
 }  // namespace
-
-constexpr Logger kHyperlinkLog{"HyperlinkHandler"};
 
 std::string HyperLinkToString(const model::CTHyperlinkWml& link) {
   std::string code = "HYPERLINK";
@@ -328,12 +325,7 @@ void HyperlinkHandler::Read(const PartContextPtr& context, Extractor&) {
   ReadText(node, attr::W("tgtFrame"), [&] { return link_.mutable_tgt_frame(); });
   ReadText(node, attr::W("tooltip"), [&] { return link_.mutable_tooltip(); });
   if (const auto id = FindAttribute(node, attr::kRId)) {
-    if (context && !id->empty() && !context->FindReferencePart(*id)) {
-      kHyperlinkLog.W(
-          "a hyperlink of {} names the relationship \"{}\", which the part lacks; it keeps its "
-          "text without its target",
-          context->PartLocation(), *id);
-    }
+    if (context) context->WarnIfLacking("a hyperlink", *id, "it keeps its text without its target");
     link_.mutable_id()->set_value(context ? context->GetReferenceLocation(*id) : std::string());
   }
 }

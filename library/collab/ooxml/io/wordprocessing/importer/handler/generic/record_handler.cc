@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bedrock/lexconv/number.h"
+#include "bedrock/text/format.h"
 #include "collab/core/base/timeutil/time_util.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/pb/word.pb.h"
@@ -294,6 +295,10 @@ ErrorRef RecordHandler::OnProcessStart(const PartContextPtr& context, Extractor&
     if (path.empty()) continue;
     const std::optional<std::string_view> text =
         rule.attribute.local_name.empty() ? std::nullopt : FindAttribute(element(), rule.attribute);
+    if (text && rule.conversion == Conversion::kPartId && context) {
+      context->WarnIfLacking(Format("the link of w:{}", element().local_name()), *text,
+                             "the link is left out");
+    }
     if (text && StoreRule(*message_, path, rule, *text, context)) continue;
     const char* otherwise = text ? rule.fallback : (rule.absent ? rule.absent : rule.fallback);
     if (!otherwise || !StoreRule(*message_, path, rule, otherwise, context)) lacks_value_ = true;
