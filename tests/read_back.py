@@ -68,14 +68,23 @@ JOBS = int(os.environ.get("READ_BACK_JOBS", "3"))
 
 # ---- Models ----
 
-def import_model(source, model):
-    """Imports `source` into the JSON model `model`; the parsed model, or None when it fails."""
+def resources(copies):
+    """The flags that let a job find a document's pictures and attachments in `copies`: an import
+    copies them there and names each by its copy's path (the pattern being the folder), so that
+    apply, whose `tmp_path` it is, reads them, and an import of its package names them alike."""
+    return {"tmp_path": copies, "img_uri_pattern": copies, "att_uri_pattern": copies}
+
+
+def import_model(source, model, copies):
+    """Imports `source` into the JSON model `model`, its resources copied to `copies`: the parsed
+    model, or why there is none."""
     response = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-                                "src_path": source, "dst_path": model,
-                                "tmp_path": pathlib.Path(model).parent / "copies"})
-    if response["retCode"] != 0 or not pathlib.Path(model).exists():
-        return None
-    return json.loads(pathlib.Path(model).read_text())
+                                "src_path": source, "dst_path": model} | resources(copies))
+    if response["retCode"] != 0:
+        return None, f"the import answers {response['retCode']}: {response['retMsg'][-300:]}"
+    if not pathlib.Path(model).exists():
+        return None, "the import answers 0 and writes no model"
+    return json.loads(pathlib.Path(model).read_text()), None
 
 
 def text_of(model):
@@ -318,21 +327,22 @@ def line(mutations, kind="DocInsertText"):
     return json.dumps({"commands": [{"type": kind, "mutations": mutations}]})
 
 
-def apply(model_path, lines, folder):
-    """Applies the lines behind the model; the response and the package, or its absence."""
+def apply(model_path, lines, folder, copies):
+    """Applies the lines behind the model, whose resources are in `copies`; the response and the
+    package, or its absence."""
     folder = pathlib.Path(folder)
     source = folder / "revisions.txt"
     source.write_text(pathlib.Path(model_path).read_text() + "\n" + "\n".join(lines) + "\n")
     target = folder / "applied.docx"
     target.unlink(missing_ok=True)
     response = program.respond({"doc_type": WORD, "cmd_type": APPLY, "src_path": source,
-                                "dst_path": target})
+                                "dst_path": target, "tmp_path": copies})
     return response, target
 
 
-def judge(model_path, lines, plain, folder):
+def judge(model_path, lines, plain, folder, copies):
     """What apply makes of `lines`: "accepted", "refused" or a finding."""
-    response, target = apply(model_path, lines, folder)
+    response, target = apply(model_path, lines, folder, copies)
     if response["retCode"] == 1022:
         if plain:
             return "an everyday edit is refused: " + response["retMsg"][-300:]
@@ -340,9 +350,9 @@ def judge(model_path, lines, plain, folder):
     if response["retCode"] != 0:
         return f"answered {response['retCode']}: {response['retMsg'][-300:]}"
     written = json.loads(pathlib.Path(str(target) + ".json").read_text())
-    read = import_model(target, pathlib.Path(folder) / "read.json")
+    read, failure = import_model(target, pathlib.Path(folder) / "read.json", copies)
     if read is None:
-        return "the package cannot be imported again"
+        return "the package cannot be imported again: " + failure
     found = differences(written, read)
     return "; ".join(found) if found else "accepted"
 
@@ -362,18 +372,19 @@ def edits(places, rng, count):
     return made
 
 
-def run_document(name, model_path, seed, count, folder):
-    """The outcomes of `count` edits of one model: a list of (lines, outcome)."""
+def run_document(name, model_path, seed, count, folder, copies):
+    """The outcomes of `count` edits of one model, whose resources are in `copies`: a list of
+    (lines, outcome)."""
     model = json.loads(pathlib.Path(model_path).read_text())
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     # A model that does not read back unedited says nothing of edits: it is a round trip's fault.
-    baseline = judge(model_path, [], False, folder)
+    baseline = judge(model_path, [], False, folder, copies)
     if baseline != "accepted":
         return [([], "unedited: " + baseline)], True
     places = Places(model)
     rng = random.Random(f"{seed}:{name}")
-    return [(lines, judge(model_path, lines, plain, folder))
+    return [(lines, judge(model_path, lines, plain, folder, copies))
             for lines, plain in edits(places, rng, count)], False
 
 
@@ -505,20 +516,20 @@ def documents(folder, corpus_count):
 
 
 def run(seed, count, corpus_count, folder):
-    """Every document's outcomes: {name: (outcomes, skipped)}."""
+    """Every document's outcomes: {name: (outcomes, skipped)}. A document that gives no model is
+    skipped, with why as its one outcome."""
     folder = pathlib.Path(folder)
-    models = []
-    for number, (name, source) in enumerate(documents(folder, corpus_count)):
-        model = folder / f"model{number}.json"
-        if import_model(source, model) is not None:
-            models.append((number, name, model))
 
     def one(entry):
-        number, name, model = entry
-        return name, run_document(name, model, seed, count, folder / f"work{number}")
+        number, (name, source) = entry
+        model, copies = folder / f"model{number}.json", folder / f"copies{number}"
+        failure = import_model(source, model, copies)[1]
+        if failure is not None:
+            return name, ([([], "no model: " + failure)], True)
+        return name, run_document(name, model, seed, count, folder / f"work{number}", copies)
 
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-        return dict(pool.map(one, models))
+        return dict(pool.map(one, enumerate(documents(folder, corpus_count))))
 
 
 def summary(results):
@@ -558,7 +569,7 @@ def main():
         for text in lines:
             print("    " + text[:400])
     print(json.dumps({"seed": options.seed} | counts))
-    return 1 if counts["failed"] else 0
+    return 1 if findings else 0
 
 
 if __name__ == "__main__":
