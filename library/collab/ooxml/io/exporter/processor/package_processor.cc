@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
@@ -24,6 +25,15 @@ bool IsMereReference(const Part& target) { return target.external || target.cont
 bool HasVisitor(const Part& part) {
   return part.type == reltype::kPackageRoot || IsXMLByExtension(part.location) ||
          part.content_type == kVmlDrawingContentType;
+}
+
+// Orders relationship ids by their number, so that "rId5" comes before "rId10": importers read a
+// part's relationships in the order listed, and headers and footers are numbered in this order.
+auto RelationshipIdOrder(std::string_view id) {
+  const size_t digits = id.find_last_not_of("0123456789") + 1;
+  std::string_view number = id.substr(digits);
+  number.remove_prefix(std::min(number.find_first_not_of('0'), number.size()));
+  return std::tuple(id.substr(0, digits), number.size(), number);
 }
 
 // A DrawingML link that is an action alone, such as playing a medium or opening an object, names
@@ -203,6 +213,9 @@ ErrorRef PackageProcessor::ProcessPartRelationship(const std::string& location,
                           : nio::Path(target->location).ToRelativeOf(folder).text();
     list.push_back({id, target->type, std::move(way), target->external});
   }
+  std::ranges::stable_sort(list, {}, [](const Relationship& relationship) {
+    return RelationshipIdOrder(relationship.id);
+  });
   return RelationshipWriter(file_system_).Write(DefaultRelsLocation(location), list);
 }
 

@@ -75,7 +75,7 @@ class MainStoryResolve : public DocNodeResolve<model::CTBody> {
   using DocNodeResolve::DocNodeResolve;
 
  protected:
-  void ConvertInner(PartContext&, RelationshipSet&, model::CTBody&) override {}
+  void ConvertInner(PartContext& part, RelationshipSet&, model::CTBody&) override;
   void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
                     model::CTBody& out) override;
   void AfterResolveChildren(PartContext& part, model::CTBody& out) override;

@@ -100,6 +100,19 @@ void DocumentResolve::ResolveChild(PartContext& part, const NodePtr& child,
   }
 }
 
+// The headers and footers are numbered in the model's order before the sections refer to them,
+// in theirs: an import reads them back in the order of their relationships.
+void MainStoryResolve::ConvertInner(PartContext& part, RelationshipSet&, model::CTBody&) {
+  if (!resolve_context()) return;
+  for (const NodePtr& child : DocumentNode(resolve_context()->shared_document()).GetChildren()) {
+    const OOXMLNodeType kind = child->GetType();
+    if (kind != OOXMLNodeType::kHeader && kind != OOXMLNodeType::kFooter) continue;
+    part.CreatePartRelationshipID(
+        kind == OOXMLNodeType::kHeader ? reltype::kHeader : reltype::kFooter,
+        std::static_pointer_cast<SubStoryNode>(child)->SubStoryId());
+  }
+}
+
 void MainStoryResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                     RelationshipSet& relationships, model::CTBody& out) {
   if (child->GetType() != OOXMLNodeType::kSection) return;
