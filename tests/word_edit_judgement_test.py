@@ -110,8 +110,9 @@ class EditJudgementTest(unittest.TestCase):
         source = docx.write(self.folder / "form.docx", FORM, parts=[PAGE_FOOTER],
                             section='<w:footerReference w:type="default" r:id="rId6"/>')
         self.model_path = self.folder / "form.json"
-        self.model = read_back.import_model(source, self.model_path)
-        self.assertIsNotNone(self.model)
+        self.copies = self.folder / "copies"
+        self.model, failure = read_back.import_model(source, self.model_path, self.copies)
+        self.assertIsNone(failure)
 
     def assertRefused(self, response, line, command, why):
         self.assertEqual(response["retCode"], 1022, response)
@@ -121,7 +122,7 @@ class EditJudgementTest(unittest.TestCase):
 
     def apply(self, lines):
         return read_back.apply(self.model_path, [read_back.line(mutations) for mutations in lines],
-                               self.folder)
+                               self.folder, self.copies)
 
     def test_each_edit_is_refused_or_written_as_its_model(self):
         text = read_back.text_of(self.model)
@@ -134,7 +135,9 @@ class EditJudgementTest(unittest.TestCase):
                     continue
                 self.assertEqual(response["retCode"], 0, response)
                 written = json.loads(pathlib.Path(str(target) + ".json").read_text())
-                read = read_back.import_model(target, self.folder / "read.json")
+                read, failure = read_back.import_model(target, self.folder / "read.json",
+                                                       self.copies)
+                self.assertIsNone(failure)
                 self.assertEqual(read_back.differences(written, read), [])
 
     def test_a_field_typed_back_with_its_marks_is_written_as_a_field(self):
@@ -153,7 +156,7 @@ class EditJudgementTest(unittest.TestCase):
         revision["commands"].append({"type": "DocInsertText", "mutations": [
             {"ty": "is", "bi": between(text, "Hel"), "s": "\x07"}]})
         self.model_path.write_text(json.dumps(revision))
-        response, target = read_back.apply(self.model_path, [], self.folder)
+        response, target = read_back.apply(self.model_path, [], self.folder, self.copies)
         self.assertRefused(response, 1, 1, "mutation 0 (\"is\"): leaves a lone cell break")
         self.assertFalse(target.exists())
 

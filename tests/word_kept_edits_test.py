@@ -182,9 +182,11 @@ class KeptEditsTest(unittest.TestCase):
                 folder = self.folder / str(number)
                 folder.mkdir()
                 source = docx.write(folder / "in.docx", body, parts=parts)
-                model = read_back.import_model(source, folder / "in.json")
+                copies = folder / "copies"
+                model, failure = read_back.import_model(source, folder / "in.json", copies)
+                self.assertIsNone(failure)
                 line = read_back.line(edit(read_back.text_of(model)))
-                response, applied = read_back.apply(folder / "in.json", [line], folder)
+                response, applied = read_back.apply(folder / "in.json", [line], folder, copies)
                 if refused:
                     self.assertEqual(response["retCode"], 1022, response["retMsg"][-300:])
                     self.assertIn("line 2", response["retMsg"])
@@ -192,7 +194,8 @@ class KeptEditsTest(unittest.TestCase):
                     continue
                 self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
                 written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
-                read = read_back.import_model(applied, folder / "again.json")
+                read, failure = read_back.import_model(applied, folder / "again.json", copies)
+                self.assertIsNone(failure)
                 self.assertEqual(read_back.differences(written, read), [])
                 for entry in held:
                     self.assertIn(entry, properties(applied))

@@ -12,7 +12,8 @@ namespace brevane::docs::core::sheet {
 enum class DecimalMarks : uint8_t {
   kNone = 0,    // The text is no number.
   kPoint = 1,   // Only with a decimal point: 1.5, 1,234.56, 1,234,567, $1.50.
-  kComma = 2,   // Only with a decimal comma: 2,5, 1.234,56, 1.500.000, 5,5 %, 1 234,56.
+  kComma = 2,   // Only with a decimal comma: 2,5, 5,5 %, 1 234,56, 1.234,56, and a number whose
+                // dots part thousands more than once, as two millions written with dots do.
   kEither = 3,  // Either: 12, 2.000, 1,234, 0.500, 1 234, 1e5.
 };
 
