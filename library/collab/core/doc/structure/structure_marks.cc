@@ -1,0 +1,274 @@
+#include "collab/core/doc/structure/structure_marks.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "bedrock/text/format.h"
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/structure/block_structure.h"
+#include "collab/core/doc/structure/containers.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+// ---- Marks that need their entry or their partner ----
+
+using MarkCheck = bool (*)(const Document& document, int64_t at);
+
+// A field's mark is the one that its entry says it is: the export writes the entry's kind.
+bool FieldMarkOf(const Document& document, int64_t at, model::STFldCharType type) {
+  const model::CTFldChar* mark = document.fields().Find(at + 1);
+  return mark != nullptr && mark->fld_char_type() == type && document.FindFieldRange(at).IsValid();
+}
+bool FieldBegin(const Document& document, int64_t at) {
+  return FieldMarkOf(document, at, model::STFldCharType_begin);
+}
+bool FieldEnd(const Document& document, int64_t at) {
+  return FieldMarkOf(document, at, model::STFldCharType_end);
+}
+bool FieldSeparator(const Document& document, int64_t at) {
+  return FieldMarkOf(document, at, model::STFldCharType_separate);
+}
+bool TableMark(const Document& document, int64_t at) {
+  return document.tables().Find(at + 1) != nullptr && document.FindTableRange(at).IsValid();
+}
+bool RowBreak(const Document& document, int64_t at) {
+  const model::CTTrPr* row = document.table_rows().Find(at + 1);
+  return row != nullptr && !row->is_placeholder() && document.FindTableRange(at).IsValid();
+}
+bool CellBreak(const Document& document, int64_t at) {
+  const model::CTTcPr* cell = document.table_cols().Find(at + 1);
+  return cell != nullptr && !cell->is_placeholder() && document.FindTableRange(at).IsValid();
+}
+bool ControlMark(const Document& document, int64_t at) {
+  return document.sdts().Find(at + 1) != nullptr && document.sdts().IsBalanced() &&
+         document.FindSdtRange(at).IsValid();
+}
+bool MathStart(const Document& document, int64_t at) {
+  return document.mathes().Find(at + 1) != nullptr && document.FindMathRange(at).IsValid();
+}
+bool MathEnd(const Document& document, int64_t at) {
+  return document.mathes().Find(at + 1) != nullptr;
+}
+bool SectionBreak(const Document& document, int64_t at) {
+  return document.sections().Find(at + 1) != nullptr &&
+         StoryTypeAt(document, at) == model::STStoryType_mainDocument &&
+         !document.FindTableRange(at).IsValid();
+}
+bool NoteReference(const Document& document, int64_t at) {
+  return document.footnote_refs().Find(at + 1) != nullptr ||
+         document.endnote_refs().Find(at + 1) != nullptr;
+}
+// A comment's reference, with the range of text that the comment marks: without one, the
+// package's comment would mark the reference alone.
+bool CommentReference(const Document& document, int64_t at) {
+  const model::CTMarkup* reference = document.comments().Find(at + 1);
+  return reference != nullptr &&
+         document.comment_ranges().FindRange(reference->id().value()).IsValid();
+}
+bool SubstoryMark(const Document& document, int64_t at) {
+  const std::optional<model::STStoryType> type = StoryTypeAt(document, at);
+  if (!type || *type == model::STStoryType_mainDocument) return false;
+  if (!document.FindSubstoryRangeByPos(at, *type).IsValid()) return false;
+  return SubstoryTextFault(document, *type).empty();
+}
+// The text holds each kind of story once, in the order of their kinds.
+bool StoryBreak(const Document& document, int64_t at) {
+  const model::CTStoryPr* story = document.stories().Find(at + 1);
+  if (story == nullptr) return false;
+  const auto before = document.stories().FindLower(at + 1);
+  const auto behind = document.stories().FindUpper(at + 1);
+  return (!before || before.value().story_type() < story->story_type()) &&
+         (!behind || story->story_type() < behind.value().story_type());
+}
+bool DrawingAnchor(const Document& document, int64_t at) {
+  return document.drawings().Find(at + 1) != nullptr;
+}
+bool PictureAnchor(const Document& document, int64_t at) {
+  return document.pictures().Find(at + 1) != nullptr;
+}
+bool ObjectAnchor(const Document& document, int64_t at) {
+  return document.embedded_objects().Find(at + 1) != nullptr;
+}
+// A run's empty element (a note's separator or reference mark) is the run of its own character,
+// whose properties say which element it is.
+bool RunContent(const Document& document, int64_t at) {
+  const model::CTRPrWml* run = document.runs().Find(at + 1);
+  return run != nullptr && run->placeholder_type() != model::STRunPlaceholderType_PBDEFAULT &&
+         document.runs().Range(at).start == at;
+}
+
+struct MarkRow {
+  char16_t unit;
+  std::string_view mark;       // "begin mark of a field"
+  std::string_view structure;  // "field"
+  MarkCheck check;
+};
+
+constexpr MarkRow kMarks[] = {
+    {PlaceHolder::kFieldBegin, "begin mark of a field", "field", FieldBegin},
+    {PlaceHolder::kFieldSeparate, "separator of a field", "field", FieldSeparator},
+    {PlaceHolder::kFieldEnd, "end mark of a field", "field", FieldEnd},
+    {PlaceHolder::kTableStart, "start mark of a table", "table", TableMark},
+    {PlaceHolder::kTableEnd, "end mark of a table", "table", TableMark},
+    {PlaceHolder::kTableRowBreak, "row break", "row of a table", RowBreak},
+    {PlaceHolder::kTableCellBreak, "cell break", "cell of a table", CellBreak},
+    {PlaceHolder::kSdtStart, "start mark of a content control", "content control", ControlMark},
+    {PlaceHolder::kSdtEnd, "end mark of a content control", "content control", ControlMark},
+    {PlaceHolder::kMathStart, "start mark of a math object", "math object", MathStart},
+    {PlaceHolder::kMathEnd, "end mark of a math argument", "math object", MathEnd},
+    {PlaceHolder::kSectionBreak, "section break", "section of the main story", SectionBreak},
+    {PlaceHolder::kFootnoteEndnoteReference, "note reference", "footnote or endnote",
+     NoteReference},
+    {PlaceHolder::kCommentReference, "comment reference", "comment", CommentReference},
+    {PlaceHolder::kSubStoryBegin, "start mark of a sub-story",
+     "header, footer, note, comment or "
+     "text box",
+     SubstoryMark},
+    {PlaceHolder::kSubStoryEnd, "end mark of a sub-story",
+     "header, footer, note, comment or "
+     "text box",
+     SubstoryMark},
+    {PlaceHolder::kStoryBreak, "story break", "story", StoryBreak},
+    {PlaceHolder::kDrawingAnchor, "anchor of a drawing", "drawing", DrawingAnchor},
+    {PlaceHolder::kPictureAnchor, "anchor of a picture", "picture", PictureAnchor},
+    {PlaceHolder::kEmbeddedObjectAnchor, "anchor of an embedded object", "embedded object",
+     ObjectAnchor},
+    {PlaceHolder::kRunContentProperty, "separator or reference mark of a note",
+     "run of its own that says which mark it is, and", RunContent},
+};
+
+const MarkRow* MarkRowOf(char16_t unit) {
+  static constexpr auto kByUnit = [] {
+    std::array<const MarkRow*, 32> rows{};
+    for (const MarkRow& row : kMarks) rows[row.unit] = &row;
+    return rows;
+  }();
+  return unit < kByUnit.size() ? kByUnit[unit] : nullptr;
+}
+
+// ---- Entries keyed on marks ----
+
+struct KeyedList {
+  std::u16string_view units;    // The marks that its entries may sit on.
+  std::string_view properties;  // "paragraph properties"
+  std::string_view marks;       // "a paragraph mark"
+  int64_t (*misplaced)(const Document& document, std::u16string_view units, int64_t start,
+                       int64_t end);
+};
+
+// The first key of an entry of the document's list `kList` in (start, end] that sits on none of
+// `units`, or -1. Costs the entries in the span.
+template <typename List, const List& (Document::*kList)() const>
+int64_t MisplacedKey(const Document& document, std::u16string_view units, int64_t start,
+                     int64_t end) {
+  const List& list = (document.*kList)();
+  for (auto entry = list.FindCeiling(start + 1); entry && entry.position() <= end; ++entry) {
+    if (list.IsPlaceholder(entry.value())) continue;
+    if (units.find(document.CharAt(entry.position() - 1)) == units.npos) return entry.position();
+  }
+  return -1;
+}
+
+constexpr KeyedList kKeyedLists[] = {
+    {u"\r\n", "paragraph properties", "a paragraph mark",
+     MisplacedKey<propertylist::Paragraph, &Document::paragraphs>},
+    {u"\x13\x14\x15", "the properties of a field's mark", "a mark of a field",
+     MisplacedKey<propertylist::Field, &Document::fields>},
+    {u"\x1a\x1b", "table properties", "a mark of a table",
+     MisplacedKey<propertylist::Table, &Document::tables>},
+    {u"\x0f", "section properties", "a section break",
+     MisplacedKey<propertylist::Section, &Document::sections>},
+    {u"\x03\x04", "the properties of a content control", "a mark of a content control",
+     MisplacedKey<propertylist::Sdt, &Document::sdts>},
+    {u"\x16\x17", "the properties of a math object", "a mark of a math object",
+     MisplacedKey<propertylist::Math, &Document::mathes>},
+};
+
+}  // namespace
+
+bool TakesStructure(char16_t unit) {
+  switch (unit) {
+    case PlaceHolder::kTableStart:
+    case PlaceHolder::kTableEnd:
+    case PlaceHolder::kTableRowBreak:
+    case PlaceHolder::kTableCellBreak:
+    case PlaceHolder::kSdtStart:
+    case PlaceHolder::kSdtEnd:
+    case PlaceHolder::kSubStoryBegin:
+    case PlaceHolder::kSubStoryEnd:
+    case PlaceHolder::kSectionBreak:
+    case PlaceHolder::kStoryBreak:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool OwnsNoText(char16_t unit) {
+  return unit == PlaceHolder::kSectionBreak || unit == PlaceHolder::kStoryBreak ||
+         unit == PlaceHolder::kSubStoryBegin || unit == PlaceHolder::kSubStoryEnd;
+}
+
+std::string MarkName(char16_t unit) {
+  if (const MarkRow* row = MarkRowOf(unit)) return Format("the {}", row->mark);
+  if (unit == PlaceHolder::kParagraphReturn) return "the paragraph mark";
+  if (PlaceHolder::IsPlaceHolder(unit)) return Format("the {}", PlaceHolder(unit).name());
+  return "text";
+}
+
+std::string LoneMark(const Document& document, Int64Range range, bool& marked) {
+  std::string fault;
+  int64_t at = range.start;
+  document.ForEachTextChunk(range.start, range.length(), [&](std::u16string_view chunk) {
+    for (const char16_t unit : chunk) {
+      marked = marked || PlaceHolder::IsPlaceHolder(unit);
+      const MarkRow* row = fault.empty() ? MarkRowOf(unit) : nullptr;
+      if (row != nullptr && !row->check(document, at)) {
+        fault = Format(
+            "leaves a lone {} at {}, which belongs to no {} that the document holds: insert whole "
+            "structures with their properties",
+            row->mark, at, row->structure);
+      }
+      ++at;
+    }
+  });
+  return fault;
+}
+
+std::string MisplacedEntry(const Document& document, Int64Range range) {
+  for (const KeyedList& row : kKeyedLists) {
+    const int64_t key = row.misplaced(document, row.units, range.start, range.end);
+    if (key < 0) continue;
+    return Format(
+        "leaves {} on {} at {}, which is not {}: the export would write it as one, and lose it",
+        row.properties, MarkName(document.CharAt(key - 1)), key - 1, row.marks);
+  }
+  return {};
+}
+
+std::string TextBehindEndMark(const Document& document, int64_t at) {
+  const Int64Range paragraph = document.FindParagraphRange(at);
+  if (!paragraph.IsValid() || document.sdts().empty()) return {};
+  int64_t closed = -1;  // The last end mark of such a control met.
+  for (int64_t q = paragraph.start; q < paragraph.end - 1; ++q) {
+    const char16_t unit = document.CharAt(q);
+    const bool block_end =
+        unit == PlaceHolder::kSdtEnd && document.sdts().Find(q + 1) != nullptr &&
+        ControlLevelAt(document, document.FindSdtRange(q).start) != model::STSdtType_run;
+    if (block_end) {
+      closed = closed < 0 ? q : closed;
+    } else if (closed >= 0) {
+      const Int64Range control = document.FindSdtRange(closed);
+      return Format(
+          "leaves {} at {} behind the end mark of the content control at [{}, {}), in front of "
+          "the paragraph mark that closes the control: the export would write it inside the "
+          "control",
+          MarkName(unit), q, control.start, control.end);
+    }
+  }
+  return {};
+}
+
+}  // namespace brevane::docs::core::doc

@@ -1,0 +1,39 @@
+// The marks of a word document's text that stand for structure, judged one by one: each needs the
+// entry of its list or the partner that the export writes it with, and each entry of a list keyed
+// on marks sits on a mark of its structure. What is wrong is said in the words of an edit's
+// judgement ("leaves a lone row break at 12, ...").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "collab/core/base/range/range.h"
+#include "collab/core/doc/document/document.h"
+
+namespace brevane::docs::core::doc {
+
+// Whether `unit` marks a table, row, cell, content control, section or story: text that holds one
+// moves the structures on both sides of it.
+bool TakesStructure(char16_t unit);
+
+// The marks between the sections and sub-stories of a story, which lie outside them all.
+bool OwnsNoText(char16_t unit);
+
+// What `unit` is, for a message: "the row break", "the paragraph mark", "text".
+std::string MarkName(char16_t unit);
+
+// Why a mark in `range` belongs to no structure that the export can write; empty when all do.
+// Sets `marked` when the range holds a place-holder at all. Linear in the range.
+std::string LoneMark(const Document& document, Int64Range range, bool& marked);
+
+// Why an entry about `range` sits on a character that is no mark of its structure; empty when
+// none does. Costs the entries in the range.
+std::string MisplacedEntry(const Document& document, Int64Range range);
+
+// The end mark of a block, cell or row control stands in front of the paragraph mark that closes
+// its last paragraph, which the export writes inside the control: between the two, only the end
+// marks of other such controls may stand. Why the paragraph about `at` breaks that; empty when it
+// does not. Costs the paragraph.
+std::string TextBehindEndMark(const Document& document, int64_t at);
+
+}  // namespace brevane::docs::core::doc

@@ -1,0 +1,30 @@
+// The walk of the blocks, tables, rows and cells of a container about a span of its text, as the
+// export walks them (block_structure.h), down to the runs of the paragraphs that the span reaches.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "collab/core/base/range/range.h"
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/structure/containers.h"
+
+namespace brevane::docs::core::doc {
+
+struct WalkedStructure {
+  std::string fault;  // Why what the walk met cannot be written; empty when it can.
+  // Each cell that a table ends, before which a paragraph is to be added.
+  std::vector<int64_t> cell_ends;
+  Int64Range seen = kInvalidInt64Range;  // The text that the walk looked at.
+};
+
+// Walks the pieces of `container` from the one that holds the start of `span` to the first that
+// starts behind it, those that `span` reaches into whole; of the whole story, every section and
+// sub-story that the span meets. Repairs, in the document, a cell that continues a vertical merge
+// which no cell above it starts (it starts the merge), adding a line to `repairs`; without
+// `repairs` the walk only reads the document. Stops at the first fault.
+WalkedStructure WalkStructure(Document& document, const Container& container, Int64Range span,
+                              std::vector<std::string>* repairs);
+
+}  // namespace brevane::docs::core::doc

@@ -1,0 +1,85 @@
+#include "collab/core/doc/structure/text_ranges.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "bedrock/text/format.h"
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/structure/block_structure.h"
+#include "collab/core/doc/structure/containers.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+// Why the range [start, end) cannot be written: the export writes its marks inside the text of one
+// section, header, footer, note, comment or text box; empty when it can.
+std::string RangeFault(const Document& document, std::string_view id, Int64Range range) {
+  const Container first = StoryLevel(document, range.start);
+  const Container last = StoryLevel(document, std::max(range.start, range.end - 1));
+  if (first.kind != ContainerKind::kStory && first.kind == last.kind &&
+      (first.kind == ContainerKind::kSection || first.range == last.range)) {
+    // The export writes a block, cell or row control's end mark behind the paragraph mark that it
+    // stands in front of, and a row's or cell's break behind the last paragraph of the cell: a
+    // point between the two is written on the other side of the mark. A header's, footer's,
+    // note's, comment's or text box's text ends with the mark of its last paragraph, and the
+    // package reads an end behind it as one in front of it.
+    for (const int64_t point : {range.start, range.end}) {
+      const bool behind_control =
+          point > 0 && document.CharAt(point - 1) == PlaceHolder::kSdtEnd &&
+          ControlLevelAt(document, document.FindSdtRange(point - 1).start) != model::STSdtType_run;
+      const char16_t at = document.CharAt(point);
+      const bool at_break =
+          point == range.start && point < range.end &&
+          (at == PlaceHolder::kTableCellBreak || at == PlaceHolder::kTableRowBreak);
+      const bool at_substory_end = point == range.end && point > range.start &&
+                                   at == PlaceHolder::kSubStoryEnd &&
+                                   document.CharAt(point - 1) == PlaceHolder::kParagraphReturn;
+      if (behind_control || at_break || at_substory_end) {
+        return Format(
+            "leaves the range \"{}\" at [{}, {}) with an end at {}, {}, where the package cannot "
+            "hold it",
+            id, range.start, range.end, point,
+            behind_control    ? "right behind the end mark of a content control"
+            : at_substory_end ? "behind the last paragraph mark of a header, footer, note, comment "
+                                "or text box"
+                              : "at a break");
+      }
+    }
+    return {};
+  }
+  return Format(
+      "leaves the range \"{}\" at [{}, {}) with an end outside the text of every section, header, "
+      "footer, note, comment and text box, or across two of them",
+      id, range.start, range.end);
+}
+
+}  // namespace
+
+std::optional<StructureFault> JudgeRanges(const Document& document, const TouchedSpans& touched) {
+  for (const TouchedSpans::RangeChange& change : touched.ranges()) {
+    if (change.deleted) {
+      if (!document.comments().FindAllById({change.id}).empty() &&
+          !document.comment_ranges().FindRange(change.id).IsValid()) {
+        return StructureFault{
+            change.mutation,
+            Format("leaves the comment \"{}\" without the range of text that it comments: delete "
+                   "the comment with its range",
+                   change.id)};
+      }
+      continue;
+    }
+    for (const Int64Range range :
+         {document.comment_ranges().FindRange(change.id), document.bookmarks().FindRange(change.id),
+          document.permission_ranges().FindRange(change.id),
+          document.quote_ranges().FindRange(change.id),
+          document.revision_ranges().FindRange(change.id)}) {
+      if (!range.IsValid()) continue;
+      std::string fault = RangeFault(document, change.id, range);
+      if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace brevane::docs::core::doc

@@ -1,0 +1,82 @@
+#include "collab/core/doc/structure/touched_spans.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "collab/core/doc/structure/structure_marks.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+// Beyond this many spans a command is judged over one span that covers them all, so that one of
+// many scattered changes costs no more than a pass over what lies between them.
+constexpr size_t kMaxSpans = 256;
+
+}  // namespace
+
+bool TouchedSpans::HoldsStructure(std::u16string_view text) {
+  return std::ranges::any_of(text, TakesStructure);
+}
+
+void TouchedSpans::Inserted(int64_t position, int64_t length, bool structural, size_t mutation) {
+  for (Span& span : spans_) {
+    if (span.range.start >= position) span.range.start += length;
+    if (span.range.end >= position) span.range.end += length;
+  }
+  Add({{position, position + length}, mutation, structural});
+}
+
+void TouchedSpans::Deleting(const Document& document, int64_t start, int64_t end, size_t mutation) {
+  const int64_t length = end - start;
+  const auto map = [&](int64_t x) { return x <= start ? x : (x >= end ? x - length : start); };
+  for (Span& span : spans_) span.range = {map(span.range.start), map(span.range.end)};
+  bool structural = false;
+  document.ForEachTextChunk(start, length, [&](std::u16string_view chunk) {
+    structural = structural || std::ranges::any_of(chunk, TakesStructure);
+  });
+  Add({{start, start}, mutation, structural});
+}
+
+void TouchedSpans::Changed(int64_t key, size_t mutation) {
+  if (key < 1) return;
+  Add({{key - 1, key}, mutation, false});
+}
+
+void TouchedSpans::RangeChanged(std::string id, bool deleted, size_t mutation) {
+  ranges_.push_back({std::move(id), deleted, mutation});
+}
+
+void TouchedSpans::Add(Span added) {
+  auto at = std::ranges::lower_bound(spans_, added.range.start, {},
+                                     [](const Span& span) { return span.range.start; });
+  at = spans_.insert(at, added);
+  // Merge with the neighbours that it meets, before and after.
+  auto first = at;
+  while (first != spans_.begin() && std::prev(first)->range.end >= first->range.start) --first;
+  auto last = at;
+  while (std::next(last) != spans_.end() && std::next(last)->range.start <= last->range.end) {
+    ++last;
+  }
+  if (first != last) {
+    Span merged = *first;
+    for (auto it = std::next(first); it != std::next(last); ++it) {
+      merged.range.start = std::min(merged.range.start, it->range.start);
+      merged.range.end = std::max(merged.range.end, it->range.end);
+      merged.mutation = std::max(merged.mutation, it->mutation);
+      merged.structural = merged.structural || it->structural;
+    }
+    *first = merged;
+    spans_.erase(std::next(first), std::next(last));
+  }
+  if (spans_.size() > kMaxSpans) {
+    Span all = spans_.front();
+    for (const Span& span : spans_) {
+      all.range.end = std::max(all.range.end, span.range.end);
+      all.mutation = std::max(all.mutation, span.mutation);
+      all.structural = all.structural || span.structural;
+    }
+    spans_.assign(1, all);
+  }
+}
+
+}  // namespace brevane::docs::core::doc
