@@ -1,8 +1,8 @@
 """Texts and pages read as their readers read them, through the program: stray NULs and controls
 left out with a warning, a declaration whose bytes read cleanly in it kept, a wrong one weighed and
-said, East Asian text with Latin or Cyrillic words, ISO-2022-CN, short UTF-16 without a mark and
-UTF-32 with one. Each table holds cases that
-were misread or refused."""
+said, East Asian text with Latin or Cyrillic words, ISO-2022-CN, short texts of one byte a
+character, short UTF-16 without a mark and UTF-32 with one, and a reading that could be another
+warned of. Each table holds cases that were misread, refused or misread without a word."""
 
 import json
 import pathlib
@@ -21,6 +21,21 @@ FRENCH = "Une journée d’été au bord de la mer.\nLe café était très bon, 
 def page(text, charset=None):
     head = f'<meta charset="{charset}">' if charset else ""
     return f"<html><head>{head}<title>t</title></head><body><p>{text}</p></body></html>\n"
+
+
+def paragraphs(lines, charset=None):
+    return page("</p><p>".join(lines), charset)
+
+
+# Messages of the system's catalogs, and the German one with an Icelandic place name.
+GERMAN = ["Vollständiges Schreiben zu Remote-Helper fehlgeschlagen.", "Tálknafjarðarhreppur"]
+ICELANDIC = ["Tilbúin tungumál", "Tidung, norður", "Albanska, Arbëreshë"]
+ARABIC = ["الإنجليزية (الولايات المتحدة، عالمية، بمفاتيح ميتة)", "اليمين لليسار، الأسفل للأعلى"]
+BULGARIAN = ["нулева операция (за съвместимост с предишни версии)",
+             "руска — многоезична, реакционeрска"]
+HEBREW = ["צ׳כית (ארה״ב, דבוז׳אק, תמיכה ב־UCW)", "גיליון Pyspread"]
+PORTUGUESE = "Separado de largura zero no 2º nível, espaço inseparável no 3º nível"
+GUESS = "the encoding of the text is not recognised: it is read as {}"
 
 
 # name: (file name, bytes, the lines to find, the start of a warning of the log, or None for none)
@@ -56,6 +71,19 @@ RIGHT_DECLARATIONS = {
     "iso-8859-2 Romanian with cedillas": (
         "page.html", page("Vă rog să închideţi uşa.", "iso-8859-2").encode("iso8859_2"),
         ["Vă rog să închideţi uşa."], None),
+    "iso-8859-15 French with a numero sign": (
+        "page.html", paragraphs(["nºligne symndx/paddr", "deux opérandes."], "iso-8859-15")
+        .encode("iso8859_15"), ["nºligne symndx/paddr"], None),
+    "iso-8859-10 Icelandic with an Albanian name": (
+        "page.html", paragraphs(ICELANDIC, "iso-8859-10").encode("iso8859_10"), ICELANDIC, None),
+    "iso-8859-6 Arabic with commas": (
+        "page.html", paragraphs(ARABIC, "iso-8859-6").encode("iso8859_6"), ARABIC, None),
+    "x-mac-cyrillic Bulgarian with a Latin e": (
+        "page.html", paragraphs(BULGARIAN, "x-mac-cyrillic").encode("mac_cyrillic"), BULGARIAN,
+        None),
+    "iso-8859-1 German with an Icelandic name": (
+        "page.html", paragraphs(GERMAN, "iso-8859-1").encode("latin-1"), GERMAN,
+        "the text declares windows-1252, which reads its bytes no better"),
 }
 DECLARED = "the text declares {}, but its bytes read better as {}: they are read so"
 WRONG_DECLARATIONS = {
@@ -76,6 +104,12 @@ WRONG_DECLARATIONS = {
         "page.html", page("Вчера вечером мы долго гуляли по набережной.", "koi8-r")
         .encode("cp1251"), ["Вчера вечером мы долго гуляли по набережной."],
         DECLARED.format("koi8-r", "windows-1251")),
+    "code page 852 under windows-1252": (
+        "page.html", page("Rôttanak Kiri", "windows-1252").encode("cp852"), ["Rôttanak Kiri"],
+        DECLARED.format("windows-1252", "ibm852")),
+    "windows-1250 with one letter under windows-1252": (
+        "page.html", page("Datoteka ključa PGP", "windows-1252").encode("cp1250"),
+        ["Datoteka ključa PGP"], DECLARED.format("windows-1252", "windows-1250")),
     "gb18030 under big5": (
         "page.html", page("我们在北京工作和学习。", "big5").encode("gb18030"),
         ["我们在北京工作和学习。"], DECLARED.format("big5", "gb18030")),
@@ -89,9 +123,43 @@ UNDECLARED = {
     "shift_jis with a Latin word": (
         "text.txt", "新しいiPhoneを買いました。\n".encode("shift_jis"),
         ["新しいiPhoneを買いました。"], None),
+    "gb18030 with a quoted Latin letter": (
+        "text.txt", "“s”命令的数值选项不能为零\n".encode("gb18030"), ["“s”命令的数值选项不能为零"], None),
     "iso-2022-cn": (
         "text.txt", encoded("请检查是否安装了软件包。\n", "ISO-2022-CN"), ["请检查是否安装了软件包。"], None),
 }
+SHORT = {
+    "windows-1252 Portuguese with ordinals": (
+        "text.txt", (PORTUGUESE + "\n").encode("cp1252"), [PORTUGUESE], None),
+    "iso-8859-1 German with an Icelandic name": (
+        "page.html", paragraphs(GERMAN).encode("latin-1"), GERMAN, GUESS.format("windows-1252")),
+    "iso-8859-6 Arabic with commas": (
+        "text.txt", ("\n".join(ARABIC) + "\n").encode("iso8859_6"), ARABIC, None),
+    "mac-cyrillic Bulgarian with a dash": (
+        "text.txt", ("\n".join(BULGARIAN) + "\n").encode("mac_cyrillic"), BULGARIAN,
+        GUESS.format("mac-cyrillic")),
+    "windows-1255 Hebrew with geresh and gershayim": (
+        "text.txt", ("\n".join(HEBREW) + "\n").encode("cp1255"), HEBREW, None),
+    "windows-1250 Slovenian with one letter": (
+        "text.txt", "Datoteka ključa PGP\n".encode("cp1250"), ["Datoteka ključa PGP"],
+        GUESS.format("windows-1250")),
+}
+# Texts that another reading reads as well: each is read right or warned of as a reading that may
+# misread its letters.
+WARNED = {
+    "windows-1258 Vietnamese page": (
+        "page.html", encoded(page("registerrpc: tràn bộ nhớ"), "WINDOWS-1258"),
+        ["registerrpc: tràn bộ nhớ"], None),
+    "windows-1258 Vietnamese text": (
+        "text.txt", encoded("Ký hiệu Bliss\n", "WINDOWS-1258"), ["Ký hiệu Bliss"], None),
+    "windows-1250 under windows-1252": (
+        "page.html", paragraphs(["Rychnov nad Kněžnou", "Rumuński (Niemcy, bez akcentów)",
+                                 "linia zbyt długa"], "windows-1252").encode("cp1250"),
+        ["Rychnov nad Kněžnou", "linia zbyt długa"], None),
+    "iso-8859-10 Icelandic with an Albanian name": (
+        "text.txt", ("\n".join(ICELANDIC) + "\n").encode("iso8859_10"), ICELANDIC, None),
+}
+MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 
 WIDE = {
     "short utf-16le with an emoji": ("text.txt", "Hi 😀\n".encode("utf-16-le"), ["Hi 😀"], None),
@@ -109,15 +177,19 @@ class TextReadingsTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def check(self, table):
+    def check(self, table, right_or_warned=False):
         trips = [import_and_export(self.folder / str(index), file_name, data)
                  for index, (file_name, data, _, _) in enumerate(table.values())]
         found = json.loads(program.judge(READ_PARAGRAPHS, *[path for path, _ in trips]))
         for (name, (_, _, lines, warning)), paragraphs, (_, log) in zip(table.items(), found,
                                                                        trips):
             with self.subTest(name):
-                self.assertEqual([line for line in lines if line not in paragraphs], [],
-                                 paragraphs)
+                misread = [line for line in lines if line not in paragraphs]
+                if right_or_warned:
+                    if misread:
+                        self.assertTrue(any(w in log for w in MAY_MISREAD), (paragraphs, log))
+                    continue
+                self.assertEqual(misread, [], paragraphs)
                 warnings = [line.split("W/Charset:", 1)[1] for line in log.splitlines()
                             if "W/Charset:" in line]
                 if warning is None:
@@ -136,6 +208,12 @@ class TextReadingsTest(unittest.TestCase):
 
     def test_east_asian_text_with_latin_or_cyrillic_words_reads_as_itself(self):
         self.check(UNDECLARED)
+
+    def test_short_texts_of_one_byte_a_character_read_as_themselves(self):
+        self.check(SHORT)
+
+    def test_a_reading_that_another_reads_as_well_is_warned_of(self):
+        self.check(WARNED, right_or_warned=True)
 
     def test_short_utf_16_with_an_emoji_and_utf_32_with_its_mark_read_as_themselves(self):
         self.check(WIDE)

@@ -122,6 +122,7 @@ constexpr std::string_view kSiblings[][2] = {
 // and so a list of Western names of many languages, which reads as no one language's in
 // windows-1252, better than that.
 constexpr std::string_view kViscii = "viscii";
+constexpr std::string_view kVietnamese = "windows-1258";
 constexpr std::string_view kRareGuesses[] = {
     "iso-8859-3", "iso-8859-4",        "iso-8859-10", "iso-8859-13", "iso-8859-14", "windows-1257",
     "ibm852",     "mac-centraleurope", "koi8-u",      "macintosh",   kViscii,
@@ -341,6 +342,13 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   std::string_view best;
   TextFit best_fit{.readable = false};
   std::u16string best_text;
+  // The detector's reading: where a listed encoding that is not rare reads the text alike, as
+  // windows-1250 reads the "č" of a guess of ISO-8859-13, it keeps a tie as the guess would.
+  std::u16string detected_text;
+  if (!detected.empty()) FitIn(head, whole, detected, &detected_text);
+  // The fallback's fit and reading, once weighed.
+  std::optional<TextFit> fallback_fit;
+  std::u16string fallback_text;
   // The readings of one byte a character that the README lists, and their fits.
   std::vector<std::pair<std::string_view, TextFit>> listed;
   // The readings of `head` as one language's text, and their decodings: what the best must beat
@@ -360,8 +368,17 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
         std::find(std::begin(kOneByte), std::end(kOneByte), encoding) != std::end(kOneByte)) {
       listed.emplace_back(encoding, fit);
     }
+    if (encoding == kFallback) {
+      fallback_fit = fit;
+      fallback_text = text;
+    }
     if (fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
-    if (fit.Share() >= needed && fit.Beats(best_fit)) {
+    const bool detectors_reading =
+        !detected_text.empty() && text == detected_text && best_text != detected_text &&
+        std::find(std::begin(kRareGuesses), std::end(kRareGuesses), encoding) ==
+            std::end(kRareGuesses);
+    if (fit.Share() >= needed &&
+        (fit.Beats(best_fit) || (detectors_reading && !best_fit.Beats(fit)))) {
       best = encoding;
       best_fit = fit;
       best_text = text;
@@ -392,8 +409,37 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   weigh(kFallback, 0);
   for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
   if (rare) weigh_guess();
+  // Where the detector names windows-1252 or ISO-8859-1 and the fallback reads every letter as
+  // one that some language writes, a rare encoding is taken only where it reads the text
+  // flawlessly, the letters of ASCII of its words too: the texts of Western languages name people
+  // and places of others, and "Tálknafjarðarhreppur" in a German text reads as Welsh in
+  // ISO-8859-14 but for the k and v that Welsh does not write.
+  const bool western = detected == kFallback && fallback_fit && fallback_fit->readable &&
+                       fallback_fit->AnyLanguageShare() == 1;
   for (const std::string_view encoding : kRareGuesses) {
-    if (encoding != kViscii) weigh(encoding, kCoherentShare);
+    if (encoding == kViscii) continue;
+    if (!western) {
+      weigh(encoding, kCoherentShare);
+    } else if (FitIn(head, whole, encoding).Flawless()) {
+      weigh(encoding, 1);
+    }
+  }
+  // A rare encoding that the detector does not name, over a fallback that reads every letter as
+  // one of some language's, may have made a letter of one language's of another's ("norður" of
+  // Icelandic reads as Welsh "norŵur" in ISO-8859-14).
+  const bool rare_best =
+      std::find(std::begin(kRareGuesses), std::end(kRareGuesses), best) != std::end(kRareGuesses);
+  if (rare_best && best != detected && fallback_fit && fallback_fit->readable &&
+      fallback_fit->AnyLanguageShare() == 1 && fallback_text != best_text) {
+    unclear = true;
+  }
+  // Vietnamese in windows-1258 writes its tones apart, after their vowels, in bytes that are
+  // letters of windows-1252 with accents Vietnamese writes too ("bộ" reads as "bôò"), so that
+  // both may read it as Vietnamese: its reading is weighed against the best, but only the detector
+  // names it.
+  if (detected != kVietnamese) {
+    const TextFit fit = FitIn(head, whole, kVietnamese, &text);
+    if (fit.readable && fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
   }
   if (best_fit.readable && best_fit.Share() < kCoherentShare) {
     unclear = true;
@@ -553,6 +599,17 @@ TextFit FitAsRead(std::string_view text, bool whole, const std::string& encoding
   return fit;
 }
 
+// Whether a declared `encoding` reads its text cleanly, as `fit` weighs its reading: flawlessly,
+// or, for an encoding of one byte a character, with every letter one that some language writes,
+// of one script and where it stands, as a text that names people and places of other languages
+// reads. The reading of the bytes of another such encoding makes up letters of no language, or
+// letters that no text writes where they stand (the swapped cases of KOI8-R read as windows-1251).
+bool ReadsCleanly(const TextFit& fit, std::string_view encoding) {
+  if (fit.Flawless()) return true;
+  return fit.readable && fit.han == 0 && LanguageOf(encoding) == HanLanguage::kNone &&
+         fit.AnyLanguageShare() == 1;
+}
+
 // The labels that programs write for a page whatever its encoding, as their default: where another
 // encoding reads its bytes as well and the detector names that one, the label is not believed.
 constexpr std::string_view kDefaultLabels[] = {kFallback};
@@ -609,7 +666,7 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
       // A rare encoding is read only where it reads the text better (see kRareGuesses).
       doubted = std::move(detected);
     }
-  } else if (belied == Belied::kNot && declared_fit.Flawless()) {
+  } else if (belied == Belied::kNot && ReadsCleanly(declared_fit, declared)) {
     return {std::move(declared), mark};
   }
   bool guessed = false;
@@ -632,6 +689,15 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
       (belied != Belied::kNot || found_fit.Share() >= kCoherentShare)) {
     return follow_found(std::move(found));
   }
+  // A default label, over bytes that the detector's rare guess reads as well and as the encoding
+  // found reads them: that one, as the detector's guess would be were it not rare ("ključa" of
+  // windows-1250, which ISO-8859-13 reads alike).
+  if (default_label && !doubted.empty() && !declared_fit.Beats(found_fit) &&
+      Decoded(part, part_whole, found) == Decoded(part, part_whole, doubted)) {
+    return follow_found(std::move(found));
+  }
+  // Another reading reads the bytes better, but not so much better that the label is wrong.
+  if (doubted.empty() && found_fit.Beats(declared_fit)) doubted = std::move(found);
   return follow_declared();
 }
 

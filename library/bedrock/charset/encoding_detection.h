@@ -19,7 +19,9 @@
 //      Asian encoding of two bytes a character or an encoding of one byte a character that the
 //      README lists that reads it as one language's text, or windows-1252, which a rarer one (a
 //      Nordic, Baltic or Celtic ISO one, KOI8-U, Mac Roman, and VISCII where uchardet names it)
-//      must read better than; where none of them reads it as one language's text, the listed
+//      must read better than, and read flawlessly where uchardet names windows-1252 and that
+//      reads every letter as one of some language's; in a tie, the listed encoding that reads it
+//      as uchardet's guess does; where none of them reads it as one language's text, the listed
 //      encoding of one byte a character that reads all its letters as those of some language (a
 //      list of names of many languages), and where none does so either, VISCII if it reads it as
 //      Vietnamese; or else UTF-16 when none reads it at all; UTF-8 when uchardet names it and the
@@ -29,16 +31,20 @@
 // A warning says that the encoding is a guess at step 6, and at step 5 where the reading is not
 // clearly the best: where no reading reads the text as one language's; where another reading
 // that decodes it otherwise fits it as well (a word or two, "日本" or "Да"), but for an East Asian
-// one that the detector names; and where the reading is not flawless and either holds Han of
+// one that the detector names, windows-1258 among them, which writes Vietnamese tones apart and is
+// read only where uchardet names it; and where the reading is not flawless and either holds Han of
 // which none is common or is of a text that Shift_JIS reads as half-width katakana alone.
 //
-// A mark or a declaration of steps 1 and 2 that the bytes belie is not followed where the
-// encoding of steps 3 to 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of
+// A mark or a declaration of steps 1 and 2 is kept where its encoding reads the bytes flawlessly,
+// or, for one of one byte a character but windows-1252, with every letter one that some language
+// writes where it stands. One that the bytes belie is not followed where the encoding of steps 3
+// to 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of
 // another encoding whose bytes that encoding does not read, one of an encoding of one byte a
 // character, or of East Asia, whose bytes are well-formed UTF-8 beyond ASCII, or one whose
 // reading of the bytes reads as no language's text where that of steps 3 to 6 reads as one's
 // (Shift_JIS under a declared windows-1252). A warning names what was declared and what the text
-// is read as.
+// is read as, and one says that a declaration that is followed may misread the letters where
+// another reading reads them better.
 //
 // HoldsNoText tells bytes that no encoding reads as text.
 #pragma once

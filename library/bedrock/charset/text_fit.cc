@@ -28,7 +28,9 @@ namespace {
 // names write ("東京・大阪"), the full-width and half-width punctuation of East Asian texts,
 // Latin-1's no-break space, guillemets, inverted marks and middle dot, currency signs, the
 // copyright, registered, trade mark, degree, plus-minus, section, numero, multiplication and
-// division signs, and Latin-1's fractions and superscript digits.
+// division signs, Latin-1's fractions and superscript digits, and the punctuation of Hebrew (maqaf,
+// paseq, sof pasuq, geresh and gershayim: "ארה״ב", "צ׳") and of Arabic (comma, semicolon and
+// question mark: "المتحدة،").
 bool IsCommonSign(char32_t c, int32_t category) {
   if ((category & U_GC_SC_MASK) != 0) return true;
   switch (c) {
@@ -51,6 +53,14 @@ bool IsCommonSign(char32_t c, int32_t category) {
     case 0xBF:
     case 0xD7:
     case 0xF7:
+    case 0x05BE:
+    case 0x05C0:
+    case 0x05C3:
+    case 0x05F3:
+    case 0x05F4:
+    case 0x060C:
+    case 0x061B:
+    case 0x061F:
     case 0x2116:
     case 0x2122:
     case 0x30FB:
@@ -111,6 +121,16 @@ bool SplitsWords(char32_t c, int32_t category) {
 bool MayLeadWords(char32_t c, int32_t category) {
   return c == 0xA0 || c == 0xA1 || c == 0xBF || c == 0xAB || c == 0xBB || c == 0xB0 ||
          (category & U_GC_SC_MASK) != 0;
+}
+
+// Whether `c` is a quotation mark, a sign of windows-1252's row of signs or a mark of Arabic
+// punctuation, which no word holds between two of its letters (a cased one after it), as a decoding
+// in a wrong encoding makes of a letter ("R“ttanak" for the "Rôttanak" of code page 852, "v؛rtïba"
+// for the "vērtība" of ISO-8859-4 read as windows-1256). The apostrophe and the dashes may stand
+// there, and so may the geresh of Hebrew ("צ׳כית").
+constexpr bool SplitsLetters(char32_t c) {
+  return c == 0x2018 || c == 0x201A || c == 0x201C || c == 0x201D || c == 0x201E || c == 0x2020 ||
+         c == 0x2021 || c == 0x2022 || c == 0x2030 || c == 0x060C || c == 0x061B || c == 0x061F;
 }
 
 // Whether `c` is a letter that no word starts with, as it tells how the letter before it is said:
@@ -529,9 +549,17 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   int64_t row_letters = 0;
   // The Han and kana that GluesToLatin lets stand next to a letter of ASCII, counted once a side.
   int64_t glued_han = 0;
+  // A sign that SplitsLetters came last, right after a letter.
+  bool letters_split = false;
+  // The two characters before the one being read.
+  char32_t previous = 0;
+  char32_t before_previous = 0;
   lexconv::UtfForEach(text, [&](char32_t c) {
     if (!fit.readable) return;
+    const char32_t last = std::exchange(previous, c);
+    const char32_t before_last = std::exchange(before_previous, last);
     const bool ascii_letter = IsAsciiAlpha(c);
+    const bool after_splitting_sign = std::exchange(letters_split, false);
     const auto counted = std::exchange(last_counted, std::nullopt);
     const bool glued = std::exchange(after_ascii_letter, ascii_letter);
     const int64_t ascii_run =
@@ -541,6 +569,10 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       return;
     }
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
+    // A letter of a script without case may follow: Chinese quotes words among its Han ("“s”命令").
+    if (after_splitting_sign && (category & (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0) {
+      ++fit.misfitting;
+    }
     // An emoji of the planes beyond the first, and the selector of its form, fit any text; no
     // decoding in a wrong encoding makes one up but of UTF-8's four bytes or UTF-16's pairs.
     if ((c >= 0x10000 &&
@@ -549,12 +581,24 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
         c == 0xFE0F) {
       return;
     }
+    // An ordinal indicator after a number, a full stop or the n of numero that starts a word
+    // ("2º", "1.ª", "nº") is a sign there, which no language's letters list, and counts neither
+    // way; elsewhere it is a letter, such as a decoding in a wrong encoding makes of the "ş" of
+    // ISO-8859-2 ("uºa").
+    if ((c == 0xAA || c == 0xBA) &&
+        (IsAsciiDigit(last) || last == '.' ||
+         ((last == 'n' || last == 'N') && !IsAsciiAlpha(before_last) && before_last < 0x80))) {
+      shape.Misfits(Shape::kOther, true, ThaiMark::kNone);
+      end_word();
+      return;
+    }
     // A sign of an East Asian text stands between its words as its punctuation does.
     const bool row_letter = language != HanLanguage::kNone && IsRowLetter(c);
     row_letters += row_letter ? 1 : 0;
     const bool east_asian_sign =
         language != HanLanguage::kNone && (IsEastAsianSign(c) || row_letter);
     const bool starts_word = !shape.AfterLetter();
+    letters_split = !starts_word && SplitsLetters(c);
     const bool misshapen = shape.Misfits(east_asian_sign ? Shape::kOther : ShapeOf(c, category),
                                          c >= 0x80, ThaiMarkOf(c)) ||
                            (starts_word && NeverStartsWords(c));
@@ -589,7 +633,13 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     if ((category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
       const UScriptCode own = LetterScriptOf(c);
       const UScriptCode script = ScriptGroup(own);
-      if (misshapen || (c >= 0x02B0 && c <= 0x02FF)) {
+      // An accent that combines with the letter before it marks a vowel in the texts of the
+      // encodings that write such accents apart (windows-1258's Vietnamese tones), where a
+      // decoding in it of a Western letter puts one on a consonant ("perọ" for "però").
+      const bool accented_consonant =
+          c >= 0x0300 && c <= 0x036F && IsAsciiAlpha(last) &&
+          std::u32string_view(U"aeiouyAEIOUY").find(last) == std::u32string_view::npos;
+      if (misshapen || accented_consonant || (c >= 0x02B0 && c <= 0x02FF)) {
         ++fit.misfitting;
         return;
       }

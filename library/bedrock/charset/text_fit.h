@@ -77,11 +77,15 @@ struct TextFit {
   }
   // Whether this fit reads its text better than `other`: by the share of fitting characters,
   // then, where both hold Han, by that of common Han characters, then by the letters of ASCII
-  // that its language does not write.
+  // that its language does not write. Two fits with as many characters that misfit, and fitting
+  // ones but for one, read alike by their shares: a byte that is a sign in one encoding and a
+  // letter in the other tells nothing ("—" of Mac Cyrillic is a "Ρ" of windows-1253).
   bool Beats(const TextFit& other) const {
     if (!readable) return false;
     if (!other.readable) return true;
-    if (Share() != other.Share()) return Share() > other.Share();
+    const bool alike = misfitting == other.misfitting && fitting - other.fitting <= 1 &&
+                       other.fitting - fitting <= 1;
+    if (!alike && Share() != other.Share()) return Share() > other.Share();
     if (han != 0 && other.han != 0 && CommonHanShare() != other.CommonHanShare()) {
       return CommonHanShare() > other.CommonHanShare();
     }
