@@ -473,12 +473,10 @@ class HostileTest(unittest.TestCase):
             return program.answer(process.stdout) if process.stdout.count(b"\n") == 1 else None
 
         # Where memory runs out as a part is compressed, as the random generator is set up, or
-        # anywhere else the export allocates; where a destructor allocates as such a failure unwinds,
-        # the job still ends as a crash that says so.
+        # anywhere else the export allocates.
         reasons = {10006: "cannot be compressed into the package: insufficient memory]",
                    15012: "exporter file encypted failed: ",
-                   12: "out of memory. The job needs more than its limit on its memory (ulimit -v), ",
-                   1031: "Error:[the program crashed on signal 6; the lines above show where]"}
+                   12: "out of memory. The job needs more than its limit on its memory (ulimit -v), "}
         for password in ("", "secret"):
             low, high = 16 << 10, 4 << 20
             while high - low > 4:

@@ -15,12 +15,13 @@
 
 #include "bedrock/intrinsic/abort.h"
 #include "bedrock/nio/local/stop_cleanup.h"
-#include "bedrock/text/format.h"
 #include "converter/base/answer_internal.h"
 #include "converter/base/response.h"
 
 namespace brevane::docs::converter {
 namespace {
+
+using std::string_view_literals::operator""sv;
 
 constexpr int kStackTraceFrames = 20;
 // Enough for the handler to build and print a response after the thread's own stack overflowed.
@@ -76,20 +77,6 @@ void InstallCrashHandler(int sig) {
   sigaction(sig, &action, nullptr);
 }
 
-void WriteOut(std::string_view text) {
-  std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-  std::cout.flush();
-}
-
-void WriteAbortReport(const char* expression, const char* function, const char* file,
-                      const char* base, int line, std::string_view message) {
-  WriteOut(Format("ABORTED expression: {}\n", expression));
-  WriteOut(Format(" message: {}\n", message));
-  WriteOut(Format(" function: {}\n", function));
-  WriteOut(Format(" file: {}:{}\n", file, line));
-  WriteOut(Format(" base: {}\n", base));
-}
-
 // The functions of the crash answer that call one that never returns, which run on the signal
 // stack. Before such a call the address sanitizer's runtime marks the thread's stacks as free, and
 // on a signal stack it asks the C library for the bounds of the thread's own, which reads them with
@@ -104,6 +91,26 @@ int frame_pipe[2] = {-1, -1};
 // The text of a crash answer's message: what the job printed, then the trace. One byte past the
 // limit shows whether the cut falls inside a character.
 CrashBuffer<kResponseMessageLimit + 1> crash_message;
+
+// The report of the first check that failed, which the crash answer's message carries after what
+// the job printed. It is made without allocating, as a check may fail where memory has run out,
+// and reaches standard output only inside that answer, as it would otherwise come before the
+// answer's line or between frames.
+std::atomic<bool> abort_reported{false};
+CrashBuffer<kResponseMessageLimit> abort_report;
+
+void WriteAbortReport(const char* expression, const char* function, const char* file,
+                      const char* base, int line, std::string_view message) {
+  if (abort_reported.exchange(true)) return;
+  char digits[20];
+  const std::string_view number = line < 0 ? "-1"sv : Decimal(static_cast<unsigned>(line), digits);
+  for (const std::string_view piece :
+       {"ABORTED expression: "sv, std::string_view(expression), "\n message: "sv, message,
+        "\n function: "sv, std::string_view(function), "\n file: "sv, std::string_view(file), ":"sv,
+        number, "\n base: "sv, std::string_view(base), "\n"sv}) {
+    abort_report.Put(piece);
+  }
+}
 
 // The message as RspFail keeps a log: at most kResponseMessageLimit bytes, cut after a line.
 std::string_view CrashMessageText() {
@@ -201,6 +208,7 @@ BREVANE_CRASH_PATH void BeginCrashAnswer(int sig) {
   if (claimed && !end_answer_begun.exchange(true)) {
     answer_signal = sig;
     crash_message.Put(CapturedView(GetImpExpGlobal().cout_capture, std::cout));
+    crash_message.Put(abort_report.View());
     return;
   }
   if (answered) {

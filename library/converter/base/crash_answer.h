@@ -7,7 +7,8 @@ namespace brevane::docs::converter {
 
 // A fault (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS) and the end of a CPU time
 // limit (SIGXCPU) answer with one failure response, 1030 when the stack passes through an importer
-// and 1031 otherwise, and exit with status 0; a failed check first prints its report. In the
+// and 1031 otherwise, and exit with status 0; the report of a failed check follows what the job
+// printed in that answer's message, and reaches standard output nowhere else. In the
 // streamed way (AnswerStopSignals) the answer is the stream's last frame, a failure of chunk 0 of 0
 // whose message ends with the timing line, as a stopped job's does. A fault of the
 // thread that has claimed the job's answer (ClaimAnswer) before it gave it is answered alike. An

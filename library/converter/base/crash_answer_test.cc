@@ -161,15 +161,28 @@ TEST(CrashTest, AFaultInAnImporterAnswers1030) {
       << response.ret_msg();
 }
 
-TEST(CrashTest, FailedCheckReportsItsExpression) {
-  CrashResult result = RunCrashing([] { CHECK_NOT_FALSE(1 + 1 == 3, "arithmetic"); });
-  pb::ImpExpResponse response;
-  ASSERT_FALSE(JsonToPb(result.output, false, response)) << result.output;
-  EXPECT_NE(response.ret_msg().find("ABORTED expression: '1 + 1 == 3' is false\n message: "
-                                    "arithmetic\n"),
-            std::string::npos);
-  EXPECT_NE(response.ret_msg().find("catch signal: 6\n"), std::string::npos);
-  EXPECT_NE(response.ret_msg().find("Error:[the program crashed on signal 6; "), std::string::npos);
+TEST(CrashTest, FailedCheckReportsItsExpressionInTheAnswer) {
+  // While the job's printing is captured, and after the capture has ended, as it has while the
+  // job's answer is made: the report is a part of the one line of the answer, never a line before.
+  for (const bool captured : {true, false}) {
+    SCOPED_TRACE(captured);
+    CrashResult result = RunCrashing([captured] {
+      if (!captured) ResetRdBuf();
+      CHECK_NOT_FALSE(1 + 1 == 3, "arithmetic");
+    });
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    pb::ImpExpResponse response;
+    ASSERT_FALSE(JsonToPb(result.output, false, response)) << result.output;
+    EXPECT_EQ(response.ret_code(), 1031);
+    EXPECT_EQ(response.ret_msg().starts_with("before the fault\nABORTED expression: "), captured);
+    EXPECT_NE(response.ret_msg().find("ABORTED expression: '1 + 1 == 3' is false\n message: "
+                                      "arithmetic\n function: "),
+              std::string::npos);
+    EXPECT_NE(response.ret_msg().find("\n base: "), std::string::npos);
+    EXPECT_NE(response.ret_msg().find("catch signal: 6\n"), std::string::npos);
+    EXPECT_NE(response.ret_msg().find("Error:[the program crashed on signal 6; "),
+              std::string::npos);
+  }
 }
 
 // The answer is escaped and cut by the handler itself, and must say what RspFail would have said.

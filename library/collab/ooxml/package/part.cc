@@ -1,9 +1,8 @@
 #include "collab/ooxml/package/part.h"
 
 #include <algorithm>
-#include <iterator>
-#include <utility>
 
+#include "bedrock/intrinsic/shared_tree.h"
 #include "collab/ooxml/package/part_location.h"
 
 namespace brevane::docs::ooxml {
@@ -13,19 +12,14 @@ Part::Part(std::string_view type, std::string_view location, std::string_view co
     : type(type), location(location), content_type(content_type), parent(parent) {}
 
 Part::~Part() {
-  // Each part that dies with us first hands its targets over, so that it dies without any.
-  const auto drop_indexes = [](Part& part) {
+  // The indexes hold the targets too: each part that dies with us drops them first, so that a
+  // target held from elsewhere is told by its count of references.
+  const auto drop_indexes = [](Part& part) noexcept {
     part.by_id_.clear();
     part.by_type_.clear();
   };
   drop_indexes(*this);
-  while (!targets.empty()) {
-    const PartPtr part = std::move(targets.back());
-    targets.pop_back();
-    if (part.use_count() != 1) continue;
-    drop_indexes(*part);
-    std::ranges::move(std::exchange(part->targets, {}), std::back_inserter(targets));
-  }
+  FreeSharedChildren<Part, &Part::targets>(*this, drop_indexes);
 }
 
 void Part::AddRelationship(std::string_view id, std::string_view type, const PartPtr& part) {

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <utility>
 
+#include "bedrock/intrinsic/shared_tree.h"
+
 namespace brevane::docs::ooxml {
 namespace {
 
@@ -26,16 +28,7 @@ void PrintArrow(std::ostream& os, const TreeNode& node, const TreeNodePtr& child
 
 }  // namespace
 
-TreeNode::~TreeNode() {
-  // Each descendant that dies with us first hands its children over, so that it dies as a leaf.
-  while (!children.empty()) {
-    const TreeNodePtr child = std::move(children.back());
-    children.pop_back();
-    if (child.use_count() != 1) continue;
-    std::ranges::move(child->children, std::back_inserter(children));
-    child->children.clear();
-  }
-}
+TreeNode::~TreeNode() { FreeSharedChildren<TreeNode, &TreeNode::children>(*this); }
 
 TreeNode& AppendChild(const TreeNodePtr& parent, TreeNodePtr child) {
   child->parent = parent;

@@ -8,9 +8,9 @@
 #include <openssl/md5.h>
 #include <openssl/sha.h>
 
+#include <new>
 #include <ostream>
 
-#include "bedrock/intrinsic/check.h"
 #include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::core::crypt {
@@ -31,8 +31,12 @@ Bytes Hmac(const EVP_MD* hash, BytesView data, BytesView key) {
   // OpenSSL takes a null key for "the key of the last call".
   const void* key_bytes = key.empty() ? "" : AsText(key).data();
   Bytes mac(static_cast<size_t>(EVP_MD_get_size(hash)));
-  CHECK_NOT_NULL(HMAC(hash, key_bytes, static_cast<int>(key.size()), data.data(), data.size(),
-                      mac.data(), nullptr));
+  // Of a known hash into room of its size, it fails only where the library cannot make its
+  // context: that ends the job as running out of memory anywhere else does.
+  if (HMAC(hash, key_bytes, static_cast<int>(key.size()), data.data(), data.size(), mac.data(),
+           nullptr) == nullptr) {
+    throw std::bad_alloc();
+  }
   return mac;
 }
 

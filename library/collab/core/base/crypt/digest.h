@@ -1,4 +1,5 @@
-// Message digests and HMACs. None of them can fail.
+// Message digests and HMACs. None of them can fail, but for an HMAC where memory runs out, which
+// throws std::bad_alloc as allocating does.
 #pragma once
 
 #include <iosfwd>
