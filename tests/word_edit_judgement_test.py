@@ -19,7 +19,14 @@ FORM = ("<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]
         + "<w:p><w:r><w:t>see </w:t></w:r>" + field(" NUMPAGES ", "2") + "</w:p>"
         + read_back.P("before")
         + read_back.table(read_back.row(read_back.P("a1"), read_back.P("a2")))
-        + read_back.P("after"))
+        + read_back.P("after")
+        # Two sections that the package ends with a paragraph of their own, the second behind a
+        # table: a section's break is written in its last paragraph's properties.
+        + read_back.P("closing") + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>"
+        + read_back.table(read_back.row(read_back.P("c1"), read_back.P("c2")))
+        + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + read_back.P("last")
+        # The body ends with a table, behind which the import reads a paragraph.
+        + read_back.table(read_back.row(read_back.P("d1"), read_back.P("d2"))))
 PAGE_FOOTER = footer("rId6", "<w:p><w:r><w:t>Page </w:t></w:r>" + run_control(field(" PAGE ", "1"))
                      + "</w:p>")
 
@@ -41,6 +48,16 @@ def control_span(text, words):
     return text.rindex("\x03", 0, inside), text.index("\x04", inside) + 1
 
 
+def bookmark(start, end, name="b1"):
+    return {"ty": "ir", "rt": "bookmarkRange", "bi": start, "ei": end, "id": name,
+            "pr": {"bookmarkRange": {"id": name, "name": name}}}
+
+
+class Repaired(str):
+    """What apply says of a repair that it makes, writing a package that reads back as its
+    model."""
+
+
 def retyped(model, start, end):
     """A deletion of [start, end) and the same text typed back with the properties of its marks,
     as an editor sends a cut and a paste."""
@@ -48,7 +65,8 @@ def retyped(model, start, end):
 
 
 # Each case: a name, the lines behind the model (a function of its text and model), and what apply
-# says: a substring of the refusal, or None when it writes a package that reads back as its model.
+# says: a substring of the refusal of the last line, None when it writes a package that reads back
+# as its model, or the repair that it says it makes to write one.
 CASES = [
     ("Enter inside a run-level control's placeholder",
      lambda text, model: [[{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}]],
@@ -94,6 +112,35 @@ CASES = [
                             "ei": text.index("\r\x1d") + 1, "id": "b1",
                             "pr": {"bookmarkRange": {"id": "b1", "name": "b1"}}}]],
      "behind the last paragraph mark of a header, footer, note, comment or text box"),
+    # An end between a section's last paragraph mark and its break came back behind the break.
+    ("a bookmark over the last paragraph mark of a section",
+     lambda text, model: [[bookmark(text.index("closing"), text.index("\r\x0f") + 1)]],
+     "between the last paragraph mark of a section and its break"),
+    ("a bookmark over a section's last paragraph mark, in a command that retypes a word",
+     lambda text, model: [[{"ty": "ds", "bi": text.index("last"), "ei": between(text, "last")},
+                           {"ty": "is", "bi": text.index("last"), "s": "last"},
+                           bookmark(text.index("closing"), text.index("\r\x0f") + 1)]],
+     "mutation 2 (\"ir\"): leaves the range \"b1\""),
+    ("a bookmark's end left before a section's break by deleting the paragraph behind it",
+     lambda text, model: [[bookmark(text.index("closing"), text.index("\r\x0f"))],
+                          [{"ty": "ds", "bi": text.index("\r\x0f"),
+                            "ei": text.index("\r\x0f") + 1}]],
+     "mutation 0 (\"ds\"): leaves the range \"b1\""),
+    ("a bookmark ending at a section's break behind a table",
+     lambda text, model: [[bookmark(text.index("c1"), text.index("\x1b\r\x0f") + 1)]], None),
+    # The package wrote a paragraph between a table and the break of the section that it ended.
+    ("the paragraph between a table and a section's break deleted",
+     lambda text, model: [[{"ty": "ds", "bi": text.index("\x1b\r\x0f") + 1,
+                            "ei": text.index("\x1b\r\x0f") + 2}]],
+     Repaired("ended with a table: a paragraph is added behind the table")),
+    ("the paragraph behind the document's last table deleted",
+     lambda text, model: [[{"ty": "ds", "bi": text.rindex("\x1b\r\x0f") + 1,
+                            "ei": text.rindex("\x1b\r\x0f") + 2}]],
+     Repaired("ended with a table: a paragraph is added behind the table")),
+    # A section left without a paragraph at the start of the text came back with one.
+    ("the whole text of the first section deleted, its break kept",
+     lambda text, model: [[{"ty": "ds", "bi": 0, "ei": text.index("\x0f")}]],
+     "mutation 0 (\"ds\"): leaves the section break at 0 without the paragraph mark"),
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),
@@ -126,14 +173,17 @@ class EditJudgementTest(unittest.TestCase):
 
     def test_each_edit_is_refused_or_written_as_its_model(self):
         text = read_back.text_of(self.model)
-        for name, make, refusal in CASES:
+        for name, make, said in CASES:
             with self.subTest(name):
-                response, target = self.apply(make(text, self.model))
-                if refusal is not None:
-                    self.assertRefused(response, 2, 0, refusal)
+                lines = make(text, self.model)
+                response, target = self.apply(lines)
+                if said is not None and not isinstance(said, Repaired):
+                    self.assertRefused(response, 1 + len(lines), 0, said)
                     self.assertFalse(target.exists())
                     continue
                 self.assertEqual(response["retCode"], 0, response)
+                if said is not None:
+                    self.assertIn(said, response["retMsg"])
                 written = json.loads(pathlib.Path(str(target) + ".json").read_text())
                 read, failure = read_back.import_model(target, self.folder / "read.json",
                                                        self.copies)

@@ -29,7 +29,7 @@ std::string OwnFault(const Document& document, Int64Range range) {
 // Why the structures about `span` cannot be written; empty when they can. Without `repairs` it
 // only reads the document. `seen`, when given, grows by the text that the judgement looked at.
 std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
-                      std::vector<std::string>* repairs, std::vector<int64_t>& cell_ends,
+                      std::vector<std::string>* repairs, std::vector<MissingParagraph>& missing,
                       Int64Range* seen = nullptr) {
   bool marked = false;
   if (std::string lone = LoneMark(document, span.range, marked); !lone.empty()) return lone;
@@ -56,7 +56,7 @@ std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
     *seen = {std::min(seen->start, walked.seen.start), std::max(seen->end, walked.seen.end)};
   }
   if (walked.fault.empty()) {
-    cell_ends.insert(cell_ends.end(), walked.cell_ends.begin(), walked.cell_ends.end());
+    missing.insert(missing.end(), walked.missing.begin(), walked.missing.end());
   }
   return std::move(walked.fault);
 }
@@ -65,11 +65,11 @@ std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
 // span judged without a fault, the text that its walk looked at.
 std::optional<StructureFault> JudgeSpans(Document& document, const TouchedSpans& touched,
                                          std::vector<std::string>& repairs,
-                                         std::vector<int64_t>& cell_ends,
+                                         std::vector<MissingParagraph>& missing,
                                          std::vector<Int64Range>& seen) {
   for (const TouchedSpans::Span& span : touched.spans()) {
     Int64Range looked = span.range;
-    std::string fault = JudgeSpan(document, span, &repairs, cell_ends, &looked);
+    std::string fault = JudgeSpan(document, span, &repairs, missing, &looked);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
     seen.push_back(looked);
   }
@@ -93,7 +93,7 @@ std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedS
   const auto join = [](Int64Range a, Int64Range b) {
     return Int64Range{std::min(a.start, b.start), std::max(a.end, b.end)};
   };
-  std::vector<int64_t> unused_ends;
+  std::vector<MissingParagraph> unused_ends;
   for (size_t index = 0; index < touched.spans().size(); ++index) {
     const TouchedSpans::Span& span = touched.spans()[index];
     const TouchedSpans::Span widened{{std::max<int64_t>(span.range.start - 1, 0),
@@ -171,22 +171,24 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
     std::string fault = OwnFault(document, span.range);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
   }
-  std::vector<int64_t> cell_ends;
+  std::vector<MissingParagraph> missing;
   std::vector<Int64Range> seen;
-  std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, cell_ends, seen);
+  std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, missing, seen);
   // With controls, what the export sees is judged; the document's own walk finds the repairs.
   if (!document.sdts().empty()) fault = JudgeAsExported(document, touched, seen);
   if (fault) return fault;
   // Behind the last first, so that the positions of the others hold.
-  std::ranges::sort(cell_ends, std::greater<>());
-  cell_ends.erase(std::unique(cell_ends.begin(), cell_ends.end()), cell_ends.end());
-  for (const int64_t end : cell_ends) {
-    std::ignore = document.InsertText(u"\r", end);
-    std::ignore = document.SetParagraphProperty(end + 1, model::CTPPr());
+  std::ranges::sort(missing, std::greater<>(), &MissingParagraph::at);
+  const auto [first, last] = std::ranges::unique(missing, {}, &MissingParagraph::at);
+  missing.erase(first, last);
+  for (const MissingParagraph& end : missing) {
+    std::ignore = document.InsertText(u"\r", end.at);
+    std::ignore = document.SetParagraphProperty(end.at + 1, model::CTPPr());
     repairs.push_back(Format(
-        "the cell whose break was at {} ended with a table: a paragraph is added behind the table, "
-        "as a cell needs one at its end",
-        end));
+        "the {} whose break was at {} ended with a table: a paragraph is added behind the table, "
+        "as a {} ends with one in a package",
+        end.kind == ContainerKind::kCell ? "cell" : "section", end.at,
+        end.kind == ContainerKind::kCell ? "cell" : "section"));
   }
   return std::nullopt;
 }

@@ -3,9 +3,9 @@
 // edit touched are walked, by the rules of block_structure.h (structure_walk.h), and the
 // paragraphs that it touched down to their runs (paragraph_content.h), as the export writes them:
 // every character once, a mark as its structure and a letter as text; the ranges that it
-// inserted or deleted are judged by text_ranges.h. So a judgement costs what the edit touched and
-// not the document: the rest of it is as it was. An edit that a content control's marks reach
-// (block, cell and row controls, whose end marks the export places otherwise) is judged with
+// inserted, moved or deleted are judged by text_ranges.h. So a judgement costs what the edit
+// touched and not the document: the rest of it is as it was. An edit that a content control's marks
+// reach (block, cell and row controls, whose end marks the export places otherwise) is judged with
 // those marks placed as the export places them, on the document itself, and put back after: it
 // costs the marks placed as well.
 #pragma once
@@ -26,10 +26,12 @@ struct StructureFault {
 };
 
 // Judges the structures around `touched` in `document`, which the command has changed, and the
-// ranges that it inserted (each end in the text of one section, header, footer, note, comment or
-// text box) or deleted (none the range of a comment that stays). Repairs,
+// ranges that it inserted or whose ends stand where it changed the text (each end in the text of
+// one section, header, footer, note, comment or text box, where the package can hold it) or
+// deleted (none the range of a comment that stays). Repairs,
 // in the document, a paragraph mark typed without paragraph properties (it takes those of the
-// paragraph that it was typed in), a cell that a table ends (a paragraph is added behind it) and a
+// paragraph that it was typed in), a cell or a section that a table ends (a paragraph is added
+// behind it) and a
 // cell that continues a vertical merge which no cell above it starts (it starts the merge); each
 // repair adds a line to `repairs`. The first fault found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,

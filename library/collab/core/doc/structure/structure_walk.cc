@@ -40,7 +40,7 @@ class Walk {
   }
 
   // Each cell that a table ends, before which a paragraph is to be added.
-  const std::vector<int64_t>& cell_ends() const { return cell_ends_; }
+  const std::vector<MissingParagraph>& missing() const { return missing_; }
   // The text that the walk has looked at.
   Int64Range seen() const { return seen_; }
 
@@ -128,12 +128,15 @@ class Walk {
       p = piece.range.end;
     }
     --depth_;
+    if (container.kind == ContainerKind::kSection && last == PieceKind::kTable) {
+      missing_.push_back({limit, ContainerKind::kSection});
+    }
     if (container.kind != ContainerKind::kCell) return {};
     if (p == container.content.start && count == 0) {
       return Format("leaves the cell at [{}, {}) without a paragraph", container.range.start,
                     container.range.end);
     }
-    if (last == PieceKind::kTable) cell_ends_.push_back(limit);
+    if (last == PieceKind::kTable) missing_.push_back({limit, ContainerKind::kCell});
     return {};
   }
 
@@ -277,7 +280,7 @@ class Walk {
 
   Document& document_;
   std::vector<std::string>* repairs_;
-  std::vector<int64_t> cell_ends_;
+  std::vector<MissingParagraph> missing_;
   Int64Range seen_ = kInvalidInt64Range;
   // The span that the walk judges: the paragraphs that it reaches are walked down to their runs.
   Int64Range touched_ = kInvalidInt64Range;
@@ -291,7 +294,7 @@ WalkedStructure WalkStructure(Document& document, const Container& container, In
   Walk walk(document, repairs);
   WalkedStructure walked;
   walked.fault = walk.Local(container, span);
-  walked.cell_ends = walk.cell_ends();
+  walked.missing = walk.missing();
   walked.seen = walk.seen();
   return walked;
 }

@@ -12,10 +12,17 @@
 
 namespace brevane::docs::core::doc {
 
+// A cell or section whose last piece is a table, which a package ends with a paragraph (a
+// section's break is written in the properties of its last paragraph, and the import reads one in
+// behind the document's last table): the paragraph is to be added at `at`, its break.
+struct MissingParagraph {
+  int64_t at = 0;
+  ContainerKind kind = ContainerKind::kCell;  // kCell or kSection.
+};
+
 struct WalkedStructure {
   std::string fault;  // Why what the walk met cannot be written; empty when it can.
-  // Each cell that a table ends, before which a paragraph is to be added.
-  std::vector<int64_t> cell_ends;
+  std::vector<MissingParagraph> missing;
   Int64Range seen = kInvalidInt64Range;  // The text that the walk looked at.
 };
 

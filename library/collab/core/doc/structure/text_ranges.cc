@@ -1,8 +1,10 @@
 #include "collab/core/doc/structure/text_ranges.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -11,6 +13,14 @@
 
 namespace brevane::docs::core::doc {
 namespace {
+
+// Whether the section break at `at` is one that the package writes in the properties of the
+// section's last paragraph: that of every section but the last of the main story, whose break
+// the story's break follows.
+bool WrittenInItsLastParagraph(const Document& document, int64_t at) {
+  return document.CharAt(at) == PlaceHolder::kSectionBreak && at + 1 < document.length() &&
+         document.CharAt(at + 1) != PlaceHolder::kStoryBreak;
+}
 
 // Why the range [start, end) cannot be written: the export writes its marks inside the text of one
 // section, header, footer, note, comment or text box; empty when it can.
@@ -23,7 +33,8 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
     // stands in front of, and a row's or cell's break behind the last paragraph of the cell: a
     // point between the two is written on the other side of the mark. A header's, footer's,
     // note's, comment's or text box's text ends with the mark of its last paragraph, and the
-    // package reads an end behind it as one in front of it.
+    // package reads an end behind it as one in front of it. The break of a section but the last is
+    // written in its last paragraph, and the package reads an end between the two behind both.
     for (const int64_t point : {range.start, range.end}) {
       const bool behind_control =
           point > 0 && document.CharAt(point - 1) == PlaceHolder::kSdtEnd &&
@@ -32,18 +43,21 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
       const bool at_break =
           point == range.start && point < range.end &&
           (at == PlaceHolder::kTableCellBreak || at == PlaceHolder::kTableRowBreak);
-      const bool at_substory_end = point == range.end && point > range.start &&
-                                   at == PlaceHolder::kSubStoryEnd &&
-                                   document.CharAt(point - 1) == PlaceHolder::kParagraphReturn;
-      if (behind_control || at_break || at_substory_end) {
+      const bool behind_last_mark = point == range.end && point > range.start &&
+                                    document.CharAt(point - 1) == PlaceHolder::kParagraphReturn;
+      const bool at_substory_end = behind_last_mark && at == PlaceHolder::kSubStoryEnd;
+      const bool at_section_break = behind_last_mark && WrittenInItsLastParagraph(document, point);
+      if (behind_control || at_break || at_substory_end || at_section_break) {
         return Format(
             "leaves the range \"{}\" at [{}, {}) with an end at {}, {}, where the package cannot "
             "hold it",
             id, range.start, range.end, point,
-            behind_control    ? "right behind the end mark of a content control"
-            : at_substory_end ? "behind the last paragraph mark of a header, footer, note, comment "
-                                "or text box"
-                              : "at a break");
+            behind_control     ? "right behind the end mark of a content control"
+            : at_substory_end  ? "behind the last paragraph mark of a header, footer, note, "
+                                 "comment or text box"
+            : at_section_break ? "between the last paragraph mark of a section and its break, "
+                                 "which the package writes in that paragraph"
+                               : "at a break");
       }
     }
     return {};
@@ -52,6 +66,20 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
       "leaves the range \"{}\" at [{}, {}) with an end outside the text of every section, header, "
       "footer, note, comment and text box, or across two of them",
       id, range.start, range.end);
+}
+
+// The first range of `list` with a point in a span that the command changed, which may have moved
+// it or what stands beside it, and that cannot be written. Costs the points in the spans.
+template <typename List>
+std::optional<StructureFault> JudgeRangesMeeting(const Document& document, const List& list,
+                                                 const TouchedSpans& touched) {
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (const auto& range : list.FindRangesMeeting(span.range.start, span.range.end)) {
+      std::string fault = RangeFault(document, range.value->id().value(), {range.start, range.end});
+      if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -78,6 +106,14 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
       std::string fault = RangeFault(document, change.id, range);
       if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
     }
+  }
+  for (const std::optional<StructureFault>& fault :
+       {JudgeRangesMeeting(document, document.comment_ranges(), touched),
+        JudgeRangesMeeting(document, document.bookmarks(), touched),
+        JudgeRangesMeeting(document, document.permission_ranges(), touched),
+        JudgeRangesMeeting(document, document.quote_ranges(), touched),
+        JudgeRangesMeeting(document, document.revision_ranges(), touched)}) {
+    if (fault) return fault;
   }
   return std::nullopt;
 }

@@ -10,9 +10,10 @@
 
 namespace brevane::docs::core::doc {
 
-// The first range that `touched` inserted and that the package cannot hold where the document
-// holds it, or that it deleted from a comment that stays (which would have no text to comment
-// then); or nothing. Costs a look at each range's ends.
+// The first range that `touched` inserted, or that has an end in a span that it changed, and that
+// the package cannot hold where the document holds it, or that it deleted from a comment that
+// stays (which would have no text to comment then); or nothing. Costs a look at the ends of each
+// range inserted and of those in the spans.
 std::optional<StructureFault> JudgeRanges(const Document& document, const TouchedSpans& touched);
 
 }  // namespace brevane::docs::core::doc

@@ -346,11 +346,11 @@ ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutati
 namespace brevane::docs::core::doc {
 
 std::string MarkWithoutParagraph(const Document& document, int64_t at) {
-  if (at <= 0 || at >= document.length()) return {};
+  if (at < 0 || at >= document.length()) return {};
   const apply::MarkRule* rule = apply::RuleOf(document.CharAt(at));
-  if (rule == nullptr || rule->after.empty() || apply::Fits(*rule, document.CharAt(at - 1))) {
-    return {};
-  }
+  // A mark at the start of the text has U+0000 before it, as the rules write the start.
+  const char16_t before = at == 0 ? u'\0' : document.CharAt(at - 1);
+  if (rule == nullptr || rule->after.empty() || apply::Fits(*rule, before)) return {};
   return apply::WithoutParagraph(document, *rule, at);
 }
 
