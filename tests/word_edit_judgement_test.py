@@ -141,6 +141,15 @@ CASES = [
     ("the whole text of the first section deleted, its break kept",
      lambda text, model: [[{"ty": "ds", "bi": 0, "ei": text.index("\x0f")}]],
      "mutation 0 (\"ds\"): leaves the section break at 0 without the paragraph mark"),
+    # In a document with controls the judgement of the package as exported, with a control's marks
+    # placed, named a mark beside the edit that the edit had not touched ("a lone end mark of a
+    # sub-story" for a tab typed behind the footer).
+    ("a tab typed behind a footer's end mark",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "\r\x1d"), "s": "\t"}]],
+     "mutation 0 (\"is\"): leaves text at"),
+    ("a note reference typed behind a footer's end mark",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "\r\x1d"), "s": "\x02"}]],
+     "mutation 0 (\"is\"): leaves a lone note reference at"),
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),

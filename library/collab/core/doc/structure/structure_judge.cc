@@ -174,8 +174,9 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   std::vector<MissingParagraph> missing;
   std::vector<Int64Range> seen;
   std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, missing, seen);
-  // With controls, what the export sees is judged; the document's own walk finds the repairs.
-  if (!document.sdts().empty()) fault = JudgeAsExported(document, touched, seen);
+  // The document's own walk judges what the command left, in its positions, and finds the
+  // repairs; with controls, what the export sees of it is judged as well.
+  if (!fault && !document.sdts().empty()) fault = JudgeAsExported(document, touched, seen);
   if (fault) return fault;
   // Behind the last first, so that the positions of the others hold.
   std::ranges::sort(missing, std::greater<>(), &MissingParagraph::at);
