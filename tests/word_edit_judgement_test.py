@@ -111,7 +111,7 @@ CASES = [
      lambda text, model: [[{"ty": "ir", "rt": "bookmarkRange", "bi": text.index("\r\x1d"),
                             "ei": text.index("\r\x1d") + 1, "id": "b1",
                             "pr": {"bookmarkRange": {"id": "b1", "name": "b1"}}}]],
-     "behind the last paragraph mark of a header, footer, note, comment or text box"),
+     None),
     # An end between a section's last paragraph mark and its break came back behind the break.
     ("a bookmark over the last paragraph mark of a section",
      lambda text, model: [[bookmark(text.index("closing"), text.index("\r\x0f") + 1)]],

@@ -29,6 +29,8 @@ COMMENTED = ('<w:p><w:r><w:t>one </w:t></w:r><w:commentRangeStart w:id="7"/><w:r
              "<w:r><w:t> three</w:t></w:r></w:p>")
 COMMENTS = [docx.comments("rId3", ("7", "A", "0A1B2C3D", "said"))]
 BOXED = f"<w:p><w:r><w:t>before</w:t></w:r>{docx.text_box('boxed')}<w:r><w:t>after</w:t></w:r></w:p>"
+MARKED = ('<w:p><w:bookmarkStart w:id="0" w:name="top"/><w:r><w:t>top</w:t></w:r>'
+          '<w:bookmarkEnd w:id="0"/></w:p>')
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -72,6 +74,11 @@ def comment_range(text):
     """The deletion of the range over "two" that the comment's reference names."""
     return {"ty": "dr", "rt": "commentRange", "id": "000001", "bi": text.index("two"),
             "ei": behind(text, "two")}
+
+
+def bookmark(start, end):
+    return {"ty": "ir", "rt": "bookmarkRange", "bi": start, "ei": end, "id": "b1",
+            "pr": {"bookmarkRange": {"id": "b1", "name": "b1"}}}
 
 
 def behind(text, letters):
@@ -134,6 +141,17 @@ CASES = [
      False, []),
     ("text beside a text box's drawing deleted", BOXED, [],
      lambda t: [delete(t.index(DRAWING) + 1, t.index(DRAWING) + 3)], False, []),
+    # A range whose end is behind the last paragraph mark of a comment or a text box was refused;
+    # where the document held a bookmark in the body, the export wrote such an end inside that
+    # paragraph, and it came back in front of the mark.
+    ("a bookmark over a comment's last paragraph mark", MARKED + COMMENTED, COMMENTS,
+     lambda t: [bookmark(behind(t, "said"), comment_story(t)[1] - 1)], False, []),
+    ("a bookmark over a comment's whole text", MARKED + COMMENTED, COMMENTS,
+     lambda t: [bookmark(comment_story(t)[0] + 1, comment_story(t)[1] - 1)], False, []),
+    ("a bookmark over a text box's last paragraph mark", MARKED + BOXED, [],
+     lambda t: [bookmark(behind(t, "boxed"), box_story(t)[1] - 1)], False, []),
+    ("a bookmark over a text box's whole text", BOXED, [],
+     lambda t: [bookmark(box_story(t)[0] + 1, box_story(t)[1] - 1)], False, []),
     # A name ended at a space, not at the backslash of a switch behind it.
     ("TITLE with a switch behind its name", shown("TITLE\\* Upper", "ANNUAL"), [],
      lambda t: [insert(behind(t, "se"), "e")], False, [("core", DC + "title", "ANNUAL")]),

@@ -31,10 +31,10 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
       (first.kind == ContainerKind::kSection || first.range == last.range)) {
     // The export writes a block, cell or row control's end mark behind the paragraph mark that it
     // stands in front of, and a row's or cell's break behind the last paragraph of the cell: a
-    // point between the two is written on the other side of the mark. A header's, footer's,
-    // note's, comment's or text box's text ends with the mark of its last paragraph, and the
-    // package reads an end behind it as one in front of it. The break of a section but the last is
-    // written in its last paragraph, and the package reads an end between the two behind both.
+    // point between the two is written on the other side of the mark. An end behind the last
+    // paragraph mark of a header, footer, note, comment or text box is written behind that
+    // paragraph, where the package keeps it. The break of a section but the last is written in its
+    // last paragraph, and the package reads an end between the two behind both.
     for (const int64_t point : {range.start, range.end}) {
       const bool behind_control =
           point > 0 && document.CharAt(point - 1) == PlaceHolder::kSdtEnd &&
@@ -43,18 +43,15 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
       const bool at_break =
           point == range.start && point < range.end &&
           (at == PlaceHolder::kTableCellBreak || at == PlaceHolder::kTableRowBreak);
-      const bool behind_last_mark = point == range.end && point > range.start &&
-                                    document.CharAt(point - 1) == PlaceHolder::kParagraphReturn;
-      const bool at_substory_end = behind_last_mark && at == PlaceHolder::kSubStoryEnd;
-      const bool at_section_break = behind_last_mark && WrittenInItsLastParagraph(document, point);
-      if (behind_control || at_break || at_substory_end || at_section_break) {
+      const bool at_section_break = point == range.end && point > range.start &&
+                                    document.CharAt(point - 1) == PlaceHolder::kParagraphReturn &&
+                                    WrittenInItsLastParagraph(document, point);
+      if (behind_control || at_break || at_section_break) {
         return Format(
             "leaves the range \"{}\" at [{}, {}) with an end at {}, {}, where the package cannot "
             "hold it",
             id, range.start, range.end, point,
             behind_control     ? "right behind the end mark of a content control"
-            : at_substory_end  ? "behind the last paragraph mark of a header, footer, note, "
-                                 "comment or text box"
             : at_section_break ? "between the last paragraph mark of a section and its break, "
                                  "which the package writes in that paragraph"
                                : "at a break");

@@ -128,13 +128,16 @@ class MarkerQueue {
     return &taken_.emplace(*index, all.markers[*index]).first->second;
   }
 
-  // The first position where markers still wait; null when none do.
-  std::optional<int64_t> First() {
+  // The first position at or behind `position` where markers still wait; null when none do. Those
+  // of the document's other stories wait for ever in this part's queue, so a caller asks from the
+  // start of the text it writes. O(log n) and the positions placed on the way.
+  std::optional<int64_t> FirstFrom(int64_t position) {
     const PendingMarkers<T>& all = All();
-    // Positions are only ever done with, so the first waiting one only moves on.
-    for (; first_ < all.positions.size(); ++first_) {
-      const auto own = taken_.find(first_);
-      if (own == taken_.end() || !own->second.empty()) return all.positions[first_];
+    auto index = static_cast<size_t>(std::ranges::lower_bound(all.positions, position) -
+                                     all.positions.begin());
+    for (; index < all.positions.size(); ++index) {
+      const auto own = taken_.find(index);
+      if (own == taken_.end() || !own->second.empty()) return all.positions[index];
     }
     return std::nullopt;
   }
@@ -147,7 +150,6 @@ class MarkerQueue {
 
   std::function<const PendingMarkers<T>&()> all_;
   const PendingMarkers<T>* gathered_ = nullptr;
-  size_t first_ = 0;  // The index of the first position that may still wait.
   size_t asked_ = 0;  // The index of the first position not before the one asked for last.
   // The positions reached, by index, with the markers still waiting there.
   std::unordered_map<size_t, std::vector<PendingMarker<T>>> taken_;

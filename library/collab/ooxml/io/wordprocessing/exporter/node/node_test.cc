@@ -460,22 +460,25 @@ TEST_F(MarkupTest, PartsOnSharedMarkersEachPlaceThemAll) {
 
   google::protobuf::RepeatedPtrField<model::EGRangeMarkupElements> slots;
   const RangeMarkupProducer produce = [&slots] { return slots.Add(); };
-  EXPECT_EQ(one.BookmarkList().First(), start);
+  EXPECT_EQ(one.BookmarkList().FirstFrom(0), start);
   InsertBookmark(part_, one, start, produce);
   InsertBookmark(part_, one, start + 3, produce);
-  EXPECT_EQ(one.BookmarkList().First(), start + 4);
+  EXPECT_EQ(one.BookmarkList().FirstFrom(0), start + 4);
   InsertBookmark(part_, one, start + 7, produce);
-  EXPECT_EQ(one.BookmarkList().First(), start + 4);  // Its start still waits.
+  EXPECT_EQ(one.BookmarkList().FirstFrom(0), start + 4);  // Its start still waits.
   InsertBookmark(part_, one, start + 4, produce);
-  EXPECT_EQ(one.BookmarkList().First(), std::nullopt);
+  EXPECT_EQ(one.BookmarkList().FirstFrom(0), std::nullopt);
   EXPECT_EQ(slots.size(), 4);
 
-  // What the first part placed still waits in the second.
-  EXPECT_EQ(two.BookmarkList().First(), start);
+  // What the first part placed still waits in the second; asked from a later position, what waits
+  // before it is passed over.
+  EXPECT_EQ(two.BookmarkList().FirstFrom(0), start);
   InsertBookmark(part_, two, start + 7, produce);
   ASSERT_EQ(slots.size(), 5);
   EXPECT_TRUE(slots.Get(4).has_bookmark_end());
-  EXPECT_EQ(two.BookmarkList().First(), start);
+  EXPECT_EQ(two.BookmarkList().FirstFrom(0), start);
+  EXPECT_EQ(two.BookmarkList().FirstFrom(start + 1), start + 3);
+  EXPECT_EQ(two.BookmarkList().FirstFrom(start + 5), std::nullopt);
 }
 
 }  // namespace

@@ -116,13 +116,13 @@ class DocNodeResolve {
     InsertBookmark(part, *resolve_context_, position, produce);
   }
 
-  // A bookmark right behind a closing place-holder goes after the element, unless one before it is
-  // still waiting.
+  // A bookmark right behind a closing place-holder goes after the element, unless one before it in
+  // the element is still waiting.
   bool BookmarksWaitForParent() const {
     const int64_t end = node_->end();
     const int64_t last = end > 0 ? end - 1 : 0;
     if (!core::PlaceHolder::IsPlaceHolder(document().CharAt(last))) return false;
-    const std::optional<int64_t> first = resolve_context_->BookmarkList().First();
+    const std::optional<int64_t> first = resolve_context_->BookmarkList().FirstFrom(node_->start());
     return first && *first >= end;
   }
 
