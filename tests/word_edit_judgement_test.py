@@ -64,6 +64,19 @@ def retyped(model, start, end):
     return [{"ty": "ds", "bi": start, "ei": end}] + read_back.Places(model).retyped(start, end)
 
 
+def split_control(model, start, end):
+    """A deletion of the control at [start, end) and the control typed back with the properties
+    of its marks, a paragraph mark (with a paragraph's properties) in the middle of its text."""
+    typed = retyped(model, start, end)
+    middle = (start + end) // 2
+    typed[1]["s"] = typed[1]["s"][:middle - start] + "\r" + typed[1]["s"][middle - start:]
+    for mutation in typed[2:]:
+        if mutation["bi"] >= middle:
+            mutation["bi"], mutation["ei"] = mutation["bi"] + 1, mutation["ei"] + 1
+    return typed + [{"ty": "mp", "mt": "paragraph", "bi": middle, "ei": middle + 1,
+                     "pr": {"paragraph": {}}}]
+
+
 # Each case: a name, the lines behind the model (a function of its text and model), and what apply
 # says: a substring of the refusal of the last line, None when it writes a package that reads back
 # as its model, or the repair that it says it makes to write one.
@@ -77,6 +90,9 @@ CASES = [
     ("Enter inside a footer's control that holds a PAGE field",
      lambda text, model: [[{"ty": "is", "bi": field_span(text, " PAGE ")[0], "s": "\r"}]],
      "across the edge of the paragraph"),
+    ("a run-level control typed back whole over two paragraphs",
+     lambda text, model: [split_control(model, *control_span(text, "[Your"))],
+     "across the edge of the paragraph"),
     ("paragraph properties on a letter",
      lambda text, model: [[{"ty": "mp", "mt": "paragraph", "bi": 1 + text.index("Hello"),
                             "ei": 2 + text.index("Hello"),
@@ -87,6 +103,11 @@ CASES = [
                             "ei": field_span(text, "NUMPAGES")[0] + 1,
                             "pr": {"paragraph": {}}}]],
      "leaves paragraph properties on the begin mark of a field"),
+    ("paragraph properties on a field's end mark",
+     lambda text, model: [[{"ty": "mp", "mt": "paragraph", "bi": field_span(text, "NUMPAGES")[1] - 1,
+                            "ei": field_span(text, "NUMPAGES")[1],
+                            "pr": {"paragraph": {}}}]],
+     "leaves paragraph properties on the end mark of a field"),
     ("a field deleted and typed back with its marks' properties",
      lambda text, model: [retyped(model, *field_span(text, "NUMPAGES"))], None),
     ("a run-level control deleted and typed back whole",
@@ -150,6 +171,11 @@ CASES = [
     ("a note reference typed behind a footer's end mark",
      lambda text, model: [[{"ty": "is", "bi": between(text, "\r\x1d"), "s": "\x02"}]],
      "mutation 0 (\"is\"): leaves a lone note reference at"),
+    ("Enter typed between letters",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\r"}]], None),
+    ("a lone cell break",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x07"}]],
+     "mutation 0 (\"is\"): leaves a lone cell break"),
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),
@@ -158,6 +184,9 @@ CASES = [
      "leaves a lone anchor of a drawing at"),
 ]
 
+# The cases whose command the first line makes behind the model's own.
+FIRST_LINE = ("a lone cell break", "Enter inside a run-level control's placeholder",
+              "a lone picture anchor", "Enter typed between letters")
 
 class EditJudgementTest(unittest.TestCase):
     def setUp(self):
@@ -180,24 +209,28 @@ class EditJudgementTest(unittest.TestCase):
         return read_back.apply(self.model_path, [read_back.line(mutations) for mutations in lines],
                                self.folder, self.copies)
 
+    def assertOutcome(self, response, target, line, command, said):
+        """That apply refused the command with `said`, or wrote a package that reads back as the
+        model beside it, saying the repair `said` where that is one."""
+        if said is not None and not isinstance(said, Repaired):
+            self.assertRefused(response, line, command, said)
+            self.assertFalse(target.exists())
+            return
+        self.assertEqual(response["retCode"], 0, response)
+        if said is not None:
+            self.assertIn(said, response["retMsg"])
+        written = json.loads(pathlib.Path(str(target) + ".json").read_text())
+        read, failure = read_back.import_model(target, self.folder / "read.json", self.copies)
+        self.assertIsNone(failure)
+        self.assertEqual(read_back.differences(written, read), [])
+
     def test_each_edit_is_refused_or_written_as_its_model(self):
         text = read_back.text_of(self.model)
         for name, make, said in CASES:
             with self.subTest(name):
                 lines = make(text, self.model)
                 response, target = self.apply(lines)
-                if said is not None and not isinstance(said, Repaired):
-                    self.assertRefused(response, 1 + len(lines), 0, said)
-                    self.assertFalse(target.exists())
-                    continue
-                self.assertEqual(response["retCode"], 0, response)
-                if said is not None:
-                    self.assertIn(said, response["retMsg"])
-                written = json.loads(pathlib.Path(str(target) + ".json").read_text())
-                read, failure = read_back.import_model(target, self.folder / "read.json",
-                                                       self.copies)
-                self.assertIsNone(failure)
-                self.assertEqual(read_back.differences(written, read), [])
+                self.assertOutcome(response, target, 1 + len(lines), 0, said)
 
     def test_a_field_typed_back_with_its_marks_is_written_as_a_field(self):
         start, end = field_span(read_back.text_of(self.model), "NUMPAGES")
@@ -209,15 +242,20 @@ class EditJudgementTest(unittest.TestCase):
         self.assertIn("NUMPAGES", xml.split('w:fldCharType="separate"')[0])
 
     def test_every_command_of_the_first_line_is_judged(self):
-        # The model's own command makes the document; one behind it on the same line is an edit.
+        # The model's own command makes the document; one behind it on the same line is an edit,
+        # judged as one on a later line is.
         text = read_back.text_of(self.model)
         revision = json.loads(self.model_path.read_text())
-        revision["commands"].append({"type": "DocInsertText", "mutations": [
-            {"ty": "is", "bi": between(text, "Hel"), "s": "\x07"}]})
-        self.model_path.write_text(json.dumps(revision))
-        response, target = read_back.apply(self.model_path, [], self.folder, self.copies)
-        self.assertRefused(response, 1, 1, "mutation 0 (\"is\"): leaves a lone cell break")
-        self.assertFalse(target.exists())
+        for name, make, said in CASES:
+            if name not in FIRST_LINE:
+                continue
+            with self.subTest(name):
+                [mutations] = make(text, self.model)
+                first = self.folder / "first.json"
+                first.write_text(json.dumps(revision | {"commands": revision["commands"] + [
+                    {"type": "DocInsertText", "mutations": mutations}]}))
+                response, target = read_back.apply(first, [], self.folder, self.copies)
+                self.assertOutcome(response, target, 1, 1, said)
 
 
 if __name__ == "__main__":

@@ -31,6 +31,7 @@ COMMENTS = [docx.comments("rId3", ("7", "A", "0A1B2C3D", "said"))]
 BOXED = f"<w:p><w:r><w:t>before</w:t></w:r>{docx.text_box('boxed')}<w:r><w:t>after</w:t></w:r></w:p>"
 MARKED = ('<w:p><w:bookmarkStart w:id="0" w:name="top"/><w:r><w:t>top</w:t></w:r>'
           '<w:bookmarkEnd w:id="0"/></w:p>')
+FORM_IN_BOX = f"<w:p>{docx.text_box('Name: Date:')}<w:r><w:t>the form</w:t></w:r></w:p>"
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -95,6 +96,10 @@ CASES = [
      lambda t: [insert(behind(t, "ab"), "\r")], True, []),
     ("text holding a paragraph mark typed in a math argument", EQUATION, [],
      lambda t: [insert(behind(t, "c"), "p\rq")], True, []),
+    ("a paragraph mark typed between the ends of two math objects", EQUATION, [],
+     lambda t: [insert(behind(t, "cd\x17"), "\r")], True, []),
+    ("a paragraph mark typed between the starts of two math objects", EQUATION, [],
+     lambda t: [insert(t.index("\x16") + 1, "\r")], True, []),
     # A break or tab typed behind math text was written before it.
     ("a line break typed behind a math argument's text", EQUATION, [],
      lambda t: [insert(behind(t, "ab"), "\x0b")], False, []),
@@ -136,6 +141,8 @@ CASES = [
      lambda t: [delete(t.index("before"), behind(t, "after"))], True, []),
     ("the VML picture that holds a text box deleted", VML_BOXED, [],
      lambda t: [delete(t.index(PICTURE), t.index(PICTURE) + 1)], True, []),
+    ("the first letters of a form that stands in a text box on its first character deleted",
+     FORM_IN_BOX, [], lambda t: [delete(0, 3)], True, []),
     ("a text box deleted with its drawing", BOXED, [],
      lambda t: [delete(*box_story(t)), delete(t.index(DRAWING), t.index(DRAWING) + 1)],
      False, []),
@@ -160,6 +167,9 @@ CASES = [
      lambda t: [insert(behind(t, "se"), "e")], False, [("custom", "Budget", "Big")]),
     ("DOCPROPERTY with a picture behind its name", shown(' DOCPROPERTY Amount\\#"0.00" ', "3.50"),
      [], lambda t: [insert(behind(t, "se"), "e")], False, [("custom", "Amount", "3.50")]),
+    ("DOCPROPERTY with a picture of a decimal comma behind its name",
+     shown(' DOCPROPERTY Amount\\#"0,00" ', "3,50"), [],
+     lambda t: [insert(behind(t, "se"), "e")], False, [("custom", "Amount", "3,50")]),
     ("TEMPLATE with \\p behind its name", shown(" TEMPLATE\\p ", "C:\\dot\\Letter.dotx"), [],
      lambda t: [insert(behind(t, "se"), "e")], False, [("app", APP + "Template", "Letter.dotx")]),
     ("AUTHOR with a switch behind its name", shown(" AUTHOR\\* Upper ", "JANE"), [],
