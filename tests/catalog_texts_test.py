@@ -82,12 +82,6 @@ ENCODINGS = {
     ("iso2022_kr", "iso-2022-kr"): ["ko"],
     ("ISO-2022-CN", "iso-2022-cn"): ["zh_CN"],
 }
-# The rarer encodings in which the README says a text is read only where that reads it better than
-# every other listed encoding does: of the short texts of some of them (Baltic, Esperanto, Polish)
-# the program reads fewer right than the detector, which names them, and says of each that it may
-# misread it. Their rows are held to that warning, and to their own declaration.
-RARER = {"VISCII", "iso8859_3", "iso8859_4", "iso8859_10", "iso8859_13", "iso8859_14", "cp1257",
-         "cp852", "koi8_u", "mac_roman", "mac_latin2"}
 # The wrong declaration that pages saved again by another program carry.
 WRONG = "windows-1252"
 
@@ -225,7 +219,7 @@ class CatalogTextsTest(unittest.TestCase):
             if VERBOSE:
                 print(f"{row}: {count} texts, {right} right, uchardet {detector_right}, "
                       f"{silent} misread without a warning")
-            if right < detector_right and row.split()[1] not in RARER:
+            if right < detector_right:
                 failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
         self.assertEqual(failures, [], "\n".join(failures))
 

@@ -127,13 +127,14 @@ HARD = [
 # The warning of a reading that the program could not tell from another.
 GUESS = "a guess that may misread its letters"
 
-# The texts that the program reads worse than the detector, all in the rarer encodings, which the
-# README says are read only where they read a text better than every other: each reads a word or
-# two as well as another encoding does ("gaļa ūdens" of Latvian is "gaïa ûdens" in windows-1252,
-# "řeka" of Czech in CP852 "ýeka" in windows-1250), so the program keeps the other, and says that
-# it guessed, where the detector's guess of the text's own encoding is right.
-MISREAD = {"Latvian cp1257 words", "Latvian iso8859_4 words", "Latvian iso8859_13 words",
-           "Czech cp852 words"}
+# The texts that the program may read worse than the detector, in the rarer encodings, whose
+# guess the README says keeps no tie from a reading of the letters that a Western or Central
+# European language writes most, but where it differs in those that a Baltic language writes most:
+# each reads a word or two as well as another encoding does ("gaļa" of Latvian in ISO-8859-4 is
+# "gaśa" in ISO-8859-2, "řeka" of Czech in CP852 "ýeka" in windows-1250), so the program may keep
+# the other, and says that it guessed, where the detector's guess of the text's own encoding is
+# right.
+MISREAD = {"Latvian iso8859_4 words", "Czech cp852 words"}
 
 # Pages that declare windows-1252 or ISO-8859-1 over bytes of another encoding, as pages saved
 # again by another program do: (encoding, lines).

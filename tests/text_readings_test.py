@@ -1,8 +1,9 @@
 """Texts and pages read as their readers read them, through the program: stray NULs and controls
 left out with a warning, a declaration whose bytes read cleanly in it kept, a wrong one weighed and
 said, East Asian text with Latin or Cyrillic words, ISO-2022-CN, short texts of one byte a
-character, short UTF-16 without a mark and UTF-32 with one, and a reading that could be another
-warned of. Each table holds cases that were misread, refused or misread without a word."""
+character, short UTF-16 without a mark and UTF-32 with one, short Baltic, Esperanto and Polish
+texts that another encoding reads as well, and a reading that could be another warned of. Each table holds cases
+that were misread, refused or misread without a word."""
 
 import json
 import pathlib
@@ -78,6 +79,9 @@ RIGHT_DECLARATIONS = {
         "page.html", paragraphs(ICELANDIC, "iso-8859-10").encode("iso8859_10"), ICELANDIC, None),
     "iso-8859-6 Arabic with commas": (
         "page.html", paragraphs(ARABIC, "iso-8859-6").encode("iso8859_6"), ARABIC, None),
+    "windows-1252 Spanish that the detector reads as iso-8859-10": (
+        "page.html", page("El niño juega.", "windows-1252").encode("cp1252"), ["El niño juega."],
+        "the text declares windows-1252, and its bytes read as well as iso-8859-10"),
     "x-mac-cyrillic Bulgarian with a Latin e": (
         "page.html", paragraphs(BULGARIAN, "x-mac-cyrillic").encode("mac_cyrillic"), BULGARIAN,
         None),
@@ -160,6 +164,45 @@ WARNED = {
         "text.txt", ("\n".join(ICELANDIC) + "\n").encode("iso8859_10"), ICELANDIC, None),
 }
 MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
+# Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
+# which the detector names right: as none that a Western language writes in most of its texts ("ā"
+# as the "â" of French, "ž" as the "þ" of Icelandic), as letters that differ from those that a
+# Baltic language writes most ("ė" of Lithuanian as the "ě" of Czech), or as letters that stand
+# where their language writes none (a Croatian "đ" before a consonant, a Czech "ý" after a vowel).
+# Its reading is taken, with the warning that another reading fits as well; and a Croatian text
+# that the detector reads as Lithuanian is read as Croatian.
+RARER = {
+    "latvian in windows-1257": (
+        "text.txt", "digitāla grāmata\n".encode("cp1257"), ["digitāla grāmata"],
+        GUESS.format("iso-8859-13")),
+    "latvian in iso-8859-13": (
+        "text.md", "Mūsu mājā ir divas istabas.\n".encode("iso8859_13"),
+        ["Mūsu mājā ir divas istabas."], GUESS.format("iso-8859-13")),
+    "latvian in iso-8859-4": (
+        "text.txt", "Ūdens ir auksts.\n".encode("iso8859_4"), ["Ūdens ir auksts."],
+        GUESS.format("iso-8859-4")),
+    "lithuanian in iso-8859-13": (
+        "page.html", page("Mokykla uždaryta.").encode("iso8859_13"), ["Mokykla uždaryta."],
+        GUESS.format("iso-8859-13")),
+    "esperanto in iso-8859-3": (
+        "text.txt", "La ŝipo alvenis hieraŭ.\n".encode("iso8859_3"), ["La ŝipo alvenis hieraŭ."],
+        GUESS.format("iso-8859-3")),
+    "lithuanian in iso-8859-4 that iso-8859-2 reads as czech": (
+        "text.txt", "Šios programos reikmėms\n".encode("iso8859_4"), ["Šios programos reikmėms"],
+        GUESS.format("iso-8859-4")),
+    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter": (
+        "page.html", page("Nepavyko išsaugoti failo.").encode("iso8859_13"),
+        ["Nepavyko išsaugoti failo."], GUESS.format("iso-8859-13")),
+    "polish in mac central european that windows-1250 reads as czech": (
+        "text.md", "Starożytny Rzym\n".encode("mac_latin2"), ["Starożytny Rzym"],
+        GUESS.format("iso-8859-13")),
+    "croatian in windows-1250 that the detector reads as lithuanian": (
+        "text.txt", "Ime neodređenog korisnika\n".encode("cp1250"), ["Ime neodređenog korisnika"],
+        GUESS.format("windows-1250")),
+    "latvian in windows-1257 under windows-1252": (
+        "page.html", page("vecā māja pie upes", "windows-1252").encode("cp1257"),
+        ["vecā māja pie upes"], DECLARED.format("windows-1252", "iso-8859-13")),
+}
 
 WIDE = {
     "short utf-16le with an emoji": ("text.txt", "Hi 😀\n".encode("utf-16-le"), ["Hi 😀"], None),
@@ -214,6 +257,9 @@ class TextReadingsTest(unittest.TestCase):
 
     def test_a_reading_that_another_reads_as_well_is_warned_of(self):
         self.check(WARNED, right_or_warned=True)
+
+    def test_short_rarer_texts_read_as_the_detector_names_them(self):
+        self.check(RARER)
 
     def test_short_utf_16_with_an_emoji_and_utf_32_with_its_mark_read_as_themselves(self):
         self.check(WIDE)

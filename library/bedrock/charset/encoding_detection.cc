@@ -111,22 +111,73 @@ constexpr std::string_view kSiblings[][2] = {
     {"koi8-r", "koi8-u"},
 };
 
-// Encodings far rarer than windows-1252 and those of kOneByte, which the detector names for many
-// texts in them whose letters beyond ASCII are few (a log of ASCII lines with a French or Turkish
-// note, a Polish comment in code): the Nordic, Baltic, Celtic and South European ISO ones, the
-// Central European of DOS and the Mac, the Ukrainian KOI8, the Mac's Western one and VISCII. Such a
-// guess reads those few letters as well as the text's own encoding does, so each of them is taken
-// only where it reads the text better than every encoding that is weighed before it, whether or
-// not the detector names it; but VISCII only where it does, or where no other reads the letters
-// as those of some language, as it reads nearly every byte beyond ASCII as a Vietnamese letter,
-// and so a list of Western names of many languages, which reads as no one language's in
-// windows-1252, better than that.
+// Encodings far rarer than windows-1252 and those of kOneByte, weighed after them: the Nordic,
+// Baltic, Celtic and South European ISO ones, the Central European of DOS and the Mac, the
+// Ukrainian KOI8, the Mac's Western one and VISCII. Each is taken where it reads the text better
+// than every encoding weighed before it, and where the detector names it and no other reads the
+// text better: its models of each language's letters and of the letters that follow them tell a
+// Latvian "gaļa" of ISO-8859-13 from the "gaïa" that windows-1252 reads as French as well, which
+// the letters alone do not. The detector names them for many short texts of Western and Central
+// European languages too ("niño" of Spanish as the "niņo" of Latvian in ISO-8859-4), so such a
+// guess keeps no tie from a reading of the letters that those languages write most
+// (TextFit::frequent_language). VISCII only where it reads the text better, or where no other reads
+// the letters as those of some language, as it reads nearly every byte beyond ASCII as a
+// Vietnamese letter, and so a list of Western names of many languages, which reads as no one
+// language's in windows-1252, better than that; the detector names it for many a short Western
+// text too.
 constexpr std::string_view kViscii = "viscii";
 constexpr std::string_view kVietnamese = "windows-1258";
 constexpr std::string_view kRareGuesses[] = {
     "iso-8859-3", "iso-8859-4",        "iso-8859-10", "iso-8859-13", "iso-8859-14", "windows-1257",
     "ibm852",     "mac-centraleurope", "koi8-u",      "macintosh",   kViscii,
 };
+
+bool IsRare(std::string_view encoding) {
+  return std::find(std::begin(kRareGuesses), std::end(kRareGuesses), encoding) !=
+         std::end(kRareGuesses);
+}
+
+// The languages of the rarer encodings that no other listed encoding writes, whose letters the
+// detector's models of letter pairs tell from those of another language that another encoding
+// reads their bytes as ("reikmėms" of Lithuanian in ISO-8859-4, "reikměms" in ISO-8859-2, as
+// Czech): a rarer guess keeps its tie where the letters by which its reading differs from the
+// other are all among those that one of them writes most (see MostWrittenLetters).
+struct RareLanguages {
+  std::string_view encoding;
+  std::string_view locales[2];
+};
+constexpr RareLanguages kRareLanguages[] = {
+    {"iso-8859-4", {"lt", "lv"}},
+    {"iso-8859-13", {"lt", "lv"}},
+    {"windows-1257", {"lt", "lv"}},
+};
+
+// Whether the reading `guess` of a rarer `encoding` differs from `other`, of the same length, only
+// in letters that a language of kRareLanguages for it writes most.
+bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
+                         std::u16string_view other) {
+  if (guess.size() != other.size()) return false;
+  std::u16string differing;
+  for (size_t i = 0; i < guess.size(); ++i) {
+    if (guess[i] != other[i]) differing += guess[i];
+  }
+  for (const RareLanguages& row : kRareLanguages) {
+    if (row.encoding != encoding) continue;
+    return std::any_of(std::begin(row.locales), std::end(row.locales),
+                       [&](std::string_view locale) { return WritesMost(differing, locale); });
+  }
+  return false;
+}
+
+// Whether `encoding`, of one byte a character, writes each of `letters` (in lowercase).
+bool WritesLetters(std::string_view encoding, std::u16string_view letters) {
+  std::string bytes;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) bytes += static_cast<char>(byte);
+  std::u16string decoded;
+  TextDecoder(std::string(encoding)).Decode(bytes, true, decoded);
+  return std::all_of(letters.begin(), letters.end(),
+                     [&](char16_t letter) { return decoded.find(letter) != std::u16string::npos; });
+}
 
 // The East Asian encodings of two bytes a character, whose short texts the detector may not place
 // at all, with the language that each writes. In a tie, the first: EUC-JP is the one that it
@@ -359,8 +410,21 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   };
   std::vector<Coherent> coherent;
   std::u16string text;
+  const bool rare_guess = IsRare(detected);
+  // Whether `encoding`, of `fit`, takes a tie from a rarer guess that is the best so far: where
+  // it is not rare itself and reads the text's letters as those that a language whose letters it
+  // writes writes most (see TextFit::frequent_language), as the guess then reads only a few
+  // letters as well, and the detector names such a guess for many texts of those languages; but
+  // not where the guess reads the letters that differ as those that its own language writes most
+  // (see kRareLanguages).
+  const auto takes_tie_from_rare_guess = [&](std::string_view encoding, const TextFit& fit) {
+    return rare_guess && best == detected && !fit.frequent_language.empty() &&
+           !best_fit.Beats(fit) && text != best_text && !IsRare(encoding) &&
+           WritesLetters(encoding, MostWrittenLetters(fit.frequent_language)) &&
+           !DiffersInOwnLetters(detected, best_text, text);
+  };
   // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
-  // so far; in a tie the earlier one stays.
+  // so far; in a tie the earlier one stays, but for takes_tie_from_rare_guess.
   const auto weigh = [&](std::string_view encoding, double needed) {
     const TextFit fit = FitIn(head, whole, encoding, &text);
     if (!fit.readable) return;
@@ -373,12 +437,11 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
       fallback_text = text;
     }
     if (fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
-    const bool detectors_reading =
-        !detected_text.empty() && text == detected_text && best_text != detected_text &&
-        std::find(std::begin(kRareGuesses), std::end(kRareGuesses), encoding) ==
-            std::end(kRareGuesses);
+    const bool detectors_reading = !detected_text.empty() && text == detected_text &&
+                                   best_text != detected_text && !IsRare(encoding);
     if (fit.Share() >= needed &&
-        (fit.Beats(best_fit) || (detectors_reading && !best_fit.Beats(fit)))) {
+        (fit.Beats(best_fit) || (detectors_reading && !best_fit.Beats(fit)) ||
+         takes_tie_from_rare_guess(encoding, fit))) {
       best = encoding;
       best_fit = fit;
       best_text = text;
@@ -392,9 +455,8 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
       if (pair[1] == detected) weigh(pair[0], 0);
     }
   };
-  const bool rare = std::find(std::begin(kRareGuesses), std::end(kRareGuesses), detected) !=
-                    std::end(kRareGuesses);
-  if (!detected.empty() && !rare) {
+  const bool viscii = detected == kViscii;
+  if (!detected.empty() && !viscii) {
     weigh_guess();
     // A flawless reading is as good as any can be; of a text with few letters, another may be so
     // too.
@@ -404,11 +466,11 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   // guess, which keeps a tie: on short texts the detector often guesses an encoding that reads
   // them in one script but not as one language's text (the letters of several, or capitals after
   // lowercase letters), and a guess that fits no better than windows-1252 is the fallback's. A
-  // rare guess comes last, so that it keeps no tie.
+  // guess of VISCII comes last, so that it keeps no tie.
   for (const EastAsian& row : kEastAsian) weigh(row.encoding, kCoherentShare);
   weigh(kFallback, 0);
   for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
-  if (rare) weigh_guess();
+  if (viscii) weigh_guess();
   // Where the detector names windows-1252 or ISO-8859-1 and the fallback reads every letter as
   // one that some language writes, a rare encoding is taken only where it reads the text
   // flawlessly, the letters of ASCII of its words too: the texts of Western languages name people
@@ -427,8 +489,7 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   // A rare encoding that the detector does not name, over a fallback that reads every letter as
   // one of some language's, may have made a letter of one language's of another's ("norður" of
   // Icelandic reads as Welsh "norŵur" in ISO-8859-14).
-  const bool rare_best =
-      std::find(std::begin(kRareGuesses), std::end(kRareGuesses), best) != std::end(kRareGuesses);
+  const bool rare_best = IsRare(best);
   if (rare_best && best != detected && fallback_fit && fallback_fit->readable &&
       fallback_fit->AnyLanguageShare() == 1 && fallback_text != best_text) {
     unclear = true;
@@ -657,13 +718,12 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
   if (belied == Belied::kNot && default_label) {
     // A default label over bytes that the detector's reading fits as well: that reading.
     std::string detected = EncodingOfDetected(DetectedName(part));
-    const bool rare = std::find(std::begin(kRareGuesses), std::end(kRareGuesses), detected) !=
-                      std::end(kRareGuesses);
     if (!detected.empty() && detected != declared && detected != kUtf8 &&
         !declared_fit.Beats(FitAsRead(part, part_whole, detected)) &&
         Decoded(part, part_whole, detected) != Decoded(part, part_whole, declared)) {
-      if (!rare) return follow_found(std::move(detected));
-      // A rare encoding is read only where it reads the text better (see kRareGuesses).
+      if (!IsRare(detected)) return follow_found(std::move(detected));
+      // A rare encoding is read where the weighing of the bytes without the declaration takes it,
+      // or another that reads them alike (see kRareGuesses): below.
       doubted = std::move(detected);
     }
   } else if (belied == Belied::kNot && ReadsCleanly(declared_fit, declared)) {

@@ -17,11 +17,15 @@
 //      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, or the other
 //      KOI8 of a KOI8 one, and, unless the guess reads it with no character that misfits, an East
 //      Asian encoding of two bytes a character or an encoding of one byte a character that the
-//      README lists that reads it as one language's text, or windows-1252, which a rarer one (a
-//      Nordic, Baltic or Celtic ISO one, KOI8-U, Mac Roman, and VISCII where uchardet names it)
-//      must read better than, and read flawlessly where uchardet names windows-1252 and that
-//      reads every letter as one of some language's; in a tie, the listed encoding that reads it
-//      as uchardet's guess does; where none of them reads it as one language's text, the listed
+//      README lists that reads it as one language's text, or windows-1252, or one of the rarer
+//      ones (the Nordic, Baltic, Celtic and South European ISO ones, CP852, Mac Central European,
+//      KOI8-U, Mac Roman), which are weighed last and must read it flawlessly where uchardet
+//      names windows-1252 and that reads every letter as one of some language's; in a tie,
+//      uchardet's guess, or the listed encoding that reads it as the guess does, but a rarer guess
+//      not over a reading of the letters that a Western or Central European language writes most,
+//      in an encoding that writes that language's letters, unless the guess differs from it in
+//      letters that a Baltic language writes most; and VISCII never; where none of them reads it
+//      as one language's text, the listed
 //      encoding of one byte a character that reads all its letters as those of some language (a
 //      list of names of many languages), and where none does so either, VISCII if it reads it as
 //      Vietnamese; or else UTF-16 when none reads it at all; UTF-8 when uchardet names it and the

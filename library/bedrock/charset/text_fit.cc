@@ -133,6 +133,33 @@ constexpr bool SplitsLetters(char32_t c) {
          c == 0x2021 || c == 0x2022 || c == 0x2030 || c == 0x060C || c == 0x061B || c == 0x061F;
 }
 
+// Letters that stand after no vowel but those listed beside them, as they tell how the consonant
+// before them is said or are vowels of their own: the "ě", "ů" and "ý" of Czech and Slovak after
+// none ("u" before the "ý" of Vietnamese, "quý"), and the nasal vowels of Polish and Lithuanian
+// after none but an "i" ("się", "galią"). A decoding in a wrong encoding makes them of other
+// letters ("staroýytny" and "staroęytny" for the "starożytny" of Polish in Mac Central European
+// read as windows-1250 and ISO-8859-16).
+struct AfterConsonants {
+  std::u16string_view letters;
+  std::u32string_view vowels;
+};
+constexpr AfterConsonants kAfterConsonants[] = {
+    {u"\u011A\u011B\u016E\u016F\u00DD\u00FD", U"aeioyAEIOY"},
+    {u"\u0104\u0105\u0118\u0119", U"aeouyAEOUY"},
+};
+
+// Whether the letter `c` stands where it may not, after the character `last` (see
+// kAfterConsonants).
+bool AfterVowel(char32_t c, char32_t last) {
+  return std::any_of(std::begin(kAfterConsonants), std::end(kAfterConsonants),
+                     [c, last](const AfterConsonants& row) {
+                       return c < 0x10000 &&
+                              row.letters.find(static_cast<char16_t>(c)) !=
+                                  std::u16string_view::npos &&
+                              row.vowels.find(last) != std::u32string_view::npos;
+                     });
+}
+
 // Whether `c` is a letter that no word starts with, as it tells how the letter before it is said:
 // the soft sign of Cyrillic ("Ьива" for the "њива" of Serbian in windows-1251 read as Mac
 // Cyrillic), and the i with a diaeresis of Latin, which parts it from the vowel before it
@@ -316,6 +343,28 @@ struct LegacyLetters {
 };
 constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}};
 
+// The letters beyond ASCII that make up nearly all of those of a language's texts (see
+// MostWrittenLetters): of the Western and Central European languages whose texts the detector
+// often guesses to be in a rarer encoding that reads their few letters as well, as those of
+// another language ("niño" of Spanish in windows-1252 is the "niņo" of Latvian in ISO-8859-4,
+// "Sąsiad" of Polish in windows-1250 the "Sısiad" of Turkish in ISO-8859-3), and of the Baltic
+// languages, which only those rarer encodings write. Letters that a language writes in few words
+// are not among them (the "â", "î" and "û" of French, the "ò" of Catalan, the "ņ" and "ļ" of
+// Latvian), nor the "š" of Lithuanian, which ISO-8859-13 reads the "đ" of Croatian in
+// windows-1250 as.
+struct FrequentLetters {
+  std::string_view locale;
+  std::u16string_view letters;
+};
+constexpr FrequentLetters kFrequentLetters[] = {
+    {"fr", u"éèàêçù"}, {"de", u"äöüß"},     {"es", u"áéíóúñ"},      {"pt", u"ãçéáíóêúõ"},
+    {"it", u"àèéìòù"}, {"nl", u"é"},        {"ca", u"àèéíòóç"},     {"gl", u"áéíóúñ"},
+    {"eu", u"ñ"},      {"sv", u"åäö"},      {"da", u"æøå"},         {"nb", u"æøå"},
+    {"fi", u"äö"},     {"pl", u"ąćęłńóśż"}, {"cs", u"áčéěířšůúýž"}, {"sk", u"áčéíľňôšťúýž"},
+    {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"lt", u"ėųž"},
+    {"lv", u"āēīū"},
+};
+
 // The characters that ICU's locale data gives for texts of `locale`, with its legacy letters: its
 // common ones, and with `foreign` the auxiliary ones too, which its texts write in names and words
 // of other languages; in either case when `any_case`. Null where it has none. The caller owns the
@@ -360,9 +409,25 @@ const USet* CommonCharacters(HanLanguage language) {
 // or in one of its letters of several characters (Hungarian writes y only in "gy", "ly", "ny" and
 // "ty").
 struct Language {
+  std::string_view locale;
   const USet* letters;
   uint32_t ascii;
+  // Those of its letters beyond ASCII that its texts write most (kFrequentLetters), of either
+  // case, or null where none are listed.
+  const USet* frequent;
 };
+
+// The frequent letters of `locale` (kFrequentLetters), of either case, or null where it lists none.
+// The caller owns the set.
+const USet* FrequentLettersOf(std::string_view locale) {
+  const std::u16string_view letters = MostWrittenLetters(locale);
+  if (letters.empty()) return nullptr;
+  USet* set = uset_openEmpty();
+  for (const char16_t letter : letters) uset_add(set, letter);
+  uset_closeOver(set, USET_CASE_INSENSITIVE);
+  uset_freeze(set);
+  return set;
+}
 
 uint32_t AsciiLettersOf(const USet* set) {
   uint32_t ascii = 0;
@@ -392,7 +457,7 @@ std::span<const Language> LanguageLetters(UScriptCode script) {
     std::vector<Language> languages;
     for (const char* locale : locales) {
       if (const USet* set = ExemplarCharacters(locale, false, true)) {
-        languages.push_back({set, AsciiLettersOf(set)});
+        languages.push_back({locale, set, AsciiLettersOf(set), FrequentLettersOf(locale)});
       }
     }
     return languages;
@@ -459,21 +524,34 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   }
   int64_t written = 0;
   int64_t ascii_written = 0;
+  // Of the letters that the language writes, those that it writes most.
+  int64_t frequent_written = 0;
+  std::string_view listed;
   for (const Language& language : languages) {
     int64_t in_set = 0;
+    int64_t frequent = 0;
     for (const auto& [letter, count] : own) {
-      in_set += uset_contains(language.letters, static_cast<UChar32>(letter)) ? count : 0;
+      if (!uset_contains(language.letters, static_cast<UChar32>(letter))) continue;
+      in_set += count;
+      if (language.frequent != nullptr &&
+          uset_contains(language.frequent, static_cast<UChar32>(letter))) {
+        frequent += count;
+      }
     }
     if (in_set < written) continue;
     int64_t ascii_in_set = 0;
     for (size_t i = 0; i < ascii_letters.size(); ++i) {
       if ((language.ascii >> i & 1) != 0) ascii_in_set += ascii_letters[i];
     }
-    if (in_set > written || ascii_in_set > ascii_written) {
+    if (in_set > written || ascii_in_set > ascii_written ||
+        (ascii_in_set == ascii_written && frequent > frequent_written)) {
       written = in_set;
       ascii_written = ascii_in_set;
+      frequent_written = frequent;
+      listed = language.frequent != nullptr ? language.locale : std::string_view();
     }
   }
+  if (written > 0 && frequent_written == counted) fit.frequent_language = listed;
   // Letters of ASCII in a text of another script are of another language anyway.
   if (main == USCRIPT_LATIN) {
     int64_t ascii = 0;
@@ -494,6 +572,26 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
 }
 
 }  // namespace
+
+std::u16string_view MostWrittenLetters(std::string_view locale) {
+  for (const FrequentLetters& row : kFrequentLetters) {
+    if (row.locale == locale) return row.letters;
+  }
+  return {};
+}
+
+bool WritesMost(std::u16string_view text, std::string_view locale) {
+  const std::u16string_view letters = MostWrittenLetters(locale);
+  bool any = false;
+  for (const char16_t c : text) {
+    if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
+    if (letters.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) {
+      return false;
+    }
+    any = true;
+  }
+  return any;
+}
 
 TextFit FitOf(std::u16string_view text, HanLanguage language) {
   const USet* common = CommonCharacters(language);
@@ -601,7 +699,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     letters_split = !starts_word && SplitsLetters(c);
     const bool misshapen = shape.Misfits(east_asian_sign ? Shape::kOther : ShapeOf(c, category),
                                          c >= 0x80, ThaiMarkOf(c)) ||
-                           (starts_word && NeverStartsWords(c));
+                           (starts_word && NeverStartsWords(c)) || AfterVowel(c, last);
     if (ascii_letter) {
       word_ascii += static_cast<char>(c | 0x20);
     } else if (c >= 0x80 && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
@@ -609,6 +707,12 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     } else {
       end_word();
     }
+    // The d with a stroke of Croatian and Vietnamese stands before a vowel: a consonant after it is
+    // of a decoding in a wrong encoding ("iđsaugoti" for the "išsaugoti" of Lithuanian in
+    // ISO-8859-13 read as windows-1250).
+    const bool consonant_after_stroke =
+        (last == 0x0110 || last == 0x0111) && ascii_letter &&
+        std::u32string_view(U"aeiouyAEIOUY").find(c) == std::u32string_view::npos;
     if (c < 0x80) {
       // Every road leaves out the controls that texts do not hold, as stray bytes.
       const bool glued_to_counted =
@@ -624,7 +728,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
         tally(counted->script, -1);
         if (weighed_by_language(counted->script)) --alphabet[counted->letter];
         ++fit.misfitting;
-      } else if (misshapen) {
+      } else if (misshapen || consonant_after_stroke) {
         ++fit.misfitting;
       }
       return;

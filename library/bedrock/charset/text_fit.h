@@ -50,6 +50,11 @@ struct TextFit {
   // writes most of them among those that write most letters beyond ASCII; 0 for scripts other than
   // Latin.
   int64_t foreign_ascii = 0;
+  // The locale of the language that the letters beyond ASCII of the main script are read as, where
+  // they are all among those that it writes most (MostWrittenLetters: the "ñ" and "ó" of Spanish,
+  // the "ą" of Polish); empty where they are not, or its language lists none, and for scripts that
+  // are not weighed by language.
+  std::string_view frequent_language;
   // The fitting characters, had each letter of the main script counted that any language of the
   // script writes, as the names of a list of many languages hold them; `fitting` for scripts that
   // are not weighed by language.
@@ -92,6 +97,15 @@ struct TextFit {
     return foreign_ascii < other.foreign_ascii;
   }
 };
+
+// The letters beyond ASCII, in lowercase, that make up nearly all of those of the texts of `locale`
+// ("fr", "lt"), of the languages whose texts the charset detector may guess to be in the encoding
+// of another that reads their few letters as well; empty for the others.
+std::u16string_view MostWrittenLetters(std::string_view locale);
+
+// Whether `text` holds a letter beyond ASCII and each of them is, in either case, one of
+// MostWrittenLetters(`locale`).
+bool WritesMost(std::u16string_view text, std::string_view locale);
 
 // The fit of `text`, as a text of `language` where it writes Han. A high surrogate that ends it,
 // cut from its pair, is not counted.
