@@ -1122,9 +1122,12 @@ class TextImportTest(unittest.TestCase):
     def test_bytes_that_no_encoding_reads_are_refused(self):
         # On every road that reads text alike, however short the picture's bytes.
         noise = random.Random(59).randbytes(3000)
+        executable = b"\x7fELF\x02\x01\x01" + bytes(9) + b"\x03\x00>\x00\x01" + bytes(3) + (
+            b"\x48\x8b\x05\x10\x00\x00\x00\xe8\x01\x00\x00\x00\xc3" * 40)
         sources = [(f"{stem}.{road}", data) for road in ("txt", "html", "md")
                    for stem, data in [("noise", noise), ("picture", docx.PICTURE_BYTES),
-                                      ("head", docx.PICTURE_BYTES[:16])]]
+                                      ("head", docx.PICTURE_BYTES[:16]),
+                                      ("executable", executable)]]
         for name, data in sources:
             with self.subTest(name=name):
                 source = self.folder / name

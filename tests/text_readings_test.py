@@ -39,23 +39,55 @@ PORTUGUESE = "Separado de largura zero no 2º nível, espaço inseparável no 3�
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 
 
-# name: (file name, bytes, the lines to find, the start of a warning of the log, or None for none)
-STRAY_CONTROLS = {
+# The tables: name: (file name, bytes, the lines to find, the start of a warning of the log, or
+# None for none).
+def on_every_road(cases):
+    """Each of `cases`, name: (text, encoding, the bytes before and after it, the lines to find, the
+    start of a warning or None), as the tables below hold it: as a text, as Markdown with a
+    paragraph a line, and as a page with a paragraph a line, in `encoding`, between those bytes."""
+    table = {}
+    for name, (text, encoding, (before, after), lines, warning) in cases.items():
+        forms = {"txt": text, "md": text.replace("\n", "\n\n"),
+                 "html": paragraphs(text.rstrip("\n").split("\n"))}
+        for road, form in forms.items():
+            table[f"{name}, {road}"] = (
+                f"source.{road}", before + encoded(form, encoding) + after, lines, warning)
+    return table
+
+
+LEFT_OUT = "{} control characters that no text holds are left out"
+STRAY_CONTROLS = on_every_road({
     "a mail with three runs of junk": (
-        "mail.txt", MAIL.encode().replace(b"ten;", b"ten;\x00\x00\x01").replace(
-            b"notes", b"\x1f\x00\x00notes").replace(b"Regards", b"\x00\x00\x00\x00Regards"),
+        MAIL.replace("ten;", "ten;\0\0\x01").replace("notes", "\x1f\0\0notes").replace(
+            "Regards", "\0\0\0\0Regards"), "utf-8", (b"", b""),
         ["The meeting moves to Thursday at ten; the agenda follows below.", "Regards,"],
-        "10 control characters that no text holds are left out"),
+        LEFT_OUT.format(10)),
+    # As close as the runs of random bytes, and too few for them.
+    "a short mail with three runs of junk": (
+        "Dear all,\n\nThe meeting moves\0\0 to Thursday at ten;\x01\x02 the agenda\0\0\0"
+        " follows.\n", "utf-8", (b"", b""),
+        ["The meeting moves to Thursday at ten; the agenda follows."], LEFT_OUT.format(7)),
     "a French text padded with NULs to its block": (
-        "text.txt", FRENCH.encode("cp1252") + b"\x00" * 400, FRENCH.splitlines(),
-        "400 control characters that no text holds are left out"),
-    "a page followed by four NULs": (
-        "page.html", page("Un texte français ici.").encode() + b"\x00" * 4,
-        ["Un texte français ici."], "4 control characters that no text holds are left out"),
-    "Markdown with two NULs in a row": (
-        "text.md", b"A line\x00\x00 of Markdown.\n", ["A line of Markdown."],
-        "2 control characters that no text holds are left out"),
-}
+        FRENCH, "cp1252", (b"", b"\0" * 400), FRENCH.splitlines(), LEFT_OUT.format(400)),
+    "a text followed by four NULs": (
+        "Un texte français ici.\n", "utf-8", (b"", b"\0" * 4), ["Un texte français ici."],
+        LEFT_OUT.format(4)),
+    "two NULs in a row": (
+        "A line\0\0 of text.\n", "utf-8", (b"", b""), ["A line of text."], LEFT_OUT.format(2)),
+    # Short lines with dense runs, most of which is text all the same.
+    "a line of 41 bytes with a run of six controls": (
+        "The meeting moves to\0\0\x01\x1f\x02\x03 Thursday at ten.\n", "utf-8", (b"", b""),
+        ["The meeting moves to Thursday at ten."], LEFT_OUT.format(6)),
+    "a line of 41 bytes with two runs of junk": (
+        "Total:\0\0\0 42 items\x01\x01\x01 shipped today.\n", "utf-8", (b"", b""),
+        ["Total: 42 items shipped today."], LEFT_OUT.format(6)),
+    "a Shift_JIS line with a run of three controls": (
+        "新しいiPhoneを買いました。\0\0\x01明日は雨が降るそうです。\n", "shift_jis", (b"", b""),
+        ["新しいiPhoneを買いました。明日は雨が降るそうです。"], LEFT_OUT.format(3)),
+    "a block of NULs inside": (
+        "Un texte fran\u00e7ais ici.\0\0\0\0\0\0\0\0 Et l\u00e0.\n", "utf-8", (b"", b""),
+        ["Un texte français ici. Et là."], LEFT_OUT.format(8)),
+})
 RIGHT_DECLARATIONS = {
     "euc-kr with Latin words": (
         "page.html", page("이 프로그램은 Windows와 Linux에서 실행됩니다.", "euc-kr").encode("euc_kr"),
@@ -204,15 +236,14 @@ RARER = {
         ["vecā māja pie upes"], DECLARED.format("windows-1252", "iso-8859-13")),
 }
 
-WIDE = {
-    "short utf-16le with an emoji": ("text.txt", "Hi 😀\n".encode("utf-16-le"), ["Hi 😀"], None),
-    "short utf-16be with an emoji": (
-        "text.txt", "Привет 😀\n".encode("utf-16-be"), ["Привет 😀"], None),
+WIDE = on_every_road({
+    "short utf-16le with an emoji": ("Hi 😀\n", "utf-16-le", (b"", b""), ["Hi 😀"], None),
+    "short utf-16be with an emoji": ("Привет 😀\n", "utf-16-be", (b"", b""), ["Привет 😀"], None),
     "utf-32le with its mark": (
-        "text.txt", "\ufeffGrüße aus Köln\n".encode("utf-32-le"), ["Grüße aus Köln"], None),
+        "Grüße aus Köln\n", "utf-32-le", (b"\xff\xfe\0\0", b""), ["Grüße aus Köln"], None),
     "utf-32be with its mark": (
-        "text.md", "\ufeffGrüße aus Köln\n".encode("utf-32-be"), ["Grüße aus Köln"], None),
-}
+        "Grüße aus Köln\n", "utf-32-be", (b"\0\0\xfe\xff", b""), ["Grüße aus Köln"], None),
+})
 
 
 class TextReadingsTest(unittest.TestCase):

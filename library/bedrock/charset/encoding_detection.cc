@@ -59,13 +59,24 @@ constexpr double kCoherentShare = 0.9;
 constexpr int64_t kClearLetters = 256;
 // UTF-16 whose controls fall at one parity of place is told by more than this many of them.
 constexpr int64_t kMaxNuls = 8;
-// A text may hold stray controls, a few runs of junk bytes that a mail or a copy brought in: it is
-// no text where more than kMostJunkOfText of its characters, and more than one in
-// kCharactersPerJunk, are NULs, controls that texts do not hold, or characters of no text (C1
-// controls, U+FFFD, private and unassigned code points). Random bytes in any encoding hold one in
-// nine or more, pictures more, a PNG's first 16 bytes 3 NULs.
+// A text may hold stray controls and a few runs of junk that a mail or a copy brought in: junk is
+// NULs, controls that texts do not hold and characters of no text (C1 controls, U+FFFD, private
+// and unassigned code points). A source is no text where more than kMostJunkOfText of its
+// characters are junk and most of it is not text: where junk and the stretches between junk too
+// short to hold two short words and their spaces (fewer than kShortestText characters) are more
+// than half of it, as in UTF-16 read as bytes, executables, metafiles and the head of a picture;
+// or where junk runs all through it, as through random and compressed bytes: in more than one in
+// kCharactersPerJunk of its characters, in more than kMostJunkRuns runs and in a run or more in
+// each kCharactersPerJunkRun characters. Random bytes in any encoding hold a run in ten
+// characters or so; the pictures, fonts, metafiles and embedded objects of public test suites one
+// in 112 characters or more often, and 32 runs or more in their first bytes, executables one in
+// 28. A short text whose few runs of junk lie as close is told from them by their number: a mail
+// of a few lines with three runs of junk is a text, random bytes of 200 hold some 20 runs.
 constexpr int64_t kMostJunkOfText = 2;
+constexpr int64_t kShortestText = 9;
 constexpr int64_t kCharactersPerJunk = 16;
+constexpr int64_t kMostJunkRuns = 16;
+constexpr int64_t kCharactersPerJunkRun = 256;
 // The share of a text's units that more controls at one parity of place than at the other, and
 // more than kMaxNuls, must reach to tell UTF-16 in the order of that parity however its letters
 // read. UTF-16 puts a NUL in the high byte of each character of ASCII and Latin-1, and a control
@@ -807,18 +818,35 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   while (!text.empty() && text.back() == 0) text.pop_back();
   // The stray bytes of UTF-8, which read as U+FFFD here, are read as windows-1252.
   const bool utf8 = encoding.IsUtf8();
+  const auto is_junk = [utf8](char16_t unit) {
+    if (unit < 0x20) return !IsTextControl(unit);
+    if (unit < 0x80 || U16_IS_SURROGATE(unit)) return false;
+    return unit <= 0x9F || (unit == 0xFFFD && !utf8) ||
+           (U_GET_GC_MASK(unit) & (U_GC_CN_MASK | U_GC_CO_MASK)) != 0;
+  };
   int64_t junk = 0;
+  int64_t runs = 0;
+  int64_t short_stretches = 0;  // The characters of stretches too short to hold a word.
+  int64_t stretch = 0;          // The characters since the last junk.
+  bool after_junk = false;
   for (const char16_t unit : text) {
-    if (unit < 0x20) {
-      junk += IsTextControl(unit) ? 0 : 1;
-    } else if (unit >= 0x80 && !U16_IS_SURROGATE(unit)) {
-      junk += (unit <= 0x9F || (unit == 0xFFFD && !utf8) ||
-               (U_GET_GC_MASK(unit) & (U_GC_CN_MASK | U_GC_CO_MASK)) != 0)
-                  ? 1
-                  : 0;
+    if (!is_junk(unit)) {
+      ++stretch;
+      after_junk = false;
+      continue;
     }
+    ++junk;
+    runs += after_junk ? 0 : 1;
+    short_stretches += stretch < kShortestText ? stretch : 0;
+    stretch = 0;
+    after_junk = true;
   }
-  return junk > kMostJunkOfText && junk * kCharactersPerJunk > static_cast<int64_t>(text.size());
+  if (junk <= kMostJunkOfText) return false;
+  short_stretches += stretch < kShortestText ? stretch : 0;
+  const auto size = static_cast<int64_t>(text.size());
+  if ((junk + short_stretches) * 2 > size) return true;
+  return junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&
+         runs * kCharactersPerJunkRun > size;
 }
 
 }  // namespace brevane::docs::charset

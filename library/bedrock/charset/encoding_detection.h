@@ -82,11 +82,14 @@ bool HoldsBeyondAscii(std::string_view bytes);
 Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
 
 // Whether `head`, the first bytes of a source (at most kSniffSize of them), read in `encoding`,
-// is mostly what no text holds: whether more than two of its characters, and more than one in
-// sixteen, are NULs, control characters other than tab, the line and page ends, bell, backspace,
-// SUB and ESC, C1 controls, U+FFFD or private or unassigned code points, NULs that end it (padding
-// to a block) aside. Random bytes and pictures are; texts of every encoding with a few runs of
-// stray controls in them are not.
+// is mostly what no text holds. Junk is NULs, control characters other than tab, the line and page
+// ends, bell, backspace, SUB and ESC, C1 controls, U+FFFD and private or unassigned code points;
+// NULs that end the source (padding to a block) are left out. A source with more than two
+// characters of junk is no text where junk, with the stretches of fewer than nine characters
+// between it, is more than half of it, or where junk is more than one in sixteen of its
+// characters, in more than 16 runs and in a run or more in each 256 characters. Random bytes,
+// pictures, archives, executables and UTF-16 read as bytes are no text; texts of every encoding
+// with a few runs of junk, stray controls or NUL padding are.
 bool HoldsNoText(std::string_view head, const Encoding& encoding);
 
 // The encoding that an HTML page declares in a meta element of its first 1,024 bytes, or else in

@@ -442,28 +442,81 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
   EXPECT_TRUE(FitOf(u"Yaşlı amcası").Beats(FitOf(u"Yaþlý amcasý")));
 }
 
-TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {
-  std::string random(3000, '\0');
+// The bytes of random or compressed data, from a fixed seed.
+std::string RandomBytes(size_t size) {
+  std::string bytes(size, '\0');
   uint32_t state = 12345;
-  for (char& byte : random) {
+  for (char& byte : bytes) {
     state = state * 1103515245 + 12345;
     byte = static_cast<char>(state >> 24);
   }
+  return bytes;
+}
+
+TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {
   // The first bytes of a PNG of one pixel.
   const std::string png =
       "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15"s;
+  // The header of an executable, then code whose immediates are mostly zeros.
+  std::string executable = "\x7F\x45LF\x02\x01\x01"s + std::string(9, '\0') +
+                           "\x03\0>\0\x01\0\0\0\x10\x10\0\0\0\0\0\0@\0\0\0\0\0\0\0"s;
+  for (int i = 0; i < 40; ++i) executable += "\x48\x8B\x05\x10\0\0\0\xE8\x01\0\0\0\xC3"s;
+  const std::string zip = "PK\x03\x04\x14\0\0\0\x08\0\x5A\x7B"s + RandomBytes(2000);
   std::string controls = "log line";
   for (int i = 0; i < 20; ++i) controls += "\x01\x02";
+  const std::u16string english = u"The meeting moves to Thursday at ten; the agenda follows.\n";
+  const std::string french = Encoded(u"Une journée d’été au bord de la mer.\n", "windows-1252");
   std::string terminal = "a\0b"s;
   for (int i = 0; i < 40; ++i) terminal += "\x07\x08\x1B[0m";
-  const std::string no_nul = std::string(kShiftJis) + "\x01\x02";
-  for (const std::string& bytes : {random, png, controls}) {
-    EXPECT_TRUE(HoldsNoText(bytes, DetectEncoding(bytes, TextSyntax::kPlain, true))) << bytes;
-  }
-  const std::string utf16 = "\xFF\xFE" + Utf16Bytes(u"Grüße", true);
-  for (const std::string& bytes :
-       {std::string(kWindows1252), std::string(kGb18030), utf16, no_nul, terminal}) {
-    EXPECT_FALSE(HoldsNoText(bytes, DetectEncoding(bytes, TextSyntax::kPlain, true))) << bytes;
+  std::string records;
+  for (int i = 0; i < 8; ++i) records += "A line of a table of names, each of them ended\n\0"s;
+  const std::string between_words = "a\1quick\1brown\1fox\1jumps\1over\1the\1lazy\1dog";
+  struct Case {
+    std::string_view name;
+    std::string bytes;
+    // Read as detected where empty.
+    std::string_view encoding;
+    bool no_text;
+  };
+  const Case cases[] = {
+      {"random bytes", RandomBytes(3000), "", true},
+      {"a picture", png, "", true},
+      {"the head of a picture", png.substr(0, 16), "", true},
+      {"an executable", executable, "", true},
+      {"a zip", zip, "", true},
+      {"controls after a few letters", controls, "", true},
+      // Words parted by controls are fields of a record, not a text that holds stray controls.
+      {"a control between each two words", between_words, "", true},
+      {"UTF-16 read as bytes", Utf16Bytes(english, true), "windows-1252", true},
+      // A line of it holds too few runs of junk to be told from a line of text by them.
+      {"big-endian UTF-16 of Han read as bytes",
+       Utf16Bytes(std::u16string(kGb18030Text) + std::u16string(kGb18030Text) +
+                      std::u16string(kGb18030Text),
+                  false),
+       "windows-1252", true},
+      {"windows-1252", std::string(kWindows1252), "", false},
+      {"gb18030", std::string(kGb18030), "", false},
+      {"utf-16 with its mark", "\xFF\xFE" + Utf16Bytes(u"Grüße", true), "", false},
+      {"utf-16 without a mark", Utf16Bytes(english, true), "", false},
+      {"two controls", std::string(kShiftJis) + "\x01\x02", "", false},
+      {"a terminal's escapes", terminal, "", false},
+      {"a 41-byte line with a dense run of junk",
+       "The meeting moves to\0\0\x01\x1F\x02\x03 Thursday at ten."s, "", false},
+      {"a 41-byte line with two runs of junk", "Total:\0\0\0 42 items\x01\x01\x01 shipped today."s,
+       "", false},
+      // As close as the runs of random bytes, and too few for them.
+      {"a short mail with three runs of junk",
+       "Dear all,\n\nThe meeting moves\0\0 to Thursday at ten;\x01\x02 the agenda\0\0\0 follows.\n"s,
+       "", false},
+      {"random bytes of a mail's length", RandomBytes(300), "", true},
+      {"a text padded with NULs to its block", french + std::string(400, '\0'), "", false},
+      {"a text with a block of NULs inside", french + std::string(30, '\0') + french, "", false},
+      {"lines that each end in a NUL", records, "", false},
+  };
+  for (const Case& c : cases) {
+    const Encoding encoding = c.encoding.empty() ? DetectEncoding(c.bytes, TextSyntax::kPlain, true)
+                                                 : Encoding{std::string(c.encoding), 0};
+    EXPECT_EQ(HoldsNoText(c.bytes, encoding), c.no_text) << c.name << " read as " << encoding.name;
   }
 }
 
