@@ -22,13 +22,18 @@ FORM = ("<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]
         + read_back.P("after")
         # Two sections that the package ends with a paragraph of their own, the second behind a
         # table: a section's break is written in its last paragraph's properties.
-        + read_back.P("closing") + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>"
+        + read_back.P("closing") + '<w:p><w:pPr><w:sectPr><w:footerReference w:type="default" '
+        'r:id="rId7"/></w:sectPr></w:pPr></w:p>'
         + read_back.table(read_back.row(read_back.P("c1"), read_back.P("c2")))
         + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + read_back.P("last")
         # The body ends with a table, behind which the import reads a paragraph.
         + read_back.table(read_back.row(read_back.P("d1"), read_back.P("d2"))))
 PAGE_FOOTER = footer("rId6", "<w:p><w:r><w:t>Page </w:t></w:r>" + run_control(field(" PAGE ", "1"))
                      + "</w:p>")
+# The first section's own footer, behind the page footer in the package's order.
+CLOSING_FOOTER = docx.Part("footer2.xml", "footer+xml", "footer", "rId7",
+                           f'<w:ftr xmlns:w="{docx.MAIN}">' + docx.paragraphs("closing footer")
+                           + "</w:ftr>")
 
 
 def between(text, before, after=""):
@@ -176,6 +181,10 @@ CASES = [
     ("a lone cell break",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x07"}]],
      "mutation 0 (\"is\"): leaves a lone cell break"),
+    # A footer that no section named any more was left out of the package.
+    ("the break of a section with a footer of its own deleted",
+     lambda text, model: [[{"ty": "ds", "bi": text.index("\r\x0f") + 1,
+                            "ei": text.index("\r\x0f") + 2}]], None),
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),
@@ -192,7 +201,7 @@ class EditJudgementTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
-        source = docx.write(self.folder / "form.docx", FORM, parts=[PAGE_FOOTER],
+        source = docx.write(self.folder / "form.docx", FORM, parts=[PAGE_FOOTER, CLOSING_FOOTER],
                             section='<w:footerReference w:type="default" r:id="rId6"/>')
         self.model_path = self.folder / "form.json"
         self.copies = self.folder / "copies"

@@ -101,15 +101,20 @@ void DocumentResolve::ResolveChild(PartContext& part, const NodePtr& child,
 }
 
 // The headers and footers are numbered in the model's order before the sections refer to them,
-// in theirs: an import reads them back in the order of their relationships.
-void MainStoryResolve::ConvertInner(PartContext& part, RelationshipSet&, model::CTBody&) {
+// in theirs: an import reads them back in the order of their relationships. Each is written and
+// related, also one that no section names (as in a package whose sections' references were taken
+// away, or after the break of its section was deleted): the import reads it back all the same.
+void MainStoryResolve::ConvertInner(PartContext& part, RelationshipSet& relationships,
+                                    model::CTBody&) {
   if (!resolve_context()) return;
   for (const NodePtr& child : DocumentNode(resolve_context()->shared_document()).GetChildren()) {
     const OOXMLNodeType kind = child->GetType();
     if (kind != OOXMLNodeType::kHeader && kind != OOXMLNodeType::kFooter) continue;
-    part.CreatePartRelationshipID(
-        kind == OOXMLNodeType::kHeader ? reltype::kHeader : reltype::kFooter,
-        std::static_pointer_cast<SubStoryNode>(child)->SubStoryId());
+    const std::string_view type =
+        kind == OOXMLNodeType::kHeader ? reltype::kHeader : reltype::kFooter;
+    std::string source = std::static_pointer_cast<SubStoryNode>(child)->SubStoryId();
+    std::string id = part.CreatePartRelationshipID(type, source);
+    relationships.insert({std::string(type), std::move(id), std::move(source)});
   }
 }
 
