@@ -199,8 +199,9 @@ MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
 # which the detector names right: as none that a Western language writes in most of its texts ("ā"
 # as the "â" of French, "ž" as the "þ" of Icelandic), as letters that differ from those that a
-# Baltic language writes most ("ė" of Lithuanian as the "ě" of Czech), or as letters that stand
-# where their language writes none (a Croatian "đ" before a consonant, a Czech "ý" after a vowel).
+# Baltic language or Maltese writes most ("ė" of Lithuanian as the "ě" of Czech, "ċ" of Maltese as
+# the "å" of Swedish), or as letters that stand where their language writes none (a Croatian "đ"
+# before a consonant, a Czech "ý" after a vowel).
 # Its reading is taken, with the warning that another reading fits as well; and a Croatian text
 # that the detector reads as Lithuanian is read as Croatian.
 RARER = {
@@ -228,6 +229,12 @@ RARER = {
     "polish in mac central european that windows-1250 reads as czech": (
         "text.md", "Starożytny Rzym\n".encode("mac_latin2"), ["Starożytny Rzym"],
         GUESS.format("iso-8859-13")),
+    "maltese in iso-8859-3 that windows-1252 reads as swedish": (
+        "text.txt", "Ir-Repubblika Ċeka\n".encode("iso8859_3"), ["Ir-Repubblika Ċeka"],
+        GUESS.format("iso-8859-3")),
+    "maltese in iso-8859-3 that iso-8859-16 reads as polish": (
+        "page.html", page("Il-Gżira Franċiża").encode("iso8859_3"), ["Il-Gżira Franċiża"],
+        GUESS.format("iso-8859-3")),
     "croatian in windows-1250 that the detector reads as lithuanian": (
         "text.txt", "Ime neodređenog korisnika\n".encode("cp1250"), ["Ime neodređenog korisnika"],
         GUESS.format("windows-1250")),

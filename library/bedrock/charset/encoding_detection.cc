@@ -151,8 +151,9 @@ bool IsRare(std::string_view encoding) {
 // The languages of the rarer encodings that no other listed encoding writes, whose letters the
 // detector's models of letter pairs tell from those of another language that another encoding
 // reads their bytes as ("reikmėms" of Lithuanian in ISO-8859-4, "reikměms" in ISO-8859-2, as
-// Czech): a rarer guess keeps its tie where the letters by which its reading differs from the
-// other are all among those that one of them writes most (see MostWrittenLetters).
+// Czech; "Ċeka" of Maltese in ISO-8859-3, "Åeka" in windows-1252, as Swedish): a rarer guess
+// keeps its tie where the letters by which its reading differs from the other are all among those
+// that one of them writes most (see MostWrittenLetters).
 struct RareLanguages {
   std::string_view encoding;
   std::string_view locales[2];
@@ -161,6 +162,7 @@ constexpr RareLanguages kRareLanguages[] = {
     {"iso-8859-4", {"lt", "lv"}},
     {"iso-8859-13", {"lt", "lv"}},
     {"windows-1257", {"lt", "lv"}},
+    {"iso-8859-3", {"mt", ""}},
 };
 
 // Whether the reading `guess` of a rarer `encoding` differs from `other`, of the same length, only

@@ -24,12 +24,11 @@
 //      uchardet's guess, or the listed encoding that reads it as the guess does, but a rarer guess
 //      not over a reading of the letters that a Western or Central European language writes most,
 //      in an encoding that writes that language's letters, unless the guess differs from it in
-//      letters that a Baltic language writes most; and VISCII never; where none of them reads it
-//      as one language's text, the listed
-//      encoding of one byte a character that reads all its letters as those of some language (a
-//      list of names of many languages), and where none does so either, VISCII if it reads it as
-//      Vietnamese; or else UTF-16 when none reads it at all; UTF-8 when uchardet names it and the
-//      bytes are mostly UTF-8;
+//      letters that a Baltic language or Maltese writes most; and VISCII never; where none of them
+//      reads it as one language's text, the listed encoding of one byte a character that reads all
+//      its letters as those of some language (a list of names of many languages), and where none
+//      does so either, VISCII if it reads it as Vietnamese; or else UTF-16 when none reads it at
+//      all; UTF-8 when uchardet names it and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
 // A warning says that the encoding is a guess at step 6, and at step 5 where the reading is not

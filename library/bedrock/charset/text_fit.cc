@@ -348,10 +348,11 @@ constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}};
 // often guesses to be in a rarer encoding that reads their few letters as well, as those of
 // another language ("niño" of Spanish in windows-1252 is the "niņo" of Latvian in ISO-8859-4,
 // "Sąsiad" of Polish in windows-1250 the "Sısiad" of Turkish in ISO-8859-3), and of the Baltic
-// languages, which only those rarer encodings write. Letters that a language writes in few words
-// are not among them (the "â", "î" and "û" of French, the "ò" of Catalan, the "ņ" and "ļ" of
-// Latvian), nor the "š" of Lithuanian, which ISO-8859-13 reads the "đ" of Croatian in
-// windows-1250 as.
+// languages and Maltese, which only those rarer encodings write. Letters that a language writes in
+// few words are not among them (the "â", "î" and "û" of French, the "ò" of Catalan, the "ņ" and
+// "ļ" of Latvian), nor those that the rarer encodings read the letters that another language
+// writes most as (the "š" of Lithuanian in ISO-8859-13 is the "đ" of Croatian in windows-1250, the
+// "ġ" of Maltese in ISO-8859-3 the "õ" of Estonian in ISO-8859-15).
 struct FrequentLetters {
   std::string_view locale;
   std::u16string_view letters;
@@ -362,7 +363,7 @@ constexpr FrequentLetters kFrequentLetters[] = {
     {"eu", u"ñ"},      {"sv", u"åäö"},      {"da", u"æøå"},         {"nb", u"æøå"},
     {"fi", u"äö"},     {"pl", u"ąćęłńóśż"}, {"cs", u"áčéěířšůúýž"}, {"sk", u"áčéíľňôšťúýž"},
     {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"lt", u"ėųž"},
-    {"lv", u"āēīū"},
+    {"lv", u"āēīū"},   {"mt", u"ċħż"},
 };
 
 // The characters that ICU's locale data gives for texts of `locale`, with its legacy letters: its
