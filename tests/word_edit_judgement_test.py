@@ -16,6 +16,10 @@ from read_back import field, footer, run_control
 FORM = ("<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]</w:t></w:r>")
         + "<w:r><w:t> end</w:t></w:r></w:p>"
         + "<w:p><w:r><w:t>Hello</w:t></w:r></w:p>"
+        # Tracked changes of runs, which the package writes inside one paragraph.
+        + '<w:p><w:ins w:id="9" w:author="A" w:date="2027-01-01T00:00:00Z"><w:r><w:t>inserted'
+        '</w:t></w:r></w:ins><w:r><w:t> plain </w:t></w:r><w:del w:id="10" w:author="A" '
+        'w:date="2027-01-01T00:00:00Z"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>'
         + "<w:p><w:r><w:t>see </w:t></w:r>" + field(" NUMPAGES ", "2") + "</w:p>"
         + read_back.P("before")
         + read_back.table(read_back.row(read_back.P("a1"), read_back.P("a2")))
@@ -178,6 +182,22 @@ CASES = [
      "mutation 0 (\"is\"): leaves a lone note reference at"),
     ("Enter typed between letters",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\r"}]], None),
+    # A tracked change that took the mark in came back as two, one on each side of it.
+    ("Enter typed inside a tracked insertion",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "inse"), "s": "\r"}]],
+     Repaired("the tracked change \"9\" at [")),
+    ("Enter typed at the start of a tracked insertion",
+     lambda text, model: [[{"ty": "is", "bi": text.index("inserted"), "s": "\r"}]],
+     Repaired("the tracked change \"9\" at [")),
+    ("two paragraphs typed inside a tracked deletion",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "go"), "s": "one\rtwo"}]],
+     Repaired("the tracked change \"10\" at [")),
+    ("Enter typed inside a tracked insertion, undone and redone",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "inse"), "s": "\r"}],
+                          [{"ty": "ds", "bi": between(text, "inse"),
+                            "ei": between(text, "inse") + 1}],
+                          [{"ty": "is", "bi": between(text, "inse"), "s": "\r"}]],
+     Repaired("the tracked change \"")),
     ("a lone cell break",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x07"}]],
      "mutation 0 (\"is\"): leaves a lone cell break"),

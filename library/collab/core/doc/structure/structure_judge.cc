@@ -167,6 +167,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   if (document.length() == 0) return std::nullopt;
   if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
   RepairBareParagraphMarks(document, touched, repairs);
+  CutTrackedChangesAtParagraphMarks(document, touched, repairs);
   for (const TouchedSpans::Span& span : touched.spans()) {
     std::string fault = OwnFault(document, span.range);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -79,7 +81,52 @@ std::optional<StructureFault> JudgeRangesMeeting(const Document& document, const
   return std::nullopt;
 }
 
+// Whether a tracked change of `type` wraps runs, which the package writes inside one paragraph.
+bool WrapsRuns(model::STRevisionType type) {
+  return type == model::STRevisionType_runIns || type == model::STRevisionType_runDel ||
+         type == model::STRevisionType_runMoveFrom || type == model::STRevisionType_runMoveTo;
+}
+
+// The lowest decimal id that no tracked change of the document holds. Costs a look-up for each
+// id below it that is taken.
+std::string FreeRevisionId(const Document& document) {
+  for (int64_t number = 1;; ++number) {
+    std::string id = std::to_string(number);
+    if (document.revision_ranges().FindAllById({id}).empty()) return id;
+  }
+}
+
 }  // namespace
+
+void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
+                                       std::vector<std::string>& repairs) {
+  if (document.revision_ranges().empty()) return;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (int64_t at = span.range.start; at < span.range.end; ++at) {
+      if (document.CharAt(at) != PlaceHolder::kParagraphReturn) continue;
+      // Such a change stands inside one paragraph, so one that holds the mark starts in front of
+      // it in its paragraph.
+      const Int64Range paragraph = document.FindParagraphRange(at);
+      if (!paragraph.IsValid()) continue;
+      for (const auto& range : document.revision_ranges().FindRangesMeeting(paragraph.start, at)) {
+        if (range.start > at || range.end <= at + 1 || !WrapsRuns(range.value->type())) continue;
+        const model::CTRevisionPr change = *range.value;
+        std::ignore = document.DeleteRange(change);
+        model::CTRevisionPr rest = change;
+        if (range.start < at) {
+          document.SetRevisionRangeProperty(range.start, at - range.start, change);
+          rest.mutable_id()->set_value(FreeRevisionId(document));
+        }
+        document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
+        repairs.push_back(Format(
+            "the tracked change \"{}\" at [{}, {}) held the paragraph mark at {}, which the "
+            "package writes only inside a paragraph: it is cut into the text before the mark and "
+            "that behind it",
+            change.id().value(), range.start, range.end, at));
+      }
+    }
+  }
+}
 
 std::optional<StructureFault> JudgeRanges(const Document& document, const TouchedSpans& touched) {
   for (const TouchedSpans::RangeChange& change : touched.ranges()) {

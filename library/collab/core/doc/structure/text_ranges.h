@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/structure/structure_judge.h"
@@ -15,5 +17,13 @@ namespace brevane::docs::core::doc {
 // stays (which would have no text to comment then); or nothing. Costs a look at the ends of each
 // range inserted and of those in the spans.
 std::optional<StructureFault> JudgeRanges(const Document& document, const TouchedSpans& touched);
+
+// Cuts each tracked change of runs (an insertion, a deletion or a move of text) at every paragraph
+// mark that `touched` brought into it, as the package holds such a change only inside one
+// paragraph: the part in front of the mark keeps the change's id, the part behind it takes the
+// lowest one that is free, and the mark is in neither. Each cut is said in `repairs`. Costs a
+// look at each paragraph mark of the spans and the ranges with a point in its paragraph.
+void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
+                                       std::vector<std::string>& repairs);
 
 }  // namespace brevane::docs::core::doc
