@@ -132,6 +132,12 @@ WRONG_DECLARATIONS = {
     "big5 under windows-1252": (
         "page.html", page("他在Apple公司上班。", "windows-1252").encode("big5"),
         ["他在Apple公司上班。"], DECLARED.format("windows-1252", "big5")),
+    "gbk with a Latin word under windows-1252": (
+        "page.html", page("我们使用Linux和Python开发软件。", "windows-1252").encode("gbk"),
+        ["我们使用Linux和Python开发软件。"], DECLARED.format("windows-1252", "gb18030")),
+    "euc-jp with Latin words under windows-1252": (
+        "page.html", page("WindowsとLinuxで動きます。", "windows-1252").encode("euc_jp"),
+        ["WindowsとLinuxで動きます。"], DECLARED.format("windows-1252", "euc-jp")),
     "koi8-r under windows-1251": (
         "page.html", page("Вчера вечером мы долго гуляли по набережной.", "windows-1251")
         .encode("koi8_r"), ["Вчера вечером мы долго гуляли по набережной."],
@@ -150,20 +156,27 @@ WRONG_DECLARATIONS = {
         "page.html", page("我们在北京工作和学习。", "big5").encode("gb18030"),
         ["我们在北京工作和学习。"], DECLARED.format("big5", "gb18030")),
 }
-UNDECLARED = {
+UNDECLARED = on_every_road({
     "euc-kr with a Latin word": (
-        "text.txt", "이 프로그램은 Windows에서 실행됩니다.\n".encode("euc_kr"),
+        "이 프로그램은 Windows에서 실행됩니다.\n", "euc_kr", (b"", b""),
         ["이 프로그램은 Windows에서 실행됩니다."], None),
+    "euc-kr with a name": (
+        "Zoom 회의에 참여하세요.\n", "euc_kr", (b"", b""), ["Zoom 회의에 참여하세요."], None),
     "gb18030 with a Russian word": (
-        "text.txt", "俄语的你好是Привет。\n".encode("gb18030"), ["俄语的你好是Привет。"], None),
+        "俄语的你好是Привет。\n", "gb18030", (b"", b""), ["俄语的你好是Привет。"], None),
+    "gb18030 with Russian": (
+        "中文和Русский混合文本\n", "gb18030", (b"", b""), ["中文和Русский混合文本"], None),
     "shift_jis with a Latin word": (
-        "text.txt", "新しいiPhoneを買いました。\n".encode("shift_jis"),
-        ["新しいiPhoneを買いました。"], None),
+        "新しいiPhoneを買いました。\n", "shift_jis", (b"", b""), ["新しいiPhoneを買いました。"],
+        None),
     "gb18030 with a quoted Latin letter": (
-        "text.txt", "“s”命令的数值选项不能为零\n".encode("gb18030"), ["“s”命令的数值选项不能为零"], None),
+        "“s”命令的数值选项不能为零\n", "gb18030", (b"", b""), ["“s”命令的数值选项不能为零"], None),
+    "tis-620 Thai with Latin words": (
+        "โปรแกรมนี้ทำงานบน Windows และ Linux\n", "tis_620", (b"", b""),
+        ["โปรแกรมนี้ทำงานบน Windows และ Linux"], None),
     "iso-2022-cn": (
-        "text.txt", encoded("请检查是否安装了软件包。\n", "ISO-2022-CN"), ["请检查是否安装了软件包。"], None),
-}
+        "请检查是否安装了软件包。\n", "ISO-2022-CN", (b"", b""), ["请检查是否安装了软件包。"], None),
+})
 SHORT = {
     "windows-1252 Portuguese with ordinals": (
         "text.txt", (PORTUGUESE + "\n").encode("cp1252"), [PORTUGUESE], None),
