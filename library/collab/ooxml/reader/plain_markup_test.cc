@@ -317,6 +317,9 @@ TEST(PlainMarkupTest, TheEdgesOfThePlainFormAreReadAlike) {
       // stream refuses by name, before a declaration of another encoding.
       "\xFF\xFE\0\0<?xml version='1.0' encoding='ISO-8859-1'?><r/>"s,
       "\0\0\xFE\xFF<?xml version='1.0' encoding='ISO-8859-1'?><r/>"s,
+      // The marks of UTF-32 in the two unusual orders of its bytes, which neither reads.
+      "\0\0\xFF\xFE<?xml version='1.0' encoding='ISO-8859-1'?><r/>"s,
+      "\xFE\xFF\0\0<?xml version='1.0' encoding='ISO-8859-1'?><r/>"s,
       "\0\0\0<\0\0\0r\0\0\0/\0\0\0>"s,
       "<\0\0\0r\0\0\0/\0\0\0>\0\0\0"s,
   };
