@@ -207,6 +207,8 @@ WARNED = {
         ["Rychnov nad Kněžnou", "linia zbyt długa"], None),
     "iso-8859-10 Icelandic with an Albanian name": (
         "text.txt", ("\n".join(ICELANDIC) + "\n").encode("iso8859_10"), ICELANDIC, None),
+    "utf-8 with as many stray bytes of windows-1252": (
+        "text.txt", "naïve ".encode() + "café\n".encode("cp1252"), ["naïve café"], None),
 }
 MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
