@@ -20,6 +20,9 @@ FORM = ("<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]
         + '<w:p><w:ins w:id="9" w:author="A" w:date="2027-01-01T00:00:00Z"><w:r><w:t>inserted'
         '</w:t></w:r></w:ins><w:r><w:t> plain </w:t></w:r><w:del w:id="10" w:author="A" '
         'w:date="2027-01-01T00:00:00Z"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>'
+        # A VML shape, a picture anchor in a run of its own.
+        + f'<w:p><w:r><w:t>shape</w:t></w:r><w:r><w:pict><v:rect xmlns:v="{docx.VML}" '
+        'style="width:9pt;height:9pt"/></w:pict></w:r><w:r><w:t> behind</w:t></w:r></w:p>'
         + "<w:p><w:r><w:t>see </w:t></w:r>" + field(" NUMPAGES ", "2") + "</w:p>"
         + read_back.P("before")
         + read_back.table(read_back.row(read_back.P("a1"), read_back.P("a2")))
@@ -205,6 +208,9 @@ CASES = [
     ("the break of a section with a footer of its own deleted",
      lambda text, model: [[{"ty": "ds", "bi": text.index("\r\x0f") + 1,
                             "ei": text.index("\r\x0f") + 2}]], None),
+    # A picture typed back in one run with the text behind it was written as that text.
+    ("a picture cut and pasted with the text behind it",
+     lambda text, model: [retyped(model, text.index("\x12"), between(text, "\x12 beh"))], None),
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),

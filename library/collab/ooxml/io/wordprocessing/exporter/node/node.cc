@@ -74,10 +74,12 @@ constexpr uint32_t kRunContentUnits =
     1u << PlaceHolder::kCarriageReturn | 1u << PlaceHolder::kEmbeddedObjectAnchor |
     1u << PlaceHolder::kPictureAnchor | 1u << PlaceHolder::kRunContentProperty;
 
-// The units at which a text node ends.
+// The units at which a text node ends: those that a run holds as children of their own. A picture
+// or an object typed into the run of the text beside it is written as itself, not as text.
 constexpr bool StopsText(char16_t unit) {
   return unit == PlaceHolder::kDrawingAnchor || unit == PlaceHolder::kCommentReference ||
-         unit == PlaceHolder::kFootnoteEndnoteReference;
+         unit == PlaceHolder::kFootnoteEndnoteReference || unit == PlaceHolder::kPictureAnchor ||
+         unit == PlaceHolder::kEmbeddedObjectAnchor || unit == PlaceHolder::kRunContentProperty;
 }
 
 // A run's kind by its last unit: 0 ordinary, 1 field begin, 2 field separator, 3 field end.

@@ -91,7 +91,8 @@ TEST(NodeTest, ASpanOfARunHasTheTextNodesOfTheRun) {
   const auto source = std::make_shared<NodeSource>(builder.Build());
   const auto length = static_cast<int64_t>(text.size());
   EXPECT_EQ(Kinds(RunSpan(source, 0, length)->GetChildren()),
-            "Text,[0,4) CommentRef,[4,5) Text,[5,9) Drawing,[9,10) Text,[10,11)");
+            "Text,[0,4) CommentRef,[4,5) Text,[5,6) Picture,[6,7) Text,[7,9) Drawing,[9,10) "
+            "Text,[10,11)");
   for (int64_t start = 0; start < length; ++start) {
     for (int64_t end = start + 1; end <= length; ++end) {
       SCOPED_TRACE(::testing::Message() << "[" << start << "," << end << ")");
