@@ -36,6 +36,11 @@ BULGARIAN = ["нулева операция (за съвместимост с п
              "руска — многоезична, реакционeрска"]
 HEBREW = ["צ׳כית (ארה״ב, דבוז׳אק, תמיכה ב־UCW)", "גיליון Pyspread"]
 PORTUGUESE = "Separado de largura zero no 2º nível, espaço inseparável no 3º nível"
+CHINESE_QUOTES = "这个“web-application”组件缺少一个“icon”标签来指定一个有效的图标。"
+KOREAN_OPTIONS = "-e와 -i 옵션을 함께 활용할 수 없습니다"
+TAIWANESE = ["如設為定為‘TRUE’，GtkProgress 進入活動模式，代表他可以反應程序正處於進行狀態，"
+             "但無法顯示已完成的進度。此模式通常在你無法測知全部的耗費時間時使用。",
+             "-t, --time DAYS 僅顯示最近 DAYS 天的 lastlog 記錄"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 
 
@@ -104,6 +109,21 @@ RIGHT_DECLARATIONS = {
     "iso-8859-2 Romanian with cedillas": (
         "page.html", page("Vă rog să închideţi uşa.", "iso-8859-2").encode("iso8859_2"),
         ["Vă rog să închideţi uşa."], None),
+    "gb18030 with quoted Latin words": (
+        "page.html", page(CHINESE_QUOTES, "gb18030").encode("gb18030"), [CHINESE_QUOTES], None),
+    "euc-kr with particles after options": (
+        "page.html", page(KOREAN_OPTIONS, "euc-kr").encode("euc_kr"), [KOREAN_OPTIONS], None),
+    "windows-1254 Turkish with an abbreviation": (
+        "page.html", paragraphs(["G/Ç olanaklı", "yeni dosyaları yok sayma"], "windows-1254")
+        .encode("cp1254"), ["G/Ç olanaklı"], None),
+    "iso-8859-10 Icelandic with an abbreviation": (
+        "page.html", page("Franska, forn (842-u.þ.b. 1400)", "iso-8859-10").encode("iso8859_10"),
+        ["Franska, forn (842-u.þ.b. 1400)"], None),
+    "windows-1252 French with a lone à": (
+        "page.html", paragraphs(["un symbole monétaire à la fin",
+                                 "échec du chargement de l'index en bitmap (corruption ?)"],
+                                "windows-1252").encode("cp1252"),
+        ["un symbole monétaire à la fin"], None),
     "iso-8859-15 French with a numero sign": (
         "page.html", paragraphs(["nºligne symndx/paddr", "deux opérandes."], "iso-8859-15")
         .encode("iso8859_15"), ["nºligne symndx/paddr"], None),
@@ -152,6 +172,18 @@ WRONG_DECLARATIONS = {
     "windows-1250 with one letter under windows-1252": (
         "page.html", page("Datoteka ključa PGP", "windows-1252").encode("cp1250"),
         ["Datoteka ključa PGP"], DECLARED.format("windows-1252", "windows-1250")),
+    "big5 that the detector names gb18030 under windows-1252": (
+        "page.html", paragraphs(TAIWANESE, "windows-1252").encode("big5"), TAIWANESE,
+        DECLARED.format("windows-1252", "big5")),
+    "koi8-u under windows-1252": (
+        "page.html", page("Перевизначити каталог виведення піктограм", "windows-1252")
+        .encode("koi8_u"), ["Перевизначити каталог виведення піктограм"],
+        DECLARED.format("windows-1252", "koi8-u")),
+    "x-mac-cyrillic under windows-1252": (
+        "page.html", page("Потребителското име е твърде дълго за протокола SOCKSv4",
+                          "windows-1252").encode("mac_cyrillic"),
+        ["Потребителското име е твърде дълго за протокола SOCKSv4"],
+        DECLARED.format("windows-1252", "mac-cyrillic")),
     "gb18030 under big5": (
         "page.html", page("我们在北京工作和学习。", "big5").encode("gb18030"),
         ["我们在北京工作和学习。"], DECLARED.format("big5", "gb18030")),
@@ -174,6 +206,10 @@ UNDECLARED = on_every_road({
     "tis-620 Thai with Latin words": (
         "โปรแกรมนี้ทำงานบน Windows และ Linux\n", "tis_620", (b"", b""),
         ["โปรแกรมนี้ทำงานบน Windows และ Linux"], None),
+    "gb18030 with quoted Latin words": (
+        CHINESE_QUOTES + "\n", "gb18030", (b"", b""), [CHINESE_QUOTES], None),
+    "euc-kr with particles after options": (
+        KOREAN_OPTIONS + "\n", "euc_kr", (b"", b""), [KOREAN_OPTIONS], None),
     "iso-2022-cn": (
         "请检查是否安装了软件包。\n", "ISO-2022-CN", (b"", b""), ["请检查是否安装了软件包。"], None),
 })
@@ -205,6 +241,9 @@ WARNED = {
         "page.html", paragraphs(["Rychnov nad Kněžnou", "Rumuński (Niemcy, bez akcentów)",
                                  "linia zbyt długa"], "windows-1252").encode("cp1250"),
         ["Rychnov nad Kněžnou", "linia zbyt długa"], None),
+    "iso-8859-3 with one letter under windows-1252": (
+        "page.html", page("Alĝeria gestolingvo", "windows-1252").encode("iso8859_3"),
+        ["Alĝeria gestolingvo"], None),
     "iso-8859-10 Icelandic with an Albanian name": (
         "text.txt", ("\n".join(ICELANDIC) + "\n").encode("iso8859_10"), ICELANDIC, None),
     "utf-8 with as many stray bytes of windows-1252": (

@@ -734,7 +734,16 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
     if (!detected.empty() && detected != declared && detected != kUtf8 &&
         !declared_fit.Beats(FitAsRead(part, part_whole, detected)) &&
         Decoded(part, part_whole, detected) != Decoded(part, part_whole, declared)) {
-      if (!IsRare(detected)) return follow_found(std::move(detected));
+      if (!IsRare(detected)) {
+        // The weighing may read the bytes better than the detector does, as it reads Big5 that
+        // the detector names GB18030 ("他在Apple公司上班").
+        std::string found = UndeclaredEncoding(text, whole);
+        if (found != declared && found != detected &&
+            FitAsRead(part, part_whole, found).Beats(FitAsRead(part, part_whole, detected))) {
+          detected = std::move(found);
+        }
+        return follow_found(std::move(detected));
+      }
       // A rare encoding is read where the weighing of the bytes without the declaration takes it,
       // or another that reads them alike (see kRareGuesses): below.
       doubted = std::move(detected);
@@ -744,9 +753,9 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
   }
   bool guessed = false;
   std::string found = UndeclaredEncoding(text, whole, &guessed);
-  if (found == declared) {
-    // Where the weighing cannot tell the declared reading from another, a default label tells
-    // nothing either.
+  // Where the weighing cannot tell the declared reading from another, a default label tells
+  // nothing either.
+  const auto follow_unsure = [&] {
     if (default_label && guessed && doubted.empty()) {
       kLogger.W(
           "the text {} {}, which reads its bytes no better than another encoding does: they "
@@ -754,7 +763,8 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
           how, declared);
     }
     return follow_declared();
-  }
+  };
+  if (found == declared) return follow_unsure();
   const TextFit found_fit = FitAsRead(part, part_whole, found);
   const bool coherent = declared_fit.readable && declared_fit.Share() >= kCoherentShare;
   if (belied == Belied::kUnread && coherent) return follow_declared();
@@ -771,7 +781,7 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
   }
   // Another reading reads the bytes better, but not so much better that the label is wrong.
   if (doubted.empty() && found_fit.Beats(declared_fit)) doubted = std::move(found);
-  return follow_declared();
+  return follow_unsure();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ulocdata.h>
+#include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/uset.h>
 
@@ -124,10 +125,11 @@ bool MayLeadWords(char32_t c, int32_t category) {
 }
 
 // Whether `c` is a quotation mark, a sign of windows-1252's row of signs or a mark of Arabic
-// punctuation, which no word holds between two of its letters (a cased one after it), as a decoding
-// in a wrong encoding makes of a letter ("R“ttanak" for the "Rôttanak" of code page 852, "v؛rtïba"
-// for the "vērtība" of ISO-8859-4 read as windows-1256). The apostrophe and the dashes may stand
-// there, and so may the geresh of Hebrew ("צ׳כית").
+// punctuation, which no word holds between two of its cased letters, as a decoding in a wrong
+// encoding makes of a letter ("R“ttanak" for the "Rôttanak" of code page 852, "v؛rtïba" for the
+// "vērtība" of ISO-8859-4 read as windows-1256). The apostrophe and the dashes may stand there, and
+// so may the geresh of Hebrew ("צ׳כית"); a quotation may open right after a letter of a script
+// without case ("一个“icon”标签").
 constexpr bool SplitsLetters(char32_t c) {
   return c == 0x2018 || c == 0x201A || c == 0x201C || c == 0x201D || c == 0x201E || c == 0x2020 ||
          c == 0x2021 || c == 0x2022 || c == 0x2030 || c == 0x060C || c == 0x061B || c == 0x061F;
@@ -158,6 +160,27 @@ bool AfterVowel(char32_t c, char32_t last) {
                                   std::u16string_view::npos &&
                               row.vowels.find(last) != std::u32string_view::npos;
                      });
+}
+
+// Whether `c`, a Latin letter beyond ASCII, is a consonant of ASCII with an accent ("ŕ", "ş",
+// "č"), as its decomposition tells.
+bool IsAccentedConsonant(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+  UChar decomposition[8];
+  const int32_t length =
+      U_SUCCESS(status) ? unorm2_getRawDecomposition(nfd, static_cast<UChar32>(c), decomposition,
+                                                     std::size(decomposition), &status)
+                        : -1;
+  if (U_FAILURE(status) || length < 1) return false;
+  const char16_t base = decomposition[0];
+  return base < 0x80 && IsAsciiAlpha(base) &&
+         std::u16string_view(u"aeiouyAEIOUY").find(base) == std::u16string_view::npos;
+}
+
+// Whether `c` is a space or a line end, or 0 for the edge of the text.
+constexpr bool IsSpaceOrEdge(char32_t c) {
+  return c == 0 || c == ' ' || c == 0xA0 || (c >= u'\t' && c <= u'\r');
 }
 
 // Whether `c` is a letter that no word starts with, as it tells how the letter before it is said:
@@ -314,7 +337,9 @@ UScriptCode ScriptGroup(UScriptCode script) {
 // ("COPYのNULL"). Such a decoding of Latin text makes up Han of which few are common ("錳kkulata
 // 鮪ien" of a Maltese "ċikkulata ġnien"), so that the letters glued so fit only a decoding whose
 // Han is, and only after a Latin word of kLeastGluedWord letters or more ("Vi差" of a Vietnamese
-// "Việt").
+// "Việt"). Korean writes its particles after any Latin word, a letter or a name of options too
+// ("-e와 -i"), and the syllables that EUC-KR writes are pairs of bytes that Western and Cyrillic
+// texts seldom hold, so a Hangul syllable of a Korean reading fits after a shorter one as well.
 constexpr int64_t kLeastGluedWord = 3;
 bool GluesToLatin(UScriptCode script, HanLanguage language) {
   return language != HanLanguage::kNone && (script == USCRIPT_HAN || script == USCRIPT_HANGUL);
@@ -616,12 +641,33 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   // The letters of ASCII of the word being read, and whether it holds one beyond ASCII.
   std::string word_ascii;
   bool word_wide = false;
-  const auto end_word = [&] {
+  // The letters beyond ASCII of the word being read, the last of them, whether that one was
+  // counted as a Latin letter, and the character before the word.
+  int64_t word_wide_letters = 0;
+  char32_t before_word = 0;
+  char32_t word_wide_letter = 0;
+  bool word_latin_counted = false;
+  // Ends the word being read at `next`, the character after it (0 at the end of the text).
+  const auto end_word = [&](char32_t next) {
     if (word_wide) {
       for (const char letter : word_ascii) ++ascii_letters[letter - 'a'];
     }
+    // A word of one consonant with an accent between spaces is none that a language writes, but
+    // a decoding in a wrong encoding makes it of a word of one vowel ("ŕ" of windows-1250 for the
+    // French "à" of windows-1252). Abbreviations stand beside other signs ("č. 5" of Czech, the
+    // "G/Ç" of Turkish), and letters that stand for themselves ("ß", "þ") decompose into none.
+    if (word_ascii.empty() && word_wide_letters == 1 && word_latin_counted &&
+        IsSpaceOrEdge(before_word) && IsSpaceOrEdge(next) &&
+        IsAccentedConsonant(word_wide_letter)) {
+      tally(USCRIPT_LATIN, -1);
+      --alphabet[word_wide_letter];
+      ++fit.misfitting;
+    }
     word_ascii.clear();
     word_wide = false;
+    word_wide_letters = 0;
+    word_latin_counted = false;
+    before_word = next;
   };
   const auto weighed_by_language = [](UScriptCode script) {
     return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
@@ -688,7 +734,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
         (IsAsciiDigit(last) || last == '.' ||
          ((last == 'n' || last == 'N') && !IsAsciiAlpha(before_last) && before_last < 0x80))) {
       shape.Misfits(Shape::kOther, true, ThaiMark::kNone);
-      end_word();
+      end_word(c);
       return;
     }
     // A sign of an East Asian text stands between its words as its punctuation does.
@@ -697,7 +743,9 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     const bool east_asian_sign =
         language != HanLanguage::kNone && (IsEastAsianSign(c) || row_letter);
     const bool starts_word = !shape.AfterLetter();
-    letters_split = !starts_word && SplitsLetters(c);
+    letters_split = !starts_word && SplitsLetters(c) &&
+                    (U_GET_GC_MASK(static_cast<UChar32>(last)) &
+                     (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0;
     const bool misshapen = shape.Misfits(east_asian_sign ? Shape::kOther : ShapeOf(c, category),
                                          c >= 0x80, ThaiMarkOf(c)) ||
                            (starts_word && NeverStartsWords(c)) || AfterVowel(c, last);
@@ -705,8 +753,13 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       word_ascii += static_cast<char>(c | 0x20);
     } else if (c >= 0x80 && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
       word_wide = true;
+      if ((category & U_GC_L_MASK) != 0) {
+        ++word_wide_letters;
+        word_wide_letter = c;
+        word_latin_counted = false;
+      }
     } else {
-      end_word();
+      end_word(c);
     }
     // The d with a stroke of Croatian and Vietnamese stands before a vowel: a consonant after it is
     // of a decoding in a wrong encoding ("iđsaugoti" for the "išsaugoti" of Lithuanian in
@@ -752,7 +805,9 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       // whatever they mark.
       if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
       if (script != USCRIPT_LATIN && glued) {
-        if (!GluesToLatin(script, language) || ascii_run < kLeastGluedWord) {
+        if (!GluesToLatin(script, language) ||
+            (ascii_run < kLeastGluedWord &&
+             (script != USCRIPT_HANGUL || language != HanLanguage::kKorean))) {
           ++fit.misfitting;
           return;
         }
@@ -768,6 +823,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
         return;
       }
       tally(script, 1);
+      word_latin_counted = script == USCRIPT_LATIN && c == word_wide_letter;
       if (weighed_by_language(script)) ++alphabet[c];
       last_counted = Counted{.script = script,
                              .letter = c,
@@ -793,7 +849,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     ++fit.misfitting;
   });
   if (!fit.readable) return fit;
-  end_word();
+  end_word(0);
   if (fit.han != 0 && fit.CommonHanShare() < kCommonHanAmongSigns) {
     tally(USCRIPT_HAN, -glued_han);
     fit.misfitting += glued_han;
