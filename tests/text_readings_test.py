@@ -193,7 +193,7 @@ UNDECLARED = on_every_road({
         "이 프로그램은 Windows에서 실행됩니다.\n", "euc_kr", (b"", b""),
         ["이 프로그램은 Windows에서 실행됩니다."], None),
     "euc-kr with a name": (
-        "Zoom 회의에 참여하세요.\n", "euc_kr", (b"", b""), ["Zoom 회의에 참여하세요."], None),
+        "우리는 Zoom을 사용합니다.\n", "euc_kr", (b"", b""), ["우리는 Zoom을 사용합니다."], None),
     "gb18030 with a Russian word": (
         "俄语的你好是Привет。\n", "gb18030", (b"", b""), ["俄语的你好是Привет。"], None),
     "gb18030 with Russian": (
