@@ -140,6 +140,9 @@ RIGHT_DECLARATIONS = {
     "iso-8859-1 German with an Icelandic name": (
         "page.html", paragraphs(GERMAN, "iso-8859-1").encode("latin-1"), GERMAN,
         "the text declares windows-1252, which reads its bytes no better"),
+    "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
+        "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
+        ["日本語と한국어のテキスト"], None),
 }
 DECLARED = "the text declares {}, but its bytes read better as {}: they are read so"
 WRONG_DECLARATIONS = {
@@ -212,6 +215,8 @@ UNDECLARED = on_every_road({
         KOREAN_OPTIONS + "\n", "euc_kr", (b"", b""), [KOREAN_OPTIONS], None),
     "iso-2022-cn": (
         "请检查是否安装了软件包。\n", "ISO-2022-CN", (b"", b""), ["请检查是否安装了软件包。"], None),
+    "iso-2022-jp-2 with Korean": (
+        "日本語と한국어のテキスト\n", "iso2022_jp_2", (b"", b""), ["日本語と한국어のテキスト"], None),
 })
 SHORT = {
     "windows-1252 Portuguese with ordinals": (

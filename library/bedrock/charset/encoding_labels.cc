@@ -83,9 +83,13 @@ constexpr std::string_view kOtherLabels[][2] = {
     {"csutf32be", "utf-32be"},
     {"csutf32le", "utf-32le"},
     {"csiso2022cnext", "iso-2022-cn-ext"},
-    // The ISO-2022-JP of JIS X 0213, which ICU reads only as far as ISO-2022-JP goes.
-    {"iso-2022-jp-3", "iso-2022-jp"},
-    {"iso-2022-jp-2004", "iso-2022-jp"},
+    // ISO-2022-JP is read as its extension ISO-2022-JP-2, in which mail writes Korean, Chinese and
+    // Western letters beside Japanese by escapes that ISO-2022-JP lacks, and the detector names
+    // such a text ISO-2022-JP. The ISO-2022-JP of JIS X 0213 is read as far as ISO-2022-JP goes.
+    {"iso-2022-jp", "iso-2022-jp-2"},
+    {"csiso2022jp", "iso-2022-jp-2"},
+    {"iso-2022-jp-3", "iso-2022-jp-2"},
+    {"iso-2022-jp-2004", "iso-2022-jp-2"},
 };
 
 bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
