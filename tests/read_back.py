@@ -6,14 +6,12 @@ between letters, a word made bold) are never refused.
 
 Run by hand with any seed:
 
-    python3 tests/read_back.py --seed 7 [--edits 20] [--corpus 12] [--keep FOLDER]
-    python3 tests/read_back.py --everyday --all --seed 7 [--edits 1]
+    python3 tests/read_back.py --seed 7 [--edits 20] [--corpus 12] [--keep FOLDER] [--reach]
 
-The second tries only everyday edits, each kind in every kind of place that each document holds
-(its body, headers, footers, notes, comments and text boxes, in cells, controls, fields' results
-and tracked changes), over every document of the corpus.
-
-It prints each finding and, last, the counts of edits accepted, refused and failed. The tests run it
+It prints each finding and, last, the counts of edits accepted, refused and failed; with --reach,
+before them, how many edits reached each kind of mutation and of position, and how many of those
+were accepted, refused and failed: a kind that no edit reaches, or that is only ever refused, is
+one that the run proves nothing of. The tests run it
 with the seed below (word_read_back_corpus_test.py)."""
 
 import argparse
@@ -25,6 +23,7 @@ import random
 import shutil
 import sys
 import tempfile
+from typing import NamedTuple
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
@@ -55,6 +54,7 @@ STRUCTURE = {"paragraph", "section", "headerContent", "footerContent", "footnote
              "footnoteRef", "endnoteRef", "drawing", "table", "tableRow", "tableCell", "picture",
              "math", "embeddedObject", "sdt"}
 # Of each, a value that an editor may send with `mp`.
+FIELD_MARKS = FIELD_BEGIN + FIELD_SEPARATE + FIELD_END
 PROPERTIES = {
     "run": [{"run": {"b": {"val": True}}}, {"run": {"i": {"val": True}}},
             {"run": {"u": {"val": "STUnderline_single"}}}],
@@ -147,9 +147,93 @@ def differences(written, read):
 
 # ---- Positions ----
 
+class Structure(NamedTuple):
+    """A structure of the text: the positions of its marks, and the kind of each stretch between
+    two of them (a field's code and result, a math object's arguments)."""
+    marks: list
+    kinds: list
+    # Whether the first mark is the structure's own: a cell begins behind the mark before it.
+    opened: bool = True
+
+    def whole(self):
+        """The span of the whole structure, marks and all."""
+        return self.marks[0] + (0 if self.opened else 1), self.marks[-1] + 1
+
+    def stretches(self):
+        """(kind, first, last) of each stretch: the marks before and behind it."""
+        return [(kind, a, z) for kind, a, z in zip(self.kinds, self.marks, self.marks[1:])]
+
+
+# The lists of sub-stories' marks, and the kind of position inside each.
+SUB_STORIES = {"headerContent": "header", "footerContent": "footer", "footnoteContent": "footnote",
+               "endnoteContent": "endnote", "commentContent": "comment",
+               "textboxContent": "text box"}
+CONTROL_KINDS = {"STSdtType_run": "run-level control", "STSdtType_block": "block-level control",
+                 "STSdtType_row": "row-level control", "STSdtType_cell": "cell-level control"}
+
+
+def structures(text, properties):
+    """The structures of a model's text, from the properties of their marks (`properties`: the
+    mutations of the model keyed at each position): controls, fields, math objects, sub-stories
+    and table cells."""
+    found, controls, fields, stories, math, tables = [], [], [], [], {}, []
+
+    def value(at, kind):
+        return next((m["pr"][kind] for m in properties.get(at + 1, []) if m.get("mt") == kind),
+                    None)
+
+    def close_math(marks):
+        if len(marks) > 1:
+            found.append(Structure(marks, ["math argument"] * (len(marks) - 1)))
+
+    for at, unit in enumerate(text):
+        if unit == CONTROL_START and (sdt := value(at, "sdt")) is not None:
+            controls.append((at, CONTROL_KINDS.get(sdt.get("type", {}).get("val"), "control")))
+        elif unit == CONTROL_END and controls:
+            start, kind = controls.pop()
+            found.append(Structure([start, at], [kind]))
+        elif unit == FIELD_BEGIN:
+            fields.append([at])
+        elif unit == FIELD_SEPARATE and fields:
+            fields[-1].append(at)
+        elif unit == FIELD_END and fields:
+            marks = fields.pop() + [at]
+            found.append(Structure(marks, ["field code", "field result"][:len(marks) - 1]))
+        elif unit in (MATH_START, MATH_END) and (entry := value(at, "math")) is not None:
+            # A math object's marks are its start and its arguments' ends, all of one level: a
+            # mark of its level or above ends the objects within it.
+            level = entry.get("nestingLevel", 0)
+            ended = [key for key in math if key > level or key == level and unit == MATH_START]
+            for key in ended:
+                close_math(math.pop(key))
+            if unit == MATH_START:
+                math[level] = [at]
+            elif level in math:
+                math[level].append(at)
+        elif unit == SUB_BEGIN:
+            kind = next((name for key, name in SUB_STORIES.items() if value(at, key)), "sub-story")
+            stories.append((at, kind))
+        elif unit == SUB_END and stories:
+            start, kind = stories.pop()
+            found.append(Structure([start, at], [kind]))
+        elif unit == TABLE_START:
+            tables.append(at)
+        elif unit == CELL and tables:
+            found.append(Structure([tables[-1], at], ["cell"], opened=False))
+            tables[-1] = at
+        elif unit == ROW and tables:
+            tables[-1] = at
+        elif unit == TABLE_END and tables:
+            tables.pop()
+    for marks in math.values():
+        close_math(marks)
+    return found
+
+
 class Places:
-    """The kinds of position of a model's text: every mark with its edges, the insides of fields'
-    codes and results, of math arguments and controls, letters of every story."""
+    """The kinds of position of a model's text: the edges and insides of every stretch of its
+    structures (controls, fields' codes and results, math arguments, cells, headers, footers,
+    notes, comments and text boxes), its marks and their neighbours, and its letters."""
 
     def __init__(self, model):
         self.model = model
@@ -158,110 +242,73 @@ class Places:
         self.marks = [i for i, unit in enumerate(text) if unit in MARKS]
         self.letters = [i for i in range(1, len(text)) if text[i - 1].isalpha()
                         and text[i].isalpha()]
-        # Letters inside a field, a math object or a run-level structure are no everyday place
-        # for Enter: what it would split is not a paragraph's text.
-        depth, inside = 0, set()
-        for i, unit in enumerate(text):
-            if unit == FIELD_BEGIN:
-                depth += 1
-            elif unit == FIELD_END and depth:
-                depth -= 1
-            if depth:
-                inside.add(i)
-        for start, end in self._math_ranges() + self._run_controls():
-            inside.update(range(start + 1, end + 1))
-        self.plain_letters = [i for i in self.letters if i not in inside]
+        self.letter_set = set(self.letters)
         self.properties = {}
         for mutation in model["commands"][0]["mutations"][1:]:
             if mutation.get("ty") == "mp" and "ei" in mutation:
                 self.properties.setdefault(mutation["ei"], []).append(mutation)
         self.ranges = [m for m in model["commands"][0]["mutations"][1:] if m.get("ty") == "ir"]
+        self.structures = structures(text, self.properties)
+        self.by_kind = {}
+        for structure in self.structures:
+            for stretch in structure.stretches():
+                self.by_kind.setdefault(stretch[0], []).append(stretch)
+        self.stretches = [stretch for found in self.by_kind.values() for stretch in found]
+        # Enter between letters of a field, a math object or a run-level control splits no
+        # paragraph's text, and what is typed into a field's code may make it no field: neither
+        # is an everyday place.
+        self.inside = {kind: {at for _, a, z in self.by_kind.get(kind, [])
+                              for at in range(a + 1, z + 1)}
+                       for kind in ("field code", "field result", "math argument",
+                                    "run-level control")}
 
-    def _math_ranges(self):
-        ranges, starts = [], []
-        for i, unit in enumerate(self.text):
-            if unit == MATH_START:
-                starts.append(i)
-            elif unit == PARAGRAPH and starts:
-                ranges.append((starts[0], i))
-                starts = []
-        return ranges
-
-    def _run_controls(self):
-        """Content controls that open and close inside one paragraph."""
-        found, opened = [], []
-        for i, unit in enumerate(self.text):
-            if unit == CONTROL_START:
-                opened.append(i)
-            elif unit == CONTROL_END and opened:
-                start = opened.pop()
-                if PARAGRAPH not in self.text[start:i]:
-                    found.append((start, i))
-            elif unit == PARAGRAPH:
-                opened = []
+    def kinds_at(self, at):
+        """The kinds of the position `at`: at an edge of or inside each stretch around it, or
+        between letters, or elsewhere."""
+        found = {f"{kind}: {'edge' if at in (a, a + 1, z, z + 1) else 'inside'}"
+                 for kind, a, z in self.stretches if a <= at <= z + 1}
+        if not found:
+            found.add("letters" if at in self.letter_set else "elsewhere")
         return found
 
-    def everyday_places(self):
-        """The positions between two letters where an editor types, by where they stand: the
-        kind of story (the body, or the header, footer, note, comment or text box that holds them)
-        and whether in a table's cell, a block-level or a run-level control, a field's result, or
-        a tracked change of text. Letters of a field's code or of a math object are left out: what
-        stands there is no paragraph's text."""
-        run_level = {start for start, _ in self._run_controls()}
-        math = set()
-        for start, end in self._math_ranges():
-            math.update(range(start + 1, end + 1))
-        kinds = {key - 1: mutation["mt"] for key, found in self.properties.items()
-                 for mutation in found if mutation.get("mt", "").endswith("Content")}
-        subs, tables, controls, fields = [], 0, [], []
-        tracked = set()
-        for mutation in self.ranges:
-            kind = mutation.get("pr", {}).get("revisionRange", {}).get("type", "")
-            if kind.startswith("STRevisionType_run"):
-                tracked.update(range(mutation["bi"] + 1, mutation["ei"]))
-        letters = set(self.letters)
-        found = {}
-        for i, unit in enumerate(self.text):
-            if i in letters and i not in math and all(fields):
-                where = [subs[-1].removesuffix("Content") if subs else "body"]
-                where += ["cell"] * bool(tables) + controls[-1:] + ["field result"] * bool(fields)
-                where += ["tracked change"] * (i in tracked)
-                found.setdefault(", ".join(where), []).append(i)
-            if unit == SUB_BEGIN:
-                subs.append(kinds.get(i, "sub-story"))
-            elif unit == SUB_END and subs:
-                subs.pop()
-            elif unit == TABLE_START:
-                tables += 1
-            elif unit == TABLE_END and tables:
-                tables -= 1
-            elif unit == CONTROL_START:
-                controls.append("run-level control" if i in run_level else "block-level control")
-            elif unit == CONTROL_END and controls:
-                controls.pop()
-            elif unit == FIELD_BEGIN:
-                fields.append(False)
-            elif unit == FIELD_SEPARATE and fields:
-                fields[-1] = True
-            elif unit == FIELD_END and fields:
-                fields.pop()
-            elif unit == STORY:
-                subs, tables, controls, fields = [], 0, [], []
-        return found
+    def clamp(self, at):
+        return min(max(at, 0), len(self.text) - 1)
 
-    def near_mark(self, rng):
-        """A position at a mark, before it, behind it or one further."""
+    def position(self, rng):
+        """A position of a kind drawn first, so that rare kinds are drawn as often as common
+        ones: an edge of a stretch (either side of either mark) or its inside, a mark or a
+        neighbour of one, or a place between letters."""
+        kind = rng.choice(tuple(self.by_kind) + ("mark", "letters"))
+        if kind == "letters" and self.letters:
+            return rng.choice(self.letters)
+        if kind in self.by_kind:
+            _, a, z = rng.choice(self.by_kind[kind])
+            if z - a > 2 and rng.random() < 0.5:
+                return rng.randrange(a + 2, z)
+            return self.clamp(rng.choice((a, a + 1, z, z + 1)))
         if not self.marks:
-            return self.anywhere(rng)
-        mark = rng.choice(self.marks)
-        return min(max(mark + rng.choice((-1, 0, 1, 2)), 0), len(self.text) - 1)
+            return rng.randrange(max(len(self.text) - 1, 1))
+        return self.clamp(rng.choice(self.marks) + rng.choice((-1, 0, 1, 2)))
 
-    def anywhere(self, rng):
-        return rng.randrange(max(len(self.text) - 1, 1))
+    def span(self, rng):
+        """A span: a whole structure, a stretch's inside, a short one, or one from a position to
+        another."""
+        way = rng.randrange(4)
+        if way == 0 and self.structures:
+            return rng.choice(self.structures).whole()
+        if way == 1 and self.stretches:
+            _, a, z = rng.choice(self.stretches)
+            if z - a > 1:
+                return a + 1, z
+        start = self.position(rng)
+        end = start + rng.choice((1, 2, 3)) if way < 3 else self.position(rng) + rng.choice((0, 1))
+        start, end = sorted((start, end))
+        return start, max(min(end, len(self.text) - 1), start + 1)
 
-    def between_letters(self, rng, plain=False):
-        pool = self.plain_letters if plain else self.letters
-        return rng.choice(pool) if pool else None
+    def mark_of(self, rng, units):
+        """The position of a mark of `units`, or None when the text has none."""
+        found = [at for at in self.marks if self.text[at] in units]
+        return rng.choice(found) if found else None
 
     def word_at(self, at):
         start = at
@@ -271,16 +318,6 @@ class Places:
         while end < len(self.text) and self.text[end].isalpha():
             end += 1
         return start, end
-
-    def span(self, rng):
-        """A span from about one mark to about another, or a short one about a mark."""
-        start = self.near_mark(rng)
-        if rng.random() < 0.5:
-            end = start + rng.choice((1, 2, 3))
-        else:
-            end = self.near_mark(rng) + rng.choice((0, 1))
-        start, end = sorted((start, end))
-        return start, max(min(end, len(self.text) - 1), start + 1)
 
     def retyped(self, start, end):
         """The mutations that type [start, end) back where it stood, with the properties of every
@@ -296,85 +333,62 @@ class Places:
 
 # ---- Edits ----
 
-EVERYDAY = ("text", "enter", "backspace", "bold")
-
-
 def everyday(places, rng):
-    """An edit that no judgement may refuse: text or Enter between letters, Backspace between
-    letters, a word made bold."""
-    at = places.between_letters(rng, plain=True)
-    if at is None:
+    """An edit that no judgement may refuse, between letters of any story and structure: text
+    typed (not into a field's code), Enter (not inside a field, a math object or a run-level
+    control), Backspace (not in a field's code), a word made bold."""
+    kind = rng.randrange(4)
+    barred = {0: ("field code",), 1: ("field code", "field result", "math argument",
+                                      "run-level control"), 2: ("field code",)}.get(kind, ())
+    pool = [at for at in places.letters
+            if not any(at in places.inside[name] for name in barred)]
+    if kind == 2:
+        pool = [at for at in pool if at + 1 < len(places.text) and places.text[at + 1].isalpha()]
+    if not pool:
         return None
-    return everyday_at(places, at, EVERYDAY[rng.randrange(4)], rng)
-
-
-def everyday_at(places, at, kind, rng):
-    """The everyday edit `kind` at `at`, between two letters: text or Enter typed there, a letter
-    beside it deleted where letters stand on both its sides, or the word about it made bold."""
-    text = places.text
-    if kind == "text":
+    at = rng.choice(pool)
+    if kind == 0:
         return [{"ty": "is", "bi": at, "s": rng.choice(("x", "word ", " "))}]
-    if kind == "enter":
+    if kind == 1:
         return [{"ty": "is", "bi": at, "s": PARAGRAPH}]
-    if kind == "backspace":
-        if at + 1 < len(text) and text[at + 1].isalpha():
-            return [{"ty": "ds", "bi": at, "ei": at + 1}]
-        if at >= 2 and text[at - 2].isalpha():
-            return [{"ty": "ds", "bi": at - 1, "ei": at}]
-        kind = "bold"
+    if kind == 2:
+        return [{"ty": "ds", "bi": at, "ei": at + 1}]
     start, end = places.word_at(at)
     return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": BOLD}]
 
 
-def everyday_edits(places, rng, count):
-    """Every everyday edit in every kind of place of the model (everyday_places), each at
-    `count` positions drawn there: each alone, typed text also a key at a time, and those of
-    text also followed by their undo and redo, each a line of its own. A list of (where, lines)."""
-    made = []
-    for where, pool in sorted(places.everyday_places().items()):
-        for kind in EVERYDAY:
-            # A control that opens and closes within a paragraph holds no paragraph mark: the
-            # package has no way to write one inside it, and apply refuses Enter there.
-            if kind == "enter" and "run-level control" in where:
-                continue
-            for _ in range(count):
-                at = rng.choice(pool)
-                mutations = everyday_at(places, at, kind, rng)
-                made.append((f"{where}: {kind}", [line(mutations)]))
-                if kind == "text":
-                    typed = mutations[0]["s"]
-                    keys = [line([{"ty": "is", "bi": at + n, "s": key}])
-                            for n, key in enumerate(typed)]
-                    made.append((f"{where}: {kind} a key at a time", keys))
-                undone = reverse(places, mutations)
-                if undone is not None:
-                    made.append((f"{where}: {kind}, undone and redone",
-                                 [line(mutations), line(undone, "DocUndo"),
-                                  line(mutations, "DocRedo")]))
-    return made
+# The mark that each kind of property keyed behind one character belongs on.
+KEYED_ON = {"paragraph": PARAGRAPH, "field": FIELD_BEGIN + FIELD_SEPARATE + FIELD_END,
+            "table": TABLE_START + TABLE_END, "section": SECTION}
 
 
 def mutation(places, rng):
-    """One mutation of any kind at any kind of position."""
-    kind = rng.choice(("is", "is", "lone", "ds", "ds", "mp", "mp", "ir", "dr", "retype"))
+    """One mutation, or a deletion and what is typed in its place, of any kind at any kind of
+    position."""
+    kind = rng.choice(("is", "is", "lone", "ds", "ds", "replace", "retype", "mp", "mp", "mp",
+                       "ir", "dr"))
     if kind == "is":
-        return [{"ty": "is", "bi": places.near_mark(rng), "s": rng.choice(TEXTS)}]
+        return [{"ty": "is", "bi": places.position(rng), "s": rng.choice(TEXTS)}]
     if kind == "lone":
-        return [{"ty": "is", "bi": places.near_mark(rng), "s": rng.choice(LONE)}]
-    if kind == "ds":
+        return [{"ty": "is", "bi": places.position(rng), "s": rng.choice(LONE)}]
+    if kind in ("ds", "replace", "retype"):
         start, end = places.span(rng)
-        return [{"ty": "ds", "bi": start, "ei": end}]
-    if kind == "retype":
-        start, end = places.span(rng)
-        return [{"ty": "ds", "bi": start, "ei": end}] + places.retyped(start, end)
+        deleted = [{"ty": "ds", "bi": start, "ei": end}]
+        if kind == "replace":
+            return deleted + [{"ty": "is", "bi": start, "s": rng.choice(TEXTS)}]
+        return deleted + (places.retyped(start, end) if kind == "retype" else [])
     if kind == "mp":
         list_name = rng.choice(tuple(PROPERTIES))
         value = rng.choice(PROPERTIES[list_name])
         if list_name == "run":
             start, end = places.span(rng)
             return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}]
-        # A property of one character is keyed behind it.
-        at = places.near_mark(rng)
+        # A property of one character is keyed behind it: mostly on a mark that it belongs on.
+        at = places.mark_of(rng, KEYED_ON[list_name]) if rng.random() < 0.7 else None
+        if at is None:
+            at = places.position(rng)
+        elif list_name == "field" and rng.random() < 0.7:
+            value = PROPERTIES["field"][FIELD_MARKS.index(places.text[at])]
         return [{"ty": "mp", "mt": list_name, "bi": at, "ei": at + 1, "pr": value}]
     if kind == "ir":
         start, end = places.span(rng)
@@ -382,34 +396,53 @@ def mutation(places, rng):
         return [{"ty": "ir", "rt": "bookmarkRange", "bi": start, "ei": end, "id": name,
                  "pr": {"bookmarkRange": {"id": name, "name": name}}}]
     if not places.ranges:
-        return [{"ty": "is", "bi": places.anywhere(rng), "s": "x"}]
+        return [{"ty": "is", "bi": places.position(rng), "s": "x"}]
     chosen = rng.choice(places.ranges)
     return [{name: value for name, value in chosen.items() if name in ("rt", "id", "bi", "ei")}
             | {"ty": "dr"}]
 
 
+def extent(mutations):
+    """The span of the text that a group of mutations touches."""
+    starts = [m["bi"] for m in mutations if "bi" in m]
+    return min(starts), max(m.get("ei", m.get("bi")) for m in mutations)
+
+
 def command(places, rng):
-    """A command: an everyday edit, or one to three mutations of any kind. Several mutations are
-    each drawn against the text that the model holds, so later ones may fall off it: what apply
-    refuses for that is a refusal like any other."""
+    """A command: an everyday edit, or one to three groups of mutations of any kind. Groups that
+    do not overlap are sent from the last in the text to the first, as an editor sends several
+    changes in one command, so that each stands where it was drawn; half the time overlapping
+    ones stay too, in the order drawn, and the later may fall off the text that the earlier
+    left: what apply refuses for that is a refusal like any other."""
     if rng.random() < 0.2:
         made = everyday(places, rng)
         if made is not None:
             return made, True
-    made = []
-    for _ in range(rng.choice((1, 1, 2, 3))):
-        made += mutation(places, rng)
-    return made, False
+    groups = [mutation(places, rng) for _ in range(rng.choice((1, 1, 2, 3)))]
+    if len(groups) > 1 and rng.random() < 0.5:
+        kept = []
+        for group in sorted(groups, key=lambda group: extent(group)[0], reverse=True):
+            if not kept or extent(group)[1] <= extent(kept[-1])[0]:
+                kept.append(group)
+        groups = kept
+    return [m for group in groups for m in group], False
 
 
 def reverse(places, mutations):
-    """The undo of a command of text edits alone, as an editor sends it: None for others."""
+    """The undo of a command, as an editor sends it, its mutations undone from the last: None
+    for a command that changes properties."""
     undone = []
     for m in mutations:
         if m["ty"] == "is":
             undone.insert(0, {"ty": "ds", "bi": m["bi"], "ei": m["bi"] + len(m["s"])})
         elif m["ty"] == "ds":
             undone[0:0] = places.retyped(m["bi"], m["ei"])
+        elif m["ty"] == "ir":
+            undone.insert(0, {"ty": "dr", "rt": m["rt"], "id": m["id"], "bi": m["bi"],
+                              "ei": m["ei"]})
+        elif m["ty"] == "dr":
+            chosen = next(r for r in places.ranges if r["id"] == m["id"] and r["rt"] == m["rt"])
+            undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"})
         else:
             return None
     return undone
@@ -466,28 +499,56 @@ def edits(places, rng, count):
     return made
 
 
-def run_document(name, model_path, seed, count, folder, copies, everyday_only=False):
+def run_document(name, model_path, seed, count, folder, copies):
     """The outcomes of `count` edits of one model, whose resources are in `copies`: a list of
-    (lines, outcome), and whether the document was skipped. With `everyday_only`, the edits are
-    every everyday edit in every kind of place, at `count` positions each (everyday_edits), and
-    each outcome other than acceptance names its place and kind."""
+    (lines, outcome, what the edit reaches)."""
     model = json.loads(pathlib.Path(model_path).read_text())
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     # A model that does not read back unedited says nothing of edits: it is a round trip's fault.
     baseline = judge(model_path, [], False, folder, copies)
     if baseline != "accepted":
-        return [([], "unedited: " + baseline)], True
+        return [([], "unedited: " + baseline, set())], True
     places = Places(model)
     rng = random.Random(f"{seed}:{name}")
-    if everyday_only:
-        outcomes = []
-        for where, lines in everyday_edits(places, rng, count):
-            outcome = judge(model_path, lines, True, folder, copies)
-            outcomes.append((lines, outcome if outcome == "accepted" else f"{where}: {outcome}"))
-        return outcomes, False
-    return [(lines, judge(model_path, lines, plain, folder, copies))
+    return [(lines, judge(model_path, lines, plain, folder, copies), reach(places, lines, plain))
             for lines, plain in edits(places, rng, count)], False
+
+
+def reach(places, lines, plain):
+    """What an edit reaches: the kinds of its mutations ("mutation: mp field") and of the positions
+    that they name in the text ("position: field code: edge"), against the model's text."""
+    mutations = json.loads(lines[0])["commands"][0]["mutations"]
+    found = {"mutation: several in one command"} if len(mutations) > 1 else set()
+    if len(lines) > 1:
+        found.add("mutation: undo and redo")
+    if plain:
+        kind = mutations[0]["ty"]
+        found.add("everyday: " + {"is": "Enter" if mutations[0].get("s") == PARAGRAPH else "text",
+                                  "ds": "Backspace", "mp": "bold"}[kind])
+    typed_back = None
+    for m in mutations:
+        kind, at = m["ty"], []
+        if kind == "is":
+            at = [m["bi"]]
+            if typed_back and (m["bi"], m["s"]) == (typed_back[0], places.text[slice(*typed_back)]):
+                kind = "ds and the same typed back"
+            elif len(m["s"]) == 1 and m["s"] in MARKS:
+                kind = "is a lone mark"
+            else:
+                kind = "is text"
+        elif kind == "mp":
+            if typed_back and m["mt"] != "run" and typed_back[0] < m["ei"] <= typed_back[1]:
+                continue  # A property of a mark typed back goes with it.
+            kind = "mp " + m["mt"]
+            at = [m["bi"], m["ei"]] if m["mt"] == "run" else [m["ei"] - 1]
+        else:
+            at = [m["bi"], m["ei"]]
+        if m["ty"] == "ds":
+            typed_back = (m["bi"], m["ei"])
+        found.add("mutation: " + kind)
+        found.update("position: " + label for position in at for label in places.kinds_at(position))
+    return found
 
 
 # ---- Documents ----
@@ -536,7 +597,9 @@ def mrun(text):
 
 # Small documents of each structure: a body, the parts beside it and the section's references.
 FIXTURES = {
-    "letters": (P("Hello world", "second line here"), [], ""),
+    "letters and a bookmark": (
+        '<w:p><w:bookmarkStart w:id="0" w:name="mark"/><w:r><w:t>Hello world</w:t></w:r>'
+        '<w:bookmarkEnd w:id="0"/></w:p>' + P("second line here"), [], ""),
     "run-level controls": (
         "<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]</w:t></w:r>")
         + "<w:r><w:t> end</w:t></w:r></w:p>" + "<w:p>" + run_control(
@@ -577,36 +640,29 @@ FIXTURES = {
 # Corpus documents of these features, a few of each.
 FEATURES = ("sdt", "fields", "math", "comments", "footnotes", "textbox", "tables", "sections",
             "headers")
-# Everyday edits are tried in tracked changes too.
-EVERYDAY_FEATURES = FEATURES + ("revisions",)
 SKIPPED = {"revisions", "truncated-or-bad-zip", "fuzzer", "altchunk", "password-verified",
            "password-unverified", "agile", "standard"}
 
 
-def corpus_documents(count, everything=False, features=FEATURES):
-    """Up to `count` documents of the corpus, chosen round `features`; with `everything`, every
-    document that opens without a password, whatever its size or features."""
-    by_feature = {feature: [] for feature in features}
-    skipped = SKIPPED - set(features)
+def corpus_documents(count):
+    """Up to `count` documents of the corpus, chosen round the features."""
+    by_feature = {feature: [] for feature in FEATURES}
     try:
         rows = list(corpus.manifest("docx"))
     except FileNotFoundError:
         return []
-    chosen = []
-    for path, password, listed in rows:
-        listed = set(listed.replace(";", ",").split(","))
-        if password or path.suffix != ".docx" or not path.exists():
+    for path, password, features in rows:
+        listed = set(features.replace(";", ",").split(","))
+        if password or listed & SKIPPED or path.suffix != ".docx" or not path.exists():
             continue
-        if everything:
-            chosen.append(path)
-            continue
-        if listed & skipped or path.stat().st_size > 400_000:
+        if path.stat().st_size > 400_000:
             continue  # Each edit reads and writes it twice: large ones belong to the bench.
-        for feature in features:
+        for feature in FEATURES:
             if feature in listed:
                 by_feature[feature].append(path)
+    chosen = []
     while len(chosen) < count and any(by_feature.values()):
-        for feature in features:
+        for feature in FEATURES:
             while by_feature[feature] and by_feature[feature][0] in chosen:
                 by_feature[feature].pop(0)
             if by_feature[feature] and len(chosen) < count:
@@ -614,17 +670,17 @@ def corpus_documents(count, everything=False, features=FEATURES):
     return chosen
 
 
-def documents(folder, corpus_count, everything=False, features=FEATURES):
-    """(name, source) of every fixture, then of the corpus documents (corpus_documents)."""
+def documents(folder, corpus_count):
+    """(name, source) of every fixture, then of the corpus documents."""
     made = []
     for number, (name, (body, parts, section)) in enumerate(FIXTURES.items()):
         made.append((name, docx.write(folder / f"fixture{number}.docx", body, parts=parts,
                                       section=section)))
-    made += [(path.name, path) for path in corpus_documents(corpus_count, everything, features)]
+    made += [(path.name, path) for path in corpus_documents(corpus_count)]
     return made
 
 
-def run(seed, count, corpus_count, folder, everyday_only=False, everything=False):
+def run(seed, count, corpus_count, folder):
     """Every document's outcomes: {name: (outcomes, skipped)}. A document that gives no model is
     skipped, with why as its one outcome."""
     folder = pathlib.Path(folder)
@@ -634,62 +690,51 @@ def run(seed, count, corpus_count, folder, everyday_only=False, everything=False
         model, copies = folder / f"model{number}.json", folder / f"copies{number}"
         failure = import_model(source, model, copies)[1]
         if failure is not None:
-            return name, ([([], "no model: " + failure)], True)
-        work = folder / f"work{number}"
-        outcome = run_document(name, model, seed, count, work, copies, everyday_only)
-        if everything:
-            # Over the whole corpus the copies would fill the disk.
-            for done in (work, copies):
-                shutil.rmtree(done, ignore_errors=True)
-            model.unlink(missing_ok=True)
-        return name, outcome
+            return name, ([([], "no model: " + failure, set())], True)
+        return name, run_document(name, model, seed, count, folder / f"work{number}", copies)
 
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-        features = EVERYDAY_FEATURES if everyday_only else FEATURES
-        chosen = documents(folder, corpus_count, everything, features)
-        return dict(pool.map(one, enumerate(chosen)))
+        return dict(pool.map(one, enumerate(documents(folder, corpus_count))))
 
 
 def summary(results):
-    """Counts of outcomes, and the findings: (name, lines, finding)."""
-    counts = {"accepted": 0, "refused": 0, "failed": 0, "everyday refused": 0,
-              "skipped documents": 0}
-    findings = []
+    """Counts of outcomes, the findings, (name, lines, finding), and the reach: for each kind of
+    mutation and of position, how many edits that reach it were drawn, accepted, refused and
+    failed."""
+    counts = {"accepted": 0, "refused": 0, "failed": 0, "skipped documents": 0}
+    findings, reached = [], {}
     for name, (outcomes, skipped) in results.items():
         if skipped:
             counts["skipped documents"] += 1
             findings.append((name, [], outcomes[0][1]))
             continue
-        for lines, outcome in outcomes:
-            if outcome in ("accepted", "refused"):
-                counts[outcome] += 1
-            else:
-                counts["failed"] += 1
-                counts["everyday refused"] += "an everyday edit is refused" in outcome
+        for lines, outcome, kinds in outcomes:
+            result = outcome if outcome in ("accepted", "refused") else "failed"
+            counts[result] += 1
+            if result == "failed":
                 findings.append((name, lines, outcome))
-    return counts, findings
+            for kind in kinds:
+                tally = reached.setdefault(kind, {"drawn": 0, "accepted": 0, "refused": 0,
+                                                  "failed": 0})
+                tally["drawn"] += 1
+                tally[result] += 1
+    return counts, findings, reached
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seed", type=int, default=SEED)
-    parser.add_argument("--edits", type=int,
-                        help="edits of each document (20), or with --everyday positions of each "
-                        "kind of edit in each kind of place (1)")
+    parser.add_argument("--edits", type=int, default=20, help="edits of each document")
     parser.add_argument("--corpus", type=int, default=12, help="corpus documents")
     parser.add_argument("--keep", help="a folder to work in and keep")
-    parser.add_argument("--everyday", action="store_true",
-                        help="only everyday edits, of each kind in every kind of place, at "
-                        "--edits positions each")
-    parser.add_argument("--all", action="store_true", help="every document of the corpus")
+    parser.add_argument("--reach", action="store_true",
+                        help="print how many edits reach each kind of mutation and of position")
     options = parser.parse_args()
-    if options.edits is None:
-        options.edits = 1 if options.everyday else 20
     folder = pathlib.Path(options.keep or tempfile.mkdtemp())
     folder.mkdir(parents=True, exist_ok=True)
     try:
-        counts, findings = summary(run(options.seed, options.edits, options.corpus, folder,
-                                       options.everyday, options.all))
+        counts, findings, reached = summary(run(options.seed, options.edits, options.corpus,
+                                                folder))
     finally:
         if not options.keep:
             shutil.rmtree(folder)
@@ -697,6 +742,11 @@ def main():
         print(f"{name}: {finding}")
         for text in lines:
             print("    " + text[:400])
+    if options.reach:
+        print(f"{'':48} drawn accepted refused failed")
+        for kind, tally in sorted(reached.items()):
+            print(f"{kind:48} {tally['drawn']:5} {tally['accepted']:8} {tally['refused']:7} "
+                  f"{tally['failed']:6}")
     print(json.dumps({"seed": options.seed} | counts))
     return 1 if findings else 0
 

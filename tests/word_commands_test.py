@@ -338,7 +338,8 @@ class WordCommandsTest(unittest.TestCase):
               "reference": text.index("\x05"), "section": sections[0], "last section": sections[1],
               "table": text.index("\x1a"), "cell": text.index("\x07"),
               "last": text.index("last"), "story": text.index("\x1e"),
-              "comment": text.index("\x1csaid"), "note end": text.index("noted\r\x1d") + 6}
+              "comment": text.index("\x1csaid"), "note end": text.index("noted\r\x1d") + 6,
+              "note reference": text.index("\x02")}
         return model, at
 
     def test_apply_refuses_a_deletion_that_takes_a_mark_without_what_it_belongs_to(self):
@@ -473,10 +474,16 @@ class WordCommandsTest(unittest.TestCase):
                     self.assertNotIn("word/comments.xml", package.namelist())
                 for tag in ("commentRangeStart", "commentRangeEnd", "commentReference"):
                     self.assertNotIn(tag, written)
-        # A footnote deleted whole takes its reference along: none is written for a note that is
-        # gone, and the paragraph keeps its text.
-        response, target = self.apply(model, {"ty": "ds", "bi": at["note end"] - 7,
-                                              "ei": at["note end"] + 1})
+        # A footnote deleted whole while its reference stays is refused, as the reference would
+        # stay in the model's text and name nothing in the package; deleted with its reference,
+        # none is written, and the paragraph keeps its text.
+        note = {"ty": "ds", "bi": at["note end"] - 7, "ei": at["note end"] + 1}
+        response, target = self.apply(model, note)
+        self.assertEqual(response["retCode"], 1022, response)
+        self.assertIn('("ds"): leaves the reference of the footnote "000002" at '
+                      f'{at["note reference"]}, though the note is gone', failure(response))
+        response, target = self.apply(model, note, {"ty": "ds", "bi": at["note reference"],
+                                                    "ei": at["note reference"] + 1})
         self.assertEqual(response["retCode"], 0, response)
         with zipfile.ZipFile(target) as package:
             written = package.read("word/document.xml").decode()
@@ -484,15 +491,24 @@ class WordCommandsTest(unittest.TestCase):
         self.assertEqual(re.findall(r"<w:t>(\w+)</w:t>", written), texts)
 
     def test_apply_deletes_a_whole_comment_with_its_reference_and_marks(self):
-        # The comment goes from the comments' story: its reference and the marks of the text that
-        # it comments go with it, while the body keeps its text; part of its text takes none.
+        # The comment goes from the comments' story with its reference: the marks of the text that
+        # it comments go with them, while the body keeps its text; part of its text takes none.
+        # Without its reference it is refused, as the reference would stay in the model's text and
+        # name nothing in the package.
         model, at = self.marks_model()
         texts = ["field", "1", "control", "commented", "first", "second", "cell", "last"]
-        cases = {"the comment whole": (at["comment"], at["comment"] + 7, False),
-                 "its text": (at["comment"] + 1, at["comment"] + 5, True)}
-        for name, (start, end, kept) in cases.items():
+        comment = {"ty": "ds", "bi": at["comment"], "ei": at["comment"] + 7}
+        response, target = self.apply(model, comment)
+        self.assertEqual(response["retCode"], 1022, response)
+        self.assertIn(f'("ds"): leaves the reference of the comment "000001" at {at["reference"]}, '
+                      "though the comment is gone from the comments' story", failure(response))
+        reference = {"ty": "ds", "bi": at["reference"], "ei": at["reference"] + 1}
+        cases = {"the comment whole with its reference": ([comment, reference], False),
+                 "its text": ([{"ty": "ds", "bi": at["comment"] + 1, "ei": at["comment"] + 5}],
+                              True)}
+        for name, (mutations, kept) in cases.items():
             with self.subTest(name):
-                response, target = self.apply(model, {"ty": "ds", "bi": start, "ei": end})
+                response, target = self.apply(model, *mutations)
                 self.assertEqual(response["retCode"], 0, response)
                 self.assertNotIn("Invalid Comment", response["retMsg"])
                 with zipfile.ZipFile(target) as package:

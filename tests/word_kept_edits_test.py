@@ -32,6 +32,11 @@ BOXED = f"<w:p><w:r><w:t>before</w:t></w:r>{docx.text_box('boxed')}<w:r><w:t>aft
 MARKED = ('<w:p><w:bookmarkStart w:id="0" w:name="top"/><w:r><w:t>top</w:t></w:r>'
           '<w:bookmarkEnd w:id="0"/></w:p>')
 FORM_IN_BOX = f"<w:p>{docx.text_box('Name: Date:')}<w:r><w:t>the form</w:t></w:r></w:p>"
+NOTED = ('<w:p><w:r><w:t>noted</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r>'
+         "<w:r><w:t> here</w:t></w:r></w:p>")
+NOTES = [docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
+                   f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:id="1">'
+                   + docx.paragraphs("the note") + "</w:footnote></w:footnotes>")]
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -57,6 +62,22 @@ def story_of(text, begin_at):
 
 def comment_story(text):
     return story_of(text, text.index("said") - 2)
+
+
+def note_story(text):
+    return story_of(text, text.index("the note") - 2)
+
+
+def cut_and_pasted(start, end):
+    """The deletion of [start, end) and the same typed back with its marks' properties, as an
+    editor sends a cut and a paste: the test puts in what the model's properties say."""
+    return [delete(start, end), {"typed back": (start, end)}]
+
+
+def typed_back(model, mutations):
+    places = read_back.Places(model)
+    return [made for m in mutations
+            for made in (places.retyped(*m["typed back"]) if "typed back" in m else [m])]
 
 
 def box_story(text):
@@ -122,6 +143,16 @@ CASES = [
     ("a comment deleted with its reference, the reference first", COMMENTED, COMMENTS,
      lambda t: [delete(t.index(COMMENT), t.index(COMMENT) + 1),
                 delete(*(x - 1 for x in comment_story(t)))], False, []),
+    # A comment or note deleted whole kept its reference's character in the model, which the
+    # package left out; typed back, it lost its reference.
+    ("a comment deleted whole, its reference kept", COMMENTED, COMMENTS,
+     lambda t: [delete(*comment_story(t))], True, []),
+    ("a comment deleted whole and typed back", COMMENTED, COMMENTS,
+     lambda t: cut_and_pasted(*comment_story(t)), False, []),
+    ("a footnote deleted whole, its reference kept", NOTED, NOTES,
+     lambda t: [delete(*note_story(t))], True, []),
+    ("a footnote deleted whole and typed back", NOTED, NOTES,
+     lambda t: cut_and_pasted(*note_story(t)), False, []),
     ("text around a comment's reference deleted", COMMENTED, COMMENTS,
      lambda t: [delete(t.index(COMMENT) + 1, t.index(COMMENT) + 3)], False, []),
     # A comment without its range came back with an empty one at its reference.
@@ -213,7 +244,7 @@ class KeptEditsTest(unittest.TestCase):
                 copies = folder / "copies"
                 model, failure = read_back.import_model(source, folder / "in.json", copies)
                 self.assertIsNone(failure)
-                line = read_back.line(edit(read_back.text_of(model)))
+                line = read_back.line(typed_back(model, edit(read_back.text_of(model))))
                 response, applied = read_back.apply(folder / "in.json", [line], folder, copies)
                 if refused:
                     self.assertEqual(response["retCode"], 1022, response["retMsg"][-300:])

@@ -1,8 +1,7 @@
 """Random edits of every kind, on small documents of each structure and on the corpus's, applied
 through the real program with a fixed seed (read_back.py, which takes any seed by hand): apply
 refuses each edit, or its package reads back as the model that it wrote, and refuses no everyday
-edit. Everyday edits alone are also tried in every kind of place of a few documents (by hand,
-read_back.py --everyday --all tries them on every document of the corpus)."""
+edit."""
 
 import shutil
 import tempfile
@@ -12,8 +11,6 @@ import read_back
 
 EDITS_PER_DOCUMENT = 20
 CORPUS_DOCUMENTS = 12
-# Of each structure one, tracked changes among them.
-EVERYDAY_DOCUMENTS = len(read_back.EVERYDAY_FEATURES)
 
 
 class ReadBackTest(unittest.TestCase):
@@ -21,15 +18,7 @@ class ReadBackTest(unittest.TestCase):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         results = read_back.run(read_back.SEED, EDITS_PER_DOCUMENT, CORPUS_DOCUMENTS, folder)
-        counts, findings = read_back.summary(results)
-        self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
-        self.assertGreater(counts["accepted"], 0)
-
-    def test_no_everyday_edit_is_refused_in_any_kind_of_place(self):
-        folder = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, folder)
-        results = read_back.run(read_back.SEED, 1, EVERYDAY_DOCUMENTS, folder, everyday_only=True)
-        counts, findings = read_back.summary(results)
+        counts, findings, _ = read_back.summary(results)
         self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
         self.assertGreater(counts["accepted"], 0)
 

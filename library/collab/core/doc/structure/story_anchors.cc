@@ -3,10 +3,13 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "bedrock/text/format.h"
+#include "collab/core/base/placeholder/placeholder.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -65,6 +68,28 @@ bool HoldsTextBox(const Document& document, const std::string& id) {
   return document.FindSubstoryEndPos(model::STStoryType_textboxContent, id) >= 0;
 }
 
+// The ids of the notes of `contents` whose marks both lie in (start, end]: only a note's end mark
+// need carry its id.
+template <typename List>
+void ForEachNoteIn(const Document& document, const List& contents, int64_t start, int64_t end,
+                   const IdVisitor& visit) {
+  for (auto mark = contents.FindUpper(start); mark && mark.position() <= end; ++mark) {
+    if (document.CharAt(mark.position() - 1) != PlaceHolder::kSubStoryEnd) continue;
+    const auto begin = mark.Predecessor();
+    if (begin && begin.position() > start) visit(mark.value().id().value());
+  }
+}
+
+// The key of the first reference of `references` that names the note `id`, or -1. Linear: only
+// asked of a note that a command deleted.
+template <typename List>
+int64_t FirstReferenceOf(const List& references, const std::string& id) {
+  for (const auto& [key, reference] : references) {
+    if (reference.id().value() == id) return key;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end, size_t mutation) {
@@ -72,6 +97,21 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
        reference && reference.position() <= end; ++reference) {
     comments_.push_back({reference.value().id().value(), mutation});
   }
+  // The comments' threads and the notes that go whole.
+  const auto& contents = document.comment_contents();
+  for (auto mark = contents.FindUpper(start); mark && mark.position() <= end; ++mark) {
+    const std::string& id = mark.value().ref_id().value();
+    const auto inside = [&](const auto& other) {
+      return start < other.position() && other.position() <= end;
+    };
+    if (!id.empty() && std::ranges::all_of(contents.FindAllByRefId(id), inside)) {
+      threads_.push_back({id, mutation});
+    }
+  }
+  ForEachNoteIn(document, document.footnote_contents(), start, end,
+                [&](const std::string& id) { footnotes_.push_back({id, mutation}); });
+  ForEachNoteIn(document, document.endnote_contents(), start, end,
+                [&](const std::string& id) { endnotes_.push_back({id, mutation}); });
   if (document.textbox_contents().empty()) return;
   ForEachTextBoxIdIn(document, Int64Range{start, end}, [&](const std::string& id) {
     if (!id.empty()) text_boxes_.push_back({id, mutation});
@@ -89,6 +129,31 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
         Format("leaves the comment \"{}\" without a reference, though the comments' story holds "
                "it: delete the comment with its last reference",
                comment.id)};
+  }
+  for (const Taken& thread : threads_) {
+    if (!document.comment_contents().FindAllByRefId(thread.id).empty()) continue;
+    const auto references = document.comments().FindAllById({thread.id});
+    if (references.empty()) continue;
+    return StructureFault{
+        thread.mutation,
+        Format("leaves the reference of the comment \"{}\" at {}, though the comment is gone from "
+               "the comments' story: delete its references with it",
+               thread.id, references.front().position() - 1)};
+  }
+  for (const auto& [notes, type, references, name] :
+       {std::tuple{&footnotes_, model::STStoryType_footnoteContent, &document.footnote_refs(),
+                   "footnote"},
+        std::tuple{&endnotes_, model::STStoryType_endnoteContent, &document.endnote_refs(),
+                   "endnote"}}) {
+    for (const Taken& note : *notes) {
+      if (document.FindSubstoryEndPos(type, note.id) >= 0) continue;
+      const int64_t key = FirstReferenceOf(*references, note.id);
+      if (key < 0) continue;
+      return StructureFault{note.mutation,
+                            Format("leaves the reference of the {} \"{}\" at {}, though the note "
+                                   "is gone: delete its references with it",
+                                   name, note.id, key - 1)};
+    }
   }
   std::vector<const Taken*> boxes;
   for (const Taken& box : text_boxes_) {

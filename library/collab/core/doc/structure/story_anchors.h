@@ -1,7 +1,9 @@
-// The judgement of the stories that a command's deletions leave without their anchors. A comment
-// of the comments' story is written only behind a reference that names it, and a text box only in
-// the drawing, picture or object that holds it: a story that nothing names any more would stay in
-// the model and be left out of the package.
+// The judgement of the stories that a command's deletions leave without their anchors, and of the
+// anchors that they leave without their stories. A comment of the comments' story is written only
+// behind a reference that names it, and a text box only in the drawing, picture or object that
+// holds it: a story that nothing names any more would stay in the model and be left out of the
+// package. A reference of a note or comment that is gone would stay in the model's text and name
+// nothing in the package.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +19,15 @@ namespace brevane::docs::core::doc {
 class TakenAnchors {
  public:
   // Before the deletion of [start, end) by mutation `mutation` is applied: notes the comments whose
-  // references and the text boxes whose anchors it takes. Costs what lies in the span.
+  // references and the text boxes whose anchors it takes, and the comments and notes that it takes
+  // whole. Costs what lies in the span.
   void Deleting(const Document& document, int64_t start, int64_t end, size_t mutation);
 
   // Once the command has ended: the first comment or text box noted whose story the document still
-  // holds with nothing left that names it, or nothing. A text box costs a look at every drawing,
-  // picture and object of the document, and only where one that held a text box was deleted.
+  // holds with nothing left that names it, or comment or note noted that the document no longer
+  // holds while a reference names it, or nothing. A text box costs a look at every drawing,
+  // picture and object of the document, and only where one that held a text box was deleted; a
+  // note a look at the references of its kind, and only where a note was deleted whole.
   std::optional<StructureFault> Judge(const Document& document) const;
 
  private:
@@ -32,6 +37,10 @@ class TakenAnchors {
   };
   std::vector<Taken> comments_;
   std::vector<Taken> text_boxes_;
+  // Comments' threads (by the id that their references name) and notes that went whole.
+  std::vector<Taken> threads_;
+  std::vector<Taken> footnotes_;
+  std::vector<Taken> endnotes_;
 };
 
 }  // namespace brevane::docs::core::doc

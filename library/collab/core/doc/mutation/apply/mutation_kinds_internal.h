@@ -55,24 +55,10 @@ ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutat
 ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
 
 // text_appliers.cc
-// The references outside [start, end) of the footnotes and endnotes that lie whole in it: those
-// that a deletion of that text removes with their notes, which the export would otherwise write as
-// references to notes that are gone. By key; `footnote` tells the list.
-struct NoteReference {
-  bool footnote;
-  int64_t key;
-};
-std::vector<NoteReference> NoteReferencesLeftBy(const Document& document, int64_t start,
-                                                int64_t end);
-// What a deletion of [start, end) takes of the comments besides their text, which the export would
-// otherwise write as marks of comments that show nowhere: the range marks (by id) of those whose
-// references all lie in it and of those whose every story (a comment and its answers) does, and the
-// keys of the latter's references outside it.
-struct DeletedComments {
-  std::vector<std::string> ranges;
-  std::vector<int64_t> references;
-};
-DeletedComments CommentsDeletedIn(const Document& document, int64_t start, int64_t end);
+// The ids of the comments whose references all lie in [start, end): a deletion of that text takes
+// their range marks too.
+std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int64_t start,
+                                                  int64_t end);
 ErrorRef CheckInsertText(const Document&, const DocMutation&, const DocPermission*, bool enforce);
 ErrorRef CheckDeleteText(const Document&, const DocMutation&, const DocPermission*, bool enforce);
 ErrorRef CheckInsertRange(const Document&, const DocMutation&, const DocPermission*, bool enforce);

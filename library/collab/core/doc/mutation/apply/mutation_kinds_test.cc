@@ -379,9 +379,9 @@ TEST(Appliers, ACommentLosingAllItsReferencesTakesItsRangesAlong) {
 }
 
 // The footnote "n" in the notes' story, referenced at 1 and 3: a deletion that takes the note whole
-// takes the entries of both references, and its reverse puts them back; one that takes part of the
-// note keeps them.
-TEST(Appliers, ANoteDeletedWholeTakesItsReferencesAlong) {
+// keeps the entries of its references, which the judgement holds to a note that the document holds,
+// as it does one that takes part of the note; one that takes a reference takes its entry.
+TEST(Appliers, ANoteDeletedWholeKeepsItsReferences) {
   Document document = WithStories();
   std::ignore = document.InsertText(u"\x1cn\r\x1d", 5);
   std::ignore = document.InsertText(u"a\002b\002", 0);
@@ -398,15 +398,15 @@ TEST(Appliers, ANoteDeletedWholeTakesItsReferencesAlong) {
     for (const auto& [key, value] : document.footnote_refs()) keys += Format("{} ", key);
     return keys;
   };
-  ExpectDeletionsUndone(document, {{9, 13, ""}, {10, 11, "2 4 "}, {3, 4, "2 "}}, references,
+  ExpectDeletionsUndone(document, {{9, 13, "2 4 "}, {10, 11, "2 4 "}, {3, 4, "2 "}}, references,
                         "2 4 ");
 }
 
 // A thread of two comments, "s" and its answer "r", in the comments' story, marking "a" and
-// referenced at 1 and 3: a deletion that takes every comment of the thread takes the entries of
-// its references and its range marks, and its reverse puts them back; one that leaves a comment of
-// the thread keeps them.
-TEST(Appliers, ACommentThreadDeletedWholeTakesItsReferencesAndMarksAlong) {
+// referenced at 1 and 3: a deletion that takes every comment of the thread keeps the entries of its
+// references and its range marks, which the judgement holds to a comment that the document holds,
+// as does one that leaves a comment of the thread.
+TEST(Appliers, ACommentThreadDeletedWholeKeepsItsReferencesAndMarks) {
   Document document = WithStories();
   std::ignore = document.InsertText(u"\x1cs\r\x1d\x1cr\r\x1d", 7);
   std::ignore = document.InsertText(u"a\005b\005", 0);
@@ -435,8 +435,8 @@ TEST(Appliers, ACommentThreadDeletedWholeTakesItsReferencesAndMarksAlong) {
   const std::string before = marks();
   EXPECT_EQ(before, "2 4 c:0-1 ");
   ExpectDeletionsUndone(document,
-                        {{11, 19, ""}, {11, 15, before}, {15, 19, before}, {12, 13, before}}, marks,
-                        before);
+                        {{11, 19, before}, {11, 15, before}, {15, 19, before}, {12, 13, before}},
+                        marks, before);
 }
 
 }  // namespace

@@ -175,16 +175,9 @@ void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const 
   RevertDeletedRanges(document.revision_ranges(), start, end, takes_start, base_before, out);
   RevertDeletedRanges(document.quote_ranges(), start, end, takes_start, base_before, out);
   RevertDeletedRanges(document.permission_ranges(), start, end, takes_start, base_before, out);
-  // The range marks of the comments whose references all go, or whose stories go whole, wherever
-  // they are, and the entries of those references outside the text. A range that the lines above
-  // put back already is not inserted again.
-  const DeletedComments comments = CommentsDeletedIn(document, start, end);
-  for (const int64_t key : comments.references) {
-    auto restore = MakeEntry<pb::commentRef>(key, *document.comments().Find(key), pb::insert);
-    restore->set_base_len(base_before);
-    out.push_back(std::move(restore));
-  }
-  for (const std::string& id : comments.ranges) {
+  // The range marks of the comments whose references all go, wherever they are. A range that the
+  // lines above put back already is not inserted again.
+  for (const std::string& id : CommentsReferencedOnlyIn(document, start, end)) {
     const Int64Range range = document.comment_ranges().FindRange(id);
     if (!range.IsValid()) continue;
     for (const auto& point : document.comment_ranges().FindExact(range.start).value().points) {
@@ -194,13 +187,6 @@ void ReverseDeleteTextMutation(const std::shared_ptr<Mutation>& mutation, const 
       out.push_back(std::move(restore));
       break;
     }
-  }
-  for (const auto [footnote, key] : NoteReferencesLeftBy(document, start, end)) {
-    const auto& list = footnote ? document.footnote_refs() : document.endnote_refs();
-    auto restore = footnote ? MakeEntry<pb::footnoteRef>(key, *list.Find(key), pb::insert)
-                            : MakeEntry<pb::endnoteRef>(key, *list.Find(key), pb::insert);
-    restore->set_base_len(base_before);
-    out.push_back(std::move(restore));
   }
   if (!takes_start) return;
   // Deleting text from 0 removes the empty ranges there too.

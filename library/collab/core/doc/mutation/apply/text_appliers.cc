@@ -107,9 +107,6 @@ ErrorOr<ChangeDiffList> ApplyInsertText(Document& document, const DocMutation& m
   return document.InsertText(insert.text(), insert.index());
 }
 
-namespace {
-
-// The ids of the comments that have references, all of them in [start, end).
 std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int64_t start,
                                                   int64_t end) {
   std::vector<std::string> ids;
@@ -126,75 +123,18 @@ std::vector<std::string> CommentsReferencedOnlyIn(const Document& document, int6
   return ids;
 }
 
-}  // namespace
-
-std::vector<NoteReference> NoteReferencesLeftBy(const Document& document, int64_t start,
-                                                int64_t end) {
-  std::vector<NoteReference> found;
-  const auto collect = [&](bool footnote, const auto& notes, const auto& references) {
-    // The ids of the notes in [start, end): only a note's end mark need carry its id.
-    std::unordered_set<std::string_view> gone;
-    for (auto mark = notes.FindUpper(start); mark && mark.position() <= end; ++mark) {
-      if (document.CharAt(mark.position() - 1) != PlaceHolder::kSubStoryEnd) continue;
-      const auto begin = mark.Predecessor();
-      if (begin && begin.position() > start) gone.insert(mark.value().id().value());
-    }
-    if (gone.empty()) return;
-    for (const auto& [key, reference] : references) {
-      if ((key <= start || key > end) && gone.contains(reference.id().value())) {
-        found.push_back({footnote, key});
-      }
-    }
-  };
-  collect(true, document.footnote_contents(), document.footnote_refs());
-  collect(false, document.endnote_contents(), document.endnote_refs());
-  return found;
-}
-
-DeletedComments CommentsDeletedIn(const Document& document, int64_t start, int64_t end) {
-  DeletedComments found{.ranges = CommentsReferencedOnlyIn(document, start, end)};
-  const auto inside = [&](const auto& mark) {
-    return start < mark.position() && mark.position() <= end;
-  };
-  const auto& contents = document.comment_contents();
-  std::unordered_set<std::string_view> seen;
-  for (auto mark = contents.FindUpper(start); mark && mark.position() <= end; ++mark) {
-    const std::string& id = mark.value().ref_id().value();
-    if (id.empty() || !seen.insert(id).second) continue;
-    // The comments of a thread share the id; the thread stays while one of them does.
-    if (!std::ranges::all_of(contents.FindAllByRefId(id), inside)) continue;
-    for (const auto& reference : document.comments().FindAllById({id})) {
-      if (!inside(reference)) found.references.push_back(reference.position());
-    }
-    if (std::ranges::find(found.ranges, id) == found.ranges.end()) found.ranges.push_back(id);
-  }
-  return found;
-}
-
-// A deletion takes along what would otherwise mark the text for what is gone: a note that goes
-// whole takes its references' entries, a comment that goes whole with its answers those and its
-// range marks, and one whose references all go its range marks. The export leaves out a reference
-// character that has no entry.
+// A deletion takes along the range marks of a comment whose references all go, which the export
+// would otherwise write as marks of a comment that shows nowhere. A note or comment deleted whole
+// keeps the entries of its references elsewhere: the judgement refuses a command that leaves them.
 ErrorOr<ChangeDiffList> ApplyDeleteText(Document& document, const DocMutation& mutation) {
   const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
   const int64_t start = deletion.start_index();
   const int64_t end = deletion.end_index();
   if (start >= end) return {};
-  const std::vector<NoteReference> references = NoteReferencesLeftBy(document, start, end);
-  const DeletedComments comments = CommentsDeletedIn(document, start, end);
+  const std::vector<std::string> comments = CommentsReferencedOnlyIn(document, start, end);
   ModifyResult changes = document.DeleteText(start, end - start);
   if (!changes.ok()) return changes;
-  const auto after = [&](int64_t key) { return key > end ? key - (end - start) : key; };
-  for (const auto [footnote, key] : references) {
-    auto& list = footnote ? document.footnote_refs() : document.endnote_refs();
-    if (const auto entry = list.FindExact(after(key))) list.Remove(entry);
-  }
-  for (const int64_t key : comments.references) {
-    if (const auto entry = document.comments().FindExact(after(key))) {
-      document.comments().Remove(entry);
-    }
-  }
-  for (const std::string& id : comments.ranges) {
+  for (const std::string& id : comments) {
     model::CTMarkupRange key;
     key.mutable_id()->set_value(id);
     static_cast<void>(document.DeleteRange(key));
