@@ -211,6 +211,14 @@ CASES = [
     # A picture typed back in one run with the text behind it was written as that text.
     ("a picture cut and pasted with the text behind it",
      lambda text, model: [retyped(model, text.index("\x12"), between(text, "\x12 beh"))], None),
+    # A footer deleted whole while its section named it was written as an empty footer.
+    ("a footer deleted whole, its section's reference kept",
+     lambda text, model: [[{"ty": "ds", "bi": text.index("\x1cPage"),
+                            "ei": text.index("\x1d", text.index("\x1cPage")) + 1}]],
+     "mutation 0 (\"ds\"): leaves the footer \"000002\" that the section ending at"),
+    ("a footer's text deleted, its last paragraph kept",
+     lambda text, model: [[{"ty": "ds", "bi": text.index("\x1cPage") + 1,
+                            "ei": text.index("\r\x1d", text.index("\x1cPage"))}]], None),
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),

@@ -90,6 +90,33 @@ int64_t FirstReferenceOf(const List& references, const std::string& id) {
   return -1;
 }
 
+// The first of `taken`, headers or footers of `type`, that the document no longer holds while a
+// section names it: the export would write the section's choice as an empty part, which reads
+// back as a story that the model lacks. Looks at every section, and only where one went whole.
+std::optional<StructureFault> JudgeSectionStories(const Document& document,
+                                                  const std::vector<TakenAnchors::Taken>& taken,
+                                                  model::STStoryType type) {
+  const bool headers = type == model::STStoryType_headerContent;
+  for (const TakenAnchors::Taken& story : taken) {
+    if (story.id.empty() || document.FindSubstoryEndPos(type, story.id) >= 0) continue;
+    for (const auto& [key, section] : document.sections()) {
+      const auto& references = headers ? section.header_reference() : section.footer_reference();
+      if (std::ranges::none_of(references, [&](const auto& entry) {
+            return entry.second.id().value() == story.id;
+          })) {
+        continue;
+      }
+      return StructureFault{
+          story.mutation,
+          Format("leaves the {} \"{}\" that the section ending at {} names without its story: "
+                 "delete its text and keep its last paragraph, or change the section's references "
+                 "in the same command",
+                 headers ? "header" : "footer", story.id, key - 1)};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end, size_t mutation) {
@@ -112,6 +139,10 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
                 [&](const std::string& id) { footnotes_.push_back({id, mutation}); });
   ForEachNoteIn(document, document.endnote_contents(), start, end,
                 [&](const std::string& id) { endnotes_.push_back({id, mutation}); });
+  ForEachNoteIn(document, document.header_contents(), start, end,
+                [&](const std::string& id) { headers_.push_back({id, mutation}); });
+  ForEachNoteIn(document, document.footer_contents(), start, end,
+                [&](const std::string& id) { footers_.push_back({id, mutation}); });
   if (document.textbox_contents().empty()) return;
   ForEachTextBoxIdIn(document, Int64Range{start, end}, [&](const std::string& id) {
     if (!id.empty()) text_boxes_.push_back({id, mutation});
@@ -154,6 +185,12 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
                                    "is gone: delete its references with it",
                                    name, note.id, key - 1)};
     }
+  }
+  if (auto fault = JudgeSectionStories(document, headers_, model::STStoryType_headerContent)) {
+    return fault;
+  }
+  if (auto fault = JudgeSectionStories(document, footers_, model::STStoryType_footerContent)) {
+    return fault;
   }
   std::vector<const Taken*> boxes;
   for (const Taken& box : text_boxes_) {

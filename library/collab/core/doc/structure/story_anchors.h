@@ -3,7 +3,8 @@
 // behind a reference that names it, and a text box only in the drawing, picture or object that
 // holds it: a story that nothing names any more would stay in the model and be left out of the
 // package. A reference of a note or comment that is gone would stay in the model's text and name
-// nothing in the package.
+// nothing in the package, and a section's reference of a header or footer that is gone would be
+// written as an empty one.
 #pragma once
 
 #include <cstddef>
@@ -19,28 +20,32 @@ namespace brevane::docs::core::doc {
 class TakenAnchors {
  public:
   // Before the deletion of [start, end) by mutation `mutation` is applied: notes the comments whose
-  // references and the text boxes whose anchors it takes, and the comments and notes that it takes
-  // whole. Costs what lies in the span.
+  // references and the text boxes whose anchors it takes, and the comments, notes, headers and
+  // footers that it takes whole. Costs what lies in the span.
   void Deleting(const Document& document, int64_t start, int64_t end, size_t mutation);
 
   // Once the command has ended: the first comment or text box noted whose story the document still
-  // holds with nothing left that names it, or comment or note noted that the document no longer
-  // holds while a reference names it, or nothing. A text box costs a look at every drawing,
-  // picture and object of the document, and only where one that held a text box was deleted; a
-  // note a look at the references of its kind, and only where a note was deleted whole.
+  // holds with nothing left that names it, or comment, note, header or footer noted that the
+  // document no longer holds while a reference names it, or nothing. A text box costs a look at
+  // every drawing, picture and object of the document, and only where one that held a text box was
+  // deleted; a note a look at the references of its kind, and only where a note was deleted whole.
   std::optional<StructureFault> Judge(const Document& document) const;
 
- private:
   struct Taken {
     std::string id;
     size_t mutation;
   };
+
+ private:
   std::vector<Taken> comments_;
   std::vector<Taken> text_boxes_;
   // Comments' threads (by the id that their references name) and notes that went whole.
   std::vector<Taken> threads_;
   std::vector<Taken> footnotes_;
   std::vector<Taken> endnotes_;
+  // Headers and footers that went whole.
+  std::vector<Taken> headers_;
+  std::vector<Taken> footers_;
 };
 
 }  // namespace brevane::docs::core::doc
