@@ -37,6 +37,13 @@ NOTED = ('<w:p><w:r><w:t>noted</w:t></w:r><w:r><w:footnoteReference w:id="1"/></
 NOTES = [docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
                    f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:id="1">'
                    + docx.paragraphs("the note") + "</w:footnote></w:footnotes>")]
+SECTIONED = ('<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rId5"/></w:sectPr>'
+             "</w:pPr><w:r><w:t>one</w:t></w:r></w:p>" + docx.paragraphs("two"))
+HEADERS = [docx.header("rId5", "head line")]
+CELL_CONTROLLED = ('<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+                   "<w:tr><w:tc>" + docx.paragraphs("Name") + "</w:tc><w:sdt><w:sdtPr/>"
+                   "<w:sdtContent><w:tc>" + docx.paragraphs("[Manager]") + "</w:tc>"
+                   "</w:sdtContent></w:sdt></w:tr></w:tbl>" + docx.paragraphs("after"))
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -153,6 +160,26 @@ CASES = [
      lambda t: [delete(*note_story(t))], True, []),
     ("a footnote deleted whole and typed back", NOTED, NOTES,
      lambda t: cut_and_pasted(*note_story(t)), False, []),
+    # The header of a section whose break was deleted stays in the model and in the package.
+    ("the break of a section that names a header deleted", SECTIONED, HEADERS,
+     lambda t: [delete(t.index("\x0f"), t.index("\x0f") + 1)], False, []),
+    ("the break of a section deleted with its header", SECTIONED, HEADERS,
+     lambda t: [delete(*story_of(t, t.index("head") - 2)),
+                delete(t.index("\x0f"), t.index("\x0f") + 1)], False, []),
+    # A paragraph behind the one that closes a cell's control came back inside the control.
+    ("Enter behind the end mark of a cell's control", CELL_CONTROLLED, [],
+     lambda t: [insert(behind(t, "ger]\x04"), "\r")], True, []),
+    ("text behind the paragraph that closes a cell's control", CELL_CONTROLLED, [],
+     lambda t: [insert(behind(t, "ger]\x04\r"), "x\r")], True, []),
+    ("Enter between letters in a cell's control", CELL_CONTROLLED, [],
+     lambda t: [insert(behind(t, "Man"), "\r")], False, []),
+    ("text typed at the end of a cell's control", CELL_CONTROLLED, [],
+     lambda t: [insert(behind(t, "ger]"), " here")], False, []),
+    # A section left without a paragraph came back with one.
+    ("the only paragraph of a document deleted with its mark", docx.paragraphs("Hello"), [],
+     lambda t: [delete(0, behind(t, "Hello\r"))], True, []),
+    ("the only paragraph's text deleted", docx.paragraphs("Hello"), [],
+     lambda t: [delete(0, behind(t, "Hello"))], False, []),
     ("text around a comment's reference deleted", COMMENTED, COMMENTS,
      lambda t: [delete(t.index(COMMENT) + 1, t.index(COMMENT) + 3)], False, []),
     # A comment without its range came back with an empty one at its reference.

@@ -90,28 +90,38 @@ int64_t FirstReferenceOf(const List& references, const std::string& id) {
   return -1;
 }
 
-// The first of `taken`, headers or footers of `type`, that the document no longer holds while a
-// section names it: the export would write the section's choice as an empty part, which reads
-// back as a story that the model lacks. Looks at every section, and only where one went whole.
+// The key of the first section that names the header or footer `id`, or -1. Looks at every
+// section: only asked where a header or footer went whole.
+int64_t SectionNaming(const Document& document, bool header, const std::string& id) {
+  for (const auto& [key, section] : document.sections()) {
+    const auto& references = header ? section.header_reference() : section.footer_reference();
+    if (std::ranges::any_of(references,
+                            [&](const auto& entry) { return entry.second.id().value() == id; })) {
+      return key;
+    }
+  }
+  return -1;
+}
+
+// The first of `taken`, headers or footers of `type` that went whole, that a section names while
+// the document no longer holds it: the export would write the section's choice as an empty part,
+// which reads back as a story that the model lacks.
 std::optional<StructureFault> JudgeSectionStories(const Document& document,
                                                   const std::vector<TakenAnchors::Taken>& taken,
                                                   model::STStoryType type) {
-  const bool headers = type == model::STStoryType_headerContent;
+  const bool header = type == model::STStoryType_headerContent;
+  const std::string_view kind = header ? "header" : "footer";
   for (const TakenAnchors::Taken& story : taken) {
-    if (story.id.empty() || document.FindSubstoryEndPos(type, story.id) >= 0) continue;
-    for (const auto& [key, section] : document.sections()) {
-      const auto& references = headers ? section.header_reference() : section.footer_reference();
-      if (std::ranges::none_of(references, [&](const auto& entry) {
-            return entry.second.id().value() == story.id;
-          })) {
-        continue;
-      }
+    if (story.id.empty()) continue;
+    if (document.FindSubstoryEndPos(type, story.id) >= 0) continue;
+    const int64_t named = SectionNaming(document, header, story.id);
+    if (named >= 0) {
       return StructureFault{
           story.mutation,
           Format("leaves the {} \"{}\" that the section ending at {} names without its story: "
                  "delete its text and keep its last paragraph, or change the section's references "
                  "in the same command",
-                 headers ? "header" : "footer", story.id, key - 1)};
+                 kind, story.id, named - 1)};
     }
   }
   return std::nullopt;

@@ -23,6 +23,7 @@ std::string OwnFault(const Document& document, Int64Range range) {
   std::string fault = MisplacedEntry(document, range);
   if (fault.empty()) fault = TextBehindEndMark(document, range.start);
   if (fault.empty() && range.end > range.start) fault = TextBehindEndMark(document, range.end);
+  if (fault.empty()) fault = TextBehindWholeCellControl(document, range.start);
   return fault;
 }
 

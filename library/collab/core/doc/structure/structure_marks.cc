@@ -271,4 +271,32 @@ std::string TextBehindEndMark(const Document& document, int64_t at) {
   return {};
 }
 
+std::string TextBehindWholeCellControl(const Document& document, int64_t at) {
+  if (document.sdts().empty()) return {};
+  const Int64Range cell = document.FindCellRange(at);
+  if (!cell.IsValid()) return {};
+  for (auto mark = document.sdts().FindUpper(cell.start); mark && mark.position() < cell.end;
+       ++mark) {
+    const int64_t end = mark.position() - 1;
+    if (document.CharAt(end) != PlaceHolder::kSdtEnd) continue;
+    const Int64Range control = document.FindSdtRange(end);
+    const int32_t level = ControlLevelAt(document, control.start);
+    if (level != model::STSdtType_cell && level != model::STSdtType_row) continue;
+    int64_t q = end + 1;
+    while (q < cell.end && document.CharAt(q) == PlaceHolder::kSdtEnd) ++q;
+    const bool closed = q + 1 == cell.end - 1 &&
+                        document.CharAt(q) == PlaceHolder::kParagraphReturn &&
+                        (level == model::STSdtType_cell ||
+                         document.CharAt(cell.end) == PlaceHolder::kTableRowBreak);
+    if (closed) continue;
+    const int64_t left = document.CharAt(q) == PlaceHolder::kParagraphReturn ? q + 1 : q;
+    return Format(
+        "leaves {} at {} behind the paragraph mark that closes the content control at [{}, {}), "
+        "which holds its {} whole: the export would write it inside the control",
+        MarkName(document.CharAt(left)), left, control.start, control.end,
+        level == model::STSdtType_cell ? "cell" : "row");
+  }
+  return {};
+}
+
 }  // namespace brevane::docs::core::doc

@@ -36,4 +36,10 @@ std::string MisplacedEntry(const Document& document, Int64Range range);
 // does not. Costs the paragraph.
 std::string TextBehindEndMark(const Document& document, int64_t at);
 
+// A cell or row control holds its cell or row whole, and the export writes it around them: behind
+// its end mark, and the end marks of other such controls, stand only the paragraph mark that
+// closes it and the cell's break (and, of a row control, the row's). Why the cell about `at`
+// breaks that; empty when it does not. Costs the controls' marks in the cell.
+std::string TextBehindWholeCellControl(const Document& document, int64_t at);
+
 }  // namespace brevane::docs::core::doc

@@ -224,6 +224,13 @@ class Walk {
               "and text box",
               MarkName(document_.CharAt(x)), x);
         }
+        // A section's properties are those of its last paragraph: the package has no section
+        // without one, and would read one back.
+        if (document_.CharAt(x) == PlaceHolder::kSectionBreak &&
+            document_.sections().Range(x).start == x &&
+            StoryTypeAt(document_, x) == model::STStoryType_mainDocument) {
+          return Format("leaves the section at [{}, {}) without a paragraph", x, x + 1);
+        }
         ++x;
         continue;
       }
