@@ -99,15 +99,16 @@ def delete(start, end):
     return {"ty": "ds", "bi": start, "ei": end}
 
 
+def bookmark(start, end=None):
+    """A bookmark over [start, end), or empty at `start`."""
+    return {"ty": "ir", "rt": "bookmarkRange", "bi": start, "ei": start if end is None else end,
+            "id": "b1", "pr": {"bookmarkRange": {"id": "b1", "name": "b1"}}}
+
+
 def comment_range(text):
     """The deletion of the range over "two" that the comment's reference names."""
     return {"ty": "dr", "rt": "commentRange", "id": "000001", "bi": text.index("two"),
             "ei": behind(text, "two")}
-
-
-def bookmark(start, end):
-    return {"ty": "ir", "rt": "bookmarkRange", "bi": start, "ei": end, "id": "b1",
-            "pr": {"bookmarkRange": {"id": "b1", "name": "b1"}}}
 
 
 def behind(text, letters):
@@ -139,6 +140,13 @@ CASES = [
      lambda t: [insert(t.index("ab"), "\x0c")], False, []),
     ("text typed in a math argument", EQUATION, [],
      lambda t: [insert(behind(t, "a"), "zz")], False, []),
+    # A bookmark in an equation emptied of its objects was left out of the package.
+    ("a bookmark typed in an equation emptied of its fraction", EQUATION, [],
+     lambda t: [delete(t.index("ab") - 1, behind(t, "cd") + 1), bookmark(t.index("ab") - 1)],
+     False, []),
+    ("a bookmark ending in an equation emptied of its fraction", EQUATION, [],
+     lambda t: [delete(t.index("ab") - 1, behind(t, "cd") + 1), bookmark(0, t.index("ab") - 1)],
+     False, []),
     # A comment whose only reference went stayed in the model and left the package.
     ("the only reference of a comment deleted", COMMENTED, COMMENTS,
      lambda t: [delete(t.index(COMMENT), t.index(COMMENT) + 1)], True, []),

@@ -89,6 +89,15 @@ class DocNodeResolve {
                                  std::forward<Args>(args)...);
   }
 
+  // The comments' marks, streamed changes and bookmarks at `position`, in slots of `message`.
+  void InsertMarkers(PartContext& part, int64_t position, T& message) {
+    const RangeMarkupProducer produce = AddRangeMarkup(message);
+    if (!produce) return;
+    InsertCommentMarkup(part, *resolve_context_, position, produce);
+    InsertRevisionStream(*resolve_context_, position, produce);
+    InsertBookmark(part, *resolve_context_, position, produce);
+  }
+
   const NodePtr& node() const { return node_; }
   const core::doc::Document& document() const { return node_->document(); }
   const ResolveContextPtr& resolve_context() const { return resolve_context_; }
@@ -106,14 +115,6 @@ class DocNodeResolve {
     const OOXMLNodeType type = node.GetType();
     return type == OOXMLNodeType::kTable || type == OOXMLNodeType::kTableRow ||
            type == OOXMLNodeType::kTableCell;
-  }
-
-  void InsertMarkers(PartContext& part, int64_t position, T& message) {
-    const RangeMarkupProducer produce = AddRangeMarkup(message);
-    if (!produce) return;
-    InsertCommentMarkup(part, *resolve_context_, position, produce);
-    InsertRevisionStream(*resolve_context_, position, produce);
-    InsertBookmark(part, *resolve_context_, position, produce);
   }
 
   // A bookmark right behind a closing place-holder goes after the element, unless one before it in

@@ -206,6 +206,17 @@ RangeMarkupProducer EGOMathElementsResolve::AddRangeMarkup(OMathElements& out) {
   return ElementsMarkupProducer(out);
 }
 
+// An equation emptied of its runs and objects still holds the place between its marks, where a
+// bookmark or a comment's range may begin or end, which no child's edge would visit. An argument
+// begins at that place itself.
+void EGOMathElementsResolve::ResolveChildren(PartContext& part, const Nodes& children,
+                                             RelationshipSet& relationships, OMathElements& out) {
+  if (children.empty() && node()->GetType() == OOXMLNodeType::kMathFunc) {
+    InsertMarkers(part, node()->start() + 1, out);
+  }
+  DocNodeResolve::ResolveChildren(part, children, relationships, out);
+}
+
 void EGOMathElementsResolve::ResolveChild(PartContext& part, const NodePtr& child,
                                           RelationshipSet& relationships, OMathElements& out) {
   if (child->GetType() == OOXMLNodeType::kMathFunc) {

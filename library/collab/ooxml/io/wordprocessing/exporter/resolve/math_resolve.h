@@ -29,6 +29,8 @@ class EGOMathElementsResolve : public DocNodeResolve<OMathElements> {
 
  protected:
   void ConvertInner(PartContext&, RelationshipSet&, OMathElements&) override {}
+  void ResolveChildren(PartContext& part, const Nodes& children, RelationshipSet& relationships,
+                       OMathElements& out) override;
   void ResolveChild(PartContext& part, const NodePtr& child, RelationshipSet& relationships,
                     OMathElements& out) override;
   RangeMarkupProducer AddRangeMarkup(OMathElements& out) override;
