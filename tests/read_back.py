@@ -11,10 +11,11 @@ Run by hand with any seed:
 It prints each finding and, last, the counts of edits accepted, refused and failed; with --reach,
 before them, how many edits reached each kind of mutation and of position, and how many of those
 were accepted, refused and failed: a kind that no edit reaches, or that is only ever refused, is
-one that the run proves nothing of. The tests run it
-with the seed below (word_read_back_corpus_test.py)."""
+one that the run proves nothing of. The tests run it with the seed below
+(word_read_back_corpus_test.py), and require an accepted edit of every kind that REACH names."""
 
 import argparse
+import bisect
 import concurrent.futures
 import json
 import os
@@ -63,8 +64,12 @@ PROPERTIES = {
               {"field": {"fldCharType": "STFldCharType_separate"}},
               {"field": {"fldCharType": "STFldCharType_end"}}],
     "table": [{"table": {"tblPr": {"jc": {"val": "STJcTable_center"}}}}],
+    "tableRow": [{"tableRow": {"cantSplit": {"val": True}}}],
+    "tableCell": [{"tableCell": {"vAlign": {"val": "STVerticalJc_center"}}}],
     "section": [{"section": {"pgSz": {"w": 12240, "h": 15840}}}],
 }
+# What takes back each run property above, as an editor's undo sends it.
+RUN_UNDONE = {"b": {"val": False}, "i": {"val": False}, "u": {"val": "STUnderline_none"}}
 BOLD = {"run": {"b": {"val": True}}}
 
 SEED = int(os.environ.get("READ_BACK_SEED", "112"))
@@ -240,6 +245,7 @@ class Places:
         self.text = text_of(model)
         text = self.text
         self.marks = [i for i, unit in enumerate(text) if unit in MARKS]
+        self.mark_units = {text[at] for at in self.marks}
         self.letters = [i for i in range(1, len(text)) if text[i - 1].isalpha()
                         and text[i].isalpha()]
         self.letter_set = set(self.letters)
@@ -248,12 +254,21 @@ class Places:
             if mutation.get("ty") == "mp" and "ei" in mutation:
                 self.properties.setdefault(mutation["ei"], []).append(mutation)
         self.ranges = [m for m in model["commands"][0]["mutations"][1:] if m.get("ty") == "ir"]
+        # The model's runs, in the order of the text, and where each ends.
+        self.runs = sorted((m for m in model["commands"][0]["mutations"][1:]
+                            if m.get("ty") == "mp" and m.get("mt") == "run"),
+                           key=lambda m: m["bi"])
+        self.run_ends = [m["ei"] for m in self.runs]
         self.structures = structures(text, self.properties)
         self.by_kind = {}
         for structure in self.structures:
             for stretch in structure.stretches():
                 self.by_kind.setdefault(stretch[0], []).append(stretch)
         self.stretches = [stretch for found in self.by_kind.values() for stretch in found]
+        # The places between letters inside the stretches of each kind.
+        self.letters_in = {kind: sorted({at for _, a, z in found for at in range(a + 2, z)
+                                         if at in self.letter_set})
+                           for kind, found in self.by_kind.items()}
         # Enter between letters of a field, a math object or a run-level control splits no
         # paragraph's text, and what is typed into a field's code may make it no field: neither
         # is an everyday place.
@@ -321,13 +336,20 @@ class Places:
 
     def retyped(self, start, end):
         """The mutations that type [start, end) back where it stood, with the properties of every
-        character in it, as an editor sends a cut and paste."""
+        character in it, as an editor sends a cut and paste: those of its marks, and its runs',
+        cut to the span (a note's separator is a mark in a run of its own, which says so)."""
         made = [{"ty": "is", "bi": start, "s": self.text[start:end]}]
         for key in range(start + 1, end + 1):
             for mutation in self.properties.get(key, []):
-                if mutation.get("mt") in ("run",) or mutation.get("bi", key - 1) != key - 1:
+                if mutation.get("mt") == "run" or mutation.get("bi", key - 1) != key - 1:
                     continue
                 made.append({name: value for name, value in mutation.items() if name != "bl"})
+        at = bisect.bisect_right(self.run_ends, start)
+        while at < len(self.runs) and self.runs[at]["bi"] < end:
+            run = self.runs[at]
+            made.append({name: value for name, value in run.items() if name != "bl"}
+                        | {"bi": max(run["bi"], start), "ei": min(run["ei"], end)})
+            at += 1
         return made
 
 
@@ -340,10 +362,16 @@ def everyday(places, rng):
     kind = rng.randrange(4)
     barred = {0: ("field code",), 1: ("field code", "field result", "math argument",
                                       "run-level control"), 2: ("field code",)}.get(kind, ())
-    pool = [at for at in places.letters
-            if not any(at in places.inside[name] for name in barred)]
-    if kind == 2:
-        pool = [at for at in pool if at + 1 < len(places.text) and places.text[at + 1].isalpha()]
+
+    def allowed(at):
+        return (not any(at in places.inside[name] for name in barred)
+                and (kind != 2 or at + 1 < len(places.text) and places.text[at + 1].isalpha()))
+
+    # Of a kind of structure drawn first, so that small ones are reached as often as the body.
+    where = rng.choice(("letters",) + tuple(places.letters_in))
+    pool = [at for at in places.letters_in.get(where, places.letters) if allowed(at)]
+    if not pool:
+        pool = [at for at in places.letters if allowed(at)]
     if not pool:
         return None
     at = rng.choice(pool)
@@ -359,7 +387,8 @@ def everyday(places, rng):
 
 # The mark that each kind of property keyed behind one character belongs on.
 KEYED_ON = {"paragraph": PARAGRAPH, "field": FIELD_BEGIN + FIELD_SEPARATE + FIELD_END,
-            "table": TABLE_START + TABLE_END, "section": SECTION}
+            "table": TABLE_START + TABLE_END, "tableRow": ROW, "tableCell": CELL,
+            "section": SECTION}
 
 
 def mutation(places, rng):
@@ -378,16 +407,19 @@ def mutation(places, rng):
             return deleted + [{"ty": "is", "bi": start, "s": rng.choice(TEXTS)}]
         return deleted + (places.retyped(start, end) if kind == "retype" else [])
     if kind == "mp":
-        list_name = rng.choice(tuple(PROPERTIES))
+        # A property of one character is keyed behind it: mostly on a mark that it belongs on, of
+        # a kind that the text holds, and of a field's mark mostly the kind that it is.
+        keyed = rng.random() < 0.7 and [name for name, units in KEYED_ON.items()
+                                         if places.mark_units & set(units)]
+        list_name = rng.choice(keyed or tuple(PROPERTIES))
         value = rng.choice(PROPERTIES[list_name])
         if list_name == "run":
             start, end = places.span(rng)
             return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}]
-        # A property of one character is keyed behind it: mostly on a mark that it belongs on.
-        at = places.mark_of(rng, KEYED_ON[list_name]) if rng.random() < 0.7 else None
+        at = places.mark_of(rng, KEYED_ON[list_name]) if keyed else None
         if at is None:
             at = places.position(rng)
-        elif list_name == "field" and rng.random() < 0.7:
+        elif list_name == "field" and rng.random() < 0.85:
             value = PROPERTIES["field"][FIELD_MARKS.index(places.text[at])]
         return [{"ty": "mp", "mt": list_name, "bi": at, "ei": at + 1, "pr": value}]
     if kind == "ir":
@@ -429,10 +461,24 @@ def command(places, rng):
 
 
 def reverse(places, mutations):
-    """The undo of a command, as an editor sends it, its mutations undone from the last: None
-    for a command that changes properties."""
-    undone = []
+    """The undo of a command, as an editor sends it, its mutations undone from the last: a
+    property of a mark set back to the entry that the model holds there (an empty one where it
+    holds none), a run property to its opposite."""
+    undone, typed = [], []
     for m in mutations:
+        if m["ty"] == "mp" and any(a <= m["bi"] and m["ei"] <= z for a, z in typed):
+            continue  # A property of what the command typed goes with it.
+        if m["ty"] == "is":
+            typed.append((m["bi"], m["bi"] + len(m["s"])))
+        if m["ty"] == "mp":
+            if m["mt"] == "run":
+                value = {"run": {name: RUN_UNDONE[name] for name in m["pr"]["run"]}}
+            else:
+                value = next((entry["pr"] for entry in places.properties.get(m["ei"], [])
+                              if entry.get("mt") == m["mt"]), {m["mt"]: {}})
+            undone.insert(0, {"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"],
+                              "pr": value})
+            continue
         if m["ty"] == "is":
             undone.insert(0, {"ty": "ds", "bi": m["bi"], "ei": m["bi"] + len(m["s"])})
         elif m["ty"] == "ds":
@@ -443,8 +489,6 @@ def reverse(places, mutations):
         elif m["ty"] == "dr":
             chosen = next(r for r in places.ranges if r["id"] == m["id"] and r["rt"] == m["rt"])
             undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"})
-        else:
-            return None
     return undone
 
 
@@ -491,10 +535,8 @@ def edits(places, rng, count):
     for _ in range(count):
         mutations, plain = command(places, rng)
         lines = [line(mutations)]
-        if rng.random() < 0.15:
-            undone = reverse(places, mutations)
-            if undone is not None:
-                lines += [line(undone, "DocUndo"), line(mutations, "DocRedo")]
+        if rng.random() < 0.25:
+            lines += [line(reverse(places, mutations), "DocUndo"), line(mutations, "DocRedo")]
         made.append((lines, plain))
     return made
 
@@ -515,6 +557,22 @@ def run_document(name, model_path, seed, count, folder, copies):
             for lines, plain in edits(places, rng, count)], False
 
 
+# The kinds of structure whose edges and insides the fixtures hold.
+STRUCTURE_KINDS = ("run-level control", "block-level control", "row-level control",
+                   "cell-level control", "field code", "field result", "math argument", "cell",
+                   "header", "footer", "footnote", "endnote", "comment", "text box")
+# What edits on the fixtures alone reach, each accepted at least once with the seed of the tests:
+# a kind that no accepted edit reaches is one that the run proves nothing of.
+REACH = (
+    [f"mutation: {kind}" for kind in (
+        "is text", "is a lone mark", "ds", "ds and the same typed back", "mp run", "ir", "dr",
+        "several in one command", "undo and redo")]
+    + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
+    + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
+    + [f"everyday: {kind}" for kind in ("text", "Enter", "Backspace", "bold")]
+    + [f"everyday in: {kind}" for kind in STRUCTURE_KINDS])
+
+
 def reach(places, lines, plain):
     """What an edit reaches: the kinds of its mutations ("mutation: mp field") and of the positions
     that they name in the text ("position: field code: edge"), against the model's text."""
@@ -526,6 +584,8 @@ def reach(places, lines, plain):
         kind = mutations[0]["ty"]
         found.add("everyday: " + {"is": "Enter" if mutations[0].get("s") == PARAGRAPH else "text",
                                   "ds": "Backspace", "mp": "bold"}[kind])
+        found.update("everyday in: " + label.split(":")[0]
+                     for label in places.kinds_at(mutations[0]["bi"]))
     typed_back = None
     for m in mutations:
         kind, at = m["ty"], []
@@ -538,10 +598,15 @@ def reach(places, lines, plain):
             else:
                 kind = "is text"
         elif kind == "mp":
-            if typed_back and m["mt"] != "run" and typed_back[0] < m["ei"] <= typed_back[1]:
-                continue  # A property of a mark typed back goes with it.
+            if typed_back and typed_back[0] <= m["bi"] < m["ei"] <= typed_back[1] and (
+                    m["mt"] != "run" or m.get("mm") == "insert"):
+                continue  # The properties of what is typed back go with it.
             kind = "mp " + m["mt"]
-            at = [m["bi"], m["ei"]] if m["mt"] == "run" else [m["ei"] - 1]
+            if m["mt"] == "run":
+                at = [m["bi"], m["ei"]]
+            else:
+                at = [m["ei"] - 1]
+                kind += " on its mark" if places.text[at[0]] in KEYED_ON[m["mt"]] else " elsewhere"
         else:
             at = [m["bi"], m["ei"]]
         if m["ty"] == "ds":
@@ -611,6 +676,11 @@ FIXTURES = {
         control(P("block one") + P("block two")) + P("between")
         + table(row(P("a1"), P("a2")), row(P("b1"), control(P("in cell"))))
         + P("last"), [], ""),
+    "row and cell controls": (
+        P("before") + table(control(row(P("r1"), P("r2"))),
+                            "<w:tr>" + control(f"<w:tc>{P('c1', 'c2')}</w:tc>")
+                            + f"<w:tc>{P('d1')}</w:tc></w:tr>")
+        + P("after"), [], ""),
     "fields": (
         "<w:p><w:r><w:t>see </w:t></w:r>" + field(" IF 1 = 1 ", "yes", field(" PAGE ", "1"))
         + "<w:r><w:t> and </w:t></w:r>" + field(" NUMPAGES ", "2") + "</w:p>"
@@ -624,12 +694,16 @@ FIXTURES = {
     "notes, comments, a text box and a header": (
         '<w:p><w:commentRangeStart w:id="7"/><w:r><w:t>commented</w:t></w:r>'
         '<w:commentRangeEnd w:id="7"/><w:r><w:commentReference w:id="7"/></w:r>'
-        '<w:r><w:t>noted</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r></w:p>'
+        '<w:r><w:t>noted</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r>'
+        '<w:r><w:t>and at the end</w:t></w:r><w:r><w:endnoteReference w:id="1"/></w:r></w:p>'
         + f"<w:p><w:r><w:t>box </w:t></w:r>{docx.text_box('boxed words')}</w:p>" + P("end"),
         [docx.comments("rId3", ("7", "A", "0A1B2C3D", "said so")),
          docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
                    f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:id="1">'
                    + P("the note", "its end") + "</w:footnote></w:footnotes>"),
+         docx.Part("endnotes.xml", "endnotes+xml", "endnotes", "rId7",
+                   f'<w:endnotes xmlns:w="{docx.MAIN}"><w:endnote w:id="1">'
+                   + P("the endnote") + "</w:endnote></w:endnotes>"),
          docx.header("rId5", "head line", body=control(P("in header")))],
         '<w:headerReference w:type="default" r:id="rId5"/>'),
     "sections": (

@@ -9,7 +9,7 @@ import unittest
 
 import read_back
 
-EDITS_PER_DOCUMENT = 20
+EDITS_PER_DOCUMENT = 40
 CORPUS_DOCUMENTS = 12
 
 
@@ -18,9 +18,13 @@ class ReadBackTest(unittest.TestCase):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         results = read_back.run(read_back.SEED, EDITS_PER_DOCUMENT, CORPUS_DOCUMENTS, folder)
-        counts, findings, _ = read_back.summary(results)
+        counts, findings, reached = read_back.summary(results)
         self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
         self.assertGreater(counts["accepted"], 0)
+        # Every kind of mutation and of position, and every everyday edit in every structure, is
+        # reached by an edit that apply accepts, so that the run above proves something of each.
+        self.assertEqual([kind for kind in read_back.REACH
+                          if not reached.get(kind, {}).get("accepted")], [])
 
 
 if __name__ == "__main__":
