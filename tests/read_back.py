@@ -7,6 +7,11 @@ between letters, a word made bold) are never refused.
 Run by hand with any seed:
 
     python3 tests/read_back.py --seed 7 [--edits 20] [--corpus 12] [--keep FOLDER] [--reach]
+    python3 tests/read_back.py --everyday --all --seed 7 [--edits 1]
+
+The second tries only everyday edits, each kind in every kind of place that each document holds
+(its body, headers, footers, notes, comments and text boxes, in cells, controls, fields' results
+and tracked changes), over every document of the corpus.
 
 It prints each finding and, last, the counts of edits accepted, refused and failed; with --reach,
 before them, how many edits reached each kind of mutation and of position, and how many of those
@@ -265,6 +270,8 @@ class Places:
             for stretch in structure.stretches():
                 self.by_kind.setdefault(stretch[0], []).append(stretch)
         self.stretches = [stretch for found in self.by_kind.values() for stretch in found]
+        self.control_kinds = {found.marks[0]: found.kinds[0] for found in self.structures
+                              if self.text[found.marks[0]] == CONTROL_START}
         # The places between letters inside the stretches of each kind.
         self.letters_in = {kind: sorted({at for _, a, z in found for at in range(a + 2, z)
                                          if at in self.letter_set})
@@ -276,6 +283,44 @@ class Places:
                               for at in range(a + 1, z + 1)}
                        for kind in ("field code", "field result", "math argument",
                                     "run-level control")}
+
+    def everyday_places(self):
+        """The positions between two letters where an editor types, by where they stand: the
+        kind of story (the body, or the header, footer, note, comment or text box that holds them)
+        and whether in a table's cell, a control (of its level), a field's result, or a tracked
+        change of text. Letters of a field's code or of a math object are left out: what stands
+        there is no paragraph's text."""
+        kinds = {key - 1: mutation["mt"] for key, found in self.properties.items()
+                 for mutation in found if mutation.get("mt", "").endswith("Content")}
+        tracked = set()
+        for mutation in self.ranges:
+            kind = mutation.get("pr", {}).get("revisionRange", {}).get("type", "")
+            if kind.startswith("STRevisionType_run"):
+                tracked.update(range(mutation["bi"] + 1, mutation["ei"]))
+        barred = self.inside["math argument"] | self.inside["field code"]
+        subs, tables, controls, found = [], 0, [], {}
+        for i, unit in enumerate(self.text):
+            if i in self.letter_set and i not in barred:
+                where = [subs[-1].removesuffix("Content") if subs else "body"]
+                where += ["cell"] * bool(tables) + controls[-1:]
+                where += ["field result"] * (i in self.inside["field result"])
+                where += ["tracked change"] * (i in tracked)
+                found.setdefault(", ".join(where), []).append(i)
+            if unit == SUB_BEGIN:
+                subs.append(kinds.get(i, "sub-story"))
+            elif unit == SUB_END and subs:
+                subs.pop()
+            elif unit == TABLE_START:
+                tables += 1
+            elif unit == TABLE_END and tables:
+                tables -= 1
+            elif unit == CONTROL_START:
+                controls.append(self.control_kinds.get(i, "control"))
+            elif unit == CONTROL_END and controls:
+                controls.pop()
+            elif unit == STORY:
+                subs, tables, controls = [], 0, []
+        return found
 
     def kinds_at(self, at):
         """The kinds of the position `at`: at an edge of or inside each stretch around it, or
@@ -383,6 +428,52 @@ def everyday(places, rng):
         return [{"ty": "ds", "bi": at, "ei": at + 1}]
     start, end = places.word_at(at)
     return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": BOLD}]
+
+
+EVERYDAY = ("text", "enter", "backspace", "bold")
+
+
+def everyday_at(places, at, kind, rng):
+    """The everyday edit `kind` at `at`, between two letters: text or Enter typed there, a letter
+    beside it deleted where letters stand on both its sides, or the word about it made bold."""
+    text = places.text
+    if kind == "text":
+        return [{"ty": "is", "bi": at, "s": rng.choice(("x", "word ", " "))}]
+    if kind == "enter":
+        return [{"ty": "is", "bi": at, "s": PARAGRAPH}]
+    if kind == "backspace":
+        if at + 1 < len(text) and text[at + 1].isalpha():
+            return [{"ty": "ds", "bi": at, "ei": at + 1}]
+        if at >= 2 and text[at - 2].isalpha():
+            return [{"ty": "ds", "bi": at - 1, "ei": at}]
+    start, end = places.word_at(at)
+    return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": BOLD}]
+
+
+def everyday_edits(places, rng, count):
+    """Every everyday edit in every kind of place of the model (everyday_places), each at
+    `count` positions drawn there: each alone, typed text also a key at a time, and each also
+    followed by its undo and redo, each a line of its own. A list of (where, lines)."""
+    made = []
+    for where, pool in sorted(places.everyday_places().items()):
+        for kind in EVERYDAY:
+            # A control that opens and closes within a paragraph holds no paragraph mark: the
+            # package has no way to write one inside it, and apply refuses Enter there.
+            if kind == "enter" and "run-level control" in where:
+                continue
+            for _ in range(count):
+                at = rng.choice(pool)
+                mutations = everyday_at(places, at, kind, rng)
+                made.append((f"{where}: {kind}", [line(mutations)]))
+                if kind == "text":
+                    typed = mutations[0]["s"]
+                    keys = [line([{"ty": "is", "bi": at + n, "s": key}])
+                            for n, key in enumerate(typed)]
+                    made.append((f"{where}: {kind} a key at a time", keys))
+                made.append((f"{where}: {kind}, undone and redone",
+                             [line(mutations), line(reverse(places, mutations), "DocUndo"),
+                              line(mutations, "DocRedo")]))
+    return made
 
 
 # The mark that each kind of property keyed behind one character belongs on.
@@ -541,9 +632,12 @@ def edits(places, rng, count):
     return made
 
 
-def run_document(name, model_path, seed, count, folder, copies):
+def run_document(name, model_path, seed, count, folder, copies, everyday_only=False):
     """The outcomes of `count` edits of one model, whose resources are in `copies`: a list of
-    (lines, outcome, what the edit reaches)."""
+    (lines, outcome, what the edit reaches), and whether the document was skipped. With
+    `everyday_only`, the edits are every everyday edit in every kind of place, at `count`
+    positions each (everyday_edits), and each outcome other than acceptance names its place and
+    kind."""
     model = json.loads(pathlib.Path(model_path).read_text())
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
@@ -553,6 +647,13 @@ def run_document(name, model_path, seed, count, folder, copies):
         return [([], "unedited: " + baseline, set())], True
     places = Places(model)
     rng = random.Random(f"{seed}:{name}")
+    if everyday_only:
+        outcomes = []
+        for where, lines in everyday_edits(places, rng, count):
+            outcome = judge(model_path, lines, True, folder, copies)
+            outcomes.append((lines, outcome if outcome == "accepted" else f"{where}: {outcome}",
+                             set()))
+        return outcomes, False
     return [(lines, judge(model_path, lines, plain, folder, copies), reach(places, lines, plain))
             for lines, plain in edits(places, rng, count)], False
 
@@ -714,29 +815,36 @@ FIXTURES = {
 # Corpus documents of these features, a few of each.
 FEATURES = ("sdt", "fields", "math", "comments", "footnotes", "textbox", "tables", "sections",
             "headers")
+# Everyday edits are tried in tracked changes too.
+EVERYDAY_FEATURES = FEATURES + ("revisions",)
 SKIPPED = {"revisions", "truncated-or-bad-zip", "fuzzer", "altchunk", "password-verified",
            "password-unverified", "agile", "standard"}
 
 
-def corpus_documents(count):
-    """Up to `count` documents of the corpus, chosen round the features."""
-    by_feature = {feature: [] for feature in FEATURES}
+def corpus_documents(count, everything=False, features=FEATURES):
+    """Up to `count` documents of the corpus, chosen round `features`; with `everything`, every
+    document that opens without a password, whatever its size or features."""
+    by_feature = {feature: [] for feature in features}
+    skipped = SKIPPED - set(features)
     try:
         rows = list(corpus.manifest("docx"))
     except FileNotFoundError:
         return []
-    for path, password, features in rows:
-        listed = set(features.replace(";", ",").split(","))
-        if password or listed & SKIPPED or path.suffix != ".docx" or not path.exists():
+    chosen = []
+    for path, password, listed in rows:
+        listed = set(listed.replace(";", ",").split(","))
+        if password or path.suffix != ".docx" or not path.exists():
             continue
-        if path.stat().st_size > 400_000:
+        if everything:
+            chosen.append(path)
+            continue
+        if listed & skipped or path.stat().st_size > 400_000:
             continue  # Each edit reads and writes it twice: large ones belong to the bench.
-        for feature in FEATURES:
+        for feature in features:
             if feature in listed:
                 by_feature[feature].append(path)
-    chosen = []
     while len(chosen) < count and any(by_feature.values()):
-        for feature in FEATURES:
+        for feature in features:
             while by_feature[feature] and by_feature[feature][0] in chosen:
                 by_feature[feature].pop(0)
             if by_feature[feature] and len(chosen) < count:
@@ -744,17 +852,17 @@ def corpus_documents(count):
     return chosen
 
 
-def documents(folder, corpus_count):
-    """(name, source) of every fixture, then of the corpus documents."""
+def documents(folder, corpus_count, everything=False, features=FEATURES):
+    """(name, source) of every fixture, then of the corpus documents (corpus_documents)."""
     made = []
     for number, (name, (body, parts, section)) in enumerate(FIXTURES.items()):
         made.append((name, docx.write(folder / f"fixture{number}.docx", body, parts=parts,
                                       section=section)))
-    made += [(path.name, path) for path in corpus_documents(corpus_count)]
+    made += [(path.name, path) for path in corpus_documents(corpus_count, everything, features)]
     return made
 
 
-def run(seed, count, corpus_count, folder):
+def run(seed, count, corpus_count, folder, everyday_only=False, everything=False):
     """Every document's outcomes: {name: (outcomes, skipped)}. A document that gives no model is
     skipped, with why as its one outcome."""
     folder = pathlib.Path(folder)
@@ -765,17 +873,27 @@ def run(seed, count, corpus_count, folder):
         failure = import_model(source, model, copies)[1]
         if failure is not None:
             return name, ([([], "no model: " + failure, set())], True)
-        return name, run_document(name, model, seed, count, folder / f"work{number}", copies)
+        work = folder / f"work{number}"
+        outcome = run_document(name, model, seed, count, work, copies, everyday_only)
+        if everything:
+            # Over the whole corpus the copies would fill the disk.
+            for done in (work, copies):
+                shutil.rmtree(done, ignore_errors=True)
+            model.unlink(missing_ok=True)
+        return name, outcome
 
     with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
-        return dict(pool.map(one, enumerate(documents(folder, corpus_count))))
+        features = EVERYDAY_FEATURES if everyday_only else FEATURES
+        chosen = documents(folder, corpus_count, everything, features)
+        return dict(pool.map(one, enumerate(chosen)))
 
 
 def summary(results):
     """Counts of outcomes, the findings, (name, lines, finding), and the reach: for each kind of
     mutation and of position, how many edits that reach it were drawn, accepted, refused and
     failed."""
-    counts = {"accepted": 0, "refused": 0, "failed": 0, "skipped documents": 0}
+    counts = {"accepted": 0, "refused": 0, "failed": 0, "everyday refused": 0,
+              "skipped documents": 0}
     findings, reached = [], {}
     for name, (outcomes, skipped) in results.items():
         if skipped:
@@ -786,6 +904,7 @@ def summary(results):
             result = outcome if outcome in ("accepted", "refused") else "failed"
             counts[result] += 1
             if result == "failed":
+                counts["everyday refused"] += "an everyday edit is refused" in outcome
                 findings.append((name, lines, outcome))
             for kind in kinds:
                 tally = reached.setdefault(kind, {"drawn": 0, "accepted": 0, "refused": 0,
@@ -798,17 +917,25 @@ def summary(results):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seed", type=int, default=SEED)
-    parser.add_argument("--edits", type=int, default=20, help="edits of each document")
+    parser.add_argument("--edits", type=int,
+                        help="edits of each document (20), or with --everyday positions of each "
+                        "kind of edit in each kind of place (1)")
     parser.add_argument("--corpus", type=int, default=12, help="corpus documents")
     parser.add_argument("--keep", help="a folder to work in and keep")
     parser.add_argument("--reach", action="store_true",
                         help="print how many edits reach each kind of mutation and of position")
+    parser.add_argument("--everyday", action="store_true",
+                        help="only everyday edits, of each kind in every kind of place, at "
+                        "--edits positions each")
+    parser.add_argument("--all", action="store_true", help="every document of the corpus")
     options = parser.parse_args()
+    if options.edits is None:
+        options.edits = 1 if options.everyday else 20
     folder = pathlib.Path(options.keep or tempfile.mkdtemp())
     folder.mkdir(parents=True, exist_ok=True)
     try:
         counts, findings, reached = summary(run(options.seed, options.edits, options.corpus,
-                                                folder))
+                                                folder, options.everyday, options.all))
     finally:
         if not options.keep:
             shutil.rmtree(folder)

@@ -1,7 +1,8 @@
 """Random edits of every kind, on small documents of each structure and on the corpus's, applied
 through the real program with a fixed seed (read_back.py, which takes any seed by hand): apply
 refuses each edit, or its package reads back as the model that it wrote, and refuses no everyday
-edit."""
+edit. Everyday edits alone are also tried in every kind of place of a few documents (by hand,
+read_back.py --everyday --all tries them on every document of the corpus)."""
 
 import shutil
 import tempfile
@@ -11,6 +12,8 @@ import read_back
 
 EDITS_PER_DOCUMENT = 40
 CORPUS_DOCUMENTS = 12
+# Of each structure one, tracked changes among them.
+EVERYDAY_DOCUMENTS = len(read_back.EVERYDAY_FEATURES)
 
 
 class ReadBackTest(unittest.TestCase):
@@ -25,6 +28,14 @@ class ReadBackTest(unittest.TestCase):
         # reached by an edit that apply accepts, so that the run above proves something of each.
         self.assertEqual([kind for kind in read_back.REACH
                           if not reached.get(kind, {}).get("accepted")], [])
+
+    def test_no_everyday_edit_is_refused_in_any_kind_of_place(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        results = read_back.run(read_back.SEED, 1, EVERYDAY_DOCUMENTS, folder, everyday_only=True)
+        counts, findings, _ = read_back.summary(results)
+        self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
+        self.assertGreater(counts["accepted"], 0)
 
 
 if __name__ == "__main__":
