@@ -76,6 +76,16 @@ def retyped(model, start, end):
     return [{"ty": "ds", "bi": start, "ei": end}] + read_back.Places(model).retyped(start, end)
 
 
+def typed_field(at, code=" PAGE ", result="1"):
+    """A field typed whole at `at`, with the properties of its three marks, as an editor pastes
+    one."""
+    typed = "\x13" + code + "\x14" + result + "\x15"
+    marks = ((at, "begin"), (at + 1 + len(code), "separate"), (at + len(typed) - 1, "end"))
+    return [{"ty": "is", "bi": at, "s": typed}] + [
+        {"ty": "mp", "mt": "field", "bi": mark, "ei": mark + 1,
+         "pr": {"field": {"fldCharType": f"STFldCharType_{kind}"}}} for mark, kind in marks]
+
+
 def split_control(model, start, end):
     """A deletion of the control at [start, end) and the control typed back with the properties
     of its marks, a paragraph mark (with a paragraph's properties) in the middle of its text."""
@@ -141,6 +151,11 @@ CASES = [
      None),
     ("a field deleted and typed back with its marks' properties",
      lambda text, model: [retyped(model, *field_span(text, "NUMPAGES"))], None),
+    # Inside a tracked change the field's marks were written as nothing, and its code as text.
+    ("a field typed whole inside a tracked insertion",
+     lambda text, model: [typed_field(between(text, "inse"))], None),
+    ("a field typed whole inside a tracked deletion",
+     lambda text, model: [typed_field(between(text, "go"))], None),
     ("a run-level control deleted and typed back whole",
      lambda text, model: [retyped(model, *control_span(text, "[Your"))], None),
     ("a second separator typed into a field's result, with its properties",

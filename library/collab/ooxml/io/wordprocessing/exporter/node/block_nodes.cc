@@ -184,9 +184,11 @@ bool RevisionBlockNode::IsDeleted() const {
   return inside_deletion_ || (properties_ && properties_->type() == model::STRevisionType_runDel);
 }
 
+// What lies in a change is written as a paragraph's content is, its own changes nested in it.
 Nodes RevisionBlockNode::GetChildren() const {
   Nodes children;
   const RunRevisionIndex& revisions = source()->run_revisions();
+  const std::u16string text = document().SubText(start(), end() - start());
   for (int64_t p = start(); p < end();) {
     NodePtr child;
     if (const RunRevision* inner = revisions.Outermost(p, enclosing_)) {
@@ -196,23 +198,13 @@ Nodes RevisionBlockNode::GetChildren() const {
           std::make_shared<RevisionBlockNode>(source(), p, std::min(inner->end, end()),
                                               inner->properties, std::move(enclosing), IsDeleted());
     } else {
-      switch (document().CharAt(p)) {
-        case PlaceHolder::kMathStart:
-          child = ResolveMath(source(), p);
-          break;
-        case PlaceHolder::kSdtStart:
-          if (SdtNode::LevelAt(document(), p) == model::STSdtType_run) {
-            child = ResolveSdtNode(source(), p);
-          }
-          break;
-        default:
-          break;
-      }
-      if (!child || child->end() > end()) {
-        child = RunSpan(source(), p, revisions.NextStart(p, end()));
-      }
+      const int64_t at = p;
+      child = InlineChild(source(), text, start(), p, revisions.NextStart(p, end()));
+      // A structure that goes on past the change is written as the runs that it holds.
+      if (child && child->end() > end()) child = RunSpan(source(), at, revisions.NextStart(at, end()));
     }
-    if (!child || child->end() <= p) {
+    if (!child) continue;
+    if (child->end() <= p) {
       ++p;
       continue;
     }

@@ -397,6 +397,11 @@ NodePtr RunSpan(const NodeSourcePtr& source, int64_t position, int64_t limit);
 // What a paragraph or an inline content control holds in [first, last): runs, the tracked changes
 // around them, math, inline content controls and fields that can be written.
 Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last);
+// What the walk of run-level content writes at `i`, where no tracked change begins: a run cut at
+// `limit` and at the marks of structures, a field's mark, a math object or a content control.
+// Null, with `i` moved on, where it writes nothing there. `text` is the text from `first`.
+NodePtr InlineChild(const NodeSourcePtr& source, std::u16string_view text, int64_t first,
+                    int64_t& i, int64_t limit);
 // At a SubStoryBegin, SubStoryEnd or StoryBreak.
 NodePtr ResolveStoryNode(const NodeSourcePtr& source, int64_t position);
 // The first of text box, comment, footer, header, endnote and footnote that carries `id`.

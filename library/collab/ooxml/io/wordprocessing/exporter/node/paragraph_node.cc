@@ -1,6 +1,7 @@
 #include "collab/core/doc/wrapper/nodes/paragraph_node.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "bedrock/intrinsic/check.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/markup.h"
@@ -69,15 +70,64 @@ NodePtr FieldMarkRun(const NodeSourcePtr& source, int64_t at) {
 
 }  // namespace
 
+NodePtr InlineChild(const NodeSourcePtr& source, std::u16string_view text, int64_t first,
+                    int64_t& i, int64_t limit) {
+  const core::doc::Document& document = source->document();
+  const auto at = [&](int64_t p) { return text[static_cast<size_t>(p - first)]; };
+  NodePtr child;
+  switch (at(i)) {
+    case PlaceHolder::kSdtStart:
+      child = ResolveSdtNode(source, i);
+      break;
+    case PlaceHolder::kSdtEnd:
+      ++i;
+      return nullptr;
+    case PlaceHolder::kMathStart:
+      child = ResolveMath(source, i);
+      break;
+    case PlaceHolder::kFieldBegin: {
+      const core::Int64Range field = document.FindFieldRange(i);
+      if (field.IsValid() && !FieldNode(source, field.start, field.end).IsValid()) {
+        // A field that cannot be written is left out whole.
+        i = std::max(field.end, i + 1);
+        return nullptr;
+      }
+      child = FieldMarkRun(source, i);
+      break;
+    }
+    case PlaceHolder::kFieldSeparate:
+    case PlaceHolder::kFieldEnd:
+      child = FieldMarkRun(source, i);
+      break;
+    case PlaceHolder::kRunContentProperty:
+      child = std::make_shared<RunNode>(source, i, i + 1);
+      break;
+    default:
+      break;
+  }
+  // A run is cut where a change starts (at `limit`), and where it holds a structure's mark, which
+  // is written as that structure.
+  if (!child) {
+    const core::Int64Range run = document.runs().Range(i);
+    if (run.IsValid() && run.end > i) limit = std::min(limit, run.end);
+    int64_t cut = i + 1;
+    while (cut < limit && !CutsRuns(at(cut))) ++cut;
+    child = RunSpan(source, i, cut);
+  }
+  if (!child || child->end() <= i) {
+    ++i;  // No run holds the position: step over it.
+    return nullptr;
+  }
+  return child;
+}
+
 Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last) {
   Nodes children;
   if (last <= first) return children;
-  const core::doc::Document& document = source->document();
-  const std::u16string text = document.SubText(first, last - first);
+  const std::u16string text = source->document().SubText(first, last - first);
   const RunRevisionIndex* revisions =
       source->run_revisions().empty() ? nullptr : &source->run_revisions();
-  int64_t i = first;
-  while (i < last) {
+  for (int64_t i = first; i < last;) {
     if (revisions) {
       if (const RunRevision* revision = revisions->Outermost(i, {})) {
         const int64_t block_end = std::min(revision->end, last);
@@ -87,51 +137,8 @@ Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last) {
         continue;
       }
     }
-    NodePtr child;
-    switch (text[static_cast<size_t>(i - first)]) {
-      case PlaceHolder::kSdtStart:
-        child = ResolveSdtNode(source, i);
-        break;
-      case PlaceHolder::kSdtEnd:
-        ++i;
-        continue;
-      case PlaceHolder::kMathStart:
-        child = ResolveMath(source, i);
-        break;
-      case PlaceHolder::kFieldBegin: {
-        const core::Int64Range field = document.FindFieldRange(i);
-        if (field.IsValid() && !FieldNode(source, field.start, field.end).IsValid()) {
-          // A field that cannot be written is left out whole.
-          i = std::max(field.end, i + 1);
-          continue;
-        }
-        child = FieldMarkRun(source, i);
-        break;
-      }
-      case PlaceHolder::kFieldSeparate:
-      case PlaceHolder::kFieldEnd:
-        child = FieldMarkRun(source, i);
-        break;
-      case PlaceHolder::kRunContentProperty:
-        child = std::make_shared<RunNode>(source, i, i + 1);
-        break;
-      default:
-        break;
-    }
-    // A run that a change starts inside is cut there, and so is one that holds a structure's
-    // mark, which is written as that structure.
-    if (!child) {
-      int64_t limit = revisions ? revisions->NextStart(i, last) : last;
-      const core::Int64Range run = document.runs().Range(i);
-      if (run.IsValid() && run.end > i) limit = std::min(limit, run.end);
-      int64_t cut = i + 1;
-      while (cut < limit && !CutsRuns(text[static_cast<size_t>(cut - first)])) ++cut;
-      child = RunSpan(source, i, cut);
-    }
-    if (!child || child->end() <= i) {
-      ++i;  // No run holds the position: step over it.
-      continue;
-    }
+    NodePtr child = InlineChild(source, text, first, i, revisions ? revisions->NextStart(i, last) : last);
+    if (!child) continue;
     i = child->end();
     children.push_back(std::move(child));
   }
