@@ -86,6 +86,14 @@ def typed_field(at, code=" PAGE ", result="1"):
          "pr": {"field": {"fldCharType": f"STFldCharType_{kind}"}}} for mark, kind in marks]
 
 
+def tracked(start, end, kind="runIns", name="50"):
+    """A tracked change of text inserted over [start, end), as an editor that tracks changes sends
+    it."""
+    return {"ty": "ir", "rt": "revisionRange", "bi": start, "ei": end, "id": name,
+            "pr": {"revisionRange": {"id": name, "author": "B", "date": "1798761600000",
+                                     "type": f"STRevisionType_{kind}"}}}
+
+
 def split_control(model, start, end):
     """A deletion of the control at [start, end) and the control typed back with the properties
     of its marks, a paragraph mark (with a paragraph's properties) in the middle of its text."""
@@ -156,6 +164,24 @@ CASES = [
      lambda text, model: [typed_field(between(text, "inse"))], None),
     ("a field typed whole inside a tracked deletion",
      lambda text, model: [typed_field(between(text, "go"))], None),
+    # The control was written as plain text, or came back with a change of its own inside it.
+    ("a tracked insertion over a run-level control's start",
+     lambda text, model: [[tracked(control_span(text, "[Your")[0] - 2,
+                                   control_span(text, "[Your")[0] + 3)]],
+     "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
+    ("a tracked insertion from inside a run-level control to behind it",
+     lambda text, model: [[tracked(control_span(text, "[Your")[1] - 3,
+                                   control_span(text, "[Your")[1] + 2)]],
+     "across the edge of the content control at"),
+    ("a tracked insertion over a whole run-level control",
+     lambda text, model: [[tracked(control_span(text, "[Your")[0] - 1,
+                                   control_span(text, "[Your")[1] + 1)]], None),
+    ("a tracked deletion over a whole run-level control",
+     lambda text, model: [[tracked(*control_span(text, "[Your"), kind="runDel")]], None),
+    # A change over a paragraph mark came back as two, one on each side of it.
+    ("a tracked insertion over a paragraph mark",
+     lambda text, model: [[tracked(text.index("Hello") + 2, text.index("Hello") + 8)]],
+     Repaired("the tracked change \"50\" at [")),
     ("a run-level control deleted and typed back whole",
      lambda text, model: [retyped(model, *control_span(text, "[Your"))], None),
     ("a second separator typed into a field's result, with its properties",

@@ -87,6 +87,37 @@ bool WrapsRuns(model::STRevisionType type) {
          type == model::STRevisionType_runMoveFrom || type == model::STRevisionType_runMoveTo;
 }
 
+// The kind of the tracked change `id` that starts at `start`.
+model::STRevisionType TrackedType(const Document& document, int64_t start, std::string_view id) {
+  for (const auto& range : document.revision_ranges().FindRangesMeeting(start, start)) {
+    if (range.value->id().value() == id) return range.value->type();
+  }
+  return {};
+}
+
+// Why the tracked change of text `id` at `range` cannot be written: the package writes it around
+// runs, and a content control within a paragraph wholly inside it or around it; empty when it can.
+// Linear in the range.
+std::string TrackedChangeFault(const Document& document, std::string_view id, Int64Range range) {
+  for (int64_t p = range.start; p < range.end; ++p) {
+    const char16_t unit = document.CharAt(p);
+    if (unit != PlaceHolder::kSdtStart && unit != PlaceHolder::kSdtEnd) continue;
+    const Int64Range control = document.FindSdtRange(p);
+    if (!control.IsValid() || ControlLevelAt(document, control.start) != model::STSdtType_run) {
+      continue;
+    }
+    if (control.start < range.start || control.end > range.end) {
+      return Format(
+          "leaves the tracked change \"{}\" at [{}, {}) across the edge of the content control at "
+          "[{}, {}): the package holds a change of text inside a control within a paragraph, or "
+          "around it whole",
+          id, range.start, range.end, control.start, control.end);
+    }
+    p = control.end - 1;
+  }
+  return {};
+}
+
 // The lowest decimal id that no tracked change of the document holds. Costs a look-up for each
 // id below it that is taken.
 std::string FreeRevisionId(const Document& document) {
@@ -101,30 +132,37 @@ std::string FreeRevisionId(const Document& document) {
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs) {
   if (document.revision_ranges().empty()) return;
-  for (const TouchedSpans::Span& span : touched.spans()) {
-    for (int64_t at = span.range.start; at < span.range.end; ++at) {
-      if (document.CharAt(at) != PlaceHolder::kParagraphReturn) continue;
-      // Such a change stands inside one paragraph, so one that holds the mark starts in front of
-      // it in its paragraph.
-      const Int64Range paragraph = document.FindParagraphRange(at);
-      if (!paragraph.IsValid()) continue;
-      for (const auto& range : document.revision_ranges().FindRangesMeeting(paragraph.start, at)) {
-        if (range.start > at || range.end <= at + 1 || !WrapsRuns(range.value->type())) continue;
-        const model::CTRevisionPr change = *range.value;
-        std::ignore = document.DeleteRange(change);
-        model::CTRevisionPr rest = change;
-        if (range.start < at) {
-          document.SetRevisionRangeProperty(range.start, at - range.start, change);
-          rest.mutable_id()->set_value(FreeRevisionId(document));
-        }
-        document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
-        repairs.push_back(Format(
-            "the tracked change \"{}\" at [{}, {}) held the paragraph mark at {}, which the "
-            "package writes only inside a paragraph: it is cut into the text before the mark and "
-            "that behind it",
-            change.id().value(), range.start, range.end, at));
+  const auto cut_at = [&](int64_t at) {
+    if (document.CharAt(at) != PlaceHolder::kParagraphReturn) return;
+    // Such a change stands inside one paragraph, so one that holds the mark starts in front of
+    // it in its paragraph.
+    const Int64Range paragraph = document.FindParagraphRange(at);
+    if (!paragraph.IsValid()) return;
+    for (const auto& range : document.revision_ranges().FindRangesMeeting(paragraph.start, at)) {
+      if (range.start > at || range.end <= at + 1 || !WrapsRuns(range.value->type())) continue;
+      const model::CTRevisionPr change = *range.value;
+      std::ignore = document.DeleteRange(change);
+      model::CTRevisionPr rest = change;
+      if (range.start < at) {
+        document.SetRevisionRangeProperty(range.start, at - range.start, change);
+        rest.mutable_id()->set_value(FreeRevisionId(document));
       }
+      document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
+      repairs.push_back(Format(
+          "the tracked change \"{}\" at [{}, {}) held the paragraph mark at {}, which the "
+          "package writes only inside a paragraph: it is cut into the text before the mark and "
+          "that behind it",
+          change.id().value(), range.start, range.end, at));
     }
+  };
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (int64_t at = span.range.start; at < span.range.end; ++at) cut_at(at);
+  }
+  // A change inserted over paragraph marks that the text held already.
+  for (const TouchedSpans::RangeChange& change : touched.ranges()) {
+    if (change.deleted) continue;
+    const Int64Range range = document.revision_ranges().FindRange(change.id);
+    for (int64_t at = range.start; range.IsValid() && at < range.end; ++at) cut_at(at);
   }
 }
 
@@ -148,6 +186,11 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
           document.revision_ranges().FindRange(change.id)}) {
       if (!range.IsValid()) continue;
       std::string fault = RangeFault(document, change.id, range);
+      if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
+    }
+    const Int64Range tracked = document.revision_ranges().FindRange(change.id);
+    if (tracked.IsValid() && WrapsRuns(TrackedType(document, tracked.start, change.id))) {
+      std::string fault = TrackedChangeFault(document, change.id, tracked);
       if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
     }
   }

@@ -95,26 +95,13 @@ Nodes ScanLevel(const OOXMLNode& node, int64_t first, int32_t level, const Logge
   return children;
 }
 
-// The outermost change over `position` that begins at `first` or after it. `enclosing` receives
-// the orders of the changes over it that begin before `first`, and then that change's.
-const RunRevision* OutermostWithin(const RunRevisionIndex& revisions, int64_t position,
-                                   int64_t first, std::vector<int32_t>& enclosing) {
-  const RunRevision* revision = revisions.Outermost(position, enclosing);
-  while (revision && revision->start < first) {
-    enclosing.push_back(revision->order);
-    revision = revisions.Outermost(position, enclosing);
-  }
-  if (revision) enclosing.push_back(revision->order);
-  return revision;
-}
-
 }  // namespace
 
 Nodes SdtNode::GetChildren() const {
   const model::EGSdtPr* properties = document().sdts().Find(end());
   const int32_t level = properties && properties->has_type() ? properties->type().val() : 0;
   if (level < model::STSdtType_block || level > model::STSdtType_row) return {};
-  if (level == model::STSdtType_run) return InlineContent(source(), start() + 1, end() - 1);
+  if (level == model::STSdtType_run) return InlineContent(source(), start() + 1, end() - 1, true);
   if (level != model::STSdtType_block) return ScanLevel(*this, start() + 1, level, kSdtLogger);
   // A section that ends inside the control ends its part here; the rest goes with the next section.
   const core::Int64Range section = document().sections().Range(start() + 1);
@@ -161,7 +148,7 @@ Nodes MathArgNode::GetChildren() const {
     NodePtr child;
     std::vector<int32_t> enclosing;
     const RunRevision* revision =
-        revisions ? OutermostWithin(*revisions, a, start(), enclosing) : nullptr;
+        revisions ? revisions->OutermostFrom(a, start(), enclosing) : nullptr;
     if (revision) {
       child = std::make_shared<RevisionBlockNode>(source(), a, std::min(revision->end, end() - 1),
                                                   revision->properties, std::move(enclosing));
@@ -201,7 +188,8 @@ Nodes RevisionBlockNode::GetChildren() const {
       const int64_t at = p;
       child = InlineChild(source(), text, start(), p, revisions.NextStart(p, end()));
       // A structure that goes on past the change is written as the runs that it holds.
-      if (child && child->end() > end()) child = RunSpan(source(), at, revisions.NextStart(at, end()));
+      if (child && child->end() > end())
+        child = RunSpan(source(), at, revisions.NextStart(at, end()));
     }
     if (!child) continue;
     if (child->end() <= p) {

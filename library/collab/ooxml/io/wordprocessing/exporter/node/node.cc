@@ -156,6 +156,17 @@ const RunRevision* RunRevisionIndex::Outermost(int64_t position,
   return best;
 }
 
+const RunRevision* RunRevisionIndex::OutermostFrom(int64_t position, int64_t first,
+                                                   std::vector<int32_t>& enclosing) const {
+  const RunRevision* revision = Outermost(position, enclosing);
+  while (revision && revision->start < first) {
+    enclosing.push_back(revision->order);
+    revision = Outermost(position, enclosing);
+  }
+  if (revision) enclosing.push_back(revision->order);
+  return revision;
+}
+
 int64_t RunRevisionIndex::NextStart(int64_t position, int64_t limit) const {
   const auto next = std::ranges::upper_bound(revisions_, position, {}, &RunRevision::start);
   return next == revisions_.end() ? limit : std::min(limit, next->start);

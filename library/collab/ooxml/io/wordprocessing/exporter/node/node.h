@@ -49,6 +49,12 @@ class RunRevisionIndex {
   // for the k changes that start before `position` and reach past it.
   const RunRevision* Outermost(int64_t position, std::span<const int32_t> enclosing) const;
 
+  // The outermost change over `position` that begins at `first` or after it, as Outermost finds
+  // it. `enclosing` receives the orders of the changes over it that begin before `first`, and then
+  // that change's.
+  const RunRevision* OutermostFrom(int64_t position, int64_t first,
+                                   std::vector<int32_t>& enclosing) const;
+
   // The first start of a change behind `position`, or `limit` when that comes first. O(log n).
   int64_t NextStart(int64_t position, int64_t limit) const;
 
@@ -395,8 +401,11 @@ NodePtr ResolveText(const NodeSourcePtr& source, int64_t position);
 // The run that holds `position`, cut to [position, limit).
 NodePtr RunSpan(const NodeSourcePtr& source, int64_t position, int64_t limit);
 // What a paragraph or an inline content control holds in [first, last): runs, the tracked changes
-// around them, math, inline content controls and fields that can be written.
-Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last);
+// around them, math, inline content controls and fields that can be written. A control's content
+// passes over the changes that begin before it (`own_changes`): such a change holds the whole
+// control already.
+Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last,
+                    bool own_changes = false);
 // What the walk of run-level content writes at `i`, where no tracked change begins: a run cut at
 // `limit` and at the marks of structures, a field's mark, a math object or a content control.
 // Null, with `i` moved on, where it writes nothing there. `text` is the text from `first`.

@@ -121,7 +121,7 @@ NodePtr InlineChild(const NodeSourcePtr& source, std::u16string_view text, int64
   return child;
 }
 
-Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last) {
+Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last, bool own_changes) {
   Nodes children;
   if (last <= first) return children;
   const std::u16string text = source->document().SubText(first, last - first);
@@ -129,15 +129,20 @@ Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last) {
       source->run_revisions().empty() ? nullptr : &source->run_revisions();
   for (int64_t i = first; i < last;) {
     if (revisions) {
-      if (const RunRevision* revision = revisions->Outermost(i, {})) {
+      std::vector<int32_t> enclosing;
+      const RunRevision* revision =
+          own_changes ? revisions->OutermostFrom(i, first, enclosing) : revisions->Outermost(i, {});
+      if (revision) {
+        if (!own_changes) enclosing.push_back(revision->order);
         const int64_t block_end = std::min(revision->end, last);
         children.push_back(std::make_shared<RevisionBlockNode>(
-            source, i, block_end, revision->properties, std::vector<int32_t>{revision->order}));
+            source, i, block_end, revision->properties, std::move(enclosing)));
         i = block_end;
         continue;
       }
     }
-    NodePtr child = InlineChild(source, text, first, i, revisions ? revisions->NextStart(i, last) : last);
+    NodePtr child =
+        InlineChild(source, text, first, i, revisions ? revisions->NextStart(i, last) : last);
     if (!child) continue;
     i = child->end();
     children.push_back(std::move(child));
