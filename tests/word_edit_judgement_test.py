@@ -268,6 +268,10 @@ CASES = [
     ("the break of a section with a footer of its own deleted",
      lambda text, model: [[{"ty": "ds", "bi": text.index("\r\x0f") + 1,
                             "ei": text.index("\r\x0f") + 2}]], None),
+    # The end of a range whose text at the start of the document went was written before its start,
+    # and the range left the package.
+    ("the text of a bookmark at the start of the document deleted",
+     lambda text, model: [[bookmark(0, 3)], [{"ty": "ds", "bi": 0, "ei": 3}]], None),
     # A picture typed back in one run with the text behind it was written as that text.
     ("a picture cut and pasted with the text behind it",
      lambda text, model: [retyped(model, text.index("\x12"), between(text, "\x12 beh"))], None),

@@ -162,6 +162,14 @@ class RangeList : public IndexedList<RangeClass<T>> {
       }
     }
     this->EraseSpace(first_key, length);
+    // From the start of the text the points at the deleted text's end have moved to `start`
+    // already, in front of those that come from inside it: they go behind them, as they stood.
+    if (first_key == start) {
+      if (const Iterator moved = this->FindExact(start)) {
+        at_end = moved.value().points;
+        this->Remove(moved);
+      }
+    }
     for (const auto& [id, point] : orphans) Place(start, point);
     for (const PointNode<T>& point : at_end) Place(start, point);
     return nullptr;
