@@ -20,6 +20,10 @@ FORM = ("<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]
         + '<w:p><w:ins w:id="9" w:author="A" w:date="2027-01-01T00:00:00Z"><w:r><w:t>inserted'
         '</w:t></w:r></w:ins><w:r><w:t> plain </w:t></w:r><w:del w:id="10" w:author="A" '
         'w:date="2027-01-01T00:00:00Z"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>'
+        # An equation that holds a fraction.
+        + "<w:p>" + read_back.math(read_back.mrun("1+") + "<m:f><m:num>" + read_back.mrun("x")
+                                   + "</m:num><m:den>" + read_back.mrun("2") + "</m:den></m:f>")
+        + "</w:p>"
         # A VML shape, a picture anchor in a run of its own.
         + f'<w:p><w:r><w:t>shape</w:t></w:r><w:r><w:pict><v:rect xmlns:v="{docx.VML}" '
         'style="width:9pt;height:9pt"/></w:pict></w:r><w:r><w:t> behind</w:t></w:r></w:p>'
@@ -272,6 +276,11 @@ CASES = [
     # and the range left the package.
     ("the text of a bookmark at the start of the document deleted",
      lambda text, model: [[bookmark(0, 3)], [{"ty": "ds", "bi": 0, "ei": 3}]], None),
+    # A math object typed back whole inside an equation, in one run with the text before it, was
+    # written as that text.
+    ("a fraction cut and pasted inside an equation",
+     lambda text, model: [retyped(model, text.index("1+"), between(text, "1+\x16x\x172\x17"))],
+     None),
     # A picture typed back in one run with the text behind it was written as that text.
     ("a picture cut and pasted with the text behind it",
      lambda text, model: [retyped(model, text.index("\x12"), between(text, "\x12 beh"))], None),

@@ -155,7 +155,12 @@ Nodes MathArgNode::GetChildren() const {
     } else if (document().CharAt(a) == PlaceHolder::kMathStart) {
       child = ResolveMath(source(), a);
     } else {
-      child = RunSpan(source(), a, revisions ? revisions->NextStart(a, end() - 1) : end() - 1);
+      // A math object inside the argument is written as itself, also where one run holds it
+      // with the text before it, as a math object typed in whole gives.
+      const int64_t limit = revisions ? revisions->NextStart(a, end() - 1) : end() - 1;
+      int64_t cut = a + 1;
+      while (cut < limit && document().CharAt(cut) != PlaceHolder::kMathStart) ++cut;
+      child = RunSpan(source(), a, cut);
     }
     if (!child || child->end() <= a) {
       ++a;
