@@ -357,6 +357,27 @@ class EditJudgementTest(unittest.TestCase):
         self.assertEqual(xml.count("<w:fldChar "), 3, xml)
         self.assertIn("NUMPAGES", xml.split('w:fldCharType="separate"')[0])
 
+    def test_a_tracked_change_holds_a_math_object_whole_or_stays_in_one_argument(self):
+        body, parts, section = read_back.FIXTURES["math"]
+        source = docx.write(self.folder / "math.docx", body, parts=parts, section=section)
+        model_path = self.folder / "math.json"
+        model, failure = read_back.import_model(source, model_path, self.copies)
+        self.assertIsNone(failure)
+        text = read_back.text_of(model)
+        start, end = text.index("\x16"), text.index(" done")
+        # The math object was written as plain text, or the change came back cut short.
+        for name, change, said in [
+                ("over the object's start", tracked(start - 2, start + 2),
+                 "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
+                ("from an argument to behind the object", tracked(end - 3, end + 2),
+                 "across the edge of the math object at"),
+                ("over the whole object", tracked(start - 1, end + 2), None),
+                ("inside one argument", tracked(start + 2, start + 3), None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line([change])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_every_command_of_the_first_line_is_judged(self):
         # The model's own command makes the document; one behind it on the same line is an edit,
         # judged as one on a later line is.

@@ -96,24 +96,29 @@ model::STRevisionType TrackedType(const Document& document, int64_t start, std::
 }
 
 // Why the tracked change of text `id` at `range` cannot be written: the package writes it around
-// runs, and a content control within a paragraph wholly inside it or around it; empty when it can.
-// Linear in the range.
+// runs, and a content control within a paragraph or a math object wholly inside it or around it
+// (a change inside a math object stays in one of its arguments); empty when it can. Linear in the
+// range.
 std::string TrackedChangeFault(const Document& document, std::string_view id, Int64Range range) {
   for (int64_t p = range.start; p < range.end; ++p) {
     const char16_t unit = document.CharAt(p);
-    if (unit != PlaceHolder::kSdtStart && unit != PlaceHolder::kSdtEnd) continue;
-    const Int64Range control = document.FindSdtRange(p);
-    if (!control.IsValid() || ControlLevelAt(document, control.start) != model::STSdtType_run) {
+    const bool math = unit == PlaceHolder::kMathStart || unit == PlaceHolder::kMathEnd;
+    if (!math && unit != PlaceHolder::kSdtStart && unit != PlaceHolder::kSdtEnd) continue;
+    const Int64Range structure = math ? document.FindMathRange(p) : document.FindSdtRange(p);
+    if (!structure.IsValid() ||
+        (!math && ControlLevelAt(document, structure.start) != model::STSdtType_run)) {
       continue;
     }
-    if (control.start < range.start || control.end > range.end) {
-      return Format(
-          "leaves the tracked change \"{}\" at [{}, {}) across the edge of the content control at "
-          "[{}, {}): the package holds a change of text inside a control within a paragraph, or "
-          "around it whole",
-          id, range.start, range.end, control.start, control.end);
+    // A structure that starts here and ends in the range is passed over whole.
+    if (structure.start == p && structure.end <= range.end) {
+      p = structure.end - 1;
+      continue;
     }
-    p = control.end - 1;
+    return Format(
+        "leaves the tracked change \"{}\" at [{}, {}) across the edge of the {} at [{}, {}): the "
+        "package holds a change of text inside {}, or around it whole",
+        id, range.start, range.end, math ? "math object" : "content control", structure.start,
+        structure.end, math ? "one argument of an equation" : "a control within a paragraph");
   }
   return {};
 }
