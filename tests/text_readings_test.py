@@ -213,6 +213,8 @@ UNDECLARED = on_every_road({
         CHINESE_QUOTES + "\n", "gb18030", (b"", b""), [CHINESE_QUOTES], None),
     "euc-kr with particles after options": (
         KOREAN_OPTIONS + "\n", "euc_kr", (b"", b""), [KOREAN_OPTIONS], None),
+    "gb18030 whose bytes are mostly well-formed UTF-8": (
+        "rmtlseek 未停在记录边界处\n", "gb18030", (b"", b""), ["rmtlseek 未停在记录边界处"], None),
     "iso-2022-cn": (
         "请检查是否安装了软件包。\n", "ISO-2022-CN", (b"", b""), ["请检查是否安装了软件包。"], None),
     "iso-2022-jp-2 with Korean": (

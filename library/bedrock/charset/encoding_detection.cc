@@ -297,6 +297,20 @@ TextFit FitIn(std::string_view head, bool whole, std::string_view encoding,
   return FitOf(out, LanguageOf(encoding));
 }
 
+// Whether an East Asian encoding reads `head`, bytes that are mostly UTF-8 but for a few stray
+// ones, as one language's text better than UTF-8 does: the pairs of bytes of a short East Asian
+// text make up well-formed characters of many scripts ("δͣڼ߽紦" of GB18030's "未停在记录边界处").
+bool ReadsBetterInEastAsian(std::string_view head, bool whole) {
+  std::u16string text = lexconv::ToU16StringReplacing(head);
+  const auto strays = std::erase(text, u'\uFFFD');
+  TextFit utf8 = FitOf(text);
+  utf8.misfitting += static_cast<int64_t>(strays);
+  return std::any_of(std::begin(kEastAsian), std::end(kEastAsian), [&](const EastAsian& row) {
+    const TextFit fit = FitIn(head, whole, row.encoding);
+    return fit.readable && fit.Share() >= kCoherentShare && fit.Beats(utf8);
+  });
+}
+
 // UTF-16LE or UTF-16BE when NULs and other controls that texts do not hold fall more at one parity
 // of place than at the other in `head`: in the parity's order when they do so clearly (see
 // kClearUtf16Share) and the text reads as text, else when the text reads as one language's text;
@@ -400,7 +414,7 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   unclear = false;
   std::string detected = EncodingOfDetected(DetectedName(head));
   if (detected == kUtf8) {
-    if (IsMostlyUtf8(head)) return std::string(kUtf8);
+    if (IsMostlyUtf8(head) && !ReadsBetterInEastAsian(head, whole)) return std::string(kUtf8);
     detected.clear();
   }
   std::string_view best;
@@ -606,7 +620,9 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
     return seven_bit.empty() ? std::string(kUtf8) : seven_bit;
   }
   if (IsUtf8WithStrays(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
-    return std::string(kUtf8);
+    bool part_whole = whole;
+    const std::string_view part = WeighedPart(head, part_whole);
+    if (!ReadsBetterInEastAsian(part, part_whole)) return std::string(kUtf8);
   }
   bool unclear = false;
   std::string weighed = WeighedEncoding(head, whole, unclear);
