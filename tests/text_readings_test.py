@@ -307,6 +307,13 @@ RARER = {
 WIDE = on_every_road({
     "short utf-16le with an emoji": ("Hi 😀\n", "utf-16-le", (b"", b""), ["Hi 😀"], None),
     "short utf-16be with an emoji": ("Привет 😀\n", "utf-16-be", (b"", b""), ["Привет 😀"], None),
+    # Emoji alone have no NUL to tell UTF-16 by, but their surrogate pairs tell its order.
+    "utf-16le of one emoji": ("😀\n", "utf-16-le", (b"", b""), ["😀"], None),
+    "utf-16be of one emoji": ("😀", "utf-16-be", (b"", b""), ["😀"], None),
+    "utf-16le of two emoji": ("😀👍\n", "utf-16-le", (b"", b""), ["😀👍"], None),
+    "utf-16be of two emoji": ("😀👍\n", "utf-16-be", (b"", b""), ["😀👍"], None),
+    "utf-16le of ideographs and an emoji": ("日本😀\n", "utf-16-le", (b"", b""), ["日本😀"], None),
+    "utf-16be of ideographs and an emoji": ("日本😀\n", "utf-16-be", (b"", b""), ["日本😀"], None),
     "utf-32le with its mark": (
         "Grüße aus Köln\n", "utf-32-le", (b"\xff\xfe\0\0", b""), ["Grüße aus Köln"], None),
     "utf-32be with its mark": (

@@ -365,6 +365,49 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
   return fit->readable && fit->Share() >= kCoherentShare ? order : std::string_view();
 }
 
+// UTF-16LE or UTF-16BE when `head` read in that order alone holds surrogate pairs, and they are a
+// quarter or more of its units: a text of emoji alone, or of emoji among a few ideographs, has no
+// NUL or control to tell its order by. Each pair must be well formed and stand for an assigned
+// character that is not for private use, no surrogate may stand alone, and every other unit must
+// be an assigned character or a control that texts hold; a high surrogate that ends a part of a
+// longer text may be cut from its pair. A text of one byte a character holds the bytes of
+// surrogates (D8 to DF) seldom in that order, and its pairs then mostly stand for planes that
+// are unassigned.
+std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
+  if (whole && head.size() % 2 != 0) return {};
+  const size_t units = head.size() / 2;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  const auto reads = [&](bool little_endian) {
+    const auto unit = [&](size_t i) -> char16_t {
+      const unsigned first = bytes[2 * i];
+      const unsigned second = bytes[2 * i + 1];
+      return static_cast<char16_t>(little_endian ? (second << 8) | first : (first << 8) | second);
+    };
+    const auto is_character = [](char32_t c) {
+      if (c < 0x20) return IsTextControl(c);
+      return (U_GET_GC_MASK(c) & (U_GC_CN_MASK | U_GC_CO_MASK | U_GC_CC_MASK)) == 0;
+    };
+    size_t paired = 0;
+    for (size_t i = 0; i < units; ++i) {
+      const char16_t c = unit(i);
+      if (U16_IS_LEAD(c)) {
+        if (i + 1 == units) return !whole && paired * 4 >= units && paired > 0;
+        const char16_t low = unit(i + 1);
+        if (!U16_IS_TRAIL(low) || !is_character(U16_GET_SUPPLEMENTARY(c, low))) return false;
+        paired += 2;
+        ++i;
+      } else if (U16_IS_TRAIL(c) || !is_character(c)) {
+        return false;
+      }
+    }
+    return paired > 0 && paired * 4 >= units;
+  };
+  const bool little = reads(true);
+  const bool big = reads(false);
+  if (little == big) return {};
+  return little ? "UTF-16LE" : "UTF-16BE";
+}
+
 // The part of `head` that the detector and the weighing read: all of a short text, and of a longer
 // one the kWeighedSize bytes that hold the most bytes beyond ASCII of the kSniffSize from its first
 // such byte on (the first of them in a tie), moved back to the start of their first line, at an
@@ -623,6 +666,10 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
     bool part_whole = whole;
     const std::string_view part = WeighedPart(head, part_whole);
     if (!ReadsBetterInEastAsian(part, part_whole)) return std::string(kUtf8);
+  }
+  if (const std::string_view utf16 = Utf16BySurrogates(start, whole && start.size() == head.size());
+      !utf16.empty()) {
+    return std::string(utf16);
   }
   bool unclear = false;
   std::string weighed = WeighedEncoding(head, whole, unclear);

@@ -312,7 +312,9 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
       // Told by its NULs, though its letters are of many languages and its quotes and dashes put
       // controls in the low bytes.
       u"“It’s €12 – or £10,” said Zoë to José Núñez and Søren in Malmö.\n"
-      u"Ægir Þórsson paid 3½% more — François Müller did not.\n"};
+      u"Ægir Þórsson paid 3½% more — François Müller did not.\n",
+      // Told by their surrogate pairs alone.
+      u"😀", u"😀👍\n", u"日本😀"};
   for (const std::u16string& text : texts) {
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true), TextSyntax::kPlain), text);
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false), TextSyntax::kPlain), text);
@@ -323,6 +325,10 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
   const std::string big_endian = Utf16Bytes(cut, false);
   EXPECT_EQ(DecodeToUtf16(big_endian.substr(0, big_endian.size() - 1), TextSyntax::kPlain),
             cut.substr(0, cut.size() - 1) + u"\uFFFD");
+  // Capitals of windows-1251 that are the bytes of surrogates, out of the order of pairs, leave
+  // the text in it.
+  const std::u16string capitals = u"ЮЛЯ ШЬЮТ ШЭРИ ЩИТ\n";
+  EXPECT_EQ(DecodeToUtf16(Encoded(capitals, "windows-1251"), TextSyntax::kPlain), capitals);
   // A stray NUL in a text of another encoding, and UTF-8 with a stray byte, are not UTF-16.
   EXPECT_EQ(DetectEncoding("ab\0c\nd"s, TextSyntax::kPlain, true).name, "UTF-8");
   EXPECT_EQ(DecodeToUtf16("Gr\xC3\xBC\xC3\x9F"
