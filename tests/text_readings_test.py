@@ -235,6 +235,17 @@ SHORT = {
     "windows-1250 Slovenian with one letter": (
         "text.txt", "Datoteka ključa PGP\n".encode("cp1250"), ["Datoteka ključa PGP"],
         GUESS.format("windows-1250")),
+    # The detector names ISO-8859-3, Mac Central European and ISO-8859-10 for these, which read
+    # them as Esperanto, Czech and Lithuanian letters in places where those languages write them.
+    "windows-1252 Danish with an ae": (
+        "text.txt", "vis variablene der optræder i SKAL-FORMAT\n".encode("cp1252"),
+        ["vis variablene der optræder i SKAL-FORMAT"], GUESS.format("windows-1252")),
+    "windows-1252 Italian with a final u": (
+        "text.md", "voce di menù di spunta\n".encode("cp1252"), ["voce di menù di spunta"],
+        GUESS.format("windows-1252")),
+    "windows-1252 Italian with a final i": (
+        "page.html", page("impossibile gestire push così grandi").encode("cp1252"),
+        ["impossibile gestire push così grandi"], GUESS.format("windows-1252")),
 }
 # Texts that another reading reads as well: each is read right or warned of as a reading that may
 # misread its letters.
@@ -261,8 +272,9 @@ MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # which the detector names right: as none that a Western language writes in most of its texts ("ā"
 # as the "â" of French, "ž" as the "þ" of Icelandic), as letters that differ from those that a
 # Baltic language or Maltese writes most ("ė" of Lithuanian as the "ě" of Czech, "ċ" of Maltese as
-# the "å" of Swedish), or as letters that stand where their language writes none (a Croatian "đ"
-# before a consonant, a Czech "ý" after a vowel).
+# the "å" of Swedish, "ĉ" of Esperanto as the "æ" of Danish), or as letters that stand where their
+# language writes none (a Croatian "đ" before a consonant, a Czech "ý" after a vowel, an Italian
+# "ù" or a German "ä" inside a word where the other reads a Czech "ý" or a Polish "ń").
 # Its reading is taken, with the warning that another reading fits as well; and a Croatian text
 # that the detector reads as Lithuanian is read as Croatian.
 RARER = {
@@ -296,6 +308,15 @@ RARER = {
     "maltese in iso-8859-3 that iso-8859-16 reads as polish": (
         "page.html", page("Il-Gżira Franċiża").encode("iso8859_3"), ["Il-Gżira Franċiża"],
         GUESS.format("iso-8859-3")),
+    "esperanto in iso-8859-3 that windows-1252 reads as danish": (
+        "text.txt", "ĉeferar-eligujo alidirektiĝas al ĉefeligujo\n".encode("iso8859_3"),
+        ["ĉeferar-eligujo alidirektiĝas al ĉefeligujo"], GUESS.format("iso-8859-3")),
+    "czech in mac central european that windows-1252 reads as italian": (
+        "page.html", page("Nepodporovaný typ výpisu, použije se Unixový parser.").encode(
+            "mac_latin2"), ["Nepodporovaný typ výpisu, použije se Unixový parser."],
+        GUESS.format("mac-centraleurope")),
+    "polish in cp852 that windows-1252 reads as german": (
+        "text.md", "retoromański\n".encode("cp852"), ["retoromański"], GUESS.format("ibm852")),
     "croatian in windows-1250 that the detector reads as lithuanian": (
         "text.txt", "Ime neodređenog korisnika\n".encode("cp1250"), ["Ime neodređenog korisnika"],
         GUESS.format("windows-1250")),

@@ -24,7 +24,10 @@
 //      uchardet's guess, or the listed encoding that reads it as the guess does, but a rarer guess
 //      not over a reading of the letters that a Western or Central European language writes most,
 //      in an encoding that writes that language's letters, unless the guess differs from it in
-//      letters that a Baltic language or Maltese writes most; and VISCII never; where none of them
+//      letters that a Baltic language, Maltese or Esperanto writes most, or, in CP852 and Mac
+//      Central European, that Polish or Czech writes most where the other reads the same
+//      language's, each where the language writes it, or the other reads a letter where its
+//      language writes none; and VISCII never; where none of them
 //      reads it as one language's text, the listed encoding of one byte a character that reads all
 //      its letters as those of some language (a list of names of many languages), and where none
 //      does so either, VISCII if it reads it as Vietnamese; or else UTF-16 when none reads it at

@@ -388,7 +388,7 @@ constexpr FrequentLetters kFrequentLetters[] = {
     {"eu", u"ñ"},      {"sv", u"åäö"},      {"da", u"æøå"},         {"nb", u"æøå"},
     {"fi", u"äö"},     {"pl", u"ąćęłńóśż"}, {"cs", u"áčéěířšůúýž"}, {"sk", u"áčéíľňôšťúýž"},
     {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"lt", u"ėųž"},
-    {"lv", u"āēīū"},   {"mt", u"ċħż"},
+    {"lv", u"āēīū"},   {"mt", u"ċħż"},      {"eo", u"ĉĝĵŝŭ"},
 };
 
 // The characters that ICU's locale data gives for texts of `locale`, with its legacy letters: its
