@@ -1,11 +1,28 @@
 #include "collab/core/doc/structure/containers.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/structure/block_structure.h"
 
 namespace brevane::docs::core::doc {
 namespace {
+
+// The name of each kind of sub-story but the text box's, the kind of every other sub-story.
+struct SubstoryName {
+  model::STStoryType type;
+  std::string_view name;
+};
+constexpr SubstoryName kSubstoryNames[] = {
+    {model::STStoryType_headerContent, "header"},
+    {model::STStoryType_footerContent, "footer"},
+    {model::STStoryType_footnoteContent, "footnote"},
+    {model::STStoryType_endnoteContent, "endnote"},
+    {model::STStoryType_commentContent, "comment"},
+};
 
 Container Parent(const Document& document, const Container& child) {
   switch (child.kind) {
@@ -108,20 +125,9 @@ std::string_view ContainerName(const Document& document, const Container& contai
     case ContainerKind::kRow:
       return "row";
     case ContainerKind::kSubstory: {
-      switch (StoryTypeAt(document, container.range.start).value_or(model::STStoryType{})) {
-        case model::STStoryType_headerContent:
-          return "header";
-        case model::STStoryType_footerContent:
-          return "footer";
-        case model::STStoryType_footnoteContent:
-          return "footnote";
-        case model::STStoryType_endnoteContent:
-          return "endnote";
-        case model::STStoryType_commentContent:
-          return "comment";
-        default:
-          return "text box";
-      }
+      const auto type = StoryTypeAt(document, container.range.start).value_or(model::STStoryType{});
+      const auto named = std::ranges::find(kSubstoryNames, type, &SubstoryName::type);
+      return named == std::end(kSubstoryNames) ? "text box" : named->name;
     }
     case ContainerKind::kStory:
       return "story";

@@ -1,6 +1,7 @@
 #include "collab/core/doc/structure/structure_marks.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -193,21 +194,20 @@ constexpr KeyedList kKeyedLists[] = {
 }  // namespace
 
 bool TakesStructure(char16_t unit) {
-  switch (unit) {
-    case PlaceHolder::kTableStart:
-    case PlaceHolder::kTableEnd:
-    case PlaceHolder::kTableRowBreak:
-    case PlaceHolder::kTableCellBreak:
-    case PlaceHolder::kSdtStart:
-    case PlaceHolder::kSdtEnd:
-    case PlaceHolder::kSubStoryBegin:
-    case PlaceHolder::kSubStoryEnd:
-    case PlaceHolder::kSectionBreak:
-    case PlaceHolder::kStoryBreak:
-      return true;
-    default:
-      return false;
-  }
+  // The marks of tables, rows, cells, content controls, sub-stories, sections and stories, a bit
+  // each by their code unit, which is below 32.
+  constexpr uint32_t kStructureMarks = [] {
+    uint32_t marks = 0;
+    for (PlaceHolder::PlaceHolderType mark :
+         {PlaceHolder::kTableStart, PlaceHolder::kTableEnd, PlaceHolder::kTableRowBreak,
+          PlaceHolder::kTableCellBreak, PlaceHolder::kSdtStart, PlaceHolder::kSdtEnd,
+          PlaceHolder::kSubStoryBegin, PlaceHolder::kSubStoryEnd, PlaceHolder::kSectionBreak,
+          PlaceHolder::kStoryBreak}) {
+      marks |= uint32_t{1} << mark;
+    }
+    return marks;
+  }();
+  return unit < 32 && (kStructureMarks >> unit & 1) != 0;
 }
 
 bool OwnsNoText(char16_t unit) {

@@ -12,8 +12,10 @@ namespace brevane::docs::core::sheet {
 enum class DecimalMarks : uint8_t {
   kNone = 0,    // The text is no number.
   kPoint = 1,   // Only with a decimal point: 1.5, 1,234.56, 1,234,567, $1.50.
-  kComma = 2,   // Only with a decimal comma: 2,5, 5,5 %, 1 234,56, 1.234,56, and a number whose
-                // dots part thousands more than once, as two millions written with dots do.
+  kComma = 2,   // Only with a decimal comma, as ISO 80000-1 allows and most of Europe writes:
+                // two and a half as 2,5, a percentage as 5,5 %, thousands parted by a space or by
+                // dots before the comma, and a number whose dots part thousands more than once,
+                // as two millions written with dots do.
   kEither = 3,  // Either: 12, 2.000, 1,234, 0.500, 1 234, 1e5.
 };
 
