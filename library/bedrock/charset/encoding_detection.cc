@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "bedrock/charset/encoding_labels.h"
+#include "bedrock/charset/rare_encodings.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
+#include "bedrock/charset/unicode_forms.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
@@ -35,30 +37,14 @@ constexpr std::string_view kShiftJis = "shift_jis";
 // The Han characters, none of them common, of a reading that is said to be a guess: a text of
 // its language holds a common one among fewer than this many only by chance.
 constexpr int64_t kLeastRareHan = 3;
-// The detector names UTF-8 for short texts in East Asian encodings that are far from it (most CSVs
-// of a few Japanese names in EUC-JP); a UTF-8 text with stray bytes has at least this many
-// well-formed characters beyond ASCII for each of them, and those texts at most half as many.
-constexpr int64_t kUtf8CharactersPerStray = 2;
-// Without the detector, a text that is not well-formed UTF-8 reads as UTF-8 with stray bytes when
-// it has at least this many well-formed characters beyond ASCII, and this many for each stray byte.
-// Texts in the encodings that the README lists have at most half as many for each, and of 200,000
-// random strings of 2 to 60 East Asian or Thai characters in them, those that have as many have
-// fewer than eight.
-constexpr int64_t kLeastUtf8Characters = 8;
-constexpr int64_t kUtf8CharactersPerStrayAlone = 3;
 // How much of a longer text the detector and the weighing read (see WeighedPart): the detector
 // takes 6 ms over 16 KiB and four times that over 64, and places no text better for the rest.
 constexpr size_t kWeighedSize = 16 * 1024;
-// The share of fitting characters above which a decoding reads as one language's text. Decodings
-// in a wrong encoding of the detector's guesses at short texts fit at most 0.75 or so.
-constexpr double kCoherentShare = 0.9;
 // The fitting letters of a flawless reading from which on no other reading is weighed against it:
 // a text of fewer, a few lines, may read as another language's text in another encoding as well
 // (Serbian's "ђ", "љ" and "џ" of windows-1251 are capitals of Mac Cyrillic), and the reading is
 // then not clearly the best.
 constexpr int64_t kClearLetters = 256;
-// UTF-16 whose controls fall at one parity of place is told by more than this many of them.
-constexpr int64_t kMaxNuls = 8;
 // A text may hold stray controls and a few runs of junk that a mail or a copy brought in: junk is
 // NULs, controls that texts do not hold and characters of no text (C1 controls, U+FFFD, private
 // and unassigned code points). A source is no text where more than kMostJunkOfText of its
@@ -77,14 +63,6 @@ constexpr int64_t kShortestText = 9;
 constexpr int64_t kCharactersPerJunk = 16;
 constexpr int64_t kMostJunkRuns = 16;
 constexpr int64_t kCharactersPerJunkRun = 256;
-// The share of a text's units that more controls at one parity of place than at the other, and
-// more than kMaxNuls, must reach to tell UTF-16 in the order of that parity however its letters
-// read. UTF-16 puts a NUL in the high byte of each character of ASCII and Latin-1, and a control
-// in that of many alphabets, so that nearly every unit of most of its texts has one; a text in
-// another encoding that holds more than kMaxNuls NULs is no text at all, and CJK in UTF-16 puts a
-// few controls in the low bytes of its punctuation. The letters of a text told so need not read as
-// one language's: a list of Western names mixes many.
-constexpr double kClearUtf16Share = 0.25;
 
 struct Mark {
   std::string_view bytes;
@@ -108,144 +86,6 @@ size_t WithoutCutSequence(std::string_view head) {
     return length > back ? head.size() - back : head.size();
   }
   return head.size();
-}
-
-// Encodings that share an alphabet and mostly its bytes, one from Windows and one from ISO, which
-// the detector tells apart on the few bytes where they differ, and on short texts often wrongly.
-// Names as EncodingOfLabel gives them.
-constexpr std::string_view kSiblings[][2] = {
-    {"windows-1250", "iso-8859-2"},
-    {"windows-1253", "iso-8859-7"},
-    {"windows-1255", "iso-8859-8"},
-    {"windows-1257", "iso-8859-13"},
-    // KOI8-U adds the letters of Ukrainian and Belarusian where KOI8-R has signs for drawing boxes.
-    {"koi8-r", "koi8-u"},
-};
-
-// Encodings far rarer than windows-1252 and those of kOneByte, weighed after them: the Nordic,
-// Baltic, Celtic and South European ISO ones, the Central European of DOS and the Mac, the
-// Ukrainian KOI8, the Mac's Western one and VISCII. Each is taken where it reads the text better
-// than every encoding weighed before it, and where the detector names it and no other reads the
-// text better: its models of each language's letters and of the letters that follow them tell a
-// Latvian "gaļa" of ISO-8859-13 from the "gaïa" that windows-1252 reads as French as well, which
-// the letters alone do not. The detector names them for many short texts of Western and Central
-// European languages too ("niño" of Spanish as the "niņo" of Latvian in ISO-8859-4), so such a
-// guess keeps no tie from a reading of the letters that those languages write most
-// (TextFit::frequent_language). VISCII only where it reads the text better, or where no other reads
-// the letters as those of some language, as it reads nearly every byte beyond ASCII as a
-// Vietnamese letter, and so a list of Western names of many languages, which reads as no one
-// language's in windows-1252, better than that; the detector names it for many a short Western
-// text too.
-constexpr std::string_view kViscii = "viscii";
-constexpr std::string_view kVietnamese = "windows-1258";
-constexpr std::string_view kRareGuesses[] = {
-    "iso-8859-3", "iso-8859-4",        "iso-8859-10", "iso-8859-13", "iso-8859-14", "windows-1257",
-    "ibm852",     "mac-centraleurope", "koi8-u",      "macintosh",   kViscii,
-};
-
-bool IsRare(std::string_view encoding) {
-  return std::find(std::begin(kRareGuesses), std::end(kRareGuesses), encoding) !=
-         std::end(kRareGuesses);
-}
-
-// Letters that a language writes only in some places: after one of `after` (where it is not
-// empty) and before none of its letters or one of `before` (kAnyLetter: before any). Italian
-// writes its vowels with an accent only at the end of a word ("così", "più", "perché"), French its
-// "ù" too ("où"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and German,
-// Swedish and Finnish their "ä" and "ö" after no "a", "o" or "u". A reading that holds one of them
-// elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central
-// European as "vùpisu" and the "retoromański" of Polish in CP852 as "retoromaäski", ISO-8859-3 the
-// "optræder" of Danish in windows-1252 as "optrĉder".
-constexpr std::u16string_view kAnyLetter = u"*";
-struct PlacedLetters {
-  std::string_view locale;
-  std::u16string_view letters;
-  std::u16string_view after;
-  std::u16string_view before;
-};
-constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
-constexpr PlacedLetters kPlacedLetters[] = {
-    {"it", u"àèéìòù", u"", u""},
-    {"fr", u"ù", u"", u""},
-    {"eo", u"ĉĝĵ", u"", u"aeiouŭ"},
-    {"de", u"äö", kNotAfterBackVowel, kAnyLetter},
-    {"sv", u"äö", kNotAfterBackVowel, kAnyLetter},
-    {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
-};
-
-// Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters.
-bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale) {
-  const auto holds = [](std::u16string_view letters, char16_t c) {
-    return letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos;
-  };
-  const auto is_letter = [](char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; };
-  for (const PlacedLetters& row : kPlacedLetters) {
-    if (row.locale != locale) continue;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (!holds(row.letters, text[i])) continue;
-      if (!row.after.empty() && i > 0 && is_letter(text[i - 1]) && !holds(row.after, text[i - 1])) {
-        return true;
-      }
-      if (row.before != kAnyLetter && i + 1 < text.size() && is_letter(text[i + 1]) &&
-          !holds(row.before, text[i + 1])) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// The languages of the rarer encodings that no other listed encoding writes, whose letters the
-// detector's models of letter pairs tell from those of another language that another encoding
-// reads their bytes as ("reikmėms" of Lithuanian in ISO-8859-4, "reikměms" in ISO-8859-2, as
-// Czech; "Ċeka" of Maltese in ISO-8859-3, "Åeka" in windows-1252, as Swedish; "ĉiujn" of
-// Esperanto in ISO-8859-3, "æiujn" in windows-1252, as Danish): a rarer guess keeps its tie where
-// the letters by which its reading differs from the other are all among those that one of them
-// writes most (see MostWrittenLetters), each where it writes it (see kPlacedLetters). CP852 and Mac
-// Central European read the bytes of many a letter of windows-1252 as letters of Polish and Czech
-// too ("così" of Italian as "cosý"), so their guesses keep it only from a reading of the same
-// language's letters ("výpisu" of Czech in Mac Central European is "vůpisu" in windows-1250).
-struct RareLanguages {
-  std::string_view encoding;
-  std::string_view locales[2];
-  bool from_own_only = false;
-};
-constexpr RareLanguages kRareLanguages[] = {
-    {"iso-8859-4", {"lt", "lv"}},   {"iso-8859-13", {"lt", "lv"}},
-    {"windows-1257", {"lt", "lv"}}, {"iso-8859-3", {"mt", "eo"}},
-    {"ibm852", {"pl", "cs"}, true}, {"mac-centraleurope", {"pl", "cs"}, true},
-};
-
-// Whether the reading `guess` of a rarer `encoding` differs from `other`, of the same length and
-// read as `other_language`'s text (TextFit::frequent_language), only in letters that a language
-// of kRareLanguages for it writes most, and holds none of that language's letters where it never
-// writes them.
-bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
-                         std::u16string_view other, std::string_view other_language) {
-  if (guess.size() != other.size()) return false;
-  std::u16string differing;
-  for (size_t i = 0; i < guess.size(); ++i) {
-    if (guess[i] != other[i]) differing += guess[i];
-  }
-  for (const RareLanguages& row : kRareLanguages) {
-    if (row.encoding != encoding) continue;
-    return std::any_of(
-        std::begin(row.locales), std::end(row.locales), [&](std::string_view locale) {
-          return WritesMost(differing, locale) && !WritesLetterOutOfPlace(guess, locale) &&
-                 (!row.from_own_only || locale == other_language);
-        });
-  }
-  return false;
-}
-
-// Whether `encoding`, of one byte a character, writes each of `letters` (in lowercase).
-bool WritesLetters(std::string_view encoding, std::u16string_view letters) {
-  std::string bytes;
-  for (int byte = 0x80; byte <= 0xFF; ++byte) bytes += static_cast<char>(byte);
-  std::u16string decoded;
-  TextDecoder(std::string(encoding)).Decode(bytes, true, decoded);
-  return std::all_of(letters.begin(), letters.end(),
-                     [&](char16_t letter) { return decoded.find(letter) != std::u16string::npos; });
 }
 
 // The East Asian encodings of two bytes a character, whose short texts the detector may not place
@@ -312,40 +152,9 @@ std::string EncodingOfDetected(std::string_view name) {
   return EncodingOfLabel(lowered);
 }
 
-// The well-formed UTF-8 characters beyond ASCII of `head`, and its bytes that start none.
-struct Utf8Count {
-  int64_t characters = 0;
-  int64_t strays = 0;
-};
-Utf8Count CountUtf8(std::string_view head) {
-  Utf8Count count;
-  lexconv::UtfForEach(lexconv::ToU16StringReplacing(head), [&](char32_t c) {
-    if (c == 0xFFFD) {
-      ++count.strays;
-    } else if (c >= 0x80) {
-      ++count.characters;
-    }
-  });
-  return count;
-}
+}  // namespace
 
-// Whether bytes that are not well-formed UTF-8 are still mostly UTF-8, a few stray bytes aside.
-bool IsMostlyUtf8(std::string_view head) {
-  const Utf8Count count = CountUtf8(head);
-  return count.characters >= kUtf8CharactersPerStray * count.strays;
-}
-
-// Whether bytes that are not well-formed UTF-8 are so clearly UTF-8 but for their stray bytes that
-// no other encoding need be weighed.
-bool IsUtf8WithStrays(std::string_view head) {
-  const Utf8Count count = CountUtf8(head);
-  return count.characters >= kLeastUtf8Characters &&
-         count.characters >= kUtf8CharactersPerStrayAlone * count.strays;
-}
-
-// The fit of `head` in `encoding`; `text`, when given, receives the decoding.
-TextFit FitIn(std::string_view head, bool whole, std::string_view encoding,
-              std::u16string* text = nullptr) {
+TextFit FitIn(std::string_view head, bool whole, std::string_view encoding, std::u16string* text) {
   std::u16string decoded;
   std::u16string& out = text != nullptr ? *text : decoded;
   out.clear();
@@ -353,9 +162,12 @@ TextFit FitIn(std::string_view head, bool whole, std::string_view encoding,
   return FitOf(out, LanguageOf(encoding));
 }
 
+namespace {
+
 // Whether an East Asian encoding reads `head`, bytes that are mostly UTF-8 but for a few stray
 // ones, as one language's text better than UTF-8 does: the pairs of bytes of a short East Asian
-// text make up well-formed characters of many scripts ("δͣڼ߽紦" of GB18030's "未停在记录边界处").
+// text make up well-formed characters of many scripts ("δͣڼ߽紦" of GB18030's
+// "未停在记录边界处").
 bool ReadsBetterInEastAsian(std::string_view head, bool whole) {
   std::u16string text = lexconv::ToU16StringReplacing(head);
   const auto strays = std::erase(text, u'\uFFFD');
@@ -365,103 +177,6 @@ bool ReadsBetterInEastAsian(std::string_view head, bool whole) {
     const TextFit fit = FitIn(head, whole, row.encoding);
     return fit.readable && fit.Share() >= kCoherentShare && fit.Beats(utf8);
   });
-}
-
-// UTF-16LE or UTF-16BE when NULs and other controls that texts do not hold fall more at one parity
-// of place than at the other in `head`: in the parity's order when they do so clearly (see
-// kClearUtf16Share) and the text reads as text, else when the text reads as one language's text;
-// empty otherwise. The high byte of a unit is NUL for each character of ASCII and Latin-1, and a
-// control for those of many alphabets (0x04 for Cyrillic, 0x0E for Thai), but CJK punctuation and
-// a few ideographs like U+4E00 put one in the low byte: so where the controls are few, the order
-// that reads the text better is taken, the parity's in a tie. Bytes that are `utf8` as well are
-// read only in the parity's order, since UTF-16 whose controls fall in the low bytes is of CJK,
-// which is never well-formed UTF-8, and a stray NUL in a UTF-8 text would read as UTF-16 in one
-// order or the other.
-std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
-  // A whole text of an odd length ends in a byte that is no unit, as a cut file or a line end of
-  // one byte appended to one leaves. It decodes to U+FFFD, and is weighed without it; but only
-  // controls that tell UTF-16 clearly place such a text.
-  const bool cut = whole && head.size() % 2 != 0;
-  if (cut) head.remove_suffix(1);
-  // 1 for each byte that is a control no text holds. Every text without a mark passes this count,
-  // so it looks each byte up and takes two a step.
-  static constexpr std::array<uint8_t, 256> kStray = [] {
-    std::array<uint8_t, 256> stray{};
-    for (char32_t c = 0; c < 0x20; ++c) stray[c] = IsTextControl(c) ? 0 : 1;
-    return stray;
-  }();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
-  int64_t controls[2] = {0, 0};  // At even and at odd places.
-  size_t i = 0;
-  for (; i + 1 < head.size(); i += 2) {
-    controls[0] += kStray[bytes[i]];
-    controls[1] += kStray[bytes[i + 1]];
-  }
-  if (i < head.size()) controls[0] += kStray[bytes[i]];
-  if (controls[0] == controls[1]) return {};
-  std::string_view orders[] = {"UTF-16LE", "UTF-16BE"};
-  if (controls[0] > controls[1]) std::swap(orders[0], orders[1]);
-  const TextFit parity = FitIn(head, whole, orders[0]);
-  const int64_t margin = std::abs(controls[0] - controls[1]);
-  if (margin > kMaxNuls &&
-      static_cast<double>(margin) >= kClearUtf16Share * static_cast<double>(head.size() / 2)) {
-    return parity.readable ? orders[0] : std::string_view();
-  }
-  if (cut) return {};
-  std::string_view order = orders[0];
-  const TextFit* fit = &parity;
-  TextFit other;
-  if (!utf8) {
-    other = FitIn(head, whole, orders[1]);
-    if (other.Beats(parity)) {
-      order = orders[1];
-      fit = &other;
-    }
-  }
-  return fit->readable && fit->Share() >= kCoherentShare ? order : std::string_view();
-}
-
-// UTF-16LE or UTF-16BE when `head` read in that order alone holds surrogate pairs, and they are a
-// quarter or more of its units: a text of emoji alone, or of emoji among a few ideographs, has no
-// NUL or control to tell its order by. Each pair must be well formed and stand for an assigned
-// character that is not for private use, no surrogate may stand alone, and every other unit must
-// be an assigned character or a control that texts hold; a high surrogate that ends a part of a
-// longer text may be cut from its pair. A text of one byte a character holds the bytes of
-// surrogates (D8 to DF) seldom in that order, and its pairs then mostly stand for planes that
-// are unassigned.
-std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
-  if (whole && head.size() % 2 != 0) return {};
-  const size_t units = head.size() / 2;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
-  const auto reads = [&](bool little_endian) {
-    const auto unit = [&](size_t i) -> char16_t {
-      const unsigned first = bytes[2 * i];
-      const unsigned second = bytes[2 * i + 1];
-      return static_cast<char16_t>(little_endian ? (second << 8) | first : (first << 8) | second);
-    };
-    const auto is_character = [](char32_t c) {
-      if (c < 0x20) return IsTextControl(c);
-      return (U_GET_GC_MASK(c) & (U_GC_CN_MASK | U_GC_CO_MASK | U_GC_CC_MASK)) == 0;
-    };
-    size_t paired = 0;
-    for (size_t i = 0; i < units; ++i) {
-      const char16_t c = unit(i);
-      if (U16_IS_LEAD(c)) {
-        if (i + 1 == units) return !whole && paired * 4 >= units && paired > 0;
-        const char16_t low = unit(i + 1);
-        if (!U16_IS_TRAIL(low) || !is_character(U16_GET_SUPPLEMENTARY(c, low))) return false;
-        paired += 2;
-        ++i;
-      } else if (U16_IS_TRAIL(c) || !is_character(c)) {
-        return false;
-      }
-    }
-    return paired > 0 && paired * 4 >= units;
-  };
-  const bool little = reads(true);
-  const bool big = reads(false);
-  if (little == big) return {};
-  return little ? "UTF-16LE" : "UTF-16BE";
 }
 
 // The part of `head` that the detector and the weighing read: all of a short text, and of a longer

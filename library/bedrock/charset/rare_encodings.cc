@@ -1,0 +1,117 @@
+#include "bedrock/charset/rare_encodings.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/text_fit.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+// Letters that a language writes only in some places: after one of `after` (where it is not
+// empty) and before none of its letters or one of `before` (kAnyLetter: before any). Italian
+// writes its vowels with an accent only at the end of a word ("così", "più", "perché"), French its
+// "ù" too ("où"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and German,
+// Swedish and Finnish their "ä" and "ö" after no "a", "o" or "u". A reading that holds one of them
+// elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central
+// European as "vùpisu" and the "retoromański" of Polish in CP852 as "retoromaäski", ISO-8859-3 the
+// "optræder" of Danish in windows-1252 as "optrĉder".
+constexpr std::u16string_view kAnyLetter = u"*";
+struct PlacedLetters {
+  std::string_view locale;
+  std::u16string_view letters;
+  std::u16string_view after;
+  std::u16string_view before;
+};
+constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
+constexpr PlacedLetters kPlacedLetters[] = {
+    {"it", u"àèéìòù", u"", u""},
+    {"fr", u"ù", u"", u""},
+    {"eo", u"ĉĝĵ", u"", u"aeiouŭ"},
+    {"de", u"äö", kNotAfterBackVowel, kAnyLetter},
+    {"sv", u"äö", kNotAfterBackVowel, kAnyLetter},
+    {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
+};
+
+// The languages of the rarer encodings that no other listed encoding writes, whose letters the
+// detector's models of letter pairs tell from those of another language that another encoding
+// reads their bytes as ("reikmėms" of Lithuanian in ISO-8859-4, "reikměms" in ISO-8859-2, as
+// Czech; "Ċeka" of Maltese in ISO-8859-3, "Åeka" in windows-1252, as Swedish; "ĉiujn" of
+// Esperanto in ISO-8859-3, "æiujn" in windows-1252, as Danish): a rarer guess keeps its tie where
+// the letters by which its reading differs from the other are all among those that one of them
+// writes most (see MostWrittenLetters), each where it writes it (see kPlacedLetters). CP852 and Mac
+// Central European read the bytes of many a letter of windows-1252 as letters of Polish and Czech
+// too ("così" of Italian as "cosý"), so their guesses keep it only from a reading of the same
+// language's letters ("výpisu" of Czech in Mac Central European is "vůpisu" in windows-1250).
+struct RareLanguages {
+  std::string_view encoding;
+  std::string_view locales[2];
+  bool from_own_only = false;
+};
+constexpr RareLanguages kRareLanguages[] = {
+    {"iso-8859-4", {"lt", "lv"}},   {"iso-8859-13", {"lt", "lv"}},
+    {"windows-1257", {"lt", "lv"}}, {"iso-8859-3", {"mt", "eo"}},
+    {"ibm852", {"pl", "cs"}, true}, {"mac-centraleurope", {"pl", "cs"}, true},
+};
+
+}  // namespace
+
+bool IsRare(std::string_view encoding) {
+  return std::find(std::begin(kRareGuesses), std::end(kRareGuesses), encoding) !=
+         std::end(kRareGuesses);
+}
+
+bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale) {
+  const auto holds = [](std::u16string_view letters, char16_t c) {
+    return letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos;
+  };
+  const auto is_letter = [](char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; };
+  for (const PlacedLetters& row : kPlacedLetters) {
+    if (row.locale != locale) continue;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (!holds(row.letters, text[i])) continue;
+      if (!row.after.empty() && i > 0 && is_letter(text[i - 1]) && !holds(row.after, text[i - 1])) {
+        return true;
+      }
+      if (row.before != kAnyLetter && i + 1 < text.size() && is_letter(text[i + 1]) &&
+          !holds(row.before, text[i + 1])) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
+                         std::u16string_view other, std::string_view other_language) {
+  if (guess.size() != other.size()) return false;
+  std::u16string differing;
+  for (size_t i = 0; i < guess.size(); ++i) {
+    if (guess[i] != other[i]) differing += guess[i];
+  }
+  for (const RareLanguages& row : kRareLanguages) {
+    if (row.encoding != encoding) continue;
+    return std::any_of(
+        std::begin(row.locales), std::end(row.locales), [&](std::string_view locale) {
+          return WritesMost(differing, locale) && !WritesLetterOutOfPlace(guess, locale) &&
+                 (!row.from_own_only || locale == other_language);
+        });
+  }
+  return false;
+}
+
+bool WritesLetters(std::string_view encoding, std::u16string_view letters) {
+  std::string bytes;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) bytes += static_cast<char>(byte);
+  std::u16string decoded;
+  TextDecoder(std::string(encoding)).Decode(bytes, true, decoded);
+  return std::all_of(letters.begin(), letters.end(),
+                     [&](char16_t letter) { return decoded.find(letter) != std::u16string::npos; });
+}
+
+}  // namespace brevane::docs::charset

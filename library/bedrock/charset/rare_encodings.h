@@ -1,0 +1,60 @@
+// The rarer encodings of one byte a character, and the rules by which a guess of one of them keeps
+// or loses a tie: the Windows and ISO siblings of one alphabet that the detector confuses, the
+// encodings weighed last, the letters that a language writes only in some places, and the
+// languages of the rarer encodings whose letters tell their readings from another's.
+#pragma once
+
+#include <string_view>
+
+namespace brevane::docs::charset {
+
+// Encodings that share an alphabet and mostly its bytes, one from Windows and one from ISO, which
+// the detector tells apart on the few bytes where they differ, and on short texts often wrongly.
+// Names as EncodingOfLabel gives them.
+inline constexpr std::string_view kSiblings[][2] = {
+    {"windows-1250", "iso-8859-2"},
+    {"windows-1253", "iso-8859-7"},
+    {"windows-1255", "iso-8859-8"},
+    {"windows-1257", "iso-8859-13"},
+    // KOI8-U adds the letters of Ukrainian and Belarusian where KOI8-R has signs for drawing boxes.
+    {"koi8-r", "koi8-u"},
+};
+
+// Encodings far rarer than windows-1252 and those of kOneByte, weighed after them: the Nordic,
+// Baltic, Celtic and South European ISO ones, the Central European of DOS and the Mac, the
+// Ukrainian KOI8, the Mac's Western one and VISCII. Each is taken where it reads the text better
+// than every encoding weighed before it, and where the detector names it and no other reads the
+// text better: its models of each language's letters and of the letters that follow them tell a
+// Latvian "gaļa" of ISO-8859-13 from the "gaïa" that windows-1252 reads as French as well, which
+// the letters alone do not. The detector names them for many short texts of Western and Central
+// European languages too ("niño" of Spanish as the "niņo" of Latvian in ISO-8859-4), so such a
+// guess keeps no tie from a reading of the letters that those languages write most
+// (TextFit::frequent_language). VISCII only where it reads the text better, or where no other reads
+// the letters as those of some language, as it reads nearly every byte beyond ASCII as a
+// Vietnamese letter, and so a list of Western names of many languages, which reads as no one
+// language's in windows-1252, better than that; the detector names it for many a short Western
+// text too.
+inline constexpr std::string_view kViscii = "viscii";
+inline constexpr std::string_view kVietnamese = "windows-1258";
+inline constexpr std::string_view kRareGuesses[] = {
+    "iso-8859-3", "iso-8859-4",        "iso-8859-10", "iso-8859-13", "iso-8859-14", "windows-1257",
+    "ibm852",     "mac-centraleurope", "koi8-u",      "macintosh",   kViscii,
+};
+
+// Whether `encoding` is one of kRareGuesses.
+bool IsRare(std::string_view encoding);
+
+// Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters.
+bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
+
+// Whether the reading `guess` of a rarer `encoding` differs from `other`, of the same length and
+// read as `other_language`'s text (TextFit::frequent_language), only in letters that a language
+// of kRareLanguages for it writes most, and holds none of that language's letters where it never
+// writes them.
+bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
+                         std::u16string_view other, std::string_view other_language);
+
+// Whether `encoding`, of one byte a character, writes each of `letters` (in lowercase).
+bool WritesLetters(std::string_view encoding, std::u16string_view letters);
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,145 @@
+#include "bedrock/charset/unicode_forms.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "bedrock/charset/encoding_detection.h"
+#include "bedrock/charset/text_fit.h"
+#include "bedrock/lexconv/utf.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+// The detector names UTF-8 for short texts in East Asian encodings that are far from it (most CSVs
+// of a few Japanese names in EUC-JP); a UTF-8 text with stray bytes has at least this many
+// well-formed characters beyond ASCII for each of them, and those texts at most half as many.
+constexpr int64_t kUtf8CharactersPerStray = 2;
+// Without the detector, a text that is not well-formed UTF-8 reads as UTF-8 with stray bytes when
+// it has at least this many well-formed characters beyond ASCII, and this many for each stray byte.
+// Texts in the encodings that the README lists have at most half as many for each, and of 200,000
+// random strings of 2 to 60 East Asian or Thai characters in them, those that have as many have
+// fewer than eight.
+constexpr int64_t kLeastUtf8Characters = 8;
+constexpr int64_t kUtf8CharactersPerStrayAlone = 3;
+// UTF-16 whose controls fall at one parity of place is told by more than this many of them.
+constexpr int64_t kMaxNuls = 8;
+// The share of a text's units that more controls at one parity of place than at the other, and
+// more than kMaxNuls, must reach to tell UTF-16 in the order of that parity however its letters
+// read. UTF-16 puts a NUL in the high byte of each character of ASCII and Latin-1, and a control
+// in that of many alphabets, so that nearly every unit of most of its texts has one; a text in
+// another encoding that holds more than kMaxNuls NULs is no text at all, and CJK in UTF-16 puts a
+// few controls in the low bytes of its punctuation. The letters of a text told so need not read as
+// one language's: a list of Western names mixes many.
+constexpr double kClearUtf16Share = 0.25;
+
+}  // namespace
+
+Utf8Count CountUtf8(std::string_view head) {
+  Utf8Count count;
+  lexconv::UtfForEach(lexconv::ToU16StringReplacing(head), [&](char32_t c) {
+    if (c == 0xFFFD) {
+      ++count.strays;
+    } else if (c >= 0x80) {
+      ++count.characters;
+    }
+  });
+  return count;
+}
+
+bool IsMostlyUtf8(std::string_view head) {
+  const Utf8Count count = CountUtf8(head);
+  return count.characters >= kUtf8CharactersPerStray * count.strays;
+}
+
+bool IsUtf8WithStrays(std::string_view head) {
+  const Utf8Count count = CountUtf8(head);
+  return count.characters >= kLeastUtf8Characters &&
+         count.characters >= kUtf8CharactersPerStrayAlone * count.strays;
+}
+
+std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
+  // A whole text of an odd length ends in a byte that is no unit, as a cut file or a line end of
+  // one byte appended to one leaves. It decodes to U+FFFD, and is weighed without it; but only
+  // controls that tell UTF-16 clearly place such a text.
+  const bool cut = whole && head.size() % 2 != 0;
+  if (cut) head.remove_suffix(1);
+  // 1 for each byte that is a control no text holds. Every text without a mark passes this count,
+  // so it looks each byte up and takes two a step.
+  static constexpr std::array<uint8_t, 256> kStray = [] {
+    std::array<uint8_t, 256> stray{};
+    for (char32_t c = 0; c < 0x20; ++c) stray[c] = IsTextControl(c) ? 0 : 1;
+    return stray;
+  }();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  int64_t controls[2] = {0, 0};  // At even and at odd places.
+  size_t i = 0;
+  for (; i + 1 < head.size(); i += 2) {
+    controls[0] += kStray[bytes[i]];
+    controls[1] += kStray[bytes[i + 1]];
+  }
+  if (i < head.size()) controls[0] += kStray[bytes[i]];
+  if (controls[0] == controls[1]) return {};
+  std::string_view orders[] = {"UTF-16LE", "UTF-16BE"};
+  if (controls[0] > controls[1]) std::swap(orders[0], orders[1]);
+  const TextFit parity = FitIn(head, whole, orders[0]);
+  const int64_t margin = std::abs(controls[0] - controls[1]);
+  if (margin > kMaxNuls &&
+      static_cast<double>(margin) >= kClearUtf16Share * static_cast<double>(head.size() / 2)) {
+    return parity.readable ? orders[0] : std::string_view();
+  }
+  if (cut) return {};
+  std::string_view order = orders[0];
+  const TextFit* fit = &parity;
+  TextFit other;
+  if (!utf8) {
+    other = FitIn(head, whole, orders[1]);
+    if (other.Beats(parity)) {
+      order = orders[1];
+      fit = &other;
+    }
+  }
+  return fit->readable && fit->Share() >= kCoherentShare ? order : std::string_view();
+}
+
+std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
+  if (whole && head.size() % 2 != 0) return {};
+  const size_t units = head.size() / 2;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  const auto reads = [&](bool little_endian) {
+    const auto unit = [&](size_t i) -> char16_t {
+      const unsigned first = bytes[2 * i];
+      const unsigned second = bytes[2 * i + 1];
+      return static_cast<char16_t>(little_endian ? (second << 8) | first : (first << 8) | second);
+    };
+    const auto is_character = [](char32_t c) {
+      if (c < 0x20) return IsTextControl(c);
+      return (U_GET_GC_MASK(c) & (U_GC_CN_MASK | U_GC_CO_MASK | U_GC_CC_MASK)) == 0;
+    };
+    size_t paired = 0;
+    for (size_t i = 0; i < units; ++i) {
+      const char16_t c = unit(i);
+      if (U16_IS_LEAD(c)) {
+        if (i + 1 == units) return !whole && paired * 4 >= units && paired > 0;
+        const char16_t low = unit(i + 1);
+        if (!U16_IS_TRAIL(low) || !is_character(U16_GET_SUPPLEMENTARY(c, low))) return false;
+        paired += 2;
+        ++i;
+      } else if (U16_IS_TRAIL(c) || !is_character(c)) {
+        return false;
+      }
+    }
+    return paired > 0 && paired * 4 >= units;
+  };
+  const bool little = reads(true);
+  const bool big = reads(false);
+  if (little == big) return {};
+  return little ? "UTF-16LE" : "UTF-16BE";
+}
+
+}  // namespace brevane::docs::charset
