@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/encoding_labels.h"
 #include "bedrock/charset/rare_encodings.h"
 #include "bedrock/charset/text_decoder.h"

@@ -59,8 +59,6 @@
 #include <string>
 #include <string_view>
 
-#include "bedrock/charset/text_fit.h"
-
 namespace brevane::docs::charset {
 
 enum class TextSyntax { kPlain, kHtml };
@@ -102,13 +100,5 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding);
 // since the declaration itself was read as ASCII, and the labels that browsers read as a wider
 // encoding (ISO-8859-1 as windows-1252, GB2312 as GB18030) are read so here too.
 std::string DeclaredHtmlEncoding(std::string_view head);
-
-// The share of fitting characters above which a decoding reads as one language's text. Decodings
-// in a wrong encoding of the detector's guesses at short texts fit at most 0.75 or so.
-inline constexpr double kCoherentShare = 0.9;
-
-// The fit of `head` in `encoding`; `text`, when given, receives the decoding.
-TextFit FitIn(std::string_view head, bool whole, std::string_view encoding,
-              std::u16string* text = nullptr);
 
 }  // namespace brevane::docs::charset

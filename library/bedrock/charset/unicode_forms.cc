@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "bedrock/charset/encoding_detection.h"
+#include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
 
