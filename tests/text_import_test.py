@@ -8,11 +8,13 @@ import pathlib
 import random
 import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
+import zlib
 
 import docx
 import program
@@ -223,6 +225,11 @@ REOPENED = {
 
 
 W_MAIN = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+
+
+def png_chunk(kind, data):
+    """A chunk of a PNG: its length, its kind, `data` and their checksum."""
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
 def paragraph_looks(package):
@@ -1120,14 +1127,27 @@ class TextImportTest(unittest.TestCase):
         self.assertEqual(numbers, [1, 5, 6, 2, 3, 4])
 
     def test_bytes_that_no_encoding_reads_are_refused(self):
-        # On every road that reads text alike, however short the picture's bytes.
+        # On every road that reads text alike, however short the picture's bytes, and however much
+        # of a picture reads as text: its metadata, or the white pixels of a metafile, which
+        # windows-1256 reads as letters.
         noise = random.Random(59).randbytes(3000)
         executable = b"\x7fELF\x02\x01\x01" + bytes(9) + b"\x03\x00>\x00\x01" + bytes(3) + (
             b"\x48\x8b\x05\x10\x00\x00\x00\xe8\x01\x00\x00\x00\xc3" * 40)
+        metadata = ('<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:Description dc:title="A view of the'
+                    ' harbour at dawn, taken from the old lighthouse"/></x:xmpmeta>\n' * 60).encode()
+        xmp = docx.PICTURE_BYTES[:33] + png_chunk(b"iTXt", b"XML:com.adobe.xmp\0\0\0\0\0" + metadata)
+        xmp += docx.PICTURE_BYTES[33:]
+        # A metafile's header, and a record of a bitmap of 40 by 40 white pixels.
+        white = (b"\x41\x0b\x20\x00\xcc\x00" + bytes(8) + b"\x28\x00\x28\x00" + bytes(4)
+                 + b"\x28\x00\x00\x00\x28\x00\x00\x00\x28\x00\x00\x00\x01\x00\x18\x00"
+                 + bytes(24) + b"\xff" * (40 * 40 * 3))
+        metafile = b"\x01\x00\x09\x00\x00\x03" + bytes(12) + white + b"\x03\x00\x00\x00\x00\x00"
+        placeable = b"\xd7\xcd\xc6\x9a" + bytes(18) + metafile
         sources = [(f"{stem}.{road}", data) for road in ("txt", "html", "md")
                    for stem, data in [("noise", noise), ("picture", docx.PICTURE_BYTES),
                                       ("head", docx.PICTURE_BYTES[:16]),
-                                      ("executable", executable)]]
+                                      ("executable", executable), ("xmp", xmp),
+                                      ("metafile", metafile), ("placeable", placeable)]]
         for name, data in sources:
             with self.subTest(name=name):
                 source = self.folder / name

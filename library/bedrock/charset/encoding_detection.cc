@@ -65,6 +65,26 @@ constexpr int64_t kCharactersPerJunk = 16;
 constexpr int64_t kMostJunkRuns = 16;
 constexpr int64_t kCharactersPerJunkRun = 256;
 
+// The first bytes of the formats of pictures and metafiles, each holding bytes that no text starts
+// with: a file that starts with one is that picture, however much of it reads as text (a PNG with
+// a large block of XML metadata, a metafile of white pixels that windows-1256 reads as letters).
+// An enhanced metafile is told by its header's tag, 40 bytes in, as well.
+struct Signature {
+  std::string_view bytes;
+  std::string_view tag = {};
+  size_t tag_offset = 0;
+};
+constexpr Signature kPictureSignatures[] = {
+    {"\x89PNG\r\n\x1A\n"},
+    {"\xFF\xD8\xFF"},                                 // JPEG
+    {std::string_view("II*\0", 4)},                   // TIFF, little-endian
+    {std::string_view("MM\0*", 4)},                   // TIFF, big-endian
+    {"\xD7\xCD\xC6\x9A"},                             // a placeable Windows metafile
+    {std::string_view("\x01\0\x09\0\0\x03", 6)},      // a Windows metafile in memory
+    {std::string_view("\x02\0\x09\0\0\x03", 6)},      // a Windows metafile on disk
+    {std::string_view("\x01\0\0\0", 4), " EMF", 40},  // an enhanced metafile
+};
+
 struct Mark {
   std::string_view bytes;
   std::string_view encoding;
@@ -660,6 +680,12 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
 }
 
 bool HoldsNoText(std::string_view head, const Encoding& encoding) {
+  for (const Signature& signature : kPictureSignatures) {
+    if (head.starts_with(signature.bytes) &&
+        head.substr(std::min(signature.tag_offset, head.size())).starts_with(signature.tag)) {
+      return true;
+    }
+  }
   std::u16string text;
   TextDecoder(encoding.name)
       .Decode(head.substr(std::min(encoding.mark_size, head.size())), false, text);

@@ -89,7 +89,9 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
 // NULs that end the source (padding to a block) are left out. A source with more than two
 // characters of junk is no text where junk, with the stretches of fewer than nine characters
 // between it, is more than half of it, or where junk is more than one in sixteen of its
-// characters, in more than 16 runs and in a run or more in each 256 characters. Random bytes,
+// characters, in more than 16 runs and in a run or more in each 256 characters; and a source
+// that starts as a picture or a metafile does (PNG, JPEG, TIFF, the Windows metafiles) is no text
+// however much of it reads as text. Random bytes,
 // pictures, archives, executables and UTF-16 read as bytes are no text; texts of every encoding
 // with a few runs of junk, stray controls or NUL padding are.
 bool HoldsNoText(std::string_view head, const Encoding& encoding);
