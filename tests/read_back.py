@@ -72,7 +72,21 @@ PROPERTIES = {
     "tableRow": [{"tableRow": {"cantSplit": {"val": True}}}],
     "tableCell": [{"tableCell": {"vAlign": {"val": "STVerticalJc_center"}}}],
     "section": [{"section": {"pgSz": {"w": 12240, "h": 15840}}}],
+    "sdt": [{"sdt": {"sdtPr": {"alias": {"val": "Alias"}}}}],
+    "math": [{"math": {"argPr": {"argSz": {"val": 1}}}}],
 }
+# What an editor changes of a control's properties, which its end mark carries, and of a math
+# object's: a fraction's kind, or the size of an argument.
+CONTROL_CHANGES = ({"alias": {"val": "Alias"}}, {"tag": {"val": "tag1"}},
+                   {"lock": {"val": "STLock_sdtLocked"}}, {"showingPlcHdr": None})
+FRACTION_KINDS = ("STFType_lin", "STFType_skw", "STFType_noBar")
+ARGUMENT_SIZES = (-1, 1, 2)
+# The kinds of tracked change, and of the range kinds that the package has no place for.
+RUN_CHANGES = ("runIns", "runDel", "runMoveFrom", "runMoveTo")
+PARAGRAPH_CHANGES = ("paraIns", "paraDel", "paraMoveFrom", "paraMoveTo")
+MOVE_RANGES = ("moveFromRange", "moveToRange")
+RANGE_KINDS = ("bookmarkRange", "revisionRange", "revisionRange", "commentRange", "commentRange",
+               "permissionRange", "quoteRange")
 # What takes back each run property above, as an editor's undo sends it.
 RUN_UNDONE = {"b": {"val": False}, "i": {"val": False}, "u": {"val": "STUnderline_none"}}
 BOLD = {"run": {"b": {"val": True}}}
@@ -106,9 +120,23 @@ def text_of(model):
     return model["commands"][0]["mutations"][0]["s"]
 
 
+# The lists whose values are compared too, as an edit may change them: the properties of
+# controls and math objects, and the kind of each tracked change.
+VALUED = {"sdt", "math"}
+
+
+def pruned(value):
+    """`value` without its empty messages, which say nothing that their absence does not."""
+    if not isinstance(value, dict):
+        return value
+    kept = {name: pruned(inner) for name, inner in value.items()}
+    return {name: inner for name, inner in kept.items() if inner != {}}
+
+
 def entries(model):
     """The model's structure: the keys of its structural property entries, by list, and its
-    ranges, by kind, each list sorted."""
+    ranges, by kind, each list sorted; of controls and math objects their values too, and of
+    tracked changes their kinds."""
     found = {}
     for command in model["commands"]:
         for mutation in command["mutations"][1:]:
@@ -119,7 +147,12 @@ def entries(model):
                 key = "range " + mutation.get("rt", "")
             else:
                 continue
-            found.setdefault(key, []).append((mutation.get("bi", 0), mutation.get("ei", 0)))
+            entry = (mutation.get("bi", 0), mutation.get("ei", 0))
+            if key in VALUED:
+                entry += (json.dumps(pruned(mutation["pr"].get(key)), sort_keys=True),)
+            elif key == "range revisionRange":
+                entry += (mutation["pr"].get("revisionRange", {}).get("type", ""),)
+            found.setdefault(key, []).append(entry)
     return {key: sorted(value) for key, value in found.items()}
 
 
@@ -272,6 +305,8 @@ class Places:
         self.stretches = [stretch for found in self.by_kind.values() for stretch in found]
         self.control_kinds = {found.marks[0]: found.kinds[0] for found in self.structures
                               if self.text[found.marks[0]] == CONTROL_START}
+        self.control_ends = {found.marks[0]: found.marks[-1] for found in self.structures
+                             if self.text[found.marks[0]] == CONTROL_START}
         # The places between letters inside the stretches of each kind.
         self.letters_in = {kind: sorted({at for _, a, z in found for at in range(a + 2, z)
                                          if at in self.letter_set})
@@ -479,7 +514,7 @@ def everyday_edits(places, rng, count):
 # The mark that each kind of property keyed behind one character belongs on.
 KEYED_ON = {"paragraph": PARAGRAPH, "field": FIELD_BEGIN + FIELD_SEPARATE + FIELD_END,
             "table": TABLE_START + TABLE_END, "tableRow": ROW, "tableCell": CELL,
-            "section": SECTION}
+            "section": SECTION, "sdt": CONTROL_START + CONTROL_END, "math": MATH_START + MATH_END}
 
 
 def mutation(places, rng):
@@ -512,17 +547,119 @@ def mutation(places, rng):
             at = places.position(rng)
         elif list_name == "field" and rng.random() < 0.85:
             value = PROPERTIES["field"][FIELD_MARKS.index(places.text[at])]
+        elif list_name in ("sdt", "math"):
+            # A control's own properties go with its end mark, where the model holds them.
+            if list_name == "sdt" and at in places.control_ends and rng.random() < 0.7:
+                at = places.control_ends[at]
+            value = changed_entry(places, at, list_name, rng)
         return [{"ty": "mp", "mt": list_name, "bi": at, "ei": at + 1, "pr": value}]
     if kind == "ir":
-        start, end = places.span(rng)
-        name = f"g{rng.randrange(1000)}"
-        return [{"ty": "ir", "rt": "bookmarkRange", "bi": start, "ei": end, "id": name,
-                 "pr": {"bookmarkRange": {"id": name, "name": name}}}]
+        return range_mutation(places, rng)
     if not places.ranges:
         return [{"ty": "is", "bi": places.position(rng), "s": "x"}]
-    chosen = rng.choice(places.ranges)
+    # Of a kind drawn first, so that tracked changes and comments' ranges are deleted as often as
+    # bookmarks.
+    kind = rng.choice(sorted({r["rt"] for r in places.ranges}))
+    chosen = rng.choice([r for r in places.ranges if r["rt"] == kind])
     return [{name: value for name, value in chosen.items() if name in ("rt", "id", "bi", "ei")}
             | {"ty": "dr"}]
+
+
+def changed_entry(places, at, list_name, rng):
+    """The properties of the control or math object whose mark is at `at`, as the model holds
+    them there, with one changed as an editor changes it: a control's alias, tag, lock or showing
+    of its placeholder, a fraction's kind or an argument's size."""
+    entry = next((m["pr"][list_name] for m in places.properties.get(at + 1, [])
+                  if m.get("mt") == list_name), {})
+    entry = json.loads(json.dumps(entry))
+    if list_name == "sdt":
+        own = entry.setdefault("sdtPr", {})
+        for name, value in rng.choice(CONTROL_CHANGES).items():
+            if value is None:
+                own[name] = {"val": not own.get(name, {}).get("val", False)}
+            else:
+                own[name] = value
+    elif entry.get("type") == "STOMathType_f":
+        entry["fPr"] = {"type": {"val": rng.choice(FRACTION_KINDS)}}
+    elif entry.get("type", "").startswith("STOMathType_arg"):
+        entry["argPr"] = {"argSz": {"val": rng.choice(ARGUMENT_SIZES)}}
+    return {list_name: entry}
+
+
+def range_mutation(places, rng):
+    """A range inserted as an editor inserts one: a bookmark, a tracked change of text or of a
+    paragraph mark (with its author and date), a move's range, a comment's range moved or a new
+    comment whole, or a range of a kind that the package has no place for."""
+    kind = rng.choice(RANGE_KINDS)
+    start, end = places.span(rng)
+    if kind == "bookmarkRange":
+        name = f"g{rng.randrange(1000)}"
+        return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+                 "pr": {kind: {"id": name, "name": name}}}]
+    if kind == "revisionRange":
+        change = rng.choice(RUN_CHANGES * 2 + PARAGRAPH_CHANGES + MOVE_RANGES)
+        name = str(rng.randrange(100, 1000))
+        if change in PARAGRAPH_CHANGES and (mark := places.mark_of(rng, PARAGRAPH)) is not None:
+            start, end = mark, mark + 1
+        value = {"id": name, "author": "B", "date": "1798761600000",
+                 "type": f"STRevisionType_{change}"}
+        if change in MOVE_RANGES:
+            value["name"] = f"move{name}"
+        return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+                 "pr": {kind: value}}]
+    if kind == "commentRange":
+        comments = [r for r in places.ranges if r.get("rt") == kind]
+        if comments and rng.random() < 0.5:
+            # A comment's range moved: to end at its reference, or anywhere.
+            name = rng.choice(comments)["id"]
+            reference = next((key - 1 for key, found in sorted(places.properties.items())
+                              for m in found if m.get("mt") == "commentRef"
+                              and m["pr"]["commentRef"].get("id") == name), None)
+            if reference is not None and rng.random() < 0.5:
+                start, end = min(start, reference), reference
+            return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+                     "pr": {kind: {"id": name}}}]
+        made = new_comment(places, rng)
+        if made is not None:
+            return made
+        name = f"{rng.randrange(900000, 1000000)}"
+        return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+                 "pr": {kind: {"id": name}}}]
+    name = f"{kind[0]}{rng.randrange(1000)}"
+    value = {"id": name} | ({"edGrp": "STEdGrp_everyone"} if kind == "permissionRange" else {})
+    return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name, "pr": {kind: value}}]
+
+
+def new_comment(places, rng):
+    """A comment added whole, as an editor adds one: its story typed behind that of a comment of
+    the model, with the properties of its marks and runs and its own id, its reference typed
+    behind a word of the body, and its range over that word. None where the model has no comment
+    or its body no word."""
+    stories = [found.whole() for found in places.structures if found.kinds == ["comment"]]
+    body_end = places.text.find(STORY)
+    words = [at for at in places.letters if at < body_end]
+    if not stories or not words:
+        return None
+    name = f"{rng.randrange(900000, 1000000)}"
+    begin, end = rng.choice(stories)
+    story = places.retyped(begin, end)
+    for m in story:
+        m["bi"] += end - begin
+        if "ei" in m:
+            m["ei"] += end - begin
+        content = m.get("pr", {}).get("commentContent")
+        if content is not None:
+            content.pop("parentId", None)
+            content.update({"id": name} | ({"refId": name} if "refId" in content else {}))
+    start, reference = places.word_at(rng.choice(words))
+    return story + [
+        {"ty": "is", "bi": reference, "s": COMMENT_REFERENCE},
+        {"ty": "mp", "mt": "run", "bi": reference, "ei": reference + 1,
+         "pr": {"run": {"isPlaceholder": True}}, "mm": "insert"},
+        {"ty": "mp", "mt": "commentRef", "bi": reference, "ei": reference + 1,
+         "pr": {"commentRef": {"id": name}}},
+        {"ty": "ir", "rt": "commentRange", "bi": start, "ei": reference, "id": name,
+         "pr": {"commentRange": {"id": name}}}]
 
 
 def extent(mutations):
@@ -542,6 +679,9 @@ def command(places, rng):
         if made is not None:
             return made, True
     groups = [mutation(places, rng) for _ in range(rng.choice((1, 1, 2, 3)))]
+    # A comment is added in a command of its own.
+    added = [group for group in groups if any(m.get("mt") == "commentRef" for m in group)]
+    groups = added[:1] or groups
     if len(groups) > 1 and rng.random() < 0.5:
         kept = []
         for group in sorted(groups, key=lambda group: extent(group)[0], reverse=True):
@@ -666,8 +806,10 @@ STRUCTURE_KINDS = ("run-level control", "block-level control", "row-level contro
 # a kind that no accepted edit reaches is one that the run proves nothing of.
 REACH = (
     [f"mutation: {kind}" for kind in (
-        "is text", "is a lone mark", "ds", "ds and the same typed back", "mp run", "ir", "dr",
-        "several in one command", "undo and redo")]
+        "is text", "is a lone mark", "ds", "ds and the same typed back", "mp run",
+        "ir bookmarkRange", "ir revisionRange", "ir commentRange", "a new comment",
+        "dr bookmarkRange", "dr revisionRange", "several in one command",
+        "undo and redo")]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
     + [f"everyday: {kind}" for kind in ("text", "Enter", "Backspace", "bold")]
@@ -687,6 +829,13 @@ def reach(places, lines, plain):
                                   "ds": "Backspace", "mp": "bold"}[kind])
         found.update("everyday in: " + label.split(":")[0]
                      for label in places.kinds_at(mutations[0]["bi"]))
+    if any(m.get("mt") == "commentRef" for m in mutations):
+        # A comment added whole: what it reaches is where its range stands.
+        found.update(("mutation: a new comment", "mutation: ir commentRange"))
+        added = mutations[-1]
+        found.update("position: " + label for position in (added["bi"], added["ei"])
+                     for label in places.kinds_at(position))
+        return found
     typed_back = None
     for m in mutations:
         kind, at = m["ty"], []
@@ -710,6 +859,8 @@ def reach(places, lines, plain):
                 kind += " on its mark" if places.text[at[0]] in KEYED_ON[m["mt"]] else " elsewhere"
         else:
             at = [m["bi"], m["ei"]]
+            if kind in ("ir", "dr"):
+                kind += " " + m["rt"]
         if m["ty"] == "ds":
             typed_back = (m["bi"], m["ei"])
         found.add("mutation: " + kind)
@@ -765,7 +916,13 @@ def mrun(text):
 FIXTURES = {
     "letters and a bookmark": (
         '<w:p><w:bookmarkStart w:id="0" w:name="mark"/><w:r><w:t>Hello world</w:t></w:r>'
-        '<w:bookmarkEnd w:id="0"/></w:p>' + P("second line here"), [], ""),
+        '<w:bookmarkEnd w:id="0"/></w:p>' + P("second line here")
+        # Tracked changes of runs and of a paragraph's mark.
+        + '<w:p><w:pPr><w:rPr><w:ins w:id="3" w:author="A" w:date="2027-01-01T00:00:00Z"/>'
+        '</w:rPr></w:pPr><w:ins w:id="1" w:author="A" w:date="2027-01-01T00:00:00Z"><w:r><w:t>'
+        'inserted</w:t></w:r></w:ins><w:r><w:t> plain </w:t></w:r><w:del w:id="2" w:author="A" '
+        'w:date="2027-01-01T00:00:00Z"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>'
+        + P("last"), [], ""),
     "run-level controls": (
         "<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]</w:t></w:r>")
         + "<w:r><w:t> end</w:t></w:r></w:p>" + "<w:p>" + run_control(
@@ -801,7 +958,9 @@ FIXTURES = {
         [docx.comments("rId3", ("7", "A", "0A1B2C3D", "said so")),
          docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
                    f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:id="1">'
-                   + P("the note", "its end") + "</w:footnote></w:footnotes>"),
+                   + P("the note") + '<w:p><w:r><w:t>its </w:t></w:r><w:ins w:id="4" '
+                   'w:author="A" w:date="2027-01-01T00:00:00Z"><w:r><w:t>own</w:t></w:r></w:ins>'
+                   "<w:r><w:t> end</w:t></w:r></w:p></w:footnote></w:footnotes>"),
          docx.Part("endnotes.xml", "endnotes+xml", "endnotes", "rId7",
                    f'<w:endnotes xmlns:w="{docx.MAIN}"><w:endnote w:id="1">'
                    + P("the endnote") + "</w:endnote></w:endnotes>"),

@@ -98,6 +98,24 @@ def tracked(start, end, kind="runIns", name="50"):
                                      "type": f"STRevisionType_{kind}"}}}
 
 
+def changed(model, at, kind, **changes):
+    """The properties of the mark at `at` of `kind` (a content control's or a math object's) as
+    the model holds them, with `changes`, as an editor sends a change of them."""
+    entry = next(m["pr"][kind] for m in read_back.Places(model).properties[at + 1]
+                 if m.get("mt") == kind)
+    return {"ty": "mp", "mt": kind, "bi": at, "ei": at + 1, "pr": {kind: entry | changes}}
+
+
+def other_range(kind, start, end, name="r1"):
+    return {"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+            "pr": {kind: {"id": name}}}
+
+
+def fraction(text):
+    """The start mark of the equation's fraction."""
+    return text.index("\x16", text.index("1+"))
+
+
 def split_control(model, start, end):
     """A deletion of the control at [start, end) and the control typed back with the properties
     of its marks, a paragraph mark (with a paragraph's properties) in the middle of its text."""
@@ -295,6 +313,71 @@ CASES = [
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),
+    # Ranges that the package has no place for were kept in the model and lost.
+    ("a permission range",
+     lambda text, model: [[other_range("permissionRange", 0, 4)]],
+     "mutation 0 (\"ir\"): leaves the permission range \"r1\" at [0, 4)"),
+    ("a quote",
+     lambda text, model: [[other_range("quoteRange", 0, 4)]],
+     "mutation 0 (\"ir\"): leaves the quote \"r1\" at [0, 4)"),
+    ("a comment's range that no reference names",
+     lambda text, model: [[other_range("commentRange", 0, 4)]],
+     "of a comment that no reference names"),
+    # A change of text that held a paragraph mark at its end, or that mark alone, lost it; one
+    # whose text went, or inserted over none, stayed in the model alone.
+    ("a tracked insertion ending with a paragraph mark",
+     lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello\r"))]],
+     Repaired("held the paragraph mark at")),
+    ("a tracked insertion of a paragraph mark alone",
+     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"))]],
+     Repaired("held the paragraph mark alone")),
+    ("a tracked deletion of a paragraph mark alone",
+     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "runDel")]],
+     Repaired("held the paragraph mark alone")),
+    ("the whole text of a tracked insertion deleted",
+     lambda text, model: [[{"ty": "ds", "bi": text.index("inserted"),
+                            "ei": between(text, "inserted")}]],
+     Repaired("holds no text, which the package cannot write")),
+    ("a tracked insertion over no text",
+     lambda text, model: [[tracked(between(text, "Hel"), between(text, "Hel"))]],
+     Repaired("holds no text, which the package cannot write")),
+    ("a tracked insertion over a cell break",
+     lambda text, model: [[tracked(text.index("a1"), between(text, "a1\r\x07a"))]],
+     "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
+    ("a change of a paragraph's mark over letters",
+     lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello"), "paraIns")]],
+     "leaves the tracked change \"50\" of a paragraph's mark at ["),
+    # The change took in the text typed in front of its mark, and came back on the mark alone.
+    ("text typed in front of a paragraph mark whose insertion is tracked",
+     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns")],
+                          [{"ty": "ds", "bi": text.index("Hello"), "ei": between(text, "Hello")},
+                           {"ty": "is", "bi": text.index("Hello"), "s": "a\rb"}]],
+     Repaired("of a paragraph's mark took in the text at [")),
+    ("a change of a paragraph's mark on its mark",
+     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns")]],
+     None),
+    # Properties set on the mark that the package does not write them with were lost.
+    ("a control's properties on its end mark",
+     lambda text, model: [[changed(model, control_span(text, "[Your")[1] - 1, "sdt",
+                                   sdtPr={"alias": {"val": "Name"}})]], None),
+    ("a control's properties on its start mark",
+     lambda text, model: [[changed(model, control_span(text, "[Your")[0], "sdt",
+                                   sdtPr={"alias": {"val": "Name"}})]],
+     "mutation 0 (\"mp\"): leaves the properties of a content control on its start mark"),
+    ("a fraction's kind on its start mark",
+     lambda text, model: [[changed(model, fraction(text), "math",
+                                   fPr={"type": {"val": "STFType_lin"}})]], None),
+    ("an argument's size on its end mark",
+     lambda text, model: [[changed(model, fraction(text) + 2, "math",
+                                   argPr={"argSz": {"val": 1}})]], None),
+    ("an argument's size on a math object's start mark",
+     lambda text, model: [[changed(model, fraction(text), "math",
+                                   argPr={"argSz": {"val": 1}})]],
+     "leaves the properties of an argument on the start mark of a math object"),
+    ("a fraction's kind on an argument's end mark",
+     lambda text, model: [[changed(model, fraction(text) + 2, "math",
+                                   fPr={"type": {"val": "STFType_lin"}})]],
+     "leaves the properties of a math object on the end mark of an argument"),
     ("a lone drawing anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x08"}]],
      "leaves a lone anchor of a drawing at"),
@@ -357,13 +440,17 @@ class EditJudgementTest(unittest.TestCase):
         self.assertEqual(xml.count("<w:fldChar "), 3, xml)
         self.assertIn("NUMPAGES", xml.split('w:fldCharType="separate"')[0])
 
-    def test_a_tracked_change_holds_a_math_object_whole_or_stays_in_one_argument(self):
-        body, parts, section = read_back.FIXTURES["math"]
-        source = docx.write(self.folder / "math.docx", body, parts=parts, section=section)
-        model_path = self.folder / "math.json"
+    def fixture(self, name, file):
+        """The model of the read-back fixture `name`, written as `file`: its path and its text."""
+        body, parts, section = read_back.FIXTURES[name]
+        source = docx.write(self.folder / f"{file}.docx", body, parts=parts, section=section)
+        model_path = self.folder / f"{file}.json"
         model, failure = read_back.import_model(source, model_path, self.copies)
         self.assertIsNone(failure)
-        text = read_back.text_of(model)
+        return model_path, read_back.text_of(model)
+
+    def test_a_tracked_change_holds_a_math_object_whole_or_stays_in_one_argument(self):
+        model_path, text = self.fixture("math", "math")
         start, end = text.index("\x16"), text.index(" done")
         # The math object was written as plain text, or the change came back cut short.
         for name, change, said in [
@@ -373,6 +460,20 @@ class EditJudgementTest(unittest.TestCase):
                  "across the edge of the math object at"),
                 ("over the whole object", tracked(start - 1, end + 2), None),
                 ("inside one argument", tracked(start + 2, start + 3), None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line([change])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_a_tracked_change_of_text_stays_off_the_marks_of_a_block_level_control(self):
+        model_path, text = self.fixture("block-level controls and tables", "blocks")
+        # The package wrote the change inside the control's paragraph, without its marks.
+        for name, change, said in [
+                ("over the control's start", tracked(0, 4), "over a mark of the content control"),
+                ("over the control's end", tracked(text.index("two"),
+                                                   between(text, "two\x04\rbe")),
+                 "over a mark of the content control at [0, "),
+                ("inside its paragraph", tracked(1, 4), None)]:
             with self.subTest(name):
                 response, target = read_back.apply(model_path, [read_back.line([change])],
                                                    self.folder, self.copies)

@@ -1,9 +1,15 @@
 #include "collab/core/doc/structure/structure_marks.h"
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -191,6 +197,48 @@ constexpr KeyedList kKeyedLists[] = {
      MisplacedKey<propertylist::Math, &Document::mathes>},
 };
 
+// Whether `properties` hold any of a math object's own properties (a fraction's kind and the
+// like), which the package writes with the object's start mark, not with an argument's end.
+bool HoldsObjectProperties(const model::CTOMathPr& properties) {
+  static constexpr std::string_view kOfEveryMark[] = {"arg_pr", "ctrl_pr", "is_begin",
+                                                      "nesting_level", "type"};
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  properties.GetReflection()->ListFields(properties, &fields);
+  return std::ranges::any_of(fields, [](const google::protobuf::FieldDescriptor* field) {
+    const std::string_view name = field->name();
+    return !name.ends_with("_i") && std::ranges::find(kOfEveryMark, name) == std::end(kOfEveryMark);
+  });
+}
+
+// The properties on a mark of a content control or a math object in (start, end] that the
+// package writes with another of its marks: a control's own, which go with its end mark, on its
+// start mark; an argument's on a math object's start mark, or the object's on an argument's end.
+std::string PropertiesOfAnotherMark(const Document& document, int64_t start, int64_t end) {
+  for (auto entry = document.sdts().FindCeiling(start + 1); entry && entry.position() <= end;
+       ++entry) {
+    const int64_t at = entry.position() - 1;
+    if (document.CharAt(at) != PlaceHolder::kSdtStart) continue;
+    if (!entry.value().has_sdt_pr() && !entry.value().has_sdt_end_pr()) continue;
+    return Format(
+        "leaves the properties of a content control on its start mark at {}, which the package "
+        "writes with the control's end mark: the export would lose them",
+        at);
+  }
+  for (auto entry = document.mathes().FindCeiling(start + 1); entry && entry.position() <= end;
+       ++entry) {
+    const int64_t at = entry.position() - 1;
+    const bool opens = document.CharAt(at) == PlaceHolder::kMathStart;
+    if (opens ? !entry.value().has_arg_pr() : !HoldsObjectProperties(entry.value())) continue;
+    return Format(
+        "leaves the properties of {} on the {} at {}, which the package writes with {}: the "
+        "export would lose them",
+        opens ? "an argument" : "a math object",
+        opens ? "start mark of a math object" : "end mark of an argument", at,
+        opens ? "the argument's end mark" : "the object's start mark");
+  }
+  return {};
+}
+
 }  // namespace
 
 bool TakesStructure(char16_t unit) {
@@ -249,7 +297,7 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
         "leaves {} on {} at {}, which is not {}: the export would write it as one, and lose it",
         row.properties, MarkName(document.CharAt(key - 1)), key - 1, row.marks);
   }
-  return {};
+  return PropertiesOfAnotherMark(document, range.start, range.end);
 }
 
 std::string TextBehindEndMark(const Document& document, int64_t at) {

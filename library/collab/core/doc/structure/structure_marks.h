@@ -26,8 +26,10 @@ std::string MarkName(char16_t unit);
 // Sets `marked` when the range holds a place-holder at all. Linear in the range.
 std::string LoneMark(const Document& document, Int64Range range, bool& marked);
 
-// Why an entry about `range` sits on a character that is no mark of its structure; empty when
-// none does. Costs the entries in the range.
+// Why an entry about `range` sits on a character that is no mark of its structure, or holds
+// properties that the package writes with another of its structure's marks (a content control's
+// own on its start mark, an argument's on a math object's start mark, a math object's on an
+// argument's end); empty when none does. Costs the entries in the range.
 std::string MisplacedEntry(const Document& document, Int64Range range);
 
 // The end mark of a block, cell or row control stands in front of the paragraph mark that closes

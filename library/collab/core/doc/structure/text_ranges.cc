@@ -12,6 +12,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/core/doc/structure/containers.h"
+#include "collab/core/doc/structure/structure_marks.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -87,6 +88,28 @@ bool WrapsRuns(model::STRevisionType type) {
          type == model::STRevisionType_runMoveFrom || type == model::STRevisionType_runMoveTo;
 }
 
+// The kind of change of a paragraph's mark that a change of runs of `type` makes of it: the kind
+// itself for a change of a paragraph's mark, and none for any other.
+model::STRevisionType OfParagraphMark(model::STRevisionType type) {
+  switch (type) {
+    case model::STRevisionType_paraDel:
+    case model::STRevisionType_paraIns:
+    case model::STRevisionType_paraMoveFrom:
+    case model::STRevisionType_paraMoveTo:
+      return type;
+    case model::STRevisionType_runDel:
+      return model::STRevisionType_paraDel;
+    case model::STRevisionType_runMoveFrom:
+      return model::STRevisionType_paraMoveFrom;
+    case model::STRevisionType_runMoveTo:
+      return model::STRevisionType_paraMoveTo;
+    case model::STRevisionType_runIns:
+      return model::STRevisionType_paraIns;
+    default:
+      return model::STRevisionType_PBDEFAULT;
+  }
+}
+
 // The kind of the tracked change `id` that starts at `start`.
 model::STRevisionType TrackedType(const Document& document, int64_t start, std::string_view id) {
   for (const auto& range : document.revision_ranges().FindRangesMeeting(start, start)) {
@@ -97,17 +120,29 @@ model::STRevisionType TrackedType(const Document& document, int64_t start, std::
 
 // Why the tracked change of text `id` at `range` cannot be written: the package writes it around
 // runs, and a content control within a paragraph or a math object wholly inside it or around it
-// (a change inside a math object stays in one of its arguments); empty when it can. Linear in the
-// range.
+// (a change inside a math object stays in one of its arguments), but never over a mark of a
+// control that holds paragraphs; empty when it can. Linear in the range.
 std::string TrackedChangeFault(const Document& document, std::string_view id, Int64Range range) {
   for (int64_t p = range.start; p < range.end; ++p) {
     const char16_t unit = document.CharAt(p);
+    if (unit == PlaceHolder::kTableStart || unit == PlaceHolder::kTableEnd ||
+        unit == PlaceHolder::kTableRowBreak || unit == PlaceHolder::kTableCellBreak ||
+        unit == PlaceHolder::kSectionBreak) {
+      return Format(
+          "leaves the tracked change \"{}\" at [{}, {}) over {} at {}: the package holds a "
+          "change of text only inside a paragraph",
+          id, range.start, range.end, MarkName(unit), p);
+    }
     const bool math = unit == PlaceHolder::kMathStart || unit == PlaceHolder::kMathEnd;
     if (!math && unit != PlaceHolder::kSdtStart && unit != PlaceHolder::kSdtEnd) continue;
     const Int64Range structure = math ? document.FindMathRange(p) : document.FindSdtRange(p);
-    if (!structure.IsValid() ||
-        (!math && ControlLevelAt(document, structure.start) != model::STSdtType_run)) {
-      continue;
+    if (!structure.IsValid()) continue;
+    if (!math && ControlLevelAt(document, structure.start) != model::STSdtType_run) {
+      return Format(
+          "leaves the tracked change \"{}\" at [{}, {}) over a mark of the content control at "
+          "[{}, {}), which holds paragraphs: the package holds a change of text only inside a "
+          "paragraph",
+          id, range.start, range.end, structure.start, structure.end);
     }
     // A structure that starts here and ends in the range is passed over whole.
     if (structure.start == p && structure.end <= range.end) {
@@ -144,15 +179,28 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
     const Int64Range paragraph = document.FindParagraphRange(at);
     if (!paragraph.IsValid()) return;
     for (const auto& range : document.revision_ranges().FindRangesMeeting(paragraph.start, at)) {
-      if (range.start > at || range.end <= at + 1 || !WrapsRuns(range.value->type())) continue;
+      if (range.start > at || range.end <= at || !WrapsRuns(range.value->type())) continue;
       const model::CTRevisionPr change = *range.value;
       std::ignore = document.DeleteRange(change);
+      if (range.start == at && range.end == at + 1) {
+        // Of the mark alone: the package writes that change in the paragraph's properties.
+        model::CTRevisionPr mark = change;
+        mark.set_type(OfParagraphMark(change.type()));
+        document.SetRevisionRangeProperty(at, 1, mark);
+        repairs.push_back(Format(
+            "the tracked change \"{}\" of text at [{}, {}) held the paragraph mark alone, which "
+            "the package writes as a change of the paragraph's mark: it is made one",
+            change.id().value(), range.start, range.end));
+        continue;
+      }
       model::CTRevisionPr rest = change;
       if (range.start < at) {
         document.SetRevisionRangeProperty(range.start, at - range.start, change);
         rest.mutable_id()->set_value(FreeRevisionId(document));
       }
-      document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
+      if (range.end > at + 1) {
+        document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
+      }
       repairs.push_back(Format(
           "the tracked change \"{}\" at [{}, {}) held the paragraph mark at {}, which the "
           "package writes only inside a paragraph: it is cut into the text before the mark and "
@@ -160,14 +208,48 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
           change.id().value(), range.start, range.end, at));
     }
   };
+  // A change whose whole text went, or that was inserted over none, holds nothing that the
+  // package can write.
+  const auto drop_empty = [&](int64_t first, int64_t last) {
+    for (const auto& range : document.revision_ranges().FindRangesMeeting(first, last)) {
+      if (range.start != range.end) continue;
+      const model::CTRevisionPr change = *range.value;
+      std::ignore = document.DeleteRange(change);
+      repairs.push_back(Format(
+          "the tracked change \"{}\" at {} holds no text, which the package cannot write: it "
+          "is dropped",
+          change.id().value(), range.start));
+    }
+  };
+  // A change of a paragraph's mark that took in text typed in front of the mark stays on it.
+  const auto keep_on_mark = [&](int64_t first, int64_t last) {
+    for (const auto& range : document.revision_ranges().FindRangesMeeting(first, last)) {
+      const model::STRevisionType type = range.value->type();
+      if (type == model::STRevisionType_PBDEFAULT || OfParagraphMark(type) != type ||
+          range.end - range.start < 2 ||
+          document.CharAt(range.end - 1) != PlaceHolder::kParagraphReturn) {
+        continue;
+      }
+      const model::CTRevisionPr change = *range.value;
+      std::ignore = document.DeleteRange(change);
+      document.SetRevisionRangeProperty(range.end - 1, 1, change);
+      repairs.push_back(Format(
+          "the tracked change \"{}\" of a paragraph's mark took in the text at [{}, {}) typed "
+          "in front of the mark: it is kept on the mark",
+          change.id().value(), range.start, range.end - 1));
+    }
+  };
   for (const TouchedSpans::Span& span : touched.spans()) {
     for (int64_t at = span.range.start; at < span.range.end; ++at) cut_at(at);
+    drop_empty(span.range.start, span.range.end);
+    keep_on_mark(span.range.start, span.range.end);
   }
   // A change inserted over paragraph marks that the text held already.
   for (const TouchedSpans::RangeChange& change : touched.ranges()) {
     if (change.deleted) continue;
     const Int64Range range = document.revision_ranges().FindRange(change.id);
     for (int64_t at = range.start; range.IsValid() && at < range.end; ++at) cut_at(at);
+    if (range.IsValid()) drop_empty(range.start, range.end);
   }
 }
 
@@ -184,17 +266,48 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
       }
       continue;
     }
-    for (const Int64Range range :
-         {document.comment_ranges().FindRange(change.id), document.bookmarks().FindRange(change.id),
-          document.permission_ranges().FindRange(change.id),
-          document.quote_ranges().FindRange(change.id),
-          document.revision_ranges().FindRange(change.id)}) {
+    // The package has no place for a permission or a quote, and writes a comment's range only
+    // with the comment.
+    for (const auto& [range, kind] :
+         {std::pair{document.permission_ranges().FindRange(change.id), "permission range"},
+          std::pair{document.quote_ranges().FindRange(change.id), "quote"}}) {
+      if (!range.IsValid()) continue;
+      return StructureFault{change.mutation,
+                            Format("leaves the {} \"{}\" at [{}, {}), which the package has no "
+                                   "place for",
+                                   kind, change.id, range.start, range.end)};
+    }
+    const Int64Range commented = document.comment_ranges().FindRange(change.id);
+    if (commented.IsValid() && document.comments().FindAllById({change.id}).empty()) {
+      return StructureFault{
+          change.mutation,
+          Format("leaves the range \"{}\" at [{}, {}) of a comment that no reference names, "
+                 "which the package writes only with its comment: type the comment's reference "
+                 "with it",
+                 change.id, commented.start, commented.end)};
+    }
+    for (const Int64Range range : {commented, document.bookmarks().FindRange(change.id),
+                                   document.revision_ranges().FindRange(change.id)}) {
       if (!range.IsValid()) continue;
       std::string fault = RangeFault(document, change.id, range);
       if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
     }
     const Int64Range tracked = document.revision_ranges().FindRange(change.id);
-    if (tracked.IsValid() && WrapsRuns(TrackedType(document, tracked.start, change.id))) {
+    const model::STRevisionType type = tracked.IsValid()
+                                           ? TrackedType(document, tracked.start, change.id)
+                                           : model::STRevisionType{};
+    if (tracked.IsValid() && type != model::STRevisionType_PBDEFAULT &&
+        OfParagraphMark(type) == type &&
+        (tracked.length() != 1 ||
+         document.CharAt(tracked.start) != PlaceHolder::kParagraphReturn)) {
+      return StructureFault{
+          change.mutation,
+          Format("leaves the tracked change \"{}\" of a paragraph's mark at [{}, {}), which is "
+                 "not one paragraph mark: the package writes such a change in the properties of "
+                 "the paragraph that the mark ends",
+                 change.id, tracked.start, tracked.end)};
+    }
+    if (tracked.IsValid() && WrapsRuns(type)) {
       std::string fault = TrackedChangeFault(document, change.id, tracked);
       if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
     }

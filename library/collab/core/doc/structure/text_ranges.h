@@ -13,16 +13,19 @@
 namespace brevane::docs::core::doc {
 
 // The first range that `touched` inserted, or that has an end in a span that it changed, and that
-// the package cannot hold where the document holds it, or that it deleted from a comment that
-// stays (which would have no text to comment then); or nothing. Costs a look at the ends of each
+// the package cannot hold where the document holds it (or at all: a permission, a quote, the
+// range of a comment that no reference names), or that it deleted from a comment that stays
+// (which would have no text to comment then); or nothing. Costs a look at the ends of each
 // range inserted and of those in the spans.
 std::optional<StructureFault> JudgeRanges(const Document& document, const TouchedSpans& touched);
 
 // Cuts each tracked change of runs (an insertion, a deletion or a move of text) at every paragraph
 // mark that `touched` brought into it, as the package holds such a change only inside one
 // paragraph: the part in front of the mark keeps the change's id, the part behind it takes the
-// lowest one that is free, and the mark is in neither. Each cut is said in `repairs`. Costs a
-// look at each paragraph mark of the spans and the ranges with a point in its paragraph.
+// lowest one that is free, and the mark is in neither. A change of runs over a paragraph mark
+// alone becomes the change of that mark, and a change that the spans left without text, or that
+// was inserted over none, is dropped. Each repair is said in `repairs`. Costs a look at each
+// paragraph mark of the spans and the ranges with a point in its paragraph.
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs);
 
