@@ -228,6 +228,13 @@ std::string PropertiesOfAnotherMark(const Document& document, int64_t start, int
        ++entry) {
     const int64_t at = entry.position() - 1;
     const bool opens = document.CharAt(at) == PlaceHolder::kMathStart;
+    // The end of an equation is no argument's.
+    if (!opens && entry.value().type() == model::STOMathType_oMath && entry.value().has_arg_pr()) {
+      return Format(
+          "leaves the properties of an argument on the end mark of the equation at {}, which "
+          "ends no argument: the export would lose them",
+          at);
+    }
     if (opens ? !entry.value().has_arg_pr() : !HoldsObjectProperties(entry.value())) continue;
     return Format(
         "leaves the properties of {} on the {} at {}, which the package writes with {}: the "
