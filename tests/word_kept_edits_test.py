@@ -44,6 +44,10 @@ CELL_CONTROLLED = ('<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="300
                    "<w:tr><w:tc>" + docx.paragraphs("Name") + "</w:tc><w:sdt><w:sdtPr/>"
                    "<w:sdtContent><w:tc>" + docx.paragraphs("[Manager]") + "</w:tc>"
                    "</w:sdtContent></w:sdt></w:tr></w:tbl>" + docx.paragraphs("after"))
+ARRAY = (f'<w:p><m:oMath xmlns:m="{MATH}"><m:eqArr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e><m:r>'
+         "<m:t>b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r></m:e></m:eqArr></m:oMath></w:p>")
+SUM = (f'<w:p><m:oMath xmlns:m="{MATH}"><m:nary><m:sub><m:r><m:t>i</m:t></m:r></m:sub><m:sup><m:r>'
+       "<m:t>n</m:t></m:r></m:sup><m:e><m:r><m:t>k</m:t></m:r></m:e></m:nary></m:oMath></w:p>")
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -89,6 +93,14 @@ def typed_back(model, mutations):
 
 def box_story(text):
     return story_of(text, text.index("boxed") - 2)
+
+
+def math_mark(at, level, kind="argE", begin=None):
+    """The properties of a math mark at `at`: an argument's end of `level`, or an object's begin."""
+    entry = {"nestingLevel": level, "type": "STOMathType_" + kind}
+    if begin is not None:
+        entry["isBegin"] = begin
+    return {"ty": "mp", "mt": "math", "bi": at, "ei": at + 1, "pr": {"math": entry}}
 
 
 def insert(at, s):
@@ -140,6 +152,33 @@ CASES = [
      lambda t: [insert(t.index("ab"), "\x0c")], False, []),
     ("text typed in a math argument", EQUATION, [],
      lambda t: [insert(behind(t, "a"), "zz")], False, []),
+    # End marks of math arguments that end none of an object's arguments, or more or fewer
+    # arguments than an object's element has, were left out of the package; an equation array
+    # whose arguments' end marks were typed back with letters read back as plain text.
+    ("an equation array's last arguments pasted over text typed in it, its start deleted", ARRAY,
+     [], lambda t: [insert(4, "one\rtwo"), delete(4, 9), {"typed back": (4, 9)}, delete(1, 8),
+                    insert(1, "x")], True, []),
+    ("two arguments typed with letters behind an equation array's last", ARRAY, [],
+     lambda t: [insert(behind(t, "b\x17"), "c\x17d\x17"), math_mark(behind(t, "b\x17") + 1, 2),
+                math_mark(behind(t, "b\x17") + 3, 2)], False, []),
+    ("an argument's end mark typed with letters in an equation array", ARRAY, [],
+     lambda t: [insert(behind(t, "a"), "zz\x17"), math_mark(behind(t, "a") + 2, 2)], False, []),
+    ("a third argument typed in a fraction", EQUATION, [],
+     lambda t: [insert(behind(t, "a"), "z\x17"), math_mark(behind(t, "a") + 1, 2)], True, []),
+    ("a fourth argument typed in a sum", SUM, [],
+     lambda t: [insert(behind(t, "k"), "\x17q"), math_mark(behind(t, "k"), 2)], True, []),
+    ("a second end mark typed in an equation", EQUATION, [],
+     lambda t: [insert(behind(t, "cd\x17"), "z\x17"),
+                math_mark(behind(t, "cd\x17") + 1, 1, "oMath", False)], True, []),
+    ("an argument's end mark typed outside any equation", EQUATION, [],
+     lambda t: [insert(0, "z\x17"), math_mark(1, 2)], True, []),
+    ("a superscript typed with one argument in a fraction", EQUATION, [],
+     lambda t: [insert(behind(t, "a"), "\x16q\x17"), math_mark(behind(t, "a"), 3, "sSup", True),
+                math_mark(behind(t, "a") + 2, 3)], True, []),
+    ("a superscript typed whole in a fraction", EQUATION, [],
+     lambda t: [insert(behind(t, "a"), "\x16q\x172\x17"),
+                math_mark(behind(t, "a"), 3, "sSup", True), math_mark(behind(t, "a") + 2, 3),
+                math_mark(behind(t, "a") + 4, 3, "argSup")], False, []),
     # A bookmark in an equation emptied of its objects was left out of the package.
     ("a bookmark typed in an equation emptied of its fraction", EQUATION, [],
      lambda t: [delete(t.index("ab") - 1, behind(t, "cd") + 1), bookmark(t.index("ab") - 1)],

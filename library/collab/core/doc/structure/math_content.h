@@ -12,7 +12,10 @@
 namespace brevane::docs::core::doc {
 
 // The first mark in `touched` that stands inside a math object and that no math run can hold, or
-// nothing. Reads only the touched text, and the math objects around its marks.
+// the first math object about `touched` that the export cannot write as the model holds it (an
+// object with more or fewer arguments than its kind has, an end mark that ends none of them, an
+// object nested at another level, a mark outside every equation), or nothing. Reads only the
+// touched text, and the equations around it and around its marks.
 std::optional<StructureFault> JudgeMathContent(const Document& document,
                                                const TouchedSpans& touched);
 

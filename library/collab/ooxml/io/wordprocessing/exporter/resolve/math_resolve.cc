@@ -3,7 +3,6 @@
 #include <google/protobuf/descriptor.h>
 
 #include <algorithm>
-#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -13,48 +12,15 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/document/math_objects.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
 
 using google::protobuf::FieldDescriptor;
 
-enum class Layout : uint8_t {
-  kFixed,     // The arguments named in the row.
-  kRepeated,  // One `e` per argument child.
-  kMatrix,    // Rows of `e`, as many per row as the first column group counts.
-};
-
-// One math object: the element field that holds it, whose properties are the field of the same
-// name with "_pr" in both the object and the math properties.
-struct MathObjectRow {
-  model::STOMathType type;
-  std::string_view field;
-  Layout layout;
-  std::array<std::string_view, 3> arguments;
-};
-
-constexpr MathObjectRow kMathObjects[] = {
-    {model::STOMathType_acc, "acc", Layout::kFixed, {"e"}},
-    {model::STOMathType_bar, "bar", Layout::kFixed, {"e"}},
-    {model::STOMathType_box, "box", Layout::kFixed, {"e"}},
-    {model::STOMathType_borderBox, "border_box", Layout::kFixed, {"e"}},
-    {model::STOMathType_d, "d", Layout::kRepeated, {}},
-    {model::STOMathType_eqArr, "eq_arr", Layout::kRepeated, {}},
-    {model::STOMathType_f, "f", Layout::kFixed, {"num", "den"}},
-    {model::STOMathType_func, "func", Layout::kFixed, {"f_name", "e"}},
-    {model::STOMathType_groupChr, "group_chr", Layout::kFixed, {"e"}},
-    {model::STOMathType_limLow, "lim_low", Layout::kFixed, {"e", "lim"}},
-    {model::STOMathType_limUpp, "lim_upp", Layout::kFixed, {"e", "lim"}},
-    {model::STOMathType_m, "m", Layout::kMatrix, {}},
-    {model::STOMathType_nary, "nary", Layout::kFixed, {"sub", "sup", "e"}},
-    {model::STOMathType_phant, "phant", Layout::kFixed, {"e"}},
-    {model::STOMathType_rad, "rad", Layout::kFixed, {"deg", "e"}},
-    {model::STOMathType_sPre, "s_pre", Layout::kFixed, {"sub", "sup", "e"}},
-    {model::STOMathType_sSub, "s_sub", Layout::kFixed, {"e", "sub"}},
-    {model::STOMathType_sSubSup, "s_sub_sup", Layout::kFixed, {"e", "sub", "sup"}},
-    {model::STOMathType_sSup, "s_sup", Layout::kFixed, {"e", "sup"}},
-};
+using Layout = core::doc::MathLayout;
+using MathObjectRow = core::doc::MathObjectKind;
 
 // The descriptors of one row, resolved once.
 struct MathObjectFields {
@@ -70,7 +36,7 @@ const MathObjectFields* FieldsOf(model::STOMathType type) {
     auto* fields = new std::vector<MathObjectFields>();
     const auto* element = model::EGOMathElements::descriptor();
     const auto* math = model::CTOMathPr::descriptor();
-    for (const MathObjectRow& row : kMathObjects) {
+    for (const MathObjectRow& row : core::doc::kMathObjectKinds) {
       MathObjectFields entry{.row = &row,
                              .element = element->FindFieldByName(std::string(row.field))};
       const std::string properties = std::string(row.field) + "_pr";
@@ -101,7 +67,7 @@ const std::vector<std::pair<const FieldDescriptor*, const FieldDescriptor*>>& Ch
     auto* fields = new std::vector<std::pair<const FieldDescriptor*, const FieldDescriptor*>>();
     const auto* element = model::EGOMathElements::descriptor();
     const auto* item = model::EGRunTrackChangeContent::descriptor();
-    for (const MathObjectRow& row : kMathObjects) {
+    for (const MathObjectRow& row : core::doc::kMathObjectKinds) {
       const std::string name(row.field);
       fields->emplace_back(element->FindFieldByName(name), item->FindFieldByName(name));
     }
