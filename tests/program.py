@@ -354,6 +354,23 @@ def legacy_copy(package, extension):
     return package.with_suffix(f".{extension}")
 
 
+def respond_in_one_process(jobs):
+    """Runs each job (a dict of flags, whose values hold no space) in turn in one process, through
+    the C entry point, as a host that links the engine does, so that the process starts once: a
+    list of responses, as respond gives them, and None for each job left unanswered because one
+    before it ended the process."""
+    requests = [" ".join(f"--{name}={value}" for name, value in flags.items()) for flags in jobs]
+    process = subprocess.run([str(C_ENTRY_CALLER), "--once", *requests], capture_output=True,
+                             timeout=300 + 60 * len(jobs))
+    responses = []
+    for printed_line in process.stdout.decode().splitlines():
+        parts = printed_line.split(" ", 2)
+        if len(parts) != 3 or not parts[0].lstrip("-").isdigit():
+            break
+        responses.append(answer(parts[2]))
+    return (responses + [None] * len(jobs))[:len(jobs)]
+
+
 def call_c_entry(requests, short=False):
     """Runs each request through importExport in one process: a list of (code, length, text)."""
     command = [str(C_ENTRY_CALLER)] + (["--short"] if short else []) + list(requests)

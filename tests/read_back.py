@@ -93,6 +93,8 @@ BOLD = {"run": {"b": {"val": True}}}
 
 SEED = int(os.environ.get("READ_BACK_SEED", "112"))
 JOBS = int(os.environ.get("READ_BACK_JOBS", "3"))
+# The edits of a model that one process judges, starting once for them all.
+BATCH = 8
 
 
 # ---- Models ----
@@ -104,11 +106,22 @@ def resources(copies):
     return {"tmp_path": copies, "img_uri_pattern": copies, "att_uri_pattern": copies}
 
 
+def import_flags(source, model, copies):
+    """The flags of a job that imports `source` into the JSON model `model`, its resources copied
+    to `copies`."""
+    return {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON, "src_path": source,
+            "dst_path": model} | resources(copies)
+
+
 def import_model(source, model, copies):
     """Imports `source` into the JSON model `model`, its resources copied to `copies`: the parsed
     model, or why there is none."""
-    response = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-                                "src_path": source, "dst_path": model} | resources(copies))
+    return read_import(program.respond(import_flags(source, model, copies)), model)
+
+
+def read_import(response, model):
+    """The parsed model that an import answered with `response` wrote to `model`, or why there is
+    none."""
     if response["retCode"] != 0:
         return None, f"the import answers {response['retCode']}: {response['retMsg'][-300:]}"
     if not pathlib.Path(model).exists():
@@ -729,22 +742,35 @@ def line(mutations, kind="DocInsertText"):
     return json.dumps({"commands": [{"type": kind, "mutations": mutations}]})
 
 
+def apply_flags(model_text, lines, folder, copies):
+    """The flags of a job that applies the lines behind the model (its text `model_text`), whose
+    resources are in `copies`, in `folder`, and the package that it writes."""
+    folder = pathlib.Path(folder)
+    source = folder / "revisions.txt"
+    source.write_text(model_text + "\n" + "\n".join(lines) + "\n")
+    target = folder / "applied.docx"
+    target.unlink(missing_ok=True)
+    return {"doc_type": WORD, "cmd_type": APPLY, "src_path": source, "dst_path": target,
+            "tmp_path": copies}, target
+
+
 def apply(model_path, lines, folder, copies):
     """Applies the lines behind the model, whose resources are in `copies`; the response and the
     package, or its absence."""
-    folder = pathlib.Path(folder)
-    source = folder / "revisions.txt"
-    source.write_text(pathlib.Path(model_path).read_text() + "\n" + "\n".join(lines) + "\n")
-    target = folder / "applied.docx"
-    target.unlink(missing_ok=True)
-    response = program.respond({"doc_type": WORD, "cmd_type": APPLY, "src_path": source,
-                                "dst_path": target, "tmp_path": copies})
-    return response, target
+    flags, target = apply_flags(pathlib.Path(model_path).read_text(), lines, folder, copies)
+    return program.respond(flags), target
 
 
 def judge(model_path, lines, plain, folder, copies):
     """What apply makes of `lines`: "accepted", "refused" or a finding."""
     response, target = apply(model_path, lines, folder, copies)
+    return outcome(response, target, plain, folder, copies)
+
+
+def outcome(response, target, plain, folder, copies, imported=None):
+    """What the response of apply and its package `target` say of an edit: "accepted", "refused"
+    or a finding. `imported`, where given, is the response of the import of the package into
+    read.json in `folder`, made already; else that import is made here."""
     if response["retCode"] == 1022:
         if plain:
             return "an everyday edit is refused: " + response["retMsg"][-300:]
@@ -752,11 +778,40 @@ def judge(model_path, lines, plain, folder, copies):
     if response["retCode"] != 0:
         return f"answered {response['retCode']}: {response['retMsg'][-300:]}"
     written = json.loads(pathlib.Path(str(target) + ".json").read_text())
-    read, failure = import_model(target, pathlib.Path(folder) / "read.json", copies)
+    model = pathlib.Path(folder) / "read.json"
+    if imported is None:
+        read, failure = import_model(target, model, copies)
+    else:
+        read, failure = read_import(imported, model)
     if read is None:
         return "the package cannot be imported again: " + failure
     found = differences(written, read)
     return "; ".join(found) if found else "accepted"
+
+
+def judge_all(model_path, edits, folder, copies):
+    """What apply makes of each of `edits`, (lines, plain), judged in one process: each applied
+    and its package imported again through the C entry point, each in a folder of its own inside
+    `folder`, removed after. An edit left unanswered (one before it ended the process) is judged
+    in a process of its own, so that what ended it is found as that edit's outcome."""
+    model_text = pathlib.Path(model_path).read_text()
+    with tempfile.TemporaryDirectory(dir=folder) as scratch:
+        jobs, made = [], []
+        for number, (lines, plain) in enumerate(edits):
+            work = pathlib.Path(scratch) / str(number)
+            work.mkdir()
+            flags, target = apply_flags(model_text, lines, work, copies)
+            jobs += [flags, import_flags(target, work / "read.json", copies)]
+            made.append((lines, plain, work, target))
+        responses = program.respond_in_one_process(jobs)
+        found = []
+        for number, (lines, plain, work, target) in enumerate(made):
+            applied, imported = responses[2 * number], responses[2 * number + 1]
+            if applied is None or imported is None:
+                found.append(judge(model_path, lines, plain, work, copies))
+            else:
+                found.append(outcome(applied, target, plain, work, copies, imported))
+        return found
 
 
 def edits(places, rng, count):
@@ -772,30 +827,39 @@ def edits(places, rng, count):
     return made
 
 
-def run_document(name, model_path, seed, count, folder, copies, everyday_only=False):
+def run_document(name, model_path, seed, count, folder, copies, everyday_only=False, pool=None):
     """The outcomes of `count` edits of one model, whose resources are in `copies`: a list of
     (lines, outcome, what the edit reaches), and whether the document was skipped. With
     `everyday_only`, the edits are every everyday edit in every kind of place, at `count`
     positions each (everyday_edits), and each outcome other than acceptance names its place and
-    kind."""
+    kind. The edits are judged in batches (judge_all), on `pool` where one is given."""
     model = json.loads(pathlib.Path(model_path).read_text())
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     # A model that does not read back unedited says nothing of edits: it is a round trip's fault.
-    baseline = judge(model_path, [], False, folder, copies)
+    if pool is None:
+        baseline = judge(model_path, [], False, folder, copies)
+    else:
+        baseline = pool.submit(judge, model_path, [], False, folder, copies).result()
     if baseline != "accepted":
         return [([], "unedited: " + baseline, set())], True
     places = Places(model)
     rng = random.Random(f"{seed}:{name}")
     if everyday_only:
-        outcomes = []
-        for where, lines in everyday_edits(places, rng, count):
-            outcome = judge(model_path, lines, True, folder, copies)
-            outcomes.append((lines, outcome if outcome == "accepted" else f"{where}: {outcome}",
-                             set()))
-        return outcomes, False
-    return [(lines, judge(model_path, lines, plain, folder, copies), reach(places, lines, plain))
-            for lines, plain in edits(places, rng, count)], False
+        drawn = [(lines, True, where) for where, lines in everyday_edits(places, rng, count)]
+    else:
+        drawn = [(lines, plain, None) for lines, plain in edits(places, rng, count)]
+
+    def batch(first):
+        chosen = drawn[first:first + BATCH]
+        judged = judge_all(model_path, [(lines, plain) for lines, plain, _ in chosen], folder,
+                           copies)
+        return [(lines, found if where is None or found == "accepted" else f"{where}: {found}",
+                 set() if where is not None else reach(places, lines, plain))
+                for (lines, plain, where), found in zip(chosen, judged)]
+
+    batches = (pool.map if pool else map)(batch, range(0, len(drawn), BATCH))
+    return [judged for found in batches for judged in found], False
 
 
 # The kinds of structure whose edges and insides the fixtures hold.
@@ -1023,28 +1087,33 @@ def documents(folder, corpus_count, everything=False, features=FEATURES):
 
 def run(seed, count, corpus_count, folder, everyday_only=False, everything=False):
     """Every document's outcomes: {name: (outcomes, skipped)}. A document that gives no model is
-    skipped, with why as its one outcome."""
+    skipped, with why as its one outcome. The imports and the edits run on one pool of JOBS
+    workers, a document's edits in batches of BATCH, each judged in one process (judge_all), and
+    the largest documents are begun first, so that none is left to run alone at the end."""
     folder = pathlib.Path(folder)
 
-    def one(entry):
-        number, (name, source) = entry
-        model, copies = folder / f"model{number}.json", folder / f"copies{number}"
-        failure = import_model(source, model, copies)[1]
-        if failure is not None:
-            return name, ([([], "no model: " + failure, set())], True)
-        work = folder / f"work{number}"
-        outcome = run_document(name, model, seed, count, work, copies, everyday_only)
-        if everything:
-            # Over the whole corpus the copies would fill the disk.
-            for done in (work, copies):
-                shutil.rmtree(done, ignore_errors=True)
-            model.unlink(missing_ok=True)
-        return name, outcome
+    with (concurrent.futures.ThreadPoolExecutor(JOBS) as jobs,
+          concurrent.futures.ThreadPoolExecutor(JOBS) as documents_pool):
+        def one(entry):
+            number, (name, source) = entry
+            model, copies = folder / f"model{number}.json", folder / f"copies{number}"
+            failure = jobs.submit(import_model, source, model, copies).result()[1]
+            if failure is not None:
+                return name, ([([], "no model: " + failure, set())], True)
+            work = folder / f"work{number}"
+            outcomes = run_document(name, model, seed, count, work, copies, everyday_only, jobs)
+            if everything:
+                # Over the whole corpus the copies would fill the disk.
+                for done in (work, copies):
+                    shutil.rmtree(done, ignore_errors=True)
+                model.unlink(missing_ok=True)
+            return name, outcomes
 
-    with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
         features = EVERYDAY_FEATURES if everyday_only else FEATURES
-        chosen = documents(folder, corpus_count, everything, features)
-        return dict(pool.map(one, enumerate(chosen)))
+        chosen = list(enumerate(documents(folder, corpus_count, everything, features)))
+        largest = sorted(chosen, key=lambda entry: -pathlib.Path(entry[1][1]).stat().st_size)
+        found = dict(documents_pool.map(one, largest))
+        return {name: found[name] for _, (name, _) in chosen}
 
 
 def summary(results):
