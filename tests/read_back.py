@@ -574,6 +574,9 @@ def mutation(places, rng):
     # bookmarks.
     kind = rng.choice(sorted({r["rt"] for r in places.ranges}))
     chosen = rng.choice([r for r in places.ranges if r["rt"] == kind])
+    if kind == "commentRange" and rng.random() < 0.5 and (
+            whole := deleted_comment(places, chosen["id"])) is not None:
+        return whole
     return [{name: value for name, value in chosen.items() if name in ("rt", "id", "bi", "ei")}
             | {"ty": "dr"}]
 
@@ -643,6 +646,25 @@ def range_mutation(places, rng):
     return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name, "pr": {kind: value}}]
 
 
+def deleted_comment(places, name):
+    """The comment `name` deleted whole, as an editor deletes one: its range, its story and its
+    reference, the later first. None where the model lacks its story or its reference."""
+    def position(kind, begins):
+        return next((key - 1 for key, found in sorted(places.properties.items()) for m in found
+                     if m.get("mt") == kind and m["pr"][kind].get("id") == name
+                     and m["pr"][kind].get("isBegin", True) == begins), None)
+
+    reference, begin = position("commentRef", True), position("commentContent", True)
+    story = next((found.whole() for found in places.structures
+                  if found.kinds == ["comment"] and found.marks[0] == begin), None)
+    if reference is None or story is None:
+        return None
+    chosen = next(r for r in places.ranges if r["rt"] == "commentRange" and r["id"] == name)
+    return [{"ty": "dr", "rt": "commentRange", "id": name, "bi": chosen["bi"], "ei": chosen["ei"]},
+            {"ty": "ds", "bi": story[0], "ei": story[1]},
+            {"ty": "ds", "bi": reference, "ei": reference + 1}]
+
+
 def new_comment(places, rng):
     """A comment added whole, as an editor adds one: its story typed behind that of a comment of
     the model, with the properties of its marks and runs and its own id, its reference typed
@@ -692,9 +714,10 @@ def command(places, rng):
         if made is not None:
             return made, True
     groups = [mutation(places, rng) for _ in range(rng.choice((1, 1, 2, 3)))]
-    # A comment is added in a command of its own.
-    added = [group for group in groups if any(m.get("mt") == "commentRef" for m in group)]
-    groups = added[:1] or groups
+    # A comment is added or deleted whole in a command of its own.
+    whole = [group for group in groups if any(m.get("mt") == "commentRef" for m in group)
+             or group[0]["ty"] == "dr" and group[0]["rt"] == "commentRange" and len(group) > 1]
+    groups = whole[:1] or groups
     if len(groups) > 1 and rng.random() < 0.5:
         kept = []
         for group in sorted(groups, key=lambda group: extent(group)[0], reverse=True):
@@ -872,7 +895,7 @@ REACH = (
     [f"mutation: {kind}" for kind in (
         "is text", "is a lone mark", "ds", "ds and the same typed back", "mp run",
         "ir bookmarkRange", "ir revisionRange", "ir commentRange", "a new comment",
-        "dr bookmarkRange", "dr revisionRange", "several in one command",
+        "dr bookmarkRange", "dr revisionRange", "dr commentRange", "several in one command",
         "undo and redo")]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
