@@ -209,6 +209,8 @@ UNDECLARED = on_every_road({
     "tis-620 Thai with Latin words": (
         "โปรแกรมนี้ทำงานบน Windows และ Linux\n", "tis_620", (b"", b""),
         ["โปรแกรมนี้ทำงานบน Windows และ Linux"], None),
+    # The detector names TIS-620; windows-1256 reads its letters as Arabic as well.
+    "short tis-620 Thai": ("ภาษาไทย\n", "tis_620", (b"", b""), ["ภาษาไทย"], None),
     "gb18030 with quoted Latin words": (
         CHINESE_QUOTES + "\n", "gb18030", (b"", b""), [CHINESE_QUOTES], None),
     "euc-kr with particles after options": (
@@ -232,6 +234,12 @@ SHORT = {
         GUESS.format("mac-cyrillic")),
     "windows-1255 Hebrew with geresh and gershayim": (
         "text.txt", ("\n".join(HEBREW) + "\n").encode("cp1255"), HEBREW, None),
+    # Their pairs of bytes read as Han in EUC-JP and Big5, few of them common.
+    "tis-620 Thai of two words": (
+        "text.txt", "สวัสดีครับ\n".encode("tis_620"), ["สวัสดีครับ"], GUESS.format("windows-874")),
+    "tis-620 Thai of two words with a space": (
+        "page.html", page("ผู้ใช้ รหัสผ่าน").encode("tis_620"), ["ผู้ใช้ รหัสผ่าน"],
+        GUESS.format("windows-874")),
     "windows-1250 Slovenian with one letter": (
         "text.txt", "Datoteka ključa PGP\n".encode("cp1250"), ["Datoteka ključa PGP"],
         GUESS.format("windows-1250")),

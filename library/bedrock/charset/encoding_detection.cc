@@ -2,6 +2,7 @@
 
 #include <uchardet.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -35,9 +36,15 @@ constexpr size_t kHtmlPrescanSize = 1024;
 // texts, and one that reads every byte.
 constexpr std::string_view kFallback = "windows-1252";
 constexpr std::string_view kShiftJis = "shift_jis";
+constexpr std::string_view kThai = "windows-874";
 // The Han characters, none of them common, of a reading that is said to be a guess: a text of
 // its language holds a common one among fewer than this many only by chance.
 constexpr int64_t kLeastRareHan = 3;
+// The share of common Han characters below which a reading with Han gives way to a flawless one
+// that fits as well: the pairs of bytes of a short Thai text in TIS-620 read as Han in EUC-JP,
+// GB18030 or Big5, few of them common ("頁冓鑑っ兀" for "สวัสดีครับ"), where a text of the language
+// holds mostly common ones.
+constexpr double kMostlyRareHan = 0.5;
 // How much of a longer text the detector and the weighing read (see WeighedPart): the detector
 // takes 6 ms over 16 KiB and four times that over 64, and places no text better for the rest.
 constexpr size_t kWeighedSize = 16 * 1024;
@@ -237,6 +244,18 @@ std::string_view WeighedPart(std::string_view head, bool& whole) {
   return head.substr(best, kWeighedSize);
 }
 
+// Whether every letter of `text` beyond ASCII is of Arabic or Hebrew, which a fit counts by their
+// script alone, as it does Thai.
+bool CountedByScriptAlone(std::u16string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  for (const char16_t c : text) {
+    if (c < 0x80 || !u_isalpha(c)) continue;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (script != USCRIPT_ARABIC && script != USCRIPT_HEBREW) return false;
+  }
+  return true;
+}
+
 // The encoding that the detector names, or the sibling of it that reads `head` better; unless that
 // reads it with no character that misfits, an East Asian encoding or one of one byte a character of
 // the README that reads it better as one language's text, or the fallback when it reads `head`
@@ -303,8 +322,10 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
     if (fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
     const bool detectors_reading = !detected_text.empty() && text == detected_text &&
                                    best_text != detected_text && !IsRare(encoding);
+    const bool over_rare_han = fit.Flawless() && best != detected && best_fit.han != 0 &&
+                               best_fit.CommonHanShare() < kMostlyRareHan;
     if (fit.Share() >= needed &&
-        (fit.Beats(best_fit) || (detectors_reading && !best_fit.Beats(fit)) ||
+        (fit.Beats(best_fit) || ((detectors_reading || over_rare_han) && !best_fit.Beats(fit)) ||
          takes_tie_from_rare_guess(encoding, fit))) {
       best = encoding;
       best_fit = fit;
@@ -383,10 +404,17 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
     }
   }
   // The detector weighs the characters of an East Asian guess by how often its language writes
-  // them, which tells such a reading from another that fits as well by script alone.
+  // them, which tells such a reading from another that fits as well by script alone; and so it
+  // weighs the letters of a Thai one by the letters that follow them, where a fit counts Thai,
+  // Arabic and Hebrew by their script alone (the seven letters of "ภาษาไทย" in TIS-620 are six of
+  // Arabic in windows-1256): a flawless reading of its Thai guess, whose signs stand where Thai
+  // writes them, is clearer than such a reading, but not than one of a language's letters ("Да"
+  // of KOI8-R is "ไม" in windows-874).
   const bool weighed_by_detector = best == detected && LanguageOf(detected) != HanLanguage::kNone;
+  const bool thai_by_detector = best == detected && detected == kThai && best_fit.Flawless();
   for (const Coherent& other : coherent) {
-    if (!weighed_by_detector && !best_fit.Beats(other.fit) && other.text != best_text) {
+    if (!weighed_by_detector && !best_fit.Beats(other.fit) && other.text != best_text &&
+        !(thai_by_detector && CountedByScriptAlone(other.text))) {
       unclear = true;
     }
   }

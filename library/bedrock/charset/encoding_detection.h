@@ -27,7 +27,8 @@
 //      letters that a Baltic language, Maltese or Esperanto writes most, or, in CP852 and Mac
 //      Central European, that Polish or Czech writes most where the other reads the same
 //      language's, each where the language writes it, or the other reads a letter where its
-//      language writes none; and VISCII never; where none of them
+//      language writes none; and VISCII never; but a flawless reading over one whose Han are
+//      mostly uncommon (the pairs of bytes of a short Thai text); where none of them
 //      reads it as one language's text, the listed encoding of one byte a character that reads all
 //      its letters as those of some language (a list of names of many languages), and where none
 //      does so either, VISCII if it reads it as Vietnamese; or else UTF-16 when none reads it at
@@ -38,8 +39,9 @@
 // clearly the best: where no reading reads the text as one language's; where another reading
 // that decodes it otherwise fits it as well (a word or two, "日本" or "Да"), but for an East Asian
 // one that the detector names, windows-1258 among them, which writes Vietnamese tones apart and is
-// read only where uchardet names it; and where the reading is not flawless and either holds Han of
-// which none is common or is of a text that Shift_JIS reads as half-width katakana alone.
+// read only where uchardet names it, and for a flawless Thai one that it names over a reading of
+// Arabic or Hebrew letters; and where the reading is not flawless and either holds Han of which
+// none is common or is of a text that Shift_JIS reads as half-width katakana alone.
 //
 // A mark or a declaration of steps 1 and 2 is kept where its encoding reads the bytes flawlessly,
 // or, for one of one byte a character but windows-1252, with every letter one that some language
