@@ -17,7 +17,8 @@ It prints each finding and, last, the counts of edits accepted, refused and fail
 before them, how many edits reached each kind of mutation and of position, and how many of those
 were accepted, refused and failed: a kind that no edit reaches, or that is only ever refused, is
 one that the run proves nothing of. The tests run it with the seed below
-(word_read_back_corpus_test.py), and require an accepted edit of every kind that REACH names."""
+(word_read_back_corpus_test.py), and require an accepted edit of every kind that REACH names,
+and with --everyday of every kind that EVERYDAY_REACH names."""
 
 import argparse
 import bisect
@@ -316,6 +317,17 @@ class Places:
             for stretch in structure.stretches():
                 self.by_kind.setdefault(stretch[0], []).append(stretch)
         self.stretches = [stretch for found in self.by_kind.values() for stretch in found]
+        # The kinds of position that position() draws, (kind, "edge" or "inside"), "mark" and
+        # "letters", each weighed by one over the root of how many positions it has, so that a
+        # kind of a few positions (the edges of a document's one footer) is drawn more often than
+        # one of many (its letters), and no kind is drawn only as often as all the others.
+        counts = {}
+        for kind, found in self.by_kind.items():
+            counts[(kind, "edge")] = 4 * len(found)
+            counts[(kind, "inside")] = sum(max(z - a - 2, 0) for _, a, z in found)
+        counts["mark"], counts["letters"] = 4 * len(self.marks), len(self.letters)
+        self.position_kinds = [kind for kind, count in counts.items() if count]
+        self.position_weights = [counts[kind] ** -0.5 for kind in self.position_kinds]
         self.control_kinds = {found.marks[0]: found.kinds[0] for found in self.structures
                               if self.text[found.marks[0]] == CONTROL_START}
         self.control_ends = {found.marks[0]: found.marks[-1] for found in self.structures
@@ -383,20 +395,22 @@ class Places:
         return min(max(at, 0), len(self.text) - 1)
 
     def position(self, rng):
-        """A position of a kind drawn first, so that rare kinds are drawn as often as common
-        ones: an edge of a stretch (either side of either mark) or its inside, a mark or a
-        neighbour of one, or a place between letters."""
-        kind = rng.choice(tuple(self.by_kind) + ("mark", "letters"))
-        if kind == "letters" and self.letters:
-            return rng.choice(self.letters)
-        if kind in self.by_kind:
-            _, a, z = rng.choice(self.by_kind[kind])
-            if z - a > 2 and rng.random() < 0.5:
-                return rng.randrange(a + 2, z)
-            return self.clamp(rng.choice((a, a + 1, z, z + 1)))
-        if not self.marks:
+        """A position of a kind drawn first, the kinds of few positions more often
+        (position_kinds): an edge of a stretch (either side of either mark) or its inside, a mark
+        or a neighbour of one, or a place between letters."""
+        if not self.position_kinds:
             return rng.randrange(max(len(self.text) - 1, 1))
-        return self.clamp(rng.choice(self.marks) + rng.choice((-1, 0, 1, 2)))
+        kind = rng.choices(self.position_kinds, self.position_weights)[0]
+        if kind == "letters":
+            return rng.choice(self.letters)
+        if kind == "mark":
+            return self.clamp(rng.choice(self.marks) + rng.choice((-1, 0, 1, 2)))
+        found = self.by_kind[kind[0]]
+        if kind[1] == "inside":
+            _, a, z = rng.choice([stretch for stretch in found if stretch[2] - stretch[1] > 2])
+            return rng.randrange(a + 2, z)
+        _, a, z = rng.choice(found)
+        return self.clamp(rng.choice((a, a + 1, z, z + 1)))
 
     def span(self, rng):
         """A span: a whole structure, a stretch's inside, a short one, or one from a position to
@@ -460,8 +474,11 @@ def everyday(places, rng):
         return (not any(at in places.inside[name] for name in barred)
                 and (kind != 2 or at + 1 < len(places.text) and places.text[at + 1].isalpha()))
 
-    # Of a kind of structure drawn first, so that small ones are reached as often as the body.
-    where = rng.choice(("letters",) + tuple(places.letters_in))
+    # Of a kind of structure drawn first, the kinds of fewer places more often (as position()
+    # draws), so that small ones are reached more often than the body.
+    kinds = ("letters",) + tuple(places.letters_in)
+    where = rng.choices(kinds, [max(len(places.letters_in.get(kind, places.letters)), 1) ** -0.5
+                                for kind in kinds])[0]
     pool = [at for at in places.letters_in.get(where, places.letters) if allowed(at)]
     if not pool:
         pool = [at for at in places.letters if allowed(at)]
@@ -878,7 +895,7 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
         judged = judge_all(model_path, [(lines, plain) for lines, plain, _ in chosen], folder,
                            copies)
         return [(lines, found if where is None or found == "accepted" else f"{where}: {found}",
-                 set() if where is not None else reach(places, lines, plain))
+                 reach(places, lines, plain))
                 for (lines, plain, where), found in zip(chosen, judged)]
 
     batches = (pool.map if pool else map)(batch, range(0, len(drawn), BATCH))
@@ -889,6 +906,9 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
 STRUCTURE_KINDS = ("run-level control", "block-level control", "row-level control",
                    "cell-level control", "field code", "field result", "math argument", "cell",
                    "header", "footer", "footnote", "endnote", "comment", "text box")
+# The kinds of structure whose letters everyday_places() leaves out, where only the edits drawn
+# among the others reach everyday edits.
+NO_EVERYDAY_PLACE = ("field code", "math argument")
 # What edits on the fixtures alone reach, each accepted at least once with the seed of the tests:
 # a kind that no accepted edit reaches is one that the run proves nothing of.
 REACH = (
@@ -899,8 +919,13 @@ REACH = (
         "undo and redo")]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
-    + [f"everyday: {kind}" for kind in ("text", "Enter", "Backspace", "bold")]
-    + [f"everyday in: {kind}" for kind in STRUCTURE_KINDS])
+    + [f"everyday in: {kind}" for kind in NO_EVERYDAY_PLACE])
+# What the everyday edits alone reach, each accepted at least once: the run of --everyday tries
+# each kind of them in every kind of place that everyday_places() gives, so that none is reached
+# by chance alone.
+EVERYDAY_REACH = ([f"everyday: {kind}" for kind in ("text", "Enter", "Backspace", "bold")]
+                  + [f"everyday in: {kind}" for kind in STRUCTURE_KINDS
+                     if kind not in NO_EVERYDAY_PLACE])
 
 
 def reach(places, lines, plain):
@@ -1022,9 +1047,9 @@ FIXTURES = {
         + table(row(P("a1"), P("a2")), row(P("b1"), control(P("in cell"))))
         + P("last"), [], ""),
     "row and cell controls": (
-        P("before") + table(control(row(P("r1"), P("r2"))),
-                            "<w:tr>" + control(f"<w:tc>{P('c1', 'c2')}</w:tc>")
-                            + f"<w:tc>{P('d1')}</w:tc></w:tr>")
+        P("before") + table(control(row(P("row one"), P("row two"))),
+                            "<w:tr>" + control(f"<w:tc>{P('cell one', 'cell two')}</w:tc>")
+                            + f"<w:tc>{P('next cell')}</w:tc></w:tr>")
         + P("after"), [], ""),
     "fields": (
         "<w:p><w:r><w:t>see </w:t></w:r>" + field(" IF 1 = 1 ", "yes", field(" PAGE ", "1"))
@@ -1053,6 +1078,12 @@ FIXTURES = {
                    + P("the endnote") + "</w:endnote></w:endnotes>"),
          docx.header("rId5", "head line", body=control(P("in header")))],
         '<w:headerReference w:type="default" r:id="rId5"/>'),
+    # The edges of a text box and of a footer, of few positions in any document, drawn in one of
+    # their own too.
+    "a text box and a footer": (
+        P("before") + f"<w:p><w:r><w:t>a box </w:t></w:r>{docx.text_box('boxed words')}</w:p>"
+        + P("after"), [footer("rId6", P("page footer"))],
+        '<w:footerReference w:type="default" r:id="rId6"/>'),
     "sections": (
         P("one") + '<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>end one</w:t></w:r></w:p>'
         + table(row(P("t"), P("u"))) + P("two words"), [], ""),

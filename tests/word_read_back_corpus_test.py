@@ -24,8 +24,8 @@ class ReadBackTest(unittest.TestCase):
         counts, findings, reached = read_back.summary(results)
         self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
         self.assertGreater(counts["accepted"], 0)
-        # Every kind of mutation and of position, and every everyday edit in every structure, is
-        # reached by an edit that apply accepts, so that the run above proves something of each.
+        # Every kind of mutation and of position is reached by an edit that apply accepts, so
+        # that the run above proves something of each.
         self.assertEqual([kind for kind in read_back.REACH
                           if not reached.get(kind, {}).get("accepted")], [])
 
@@ -33,9 +33,12 @@ class ReadBackTest(unittest.TestCase):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         results = read_back.run(read_back.SEED, 1, EVERYDAY_DOCUMENTS, folder, everyday_only=True)
-        counts, findings, _ = read_back.summary(results)
+        counts, findings, reached = read_back.summary(results)
         self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
         self.assertGreater(counts["accepted"], 0)
+        # Each everyday edit, and each in every kind of structure, is tried and accepted.
+        self.assertEqual([kind for kind in read_back.EVERYDAY_REACH
+                          if not reached.get(kind, {}).get("accepted")], [])
 
 
 if __name__ == "__main__":
