@@ -34,12 +34,16 @@ bool IsStylesWithEffects(const Part& part) {
          part.content_type.ends_with(".stylesWithEffects+xml");
 }
 
-// The parts that hold stories of their own.
-bool HoldsStories(const Part& part) {
-  const std::string_view type = part.type;
-  return type == reltype::kHeader || type == reltype::kFooter || type == reltype::kFootnotes ||
-         type == reltype::kEndnotes || type == reltype::kComments;
+// The parts that hold stories of their own, in the order of their stories in the document's text.
+constexpr std::string_view kStoryParts[] = {reltype::kHeader, reltype::kFooter, reltype::kFootnotes,
+                                            reltype::kEndnotes, reltype::kComments};
+
+// Where the stories of `part` stand among those of kStoryParts; their count for any other part.
+size_t StoryRank(const Part& part) {
+  return std::ranges::find(kStoryParts, part.type) - std::ranges::begin(kStoryParts);
 }
+
+bool HoldsStories(const Part& part) { return StoryRank(part) < std::size(kStoryParts); }
 
 // Where a story part that breaks off is read to, and why it is cut.
 struct Cut {
@@ -284,6 +288,20 @@ ErrorRef WordPackageNormalProcessor::ResolveSamePartsPriorities(std::vector<Part
                                                                 const PartPtr&) {
   std::ranges::stable_partition(
       parts, [](const PartPtr& part) { return part && part->type == reltype::kCommentsExtended; });
+  // The text boxes of all stories make one story, in the order in which the walk of the parts meets
+  // them. With the story parts read in the order of their stories, whatever the order of their
+  // relationships, that is the order of their anchors in the document's text, and a package written
+  // from the document reads back in it.
+  std::vector<size_t> slots;
+  std::vector<PartPtr> stories;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i] && HoldsStories(*parts[i])) {
+      slots.push_back(i);
+      stories.push_back(parts[i]);
+    }
+  }
+  std::ranges::stable_sort(stories, {}, [](const PartPtr& part) { return StoryRank(*part); });
+  for (size_t i = 0; i < slots.size(); ++i) parts[slots[i]] = std::move(stories[i]);
   return {};
 }
 

@@ -71,7 +71,9 @@ class WordPackageNormalProcessor : public processor::PackageProcessor {
   using PackageProcessor::PackageProcessor;
 
  protected:
-  // The threads that commentsExtended describes come ahead of the comments that join them.
+  // The threads that commentsExtended describes come ahead of the comments that join them, and the
+  // parts that hold stories come in the order of their stories: headers, footers, footnotes,
+  // endnotes, comments.
   ErrorRef ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
                                       const PartPtr& referrer) override;
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;
