@@ -1,15 +1,19 @@
 """A package that apply writes from an unedited model, imported again, is that model: the text boxes
-of every story keep their order, whatever the order of the parts that hold them."""
+of every story keep their order, whatever the order of the parts that hold them, and so do the
+shapes of a VML group."""
 
 import json
 import pathlib
 import shutil
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
 
 import docx
 import read_back
 
+VML = "{" + docx.VML + "}"
 SECTION = ('<w:headerReference w:type="default" r:id="rId11"/>'
            '<w:footerReference w:type="default" r:id="rId12"/>')
 
@@ -42,6 +46,16 @@ def comments_part(rid, body):
                      "</w:comment></w:comments>")
 
 
+def vml_box(kind, text):
+    return (f'<v:{kind} style="width:9pt;height:9pt"><v:textbox><w:txbxContent><w:p><w:r>'
+            f"<w:t>{text}</w:t></w:r></w:p></w:txbxContent></v:textbox></v:{kind}>")
+
+
+def vml_group(*shapes):
+    return (f'<w:p><w:r><w:pict><v:group xmlns:v="{docx.VML}" coordsize="20,20" '
+            f'style="width:18pt;height:18pt">{"".join(shapes)}</v:group></w:pict></w:r></w:p>')
+
+
 # Each case: the body, the parts beside it, the section's references, and the texts of the text
 # boxes in the order of their anchors.
 CASES = {
@@ -57,6 +71,16 @@ CASES = {
         noted_and_commented("body"), (comments_part("rId13", boxed("comment")),
                                       notes_part("rId14", boxed("note"))),
         "", ["body", "note", "comment"]),
+    "a group whose shapes stand out of the order of their kinds": (
+        vml_group(vml_box("roundrect", "back"), '<v:shapetype id="t" coordsize="21600,21600"/>',
+                  vml_box("shape", "front"), vml_box("rect", "middle"), vml_box("shape", "top")),
+        (), "", ["back", "front", "middle", "top"]),
+    "groups in groups": (
+        vml_group(vml_box("oval", "one"),
+                  '<v:group coordsize="20,20" style="width:9pt;height:9pt">'
+                  f'{vml_box("rect", "two")}{vml_box("shape", "three")}</v:group>',
+                  vml_box("shape", "four")),
+        (), "", ["one", "two", "three", "four"]),
 }
 
 
@@ -86,6 +110,21 @@ class UneditedReadBackTest(unittest.TestCase):
                                  "accepted")
                 written = json.loads((folder / "applied.docx.json").read_text())
                 self.assertEqual(text_boxes(written), boxes)
+
+    def test_the_shapes_of_a_group_are_written_in_their_order(self):
+        body, parts, section, _ = CASES["groups in groups"]
+        source = docx.write(self.folder / "in.docx", body, parts=parts, section=section)
+        copies = str(self.folder / "copies")
+        self.assertIsNone(read_back.import_model(source, self.folder / "model.json", copies)[1])
+        response, package = read_back.apply(self.folder / "model.json", [], self.folder, copies)
+        self.assertEqual(response["retCode"], 0)
+        with zipfile.ZipFile(package) as archive:
+            outer = ElementTree.fromstring(archive.read("word/document.xml")).find(
+                f".//{VML}group")
+        self.assertEqual([child.tag.removeprefix(VML) for child in outer],
+                         ["oval", "group", "shape"])
+        self.assertEqual([child.tag.removeprefix(VML) for child in outer.find(VML + "group")],
+                         ["rect", "shape"])
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@ HookTable RelationshipObservers();
 HookTable BlipObservers();
 HookTable DrawingIdObservers();
 HookTable DrawingFallbackObservers();
+HookTable VmlGroupObservers();
 HookTable ThemeObservers();
 HookTable DrawingValueObservers();
 HookTable ChartObservers();

@@ -11,9 +11,10 @@ void RegisterTypeObservers() {
   std::call_once(registered, [] {
     for (const HookTable table :
          {RelationshipObservers(), BlipObservers(), DrawingIdObservers(),
-          DrawingFallbackObservers(), ThemeObservers(), DrawingValueObservers(), ChartObservers(),
-          FontObservers(), SlideMediaObservers(), SlideTimingObservers(), SheetObservers(),
-          WordNumberingObservers(), WordRevisionObservers(), WordBindingObservers()}) {
+          DrawingFallbackObservers(), VmlGroupObservers(), ThemeObservers(),
+          DrawingValueObservers(), ChartObservers(), FontObservers(), SlideMediaObservers(),
+          SlideTimingObservers(), SheetObservers(), WordNumberingObservers(),
+          WordRevisionObservers(), WordBindingObservers()}) {
       rio::RegisterObservers(table);
     }
   });

@@ -201,10 +201,44 @@ TEST(ObserversThroughMappingTest, Rules) {
        R"(<v:textbox></v:textbox>)"},
       {"CTFontsWml", R"(<w:rFonts w:ascii="PingFang SC, Microsoft YaHei"/>)", false, false,
        R"(<w:rFonts w:ascii="微软雅黑"></w:rFonts>)"},
+      // The shapes of a VML group in the order of the file, its other children first.
+      {"CTGroup",
+       R"(<v:group><v:roundrect style="a"/><v:shapetype style="b"/><v:fill on="t"/><v:shape style="c"/><v:rect style="d"/><v:shape style="e"/></v:group>)",
+       false, false,
+       R"(<v:group><v:fill on="t"></v:fill><v:roundrect style="a"></v:roundrect><v:shapetype style="b"></v:shapetype><v:shape style="c"></v:shape><v:rect style="d"></v:rect><v:shape style="e"></v:shape></v:group>)"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Trip(package, c.type, c.xml, c.import_part, c.export_part), c.expected) << c.xml;
   }
+}
+
+// A group whose lists an edit changed is written kind by kind, and one in the order of its kinds
+// keeps no order of its own.
+TEST(ObserversThroughMappingTest, GroupsWhoseShapesChangedAreWrittenByKind) {
+  const Fixture package;
+  const auto trip = [&](std::string_view xml, const auto& edit) {
+    model::CTGroup group;
+    ErrorOr<TreeNodePtr> tree = ReadXmlFromString(xml);
+    EXPECT_TRUE(tree.ok() && rio::ImportMessage(*tree, group, package.Importing(false)));
+    edit(group);
+    TreeNodePtr root = MakeNode("v:group");
+    EXPECT_TRUE(rio::ExportMessage(group, root, package.Exporting(false, core::DocsType::kWord)));
+    std::string out;
+    Show(*root, out);
+    return out;
+  };
+  constexpr std::string_view kGroup =
+      R"(<v:group><v:rect style="a"/><v:shape style="b"/></v:group>)";
+  EXPECT_EQ(
+      trip(kGroup,
+           [](model::CTGroup& group) { group.add_shape()->mutable_style()->set_value("c"); }),
+      R"(<v:group><v:shape style="b"></v:shape><v:shape style="c"></v:shape><v:rect style="a"></v:rect></v:group>)");
+  EXPECT_EQ(trip(kGroup, [](model::CTGroup& group) { group.clear_rect(); }),
+            R"(<v:group><v:shape style="b"></v:shape></v:group>)");
+  EXPECT_EQ(trip(kGroup, [](model::CTGroup& group) { EXPECT_EQ(group.shape_order_size(), 2); }),
+            R"(<v:group><v:rect style="a"></v:rect><v:shape style="b"></v:shape></v:group>)");
+  trip(R"(<v:group><v:shape style="b"/><v:rect style="a"/></v:group>)",
+       [](model::CTGroup& group) { EXPECT_EQ(group.shape_order_size(), 0); });
 }
 
 // Separator notes are numbered in the family of their notes part, from 0.
