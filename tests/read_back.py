@@ -336,13 +336,11 @@ class Places:
         self.letters_in = {kind: sorted({at for _, a, z in found for at in range(a + 2, z)
                                          if at in self.letter_set})
                            for kind, found in self.by_kind.items()}
-        # Enter between letters of a field, a math object or a run-level control splits no
-        # paragraph's text, and what is typed into a field's code may make it no field: neither
-        # is an everyday place.
+        # Enter between letters of a field or a math object splits no paragraph's text, and what
+        # is typed into a field's code may make it no field: neither is an everyday place.
         self.inside = {kind: {at for _, a, z in self.by_kind.get(kind, [])
                               for at in range(a + 1, z + 1)}
-                       for kind in ("field code", "field result", "math argument",
-                                    "run-level control")}
+                       for kind in ("field code", "field result", "math argument")}
 
     def everyday_places(self):
         """The positions between two letters where an editor types, by where they stand: the
@@ -464,11 +462,11 @@ class Places:
 
 def everyday(places, rng):
     """An edit that no judgement may refuse, between letters of any story and structure: text
-    typed (not into a field's code), Enter (not inside a field, a math object or a run-level
-    control), Backspace (not in a field's code), a word made bold."""
+    typed (not into a field's code), Enter (not inside a field or a math object), Backspace (not
+    in a field's code), a word made bold."""
     kind = rng.randrange(4)
-    barred = {0: ("field code",), 1: ("field code", "field result", "math argument",
-                                      "run-level control"), 2: ("field code",)}.get(kind, ())
+    barred = {0: ("field code",), 1: ("field code", "field result", "math argument"),
+              2: ("field code",)}.get(kind, ())
 
     def allowed(at):
         return (not any(at in places.inside[name] for name in barred)
@@ -522,10 +520,6 @@ def everyday_edits(places, rng, count):
     made = []
     for where, pool in sorted(places.everyday_places().items()):
         for kind in EVERYDAY:
-            # A control that opens and closes within a paragraph holds no paragraph mark: the
-            # package has no way to write one inside it, and apply refuses Enter there.
-            if kind == "enter" and "run-level control" in where:
-                continue
             for _ in range(count):
                 at = rng.choice(pool)
                 mutations = everyday_at(places, at, kind, rng)

@@ -12,6 +12,7 @@ import zipfile
 
 import docx
 import program
+import read_back
 from program import APPLY, ATT, B2J, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON, QUERY, W2W, WORD
 
 # The model of the README's query and att examples.
@@ -601,27 +602,34 @@ class WordCommandsTest(unittest.TestCase):
             controls[place] = (text.rindex("\x03", 0, inside), text.index("\x04", inside))
         return model, text, controls
 
-    def test_apply_refuses_an_edit_next_to_a_block_control_that_the_export_cannot_write(self):
+    def test_apply_lets_a_block_control_take_the_text_beside_its_marks_in_its_paragraphs(self):
+        # Each was refused: the export would write the text inside the control, or the control
+        # inside a paragraph.
         model, text, controls = self.structures_model()
         for place, (start, end) in controls.items():
             edits = {
-                "backspace at the start of its first paragraph": {"ty": "ds", "bi": start - 1,
-                                                                 "ei": start},
-                "text typed just before its start mark": {"ty": "is", "bi": start, "s": "x"},
+                "backspace at the start of its first paragraph": (
+                    {"ty": "ds", "bi": start - 1, "ei": start}, "its start mark moving"),
+                "text typed just before its start mark": (
+                    {"ty": "is", "bi": start, "s": "x"}, "its start mark moving"),
                 # The end mark stands before the mark of the control's last paragraph.
-                "the paragraph mark just behind its end mark": {"ty": "ds", "bi": end + 1,
-                                                                "ei": end + 2},
-                "text typed between its end mark and that paragraph mark": {
-                    "ty": "is", "bi": end + 1, "s": "x"},
+                "the paragraph mark just behind its end mark": (
+                    {"ty": "ds", "bi": end + 1, "ei": end + 2}, "its end mark moving"),
+                "text typed between its end mark and that paragraph mark": (
+                    {"ty": "is", "bi": end + 1, "s": "x"}, "its end mark moving"),
             }
-            for name, edit in edits.items():
+            for name, (edit, said) in edits.items():
+                if place == "cell" and name.startswith("backspace"):
+                    continue  # That takes the cell break in front of it, and the cell.
                 with self.subTest(place=place, edit=name):
                     response, target = self.apply(model, edit)
-                    self.assertEqual(response["retCode"], 1022, (text[start - 3:end + 4], response))
-                    self.assertRegex(failure(response),
-                                     f"line 2 of .*: command 0 cannot be executed: mutation 0 "
-                                     f'\\("{edit["ty"]}"\\): ')
-                    self.assertFalse(target.exists())
+                    self.assertEqual(response["retCode"], 0, (text[start - 3:end + 4], response))
+                    self.assertIn(f"the control takes it, {said}", response["retMsg"])
+                    written = json.loads(pathlib.Path(f"{target}.json").read_text())
+                    read, problem = read_back.import_model(target, self.folder / "again.json",
+                                                           self.folder / "copies")
+                    self.assertIsNone(problem)
+                    self.assertEqual(read_back.differences(written, read), [])
 
     def test_apply_refuses_tables_rows_and_lone_marks_that_the_export_cannot_write(self):
         model, text, _ = self.structures_model()

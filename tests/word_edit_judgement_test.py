@@ -74,6 +74,9 @@ class Repaired(str):
     model."""
 
 
+LINE_BREAK = Repaired("which lies within a paragraph and cannot hold one: it is a line break")
+
+
 def retyped(model, start, end):
     """A deletion of [start, end) and the same text typed back with the properties of its marks,
     as an editor sends a cut and a paste."""
@@ -133,18 +136,25 @@ def split_control(model, start, end):
 # says: a substring of the refusal of the last line, None when it writes a package that reads back
 # as its model, or the repair that it says it makes to write one.
 CASES = [
+    # A paragraph mark inside a control within a paragraph was written inside its text, and the
+    # control's rest a second time; then it was refused. It is a line break there.
     ("Enter inside a run-level control's placeholder",
-     lambda text, model: [[{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}]],
-     "mutation 0 (\"is\"): leaves the content control at"),
+     lambda text, model: [[{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}]], LINE_BREAK),
     ("two paragraphs typed at a run-level control's end",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Name]"), "s": "one\rtwo"}]],
-     "across the edge of the paragraph"),
+     LINE_BREAK),
     ("Enter inside a footer's control that holds a PAGE field",
      lambda text, model: [[{"ty": "is", "bi": field_span(text, " PAGE ")[0], "s": "\r"}]],
-     "across the edge of the paragraph"),
+     LINE_BREAK),
+    ("Enter inside a footer's control, in front of its PAGE field's result",
+     lambda text, model: [[{"ty": "is", "bi": between(text, " PAGE \x14"), "s": "\r"}]],
+     LINE_BREAK),
     ("a run-level control typed back whole over two paragraphs",
-     lambda text, model: [split_control(model, *control_span(text, "[Your"))],
-     "across the edge of the paragraph"),
+     lambda text, model: [split_control(model, *control_span(text, "[Your"))], LINE_BREAK),
+    ("Enter inside a run-level control, undone and redone",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}],
+                          [{"ty": "ds", "bi": between(text, "[Y"), "ei": between(text, "[Y") + 1}],
+                          [{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}]], LINE_BREAK),
     ("paragraph properties on a letter",
      lambda text, model: [[{"ty": "mp", "mt": "paragraph", "bi": 1 + text.index("Hello"),
                             "ei": 2 + text.index("Hello"),

@@ -48,6 +48,22 @@ ARRAY = (f'<w:p><m:oMath xmlns:m="{MATH}"><m:eqArr><m:e><m:r><m:t>a</m:t></m:r><
          "<m:t>b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r></m:e></m:eqArr></m:oMath></w:p>")
 SUM = (f'<w:p><m:oMath xmlns:m="{MATH}"><m:nary><m:sub><m:r><m:t>i</m:t></m:r></m:sub><m:sup><m:r>'
        "<m:t>n</m:t></m:r></m:sup><m:e><m:r><m:t>k</m:t></m:r></m:e></m:nary></m:oMath></w:p>")
+ROW_CONTROLLED = ('<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+                  "<w:sdt><w:sdtPr/><w:sdtContent><w:tr><w:tc>" + docx.paragraphs("r1")
+                  + "</w:tc><w:tc>" + docx.paragraphs("r2") + "</w:tc></w:tr></w:sdtContent>"
+                  "</w:sdt></w:tbl>" + docx.paragraphs("after"))
+BLOCK_CONTROLLED = (docx.paragraphs("before") + "<w:sdt><w:sdtPr/><w:sdtContent>"
+                    + docx.paragraphs("one", "two") + "</w:sdtContent></w:sdt>"
+                    + docx.paragraphs("after"))
+NESTED_CONTROLLED = (docx.paragraphs("before") + "<w:sdt><w:sdtPr/><w:sdtContent><w:sdt>"
+                     '<w:sdtPr><w:tag w:val="inner"/></w:sdtPr><w:sdtContent>'
+                     + docx.paragraphs("one", "two") + "</w:sdtContent></w:sdt></w:sdtContent>"
+                     "</w:sdt>" + docx.paragraphs("after"))
+# What apply says of the repairs that let a control take what an edit left beside its marks.
+CELL_TAKEN = "which holds its cell whole: the control takes them"
+TAKEN_BEHIND = "the control takes it, its end mark moving in front of the paragraph's mark"
+TAKEN_BEFORE = "the control takes it, its start mark moving to the paragraph's start"
+CELL_START_TAKEN = "which holds its cell whole: the control takes it, its start mark moving"
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -127,8 +143,9 @@ def behind(text, letters):
     return text.index(letters) + len(letters)
 
 
-# (name, body, parts, the command's mutations for the model's text, whether apply refuses it, the
-# document properties that the package holds: (part, element or custom name, value)).
+# (name, body, parts, the command's mutations for the model's text, whether apply refuses it (or
+# what it says of the repair that it makes), the document properties that the package holds:
+# (part, element or custom name, value)).
 CASES = [
     # A paragraph mark in an equation was written as "&#13;" in its math text.
     ("a paragraph mark typed in a math argument", EQUATION, [],
@@ -213,11 +230,44 @@ CASES = [
     ("the break of a section deleted with its header", SECTIONED, HEADERS,
      lambda t: [delete(*story_of(t, t.index("head") - 2)),
                 delete(t.index("\x0f"), t.index("\x0f") + 1)], False, []),
-    # A paragraph behind the one that closes a cell's control came back inside the control.
+    # A paragraph behind the one that closes a cell's control came back inside the control; then
+    # it was refused. The control takes it.
     ("Enter behind the end mark of a cell's control", CELL_CONTROLLED, [],
-     lambda t: [insert(behind(t, "ger]\x04"), "\r")], True, []),
+     lambda t: [insert(behind(t, "ger]\x04"), "\r")], CELL_TAKEN, []),
     ("text behind the paragraph that closes a cell's control", CELL_CONTROLLED, [],
-     lambda t: [insert(behind(t, "ger]\x04\r"), "x\r")], True, []),
+     lambda t: [insert(behind(t, "ger]\x04\r"), "x\r")], CELL_TAKEN, []),
+    ("Enter behind the end mark of a row's control", ROW_CONTROLLED, [],
+     lambda t: [insert(behind(t, "r2\x04"), "\r")], "which holds its row whole", []),
+    ("text behind the end mark of a cell's control", CELL_CONTROLLED, [],
+     lambda t: [insert(behind(t, "ger]\x04"), "x")], TAKEN_BEHIND, []),
+    ("text typed in front of the start mark of a cell's control", CELL_CONTROLLED, [],
+     lambda t: [insert(behind(t, "Name\r\x07"), "x")], CELL_START_TAKEN, []),
+    ("Enter in front of the start mark of a cell's control", CELL_CONTROLLED, [],
+     lambda t: [insert(behind(t, "Name\r\x07"), "\r")], CELL_START_TAKEN, []),
+    ("text typed in front of the start mark of a row's control", ROW_CONTROLLED, [],
+     lambda t: [insert(t.index("\x03"), "x")], "which holds its row whole: the control takes it", []),
+    ("a table typed behind the paragraph that closes a cell's control", CELL_CONTROLLED, [],
+     lambda t: [insert(behind(t, "ger]\x04\r"), "\x1a")], True, []),
+    # Text behind a block control's end mark or in front of its start mark, in its paragraph, was
+    # refused: the control takes it.
+    ("text typed behind the end mark of a block control", BLOCK_CONTROLLED, [],
+     lambda t: [insert(behind(t, "two\x04"), "x")], TAKEN_BEHIND, []),
+    ("Backspace joining the paragraph behind a block control to its last", BLOCK_CONTROLLED, [],
+     lambda t: [delete(behind(t, "two\x04"), behind(t, "two\x04\r"))], TAKEN_BEHIND, []),
+    ("text typed in front of the start mark of a block control", BLOCK_CONTROLLED, [],
+     lambda t: [insert(t.index("\x03"), "x")], TAKEN_BEFORE, []),
+    ("Backspace joining a block control's first paragraph to the one before", BLOCK_CONTROLLED, [],
+     lambda t: [delete(behind(t, "before"), behind(t, "before\r"))], TAKEN_BEFORE, []),
+    ("Backspace joining the paragraphs of a block control", BLOCK_CONTROLLED, [],
+     lambda t: [delete(behind(t, "one"), behind(t, "one\r"))], False, []),
+    ("Backspace joining a nested block control's first paragraph to the one before",
+     NESTED_CONTROLLED, [], lambda t: [delete(behind(t, "before"), behind(t, "before\r"))],
+     TAKEN_BEFORE, []),
+    ("Backspace joining the paragraph behind nested block controls to their last",
+     NESTED_CONTROLLED, [], lambda t: [delete(behind(t, "two\x04\x04"), behind(t, "two\x04\x04\r"))],
+     TAKEN_BEHIND, []),
+    ("a table's end typed behind the end mark of a block control", BLOCK_CONTROLLED, [],
+     lambda t: [insert(behind(t, "two\x04"), "x\x1by")], True, []),
     ("Enter between letters in a cell's control", CELL_CONTROLLED, [],
      lambda t: [insert(behind(t, "Man"), "\r")], False, []),
     ("text typed at the end of a cell's control", CELL_CONTROLLED, [],
@@ -320,12 +370,14 @@ class KeptEditsTest(unittest.TestCase):
                 self.assertIsNone(failure)
                 line = read_back.line(typed_back(model, edit(read_back.text_of(model))))
                 response, applied = read_back.apply(folder / "in.json", [line], folder, copies)
-                if refused:
+                if refused is True:
                     self.assertEqual(response["retCode"], 1022, response["retMsg"][-300:])
                     self.assertIn("line 2", response["retMsg"])
                     self.assertFalse(applied.exists())
                     continue
                 self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                if isinstance(refused, str):
+                    self.assertIn(refused, response["retMsg"])
                 written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
                 read, failure = read_back.import_model(applied, folder / "again.json", copies)
                 self.assertIsNone(failure)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -34,14 +35,15 @@ void CopyEntry(Document& document, const List& list, int64_t from, int64_t to,
   if (const auto* value = list.Find(from)) std::ignore = (document.*set)(to, *value);
 }
 
-// Moves the end mark with the key `old_key` to the index `target`, which must not lie between the
+// Moves the mark with the key `old_key` to the index `target`, which must not lie between the
 // two, with its properties: those of the control, those of `copy`, and its run's.
 template <typename Copy>
 void MoveEndMark(Document& document, const model::EGSdtPr& mark, int64_t old_key, int64_t target,
                  Copy copy) {
   const bool forward = target >= old_key;
   const model::CTRPrWml run = RunPropertiesAt(document, old_key);
-  std::ignore = document.InsertText(PlaceHolder(PlaceHolder::kSdtEnd).ToString(), target);
+  const char16_t unit = document.CharAt(old_key - 1);
+  std::ignore = document.InsertText(std::u16string_view(&unit, 1), target);
   const int64_t current_key = forward ? old_key : old_key + 1;
   std::ignore = document.SetSdtProperty(target + 1, mark);
   copy(current_key, target + 1);
@@ -355,6 +357,13 @@ void AdjustSdtForImport(Document& document) {
     MoveEndMark(document, mark, key, target, [](int64_t, int64_t) {});
     entry = sdts.FindUpper(target + 1);
   }
+}
+
+void MoveSdtMark(Document& document, int64_t from, int64_t target) {
+  const model::EGSdtPr* found = document.sdts().Find(from + 1);
+  if (found == nullptr || target == from || target == from + 1) return;
+  const model::EGSdtPr mark = *found;
+  MoveEndMark(document, mark, from + 1, target, [](int64_t, int64_t) {});
 }
 
 void AdjustSdtForExport(Document& document, std::span<const int64_t> keys) {

@@ -18,6 +18,12 @@ namespace brevane::docs::core::doc {
 // the two forms cannot be told apart, so a second run would move the end marks again.
 void AdjustSdtForImport(Document& document);
 
+// Moves the start or end mark of a control at `from` in front of the character at `target`, an
+// index of the text as it is, with the control's entry and its run's properties; every other
+// character keeps its entries, those between moving one place towards `from`. A mark without its
+// entry stays.
+void MoveSdtMark(Document& document, int64_t from, int64_t target);
+
 // Before export: gives the marks of block, cell and row controls the placeholder properties of
 // paragraphs (and of cells and rows, for cell and row controls), then moves each end mark back: a
 // block control's behind the paragraph mark that follows it and out of the tables that do not hold

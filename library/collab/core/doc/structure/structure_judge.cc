@@ -10,6 +10,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/structure/containers.h"
+#include "collab/core/doc/structure/control_repairs.h"
 #include "collab/core/doc/structure/structure_marks.h"
 #include "collab/core/doc/structure/structure_walk.h"
 #include "collab/core/doc/structure/text_ranges.h"
@@ -161,14 +162,11 @@ void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched,
   }
 }
 
-}  // namespace
-
-std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
-                                             std::vector<std::string>& repairs) {
-  if (document.length() == 0) return std::nullopt;
-  if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
-  RepairBareParagraphMarks(document, touched, repairs);
-  CutTrackedChangesAtParagraphMarks(document, touched, repairs);
+// The judgement of what the command and the repairs above left: the marks and entries about each
+// span, then the structures around it, in the document's own placing of the controls' marks and
+// in the export's; a cell or section that a table ends gets its paragraph.
+std::optional<StructureFault> JudgeRepaired(Document& document, const TouchedSpans& touched,
+                                            std::vector<std::string>& repairs) {
   for (const TouchedSpans::Span& span : touched.spans()) {
     std::string fault = OwnFault(document, span.range);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
@@ -194,6 +192,25 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
         end.kind == ContainerKind::kCell ? "cell" : "section"));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
+                                             std::vector<std::string>& repairs) {
+  if (document.length() == 0) return std::nullopt;
+  if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
+  BreakLinesInRunControls(document, touched, repairs);
+  RepairBareParagraphMarks(document, touched, repairs);
+  CutTrackedChangesAtParagraphMarks(document, touched, repairs);
+  std::vector<TouchedSpans::Span> moved;
+  MoveControlMarksOverText(document, touched, repairs, moved);
+  if (!moved.empty()) {
+    TouchedSpans widened = touched;
+    for (const TouchedSpans::Span& span : moved) widened.Add(span);
+    return JudgeRepaired(document, widened, repairs);
+  }
+  return JudgeRepaired(document, touched, repairs);
 }
 
 }  // namespace brevane::docs::core::doc

@@ -330,10 +330,7 @@ std::string TextBehindEndMark(const Document& document, int64_t at) {
   return {};
 }
 
-std::string TextBehindWholeCellControl(const Document& document, int64_t at) {
-  if (document.sdts().empty()) return {};
-  const Int64Range cell = document.FindCellRange(at);
-  if (!cell.IsValid()) return {};
+std::optional<OpenCellControl> FindOpenCellControl(const Document& document, Int64Range cell) {
   for (auto mark = document.sdts().FindUpper(cell.start); mark && mark.position() < cell.end;
        ++mark) {
     const int64_t end = mark.position() - 1;
@@ -347,15 +344,24 @@ std::string TextBehindWholeCellControl(const Document& document, int64_t at) {
                         document.CharAt(q) == PlaceHolder::kParagraphReturn &&
                         (level == model::STSdtType_cell ||
                          document.CharAt(cell.end) == PlaceHolder::kTableRowBreak);
-    if (closed) continue;
-    const int64_t left = document.CharAt(q) == PlaceHolder::kParagraphReturn ? q + 1 : q;
-    return Format(
-        "leaves {} at {} behind the paragraph mark that closes the content control at [{}, {}), "
-        "which holds its {} whole: the export would write it inside the control",
-        MarkName(document.CharAt(left)), left, control.start, control.end,
-        level == model::STSdtType_cell ? "cell" : "row");
+    if (!closed) return OpenCellControl{end, q, control, level};
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string TextBehindWholeCellControl(const Document& document, int64_t at) {
+  if (document.sdts().empty()) return {};
+  const Int64Range cell = document.FindCellRange(at);
+  if (!cell.IsValid()) return {};
+  const std::optional<OpenCellControl> open = FindOpenCellControl(document, cell);
+  if (!open) return {};
+  const int64_t q = open->behind;
+  const int64_t left = document.CharAt(q) == PlaceHolder::kParagraphReturn ? q + 1 : q;
+  return Format(
+      "leaves {} at {} behind the paragraph mark that closes the content control at [{}, {}), "
+      "which holds its {} whole: the export would write it inside the control",
+      MarkName(document.CharAt(left)), left, open->control.start, open->control.end,
+      open->level == model::STSdtType_cell ? "cell" : "row");
 }
 
 }  // namespace brevane::docs::core::doc

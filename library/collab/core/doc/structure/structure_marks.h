@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "collab/core/base/range/range.h"
@@ -37,6 +38,20 @@ std::string MisplacedEntry(const Document& document, Int64Range range);
 // marks of other such controls may stand. Why the paragraph about `at` breaks that; empty when it
 // does not. Costs the paragraph.
 std::string TextBehindEndMark(const Document& document, int64_t at);
+
+// A cell or row control that ends in a cell without holding it whole, as the export writes it:
+// its end mark, and where the end marks of it and of the controls around it end.
+struct OpenCellControl {
+  int64_t end = 0;
+  int64_t behind = 0;
+  Int64Range control;
+  int32_t level = 0;
+};
+
+// The first cell or row control that ends in `cell` with more than the paragraph mark that closes
+// it and the cell's break (and, of a row control, the row's) behind its end mark and those of the
+// controls around it, or none. Costs the controls' marks in the cell.
+std::optional<OpenCellControl> FindOpenCellControl(const Document& document, Int64Range cell);
 
 // A cell or row control holds its cell or row whole, and the export writes it around them: behind
 // its end mark, and the end marks of other such controls, stand only the paragraph mark that

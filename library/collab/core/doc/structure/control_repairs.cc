@@ -1,0 +1,229 @@
+#include "collab/core/doc/structure/control_repairs.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+
+#include "bedrock/text/format.h"
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/document/sdt_adjustment.h"
+#include "collab/core/doc/structure/block_structure.h"
+#include "collab/core/doc/structure/structure_marks.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+bool IsControlMark(char16_t unit) {
+  return unit == PlaceHolder::kSdtStart || unit == PlaceHolder::kSdtEnd;
+}
+
+// The level of the control whose start or end mark is at `at`, 0 where it has none.
+int32_t LevelOfMarkAt(const Document& document, int64_t at) {
+  const Int64Range control = document.FindSdtRange(at);
+  return control.IsValid() ? ControlLevelAt(document, control.start) : 0;
+}
+
+bool RunLevel(const Document& document, int64_t at) {
+  return LevelOfMarkAt(document, at) == model::STSdtType_run;
+}
+
+// An end mark of a block, cell or row control, with its entry.
+bool HoldingEnd(const Document& document, int64_t at) {
+  if (document.CharAt(at) != PlaceHolder::kSdtEnd || document.sdts().Find(at + 1) == nullptr) {
+    return false;
+  }
+  const int32_t level = LevelOfMarkAt(document, at);
+  return level == model::STSdtType_block || level == model::STSdtType_cell ||
+         level == model::STSdtType_row;
+}
+
+// A start mark, with its entry, of a control of one of `levels`.
+bool StartOf(const Document& document, int64_t at, std::initializer_list<int32_t> levels) {
+  if (document.CharAt(at) != PlaceHolder::kSdtStart || document.sdts().Find(at + 1) == nullptr ||
+      document.FindSdtRange(at).start != at) {
+    return false;
+  }
+  const int32_t level = ControlLevelAt(document, at);
+  return std::ranges::find(levels, level) != levels.end();
+}
+
+bool BlockStart(const Document& document, int64_t at) {
+  return StartOf(document, at, {model::STSdtType_block});
+}
+
+bool CellStart(const Document& document, int64_t at) {
+  return StartOf(document, at, {model::STSdtType_cell, model::STSdtType_row});
+}
+
+// Moves the start marks from `first` on that `is_start` tells, in front of `target`, in their
+// order.
+template <typename IsStart>
+void MoveStartsBack(Document& document, int64_t first, int64_t limit, int64_t target,
+                    IsStart is_start) {
+  for (; first < limit && is_start(document, first); ++first, ++target) {
+    MoveSdtMark(document, first, target);
+  }
+}
+
+// Whether a control's mark may be moved over [from, to): it holds text, paragraph marks and
+// controls within a paragraph that it holds whole, and no other mark of a structure.
+bool Passable(const Document& document, int64_t from, int64_t to) {
+  for (int64_t q = from; q < to; ++q) {
+    const char16_t unit = document.CharAt(q);
+    if (!TakesStructure(unit)) continue;
+    if (!IsControlMark(unit) || !RunLevel(document, q)) return false;
+    const Int64Range control = document.FindSdtRange(q);
+    if (control.start < from || control.end > to) return false;
+  }
+  return true;
+}
+
+// Moves the marks [first, behind) in front of the character at `target`, behind them, in their
+// order.
+void MoveMarksForward(Document& document, int64_t first, int64_t behind, int64_t target) {
+  for (int64_t at = behind; at-- > first; --target) MoveSdtMark(document, at, target);
+}
+
+// Text behind a holding control's end marks in the paragraph about `at`.
+void JoinTextBehindEnd(Document& document, int64_t at, const TouchedSpans::Span& span,
+                       std::vector<std::string>& repairs, std::vector<TouchedSpans::Span>& moved) {
+  const Int64Range paragraph = document.FindParagraphRange(at);
+  if (!paragraph.IsValid()) return;
+  const int64_t mark = paragraph.end - 1;
+  if (document.CharAt(mark) != PlaceHolder::kParagraphReturn) return;
+  int64_t first = paragraph.start;
+  while (first < mark && !HoldingEnd(document, first)) ++first;
+  int64_t behind = first;
+  while (behind < mark && HoldingEnd(document, behind)) ++behind;
+  if (behind >= mark || !Passable(document, behind, mark)) return;
+  const Int64Range control = document.FindSdtRange(behind - 1);
+  repairs.push_back(Format(
+      "the text at [{}, {}) stood behind the end mark of the content control at [{}, {}), in the "
+      "paragraph that closes the control: the control takes it, its end mark moving in front of "
+      "the paragraph's mark",
+      behind, mark, control.start, control.end));
+  MoveMarksForward(document, first, behind, mark);
+  moved.push_back({{first, mark + 1}, span.mutation, true});
+}
+
+// Paragraphs behind the one that closes a cell or row control in the cell about `at`.
+void JoinParagraphsBehindCellControl(Document& document, int64_t at, const TouchedSpans::Span& span,
+                                     std::vector<std::string>& repairs,
+                                     std::vector<TouchedSpans::Span>& moved) {
+  if (document.sdts().empty()) return;
+  const Int64Range cell = document.FindCellRange(at);
+  if (!cell.IsValid() || cell.length() < 2) return;
+  const int64_t last = cell.end - 2;  // The cell's last paragraph mark, in front of its break.
+  if (document.CharAt(last) != PlaceHolder::kParagraphReturn ||
+      document.CharAt(cell.end - 1) != PlaceHolder::kTableCellBreak) {
+    return;
+  }
+  const std::optional<OpenCellControl> open = FindOpenCellControl(document, cell);
+  if (!open || (open->level == model::STSdtType_row &&
+                document.CharAt(cell.end) != PlaceHolder::kTableRowBreak)) {
+    return;
+  }
+  // The paragraph mark that closed the control, and what follows it up to the cell's last.
+  const int64_t behind = open->behind;
+  if (behind >= last || document.CharAt(behind) != PlaceHolder::kParagraphReturn ||
+      !Passable(document, behind, last)) {
+    return;
+  }
+  repairs.push_back(Format(
+      "the paragraphs at [{}, {}) stood behind the paragraph that closes the content control at "
+      "[{}, {}), which holds its {} whole: the control takes them, its end mark moving in front "
+      "of the cell's last paragraph mark",
+      behind + 1, last + 1, open->control.start, open->control.end,
+      open->level == model::STSdtType_cell ? "cell" : "row"));
+  MoveMarksForward(document, open->end, behind, last);
+  moved.push_back({{open->end, last + 1}, span.mutation, true});
+}
+
+// Text in front of a block control's start marks in the paragraph about `at`.
+void JoinTextBeforeStart(Document& document, int64_t at, const TouchedSpans::Span& span,
+                         std::vector<std::string>& repairs,
+                         std::vector<TouchedSpans::Span>& moved) {
+  if (document.sdts().empty()) return;
+  const Int64Range paragraph = document.FindParagraphRange(at);
+  if (!paragraph.IsValid()) return;
+  const int64_t mark = paragraph.end - 1;
+  int64_t first = paragraph.start;
+  while (first < mark && !BlockStart(document, first)) ++first;
+  if (first >= mark || first == paragraph.start || !Passable(document, paragraph.start, first)) {
+    return;
+  }
+  const Int64Range control = document.FindSdtRange(first);
+  repairs.push_back(Format(
+      "the text at [{}, {}) stood in front of the start mark of the content control at [{}, {}), "
+      "in the control's first paragraph: the control takes it, its start mark moving to the "
+      "paragraph's start",
+      paragraph.start, first, control.start, control.end));
+  MoveStartsBack(document, first, mark, paragraph.start, BlockStart);
+  moved.push_back({{paragraph.start, mark + 1}, span.mutation, true});
+}
+
+// Text or paragraphs in front of a cell or row control's start marks in the cell about `at`.
+void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpans::Span& span,
+                               std::vector<std::string>& repairs,
+                               std::vector<TouchedSpans::Span>& moved) {
+  const Int64Range cell = document.FindCellRange(at);
+  if (!cell.IsValid()) return;
+  int64_t first = cell.start;
+  while (first < cell.end && !CellStart(document, first) &&
+         (!TakesStructure(document.CharAt(first)) || RunLevel(document, first))) {
+    ++first;
+  }
+  if (first >= cell.end || first == cell.start || !CellStart(document, first) ||
+      !Passable(document, cell.start, first)) {
+    return;
+  }
+  const Int64Range control = document.FindSdtRange(first);
+  repairs.push_back(Format(
+      "the text at [{}, {}) stood in front of the start mark of the content control at [{}, {}), "
+      "which holds its {} whole: the control takes it, its start mark moving to the cell's start",
+      cell.start, first, control.start, control.end,
+      ControlLevelAt(document, first) == model::STSdtType_cell ? "cell" : "row"));
+  MoveStartsBack(document, first, cell.end, cell.start, CellStart);
+  moved.push_back({{cell.start, first + 1}, span.mutation, true});
+}
+
+}  // namespace
+
+void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
+                             std::vector<std::string>& repairs) {
+  if (document.sdts().empty()) return;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (int64_t at = span.range.start; at < span.range.end; ++at) {
+      if (document.CharAt(at) != PlaceHolder::kParagraphReturn) continue;
+      const Int64Range control = document.FindSdtRange(at);
+      if (!control.IsValid() || at <= control.start || at >= control.end - 1 ||
+          ControlLevelAt(document, control.start) != model::STSdtType_run ||
+          document.FindMathRange(at).IsValid()) {
+        continue;
+      }
+      std::ignore = document.MoveUnit(at, at, PlaceHolder::kLineBreak);
+      if (auto entry = document.paragraphs().FindExact(at + 1)) document.paragraphs().Remove(entry);
+      repairs.push_back(Format(
+          "the paragraph mark at {} stood inside the content control at [{}, {}), which lies "
+          "within a paragraph and cannot hold one: it is a line break",
+          at, control.start, control.end));
+    }
+  }
+}
+
+void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
+                              std::vector<std::string>& repairs,
+                              std::vector<TouchedSpans::Span>& moved) {
+  if (document.sdts().empty()) return;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (const int64_t at : {span.range.start, span.range.end}) {
+      if (at < 0 || at >= document.length()) continue;
+      JoinTextBeforeStart(document, at, span, repairs, moved);
+      JoinTextBeforeCellControl(document, at, span, repairs, moved);
+      JoinTextBehindEnd(document, at, span, repairs, moved);
+      JoinParagraphsBehindCellControl(document, at, span, repairs, moved);
+    }
+  }
+}
+
+}  // namespace brevane::docs::core::doc

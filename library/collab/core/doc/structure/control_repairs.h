@@ -1,0 +1,38 @@
+// Repairs of everyday edits at and in content controls, where what the user meant is plain and the
+// package cannot hold what the edit left. Each keeps the text's length and adds a line to
+// `repairs`. Only the paragraphs about the spans that a command touched are looked at.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/structure/touched_spans.h"
+
+namespace brevane::docs::core::doc {
+
+// A paragraph mark in `touched` inside a control within a paragraph (Enter typed in a form's
+// placeholder), which the package cannot write there, is a line break, as a control that takes
+// lines gets one; it loses the paragraph properties that it came with. Inside a math object it
+// stays, and is judged as such. Linear in the spans' text.
+void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
+                             std::vector<std::string>& repairs);
+
+// A block, cell or row control holds whole paragraphs, and its end mark stands in front of the
+// paragraph mark that closes its last one. Where the paragraph about a touched span holds text
+// behind such an end mark (typed there, or the next paragraph joined to the control's last one by
+// deleting the mark between), the end mark moves in front of that paragraph's mark; where a cell
+// or row control's cell holds paragraphs behind the one that closes the control (Enter typed
+// behind its end mark), in front of the cell's last paragraph mark; and where text stands in
+// front of a block control's start mark in its paragraph (typed there, or the paragraph before
+// joined to the control's first one), the start mark moves to the paragraph's start, and where
+// text or paragraphs stand in front of a cell or row control's start mark in its cell, to the
+// cell's start. So the control takes the text and the paragraphs in its place. Only text,
+// paragraph marks and whole controls within a paragraph are passed over; anything else stays, and
+// is judged. Adds to `moved` a span about each mark moved. Costs the paragraphs and cells about
+// the spans.
+void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
+                              std::vector<std::string>& repairs,
+                              std::vector<TouchedSpans::Span>& moved);
+
+}  // namespace brevane::docs::core::doc
