@@ -64,6 +64,8 @@ CELL_TAKEN = "which holds its cell whole: the control takes them"
 TAKEN_BEHIND = "the control takes it, its end mark moving in front of the paragraph's mark"
 TAKEN_BEFORE = "the control takes it, its start mark moving to the paragraph's start"
 CELL_START_TAKEN = "which holds its cell whole: the control takes it, its start mark moving"
+CONTROLLED = ("<w:p><w:r><w:t>pre</w:t></w:r><w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>ctl</w:t>"
+              "</w:r></w:sdtContent></w:sdt><w:r><w:t>post</w:t></w:r></w:p>")
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -117,6 +119,13 @@ def math_mark(at, level, kind="argE", begin=None):
     if begin is not None:
         entry["isBegin"] = begin
     return {"ty": "mp", "mt": "math", "bi": at, "ei": at + 1, "pr": {"math": entry}}
+
+
+def control_mark(at, level, begin=False):
+    """The properties of a run-level control's mark at `at`, of nesting level `level`."""
+    entry = {"type": {"val": "STSdtType_run"}, "nestingLevel": level} | (
+        {"isBegin": True} if begin else {})
+    return {"ty": "mp", "mt": "sdt", "bi": at, "ei": at + 1, "pr": {"sdt": entry}}
 
 
 def insert(at, s):
@@ -196,6 +205,15 @@ CASES = [
      lambda t: [insert(behind(t, "a"), "\x16q\x172\x17"),
                 math_mark(behind(t, "a"), 3, "sSup", True), math_mark(behind(t, "a") + 2, 3),
                 math_mark(behind(t, "a") + 4, 3, "argSup")], False, []),
+    # A control typed whole with the level of another place kept it, and came back with the
+    # level of where it stands.
+    ("a control of the second level typed outside every control", CONTROLLED, [],
+     lambda t: [insert(1, "\x03in\x04"), control_mark(1, 2, True), control_mark(4, 2)], False,
+     []),
+    ("a control of the first level typed inside a control", CONTROLLED, [],
+     lambda t: [insert(behind(t, "\x03c"), "\x03in\x04"),
+                control_mark(behind(t, "\x03c"), 1, True),
+                control_mark(behind(t, "\x03c") + 3, 1)], False, []),
     # A bookmark in an equation emptied of its objects was left out of the package.
     ("a bookmark typed in an equation emptied of its fraction", EQUATION, [],
      lambda t: [delete(t.index("ab") - 1, behind(t, "cd") + 1), bookmark(t.index("ab") - 1)],
