@@ -282,7 +282,11 @@ MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # Baltic language or Maltese writes most ("ė" of Lithuanian as the "ě" of Czech, "ċ" of Maltese as
 # the "å" of Swedish, "ĉ" of Esperanto as the "æ" of Danish), or as letters that stand where their
 # language writes none (a Croatian "đ" before a consonant, a Czech "ý" after a vowel, an Italian
-# "ù" or a German "ä" inside a word where the other reads a Czech "ý" or a Polish "ń").
+# "ù" or a German "ä" inside a word where the other reads a Czech "ý" or a Polish "ń", a French "à"
+# inside a word, a Czech "ě" after an "l" and a Slovak "ň" before an "e", an inverted question mark
+# at the end of a word, a German "ä" after a vowel, a Croatian "đ" after a consonant), or in a
+# rarer encoding whose language does not write the letters of ASCII of the words (the k and v of a
+# Czech text that names a German, read as Welsh).
 # Its reading is taken, with the warning that another reading fits as well; and a Croatian text
 # that the detector reads as Lithuanian is read as Croatian.
 RARER = {
@@ -325,6 +329,31 @@ RARER = {
         GUESS.format("mac-centraleurope")),
     "polish in cp852 that windows-1252 reads as german": (
         "text.md", "retoromański\n".encode("cp852"), ["retoromański"], GUESS.format("ibm852")),
+    "lithuanian in iso-8859-4 that the detector names iso-8859-10 and windows-1250 reads as czech": (
+        "text.txt", "ILBM paveikslėlis\n".encode("iso8859_4"), ["ILBM paveikslėlis"],
+        GUESS.format("iso-8859-10")),
+    "latvian in iso-8859-4 that windows-1252 reads with a french letter inside words": (
+        "page.html", page("Otrā kursora krāsa").encode("iso8859_4"), ["Otrā kursora krāsa"],
+        GUESS.format("iso-8859-10")),
+    "latvian in iso-8859-13 that windows-1250 reads with a slovak letter before an e": (
+        "text.md", "Pieņemt fokusu\n".encode("iso8859_13"), ["Pieņemt fokusu"],
+        GUESS.format("iso-8859-13")),
+    "maltese in iso-8859-3 that windows-1252 reads with inverted question marks": (
+        "text.txt",
+        "Irlandiż, Medjevali (900-1200)\nPapwa-Ginea Ġdida\nOlandiż, Medjevali\n".encode("iso8859_3"),
+        ["Irlandiż, Medjevali (900-1200)", "Papwa-Ginea Ġdida", "Olandiż, Medjevali"],
+        GUESS.format("iso-8859-3")),
+    "czech in mac central european that windows-1252 reads with a german letter after a vowel": (
+        "text.txt", "Typ souboru se liší\n".encode("mac_latin2"), ["Typ souboru se liší"],
+        GUESS.format("mac-centraleurope")),
+    "polish in cp852 that windows-1252 reads with a german letter after a vowel": (
+        "text.md", "chiński mindong\n".encode("cp852"), ["chiński mindong"], GUESS.format("ibm852")),
+    "estonian in windows-1257 that windows-1250 reads with a croatian letter after a consonant": (
+        "text.txt", "tšaami keeled\n".encode("cp1257"), ["tšaami keeled"],
+        GUESS.format("iso-8859-13")),
+    "czech naming a german in iso-8859-2 that iso-8859-14 reads as welsh": (
+        "text.txt", "Nepoužíváno, ignorovat\nNiels Möller\n".encode("iso8859_2"),
+        ["Nepoužíváno, ignorovat", "Niels Möller"], GUESS.format("iso-8859-2")),
     "croatian in windows-1250 that the detector reads as lithuanian": (
         "text.txt", "Ime neodređenog korisnika\n".encode("cp1250"), ["Ime neodređenog korisnika"],
         GUESS.format("windows-1250")),

@@ -307,8 +307,9 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
            !WritesLetterOutOfPlace(text, fit.frequent_language);
   };
   // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
-  // so far; in a tie the earlier one stays, but for takes_tie_from_rare_guess.
-  const auto weigh = [&](std::string_view encoding, double needed) {
+  // so far, and with `own_ascii` only where its language writes the letters of ASCII of its words
+  // too; in a tie the earlier one stays, but for takes_tie_from_rare_guess.
+  const auto weigh = [&](std::string_view encoding, double needed, bool own_ascii = false) {
     const TextFit fit = FitIn(head, whole, encoding, &text);
     if (!fit.readable) return;
     if (encoding == kFallback ||
@@ -324,7 +325,7 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
                                    best_text != detected_text && !IsRare(encoding);
     const bool over_rare_han = fit.Flawless() && best != detected && best_fit.han != 0 &&
                                best_fit.CommonHanShare() < kMostlyRareHan;
-    if (fit.Share() >= needed &&
+    if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
         (fit.Beats(best_fit) || ((detectors_reading || over_rare_han) && !best_fit.Beats(fit)) ||
          takes_tie_from_rare_guess(encoding, fit))) {
       best = encoding;
@@ -356,17 +357,19 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   weigh(kFallback, 0);
   for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
   if (viscii) weigh_guess();
-  // Where the detector names windows-1252 or ISO-8859-1 and the fallback reads every letter as
-  // one that some language writes, a rare encoding is taken only where it reads the text
-  // flawlessly, the letters of ASCII of its words too: the texts of Western languages name people
-  // and places of others, and "Tálknafjarðarhreppur" in a German text reads as Welsh in
-  // ISO-8859-14 but for the k and v that Welsh does not write.
+  // A rare encoding that the detector does not name is taken only where its language writes the
+  // letters of ASCII of its words too: the texts of other languages name people and places of
+  // others, and a Czech text that names "Niels Möller" reads in ISO-8859-14 as Welsh, "Nepouẅíváno"
+  // for "Nepoužíváno", but for the k and v that Welsh does not write. Where the detector names
+  // windows-1252 or ISO-8859-1 and the fallback reads every letter as one that some language
+  // writes, it is taken only where it reads the text flawlessly ("Tálknafjarðarhreppur" in a
+  // German text reads as Welsh in ISO-8859-14 but for the k and v).
   const bool western = detected == kFallback && fallback_fit && fallback_fit->readable &&
                        fallback_fit->AnyLanguageShare() == 1;
   for (const std::string_view encoding : kRareGuesses) {
     if (encoding == kViscii) continue;
     if (!western) {
-      weigh(encoding, kCoherentShare);
+      weigh(encoding, kCoherentShare, encoding != detected);
     } else if (FitIn(head, whole, encoding).Flawless()) {
       weigh(encoding, 1);
     }

@@ -26,7 +26,8 @@
 //      in an encoding that writes that language's letters, unless the guess differs from it in
 //      letters that a Baltic language, Maltese or Esperanto writes most, or, in CP852 and Mac
 //      Central European, that Polish or Czech writes most where the other reads the same
-//      language's, each where the language writes it, or the other reads a letter where its
+//      language's, each where the language writes it, and the other reads them not only as letters
+//      that its language writes at the end of a word, there, or the other reads a letter where its
 //      language writes none; and VISCII never; but a flawless reading over one whose Han are
 //      mostly uncommon (the pairs of bytes of a short Thai text); where none of them
 //      reads it as one language's text, the listed encoding of one byte a character that reads all

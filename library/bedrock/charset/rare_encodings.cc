@@ -16,11 +16,16 @@ namespace {
 // Letters that a language writes only in some places: after one of `after` (where it is not
 // empty) and before none of its letters or one of `before` (kAnyLetter: before any). Italian
 // writes its vowels with an accent only at the end of a word ("così", "più", "perché"), French its
-// "ù" too ("où"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and German,
-// Swedish and Finnish their "ä" and "ö" after no "a", "o" or "u". A reading that holds one of them
-// elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central
-// European as "vùpisu" and the "retoromański" of Polish in CP852 as "retoromaäski", ISO-8859-3 the
-// "optræder" of Danish in windows-1252 as "optrĉder".
+// "à" and "ù" too ("déjà", "où"), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and
+// "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which
+// soften the consonant before them unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
+// vowel ("ĉiuj", "aliĝas"), German and Swedish their "ä" and "ö" after no vowel, and Finnish
+// after no "a", "o" or "u" ("pieniä"). A reading that holds one of them elsewhere is no text of
+// that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", the
+// "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
+// "chiäski", and the "krāsa" of Latvian in ISO-8859-4 as "kràsa", windows-1250 the "paveikslėlis"
+// of Lithuanian in ISO-8859-4 as "paveikslělis" and the "Pieņemt" of Latvian in ISO-8859-13 as
+// "Pieňemt", ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder".
 constexpr std::u16string_view kAnyLetter = u"*";
 struct PlacedLetters {
   std::string_view locale;
@@ -29,12 +34,17 @@ struct PlacedLetters {
   std::u16string_view before;
 };
 constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
+constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
+constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
 constexpr PlacedLetters kPlacedLetters[] = {
     {"it", u"àèéìòù", u"", u""},
-    {"fr", u"ù", u"", u""},
+    {"fr", u"àù", u"", u""},
+    {"cs", u"ě", u"bdfmnptv", kAnyLetter},
+    {"cs", u"ďňť", u"", kNotBeforeFrontVowel},
+    {"sk", u"ďňť", u"", kNotBeforeFrontVowel},
     {"eo", u"ĉĝĵ", u"", u"aeiouŭ"},
-    {"de", u"äö", kNotAfterBackVowel, kAnyLetter},
-    {"sv", u"äö", kNotAfterBackVowel, kAnyLetter},
+    {"de", u"äö", kConsonants, kAnyLetter},
+    {"sv", u"äö", kConsonants, kAnyLetter},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
 };
 
@@ -44,20 +54,42 @@ constexpr PlacedLetters kPlacedLetters[] = {
 // Czech; "Ċeka" of Maltese in ISO-8859-3, "Åeka" in windows-1252, as Swedish; "ĉiujn" of
 // Esperanto in ISO-8859-3, "æiujn" in windows-1252, as Danish): a rarer guess keeps its tie where
 // the letters by which its reading differs from the other are all among those that one of them
-// writes most (see MostWrittenLetters), each where it writes it (see kPlacedLetters). CP852 and Mac
-// Central European read the bytes of many a letter of windows-1252 as letters of Polish and Czech
-// too ("così" of Italian as "cosý"), so their guesses keep it only from a reading of the same
-// language's letters ("výpisu" of Czech in Mac Central European is "vůpisu" in windows-1250).
+// writes most (see MostWrittenLetters), each where it writes it (see kPlacedLetters), but from a
+// reading that holds only letters that its language writes at the end of a word, there. ISO-8859-10
+// writes the Baltic letters at the bytes of ISO-8859-4, and the detector names it for their texts
+// ("paveikslėlis"). CP852 and Mac Central European read the bytes of many a letter of windows-1252
+// as letters of Polish and Czech too ("così" of Italian as "cosý"), so their guesses keep it only
+// from a reading of the same language's letters ("výpisu" of Czech in Mac Central European is
+// "vůpisu" in windows-1250).
 struct RareLanguages {
   std::string_view encoding;
   std::string_view locales[2];
   bool from_own_only = false;
 };
 constexpr RareLanguages kRareLanguages[] = {
-    {"iso-8859-4", {"lt", "lv"}},   {"iso-8859-13", {"lt", "lv"}},
-    {"windows-1257", {"lt", "lv"}}, {"iso-8859-3", {"mt", "eo"}},
-    {"ibm852", {"pl", "cs"}, true}, {"mac-centraleurope", {"pl", "cs"}, true},
+    {"iso-8859-4", {"lt", "lv"}},
+    {"iso-8859-10", {"lt", "lv"}},
+    {"iso-8859-13", {"lt", "lv"}},
+    {"windows-1257", {"lt", "lv"}},
+    {"iso-8859-3", {"mt", "eo"}},
+    {"ibm852", {"pl", "cs"}, true},
+    {"mac-centraleurope", {"pl", "cs"}, true},
 };
+
+// Whether each of `letters` is one that `locale` writes only at the end of a word (kPlacedLetters):
+// where a reading holds them only there, they tell its language as well as a rare guess's letters
+// tell theirs (the "così" of Italian in windows-1252 is the "cosė" of Lithuanian in ISO-8859-10).
+bool EndsWordsOnly(std::u16string_view letters, std::string_view locale) {
+  if (letters.empty()) return false;
+  return std::all_of(letters.begin(), letters.end(), [locale](char16_t letter) {
+    const auto lower = static_cast<char16_t>(u_tolower(letter));
+    return std::any_of(std::begin(kPlacedLetters), std::end(kPlacedLetters),
+                       [&](const PlacedLetters& row) {
+                         return row.locale == locale && row.after.empty() && row.before.empty() &&
+                                row.letters.find(lower) != std::u16string_view::npos;
+                       });
+  });
+}
 
 }  // namespace
 
@@ -90,10 +122,15 @@ bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale) {
 bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
                          std::u16string_view other, std::string_view other_language) {
   if (guess.size() != other.size()) return false;
+  // The letters by which the two differ, as each reads them.
   std::u16string differing;
+  std::u16string others;
   for (size_t i = 0; i < guess.size(); ++i) {
-    if (guess[i] != other[i]) differing += guess[i];
+    if (guess[i] == other[i]) continue;
+    differing += guess[i];
+    others += other[i];
   }
+  if (EndsWordsOnly(others, other_language)) return false;
   for (const RareLanguages& row : kRareLanguages) {
     if (row.encoding != encoding) continue;
     return std::any_of(

@@ -50,7 +50,8 @@ bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
 // Whether the reading `guess` of a rarer `encoding` differs from `other`, of the same length and
 // read as `other_language`'s text (TextFit::frequent_language), only in letters that a language
 // of kRareLanguages for it writes most, and holds none of that language's letters where it never
-// writes them.
+// writes them, where `other` does not differ from it only in letters that `other_language` writes
+// only at the end of a word.
 bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
                          std::u16string_view other, std::string_view other_language);
 

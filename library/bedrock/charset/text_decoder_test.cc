@@ -414,6 +414,10 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"нКЭЦЮ", true, 4, 1},
       {u"ΥΤΓτ", true, 3, 1},
       {u"najbli¿sza", true, 0, 1},
+      // An inverted mark at the end of a word, a d with a stroke after a consonant but "r".
+      {u"Irlandi¿, Medjevali", true, 0, 1},
+      {u"tđaami", true, 0, 1},
+      {u"Srđan rođen", true, 2, 0},
       {u"S№siad", true, 0, 1},
       {u"Nٌez", true, 0, 1},
       {u"STRAßE", true, 1, 0},

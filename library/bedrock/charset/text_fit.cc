@@ -135,6 +135,9 @@ constexpr bool SplitsLetters(char32_t c) {
          c == 0x2021 || c == 0x2022 || c == 0x2030 || c == 0x060C || c == 0x061B || c == 0x061F;
 }
 
+// Whether `c` is one of the inverted marks of Spanish, which open a question or an exclamation.
+constexpr bool IsInvertedMark(char32_t c) { return c == 0xA1 || c == 0xBF; }
+
 // Letters that stand after no vowel but those listed beside them, as they tell how the consonant
 // before them is said or are vowels of their own: the "ě", "ů" and "ý" of Czech and Slovak after
 // none ("u" before the "ý" of Vietnamese, "quý"), and the nasal vowels of Polish and Lithuanian
@@ -696,6 +699,11 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   int64_t glued_han = 0;
   // A sign that SplitsLetters came last, right after a letter.
   bool letters_split = false;
+  // An inverted mark came last, right after a letter. Such a mark opens a Spanish question or
+  // exclamation, before a word and never right after one: one at the end of a word is of a
+  // decoding in a wrong encoding ("Irlandi¿," for the "Irlandiż," of Maltese in ISO-8859-3 read as
+  // windows-1252), and a letter after it misfits as after any sign that splits a word.
+  bool inverted_after_letter = false;
   // The two characters before the one being read.
   char32_t previous = 0;
   char32_t before_previous = 0;
@@ -714,6 +722,10 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       return;
     }
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
+    if (std::exchange(inverted_after_letter, false) &&
+        (category & (U_GC_L_MASK | U_GC_M_MASK)) == 0) {
+      ++fit.misfitting;
+    }
     // A letter of a script without case may follow: Chinese quotes words among its Han ("“s”命令").
     if (after_splitting_sign && (category & (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0) {
       ++fit.misfitting;
@@ -761,12 +773,17 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     } else {
       end_word(c);
     }
-    // The d with a stroke of Croatian and Vietnamese stands before a vowel: a consonant after it is
-    // of a decoding in a wrong encoding ("iđsaugoti" for the "išsaugoti" of Lithuanian in
-    // ISO-8859-13 read as windows-1250).
-    const bool consonant_after_stroke =
-        (last == 0x0110 || last == 0x0111) && ascii_letter &&
-        std::u32string_view(U"aeiouyAEIOUY").find(c) == std::u32string_view::npos;
+    // The d with a stroke of Croatian and Vietnamese stands before a vowel, and after one or an "r"
+    // ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding ("iđsaugoti"
+    // for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for the
+    // "tšaami" of Estonian in windows-1257).
+    const auto is_consonant = [](char32_t letter) {
+      return IsAsciiAlpha(letter) &&
+             std::u32string_view(U"aeiouyAEIOUY").find(letter) == std::u32string_view::npos;
+    };
+    const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && is_consonant(c);
+    const bool stroke_after_consonant =
+        (c == 0x0110 || c == 0x0111) && is_consonant(last) && last != 'r' && last != 'R';
     if (c < 0x80) {
       // Every road leaves out the controls that texts do not hold, as stray bytes.
       const bool glued_to_counted =
@@ -797,7 +814,8 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       const bool accented_consonant =
           c >= 0x0300 && c <= 0x036F && IsAsciiAlpha(last) &&
           std::u32string_view(U"aeiouyAEIOUY").find(last) == std::u32string_view::npos;
-      if (misshapen || accented_consonant || (c >= 0x02B0 && c <= 0x02FF)) {
+      if (misshapen || accented_consonant || stroke_after_consonant ||
+          (c >= 0x02B0 && c <= 0x02FF)) {
         ++fit.misfitting;
         return;
       }
@@ -842,6 +860,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       ++fit.misfitting;
       return;
     }
+    inverted_after_letter = IsInvertedMark(c) && !starts_word;
     if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, category) ||
         east_asian_sign) {
       return;
@@ -849,6 +868,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     ++fit.misfitting;
   });
   if (!fit.readable) return fit;
+  if (inverted_after_letter) ++fit.misfitting;
   end_word(0);
   if (fit.han != 0 && fit.CommonHanShare() < kCommonHanAmongSigns) {
     tally(USCRIPT_HAN, -glued_han);
