@@ -274,6 +274,21 @@ WARNED = {
         "text.txt", ("\n".join(ICELANDIC) + "\n").encode("iso8859_10"), ICELANDIC, None),
     "utf-8 with as many stray bytes of windows-1252": (
         "text.txt", "naïve ".encode() + "café\n".encode("cp1252"), ["naïve café"], None),
+    # Bytes of VISCII that are well-formed UTF-8 by chance ("Đồ" is the Cyrillic "а"), or that a
+    # rarer encoding reads as Latvian or Czech, and Icelandic that windows-1250 reads as Vietnamese
+    # letters.
+    **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
+       for name, encoding, lines in [
+           ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
+           ("viscii that iso-8859-10 reads as latvian", "VISCII", ["Lỗi trang lớn"]),
+           ("viscii that mac central european reads as czech", "VISCII", ["thùng chứa html"]),
+           ("iso-8859-10 icelandic that windows-1250 reads as vietnamese", "iso8859_10",
+            ["Cakchiquel-Quiché blandað tungumál"])]
+       for road, (file_name, make) in {
+           "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
+           "page": ("page.html", lambda lines: paragraphs(lines)),
+           "page under windows-1252": ("page.html", lambda lines: paragraphs(lines, "windows-1252")),
+           "markdown": ("text.md", lambda lines: "\n\n".join(lines) + "\n")}.items()},
 }
 MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,

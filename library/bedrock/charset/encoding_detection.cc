@@ -277,7 +277,8 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   // The detector's reading: where a listed encoding that is not rare reads the text alike, as
   // windows-1250 reads the "č" of a guess of ISO-8859-13, it keeps a tie as the guess would.
   std::u16string detected_text;
-  if (!detected.empty()) FitIn(head, whole, detected, &detected_text);
+  TextFit detected_fit{.readable = false};
+  if (!detected.empty()) detected_fit = FitIn(head, whole, detected, &detected_text);
   // The fallback's fit and reading, once weighed.
   std::optional<TextFit> fallback_fit;
   std::u16string fallback_text;
@@ -382,6 +383,14 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
       fallback_fit->AnyLanguageShare() == 1 && fallback_text != best_text) {
     unclear = true;
   }
+  // Nor is a rare encoding where VISCII, which reads nearly any bytes as Vietnamese letters, reads
+  // its few letters as well ("Lỗi trang lớn" of VISCII is the "Lēi trang lūn" of Latvian in
+  // ISO-8859-10, "thùng chứa" the "thýng ch—a" of Czech in Mac Central European, which the
+  // detector names).
+  if (rare_best && best != kViscii) {
+    const TextFit fit = FitIn(head, whole, kViscii, &text);
+    if (fit.readable && fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
+  }
   // Vietnamese in windows-1258 writes its tones apart, after their vowels, in bytes that are
   // letters of windows-1252 with accents Vietnamese writes too ("bộ" reads as "bôò"), so that
   // both may read it as Vietnamese: its reading is weighed against the best, but only the detector
@@ -405,6 +414,16 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
     if (detected != kViscii && best_fit.AnyLanguageShare() < kCoherentShare) {
       weigh(kViscii, kCoherentShare);
     }
+  }
+  // Nor is a reading that beats the detector's, of one language's text too, only by the letters
+  // of ASCII that the detector's reading's language does not write: "Quiché blandað" of Icelandic
+  // in ISO-8859-1 reads in windows-1250 as "Quiché blandađ", letters that Vietnamese writes, and
+  // Vietnamese writes the c and q of its other words, which Icelandic does not.
+  if (best != detected && detected_fit.readable && detected_fit.Share() >= kCoherentShare &&
+      detected_text != best_text) {
+    TextFit but_ascii = detected_fit;
+    but_ascii.foreign_ascii = best_fit.foreign_ascii;
+    if (best_fit.Beats(detected_fit) && !best_fit.Beats(but_ascii)) unclear = true;
   }
   // The detector weighs the characters of an East Asian guess by how often its language writes
   // them, which tells such a reading from another that fits as well by script alone; and so it
@@ -485,7 +504,9 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
   }
   if (utf8) {
     std::string seven_bit = SevenBitEncoding(head);
-    return seven_bit.empty() ? std::string(kUtf8) : seven_bit;
+    if (!seven_bit.empty()) return seven_bit;
+    if (guessed != nullptr) *guessed = IsUtf8ByChance(head);
+    return std::string(kUtf8);
   }
   if (IsUtf8WithStrays(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
     bool part_whole = whole;

@@ -36,13 +36,17 @@
 //      all; UTF-8 when uchardet names it and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
-// A warning says that the encoding is a guess at step 6, and at step 5 where the reading is not
-// clearly the best: where no reading reads the text as one language's; where another reading
-// that decodes it otherwise fits it as well (a word or two, "日本" or "Да"), but for an East Asian
-// one that the detector names, windows-1258 among them, which writes Vietnamese tones apart and is
-// read only where uchardet names it, and for a flawless Thai one that it names over a reading of
-// Arabic or Hebrew letters; and where the reading is not flawless and either holds Han of which
-// none is common or is of a text that Shift_JIS reads as half-width katakana alone.
+// A warning says that the encoding is a guess at step 6, at step 3 where a short text's few
+// characters beyond ASCII mostly fit no language's text (the bytes of another encoding make up
+// UTF-8 by chance now and then), and at step 5 where the reading is not clearly the best: where no
+// reading reads the text as one language's; where another reading that decodes it otherwise fits
+// it as well (a word or two, "日本" or "Да"), but for an East Asian one that the detector names,
+// windows-1258 among them, which writes Vietnamese tones apart and is read only where uchardet
+// names it, for a flawless Thai one that it names over a reading of Arabic or Hebrew letters, and
+// VISCII only against a rarer guess; where it beats the detector's reading of one language's text
+// only by the letters of ASCII that this language does not write; and where the reading is not
+// flawless and either holds Han of which none is common or is of a text that Shift_JIS reads as
+// half-width katakana alone.
 //
 // A mark or a declaration of steps 1 and 2 is kept where its encoding reads the bytes flawlessly,
 // or, for one of one byte a character but windows-1252, with every letter one that some language

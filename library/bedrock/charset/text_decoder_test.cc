@@ -4,12 +4,14 @@
 #include <unicode/ucnv.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/text_fit.h"
+#include "bedrock/charset/unicode_forms.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 
@@ -329,6 +331,17 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
   // the text in it.
   const std::u16string capitals = u"ЮЛЯ ШЬЮТ ШЭРИ ЩИТ\n";
   EXPECT_EQ(DecodeToUtf16(Encoded(capitals, "windows-1251"), TextSyntax::kPlain), capitals);
+  // Random bytes of a few units hold a well-formed pair now and then, mostly of an ideograph of
+  // the rarer planes; without an emoji among its pairs, a text is not told as UTF-16 by them.
+  std::mt19937 random(114);
+  int told = 0;
+  for (int draw = 0; draw < 100000; ++draw) {
+    std::string bytes(4 + 2 * (random() % 7), '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() % 256);
+    told += Utf16BySurrogates(bytes, true).empty() ? 0 : 1;
+  }
+  EXPECT_LE(told, 2);
+  EXPECT_EQ(Utf16BySurrogates(Utf16Bytes(u"\U00020000\U0002A6B2", true), true), "");
   // A stray NUL in a text of another encoding, and UTF-8 with a stray byte, are not UTF-16.
   EXPECT_EQ(DetectEncoding("ab\0c\nd"s, TextSyntax::kPlain, true).name, "UTF-8");
   EXPECT_EQ(DecodeToUtf16("Gr\xC3\xBC\xC3\x9F"

@@ -27,6 +27,11 @@ constexpr int64_t kUtf8CharactersPerStray = 2;
 // fewer than eight.
 constexpr int64_t kLeastUtf8Characters = 8;
 constexpr int64_t kUtf8CharactersPerStrayAlone = 3;
+// A well-formed UTF-8 text with fewer than kLeastUtf8Characters characters beyond ASCII may be so
+// by chance where no more than this share of them fits one language's text, as the characters
+// that the bytes of another encoding make up stand next to letters of ASCII in scripts of their
+// own; a text of UTF-8 that mixes two scripts fits in the one that most of its letters are in.
+constexpr double kChanceUtf8Share = 0.5;
 // UTF-16 whose controls fall at one parity of place is told by more than this many of them.
 constexpr int64_t kMaxNuls = 8;
 // The share of a text's units that more controls at one parity of place than at the other, and
@@ -61,6 +66,16 @@ bool IsUtf8WithStrays(std::string_view head) {
   const Utf8Count count = CountUtf8(head);
   return count.characters >= kLeastUtf8Characters &&
          count.characters >= kUtf8CharactersPerStrayAlone * count.strays;
+}
+
+bool IsUtf8ByChance(std::string_view head) {
+  int64_t beyond = 0;
+  for (const char c : head) beyond += static_cast<unsigned char>(c) >> 7;
+  // Each character beyond ASCII takes two bytes or more.
+  if (beyond == 0 || beyond >= 4 * kLeastUtf8Characters) return false;
+  const Utf8Count count = CountUtf8(head);
+  return count.characters < kLeastUtf8Characters &&
+         FitOf(lexconv::ToU16StringReplacing(head)).Share() <= kChanceUtf8Share;
 }
 
 std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
@@ -122,19 +137,24 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
       return (U_GET_GC_MASK(c) & (U_GC_CN_MASK | U_GC_CO_MASK | U_GC_CC_MASK)) == 0;
     };
     size_t paired = 0;
+    bool emoji = false;
     for (size_t i = 0; i < units; ++i) {
       const char16_t c = unit(i);
       if (U16_IS_LEAD(c)) {
-        if (i + 1 == units) return !whole && paired * 4 >= units && paired > 0;
+        if (i + 1 == units) return !whole && emoji && paired * 4 >= units;
         const char16_t low = unit(i + 1);
-        if (!U16_IS_TRAIL(low) || !is_character(U16_GET_SUPPLEMENTARY(c, low))) return false;
+        if (!U16_IS_TRAIL(low)) return false;
+        const char32_t character = U16_GET_SUPPLEMENTARY(c, low);
+        if (!is_character(character)) return false;
+        emoji = emoji || u_hasBinaryProperty(character, UCHAR_EMOJI) ||
+                u_hasBinaryProperty(character, UCHAR_EXTENDED_PICTOGRAPHIC);
         paired += 2;
         ++i;
       } else if (U16_IS_TRAIL(c) || !is_character(c)) {
         return false;
       }
     }
-    return paired > 0 && paired * 4 >= units;
+    return emoji && paired * 4 >= units;
   };
   const bool little = reads(true);
   const bool big = reads(false);

@@ -22,6 +22,12 @@ bool IsMostlyUtf8(std::string_view head);
 // no other encoding need be weighed.
 bool IsUtf8WithStrays(std::string_view head);
 
+// Whether `head`, well-formed UTF-8, may be so by chance: the bytes of a short text of one byte a
+// character make up a character of UTF-8 now and then, as the "Đồ" of VISCII makes up the Cyrillic
+// "а" of "аng". Such a text holds few characters beyond ASCII, and most of them fit no one
+// language's text.
+bool IsUtf8ByChance(std::string_view head);
+
 // UTF-16LE or UTF-16BE when NULs and other controls that texts do not hold fall more at one parity
 // of place than at the other in `head`: in the parity's order when they do so clearly (see
 // kClearUtf16Share) and the text reads as text, else when the text reads as one language's text;
@@ -37,11 +43,13 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8);
 // UTF-16LE or UTF-16BE when `head` read in that order alone holds surrogate pairs, and they are a
 // quarter or more of its units: a text of emoji alone, or of emoji among a few ideographs, has no
 // NUL or control to tell its order by. Each pair must be well formed and stand for an assigned
-// character that is not for private use, no surrogate may stand alone, and every other unit must
-// be an assigned character or a control that texts hold; a high surrogate that ends a part of a
-// longer text may be cut from its pair. A text of one byte a character holds the bytes of
-// surrogates (D8 to DF) seldom in that order, and its pairs then mostly stand for planes that
-// are unassigned.
+// character that is not for private use, one of them at least for an emoji, no surrogate may
+// stand alone, and every other unit must be an assigned character or a control that texts hold;
+// a high surrogate that ends a part of a longer text may be cut from its pair. A text of one byte
+// a character holds the bytes of surrogates (D8 to DF) seldom in that order, and its pairs then
+// mostly stand for planes that are unassigned; random bytes of a few units hold a pair that
+// stands for an ideograph of the rarer planes about once in 10,000, and one for an emoji about
+// once in 300,000.
 std::string_view Utf16BySurrogates(std::string_view head, bool whole);
 
 }  // namespace brevane::docs::charset
