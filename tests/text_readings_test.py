@@ -299,9 +299,9 @@ MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # language writes none (a Croatian "đ" before a consonant, a Czech "ý" after a vowel, an Italian
 # "ù" or a German "ä" inside a word where the other reads a Czech "ý" or a Polish "ń", a French "à"
 # inside a word, a Czech "ě" after an "l" and a Slovak "ň" before an "e", an inverted question mark
-# at the end of a word, a German "ä" after a vowel, a Croatian "đ" after a consonant), or in a
-# rarer encoding whose language does not write the letters of ASCII of the words (the k and v of a
-# Czech text that names a German, read as Welsh).
+# or a dagger at the end of a word, a German "ä" after a vowel, a Croatian "đ" after a consonant),
+# or in a rarer encoding whose language does not write the letters of ASCII of the words (the k and
+# v of a Czech text that names a German, read as Welsh).
 # Its reading is taken, with the warning that another reading fits as well; and a Croatian text
 # that the detector reads as Lithuanian is read as Croatian.
 RARER = {
@@ -363,6 +363,9 @@ RARER = {
         GUESS.format("mac-centraleurope")),
     "polish in cp852 that windows-1252 reads with a german letter after a vowel": (
         "text.md", "chiński mindong\n".encode("cp852"), ["chiński mindong"], GUESS.format("ibm852")),
+    "polish in cp852 that windows-1250 reads with daggers at the end of words": (
+        "text.txt", "Nie można odczytać czasu uruchomienia systemu\n".encode("cp852"),
+        ["Nie można odczytać czasu uruchomienia systemu"], None),
     "estonian in windows-1257 that windows-1250 reads with a croatian letter after a consonant": (
         "text.txt", "tšaami keeled\n".encode("cp1257"), ["tšaami keeled"],
         GUESS.format("iso-8859-13")),

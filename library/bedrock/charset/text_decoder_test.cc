@@ -427,8 +427,11 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"нКЭЦЮ", true, 4, 1},
       {u"ΥΤΓτ", true, 3, 1},
       {u"najbli¿sza", true, 0, 1},
-      // An inverted mark at the end of a word, a d with a stroke after a consonant but "r".
+      // An inverted mark or a dagger at the end of a word, a d with a stroke after a consonant
+      // but "r".
       {u"Irlandi¿, Medjevali", true, 0, 1},
+      {u"odczyta\u2020 czasu", true, 0, 1},
+      {u"\u2020 1850", true, 0, 0},
       {u"tđaami", true, 0, 1},
       {u"Srđan rođen", true, 2, 0},
       {u"S№siad", true, 0, 1},

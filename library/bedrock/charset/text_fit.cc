@@ -135,8 +135,11 @@ constexpr bool SplitsLetters(char32_t c) {
          c == 0x2021 || c == 0x2022 || c == 0x2030 || c == 0x060C || c == 0x061B || c == 0x061F;
 }
 
-// Whether `c` is one of the inverted marks of Spanish, which open a question or an exclamation.
-constexpr bool IsInvertedMark(char32_t c) { return c == 0xA1 || c == 0xBF; }
+// Whether `c` is one of the inverted marks of Spanish, which open a question or an exclamation, or
+// a dagger, which stands before a date or a name ("† 1850").
+constexpr bool IsInvertedMark(char32_t c) {
+  return c == 0xA1 || c == 0xBF || c == 0x2020 || c == 0x2021;
+}
 
 // Letters that stand after no vowel but those listed beside them, as they tell how the consonant
 // before them is said or are vowels of their own: the "ě", "ů" and "ý" of Czech and Slovak after
@@ -699,10 +702,12 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   int64_t glued_han = 0;
   // A sign that SplitsLetters came last, right after a letter.
   bool letters_split = false;
-  // An inverted mark came last, right after a letter. Such a mark opens a Spanish question or
-  // exclamation, before a word and never right after one: one at the end of a word is of a
-  // decoding in a wrong encoding ("Irlandi¿," for the "Irlandiż," of Maltese in ISO-8859-3 read as
-  // windows-1252), and a letter after it misfits as after any sign that splits a word.
+  // An inverted mark or a dagger came last, right after a letter. Such a mark opens a Spanish
+  // question or exclamation, and a dagger stands before a date or a name, and neither right after a
+  // word: one at the end of a word is of a decoding in a wrong encoding ("Irlandi¿," for the
+  // "Irlandiż," of Maltese in ISO-8859-3 read as windows-1252, "odczyta†" for the "odczytać" of
+  // Polish in CP852 read as windows-1250), and a letter after it misfits as after any sign that
+  // splits a word.
   bool inverted_after_letter = false;
   // The two characters before the one being read.
   char32_t previous = 0;
