@@ -132,6 +132,24 @@ def split_control(model, start, end):
                      "pr": {"paragraph": {}}}]
 
 
+def straddling_control(text, model):
+    """A tracked insertion over the text before the run-level control, then the control cut and
+    pasted with its start typed inside the change and its end behind it."""
+    start, end = control_span(text, "[Your")
+    typed = retyped(model, start, end)
+    middle = start + typed[1]["s"].index(" ")
+    # The start and "[Your" before the space that ends the change, the rest behind the next one.
+    shifts = ((start, middle, -1), (middle, end, 1))
+    moved = [{"ty": "is", "bi": first + shift, "s": text[first:last]}
+             for first, last, shift in shifts]
+    for mutation in typed[2:]:
+        for first, last, shift in shifts:
+            bi, ei = max(mutation["bi"], first), min(mutation["ei"], last)
+            if bi < ei:
+                moved.append(mutation | {"bi": bi + shift, "ei": ei + shift})
+    return [[tracked(0, start)], [typed[0]] + moved]
+
+
 # Each case: a name, the lines behind the model (a function of its text and model), and what apply
 # says: a substring of the refusal of the last line, None when it writes a package that reads back
 # as its model, or the repair that it says it makes to write one.
@@ -210,6 +228,10 @@ CASES = [
                                    control_span(text, "[Your")[1] + 1)]], None),
     ("a tracked deletion over a whole run-level control",
      lambda text, model: [[tracked(*control_span(text, "[Your"), kind="runDel")]], None),
+    # The export wrote a control that starts inside a tracked change and ends behind it as the
+    # runs that the change holds, and lost it.
+    ("a run-level control pasted across the end of a tracked insertion",
+     straddling_control, "reaching past the end of the tracked change that holds its start"),
     # A change over a paragraph mark came back as two, one on each side of it.
     ("a tracked insertion over a paragraph mark",
      lambda text, model: [[tracked(text.index("Hello") + 2, text.index("Hello") + 8)]],

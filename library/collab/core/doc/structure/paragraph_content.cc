@@ -22,89 +22,150 @@ int64_t OwnSeparators(const Document& document, Int64Range field) {
   return count;
 }
 
-std::string LoneIn(const Document& document, Int64Range paragraph, int64_t at) {
-  return Format("leaves {} at {} in the paragraph at [{}, {}) without its structure",
-                MarkName(document.CharAt(at)), at, paragraph.start, paragraph.end);
-}
+// The judgement of the pieces that the export's walk of a paragraph writes (inline_structure.h):
+// each character is to be written once, and as what it is. Stops at the first fault.
+class ContentJudge {
+ public:
+  ContentJudge(const Document& document, const RunRevisionIndex* revisions, Int64Range paragraph)
+      : document_(document), revisions_(revisions), paragraph_(paragraph) {}
 
-// Why the content [first, last) of `paragraph`, or of a run-level control in it, `depth` deep,
-// cannot be written; empty when it can.
-std::string InlineFault(const Document& document, Int64Range paragraph, int64_t first, int64_t last,
-                        int depth) {
-  if (depth > kMaxDepth) return NestedTooDeep();
-  Int64Range run = kInvalidInt64Range;
-  for (int64_t i = first; i < last;) {
-    const char16_t unit = document.CharAt(i);
-    if (unit == PlaceHolder::kSdtStart || unit == PlaceHolder::kSdtEnd) {
-      const Int64Range control = document.FindSdtRange(i);
-      if (!control.IsValid()) return LoneIn(document, paragraph, i);
-      const bool inline_level = ControlLevelAt(document, control.start) == model::STSdtType_run;
-      // A block-level control's last paragraph holds its end mark, which it writes as nothing.
-      if (unit == PlaceHolder::kSdtEnd && !inline_level) {
-        ++i;
-        continue;
-      }
-      if (control.start < first || control.end > last) {
-        return Format(
-            "leaves the content control at [{}, {}) across the edge of the paragraph at [{}, {}) "
-            "that it stands in: a paragraph mark cannot stand inside a control within a "
-            "paragraph",
-            control.start, control.end, paragraph.start, paragraph.end);
-      }
-      if (!inline_level) {
-        return Format(
-            "leaves the content control at [{}, {}) inside the paragraph at [{}, {}) without "
-            "the level of a control within a paragraph",
-            control.start, control.end, paragraph.start, paragraph.end);
-      }
-      std::string fault =
-          InlineFault(document, paragraph, control.start + 1, control.end - 1, depth + 1);
-      if (!fault.empty()) return fault;
-      i = control.end;
-      continue;
-    }
-    if (TakesStructure(unit)) {
-      return Format("leaves {} at {} inside the paragraph at [{}, {}), which holds no such mark",
-                    MarkName(unit), i, paragraph.start, paragraph.end);
-    }
-    if (unit == PlaceHolder::kMathStart) {
-      const Int64Range math = document.FindMathRange(i);
-      if (!math.IsValid() || math.end <= i) return LoneIn(document, paragraph, i);
-      i = math.end;
-      continue;
-    }
-    if (unit == PlaceHolder::kFieldBegin) {
-      const Int64Range field = document.FindFieldRange(i);
-      if (field.IsValid() && !FieldWritable(document, field)) {
-        return Format(
-            "leaves the field at [{}, {}) with a code that is no field: the export would leave "
-            "it out whole, its result too",
-            field.start, field.end);
-      }
-      if (field.IsValid() && OwnSeparators(document, field) > 1) {
-        return Format(
-            "leaves the field at [{}, {}) with more than one separator: a field has one code "
-            "and one result",
-            field.start, field.end);
-      }
-    }
-    if (!run.IsValid() || i >= run.end) {
-      run = document.runs().Range(i);
-      if (!run.IsValid() || run.end <= i) {
-        return Format("leaves {} at {} in no run of the paragraph at [{}, {})", MarkName(unit), i,
-                      paragraph.start, paragraph.end);
-      }
-    }
-    ++i;
+  const std::string& fault() const { return fault_; }
+
+  // The content [first, last) of the paragraph, or of a run-level control in it, `depth` deep.
+  bool Content(int64_t first, int64_t last, bool own_changes, int depth) {
+    if (depth > kMaxDepth) return Fail(NestedTooDeep());
+    return WalkInline(document_, revisions_, first, last, own_changes,
+                      [&](InlinePiece&& piece) { return Piece(piece, first, last, depth); });
   }
-  return {};
-}
+
+ private:
+  bool Fail(std::string fault) {
+    fault_ = std::move(fault);
+    return false;
+  }
+
+  bool LoneAt(int64_t at) {
+    return Fail(Format("leaves {} at {} in the paragraph at [{}, {}) without its structure",
+                       MarkName(document_.CharAt(at)), at, paragraph_.start, paragraph_.end));
+  }
+
+  bool AcrossEdge(Int64Range control) {
+    return Fail(
+        Format("leaves the content control at [{}, {}) across the edge of the paragraph at [{}, "
+               "{}) that it stands in: a paragraph mark cannot stand inside a control within a "
+               "paragraph",
+               control.start, control.end, paragraph_.start, paragraph_.end));
+  }
+
+  // `first` and `last` bound the content that holds the piece.
+  bool Piece(const InlinePiece& piece, int64_t first, int64_t last, int depth) {
+    const Int64Range range = piece.range;
+    switch (piece.kind) {
+      case InlineKind::kNone:
+        return Nothing(range, first);
+      case InlineKind::kControl: {
+        if (range.end > last) return AcrossEdge(range);
+        if (ControlLevelAt(document_, range.start) != model::STSdtType_run) {
+          return Fail(Format(
+              "leaves the content control at [{}, {}) inside the paragraph at [{}, {}) without "
+              "the level of a control within a paragraph",
+              range.start, range.end, paragraph_.start, paragraph_.end));
+        }
+        return Content(range.start + 1, range.end - 1, true, depth + 1);
+      }
+      case InlineKind::kFieldMark:
+        return FieldMark(range.start);
+      case InlineKind::kMath:  // Judged by math_content.h.
+      case InlineKind::kRunContent:
+        return true;
+      case InlineKind::kChange:
+        if (depth + 1 > kMaxDepth) return Fail(NestedTooDeep());
+        return WalkChange(
+            document_, *revisions_, range.start, range.end, piece.enclosing,
+            [&](InlinePiece&& inner) { return Piece(inner, range.start, range.end, depth + 1); });
+      case InlineKind::kRun:
+        return Run(piece);
+    }
+    return true;
+  }
+
+  // What the walk writes nothing for: a block-level control's end mark, which its last paragraph
+  // holds and its structure writes; anything else is lost.
+  bool Nothing(Int64Range range, int64_t first) {
+    const int64_t at = range.start;
+    const char16_t unit = document_.CharAt(at);
+    if (unit == PlaceHolder::kSdtEnd) {
+      const Int64Range control = document_.FindSdtRange(at);
+      if (!control.IsValid()) return LoneAt(at);
+      if (ControlLevelAt(document_, control.start) != model::STSdtType_run) return true;
+      return AcrossEdge(control);
+    }
+    if (unit == PlaceHolder::kFieldBegin && range.end > at + 1) {
+      return Fail(
+          Format("leaves the field at [{}, {}) with a code that is no field: the export would "
+                 "leave it out whole, its result too",
+                 range.start, range.end));
+    }
+    if (unit == PlaceHolder::kSdtStart || unit == PlaceHolder::kMathStart) return LoneAt(at);
+    return Fail(Format("leaves {} at {} in no run of the paragraph at [{}, {})", MarkName(unit), at,
+                       paragraph_.start, paragraph_.end));
+  }
+
+  bool FieldMark(int64_t at) {
+    if (document_.CharAt(at) != PlaceHolder::kFieldBegin) return true;
+    const Int64Range field = document_.FindFieldRange(at);
+    if (field.IsValid() && OwnSeparators(document_, field) > 1) {
+      return Fail(
+          Format("leaves the field at [{}, {}) with more than one separator: a field has one code "
+                 "and one result",
+                 field.start, field.end));
+    }
+    return true;
+  }
+
+  // A run writes its text and the run content that it holds; a structure's mark in it is lost
+  // or written as text.
+  bool Run(const InlinePiece& piece) {
+    const Int64Range range = piece.range;
+    const char16_t head = document_.CharAt(range.start);
+    if (piece.past_change) {
+      const bool math = head == PlaceHolder::kMathStart;
+      const Int64Range structure =
+          math ? document_.FindMathRange(range.start) : document_.FindSdtRange(range.start);
+      return Fail(Format(
+          "leaves the {} at [{}, {}) reaching past the end of the tracked change that holds its "
+          "start: the package holds a change of text inside {}, or around it whole",
+          math ? "math object" : "content control", structure.start, structure.end,
+          math ? "one argument of an equation" : "a control within a paragraph"));
+    }
+    if (head == PlaceHolder::kSdtStart || head == PlaceHolder::kMathStart) {
+      return LoneAt(range.start);
+    }
+    bool written = true;
+    int64_t at = range.start;
+    document_.ForEachTextChunk(range.start, range.length(), [&](std::u16string_view chunk) {
+      for (const char16_t unit : chunk) {
+        if (written && TakesStructure(unit)) {
+          written = Fail(
+              Format("leaves {} at {} inside the paragraph at [{}, {}), which holds no such mark",
+                     MarkName(unit), at, paragraph_.start, paragraph_.end));
+        }
+        ++at;
+      }
+    });
+    return written;
+  }
+
+  const Document& document_;
+  const RunRevisionIndex* revisions_;
+  Int64Range paragraph_;
+  std::string fault_;
+};
 
 }  // namespace
 
-// A paragraph is written as what lies before its mark, then the mark; math objects are passed
-// over here.
-std::string ParagraphFault(const Document& document, Int64Range paragraph, int depth) {
+std::string ParagraphFault(const Document& document, const RunRevisionIndex* revisions,
+                           Int64Range paragraph, int depth) {
   const int64_t mark = paragraph.end - 1;
   const char16_t unit = document.CharAt(mark);
   if (unit != PlaceHolder::kParagraphReturn && unit != PlaceHolder::kParagraphBreak) {
@@ -113,7 +174,9 @@ std::string ParagraphFault(const Document& document, Int64Range paragraph, int d
         "the export would write it as the paragraph's mark, and lose it",
         MarkName(unit), mark, paragraph.start, paragraph.end);
   }
-  return InlineFault(document, paragraph, paragraph.start, mark, depth + 1);
+  ContentJudge judge(document, revisions, paragraph);
+  judge.Content(paragraph.start, mark, false, depth + 1);
+  return judge.fault();
 }
 
 }  // namespace brevane::docs::core::doc

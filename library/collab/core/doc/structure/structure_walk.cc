@@ -1,6 +1,7 @@
 #include "collab/core/doc/structure/structure_walk.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -49,6 +50,13 @@ class Walk {
     seen_ = seen_.IsValid()
                 ? Int64Range{std::min(seen_.start, range.start), std::max(seen_.end, range.end)}
                 : range;
+  }
+
+  // The document's tracked changes of text, indexed on first use; null when it holds none.
+  const RunRevisionIndex* Revisions() {
+    if (document_.revision_ranges().empty()) return nullptr;
+    if (!revisions_) revisions_.emplace(document_);
+    return revisions_->empty() ? nullptr : &*revisions_;
   }
 
   std::string Unwritable(const Container& container, int64_t at) {
@@ -113,7 +121,7 @@ class Walk {
       if (whole || Reaches(piece, span)) {
         std::string fault;
         if (piece.kind == PieceKind::kParagraph && Reaches(piece, touched_)) {
-          fault = ParagraphFault(document_, piece.range, depth_);
+          fault = ParagraphFault(document_, Revisions(), piece.range, depth_);
         }
         if (piece.kind == PieceKind::kTable) fault = Table(piece.range);
         if (piece.kind == PieceKind::kControl) {
@@ -292,6 +300,7 @@ class Walk {
   // The span that the walk judges: the paragraphs that it reaches are walked down to their runs.
   Int64Range touched_ = kInvalidInt64Range;
   int depth_ = 0;
+  std::optional<RunRevisionIndex> revisions_;
 };
 
 }  // namespace

@@ -179,31 +179,14 @@ bool RevisionBlockNode::IsDeleted() const {
 // What lies in a change is written as a paragraph's content is, its own changes nested in it.
 Nodes RevisionBlockNode::GetChildren() const {
   Nodes children;
-  const RunRevisionIndex& revisions = source()->run_revisions();
-  const std::u16string text = document().SubText(start(), end() - start());
-  for (int64_t p = start(); p < end();) {
-    NodePtr child;
-    if (const RunRevision* inner = revisions.Outermost(p, enclosing_)) {
-      std::vector<int32_t> enclosing = enclosing_;
-      enclosing.push_back(inner->order);
-      child =
-          std::make_shared<RevisionBlockNode>(source(), p, std::min(inner->end, end()),
-                                              inner->properties, std::move(enclosing), IsDeleted());
-    } else {
-      const int64_t at = p;
-      child = InlineChild(source(), text, start(), p, revisions.NextStart(p, end()));
-      // A structure that goes on past the change is written as the runs that it holds.
-      if (child && child->end() > end())
-        child = RunSpan(source(), at, revisions.NextStart(at, end()));
-    }
-    if (!child) continue;
-    if (child->end() <= p) {
-      ++p;
-      continue;
-    }
-    p = child->end();
-    children.push_back(std::move(child));
-  }
+  const bool deleted = IsDeleted();
+  core::doc::WalkChange(document(), source()->run_revisions(), start(), end(), enclosing_,
+                        [&](core::doc::InlinePiece&& piece) {
+                          if (NodePtr child = InlineNode(source(), std::move(piece), deleted)) {
+                            children.push_back(std::move(child));
+                          }
+                          return true;
+                        });
   return children;
 }
 

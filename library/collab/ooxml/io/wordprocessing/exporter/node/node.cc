@@ -118,59 +118,7 @@ std::u16string PlaceHolderToString(core::PlaceHolder place_holder) {
   return std::u16string(name.begin(), name.end());
 }
 
-// ---- RunRevisionIndex ----
-
-RunRevisionIndex::RunRevisionIndex(const core::doc::Document& document) {
-  int32_t order = 0;
-  for (auto& range : document.revision_ranges().FindAllRanges()) {
-    const int32_t this_order = order++;
-    if (!range.value || range.start < 0 || range.end <= range.start) continue;
-    const model::STRevisionType type = range.value->type();
-    if (type < model::STRevisionType_runDel || type > model::STRevisionType_runMoveTo) continue;
-    revisions_.push_back({range.start, range.end, std::move(range.value), this_order});
-  }
-  std::ranges::sort(revisions_, {},
-                    [](const RunRevision& r) { return std::pair(r.start, r.order); });
-  int64_t reach = 0;
-  for (const RunRevision& revision : revisions_) {
-    reach = std::max(reach, revision.end);
-    reach_.push_back(reach);
-  }
-}
-
-const RunRevision* RunRevisionIndex::Outermost(int64_t position,
-                                               std::span<const int32_t> enclosing) const {
-  const auto after = std::ranges::upper_bound(revisions_, position, {}, &RunRevision::start);
-  const RunRevision* best = nullptr;
-  for (auto i = after - revisions_.begin() - 1; i >= 0 && reach_[i] > position; --i) {
-    const RunRevision& candidate = revisions_[i];
-    if (candidate.end <= position ||
-        std::ranges::find(enclosing, candidate.order) != enclosing.end()) {
-      continue;
-    }
-    if (!best || candidate.end > best->end ||
-        (candidate.end == best->end && candidate.order < best->order)) {
-      best = &candidate;
-    }
-  }
-  return best;
-}
-
-const RunRevision* RunRevisionIndex::OutermostFrom(int64_t position, int64_t first,
-                                                   std::vector<int32_t>& enclosing) const {
-  const RunRevision* revision = Outermost(position, enclosing);
-  while (revision && revision->start < first) {
-    enclosing.push_back(revision->order);
-    revision = Outermost(position, enclosing);
-  }
-  if (revision) enclosing.push_back(revision->order);
-  return revision;
-}
-
-int64_t RunRevisionIndex::NextStart(int64_t position, int64_t limit) const {
-  const auto next = std::ranges::upper_bound(revisions_, position, {}, &RunRevision::start);
-  return next == revisions_.end() ? limit : std::min(limit, next->start);
-}
+// ---- NodeSource ----
 
 const RunRevisionIndex& NodeSource::run_revisions() const {
   if (!run_revisions_) run_revisions_ = std::make_unique<RunRevisionIndex>(*document_);

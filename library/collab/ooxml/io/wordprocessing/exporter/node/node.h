@@ -22,6 +22,7 @@
 
 #include "collab/core/base/range/range.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/structure/inline_structure.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/node_type.h"
 #include "collab/ooxml/pb/word.pb.h"
 
@@ -29,39 +30,8 @@ namespace brevane::docs::ooxml::exporter::doc {
 
 using DocumentPtr = std::shared_ptr<core::doc::Document>;
 
-// A run-level tracked change (deletion, insertion, move) over [start, end).
-struct RunRevision {
-  int64_t start = 0;
-  int64_t end = 0;
-  std::shared_ptr<const model::CTRevisionPr> properties;
-  int32_t order = 0;  // Its place in the document's revision list; tells equal ranges apart.
-};
-
-// The run-level tracked changes of a document, indexed once for all the nodes of a tree.
-class RunRevisionIndex {
- public:
-  explicit RunRevisionIndex(const core::doc::Document& document);
-
-  bool empty() const { return revisions_.empty(); }
-
-  // The outermost change that covers `position` and is none of `enclosing` (by order): the one
-  // that reaches furthest, the earliest listed among equals. Null when there is none. O(log n + k)
-  // for the k changes that start before `position` and reach past it.
-  const RunRevision* Outermost(int64_t position, std::span<const int32_t> enclosing) const;
-
-  // The outermost change over `position` that begins at `first` or after it, as Outermost finds
-  // it. `enclosing` receives the orders of the changes over it that begin before `first`, and then
-  // that change's.
-  const RunRevision* OutermostFrom(int64_t position, int64_t first,
-                                   std::vector<int32_t>& enclosing) const;
-
-  // The first start of a change behind `position`, or `limit` when that comes first. O(log n).
-  int64_t NextStart(int64_t position, int64_t limit) const;
-
- private:
-  std::vector<RunRevision> revisions_;  // By start.
-  std::vector<int64_t> reach_;          // The greatest end among revisions_[0..i].
-};
+using core::doc::RunRevision;
+using core::doc::RunRevisionIndex;
 
 // What all the nodes of one tree share: the document and the indexes built on first use.
 class NodeSource {
@@ -401,16 +371,14 @@ NodePtr ResolveText(const NodeSourcePtr& source, int64_t position);
 // The run that holds `position`, cut to [position, limit).
 NodePtr RunSpan(const NodeSourcePtr& source, int64_t position, int64_t limit);
 // What a paragraph or an inline content control holds in [first, last): runs, the tracked changes
-// around them, math, inline content controls and fields that can be written. A control's content
-// passes over the changes that begin before it (`own_changes`): such a change holds the whole
-// control already.
+// around them, math, inline content controls and fields that can be written (WalkInline). A
+// control's content passes over the changes that begin before it (`own_changes`): such a change
+// holds the whole control already.
 Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last,
                     bool own_changes = false);
-// What the walk of run-level content writes at `i`, where no tracked change begins: a run cut at
-// `limit` and at the marks of structures, a field's mark, a math object or a content control.
-// Null, with `i` moved on, where it writes nothing there. `text` is the text from `first`.
-NodePtr InlineChild(const NodeSourcePtr& source, std::u16string_view text, int64_t first,
-                    int64_t& i, int64_t limit);
+// The node of a piece of run-level content; null for one that writes nothing.
+NodePtr InlineNode(const NodeSourcePtr& source, core::doc::InlinePiece&& piece,
+                   bool inside_deletion = false);
 // At a SubStoryBegin, SubStoryEnd or StoryBreak.
 NodePtr ResolveStoryNode(const NodeSourcePtr& source, int64_t position);
 // The first of text box, comment, footer, header, endnote and footnote that carries `id`.

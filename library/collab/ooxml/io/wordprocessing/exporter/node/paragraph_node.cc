@@ -43,110 +43,41 @@ core::ParagraphNode NumberingView(const OOXMLNode& node) {
   return core::ParagraphNode(node.source()->shared_document(), node.range());
 }
 
-// The marks that a paragraph's walk writes as their structures, not as a run's text.
-bool CutsRuns(char16_t unit) {
-  switch (unit) {
-    case PlaceHolder::kSdtStart:
-    case PlaceHolder::kSdtEnd:
-    case PlaceHolder::kMathStart:
-    case PlaceHolder::kFieldBegin:
-    case PlaceHolder::kFieldSeparate:
-    case PlaceHolder::kFieldEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// A field's mark as a run of its own, with the properties of the run around it: the field's entry
-// makes it the mark, whatever the runs about it hold. None where the field list has no entry there.
-NodePtr FieldMarkRun(const NodeSourcePtr& source, int64_t at) {
-  const core::doc::Document& document = source->document();
-  if (document.fields().Find(at + 1) == nullptr) return nullptr;
-  const core::Int64Range run = document.runs().Range(at);
-  if (!run.IsValid() || run.end <= at) return nullptr;
-  return std::make_shared<RunNode>(source, at, at + 1, run.end);
-}
-
 }  // namespace
 
-NodePtr InlineChild(const NodeSourcePtr& source, std::u16string_view text, int64_t first,
-                    int64_t& i, int64_t limit) {
-  const core::doc::Document& document = source->document();
-  const auto at = [&](int64_t p) { return text[static_cast<size_t>(p - first)]; };
-  NodePtr child;
-  switch (at(i)) {
-    case PlaceHolder::kSdtStart:
-      child = ResolveSdtNode(source, i);
-      break;
-    case PlaceHolder::kSdtEnd:
-      ++i;
-      return nullptr;
-    case PlaceHolder::kMathStart:
-      child = ResolveMath(source, i);
-      break;
-    case PlaceHolder::kFieldBegin: {
-      const core::Int64Range field = document.FindFieldRange(i);
-      if (field.IsValid() && !FieldNode(source, field.start, field.end).IsValid()) {
-        // A field that cannot be written is left out whole.
-        i = std::max(field.end, i + 1);
-        return nullptr;
-      }
-      child = FieldMarkRun(source, i);
-      break;
-    }
-    case PlaceHolder::kFieldSeparate:
-    case PlaceHolder::kFieldEnd:
-      child = FieldMarkRun(source, i);
-      break;
-    case PlaceHolder::kRunContentProperty:
-      child = std::make_shared<RunNode>(source, i, i + 1);
-      break;
+NodePtr InlineNode(const NodeSourcePtr& source, core::doc::InlinePiece&& piece,
+                   bool inside_deletion) {
+  const int64_t start = piece.range.start;
+  const int64_t end = piece.range.end;
+  switch (piece.kind) {
+    case core::doc::InlineKind::kRun:
+    case core::doc::InlineKind::kFieldMark:
+      return std::make_shared<RunNode>(source, start, end, piece.property_key);
+    case core::doc::InlineKind::kRunContent:
+      return std::make_shared<RunNode>(source, start, end);
+    case core::doc::InlineKind::kControl:
+      return std::make_shared<SdtNode>(source, start, end);
+    case core::doc::InlineKind::kMath:
+      return std::make_shared<MathFuncNode>(source, start, end);
+    case core::doc::InlineKind::kChange:
+      return std::make_shared<RevisionBlockNode>(source, start, end, piece.change->properties,
+                                                 std::move(piece.enclosing), inside_deletion);
     default:
-      break;
+      return nullptr;
   }
-  // A run is cut where a change starts (at `limit`), and where it holds a structure's mark, which
-  // is written as that structure.
-  if (!child) {
-    const core::Int64Range run = document.runs().Range(i);
-    if (run.IsValid() && run.end > i) limit = std::min(limit, run.end);
-    int64_t cut = i + 1;
-    while (cut < limit && !CutsRuns(at(cut))) ++cut;
-    child = RunSpan(source, i, cut);
-  }
-  if (!child || child->end() <= i) {
-    ++i;  // No run holds the position: step over it.
-    return nullptr;
-  }
-  return child;
 }
 
 Nodes InlineContent(const NodeSourcePtr& source, int64_t first, int64_t last, bool own_changes) {
   Nodes children;
-  if (last <= first) return children;
-  const std::u16string text = source->document().SubText(first, last - first);
   const RunRevisionIndex* revisions =
       source->run_revisions().empty() ? nullptr : &source->run_revisions();
-  for (int64_t i = first; i < last;) {
-    if (revisions) {
-      std::vector<int32_t> enclosing;
-      const RunRevision* revision =
-          own_changes ? revisions->OutermostFrom(i, first, enclosing) : revisions->Outermost(i, {});
-      if (revision) {
-        if (!own_changes) enclosing.push_back(revision->order);
-        const int64_t block_end = std::min(revision->end, last);
-        children.push_back(std::make_shared<RevisionBlockNode>(
-            source, i, block_end, revision->properties, std::move(enclosing)));
-        i = block_end;
-        continue;
-      }
-    }
-    NodePtr child =
-        InlineChild(source, text, first, i, revisions ? revisions->NextStart(i, last) : last);
-    if (!child) continue;
-    i = child->end();
-    children.push_back(std::move(child));
-  }
+  core::doc::WalkInline(source->document(), revisions, first, last, own_changes,
+                        [&](core::doc::InlinePiece&& piece) {
+                          if (NodePtr child = InlineNode(source, std::move(piece))) {
+                            children.push_back(std::move(child));
+                          }
+                          return true;
+                        });
   return children;
 }
 
