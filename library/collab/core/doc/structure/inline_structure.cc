@@ -221,4 +221,56 @@ bool WalkChange(const Document& document, const RunRevisionIndex& revisions, int
   return true;
 }
 
+bool IsEquation(const Document& document, Int64Range math) {
+  if (document.CharAt(math.start) != PlaceHolder::kMathStart) return false;
+  const model::CTOMathPr* properties = document.mathes().Find(math.start + 1);
+  return properties != nullptr && properties->type() == model::STOMathType_oMath;
+}
+
+std::vector<Int64Range> MathArguments(const Document& document, Int64Range math) {
+  std::vector<Int64Range> arguments;
+  for (int64_t i = math.end - 1; i > math.start; --i) {
+    if (document.CharAt(i) != PlaceHolder::kMathEnd) continue;
+    const Int64Range argument = document.FindMathArgRange(i);
+    if (!argument.IsValid() || argument.start > i) continue;
+    arguments.push_back(argument);
+    i = argument.start;
+  }
+  std::ranges::reverse(arguments);
+  return arguments;
+}
+
+bool WalkMathArgument(const Document& document, const RunRevisionIndex* revisions, int64_t start,
+                      int64_t end, const InlineVisit& visit) {
+  for (int64_t a = start; a < end - 1;) {
+    InlinePiece piece;
+    std::vector<int32_t> enclosing;
+    const RunRevision* revision =
+        revisions ? revisions->OutermostFrom(a, start, enclosing) : nullptr;
+    if (revision) {
+      piece = {.kind = InlineKind::kChange,
+               .range = {a, std::min(revision->end, end - 1)},
+               .change = revision,
+               .enclosing = std::move(enclosing)};
+    } else if (document.CharAt(a) == PlaceHolder::kMathStart) {
+      if (const Int64Range math = document.FindMathRange(a); math.IsValid()) {
+        piece = {.kind = InlineKind::kMath, .range = math};
+      }
+    } else {
+      // A math object inside the argument is written as itself, also where one run holds it
+      // with the text before it, as a math object typed in whole gives.
+      const int64_t limit = revisions ? revisions->NextStart(a, end - 1) : end - 1;
+      int64_t cut = a + 1;
+      while (cut < limit && document.CharAt(cut) != PlaceHolder::kMathStart) ++cut;
+      piece = RunSpan(document, a, cut);
+    }
+    if (piece.kind == InlineKind::kNone || piece.range.end <= a) {
+      piece = Nothing(a, a + 1);
+    }
+    a = piece.range.end;
+    if (!visit(std::move(piece))) return false;
+  }
+  return true;
+}
+
 }  // namespace brevane::docs::core::doc

@@ -98,4 +98,18 @@ bool WalkInline(const Document& document, const RunRevisionIndex* revisions, int
 bool WalkChange(const Document& document, const RunRevisionIndex& revisions, int64_t start,
                 int64_t end, std::span<const int32_t> enclosing, const InlineVisit& visit);
 
+// Whether the math object at `math` is an equation, whose content behind its start mark is one
+// argument, rather than a math object of arguments of its own.
+bool IsEquation(const Document& document, Int64Range math);
+
+// The arguments of the math object at `math`, no equation, each from its first character through
+// its end mark, in text order.
+std::vector<Int64Range> MathArguments(const Document& document, Int64Range math);
+
+// What the math argument [start, end) holds before its end mark: math objects, the tracked changes
+// that begin inside it (one that began before it holds the whole object already) and runs cut at
+// the objects' start marks.
+bool WalkMathArgument(const Document& document, const RunRevisionIndex* revisions, int64_t start,
+                      int64_t end, const InlineVisit& visit);
+
 }  // namespace brevane::docs::core::doc

@@ -1,7 +1,6 @@
-// The judgement of what an edit leaves inside math objects. An equation of the package holds math
-// runs and objects alone: its runs hold text, breaks, tabs, field characters, drawings, pictures,
-// objects and note and comment references, and no paragraph, table, content control, section or
-// story, whose marks the export could only write as text or leave out.
+// The judgement of the math objects that an edit leaves: each of a kind that an equation holds,
+// with the arguments of its kind. What their runs hold is judged by the walk that the export
+// writes them with (paragraph_content.h).
 #pragma once
 
 #include <optional>
@@ -11,8 +10,7 @@
 
 namespace brevane::docs::core::doc {
 
-// The first mark in `touched` that stands inside a math object and that no math run can hold, or
-// the first math object about `touched` that the export cannot write as the model holds it (an
+// The first math object about `touched` that the export cannot write as the model holds it (an
 // object with more or fewer arguments than its kind has, an end mark that ends none of them, an
 // object nested at another level, a mark outside every equation), or nothing. Reads only the
 // touched text, and the equations around it and around its marks.

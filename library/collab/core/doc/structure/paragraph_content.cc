@@ -1,5 +1,7 @@
 #include "collab/core/doc/structure/paragraph_content.h"
 
+#include <string_view>
+
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/structure/block_structure.h"
@@ -20,6 +22,60 @@ int64_t OwnSeparators(const Document& document, Int64Range field) {
     if (nested.start == p && nested.end > p) p = nested.end - 1;
   }
   return count;
+}
+
+// The place-holders that a math run writes, and the marks of math objects themselves.
+bool MathHolds(char16_t unit) {
+  switch (unit) {
+    case PlaceHolder::kFootnoteEndnoteReference:
+    case PlaceHolder::kCommentReference:
+    case PlaceHolder::kDrawingAnchor:
+    case PlaceHolder::kLineBreak:
+    case PlaceHolder::kPageBreak:
+    case PlaceHolder::kColumnBreak:
+    case PlaceHolder::kCarriageReturn:
+    case PlaceHolder::kEmbeddedObjectAnchor:
+    case PlaceHolder::kPictureAnchor:
+    case PlaceHolder::kRunContentProperty:
+    case PlaceHolder::kFieldBegin:
+    case PlaceHolder::kFieldSeparate:
+    case PlaceHolder::kFieldEnd:
+    case PlaceHolder::kMathStart:
+    case PlaceHolder::kMathEnd:
+      return true;
+    default:
+      return !PlaceHolder::IsPlaceHolder(unit);
+  }
+}
+
+// What a mark that no math run holds is called in a refusal.
+std::string_view MathMarkName(char16_t unit) {
+  switch (unit) {
+    case PlaceHolder::kParagraphReturn:
+      return "paragraph mark";
+    case PlaceHolder::kSdtStart:
+      return "start mark of a content control";
+    case PlaceHolder::kSdtEnd:
+      return "end mark of a content control";
+    case PlaceHolder::kTableStart:
+      return "start mark of a table";
+    case PlaceHolder::kTableEnd:
+      return "end mark of a table";
+    case PlaceHolder::kTableRowBreak:
+      return "row break";
+    case PlaceHolder::kTableCellBreak:
+      return "cell break";
+    case PlaceHolder::kSectionBreak:
+      return "section break";
+    case PlaceHolder::kSubStoryBegin:
+      return "start mark of a sub-story";
+    case PlaceHolder::kSubStoryEnd:
+      return "end mark of a sub-story";
+    case PlaceHolder::kStoryBreak:
+      return "story break";
+    default:
+      return "place-holder";
+  }
 }
 
 // The judgement of the pieces that the export's walk of a paragraph writes (inline_structure.h):
@@ -75,7 +131,8 @@ class ContentJudge {
       }
       case InlineKind::kFieldMark:
         return FieldMark(range.start);
-      case InlineKind::kMath:  // Judged by math_content.h.
+      case InlineKind::kMath:
+        return Math(range, depth + 1);
       case InlineKind::kRunContent:
         return true;
       case InlineKind::kChange:
@@ -87,6 +144,60 @@ class ContentJudge {
         return Run(piece);
     }
     return true;
+  }
+
+  // An equation's content, or a math object's arguments, as the export walks them: its runs
+  // hold text and what a math run writes, and no mark of another structure.
+  bool Math(Int64Range math, int depth) {
+    if (depth > kMaxDepth) return Fail(NestedTooDeep());
+    if (IsEquation(document_, math)) return Argument({math.start + 1, math.end}, depth);
+    for (const Int64Range argument : MathArguments(document_, math)) {
+      if (!Argument(argument, depth)) return false;
+    }
+    return true;
+  }
+
+  bool Argument(Int64Range argument, int depth) {
+    return WalkMathArgument(document_, revisions_, argument.start, argument.end,
+                            [&](InlinePiece&& piece) { return MathPiece(piece, depth); });
+  }
+
+  bool MathPiece(const InlinePiece& piece, int depth) {
+    const Int64Range range = piece.range;
+    switch (piece.kind) {
+      case InlineKind::kNone:
+        if (!MathHolds(document_.CharAt(range.start))) return MathFault(range.start);
+        return Fail(Format("leaves {} at {} in no run of the paragraph at [{}, {})",
+                           MarkName(document_.CharAt(range.start)), range.start, paragraph_.start,
+                           paragraph_.end));
+      case InlineKind::kMath:
+        return Math(range, depth + 1);
+      case InlineKind::kControl:  // A change inside an equation holds math runs and objects.
+        return MathFault(range.start);
+      case InlineKind::kChange:
+        if (depth + 1 > kMaxDepth) return Fail(NestedTooDeep());
+        return WalkChange(document_, *revisions_, range.start, range.end, piece.enclosing,
+                          [&](InlinePiece&& inner) { return MathPiece(inner, depth + 1); });
+      case InlineKind::kRun: {
+        if (piece.past_change) return Run(piece);
+        bool written = true;
+        for (int64_t at = range.start; written && at < range.end; ++at) {
+          if (!MathHolds(document_.CharAt(at))) written = MathFault(at);
+        }
+        return written;
+      }
+      case InlineKind::kFieldMark:
+      case InlineKind::kRunContent:
+        return true;
+    }
+    return true;
+  }
+
+  bool MathFault(int64_t at) {
+    const Int64Range math = document_.FindMathRange(at);
+    return Fail(Format(
+        "leaves a {} at {} inside the math object at [{}, {}), which an equation cannot hold",
+        MathMarkName(document_.CharAt(at)), at, math.start, math.end));
   }
 
   // What the walk writes nothing for: a block-level control's end mark, which its last paragraph

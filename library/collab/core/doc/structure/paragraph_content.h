@@ -1,7 +1,7 @@
 // The judgement of what a paragraph holds, by the walk that the export writes it with
 // (inline_structure.h): runs of text, each character in one, fields, run-level content controls
-// that end before the paragraph's mark, the tracked changes of text around them, and math objects
-// (whose content math_content.h judges).
+// that end before the paragraph's mark, the tracked changes of text around them, and math objects,
+// whose runs hold text and what a math run writes, and no mark of another structure.
 #pragma once
 
 #include <string>

@@ -120,21 +120,13 @@ std::shared_ptr<model::CTOMathPr> MathFuncNode::GetProperty() const {
 }
 
 Nodes MathFuncNode::GetChildren() const {
-  if (document().CharAt(start()) == PlaceHolder::kMathStart) {
-    const std::shared_ptr<model::CTOMathPr> properties = GetProperty();
-    if (properties && properties->type() == model::STOMathType_oMath) {
-      return MathArgNode(source(), start() + 1, end()).GetChildren();
-    }
+  if (core::doc::IsEquation(document(), range())) {
+    return MathArgNode(source(), start() + 1, end()).GetChildren();
   }
   Nodes arguments;
-  for (int64_t i = end() - 1; i > start(); --i) {
-    if (document().CharAt(i) != PlaceHolder::kMathEnd) continue;
-    const core::Int64Range argument = document().FindMathArgRange(i);
-    if (!argument.IsValid() || argument.start > i) continue;
+  for (const core::Int64Range argument : core::doc::MathArguments(document(), range())) {
     arguments.push_back(std::make_shared<MathArgNode>(source(), argument.start, argument.end));
-    i = argument.start;
   }
-  std::ranges::reverse(arguments);
   return arguments;
 }
 
@@ -144,31 +136,13 @@ Nodes MathArgNode::GetChildren() const {
   Nodes children;
   const RunRevisionIndex* revisions =
       source()->run_revisions().empty() ? nullptr : &source()->run_revisions();
-  for (int64_t a = start(); a < end() - 1;) {
-    NodePtr child;
-    std::vector<int32_t> enclosing;
-    const RunRevision* revision =
-        revisions ? revisions->OutermostFrom(a, start(), enclosing) : nullptr;
-    if (revision) {
-      child = std::make_shared<RevisionBlockNode>(source(), a, std::min(revision->end, end() - 1),
-                                                  revision->properties, std::move(enclosing));
-    } else if (document().CharAt(a) == PlaceHolder::kMathStart) {
-      child = ResolveMath(source(), a);
-    } else {
-      // A math object inside the argument is written as itself, also where one run holds it
-      // with the text before it, as a math object typed in whole gives.
-      const int64_t limit = revisions ? revisions->NextStart(a, end() - 1) : end() - 1;
-      int64_t cut = a + 1;
-      while (cut < limit && document().CharAt(cut) != PlaceHolder::kMathStart) ++cut;
-      child = RunSpan(source(), a, cut);
-    }
-    if (!child || child->end() <= a) {
-      ++a;
-      continue;
-    }
-    a = child->end();
-    children.push_back(std::move(child));
-  }
+  core::doc::WalkMathArgument(document(), revisions, start(), end(),
+                              [&](core::doc::InlinePiece&& piece) {
+                                if (NodePtr child = InlineNode(source(), std::move(piece))) {
+                                  children.push_back(std::move(child));
+                                }
+                                return true;
+                              });
   return children;
 }
 
