@@ -342,6 +342,10 @@ CASES = [
     ("a footer's text deleted, its last paragraph kept",
      lambda text, model: [[{"ty": "ds", "bi": text.index("\x1cPage") + 1,
                             "ei": text.index("\r\x1d", text.index("\x1cPage"))}]], None),
+    # A NUL in a run was kept in the model and left out of the package.
+    ("a NUL typed between letters",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "a\x00b"}]],
+     "mutation 0 (\"is\"): leaves the Null at"),
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/base/range/range.h"
 #include "collab/core/doc/document/document.h"
 
@@ -50,6 +51,19 @@ class RunRevisionIndex {
   std::vector<RunRevision> revisions_;  // By start.
   std::vector<int64_t> reach_;          // The greatest end among revisions_[0..i].
 };
+
+// Whether a run writes `unit` as what it is: text, or a place-holder that the run holds as an
+// element (references, drawings, pictures, objects, breaks, carriage returns and the empty
+// elements of its properties). A run writes any other place-holder as text, or not at all.
+constexpr bool RunWrites(char16_t unit) {
+  constexpr uint32_t kRunContentUnits =
+      1u << PlaceHolder::kFootnoteEndnoteReference | 1u << PlaceHolder::kCommentReference |
+      1u << PlaceHolder::kDrawingAnchor | 1u << PlaceHolder::kLineBreak |
+      1u << PlaceHolder::kPageBreak | 1u << PlaceHolder::kColumnBreak |
+      1u << PlaceHolder::kCarriageReturn | 1u << PlaceHolder::kEmbeddedObjectAnchor |
+      1u << PlaceHolder::kPictureAnchor | 1u << PlaceHolder::kRunContentProperty;
+  return !PlaceHolder::IsPlaceHolder(unit) || (kRunContentUnits >> unit & 1) != 0;
+}
 
 enum class InlineKind : uint8_t {
   kNone,        // Nothing is written for `range`.

@@ -260,6 +260,11 @@ class ContentJudge {
           written = Fail(
               Format("leaves {} at {} inside the paragraph at [{}, {}), which holds no such mark",
                      MarkName(unit), at, paragraph_.start, paragraph_.end));
+        } else if (written && !RunWrites(unit)) {
+          written =
+              Fail(Format("leaves {} at {} in a run of the paragraph at [{}, {}): a run writes no "
+                          "such character, and the export would leave it out",
+                          MarkName(unit), at, paragraph_.start, paragraph_.end));
         }
         ++at;
       }

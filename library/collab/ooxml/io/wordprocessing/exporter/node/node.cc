@@ -66,14 +66,6 @@ constexpr std::array<Builder, 32> kResolvers = [] {
   return table;
 }();
 
-// The place-holders that a run's walk resolves; it passes over the others.
-constexpr uint32_t kRunContentUnits =
-    1u << PlaceHolder::kFootnoteEndnoteReference | 1u << PlaceHolder::kCommentReference |
-    1u << PlaceHolder::kDrawingAnchor | 1u << PlaceHolder::kLineBreak |
-    1u << PlaceHolder::kPageBreak | 1u << PlaceHolder::kColumnBreak |
-    1u << PlaceHolder::kCarriageReturn | 1u << PlaceHolder::kEmbeddedObjectAnchor |
-    1u << PlaceHolder::kPictureAnchor | 1u << PlaceHolder::kRunContentProperty;
-
 // The units at which a text node ends: those that a run holds as children of their own. A picture
 // or an object typed into the run of the text beside it is written as itself, not as text.
 constexpr bool StopsText(char16_t unit) {
@@ -259,7 +251,8 @@ Nodes RunNode::GetChildren() const {
   int64_t next_stop = end();
   for (int64_t p = end() - 1; p >= start(); --p) {
     const char16_t unit = at(p);
-    if (PlaceHolder::IsPlaceHolder(unit) && (kRunContentUnits >> unit & 1) == 0) continue;
+    // The run's walk resolves what it writes, and passes over the other place-holders.
+    if (!core::doc::RunWrites(unit)) continue;
     if (within_run_ && ResolvesToText(unit)) {
       // The text around p within the run, as ResolveText finds it, cut to the span.
       int64_t text_start = p;
