@@ -240,6 +240,13 @@ SHORT = {
     "tis-620 Thai of two words with a space": (
         "page.html", page("ผู้ใช้ รหัสผ่าน").encode("tis_620"), ["ผู้ใช้ รหัสผ่าน"],
         GUESS.format("windows-874")),
+    # Windows-1252 reads their "ć" after a vowel as a Danish "æ", which Danish writes after none.
+    "windows-1250 Croatian with a name": (
+        "text.txt", "Ivo Petrović\n".encode("cp1250"), ["Ivo Petrović"],
+        GUESS.format("windows-1250")),
+    "iso-8859-2 Croatian with one letter": (
+        "page.html", page("Hvala lijepa, vidimo se sutra ujutro kod kuće.").encode("iso8859_2"),
+        ["Hvala lijepa, vidimo se sutra ujutro kod kuće."], GUESS.format("windows-1250")),
     "windows-1250 Slovenian with one letter": (
         "text.txt", "Datoteka ključa PGP\n".encode("cp1250"), ["Datoteka ključa PGP"],
         GUESS.format("windows-1250")),

@@ -19,13 +19,14 @@ namespace {
 // "à" and "ù" too ("déjà", "où"), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and
 // "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which
 // soften the consonant before them unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
-// vowel ("ĉiuj", "aliĝas"), German and Swedish their "ä" and "ö" after no vowel, and Finnish
-// after no "a", "o" or "u" ("pieniä"). A reading that holds one of them elsewhere is no text of
-// that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", the
-// "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
-// "chiäski", and the "krāsa" of Latvian in ISO-8859-4 as "kràsa", windows-1250 the "paveikslėlis"
-// of Lithuanian in ISO-8859-4 as "paveikslělis" and the "Pieņemt" of Latvian in ISO-8859-13 as
-// "Pieňemt", ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder".
+// vowel ("ĉiuj", "aliĝas"), German and Swedish their "ä" and "ö" after no vowel, Finnish after
+// no "a", "o" or "u" ("pieniä"), and Danish and Norwegian their "æ" after no vowel. A reading that
+// holds one of them elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech
+// in Mac Central European as "vùpisu", the "retoromański" of Polish in CP852 as "retoromaäski", the
+// "chiński" of Polish in CP852 as "chiäski", and the "krāsa" of Latvian in ISO-8859-4 as "kràsa",
+// windows-1250 the "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis" and the "Pieņemt"
+// of Latvian in ISO-8859-13 as "Pieňemt", ISO-8859-3 the "optræder" of Danish in windows-1252 as
+// "optrĉder", and windows-1252 the "kuća" of Croatian in windows-1250 as "kuæa".
 constexpr std::u16string_view kAnyLetter = u"*";
 struct PlacedLetters {
   std::string_view locale;
@@ -46,6 +47,8 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"de", u"äö", kConsonants, kAnyLetter},
     {"sv", u"äö", kConsonants, kAnyLetter},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
+    {"da", u"æ", kConsonants, kAnyLetter},
+    {"nb", u"æ", kConsonants, kAnyLetter},
 };
 
 // The languages of the rarer encodings that no other listed encoding writes, whose letters the
