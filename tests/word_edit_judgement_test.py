@@ -392,6 +392,23 @@ CASES = [
     ("a change of a paragraph's mark on its mark",
      lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns")]],
      None),
+    # The package holds one change of each kind of a paragraph's mark: the model kept both, and
+    # one read back.
+    ("two insertions of one paragraph mark",
+     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns"),
+                           tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns",
+                                   "51")]],
+     "leaves the tracked changes \"50\" and \"51\" of one kind on the paragraph mark at"),
+    ("an insertion of text over a paragraph mark whose insertion is tracked",
+     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns")],
+                          [tracked(between(text, "Hello"), between(text, "Hello\r"), "runIns",
+                                   "51")]],
+     "leaves the tracked changes \"50\" and \"51\" of one kind on the paragraph mark at"),
+    ("an insertion and a deletion of one paragraph mark",
+     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns"),
+                           tracked(between(text, "Hello"), between(text, "Hello\r"), "paraDel",
+                                   "51")]],
+     None),
     # Properties set on the mark that the package does not write them with were lost.
     ("a control's properties on its end mark",
      lambda text, model: [[changed(model, control_span(text, "[Your")[1] - 1, "sdt",

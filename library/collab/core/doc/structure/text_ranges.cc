@@ -118,6 +118,32 @@ model::STRevisionType TrackedType(const Document& document, int64_t start, std::
   return {};
 }
 
+// Why the tracked change `id` at `range` cannot be written beside the others of its paragraph
+// mark: the package writes one change of each kind in the properties of the paragraph that the
+// mark ends (a change of text of the mark alone is made one of the mark), so a second of the same
+// kind is lost; empty when there is none, or when `range` is not one paragraph mark.
+std::string SecondMarkChangeFault(const Document& document, std::string_view id, Int64Range range,
+                                  model::STRevisionType type) {
+  const model::STRevisionType kind = OfParagraphMark(type);
+  if (kind == model::STRevisionType_PBDEFAULT || range.length() != 1 ||
+      document.CharAt(range.start) != PlaceHolder::kParagraphReturn) {
+    return {};
+  }
+  for (const auto& other : document.revision_ranges().FindRangesMeeting(range.start, range.end)) {
+    if (other.start != range.start || other.end != range.end || other.value->id().value() == id ||
+        OfParagraphMark(other.value->type()) != kind) {
+      continue;
+    }
+    const std::string_view beside = other.value->id().value();
+    const std::string_view first = std::min(id, beside), second = std::max(id, beside);
+    return Format(
+        "leaves the tracked changes \"{}\" and \"{}\" of one kind on the paragraph mark at {}: "
+        "the package holds one change of each kind of a paragraph's mark",
+        first, second, range.start);
+  }
+  return {};
+}
+
 // Why the tracked change of text `id` at `range` cannot be written: the package writes it around
 // runs, and a content control within a paragraph or a math object wholly inside it or around it
 // (a change inside a math object stays in one of its arguments), but never over a mark of a
@@ -306,6 +332,10 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
                  "not one paragraph mark: the package writes such a change in the properties of "
                  "the paragraph that the mark ends",
                  change.id, tracked.start, tracked.end)};
+    }
+    if (tracked.IsValid()) {
+      std::string fault = SecondMarkChangeFault(document, change.id, tracked, type);
+      if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
     }
     if (tracked.IsValid() && WrapsRuns(type)) {
       std::string fault = TrackedChangeFault(document, change.id, tracked);
