@@ -435,6 +435,12 @@ CASES = [
      lambda text, model: [[changed(model, fraction(text) + 2, "math",
                                    fPr={"type": {"val": "STFType_lin"}})]],
      "leaves the properties of a math object on the end mark of an argument"),
+    # A bookmark left between the two marks of a control emptied of its text was not written.
+    ("a bookmark over a control's text, the text deleted",
+     lambda text, model: [[bookmark(control_span(text, "[Your")[0] + 1,
+                                    control_span(text, "[Your")[1] - 1),
+                           {"ty": "ds", "bi": control_span(text, "[Your")[0] + 1,
+                            "ei": control_span(text, "[Your")[1] - 1}]], None),
     ("a lone drawing anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x08"}]],
      "leaves a lone anchor of a drawing at"),

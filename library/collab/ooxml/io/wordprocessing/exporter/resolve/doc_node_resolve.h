@@ -57,6 +57,11 @@ class DocNodeResolve {
     const Nodes children = node_->GetChildren();
     if (!IsTablePart(*node_)) InsertMarkers(part, node_->start(), *message);
     ResolveChildren(part, children, relationships, *message);
+    if (children.empty() && node_->GetType() == OOXMLNodeType::kSdt &&
+        node_->end() - node_->start() == 2) {
+      // A control emptied of its text keeps the ranges that stand between its two marks.
+      InsertMarkers(part, node_->start() + 1, *message);
+    }
     if (!BookmarksWaitForParent()) {
       InsertBookmark(part, *resolve_context_, node_->end(), AddRangeMarkup(*message));
     }
