@@ -214,6 +214,16 @@ CASES = [
      lambda text, model: [typed_field(between(text, "inse"))], None),
     ("a field typed whole inside a tracked deletion",
      lambda text, model: [typed_field(between(text, "go"))], None),
+    # A move across the edge of another change was written in two pieces, which read back as two
+    # moves.
+    ("a tracked move over the start of a tracked deletion",
+     lambda text, model: [[tracked(between(text, "pla"), between(text, "go"), "runMoveFrom")]],
+     "across the start of the tracked change \"10\" at ["),
+    ("a tracked move over the end of a tracked insertion",
+     lambda text, model: [[tracked(between(text, "inse"), between(text, " pl"), "runMoveFrom")]],
+     "across the end of the tracked change \"9\" at ["),
+    ("a tracked move inside a tracked deletion",
+     lambda text, model: [[tracked(between(text, "g"), between(text, "gon"), "runMoveFrom")]], None),
     # The control was written as plain text, or came back with a change of its own inside it.
     ("a tracked insertion over a run-level control's start",
      lambda text, model: [[tracked(control_span(text, "[Your")[0] - 2,

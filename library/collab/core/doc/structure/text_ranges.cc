@@ -184,6 +184,39 @@ std::string TrackedChangeFault(const Document& document, std::string_view id, In
   return {};
 }
 
+// Whether a paragraph mark stands in [first, last], both included.
+bool HoldsParagraphMark(const Document& document, int64_t first, int64_t last) {
+  for (int64_t at = first; at <= last; ++at) {
+    if (document.CharAt(at) == PlaceHolder::kParagraphReturn) return true;
+  }
+  return false;
+}
+
+// Why the tracked change of text `id` at `range` cannot be written beside the other changes of
+// text: the package writes one such change inside another or beside it, and a change across the
+// edge of another in one paragraph is written in two pieces, which read back as two changes;
+// empty when it can. Both are cut at their paragraph marks, as the package writes them, so that an
+// edge with a paragraph mark between it and the other end is crossed by no piece. Linear in the
+// range.
+std::string CrossedChangeFault(const Document& document, std::string_view id, Int64Range range) {
+  for (const auto& other : document.revision_ranges().FindRangesMeeting(range.start, range.end)) {
+    if (other.value->id().value() == id || !WrapsRuns(other.value->type())) continue;
+    const bool over_end = other.start < range.start && range.start < other.end &&
+                          other.end < range.end &&
+                          !HoldsParagraphMark(document, range.start - 1, other.end);
+    const bool over_start = range.start < other.start && other.start < range.end &&
+                            range.end < other.end &&
+                            !HoldsParagraphMark(document, other.start - 1, range.end);
+    if (!over_end && !over_start) continue;
+    return Format(
+        "leaves the tracked change \"{}\" at [{}, {}) across the {} of the tracked change \"{}\" "
+        "at [{}, {}): the package holds a change of text inside another, or beside it",
+        id, range.start, range.end, over_end ? "end" : "start", other.value->id().value(),
+        other.start, other.end);
+  }
+  return {};
+}
+
 // The lowest decimal id that no tracked change of the document holds. Costs a look-up for each
 // id below it that is taken.
 std::string FreeRevisionId(const Document& document) {
@@ -339,6 +372,7 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
     }
     if (tracked.IsValid() && WrapsRuns(type)) {
       std::string fault = TrackedChangeFault(document, change.id, tracked);
+      if (fault.empty()) fault = CrossedChangeFault(document, change.id, tracked);
       if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
     }
   }
