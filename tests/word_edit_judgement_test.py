@@ -390,6 +390,12 @@ CASES = [
     ("a tracked insertion over a cell break",
      lambda text, model: [[tracked(text.index("a1"), between(text, "a1\r\x07a"))]],
      "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
+    # A cell's text pasted back in front of a tracked deletion in the next cell: the deletion took
+    # it in, cell break and all, and the repair at the paragraph mark left it starting on the break.
+    ("a cell's text pasted back in front of a tracked deletion",
+     lambda text, model: [[tracked(text.index("a2"), between(text, "a2"), "runDel")],
+                          retyped(model, text.index("a1"), text.index("a2"))],
+     "leaves the tracked change \"50\" at [101, 107) over the cell break at 104"),
     ("a change of a paragraph's mark over letters",
      lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello"), "paraIns")]],
      "leaves the tracked change \"50\" of a paragraph's mark at ["),

@@ -144,11 +144,10 @@ std::string SecondMarkChangeFault(const Document& document, std::string_view id,
   return {};
 }
 
-// Why the tracked change of text `id` at `range` cannot be written: the package writes it around
-// runs, and a content control within a paragraph or a math object wholly inside it or around it
-// (a change inside a math object stays in one of its arguments), but never over a mark of a
-// control that holds paragraphs; empty when it can. Linear in the range.
-std::string TrackedChangeFault(const Document& document, std::string_view id, Int64Range range) {
+// Why the tracked change of text `id` at `range` cannot be written: the package writes it inside
+// a paragraph, never over a mark of a table or a section break; empty when it can. Linear in the
+// range.
+std::string BreakInChangeFault(const Document& document, std::string_view id, Int64Range range) {
   for (int64_t p = range.start; p < range.end; ++p) {
     const char16_t unit = document.CharAt(p);
     if (unit == PlaceHolder::kTableStart || unit == PlaceHolder::kTableEnd ||
@@ -159,6 +158,18 @@ std::string TrackedChangeFault(const Document& document, std::string_view id, In
           "change of text only inside a paragraph",
           id, range.start, range.end, MarkName(unit), p);
     }
+  }
+  return {};
+}
+
+// Why the tracked change of text `id` at `range` cannot be written: the package writes it around
+// runs, and a content control within a paragraph or a math object wholly inside it or around it
+// (a change inside a math object stays in one of its arguments), but never over a mark of a
+// control that holds paragraphs; empty when it can. Linear in the range.
+std::string TrackedChangeFault(const Document& document, std::string_view id, Int64Range range) {
+  if (std::string fault = BreakInChangeFault(document, id, range); !fault.empty()) return fault;
+  for (int64_t p = range.start; p < range.end; ++p) {
+    const char16_t unit = document.CharAt(p);
     const bool math = unit == PlaceHolder::kMathStart || unit == PlaceHolder::kMathEnd;
     if (!math && unit != PlaceHolder::kSdtStart && unit != PlaceHolder::kSdtEnd) continue;
     const Int64Range structure = math ? document.FindMathRange(p) : document.FindSdtRange(p);
@@ -383,6 +394,18 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
         JudgeRangesMeeting(document, document.quote_ranges(), touched),
         JudgeRangesMeeting(document, document.revision_ranges(), touched)}) {
     if (fault) return fault;
+  }
+  // A change of text that the command did not make may have taken in text typed at its edge, as
+  // a cell's text pasted back in front of it, cell break and all, which no repair at its
+  // paragraph marks can write. Its edges within a paragraph are judged by the paragraph's walk.
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (const auto& range :
+         document.revision_ranges().FindRangesMeeting(span.range.start, span.range.end)) {
+      if (!WrapsRuns(range.value->type())) continue;
+      std::string fault =
+          BreakInChangeFault(document, range.value->id().value(), {range.start, range.end});
+      if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
+    }
   }
   return std::nullopt;
 }
