@@ -48,36 +48,6 @@ bool MathHolds(char16_t unit) {
   }
 }
 
-// What a mark that no math run holds is called in a refusal.
-std::string_view MathMarkName(char16_t unit) {
-  switch (unit) {
-    case PlaceHolder::kParagraphReturn:
-      return "paragraph mark";
-    case PlaceHolder::kSdtStart:
-      return "start mark of a content control";
-    case PlaceHolder::kSdtEnd:
-      return "end mark of a content control";
-    case PlaceHolder::kTableStart:
-      return "start mark of a table";
-    case PlaceHolder::kTableEnd:
-      return "end mark of a table";
-    case PlaceHolder::kTableRowBreak:
-      return "row break";
-    case PlaceHolder::kTableCellBreak:
-      return "cell break";
-    case PlaceHolder::kSectionBreak:
-      return "section break";
-    case PlaceHolder::kSubStoryBegin:
-      return "start mark of a sub-story";
-    case PlaceHolder::kSubStoryEnd:
-      return "end mark of a sub-story";
-    case PlaceHolder::kStoryBreak:
-      return "story break";
-    default:
-      return "place-holder";
-  }
-}
-
 // The judgement of the pieces that the export's walk of a paragraph writes (inline_structure.h):
 // each character is to be written once, and as what it is. Stops at the first fault.
 class ContentJudge {
@@ -195,9 +165,9 @@ class ContentJudge {
 
   bool MathFault(int64_t at) {
     const Int64Range math = document_.FindMathRange(at);
-    return Fail(Format(
-        "leaves a {} at {} inside the math object at [{}, {}), which an equation cannot hold",
-        MathMarkName(document_.CharAt(at)), at, math.start, math.end));
+    return Fail(
+        Format("leaves {} at {} inside the math object at [{}, {}), which an equation cannot hold",
+               MarkName(document_.CharAt(at)), at, math.start, math.end));
   }
 
   // What the walk writes nothing for: a block-level control's end mark, which its last paragraph

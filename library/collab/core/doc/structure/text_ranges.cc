@@ -91,23 +91,17 @@ bool WrapsRuns(model::STRevisionType type) {
 // The kind of change of a paragraph's mark that a change of runs of `type` makes of it: the kind
 // itself for a change of a paragraph's mark, and none for any other.
 model::STRevisionType OfParagraphMark(model::STRevisionType type) {
-  switch (type) {
-    case model::STRevisionType_paraDel:
-    case model::STRevisionType_paraIns:
-    case model::STRevisionType_paraMoveFrom:
-    case model::STRevisionType_paraMoveTo:
-      return type;
-    case model::STRevisionType_runDel:
-      return model::STRevisionType_paraDel;
-    case model::STRevisionType_runMoveFrom:
-      return model::STRevisionType_paraMoveFrom;
-    case model::STRevisionType_runMoveTo:
-      return model::STRevisionType_paraMoveTo;
-    case model::STRevisionType_runIns:
-      return model::STRevisionType_paraIns;
-    default:
-      return model::STRevisionType_PBDEFAULT;
+  // Each kind of change of runs beside the kind of change of a paragraph's mark that it makes.
+  static constexpr std::pair<model::STRevisionType, model::STRevisionType> kKinds[] = {
+      {model::STRevisionType_runDel, model::STRevisionType_paraDel},
+      {model::STRevisionType_runIns, model::STRevisionType_paraIns},
+      {model::STRevisionType_runMoveFrom, model::STRevisionType_paraMoveFrom},
+      {model::STRevisionType_runMoveTo, model::STRevisionType_paraMoveTo},
+  };
+  for (const auto& [runs, mark] : kKinds) {
+    if (type == runs || type == mark) return mark;
   }
+  return model::STRevisionType_PBDEFAULT;
 }
 
 // The kind of the tracked change `id` that starts at `start`.
