@@ -1,0 +1,166 @@
+"""The documents that read_back.py edits: small ones of each structure, written here, and those of
+the corpus, chosen round their features."""
+
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+
+import corpus  # noqa: E402
+import docx  # noqa: E402
+
+MATH = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+P = docx.paragraphs
+
+
+def control(content, level=""):
+    return f"<w:sdt><w:sdtPr>{level}</w:sdtPr><w:sdtContent>{content}</w:sdtContent></w:sdt>"
+
+
+def table(*rows):
+    grid = '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+    return f"<w:tbl>{grid}{''.join(rows)}</w:tbl>"
+
+
+def row(*cells):
+    return "<w:tr>" + "".join(f"<w:tc>{cell}</w:tc>" for cell in cells) + "</w:tr>"
+
+
+def field(code, result, inner=""):
+    runs = ('<w:fldChar w:fldCharType="begin"/>', f"<w:instrText>{code}</w:instrText>", inner,
+            '<w:fldChar w:fldCharType="separate"/>', f"<w:t>{result}</w:t>",
+            '<w:fldChar w:fldCharType="end"/>')
+    return "".join(f"<w:r>{run}</w:r>" if run and not run.startswith("<w:r>") else run
+                   for run in runs)
+
+
+def run_control(runs):
+    return f"<w:sdt><w:sdtPr><w:showingPlcHdr/></w:sdtPr><w:sdtContent>{runs}</w:sdtContent></w:sdt>"
+
+
+def footer(rid, body):
+    return docx.Part("footer1.xml", "footer+xml", "footer", rid,
+                     f'<w:ftr xmlns:w="{docx.MAIN}" xmlns:r="{docx.RELATIONSHIPS}">{body}</w:ftr>')
+
+
+def math(content):
+    return f'<m:oMath xmlns:m="{MATH}">{content}</m:oMath>'
+
+
+def mrun(text):
+    return f"<m:r><m:t>{text}</m:t></m:r>"
+
+
+# Small documents of each structure: a body, the parts beside it and the section's references.
+FIXTURES = {
+    "letters and a bookmark": (
+        '<w:p><w:bookmarkStart w:id="0" w:name="mark"/><w:r><w:t>Hello world</w:t></w:r>'
+        '<w:bookmarkEnd w:id="0"/></w:p>' + P("second line here")
+        # Tracked changes of runs and of a paragraph's mark.
+        + '<w:p><w:pPr><w:rPr><w:ins w:id="3" w:author="A" w:date="2027-01-01T00:00:00Z"/>'
+        '</w:rPr></w:pPr><w:ins w:id="1" w:author="A" w:date="2027-01-01T00:00:00Z"><w:r><w:t>'
+        'inserted</w:t></w:r></w:ins><w:r><w:t> plain </w:t></w:r><w:del w:id="2" w:author="A" '
+        'w:date="2027-01-01T00:00:00Z"><w:r><w:delText>gone</w:delText></w:r></w:del></w:p>'
+        + P("last"), [], ""),
+    "run-level controls": (
+        "<w:p><w:r><w:t>Name: </w:t></w:r>" + run_control("<w:r><w:t>[Your Name]</w:t></w:r>")
+        + "<w:r><w:t> end</w:t></w:r></w:p>" + "<w:p>" + run_control(
+            "<w:r><w:t>whole</w:t></w:r>") + "</w:p>" + P("after"),
+        [footer("rId6", "<w:p><w:r><w:t>Page </w:t></w:r>" + run_control(field(" PAGE ", "1"))
+                + "</w:p>")],
+        '<w:footerReference w:type="default" r:id="rId6"/>'),
+    "block-level controls and tables": (
+        control(P("block one") + P("block two")) + P("between")
+        + table(row(P("a1"), P("a2")), row(P("b1"), control(P("in cell"))))
+        + P("last"), [], ""),
+    "row and cell controls": (
+        P("before") + table(control(row(P("row one"), P("row two"))),
+                            "<w:tr>" + control(f"<w:tc>{P('cell one', 'cell two')}</w:tc>")
+                            + f"<w:tc>{P('next cell')}</w:tc></w:tr>")
+        + P("after"), [], ""),
+    "fields": (
+        "<w:p><w:r><w:t>see </w:t></w:r>" + field(" IF 1 = 1 ", "yes", field(" PAGE ", "1"))
+        + "<w:r><w:t> and </w:t></w:r>" + field(" NUMPAGES ", "2") + "</w:p>"
+        + "<w:p>" + field(" TITLE ", "Title here") + "</w:p>" + P("after"), [], ""),
+    "math": (
+        "<w:p><w:r><w:t>x is </w:t></w:r>" + math(
+            f"<m:f><m:num>{mrun('ab')}</m:num><m:den>{mrun('cd')}</m:den></m:f>")
+        + "<w:r><w:t> done</w:t></w:r></w:p>"
+        + "<w:p>" + math(f"<m:sSup><m:e>{mrun('x')}</m:e><m:sup>{mrun('2')}</m:sup></m:sSup>")
+        + "</w:p>" + P("end"), [], ""),
+    "notes, comments, a text box and a header": (
+        '<w:p><w:commentRangeStart w:id="7"/><w:r><w:t>commented</w:t></w:r>'
+        '<w:commentRangeEnd w:id="7"/><w:r><w:commentReference w:id="7"/></w:r>'
+        '<w:r><w:t>noted</w:t></w:r><w:r><w:footnoteReference w:id="1"/></w:r>'
+        '<w:r><w:t>and at the end</w:t></w:r><w:r><w:endnoteReference w:id="1"/></w:r></w:p>'
+        + f"<w:p><w:r><w:t>box </w:t></w:r>{docx.text_box('boxed words')}</w:p>" + P("end"),
+        [docx.comments("rId3", ("7", "A", "0A1B2C3D", "said so")),
+         docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
+                   f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:id="1">'
+                   + P("the note") + '<w:p><w:r><w:t>its </w:t></w:r><w:ins w:id="4" '
+                   'w:author="A" w:date="2027-01-01T00:00:00Z"><w:r><w:t>own</w:t></w:r></w:ins>'
+                   "<w:r><w:t> end</w:t></w:r></w:p></w:footnote></w:footnotes>"),
+         docx.Part("endnotes.xml", "endnotes+xml", "endnotes", "rId7",
+                   f'<w:endnotes xmlns:w="{docx.MAIN}"><w:endnote w:id="1">'
+                   + P("the endnote") + "</w:endnote></w:endnotes>"),
+         docx.header("rId5", "head line", body=control(P("in header")))],
+        '<w:headerReference w:type="default" r:id="rId5"/>'),
+    # The edges of a text box and of a footer, of few positions in any document, drawn in one of
+    # their own too.
+    "a text box and a footer": (
+        P("before") + f"<w:p><w:r><w:t>a box </w:t></w:r>{docx.text_box('boxed words')}</w:p>"
+        + P("after"), [footer("rId6", P("page footer"))],
+        '<w:footerReference w:type="default" r:id="rId6"/>'),
+    "sections": (
+        P("one") + '<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>end one</w:t></w:r></w:p>'
+        + table(row(P("t"), P("u"))) + P("two words"), [], ""),
+}
+
+# Corpus documents of these features, a few of each.
+FEATURES = ("sdt", "fields", "math", "comments", "footnotes", "textbox", "tables", "sections",
+            "headers")
+# Everyday edits are tried in tracked changes too.
+EVERYDAY_FEATURES = FEATURES + ("revisions",)
+SKIPPED = {"revisions", "truncated-or-bad-zip", "fuzzer", "altchunk", "password-verified",
+           "password-unverified", "agile", "standard"}
+
+
+def corpus_documents(count, everything=False, features=FEATURES):
+    """Up to `count` documents of the corpus, chosen round `features`; with `everything`, every
+    document that opens without a password, whatever its size or features."""
+    by_feature = {feature: [] for feature in features}
+    skipped = SKIPPED - set(features)
+    try:
+        rows = list(corpus.manifest("docx"))
+    except FileNotFoundError:
+        return []
+    chosen = []
+    for path, password, listed in rows:
+        listed = set(listed.replace(";", ",").split(","))
+        if password or path.suffix != ".docx" or not path.exists():
+            continue
+        if everything:
+            chosen.append(path)
+            continue
+        if listed & skipped or path.stat().st_size > 400_000:
+            continue  # Each edit reads and writes it twice: large ones belong to the bench.
+        for feature in features:
+            if feature in listed:
+                by_feature[feature].append(path)
+    while len(chosen) < count and any(by_feature.values()):
+        for feature in features:
+            while by_feature[feature] and by_feature[feature][0] in chosen:
+                by_feature[feature].pop(0)
+            if by_feature[feature] and len(chosen) < count:
+                chosen.append(by_feature[feature].pop(0))
+    return chosen
+
+
+def documents(folder, corpus_count, everything=False, features=FEATURES):
+    """(name, source) of every fixture, then of the corpus documents (corpus_documents)."""
+    made = []
+    for number, (name, (body, parts, section)) in enumerate(FIXTURES.items()):
+        made.append((name, docx.write(folder / f"fixture{number}.docx", body, parts=parts,
+                                      section=section)))
+    made += [(path.name, path) for path in corpus_documents(corpus_count, everything, features)]
+    return made

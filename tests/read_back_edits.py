@@ -1,0 +1,454 @@
+"""The random edits of read_back.py, drawn from the whole vocabulary of mutations that apply takes,
+at every kind of position of a model (read_back_places.py): everyday edits, mutations of any
+kind, commands of several, their undo and redo; and what each edit reaches, the kinds of its
+mutations and positions."""
+
+import json
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+
+from read_back_model import (  # noqa: E402
+    CELL, COMMENT_REFERENCE, CONTROL_END, CONTROL_START, DRAWING, FIELD_BEGIN, FIELD_END,
+    FIELD_SEPARATE, MARKS, MATH_END, MATH_START, NOTE_REFERENCE, PARAGRAPH, PICTURE, ROW, SECTION,
+    STORY, TABLE_END, TABLE_START, line)
+
+# Marks that an editor may type alone, as a damaged client or a careless one does.
+LONE = (PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START + CONTROL_END
+        + MATH_START + MATH_END + TABLE_START + TABLE_END + CELL + ROW + SECTION + NOTE_REFERENCE
+        + COMMENT_REFERENCE + PICTURE + DRAWING + "\x0b\x0c")
+TEXTS = ("x", "word ", PARAGRAPH, "one\rtwo", "a\rb\r", "\x0b", "\t")
+
+# Of each, a value that an editor may send with `mp`.
+FIELD_MARKS = FIELD_BEGIN + FIELD_SEPARATE + FIELD_END
+PROPERTIES = {
+    "run": [{"run": {"b": {"val": True}}}, {"run": {"i": {"val": True}}},
+            {"run": {"u": {"val": "STUnderline_single"}}}],
+    "paragraph": [{"paragraph": {"jc": {"val": "STJcWml_center"}}}, {"paragraph": {}}],
+    "field": [{"field": {"fldCharType": "STFldCharType_begin"}},
+              {"field": {"fldCharType": "STFldCharType_separate"}},
+              {"field": {"fldCharType": "STFldCharType_end"}}],
+    "table": [{"table": {"tblPr": {"jc": {"val": "STJcTable_center"}}}}],
+    "tableRow": [{"tableRow": {"cantSplit": {"val": True}}}],
+    "tableCell": [{"tableCell": {"vAlign": {"val": "STVerticalJc_center"}}}],
+    "section": [{"section": {"pgSz": {"w": 12240, "h": 15840}}}],
+    "sdt": [{"sdt": {"sdtPr": {"alias": {"val": "Alias"}}}}],
+    "math": [{"math": {"argPr": {"argSz": {"val": 1}}}}],
+}
+# What an editor changes of a control's properties, which its end mark carries, and of a math
+# object's: a fraction's kind, or the size of an argument.
+CONTROL_CHANGES = ({"alias": {"val": "Alias"}}, {"tag": {"val": "tag1"}},
+                   {"lock": {"val": "STLock_sdtLocked"}}, {"showingPlcHdr": None})
+FRACTION_KINDS = ("STFType_lin", "STFType_skw", "STFType_noBar")
+ARGUMENT_SIZES = (-1, 1, 2)
+# The kinds of tracked change, and of the range kinds that the package has no place for.
+RUN_CHANGES = ("runIns", "runDel", "runMoveFrom", "runMoveTo")
+PARAGRAPH_CHANGES = ("paraIns", "paraDel", "paraMoveFrom", "paraMoveTo")
+MOVE_RANGES = ("moveFromRange", "moveToRange")
+RANGE_KINDS = ("bookmarkRange", "revisionRange", "revisionRange", "commentRange", "commentRange",
+               "permissionRange", "quoteRange")
+# What takes back each run property above, as an editor's undo sends it.
+RUN_UNDONE = {"b": {"val": False}, "i": {"val": False}, "u": {"val": "STUnderline_none"}}
+BOLD = {"run": {"b": {"val": True}}}
+
+
+def everyday(places, rng):
+    """An edit that no judgement may refuse, between letters of any story and structure: text
+    typed (not into a field's code), Enter (not inside a field or a math object), Backspace (not
+    in a field's code), a word made bold."""
+    kind = rng.randrange(4)
+    barred = {0: ("field code",), 1: ("field code", "field result", "math argument"),
+              2: ("field code",)}.get(kind, ())
+
+    def allowed(at):
+        return (not any(at in places.inside[name] for name in barred)
+                and (kind != 2 or at + 1 < len(places.text) and places.text[at + 1].isalpha()))
+
+    # Of a kind of structure drawn first, the kinds of fewer places more often (as position()
+    # draws), so that small ones are reached more often than the body.
+    kinds = ("letters",) + tuple(places.letters_in)
+    where = rng.choices(kinds, [max(len(places.letters_in.get(kind, places.letters)), 1) ** -0.5
+                                for kind in kinds])[0]
+    pool = [at for at in places.letters_in.get(where, places.letters) if allowed(at)]
+    if not pool:
+        pool = [at for at in places.letters if allowed(at)]
+    if not pool:
+        return None
+    at = rng.choice(pool)
+    if kind == 0:
+        return [{"ty": "is", "bi": at, "s": rng.choice(("x", "word ", " "))}]
+    if kind == 1:
+        return [{"ty": "is", "bi": at, "s": PARAGRAPH}]
+    if kind == 2:
+        return [{"ty": "ds", "bi": at, "ei": at + 1}]
+    start, end = places.word_at(at)
+    return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": BOLD}]
+
+
+EVERYDAY = ("text", "enter", "backspace", "bold")
+
+
+def everyday_at(places, at, kind, rng):
+    """The everyday edit `kind` at `at`, between two letters: text or Enter typed there, a letter
+    beside it deleted where letters stand on both its sides, or the word about it made bold."""
+    text = places.text
+    if kind == "text":
+        return [{"ty": "is", "bi": at, "s": rng.choice(("x", "word ", " "))}]
+    if kind == "enter":
+        return [{"ty": "is", "bi": at, "s": PARAGRAPH}]
+    if kind == "backspace":
+        if at + 1 < len(text) and text[at + 1].isalpha():
+            return [{"ty": "ds", "bi": at, "ei": at + 1}]
+        if at >= 2 and text[at - 2].isalpha():
+            return [{"ty": "ds", "bi": at - 1, "ei": at}]
+    start, end = places.word_at(at)
+    return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": BOLD}]
+
+
+def everyday_edits(places, rng, count):
+    """Every everyday edit in every kind of place of the model (everyday_places), each at
+    `count` positions drawn there: each alone, typed text also a key at a time, and each also
+    followed by its undo and redo, each a line of its own. A list of (where, lines)."""
+    made = []
+    for where, pool in sorted(places.everyday_places().items()):
+        for kind in EVERYDAY:
+            for _ in range(count):
+                at = rng.choice(pool)
+                mutations = everyday_at(places, at, kind, rng)
+                made.append((f"{where}: {kind}", [line(mutations)]))
+                if kind == "text":
+                    typed = mutations[0]["s"]
+                    keys = [line([{"ty": "is", "bi": at + n, "s": key}])
+                            for n, key in enumerate(typed)]
+                    made.append((f"{where}: {kind} a key at a time", keys))
+                made.append((f"{where}: {kind}, undone and redone",
+                             [line(mutations), line(reverse(places, mutations), "DocUndo"),
+                              line(mutations, "DocRedo")]))
+    return made
+
+
+# The mark that each kind of property keyed behind one character belongs on.
+KEYED_ON = {"paragraph": PARAGRAPH, "field": FIELD_BEGIN + FIELD_SEPARATE + FIELD_END,
+            "table": TABLE_START + TABLE_END, "tableRow": ROW, "tableCell": CELL,
+            "section": SECTION, "sdt": CONTROL_START + CONTROL_END, "math": MATH_START + MATH_END}
+
+
+def mutation(places, rng):
+    """One mutation, or a deletion and what is typed in its place, of any kind at any kind of
+    position."""
+    kind = rng.choice(("is", "is", "lone", "ds", "ds", "replace", "retype", "mp", "mp", "mp",
+                       "ir", "dr"))
+    if kind == "is":
+        return [{"ty": "is", "bi": places.position(rng), "s": rng.choice(TEXTS)}]
+    if kind == "lone":
+        return [{"ty": "is", "bi": places.position(rng), "s": rng.choice(LONE)}]
+    if kind in ("ds", "replace", "retype"):
+        start, end = places.span(rng)
+        deleted = [{"ty": "ds", "bi": start, "ei": end}]
+        if kind == "replace":
+            return deleted + [{"ty": "is", "bi": start, "s": rng.choice(TEXTS)}]
+        return deleted + (places.retyped(start, end) if kind == "retype" else [])
+    if kind == "mp":
+        # A property of one character is keyed behind it: mostly on a mark that it belongs on, of
+        # a kind that the text holds, and of a field's mark mostly the kind that it is.
+        keyed = rng.random() < 0.7 and [name for name, units in KEYED_ON.items()
+                                         if places.mark_units & set(units)]
+        list_name = rng.choice(keyed or tuple(PROPERTIES))
+        value = rng.choice(PROPERTIES[list_name])
+        if list_name == "run":
+            start, end = places.span(rng)
+            return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}]
+        at = places.mark_of(rng, KEYED_ON[list_name]) if keyed else None
+        if at is None:
+            at = places.position(rng)
+        elif list_name == "field" and rng.random() < 0.85:
+            value = PROPERTIES["field"][FIELD_MARKS.index(places.text[at])]
+        elif list_name in ("sdt", "math"):
+            # A control's own properties go with its end mark, where the model holds them.
+            if list_name == "sdt" and at in places.control_ends and rng.random() < 0.7:
+                at = places.control_ends[at]
+            value = changed_entry(places, at, list_name, rng)
+        return [{"ty": "mp", "mt": list_name, "bi": at, "ei": at + 1, "pr": value}]
+    if kind == "ir":
+        return range_mutation(places, rng)
+    if not places.ranges:
+        return [{"ty": "is", "bi": places.position(rng), "s": "x"}]
+    # Of a kind drawn first, so that tracked changes and comments' ranges are deleted as often as
+    # bookmarks.
+    kind = rng.choice(sorted({r["rt"] for r in places.ranges}))
+    chosen = rng.choice([r for r in places.ranges if r["rt"] == kind])
+    if kind == "commentRange" and rng.random() < 0.5 and (
+            whole := deleted_comment(places, chosen["id"])) is not None:
+        return whole
+    return [{name: value for name, value in chosen.items() if name in ("rt", "id", "bi", "ei")}
+            | {"ty": "dr"}]
+
+
+def changed_entry(places, at, list_name, rng):
+    """The properties of the control or math object whose mark is at `at`, as the model holds
+    them there, with one changed as an editor changes it: a control's alias, tag, lock or showing
+    of its placeholder, a fraction's kind or an argument's size."""
+    entry = next((m["pr"][list_name] for m in places.properties.get(at + 1, [])
+                  if m.get("mt") == list_name), {})
+    entry = json.loads(json.dumps(entry))
+    if list_name == "sdt":
+        own = entry.setdefault("sdtPr", {})
+        for name, value in rng.choice(CONTROL_CHANGES).items():
+            if value is None:
+                own[name] = {"val": not own.get(name, {}).get("val", False)}
+            else:
+                own[name] = value
+    elif entry.get("type") == "STOMathType_f":
+        entry["fPr"] = {"type": {"val": rng.choice(FRACTION_KINDS)}}
+    elif entry.get("type", "").startswith("STOMathType_arg"):
+        entry["argPr"] = {"argSz": {"val": rng.choice(ARGUMENT_SIZES)}}
+    return {list_name: entry}
+
+
+def range_mutation(places, rng):
+    """A range inserted as an editor inserts one: a bookmark, a tracked change of text or of a
+    paragraph mark (with its author and date), a move's range, a comment's range moved or a new
+    comment whole, or a range of a kind that the package has no place for."""
+    kind = rng.choice(RANGE_KINDS)
+    start, end = places.span(rng)
+    if kind == "bookmarkRange":
+        name = f"g{rng.randrange(1000)}"
+        return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+                 "pr": {kind: {"id": name, "name": name}}}]
+    if kind == "revisionRange":
+        change = rng.choice(RUN_CHANGES * 2 + PARAGRAPH_CHANGES + MOVE_RANGES)
+        name = str(rng.randrange(100, 1000))
+        if change in PARAGRAPH_CHANGES and (mark := places.mark_of(rng, PARAGRAPH)) is not None:
+            start, end = mark, mark + 1
+        value = {"id": name, "author": "B", "date": "1798761600000",
+                 "type": f"STRevisionType_{change}"}
+        if change in MOVE_RANGES:
+            value["name"] = f"move{name}"
+        return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+                 "pr": {kind: value}}]
+    if kind == "commentRange":
+        comments = [r for r in places.ranges if r.get("rt") == kind]
+        if comments and rng.random() < 0.5:
+            # A comment's range moved: to end at its reference, or anywhere.
+            name = rng.choice(comments)["id"]
+            reference = next((key - 1 for key, found in sorted(places.properties.items())
+                              for m in found if m.get("mt") == "commentRef"
+                              and m["pr"]["commentRef"].get("id") == name), None)
+            if reference is not None and rng.random() < 0.5:
+                start, end = min(start, reference), reference
+            return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+                     "pr": {kind: {"id": name}}}]
+        made = new_comment(places, rng)
+        if made is not None:
+            return made
+        name = f"{rng.randrange(900000, 1000000)}"
+        return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
+                 "pr": {kind: {"id": name}}}]
+    name = f"{kind[0]}{rng.randrange(1000)}"
+    value = {"id": name} | ({"edGrp": "STEdGrp_everyone"} if kind == "permissionRange" else {})
+    return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name, "pr": {kind: value}}]
+
+
+def deleted_comment(places, name):
+    """The comment `name` deleted whole, as an editor deletes one: its range, its story and its
+    reference, the later first. None where the model lacks its story or its reference."""
+    def position(kind, begins):
+        return next((key - 1 for key, found in sorted(places.properties.items()) for m in found
+                     if m.get("mt") == kind and m["pr"][kind].get("id") == name
+                     and m["pr"][kind].get("isBegin", True) == begins), None)
+
+    reference, begin = position("commentRef", True), position("commentContent", True)
+    story = next((found.whole() for found in places.structures
+                  if found.kinds == ["comment"] and found.marks[0] == begin), None)
+    if reference is None or story is None:
+        return None
+    chosen = next(r for r in places.ranges if r["rt"] == "commentRange" and r["id"] == name)
+    return [{"ty": "dr", "rt": "commentRange", "id": name, "bi": chosen["bi"], "ei": chosen["ei"]},
+            {"ty": "ds", "bi": story[0], "ei": story[1]},
+            {"ty": "ds", "bi": reference, "ei": reference + 1}]
+
+
+def new_comment(places, rng):
+    """A comment added whole, as an editor adds one: its story typed behind that of a comment of
+    the model, with the properties of its marks and runs and its own id, its reference typed
+    behind a word of the body, and its range over that word. None where the model has no comment
+    or its body no word."""
+    stories = [found.whole() for found in places.structures if found.kinds == ["comment"]]
+    body_end = places.text.find(STORY)
+    words = [at for at in places.letters if at < body_end]
+    if not stories or not words:
+        return None
+    name = f"{rng.randrange(900000, 1000000)}"
+    begin, end = rng.choice(stories)
+    story = places.retyped(begin, end)
+    for m in story:
+        m["bi"] += end - begin
+        if "ei" in m:
+            m["ei"] += end - begin
+        content = m.get("pr", {}).get("commentContent")
+        if content is not None:
+            content.pop("parentId", None)
+            content.update({"id": name} | ({"refId": name} if "refId" in content else {}))
+    start, reference = places.word_at(rng.choice(words))
+    return story + [
+        {"ty": "is", "bi": reference, "s": COMMENT_REFERENCE},
+        {"ty": "mp", "mt": "run", "bi": reference, "ei": reference + 1,
+         "pr": {"run": {"isPlaceholder": True}}, "mm": "insert"},
+        {"ty": "mp", "mt": "commentRef", "bi": reference, "ei": reference + 1,
+         "pr": {"commentRef": {"id": name}}},
+        {"ty": "ir", "rt": "commentRange", "bi": start, "ei": reference, "id": name,
+         "pr": {"commentRange": {"id": name}}}]
+
+
+def extent(mutations):
+    """The span of the text that a group of mutations touches."""
+    starts = [m["bi"] for m in mutations if "bi" in m]
+    return min(starts), max(m.get("ei", m.get("bi")) for m in mutations)
+
+
+def command(places, rng):
+    """A command: an everyday edit, or one to three groups of mutations of any kind. Groups that
+    do not overlap are sent from the last in the text to the first, as an editor sends several
+    changes in one command, so that each stands where it was drawn; half the time overlapping
+    ones stay too, in the order drawn, and the later may fall off the text that the earlier
+    left: what apply refuses for that is a refusal like any other."""
+    if rng.random() < 0.2:
+        made = everyday(places, rng)
+        if made is not None:
+            return made, True
+    groups = [mutation(places, rng) for _ in range(rng.choice((1, 1, 2, 3)))]
+    # A comment is added or deleted whole in a command of its own.
+    whole = [group for group in groups if any(m.get("mt") == "commentRef" for m in group)
+             or group[0]["ty"] == "dr" and group[0]["rt"] == "commentRange" and len(group) > 1]
+    groups = whole[:1] or groups
+    if len(groups) > 1 and rng.random() < 0.5:
+        kept = []
+        for group in sorted(groups, key=lambda group: extent(group)[0], reverse=True):
+            if not kept or extent(group)[1] <= extent(kept[-1])[0]:
+                kept.append(group)
+        groups = kept
+    return [m for group in groups for m in group], False
+
+
+def reverse(places, mutations):
+    """The undo of a command, as an editor sends it, its mutations undone from the last: a
+    property of a mark set back to the entry that the model holds there (an empty one where it
+    holds none), a run property to its opposite."""
+    undone, typed = [], []
+    for m in mutations:
+        if m["ty"] == "mp" and any(a <= m["bi"] and m["ei"] <= z for a, z in typed):
+            continue  # A property of what the command typed goes with it.
+        if m["ty"] == "is":
+            typed.append((m["bi"], m["bi"] + len(m["s"])))
+        if m["ty"] == "mp":
+            if m["mt"] == "run":
+                value = {"run": {name: RUN_UNDONE[name] for name in m["pr"]["run"]}}
+            else:
+                value = next((entry["pr"] for entry in places.properties.get(m["ei"], [])
+                              if entry.get("mt") == m["mt"]), {m["mt"]: {}})
+            undone.insert(0, {"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"],
+                              "pr": value})
+            continue
+        if m["ty"] == "is":
+            undone.insert(0, {"ty": "ds", "bi": m["bi"], "ei": m["bi"] + len(m["s"])})
+        elif m["ty"] == "ds":
+            undone[0:0] = places.retyped(m["bi"], m["ei"])
+        elif m["ty"] == "ir":
+            undone.insert(0, {"ty": "dr", "rt": m["rt"], "id": m["id"], "bi": m["bi"],
+                              "ei": m["ei"]})
+        elif m["ty"] == "dr":
+            chosen = next(r for r in places.ranges if r["id"] == m["id"] and r["rt"] == m["rt"])
+            undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"})
+    return undone
+
+
+def edits(places, rng, count):
+    """`count` edits: each a list of lines behind the model, and whether it is an everyday one.
+    Some are followed by their undo and its redo, each a line of its own."""
+    made = []
+    for _ in range(count):
+        mutations, plain = command(places, rng)
+        lines = [line(mutations)]
+        if rng.random() < 0.25:
+            lines += [line(reverse(places, mutations), "DocUndo"), line(mutations, "DocRedo")]
+        made.append((lines, plain))
+    return made
+
+
+# The kinds of structure whose edges and insides the fixtures hold.
+STRUCTURE_KINDS = ("run-level control", "block-level control", "row-level control",
+                   "cell-level control", "field code", "field result", "math argument", "cell",
+                   "header", "footer", "footnote", "endnote", "comment", "text box")
+# The kinds of structure whose letters everyday_places() leaves out, where only the edits drawn
+# among the others reach everyday edits.
+NO_EVERYDAY_PLACE = ("field code", "math argument")
+# What edits on the fixtures alone reach, each accepted at least once with the seed of the tests:
+# a kind that no accepted edit reaches is one that the run proves nothing of.
+REACH = (
+    [f"mutation: {kind}" for kind in (
+        "is text", "is a lone mark", "ds", "ds and the same typed back", "mp run",
+        "ir bookmarkRange", "ir revisionRange", "ir commentRange", "a new comment",
+        "dr bookmarkRange", "dr revisionRange", "dr commentRange", "several in one command",
+        "undo and redo")]
+    + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
+    + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
+    + [f"everyday in: {kind}" for kind in NO_EVERYDAY_PLACE])
+# What the everyday edits alone reach, each accepted at least once: the run of --everyday tries
+# each kind of them in every kind of place that everyday_places() gives, so that none is reached
+# by chance alone.
+EVERYDAY_REACH = ([f"everyday: {kind}" for kind in ("text", "Enter", "Backspace", "bold")]
+                  + [f"everyday in: {kind}" for kind in STRUCTURE_KINDS
+                     if kind not in NO_EVERYDAY_PLACE])
+
+
+def reach(places, lines, plain):
+    """What an edit reaches: the kinds of its mutations ("mutation: mp field") and of the positions
+    that they name in the text ("position: field code: edge"), against the model's text."""
+    mutations = json.loads(lines[0])["commands"][0]["mutations"]
+    found = {"mutation: several in one command"} if len(mutations) > 1 else set()
+    if len(lines) > 1:
+        found.add("mutation: undo and redo")
+    if plain:
+        kind = mutations[0]["ty"]
+        found.add("everyday: " + {"is": "Enter" if mutations[0].get("s") == PARAGRAPH else "text",
+                                  "ds": "Backspace", "mp": "bold"}[kind])
+        found.update("everyday in: " + label.split(":")[0]
+                     for label in places.kinds_at(mutations[0]["bi"]))
+    if any(m.get("mt") == "commentRef" for m in mutations):
+        # A comment added whole: what it reaches is where its range stands.
+        found.update(("mutation: a new comment", "mutation: ir commentRange"))
+        added = mutations[-1]
+        found.update("position: " + label for position in (added["bi"], added["ei"])
+                     for label in places.kinds_at(position))
+        return found
+    typed_back = None
+    for m in mutations:
+        kind, at = m["ty"], []
+        if kind == "is":
+            at = [m["bi"]]
+            if typed_back and (m["bi"], m["s"]) == (typed_back[0], places.text[slice(*typed_back)]):
+                kind = "ds and the same typed back"
+            elif len(m["s"]) == 1 and m["s"] in MARKS:
+                kind = "is a lone mark"
+            else:
+                kind = "is text"
+        elif kind == "mp":
+            if typed_back and typed_back[0] <= m["bi"] < m["ei"] <= typed_back[1] and (
+                    m["mt"] != "run" or m.get("mm") == "insert"):
+                continue  # The properties of what is typed back go with it.
+            kind = "mp " + m["mt"]
+            if m["mt"] == "run":
+                at = [m["bi"], m["ei"]]
+            else:
+                at = [m["ei"] - 1]
+                kind += " on its mark" if places.text[at[0]] in KEYED_ON[m["mt"]] else " elsewhere"
+        else:
+            at = [m["bi"], m["ei"]]
+            if kind in ("ir", "dr"):
+                kind += " " + m["rt"]
+        if m["ty"] == "ds":
+            typed_back = (m["bi"], m["ei"])
+        found.add("mutation: " + kind)
+        found.update("position: " + label for position in at for label in places.kinds_at(position))
+    return found

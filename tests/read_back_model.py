@@ -1,0 +1,210 @@
+"""The model of a word document and its package: the import of a package into a JSON model, apply
+of lines behind a model, and the judgement of an edit by reading its package back, which must
+hold the text and the structure of the model that apply wrote beside it."""
+
+import json
+import pathlib
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+
+import program  # noqa: E402
+from program import APPLY, IMPORT, JSON, WORD  # noqa: E402
+
+# The place-holders of a model's text (docs/program.md names them).
+PARAGRAPH, FIELD_BEGIN, FIELD_SEPARATE, FIELD_END = "\r", "\x13", "\x14", "\x15"
+CONTROL_START, CONTROL_END, MATH_START, MATH_END = "\x03", "\x04", "\x16", "\x17"
+TABLE_START, TABLE_END, CELL, ROW = "\x1a", "\x1b", "\x07", "\x06"
+SUB_BEGIN, SUB_END, SECTION, STORY = "\x1c", "\x1d", "\x0f", "\x1e"
+NOTE_REFERENCE, COMMENT_REFERENCE, PICTURE, DRAWING = "\x02", "\x05", "\x12", "\x08"
+MARKS = set(PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START + CONTROL_END
+            + MATH_START + MATH_END + TABLE_START + TABLE_END + CELL + ROW + SUB_BEGIN + SUB_END
+            + SECTION + STORY + NOTE_REFERENCE + COMMENT_REFERENCE + PICTURE + DRAWING
+            + "\x01\x09\x0b\x0c\x0e\x10\x11\x18\x19\x1f")
+
+# The property lists whose entries are structure: their keys are compared after reading back.
+STRUCTURE = {"paragraph", "section", "headerContent", "footerContent", "footnoteContent",
+             "endnoteContent", "commentContent", "textboxContent", "story", "field", "commentRef",
+             "footnoteRef", "endnoteRef", "drawing", "table", "tableRow", "tableCell", "picture",
+             "math", "embeddedObject", "sdt"}
+
+
+def resources(copies):
+    """The flags that let a job find a document's pictures and attachments in `copies`: an import
+    copies them there and names each by its copy's path (the pattern being the folder), so that
+    apply, whose `tmp_path` it is, reads them, and an import of its package names them alike."""
+    return {"tmp_path": copies, "img_uri_pattern": copies, "att_uri_pattern": copies}
+
+
+def import_flags(source, model, copies):
+    """The flags of a job that imports `source` into the JSON model `model`, its resources copied
+    to `copies`."""
+    return {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON, "src_path": source,
+            "dst_path": model} | resources(copies)
+
+
+def import_model(source, model, copies):
+    """Imports `source` into the JSON model `model`, its resources copied to `copies`: the parsed
+    model, or why there is none."""
+    return read_import(program.respond(import_flags(source, model, copies)), model)
+
+
+def read_import(response, model):
+    """The parsed model that an import answered with `response` wrote to `model`, or why there is
+    none."""
+    if response["retCode"] != 0:
+        return None, f"the import answers {response['retCode']}: {response['retMsg'][-300:]}"
+    if not pathlib.Path(model).exists():
+        return None, "the import answers 0 and writes no model"
+    return json.loads(pathlib.Path(model).read_text()), None
+
+
+def text_of(model):
+    return model["commands"][0]["mutations"][0]["s"]
+
+
+# The lists whose values are compared too, as an edit may change them: the properties of
+# controls and math objects, and the kind of each tracked change.
+VALUED = {"sdt", "math"}
+
+
+def pruned(value):
+    """`value` without its empty messages, which say nothing that their absence does not."""
+    if not isinstance(value, dict):
+        return value
+    kept = {name: pruned(inner) for name, inner in value.items()}
+    return {name: inner for name, inner in kept.items() if inner != {}}
+
+
+def entries(model):
+    """The model's structure: the keys of its structural property entries, by list, and its
+    ranges, by kind, each list sorted; of controls and math objects their values too, and of
+    tracked changes their kinds."""
+    found = {}
+    for command in model["commands"]:
+        for mutation in command["mutations"][1:]:
+            kind = mutation.get("ty")
+            if kind == "mp" and mutation.get("mt") in STRUCTURE:
+                key = mutation["mt"]
+            elif kind == "ir":
+                key = "range " + mutation.get("rt", "")
+            else:
+                continue
+            entry = (mutation.get("bi", 0), mutation.get("ei", 0))
+            if key in VALUED:
+                entry += (json.dumps(pruned(mutation["pr"].get(key)), sort_keys=True),)
+            elif key == "range revisionRange":
+                entry += (mutation["pr"].get("revisionRange", {}).get("type", ""),)
+            found.setdefault(key, []).append(entry)
+    return {key: sorted(value) for key, value in found.items()}
+
+
+def stories(text):
+    """The text cut at its story breaks, each story with its number."""
+    return list(enumerate(text.split(STORY)))
+
+
+def differences(written, read):
+    """How the model read back from the package differs from the one that apply wrote."""
+    found = []
+    text, again = text_of(written), text_of(read)
+    if text != again:
+        for (number, story), (_, other) in zip(stories(text), stories(again)):
+            if story != other:
+                at = next((i for i, (a, b) in enumerate(zip(story, other)) if a != b),
+                          min(len(story), len(other)))
+                found.append(f"story {number} reads {other[max(at - 12, 0):at + 12]!r} at {at} "
+                             f"where the model has {story[max(at - 12, 0):at + 12]!r}")
+                break
+        else:
+            found.append(f"{len(again.split(STORY))} stories read back, {len(text.split(STORY))} "
+                         "written")
+        return found
+    mine, theirs = entries(written), entries(read)
+    for key in sorted(set(mine) | set(theirs)):
+        a, b = mine.get(key, []), theirs.get(key, [])
+        if a != b:
+            missing = sorted(set(a) - set(b))[:3]
+            extra = sorted(set(b) - set(a))[:3]
+            found.append(f"{key}: {len(a)} written, {len(b)} read back (missing {missing}, "
+                         f"extra {extra})")
+    return found
+
+
+# ---- Jobs ----
+
+def line(mutations, kind="DocInsertText"):
+    return json.dumps({"commands": [{"type": kind, "mutations": mutations}]})
+
+
+def apply_flags(model_text, lines, folder, copies):
+    """The flags of a job that applies the lines behind the model (its text `model_text`), whose
+    resources are in `copies`, in `folder`, and the package that it writes."""
+    folder = pathlib.Path(folder)
+    source = folder / "revisions.txt"
+    source.write_text(model_text + "\n" + "\n".join(lines) + "\n")
+    target = folder / "applied.docx"
+    target.unlink(missing_ok=True)
+    return {"doc_type": WORD, "cmd_type": APPLY, "src_path": source, "dst_path": target,
+            "tmp_path": copies}, target
+
+
+def apply(model_path, lines, folder, copies):
+    """Applies the lines behind the model, whose resources are in `copies`; the response and the
+    package, or its absence."""
+    flags, target = apply_flags(pathlib.Path(model_path).read_text(), lines, folder, copies)
+    return program.respond(flags), target
+
+
+def judge(model_path, lines, plain, folder, copies):
+    """What apply makes of `lines`: "accepted", "refused" or a finding."""
+    response, target = apply(model_path, lines, folder, copies)
+    return outcome(response, target, plain, folder, copies)
+
+
+def outcome(response, target, plain, folder, copies, imported=None):
+    """What the response of apply and its package `target` say of an edit: "accepted", "refused"
+    or a finding. `imported`, where given, is the response of the import of the package into
+    read.json in `folder`, made already; else that import is made here."""
+    if response["retCode"] == 1022:
+        if plain:
+            return "an everyday edit is refused: " + response["retMsg"][-300:]
+        return "refused"
+    if response["retCode"] != 0:
+        return f"answered {response['retCode']}: {response['retMsg'][-300:]}"
+    written = json.loads(pathlib.Path(str(target) + ".json").read_text())
+    model = pathlib.Path(folder) / "read.json"
+    if imported is None:
+        read, failure = import_model(target, model, copies)
+    else:
+        read, failure = read_import(imported, model)
+    if read is None:
+        return "the package cannot be imported again: " + failure
+    found = differences(written, read)
+    return "; ".join(found) if found else "accepted"
+
+
+def judge_all(model_path, edits, folder, copies):
+    """What apply makes of each of `edits`, (lines, plain), judged in one process: each applied
+    and its package imported again through the C entry point, each in a folder of its own inside
+    `folder`, removed after. An edit left unanswered (one before it ended the process) is judged
+    in a process of its own, so that what ended it is found as that edit's outcome."""
+    model_text = pathlib.Path(model_path).read_text()
+    with tempfile.TemporaryDirectory(dir=folder) as scratch:
+        jobs, made = [], []
+        for number, (lines, plain) in enumerate(edits):
+            work = pathlib.Path(scratch) / str(number)
+            work.mkdir()
+            flags, target = apply_flags(model_text, lines, work, copies)
+            jobs += [flags, import_flags(target, work / "read.json", copies)]
+            made.append((lines, plain, work, target))
+        responses = program.respond_in_one_process(jobs)
+        found = []
+        for number, (lines, plain, work, target) in enumerate(made):
+            applied, imported = responses[2 * number], responses[2 * number + 1]
+            if applied is None or imported is None:
+                found.append(judge(model_path, lines, plain, work, copies))
+            else:
+                found.append(outcome(applied, target, plain, work, copies, imported))
+        return found
