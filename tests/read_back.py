@@ -8,6 +8,7 @@ Run by hand with any seed:
 
     python3 tests/read_back.py --seed 7 [--edits 20] [--corpus 12] [--keep FOLDER] [--reach]
     python3 tests/read_back.py --everyday --all --seed 7 [--edits 1]
+    python3 tests/read_back.py --seed 2 --documents powertools-008-InsertedFieldCode 'fields'
 
 The second tries only everyday edits, each kind in every kind of place that each document holds
 (its body, headers, footers, notes, comments and text boxes, in cells, controls, fields' results
@@ -38,8 +39,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 # The tests of edits take the fixtures, the jobs and the comparison from here too.
 from read_back_documents import (  # noqa: E402, F401
-    EVERYDAY_FEATURES, FEATURES, FIXTURES, P, control, documents, field, footer, math, mrun, row,
-    run_control, table)
+    FEATURES, FIXTURES, P, control, documents, field, footer, math, mrun, row, run_control, table,
+    unnamed)
 from read_back_edits import (  # noqa: E402, F401
     EVERYDAY_REACH, REACH, edits, everyday_edits, reach)
 from read_back_model import (  # noqa: E402, F401
@@ -88,8 +89,10 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
     return [judged for found in batches for judged in found], False
 
 
-def run(seed, count, corpus_count, folder, everyday_only=False, everything=False):
-    """Every document's outcomes: {name: (outcomes, skipped)}. A document that gives no model is
+def run(seed, count, corpus_count, folder, everyday_only=False, everything=False,
+        names=None):
+    """Every document's outcomes: {name: (outcomes, skipped)}, of the fixtures and the corpus
+    documents that `names` name where given (documents). A document that gives no model is
     skipped, with why as its one outcome. The imports and the edits run on one pool of JOBS
     workers, a document's edits in batches of BATCH, each judged in one process (judge_all), and
     the largest documents are begun first, so that none is left to run alone at the end."""
@@ -112,8 +115,7 @@ def run(seed, count, corpus_count, folder, everyday_only=False, everything=False
                 model.unlink(missing_ok=True)
             return name, outcomes
 
-        features = EVERYDAY_FEATURES if everyday_only else FEATURES
-        chosen = list(enumerate(documents(folder, corpus_count, everything, features)))
+        chosen = list(enumerate(documents(folder, corpus_count, everything, names)))
         largest = sorted(chosen, key=lambda entry: -pathlib.Path(entry[1][1]).stat().st_size)
         found = dict(documents_pool.map(one, largest))
         return {name: found[name] for _, (name, _) in chosen}
@@ -159,14 +161,21 @@ def main():
                         help="only everyday edits, of each kind in every kind of place, at "
                         "--edits positions each")
     parser.add_argument("--all", action="store_true", help="every document of the corpus")
+    parser.add_argument("--documents", nargs="+", metavar="NAME",
+                        help="only these fixtures and documents of the corpus, each named as "
+                        "the report names it (a corpus document with or without .docx) or by a "
+                        "pattern of the shell ('powertools-RP*'), of any size or features")
     options = parser.parse_args()
     if options.edits is None:
         options.edits = 1 if options.everyday else 20
+    if options.documents and (unknown := unnamed(options.documents)):
+        parser.error(f"no fixture and no document of the corpus is named {unknown}")
     folder = pathlib.Path(options.keep or tempfile.mkdtemp())
     folder.mkdir(parents=True, exist_ok=True)
     try:
         counts, findings, reached = summary(run(options.seed, options.edits, options.corpus,
-                                                folder, options.everyday, options.all))
+                                                folder, options.everyday, options.all,
+                                                options.documents))
     finally:
         if not options.keep:
             shutil.rmtree(folder)

@@ -1,6 +1,7 @@
 """The documents that read_back.py edits: small ones of each structure, written here, and those of
 the corpus, chosen round their features."""
 
+import fnmatch
 import pathlib
 import sys
 
@@ -116,20 +117,26 @@ FIXTURES = {
         + table(row(P("t"), P("u"))) + P("two words"), [], ""),
 }
 
-# Corpus documents of these features, a few of each.
+# Corpus documents of these features, a few of each, tracked changes among them.
 FEATURES = ("sdt", "fields", "math", "comments", "footnotes", "textbox", "tables", "sections",
-            "headers")
-# Everyday edits are tried in tracked changes too.
-EVERYDAY_FEATURES = FEATURES + ("revisions",)
-SKIPPED = {"revisions", "truncated-or-bad-zip", "fuzzer", "altchunk", "password-verified",
+            "headers", "revisions")
+SKIPPED = {"truncated-or-bad-zip", "fuzzer", "altchunk", "password-verified",
            "password-unverified", "agile", "standard"}
 
 
-def corpus_documents(count, everything=False, features=FEATURES):
-    """Up to `count` documents of the corpus, chosen round `features`; with `everything`, every
-    document that opens without a password, whatever its size or features."""
-    by_feature = {feature: [] for feature in features}
-    skipped = SKIPPED - set(features)
+def named(name, names):
+    """Whether one of `names` names the document `name` (a corpus document's with or without its
+    suffix), or is a pattern of the shell that it matches ("powertools-RP*")."""
+    stem = pathlib.PurePath(name).stem
+    return any(fnmatch.fnmatchcase(name, pattern) or fnmatch.fnmatchcase(stem, pattern)
+               for pattern in names)
+
+
+def corpus_documents(count, everything=False, names=None):
+    """Up to `count` documents of the corpus, chosen round FEATURES, those of 100 kB or less of
+    each first; with `everything`, every document that opens without a password, whatever its
+    size or features; with `names`, every such document that they name (named)."""
+    by_feature = {feature: [] for feature in FEATURES}
     try:
         rows = list(corpus.manifest("docx"))
     except FileNotFoundError:
@@ -139,16 +146,20 @@ def corpus_documents(count, everything=False, features=FEATURES):
         listed = set(listed.replace(";", ",").split(","))
         if password or path.suffix != ".docx" or not path.exists():
             continue
-        if everything:
-            chosen.append(path)
+        if everything or names is not None:
+            if names is None or named(path.name, names):
+                chosen.append(path)
             continue
-        if listed & skipped or path.stat().st_size > 400_000:
+        if listed & SKIPPED or path.stat().st_size > 400_000:
             continue  # Each edit reads and writes it twice: large ones belong to the bench.
-        for feature in features:
+        for feature in FEATURES:
             if feature in listed:
                 by_feature[feature].append(path)
+    # The small first, so that the few that a run takes are quick to edit.
+    for found in by_feature.values():
+        found.sort(key=lambda path: path.stat().st_size > 100_000)
     while len(chosen) < count and any(by_feature.values()):
-        for feature in features:
+        for feature in FEATURES:
             while by_feature[feature] and by_feature[feature][0] in chosen:
                 by_feature[feature].pop(0)
             if by_feature[feature] and len(chosen) < count:
@@ -156,11 +167,19 @@ def corpus_documents(count, everything=False, features=FEATURES):
     return chosen
 
 
-def documents(folder, corpus_count, everything=False, features=FEATURES):
-    """(name, source) of every fixture, then of the corpus documents (corpus_documents)."""
+def documents(folder, corpus_count, everything=False, names=None):
+    """(name, source) of every fixture, then of the corpus documents (corpus_documents); with
+    `names`, of those alone that they name."""
     made = []
     for number, (name, (body, parts, section)) in enumerate(FIXTURES.items()):
-        made.append((name, docx.write(folder / f"fixture{number}.docx", body, parts=parts,
-                                      section=section)))
-    made += [(path.name, path) for path in corpus_documents(corpus_count, everything, features)]
+        if names is None or named(name, names):
+            made.append((name, docx.write(folder / f"fixture{number}.docx", body, parts=parts,
+                                          section=section)))
+    made += [(path.name, path) for path in corpus_documents(corpus_count, everything, names)]
     return made
+
+
+def unnamed(names):
+    """Those of `names` that name no fixture and no document of the corpus."""
+    found = list(FIXTURES) + [path.name for path in corpus_documents(0, names=names)]
+    return [name for name in names if not any(named(document, [name]) for document in found)]

@@ -13,7 +13,7 @@ import read_back
 EDITS_PER_DOCUMENT = 40
 CORPUS_DOCUMENTS = 12
 # Of each structure one, tracked changes among them.
-EVERYDAY_DOCUMENTS = len(read_back.EVERYDAY_FEATURES)
+EVERYDAY_DOCUMENTS = len(read_back.FEATURES)
 
 
 class ReadBackTest(unittest.TestCase):
