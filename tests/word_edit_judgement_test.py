@@ -101,6 +101,12 @@ def tracked(start, end, kind="runIns", name="50"):
                                      "type": f"STRevisionType_{kind}"}}}
 
 
+def typed_result(text):
+    """"12" typed at the start of the NUMPAGES field's result, as a tracked insertion."""
+    at = between(text, "NUMPAGES \x14")
+    return [{"ty": "is", "bi": at, "s": "12"}, tracked(at, at + 2)]
+
+
 def changed(model, at, kind, **changes):
     """The properties of the mark at `at` of `kind` (a content control's or a math object's) as
     the model holds them, with `changes`, as an editor sends a change of them."""
@@ -224,6 +230,17 @@ CASES = [
      "across the end of the tracked change \"9\" at ["),
     ("a tracked move inside a tracked deletion",
      lambda text, model: [[tracked(between(text, "g"), between(text, "gon"), "runMoveFrom")]], None),
+    # A field's result typed as a tracked insertion, then a deletion of the field's separator and
+    # the start of that insertion: the insertion read back in two pieces.
+    ("a tracked deletion over a field's separator and the start of its inserted result",
+     lambda text, model: [typed_result(text), [tracked(between(text, "NUMPAGES "),
+                                                       between(text, "NUMPAGES \x14") + 1,
+                                                       "runDel", "51")]],
+     "across the start of the tracked change \"50\" at ["),
+    ("a tracked deletion over a field's separator and its whole inserted result",
+     lambda text, model: [typed_result(text), [tracked(between(text, "NUMPAGES "),
+                                                       between(text, "NUMPAGES \x14") + 2,
+                                                       "runDel", "51")]], None),
     # The control was written as plain text, or came back with a change of its own inside it.
     ("a tracked insertion over a run-level control's start",
      lambda text, model: [[tracked(control_span(text, "[Your")[0] - 2,
