@@ -1,0 +1,291 @@
+#include "bedrock/charset/language_letters.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ulocdata.h>
+#include <unicode/uscript.h>
+#include <unicode/uset.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace brevane::docs::charset {
+namespace {
+
+// The locale of each HanLanguage, in the order of its values.
+constexpr const char* kHanLocales[] = {nullptr, "ja", "zh", "zh_Hant", "ko"};
+
+// The languages of the alphabets whose decodings in a wrong encoding of one byte a character often
+// stay in one script: their letters beyond ASCII tell a text of one language from such a decoding,
+// which mixes the letters of many ("Îëüãà" for "Ольга" in windows-1251). Their common letters
+// alone: the auxiliary ones of names and loans, English's above all, take in most of Latin-1.
+constexpr const char* kLatinLocales[] = {"en", "fr", "de", "es", "pt", "it", "nl", "ca", "gl",
+                                         "eu", "sv", "da", "nb", "is", "fo", "fi", "et", "pl",
+                                         "cs", "sk", "sl", "hr", "hu", "ro", "tr", "az", "lt",
+                                         "lv", "sq", "mt", "ga", "cy", "vi", "eo", "af"};
+constexpr const char* kCyrillicLocales[] = {"ru", "uk", "be", "bg", "sr", "mk", "kk"};
+constexpr const char* kGreekLocales[] = {"el"};
+
+// Letters that a language's texts in legacy encodings write where ICU's locale data gives others:
+// Romanian's s and t with a cedilla, which ISO-8859-2 and windows-1250 have in place of those with
+// a comma below.
+struct LegacyLetters {
+  std::string_view locale;
+  std::u16string_view letters;
+};
+constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}};
+
+// The letters beyond ASCII that make up nearly all of those of a language's texts (see
+// MostWrittenLetters): of the Western and Central European languages whose texts the detector
+// often guesses to be in a rarer encoding that reads their few letters as well, as those of
+// another language ("niño" of Spanish in windows-1252 is the "niņo" of Latvian in ISO-8859-4,
+// "Sąsiad" of Polish in windows-1250 the "Sısiad" of Turkish in ISO-8859-3), and of the Baltic
+// languages and Maltese, which only those rarer encodings write. Letters that a language writes in
+// few words are not among them (the "â", "î" and "û" of French, the "ò" of Catalan, the "ņ" and
+// "ļ" of Latvian), nor those that the rarer encodings read the letters that another language
+// writes most as (the "š" of Lithuanian in ISO-8859-13 is the "đ" of Croatian in windows-1250, the
+// "ġ" of Maltese in ISO-8859-3 the "õ" of Estonian in ISO-8859-15).
+struct FrequentLetters {
+  std::string_view locale;
+  std::u16string_view letters;
+};
+constexpr FrequentLetters kFrequentLetters[] = {
+    {"fr", u"éèàêçù"}, {"de", u"äöüß"},     {"es", u"áéíóúñ"},      {"pt", u"ãçéáíóêúõ"},
+    {"it", u"àèéìòù"}, {"nl", u"é"},        {"ca", u"àèéíòóç"},     {"gl", u"áéíóúñ"},
+    {"eu", u"ñ"},      {"sv", u"åäö"},      {"da", u"æøå"},         {"nb", u"æøå"},
+    {"fi", u"äö"},     {"pl", u"ąćęłńóśż"}, {"cs", u"áčéěířšůúýž"}, {"sk", u"áčéíľňôšťúýž"},
+    {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"lt", u"ėųž"},
+    {"lv", u"āēīū"},   {"mt", u"ċħż"},      {"eo", u"ĉĝĵŝŭ"},
+};
+
+// The characters that ICU's locale data gives for texts of `locale`, with its legacy letters: its
+// common ones, and with `foreign` the auxiliary ones too, which its texts write in names and words
+// of other languages; in either case when `any_case`. Null where it has none. The caller owns the
+// set.
+USet* ExemplarCharacters(const char* locale, bool foreign, bool any_case) {
+  UErrorCode status = U_ZERO_ERROR;
+  ULocaleData* data = ulocdata_open(locale, &status);
+  USet* set = ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status);
+  USet* auxiliary =
+      foreign ? ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_AUXILIARY, &status) : nullptr;
+  ulocdata_close(data);
+  if (U_SUCCESS(status)) {
+    if (auxiliary != nullptr) uset_addAll(set, auxiliary);
+    for (const LegacyLetters& legacy : kLegacyLetters) {
+      if (legacy.locale != locale) continue;
+      for (const char16_t letter : legacy.letters) uset_add(set, letter);
+    }
+    if (any_case) uset_closeOver(set, USET_CASE_INSENSITIVE);
+    uset_freeze(set);
+  } else if (set != nullptr) {
+    uset_close(set);
+    set = nullptr;
+  }
+  if (auxiliary != nullptr) uset_close(auxiliary);
+  return set;
+}
+
+// The letters of one language: a set, and a bit for each letter of ASCII that it writes, alone
+// or in one of its letters of several characters (Hungarian writes y only in "gy", "ly", "ny" and
+// "ty").
+struct Language {
+  std::string_view locale;
+  const USet* letters;
+  uint32_t ascii;
+  // Those of its letters beyond ASCII that its texts write most (kFrequentLetters), of either
+  // case, or null where none are listed.
+  const USet* frequent;
+};
+
+// The frequent letters of `locale` (kFrequentLetters), of either case, or null where it lists none.
+// The caller owns the set.
+const USet* FrequentLettersOf(std::string_view locale) {
+  const std::u16string_view letters = MostWrittenLetters(locale);
+  if (letters.empty()) return nullptr;
+  USet* set = uset_openEmpty();
+  for (const char16_t letter : letters) uset_add(set, letter);
+  uset_closeOver(set, USET_CASE_INSENSITIVE);
+  uset_freeze(set);
+  return set;
+}
+
+uint32_t AsciiLettersOf(const USet* set) {
+  uint32_t ascii = 0;
+  for (char32_t c = 'a'; c <= 'z'; ++c) {
+    if (uset_contains(set, static_cast<UChar32>(c))) ascii |= 1U << (c - 'a');
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  std::array<UChar, 16> string{};
+  for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+    UChar32 start = 0;
+    UChar32 end = 0;
+    status = U_ZERO_ERROR;
+    const int32_t length =
+        uset_getItem(set, i, &start, &end, string.data(), string.size(), &status);
+    for (int32_t j = 0; U_SUCCESS(status) && j < length; ++j) {
+      const char16_t unit = string[j] | 0x20;
+      if (unit >= u'a' && unit <= u'z') ascii |= 1U << (unit - u'a');
+    }
+  }
+  return ascii;
+}
+
+// The languages of `script`, each built once on first use and never freed; empty for the scripts
+// that are not weighed by language.
+std::span<const Language> LanguageLetters(UScriptCode script) {
+  const auto build = [](std::span<const char* const> locales) {
+    std::vector<Language> languages;
+    for (const char* locale : locales) {
+      if (const USet* set = ExemplarCharacters(locale, false, true)) {
+        languages.push_back({locale, set, AsciiLettersOf(set), FrequentLettersOf(locale)});
+      }
+    }
+    return languages;
+  };
+  switch (script) {
+    case USCRIPT_LATIN: {
+      static const auto* kLanguages = new std::vector<Language>(build(kLatinLocales));
+      return *kLanguages;
+    }
+    case USCRIPT_CYRILLIC: {
+      static const auto* kLanguages = new std::vector<Language>(build(kCyrillicLocales));
+      return *kLanguages;
+    }
+    case USCRIPT_GREEK: {
+      static const auto* kLanguages = new std::vector<Language>(build(kGreekLocales));
+      return *kLanguages;
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+UScriptCode ScriptOf(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+  return U_FAILURE(status) ? USCRIPT_UNKNOWN : script;
+}
+
+const USet* CommonCharacters(HanLanguage language) {
+  static const auto kSets = [] {
+    std::array<const USet*, std::size(kHanLocales)> sets{};
+    for (size_t i = 0; i < sets.size(); ++i) {
+      if (kHanLocales[i] != nullptr) sets[i] = ExemplarCharacters(kHanLocales[i], true, false);
+    }
+    return sets;
+  }();
+  return kSets[static_cast<size_t>(language)];
+}
+
+const USet* EucKrHangul() {
+  static const USet* kSet = [] {
+    USet* set = uset_openEmpty();
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("windows-949", &status);
+    for (int lead = 0xB0; U_SUCCESS(status) && lead <= 0xC8; ++lead) {
+      for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+        const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
+        UChar unit = 0;
+        UErrorCode one = U_ZERO_ERROR;
+        if (ucnv_toUChars(converter, &unit, 1, bytes, 2, &one) == 1 && U_SUCCESS(one)) {
+          uset_add(set, unit);
+        }
+      }
+    }
+    if (converter != nullptr) ucnv_close(converter);
+    uset_freeze(set);
+    return set;
+  }();
+  return kSet;
+}
+
+void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
+                     const std::array<int64_t, 26>& ascii_letters, TextFit& fit) {
+  const std::span<const Language> languages = LanguageLetters(main);
+  fit.any_language_fitting = fit.fitting;
+  if (languages.empty()) return;
+  std::vector<std::pair<char32_t, int64_t>> own;
+  int64_t counted = 0;
+  for (const auto& [letter, count] : alphabet) {
+    if (ScriptOf(letter) != main) continue;
+    own.emplace_back(letter, count);
+    counted += count;
+  }
+  int64_t written = 0;
+  int64_t ascii_written = 0;
+  // Of the letters that the language writes, those that it writes most.
+  int64_t frequent_written = 0;
+  std::string_view listed;
+  for (const Language& language : languages) {
+    int64_t in_set = 0;
+    int64_t frequent = 0;
+    for (const auto& [letter, count] : own) {
+      if (!uset_contains(language.letters, static_cast<UChar32>(letter))) continue;
+      in_set += count;
+      if (language.frequent != nullptr &&
+          uset_contains(language.frequent, static_cast<UChar32>(letter))) {
+        frequent += count;
+      }
+    }
+    if (in_set < written) continue;
+    int64_t ascii_in_set = 0;
+    for (size_t i = 0; i < ascii_letters.size(); ++i) {
+      if ((language.ascii >> i & 1) != 0) ascii_in_set += ascii_letters[i];
+    }
+    if (in_set > written || ascii_in_set > ascii_written ||
+        (ascii_in_set == ascii_written && frequent > frequent_written)) {
+      written = in_set;
+      ascii_written = ascii_in_set;
+      frequent_written = frequent;
+      listed = language.frequent != nullptr ? language.locale : std::string_view();
+    }
+  }
+  if (written > 0 && frequent_written == counted) fit.frequent_language = listed;
+  // Letters of ASCII in a text of another script are of another language anyway.
+  if (main == USCRIPT_LATIN) {
+    int64_t ascii = 0;
+    for (const int64_t count : ascii_letters) ascii += count;
+    fit.foreign_ascii = ascii - ascii_written;
+  }
+  int64_t written_by_any = 0;
+  for (const auto& [letter, count] : own) {
+    const auto writes = [letter](const Language& language) {
+      return uset_contains(language.letters, static_cast<UChar32>(letter));
+    };
+    if (std::any_of(languages.begin(), languages.end(), writes)) written_by_any += count;
+  }
+  fit.any_language_fitting -= std::min(fit.fitting, counted - written_by_any);
+  const int64_t unwritten = std::min(fit.fitting, counted - written);
+  fit.fitting -= unwritten;
+  fit.misfitting += unwritten;
+}
+
+std::u16string_view MostWrittenLetters(std::string_view locale) {
+  for (const FrequentLetters& row : kFrequentLetters) {
+    if (row.locale == locale) return row.letters;
+  }
+  return {};
+}
+
+bool WritesMost(std::u16string_view text, std::string_view locale) {
+  const std::u16string_view letters = MostWrittenLetters(locale);
+  bool any = false;
+  for (const char16_t c : text) {
+    if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
+    if (letters.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) {
+      return false;
+    }
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,36 @@
+// The letters of each language as ICU's locale data gives them, and the weighing of the letters
+// beyond ASCII of a decoding by the language that writes most of them.
+#pragma once
+
+#include <unicode/uscript.h>
+#include <unicode/uset.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include "bedrock/charset/text_fit.h"
+
+namespace brevane::docs::charset {
+
+// The script of `c`.
+UScriptCode ScriptOf(char32_t c);
+
+// The characters that ICU's locale data gives for texts of `language`, or null for kNone and where
+// it has none. Built once, and never freed.
+const USet* CommonCharacters(HanLanguage language);
+
+// The Hangul syllables of EUC-KR (KS X 1001), the 2,350 that Korean texts write. The Windows form
+// of it adds the other 8,822 in bytes that texts of other East Asian encodings make up (a CSV of
+// Japanese names in Shift_JIS reads as rare syllables), so a decoding in it that holds them
+// misfits. Built once, and never freed.
+const USet* EucKrHangul();
+
+// Weighs the letters of `main`, the text's main script, beyond ASCII (`alphabet`, with how often
+// each occurs) by the language that writes most of them, ties broken by the letters of ASCII of
+// the words that hold them (`ascii_letters`): those that it does not write move from fitting to
+// misfitting in `fit`.
+void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
+                     const std::array<int64_t, 26>& ascii_letters, TextFit& fit);
+
+}  // namespace brevane::docs::charset
