@@ -376,6 +376,9 @@ RARER = {
     "estonian in windows-1257 that windows-1250 reads with a croatian letter after a consonant": (
         "text.txt", "tšaami keeled\n".encode("cp1257"), ["tšaami keeled"],
         GUESS.format("iso-8859-13")),
+    "estonian in windows-1257 that windows-1252 reads with a german letter after a vowel": (
+        "text.txt", "ei saa määrata konteksti ja seda säilitada\n".encode("cp1257"),
+        ["ei saa määrata konteksti ja seda säilitada"], GUESS.format("windows-1252")),
     "czech naming a german in iso-8859-2 that iso-8859-14 reads as welsh": (
         "text.txt", "Nepoužíváno, ignorovat\nNiels Möller\n".encode("iso8859_2"),
         ["Nepoužíváno, ignorovat", "Niels Möller"], GUESS.format("iso-8859-2")),

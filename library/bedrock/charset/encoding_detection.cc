@@ -326,12 +326,13 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
                                    best_text != detected_text && !IsRare(encoding);
     const bool over_rare_han = fit.Flawless() && best != detected && best_fit.han != 0 &&
                                best_fit.CommonHanShare() < kMostlyRareHan;
-    // A reading that puts a letter where its language never writes it gives way to one that
-    // reads another language's letters where it writes them ("kuæa" of Danish, "kuća" of
-    // Croatian).
+    // A reading that puts a letter where its language never writes it, nor another language
+    // that writes its letters, gives way to one that reads another language's letters where it
+    // writes them ("kuæa" of Danish, "kuća" of Croatian); the "määrata" of Estonian, which
+    // German writes nowhere but Finnish may, does not give way to the "mńńrata" of CP852.
     const auto over_misplaced = [&] {
       return !fit.frequent_language.empty() && !best_fit.frequent_language.empty() &&
-             WritesLetterOutOfPlace(best_text, best_fit.frequent_language) &&
+             WritesLetterWhereNoneDoes(best_text, best_fit.frequent_language) &&
              !WritesLetterOutOfPlace(text, fit.frequent_language);
     };
     if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&

@@ -30,8 +30,9 @@
 //      that its language writes at the end of a word, there, or the other reads a letter where its
 //      language writes none; and VISCII never; but a flawless reading over one whose Han are
 //      mostly uncommon (the pairs of bytes of a short Thai text), and a reading of a language's
-//      letters where it writes them over one that puts a letter where its language writes none
-//      (the "ć" of Croatian after a vowel as the "æ" of Danish); where none of them
+//      letters where it writes them over one that puts a letter where its language writes none,
+//      nor another that writes its letters (the "ć" of Croatian after a vowel as the "æ" of
+//      Danish, but not the "ä" of Estonian after one as the German letter); where none of them
 //      reads it as one language's text, the listed encoding of one byte a character that reads all
 //      its letters as those of some language (a list of names of many languages), and where none
 //      does so either, VISCII if it reads it as Vietnamese; or else UTF-16 when none reads it at

@@ -20,13 +20,14 @@ namespace {
 // "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which
 // soften the consonant before them unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
 // vowel ("ĉiuj", "aliĝas"), German and Swedish their "ä" and "ö" after no vowel, Finnish after
-// no "a", "o" or "u" ("pieniä"), and Danish and Norwegian their "æ" after no vowel. A reading that
-// holds one of them elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech
-// in Mac Central European as "vùpisu", the "retoromański" of Polish in CP852 as "retoromaäski", the
-// "chiński" of Polish in CP852 as "chiäski", and the "krāsa" of Latvian in ISO-8859-4 as "kràsa",
-// windows-1250 the "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis" and the "Pieņemt"
-// of Latvian in ISO-8859-13 as "Pieňemt", ISO-8859-3 the "optræder" of Danish in windows-1252 as
-// "optrĉder", and windows-1252 the "kuća" of Croatian in windows-1250 as "kuæa".
+// no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), and Danish and Norwegian their "æ"
+// after no vowel. A reading that holds one of them elsewhere is no text of that language:
+// windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", the "retoromański"
+// of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", and the
+// "krāsa" of Latvian in ISO-8859-4 as "kràsa", windows-1250 the "paveikslėlis" of Lithuanian in
+// ISO-8859-4 as "paveikslělis" and the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt", ISO-8859-3
+// the "optræder" of Danish in windows-1252 as "optrĉder", and windows-1252 the "kuća" of Croatian
+// in windows-1250 as "kuæa".
 constexpr std::u16string_view kAnyLetter = u"*";
 struct PlacedLetters {
   std::string_view locale;
@@ -94,6 +95,29 @@ bool EndsWordsOnly(std::u16string_view letters, std::string_view locale) {
   });
 }
 
+// The letters of `text` that it holds where `locale` never writes them (kPlacedLetters), in
+// lowercase.
+std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view locale) {
+  const auto holds = [](std::u16string_view letters, char16_t c) {
+    return letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos;
+  };
+  const auto is_letter = [](char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; };
+  std::u16string misplaced;
+  for (const PlacedLetters& row : kPlacedLetters) {
+    if (row.locale != locale) continue;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (!holds(row.letters, text[i])) continue;
+      if ((!row.after.empty() && i > 0 && is_letter(text[i - 1]) &&
+           !holds(row.after, text[i - 1])) ||
+          (row.before != kAnyLetter && i + 1 < text.size() && is_letter(text[i + 1]) &&
+           !holds(row.before, text[i + 1]))) {
+        misplaced += static_cast<char16_t>(u_tolower(text[i]));
+      }
+    }
+  }
+  return misplaced;
+}
+
 }  // namespace
 
 bool IsRare(std::string_view encoding) {
@@ -102,24 +126,22 @@ bool IsRare(std::string_view encoding) {
 }
 
 bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale) {
-  const auto holds = [](std::u16string_view letters, char16_t c) {
-    return letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos;
-  };
-  const auto is_letter = [](char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; };
-  for (const PlacedLetters& row : kPlacedLetters) {
-    if (row.locale != locale) continue;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (!holds(row.letters, text[i])) continue;
-      if (!row.after.empty() && i > 0 && is_letter(text[i - 1]) && !holds(row.after, text[i - 1])) {
-        return true;
-      }
-      if (row.before != kAnyLetter && i + 1 < text.size() && is_letter(text[i + 1]) &&
-          !holds(row.before, text[i + 1])) {
-        return true;
-      }
-    }
-  }
-  return false;
+  return !LettersOutOfPlace(text, locale).empty();
+}
+
+bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale) {
+  const std::u16string misplaced = LettersOutOfPlace(text, locale);
+  if (misplaced.empty()) return false;
+  // Another language that writes most of the letters, and places each of them, there too.
+  return std::none_of(
+      std::begin(kPlacedLetters), std::end(kPlacedLetters), [&](const PlacedLetters& row) {
+        return row.locale != locale &&
+               std::all_of(misplaced.begin(), misplaced.end(),
+                           [&row](char16_t letter) {
+                             return row.letters.find(letter) != std::u16string_view::npos;
+                           }) &&
+               WritesMost(text, row.locale) && !WritesLetterOutOfPlace(text, row.locale);
+      });
 }
 
 bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,

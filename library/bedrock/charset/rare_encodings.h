@@ -47,6 +47,12 @@ bool IsRare(std::string_view encoding);
 // Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters.
 bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
 
+// Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters, and
+// no other language of kPlacedLetters that writes most of its letters (WritesMost) writes each
+// where it stands: the "ä" of "määrata" that German and Swedish write after no vowel is one of
+// Finnish and Estonian, which write it so.
+bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale);
+
 // Whether the reading `guess` of a rarer `encoding` differs from `other`, of the same length and
 // read as `other_language`'s text (TextFit::frequent_language), only in letters that a language
 // of kRareLanguages for it writes most, and holds none of that language's letters where it never
