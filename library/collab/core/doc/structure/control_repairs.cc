@@ -187,28 +187,71 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
   moved.push_back({{cell.start, first + 1}, span.mutation, true});
 }
 
+// How many content controls hold the one at `control`, itself counted: the nesting level that
+// the package gives it. O(depth log n).
+int32_t ControlDepth(const Document& document, Int64Range control) {
+  int32_t depth = 1;
+  for (Int64Range outer = document.sdts().Range(control.start);
+       outer.IsValid() && outer.start < control.start && control.end <= outer.end;
+       outer = document.sdts().Range(control.start)) {
+    control = outer;
+    ++depth;
+  }
+  return depth;
+}
+
+// Calls `visit` with each position of the spans that holds `unit`, in a document that holds
+// content controls. `visit` may change the unit that it is given, but not the text's length.
+template <typename Visit>
+void ForEachTouched(const Document& document, const TouchedSpans& touched, char16_t unit,
+                    Visit visit) {
+  if (document.sdts().empty()) return;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (int64_t at = span.range.start; at < span.range.end; ++at) {
+      if (document.CharAt(at) == unit) visit(at);
+    }
+  }
+}
+
 }  // namespace
 
 void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
                              std::vector<std::string>& repairs) {
-  if (document.sdts().empty()) return;
-  for (const TouchedSpans::Span& span : touched.spans()) {
-    for (int64_t at = span.range.start; at < span.range.end; ++at) {
-      if (document.CharAt(at) != PlaceHolder::kParagraphReturn) continue;
-      const Int64Range control = document.FindSdtRange(at);
-      if (!control.IsValid() || at <= control.start || at >= control.end - 1 ||
-          ControlLevelAt(document, control.start) != model::STSdtType_run ||
-          document.FindMathRange(at).IsValid()) {
-        continue;
-      }
-      std::ignore = document.MoveUnit(at, at, PlaceHolder::kLineBreak);
-      if (auto entry = document.paragraphs().FindExact(at + 1)) document.paragraphs().Remove(entry);
-      repairs.push_back(Format(
-          "the paragraph mark at {} stood inside the content control at [{}, {}), which lies "
-          "within a paragraph and cannot hold one: it is a line break",
-          at, control.start, control.end));
+  ForEachTouched(document, touched, PlaceHolder::kParagraphReturn, [&](int64_t at) {
+    const Int64Range control = document.FindSdtRange(at);
+    if (!control.IsValid() || at <= control.start || at >= control.end - 1 ||
+        ControlLevelAt(document, control.start) != model::STSdtType_run ||
+        document.FindMathRange(at).IsValid()) {
+      return;
     }
-  }
+    std::ignore = document.MoveUnit(at, at, PlaceHolder::kLineBreak);
+    if (auto entry = document.paragraphs().FindExact(at + 1)) document.paragraphs().Remove(entry);
+    repairs.push_back(
+        Format("the paragraph mark at {} stood inside the content control at [{}, {}), which lies "
+               "within a paragraph and cannot hold one: it is a line break",
+               at, control.start, control.end));
+  });
+}
+
+void RepairControlLevels(Document& document, const TouchedSpans& touched,
+                         std::vector<std::string>& repairs) {
+  ForEachTouched(document, touched, PlaceHolder::kSdtStart, [&](int64_t at) {
+    const model::EGSdtPr* begin = document.sdts().Find(at + 1);
+    const Int64Range control = document.FindSdtRange(at);
+    if (begin == nullptr || !control.IsValid() || control.start != at) return;
+    const model::EGSdtPr* end = document.sdts().Find(control.end);
+    const int32_t depth = ControlDepth(document, control);
+    const int32_t level = begin->nesting_level().value();
+    if (end == nullptr || (level == depth && end->nesting_level().value() == depth)) return;
+    model::EGSdtPr patch;
+    patch.mutable_nesting_level()->set_value(depth);
+    std::ignore = document.SetSdtProperty(at + 1, patch);
+    std::ignore = document.SetSdtProperty(control.end, patch);
+    repairs.push_back(Format(
+        "the content control at [{}, {}) came with the nesting level {}, and stands {} deep: it "
+        "takes the level of where it stands",
+        control.start, control.end, level, depth));
+  });
 }
 
 void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,

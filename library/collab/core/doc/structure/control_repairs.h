@@ -18,6 +18,13 @@ namespace brevane::docs::core::doc {
 void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
                              std::vector<std::string>& repairs);
 
+// A content control typed in whole with the nesting level of another place (cut from inside a
+// control and pasted outside, or the reverse) is the control of where it stands, whose level the
+// package gives by where it stands: each control whose mark the spans hold takes the level of its
+// depth. O(depth log n) for each mark of a control in the spans.
+void RepairControlLevels(Document& document, const TouchedSpans& touched,
+                         std::vector<std::string>& repairs);
+
 // A block, cell or row control holds whole paragraphs, and its end mark stands in front of the
 // paragraph mark that closes its last one. Where the paragraph about a touched span holds text
 // behind such an end mark (typed there, or the next paragraph joined to the control's last one by

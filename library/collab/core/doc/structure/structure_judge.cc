@@ -162,48 +162,6 @@ void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched,
   }
 }
 
-// How many content controls hold the one at `control`, itself counted: the nesting level that
-// the package gives it. O(depth log n).
-int32_t ControlDepth(const Document& document, Int64Range control) {
-  int32_t depth = 1;
-  for (Int64Range outer = document.sdts().Range(control.start);
-       outer.IsValid() && outer.start < control.start && control.end <= outer.end;
-       outer = document.sdts().Range(control.start)) {
-    control = outer;
-    ++depth;
-  }
-  return depth;
-}
-
-// A content control typed in whole with the nesting level of another place (cut from inside a
-// control and pasted outside, or the reverse) is the control of where it stands, whose level the
-// package gives by where it stands: each control whose mark the spans hold takes the level of its
-// depth. O(depth log n) for each mark of a control in the spans.
-void RepairControlLevels(Document& document, const TouchedSpans& touched,
-                         std::vector<std::string>& repairs) {
-  if (document.sdts().empty()) return;
-  for (const TouchedSpans::Span& span : touched.spans()) {
-    for (int64_t at = span.range.start; at < span.range.end; ++at) {
-      if (document.CharAt(at) != PlaceHolder::kSdtStart) continue;
-      const model::EGSdtPr* begin = document.sdts().Find(at + 1);
-      const Int64Range control = document.FindSdtRange(at);
-      if (begin == nullptr || !control.IsValid() || control.start != at) continue;
-      const model::EGSdtPr* end = document.sdts().Find(control.end);
-      const int32_t depth = ControlDepth(document, control);
-      const int32_t level = begin->nesting_level().value();
-      if (end == nullptr || (level == depth && end->nesting_level().value() == depth)) continue;
-      model::EGSdtPr patch;
-      patch.mutable_nesting_level()->set_value(depth);
-      std::ignore = document.SetSdtProperty(at + 1, patch);
-      std::ignore = document.SetSdtProperty(control.end, patch);
-      repairs.push_back(Format(
-          "the content control at [{}, {}) came with the nesting level {}, and stands {} deep: it "
-          "takes the level of where it stands",
-          control.start, control.end, level, depth));
-    }
-  }
-}
-
 // The judgement of what the command and the repairs above left: the marks and entries about each
 // span, then the structures around it, in the document's own placing of the controls' marks and
 // in the export's; a cell or section that a table ends gets its paragraph.
