@@ -52,6 +52,9 @@ def mrun(text):
     return f"<m:r><m:t>{text}</m:t></m:r>"
 
 
+# The author and date of a fixture's tracked changes.
+CHANGED = 'w:author="A" w:date="2027-01-01T00:00:00Z"'
+
 # Small documents of each structure: a body, the parts beside it and the section's references.
 FIXTURES = {
     "letters and a bookmark": (
@@ -115,6 +118,22 @@ FIXTURES = {
     "sections": (
         P("one") + '<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>end one</w:t></w:r></w:p>'
         + table(row(P("t"), P("u"))) + P("two words"), [], ""),
+    # Tracked changes of several kinds in several structures (a move, a paragraph mark's
+    # deletion, an insertion in a cell, a deletion in a header): most documents hold one or two.
+    "tracked changes": (
+        f'<w:p><w:moveFromRangeStart w:id="11" {CHANGED} w:name="move1"/>'
+        f'<w:moveFrom w:id="12" {CHANGED}><w:r><w:t>moved words</w:t></w:r></w:moveFrom>'
+        '<w:moveFromRangeEnd w:id="11"/><w:r><w:t> stay here</w:t></w:r></w:p>'
+        f'<w:p><w:pPr><w:rPr><w:del w:id="13" {CHANGED}/></w:rPr></w:pPr><w:r><w:t>joined</w:t>'
+        "</w:r></w:p>" + P("next line")
+        + table(row(f'<w:p><w:ins w:id="14" {CHANGED}><w:r><w:t>cell words</w:t></w:r></w:ins>'
+                    "</w:p>", P("plain cell")))
+        + f'<w:p><w:moveToRangeStart w:id="15" {CHANGED} w:name="move1"/>'
+        f'<w:moveTo w:id="16" {CHANGED}><w:r><w:t>moved words</w:t></w:r></w:moveTo>'
+        '<w:moveToRangeEnd w:id="15"/></w:p>' + P("the end"),
+        [docx.header("rId5", body=f'<w:p><w:r><w:t>head </w:t></w:r><w:del w:id="17" {CHANGED}>'
+                     "<w:r><w:delText>gone</w:delText></w:r></w:del></w:p>")],
+        '<w:headerReference w:type="default" r:id="rId5"/>'),
 }
 
 # Corpus documents of these features, a few of each, tracked changes among them.

@@ -42,12 +42,17 @@ CONTROL_CHANGES = ({"alias": {"val": "Alias"}}, {"tag": {"val": "tag1"}},
                    {"lock": {"val": "STLock_sdtLocked"}}, {"showingPlcHdr": None})
 FRACTION_KINDS = ("STFType_lin", "STFType_skw", "STFType_noBar")
 ARGUMENT_SIZES = (-1, 1, 2)
-# The kinds of tracked change, and of the range kinds that the package has no place for.
+# The kinds of tracked change.
 RUN_CHANGES = ("runIns", "runDel", "runMoveFrom", "runMoveTo")
 PARAGRAPH_CHANGES = ("paraIns", "paraDel", "paraMoveFrom", "paraMoveTo")
 MOVE_RANGES = ("moveFromRange", "moveToRange")
-RANGE_KINDS = ("bookmarkRange", "revisionRange", "revisionRange", "commentRange", "commentRange",
-               "permissionRange", "quoteRange")
+# The kinds of range that `ir` inserts, and how often of each: tracked changes, of many kinds,
+# twice as often as a bookmark, and comments (a new one, or one's range moved) three times, of a
+# model that holds one; ranges that the package has no place for, and comment ranges of a model
+# that holds no comment, half as often, as each is refused.
+RANGE_KINDS = {"bookmarkRange": 1, "revisionRange": 2, "commentRange": 3, "permissionRange": 0.5,
+               "quoteRange": 0.5}
+REFUSED_KIND = 0.5
 # What takes back each run property above, as an editor's undo sends it.
 RUN_UNDONE = {"b": {"val": False}, "i": {"val": False}, "u": {"val": "STUnderline_none"}}
 BOLD = {"run": {"b": {"val": True}}}
@@ -174,10 +179,11 @@ def mutation(places, rng):
         return range_mutation(places, rng)
     if not places.ranges:
         return [{"ty": "is", "bi": places.position(rng), "s": "x"}]
-    # Of a kind drawn first, so that tracked changes and comments' ranges are deleted as often as
-    # bookmarks.
-    kind = rng.choice(sorted({r["rt"] for r in places.ranges}))
-    chosen = rng.choice([r for r in places.ranges if r["rt"] == kind])
+    # Of a kind drawn first (range_kind), the kinds of few ranges more often, as position() draws
+    # positions, so that the one tracked change of a document full of bookmarks is deleted too.
+    kinds = sorted(places.ranges_by_kind)
+    kind = rng.choices(kinds, [len(places.ranges_by_kind[kind]) ** -0.5 for kind in kinds])[0]
+    chosen = rng.choice(places.ranges_by_kind[kind])
     if kind == "commentRange" and rng.random() < 0.5 and (
             whole := deleted_comment(places, chosen["id"])) is not None:
         return whole
@@ -209,8 +215,14 @@ def changed_entry(places, at, list_name, rng):
 def range_mutation(places, rng):
     """A range inserted as an editor inserts one: a bookmark, a tracked change of text or of a
     paragraph mark (with its author and date), a move's range, a comment's range moved or a new
-    comment whole, or a range of a kind that the package has no place for."""
-    kind = rng.choice(RANGE_KINDS)
+    comment whole, or a range of a kind that the package has no place for. Of a kind drawn first
+    (RANGE_KINDS), those that the model holds few of more often, as position() draws positions:
+    a new comment beside a document's one comment more often than a bookmark among its many."""
+    weights = [weight * max(places.range_counts[kind], 1) ** -0.5
+               for kind, weight in RANGE_KINDS.items()]
+    if not places.range_counts["commentRange"]:
+        weights[list(RANGE_KINDS).index("commentRange")] = REFUSED_KIND
+    kind = rng.choices(list(RANGE_KINDS), weights)[0]
     start, end = places.span(rng)
     if kind == "bookmarkRange":
         name = f"g{rng.randrange(1000)}"
@@ -229,8 +241,9 @@ def range_mutation(places, rng):
                  "pr": {kind: value}}]
     if kind == "commentRange":
         comments = [r for r in places.ranges if r.get("rt") == kind]
-        if comments and rng.random() < 0.5:
-            # A comment's range moved: to end at its reference, or anywhere.
+        if comments and rng.random() < 1 / 3:
+            # A comment's range moved, a third of the time, to end at its reference or anywhere;
+            # else a new comment.
             name = rng.choice(comments)["id"]
             reference = next((key - 1 for key, found in sorted(places.properties.items())
                               for m in found if m.get("mt") == "commentRef"

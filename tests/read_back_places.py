@@ -4,6 +4,7 @@ headers, footers, notes, comments and text boxes), its marks and their neighbour
 and the places between letters where an editor types."""
 
 import bisect
+import collections
 import pathlib
 import sys
 from typing import NamedTuple
@@ -98,6 +99,14 @@ def structures(text, properties):
     return found
 
 
+def range_kind(mutation):
+    """The kind of a model's range: its list, and of a tracked change the kind of change."""
+    if mutation["rt"] != "revisionRange":
+        return mutation["rt"]
+    change = mutation.get("pr", {}).get("revisionRange", {}).get("type", "")
+    return "revisionRange " + change.removeprefix("STRevisionType_")
+
+
 class Places:
     """The kinds of position of a model's text: the edges and insides of every stretch of its
     structures (controls, fields' codes and results, math arguments, cells, headers, footers,
@@ -117,6 +126,11 @@ class Places:
             if mutation.get("ty") == "mp" and "ei" in mutation:
                 self.properties.setdefault(mutation["ei"], []).append(mutation)
         self.ranges = [m for m in model["commands"][0]["mutations"][1:] if m.get("ty") == "ir"]
+        # The model's ranges by kind (range_kind), and how many it holds of each list of ranges.
+        self.ranges_by_kind = {}
+        for mutation in self.ranges:
+            self.ranges_by_kind.setdefault(range_kind(mutation), []).append(mutation)
+        self.range_counts = collections.Counter(mutation["rt"] for mutation in self.ranges)
         # The model's runs, in the order of the text, and where each ends.
         self.runs = sorted((m for m in model["commands"][0]["mutations"][1:]
                             if m.get("ty") == "mp" and m.get("mt") == "run"),
