@@ -301,8 +301,10 @@ def new_comment(places, rng):
             m["ei"] += end - begin
         content = m.get("pr", {}).get("commentContent")
         if content is not None:
-            content.pop("parentId", None)
-            content.update({"id": name} | ({"refId": name} if "refId" in content else {}))
+            # A new entry: the model's own, which the edits drawn later read, stays as it is.
+            content = {key: value for key, value in content.items() if key != "parentId"}
+            m["pr"] = m["pr"] | {"commentContent": content | {"id": name}
+                                 | ({"refId": name} if "refId" in content else {})}
     start, reference = places.word_at(rng.choice(words))
     return story + [
         {"ty": "is", "bi": reference, "s": COMMENT_REFERENCE},
