@@ -370,6 +370,9 @@ RARER = {
         GUESS.format("mac-centraleurope")),
     "polish in cp852 that windows-1252 reads with a german letter after a vowel": (
         "text.md", "chiński mindong\n".encode("cp852"), ["chiński mindong"], GUESS.format("ibm852")),
+    "czech in cp852 that windows-1252 reads with low quotation marks after words": (
+        "text.txt", "francouzština, stará (842-cca 1400)\nAnglické (Dvorak, levoruké)\n".encode(
+            "cp852"), ["francouzština, stará (842-cca 1400)", "Anglické (Dvorak, levoruké)"], None),
     "polish in cp852 that windows-1250 reads with daggers at the end of words": (
         "text.txt", "Nie można odczytać czasu uruchomienia systemu\n".encode("cp852"),
         ["Nie można odczytać czasu uruchomienia systemu"], None),

@@ -297,8 +297,12 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       return;
     }
     // A low double quotation mark opens a quotation, before a word and never right after one
-    // ("tr„" of a Vietnamese "trừ" in Mac Cyrillic).
-    if (c == 0x201E && !starts_word) {
+    // ("tr„" of a Vietnamese "trừ" in Mac Cyrillic), and so does a low single one, which stands
+    // at the byte of the "é" of the DOS code pages that ends many a Latin word ("Anglick‚" of the
+    // Czech "Anglické" in CP852 read as windows-1252).
+    const bool low_single_after_latin =
+        c == 0x201A && !starts_word && ScriptOf(last) == USCRIPT_LATIN;
+    if ((c == 0x201E && !starts_word) || low_single_after_latin) {
       ++fit.misfitting;
       return;
     }
