@@ -373,6 +373,9 @@ RARER = {
     "czech in cp852 that windows-1252 reads with low quotation marks after words": (
         "text.txt", "francouzština, stará (842-cca 1400)\nAnglické (Dvorak, levoruké)\n".encode(
             "cp852"), ["francouzština, stará (842-cca 1400)", "Anglické (Dvorak, levoruké)"], None),
+    "vietnamese in viscii that windows-1252 reads with micro signs inside words": (
+        "text.md", encoded("Cộng Hoà Xã hội Nhân Dân Tích Lan\n", "VISCII"),
+        ["Cộng Hoà Xã hội Nhân Dân Tích Lan"], None),
     "polish in cp852 that windows-1250 reads with daggers at the end of words": (
         "text.txt", "Nie można odczytać czasu uruchomienia systemu\n".encode("cp852"),
         ["Nie można odczytać czasu uruchomienia systemu"], None),

@@ -256,7 +256,11 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       const bool accented_consonant =
           c >= 0x0300 && c <= 0x036F && IsAsciiAlpha(last) &&
           std::u32string_view(U"aeiouyAEIOUY").find(last) == std::u32string_view::npos;
-      if (misshapen || accented_consonant || stroke_after_consonant ||
+      // The micro sign stands before a unit ("5 µm"), never after a letter: a decoding in a wrong
+      // encoding makes it of a letter ("Cµng" of the Vietnamese "Cộng" in VISCII read as
+      // windows-1252).
+      const bool micro_in_word = c == 0xB5 && !starts_word;
+      if (misshapen || accented_consonant || stroke_after_consonant || micro_in_word ||
           (c >= 0x02B0 && c <= 0x02FF)) {
         ++fit.misfitting;
         return;
