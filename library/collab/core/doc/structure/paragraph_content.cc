@@ -1,5 +1,6 @@
 #include "collab/core/doc/structure/paragraph_content.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "bedrock/text/format.h"
@@ -24,28 +25,13 @@ int64_t OwnSeparators(const Document& document, Int64Range field) {
   return count;
 }
 
-// The place-holders that a math run writes, and the marks of math objects themselves.
+// What a math run writes, as a run writes it, and the marks of fields and of math objects, which
+// an equation holds as a paragraph does.
 bool MathHolds(char16_t unit) {
-  switch (unit) {
-    case PlaceHolder::kFootnoteEndnoteReference:
-    case PlaceHolder::kCommentReference:
-    case PlaceHolder::kDrawingAnchor:
-    case PlaceHolder::kLineBreak:
-    case PlaceHolder::kPageBreak:
-    case PlaceHolder::kColumnBreak:
-    case PlaceHolder::kCarriageReturn:
-    case PlaceHolder::kEmbeddedObjectAnchor:
-    case PlaceHolder::kPictureAnchor:
-    case PlaceHolder::kRunContentProperty:
-    case PlaceHolder::kFieldBegin:
-    case PlaceHolder::kFieldSeparate:
-    case PlaceHolder::kFieldEnd:
-    case PlaceHolder::kMathStart:
-    case PlaceHolder::kMathEnd:
-      return true;
-    default:
-      return !PlaceHolder::IsPlaceHolder(unit);
-  }
+  constexpr uint32_t kMathMarks = 1u << PlaceHolder::kFieldBegin |
+                                  1u << PlaceHolder::kFieldSeparate | 1u << PlaceHolder::kFieldEnd |
+                                  1u << PlaceHolder::kMathStart | 1u << PlaceHolder::kMathEnd;
+  return RunWrites(unit) || (unit < 32 && (kMathMarks >> unit & 1) != 0);
 }
 
 // The judgement of the pieces that the export's walk of a paragraph writes (inline_structure.h):

@@ -28,12 +28,16 @@ struct StructureFault {
 // Judges the structures around `touched` in `document`, which the command has changed, and the
 // ranges that it inserted or whose ends stand where it changed the text (each end in the text of
 // one section, header, footer, note, comment or text box, where the package can hold it) or
-// deleted (none the range of a comment that stays). Repairs,
-// in the document, a paragraph mark typed without paragraph properties (it takes those of the
-// paragraph that it was typed in), a cell or a section that a table ends (a paragraph is added
-// behind it) and a
-// cell that continues a vertical merge which no cell above it starts (it starts the merge); each
-// repair adds a line to `repairs`. The first fault found, or nothing.
+// deleted (none the range of a comment that stays). Repairs first, in the document, what plainly
+// needs it: a paragraph mark typed inside a content control within a paragraph becomes a line
+// break, a control typed in whole takes the nesting level of where it stands, and a block, cell or
+// row control takes the text typed beside its marks (control_repairs.h); a paragraph mark typed
+// without paragraph properties takes those of the paragraph that it was typed in; a tracked
+// change of text is cut at the paragraph marks that it holds, dropped where it holds no text and
+// kept on the mark where it is a change of that mark (text_ranges.h); a cell or a section that a
+// table ends gets a paragraph behind the table, and a cell that continues a vertical merge which
+// no cell above it starts starts the merge. Each repair adds a line to `repairs`. The first fault
+// found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs);
 
