@@ -120,6 +120,12 @@ def other_range(kind, start, end, name="r1"):
             "pr": {kind: {"id": name}}}
 
 
+def on_letter(text, kind, value):
+    """The properties `value` of a `kind` of entry keyed on the "e" of "Hello"."""
+    at = text.index("Hello") + 1
+    return [[{"ty": "mp", "mt": kind, "bi": at, "ei": at + 1, "pr": {kind: value}}]]
+
+
 def fraction(text):
     """The start mark of the equation's fraction."""
     return text.index("\x16", text.index("1+"))
@@ -205,6 +211,28 @@ CASES = [
                             "ei": text.index("\r") + 1,
                             "pr": {"tableCell": {"vAlign": {"val": "STVerticalJc_center"}}}}]],
      "mutation 0 (\"mp\"): leaves cell properties on the paragraph mark at"),
+    # The properties of an anchored object, a reference, a story or a sub-story on a letter were
+    # kept in the model and lost.
+    ("a drawing's properties on a letter", lambda text, model: on_letter(text, "drawing", {}),
+     "leaves the properties of a drawing on text at"),
+    ("a picture's properties on a letter", lambda text, model: on_letter(text, "picture", {}),
+     "leaves the properties of a picture on text at"),
+    ("an embedded object's properties on a letter",
+     lambda text, model: on_letter(text, "embeddedObject", {}),
+     "which is not the anchor of an embedded object: the export would lose them"),
+    ("a comment reference's properties on a letter",
+     lambda text, model: on_letter(text, "commentRef", {"id": "7"}),
+     "leaves the properties of a comment's reference on text at"),
+    ("a footnote reference's properties on a letter",
+     lambda text, model: on_letter(text, "footnoteRef", {"id": "1"}),
+     "leaves the properties of a footnote's reference on text at"),
+    ("a header's properties on a letter", lambda text, model: on_letter(text, "headerContent", {}),
+     "leaves the properties of a header on text at"),
+    ("a text box's properties on a letter",
+     lambda text, model: on_letter(text, "textboxContent", {}),
+     "leaves the properties of a text box on text at"),
+    ("a story's properties on a letter", lambda text, model: on_letter(text, "story", {}),
+     "leaves the properties of a story on text at"),
     ("row and cell properties on their breaks",
      lambda text, model: [[{"ty": "mp", "mt": "tableRow", "bi": text.index("\x06"),
                             "ei": text.index("\x06") + 1,

@@ -163,6 +163,9 @@ struct KeyedList {
   std::string_view marks;       // "a paragraph mark"
   int64_t (*misplaced)(const Document& document, std::u16string_view units, int64_t start,
                        int64_t end);
+  // Whether the export writes the character that such an entry sits on as the mark (a letter as
+  // a paragraph's end), rather than as what it is, the entry left out.
+  bool written_as_mark = true;
 };
 
 // The first key of an entry of the document's list `kList` in (start, end] that sits on none of
@@ -177,6 +180,8 @@ int64_t MisplacedKey(const Document& document, std::u16string_view units, int64_
   }
   return -1;
 }
+
+constexpr std::string_view kSubstoryMarks = "a mark of a header, footer, note, comment or text box";
 
 constexpr KeyedList kKeyedLists[] = {
     {u"\r\n", "paragraph properties", "a paragraph mark",
@@ -195,6 +200,32 @@ constexpr KeyedList kKeyedLists[] = {
      MisplacedKey<propertylist::Sdt, &Document::sdts>},
     {u"\x16\x17", "the properties of a math object", "a mark of a math object",
      MisplacedKey<propertylist::Math, &Document::mathes>},
+    {u"\x1e", "the properties of a story", "a story break",
+     MisplacedKey<propertylist::Story, &Document::stories>, false},
+    {u"\x1c\x1d", "the properties of a header", kSubstoryMarks,
+     MisplacedKey<propertylist::HeaderContent, &Document::header_contents>, false},
+    {u"\x1c\x1d", "the properties of a footer", kSubstoryMarks,
+     MisplacedKey<propertylist::FooterContent, &Document::footer_contents>, false},
+    {u"\x1c\x1d", "the properties of a footnote", kSubstoryMarks,
+     MisplacedKey<propertylist::FootnoteContent, &Document::footnote_contents>, false},
+    {u"\x1c\x1d", "the properties of an endnote", kSubstoryMarks,
+     MisplacedKey<propertylist::EndnoteContent, &Document::endnote_contents>, false},
+    {u"\x1c\x1d", "the properties of a comment", kSubstoryMarks,
+     MisplacedKey<propertylist::CommentContent, &Document::comment_contents>, false},
+    {u"\x1c\x1d", "the properties of a text box", kSubstoryMarks,
+     MisplacedKey<propertylist::TextboxContent, &Document::textbox_contents>, false},
+    {u"\x08", "the properties of a drawing", "the anchor of a drawing",
+     MisplacedKey<propertylist::Drawing, &Document::drawings>, false},
+    {u"\x11", "the properties of an embedded object", "the anchor of an embedded object",
+     MisplacedKey<propertylist::EmbeddedObject, &Document::embedded_objects>, false},
+    {u"\x12", "the properties of a picture", "the anchor of a picture",
+     MisplacedKey<propertylist::Picture, &Document::pictures>, false},
+    {u"\x05", "the properties of a comment's reference", "a comment reference",
+     MisplacedKey<propertylist::Comment, &Document::comments>, false},
+    {u"\x02", "the properties of a footnote's reference", "a note reference",
+     MisplacedKey<propertylist::FtnEdnRef, &Document::footnote_refs>, false},
+    {u"\x02", "the properties of an endnote's reference", "a note reference",
+     MisplacedKey<propertylist::FtnEdnRef, &Document::endnote_refs>, false},
 };
 
 // Whether `properties` hold any of a math object's own properties (a fraction's kind and the
@@ -300,9 +331,9 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
   for (const KeyedList& row : kKeyedLists) {
     const int64_t key = row.misplaced(document, row.units, range.start, range.end);
     if (key < 0) continue;
-    return Format(
-        "leaves {} on {} at {}, which is not {}: the export would write it as one, and lose it",
-        row.properties, MarkName(document.CharAt(key - 1)), key - 1, row.marks);
+    return Format("leaves {} on {} at {}, which is not {}: the export would {}", row.properties,
+                  MarkName(document.CharAt(key - 1)), key - 1, row.marks,
+                  row.written_as_mark ? "write it as one, and lose it" : "lose them");
   }
   return PropertiesOfAnotherMark(document, range.start, range.end);
 }
