@@ -10,6 +10,7 @@ import unittest
 import zipfile
 
 import docx
+import program
 import read_back
 from read_back import field, footer, run_control
 
@@ -67,6 +68,18 @@ def control_span(text, words):
 def bookmark(start, end, name="b1"):
     return {"ty": "ir", "rt": "bookmarkRange", "bi": start, "ei": end, "id": name,
             "pr": {"bookmarkRange": {"id": name, "name": name}}}
+
+
+# A drawing of a rectangle whose inline form lacks the extent that a reader needs.
+SHAPE_WITHOUT_EXTENT = {"inlineKeyword": {"docPr": {"id": "000009", "name": "Shape 9"}, "graphic": {
+    "graphicData": {"wsp": {"cNvSpPr": {}, "spPr": {}, "bodyPr": {}},
+                    "uri": "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"}}}}
+
+
+def typed_drawing(at, drawing):
+    """A drawing's anchor typed at `at` with the properties `drawing`."""
+    return [{"ty": "is", "bi": at, "s": "\x08"},
+            {"ty": "mp", "mt": "drawing", "bi": at, "ei": at + 1, "pr": {"drawing": drawing}}]
 
 
 class Repaired(str):
@@ -505,6 +518,13 @@ CASES = [
     ("a lone drawing anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x08"}]],
      "leaves a lone anchor of a drawing at"),
+    # A drawing anchor typed with a drawing that the export leaves out was kept in the model.
+    ("a drawing anchor typed with an empty drawing",
+     lambda text, model: [typed_drawing(between(text, "Hel"), {})],
+     "mutation 1 (\"mp\"): leaves the drawing at"),
+    ("a drawing anchor typed with a drawing whose inline form has no extent",
+     lambda text, model: [typed_drawing(between(text, "Hel"), SHAPE_WITHOUT_EXTENT)],
+     "with an inline form without an extent, which a reader cannot show"),
 ]
 
 # The cases whose command the first line makes behind the model's own.
@@ -563,6 +583,34 @@ class EditJudgementTest(unittest.TestCase):
             xml = package.read("word/document.xml").decode()
         self.assertEqual(xml.count("<w:fldChar "), 3, xml)
         self.assertIn("NUMPAGES", xml.split('w:fldCharType="separate"')[0])
+
+    def test_the_text_behind_a_drawing_that_the_export_leaves_out_is_written(self):
+        # A model that holds such a drawing in a run of text, as apply kept one: the export left
+        # out the drawing and the text behind it in its run.
+        model = json.loads(self.model_path.read_text())
+        [mutations] = [command["mutations"] for command in model["commands"]]
+        at = mutations[0]["s"].index("Hello") + 2
+        mutations[0]["s"] = mutations[0]["s"][:at] + "\x08" + mutations[0]["s"][at:]
+        # The properties behind the text, made against its length, move with it.
+        for mutation in mutations[1:]:
+            mutation["bl"] += 1
+            if mutation.get("bi", -1) >= at:
+                mutation["bi"] += 1
+            if mutation.get("ei", -1) > at:
+                mutation["ei"] += 1
+        mutations.append({"ty": "mp", "mt": "drawing", "bi": at, "ei": at + 1,
+                          "pr": {"drawing": SHAPE_WITHOUT_EXTENT}, "bl": mutations[1]["bl"]})
+        source = self.folder / "drawn.json"
+        source.write_text(json.dumps(model))
+        target = self.folder / "drawn.docx"
+        response = program.respond({"doc_type": program.WORD, "cmd_type": program.EXPORT,
+                                    "src_path": source, "dst_path": target,
+                                    "tmp_path": self.copies})
+        self.assertEqual(response["retCode"], 0, response)
+        with zipfile.ZipFile(target) as package:
+            xml = package.read("word/document.xml").decode()
+        self.assertNotIn("<w:drawing>", xml)
+        self.assertIn("<w:t>llo</w:t>", xml)
 
     def fixture(self, name, file):
         """The model of the read-back fixture `name`, written as `file`: its path and its text."""

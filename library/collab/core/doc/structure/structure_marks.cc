@@ -13,6 +13,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/propertylist/drawing/drawing_forms.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/core/doc/structure/containers.h"
 
@@ -277,6 +278,23 @@ std::string PropertiesOfAnotherMark(const Document& document, int64_t start, int
   return {};
 }
 
+// A drawing in (start, end] that the export, having repaired it as it repairs every drawing,
+// leaves out of its run for what it lacks, and what that is.
+std::string DrawingLeftOut(const Document& document, int64_t start, int64_t end) {
+  for (auto entry = document.drawings().FindCeiling(start + 1); entry && entry.position() <= end;
+       ++entry) {
+    model::CTDrawingWml repaired = entry.value();
+    HandleInvalidData(repaired);
+    const std::optional<DrawingFlaw> flaw = FindDrawingFlaw(repaired);
+    if (!flaw) continue;
+    return Format(
+        "leaves the drawing at {} with {}, which a reader cannot show: the export would leave it "
+        "out",
+        entry.position() - 1, flaw->what);
+  }
+  return {};
+}
+
 }  // namespace
 
 bool TakesStructure(char16_t unit) {
@@ -335,7 +353,9 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
                   MarkName(document.CharAt(key - 1)), key - 1, row.marks,
                   row.written_as_mark ? "write it as one, and lose it" : "lose them");
   }
-  return PropertiesOfAnotherMark(document, range.start, range.end);
+  std::string fault = PropertiesOfAnotherMark(document, range.start, range.end);
+  if (fault.empty()) fault = DrawingLeftOut(document, range.start, range.end);
+  return fault;
 }
 
 std::string TextBehindEndMark(const Document& document, int64_t at) {

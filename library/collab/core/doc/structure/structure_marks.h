@@ -30,7 +30,8 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked);
 // Why an entry about `range` sits on a character that is no mark of its structure, or holds
 // properties that the package writes with another of its structure's marks (a content control's
 // own on its start mark, an argument's on a math object's start mark, a math object's on an
-// argument's end); empty when none does. Costs the entries in the range.
+// argument's end), or is a drawing that lacks what a reader needs, which the export leaves out
+// (drawing_forms.h); empty when none does. Costs the entries in the range.
 std::string MisplacedEntry(const Document& document, Int64Range range);
 
 // The end mark of a block, cell or row control stands in front of the paragraph mark that closes

@@ -3,8 +3,10 @@
 #include <google/protobuf/descriptor.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "collab/core/doc/propertylist/drawing/drawing_forms.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/drawing/text_boxes.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -12,17 +14,8 @@
 namespace brevane::docs::ooxml::exporter::doc {
 namespace {
 
-constexpr std::string_view kPictureUri = "http://schemas.openxmlformats.org/drawingml/2006/picture";
-
-bool IsComplete(const model::CTEffectExtent& extent) {
-  return extent.has_l() && extent.has_t() && extent.has_r() && extent.has_b();
-}
-
-template <typename Position>
-void FixPosition(Position& position) {
-  if (position.align() == 0 && !position.has_pos_offset())
-    position.mutable_pos_offset()->set_value(0);
-}
+using core::doc::GetGraphicalObjectData;
+using core::doc::HandleInvalidData;
 
 // Writes the text-box story `id` into `content`; keeps what it held when there is none.
 void FillTextBox(const std::shared_ptr<SubStoryNode>& story, const ResolveContextPtr& context,
@@ -106,78 +99,10 @@ void AddDiagramRelationships(model::CTGraphicalObject& graphic, PartContext& par
 
 }  // namespace
 
-model::CTGraphicalObjectData* GetGraphicalObjectData(model::CTDrawingWml& drawing) {
-  if (drawing.has_anchor())
-    return drawing.mutable_anchor()->mutable_graphic()->mutable_graphic_data();
-  return drawing.mutable_inline_keyword()->mutable_graphic()->mutable_graphic_data();
-}
-
-void HandleInvalidData(model::CTDrawingWml& drawing) {
-  if (drawing.has_anchor() && drawing.anchor().has_effect_extent() &&
-      !IsComplete(drawing.anchor().effect_extent())) {
-    drawing.mutable_anchor()->clear_effect_extent();
-  }
-  if (drawing.has_inline_keyword() && drawing.inline_keyword().has_effect_extent() &&
-      !IsComplete(drawing.inline_keyword().effect_extent())) {
-    drawing.mutable_inline_keyword()->clear_effect_extent();
-  }
-  if (drawing.has_anchor()) {
-    if (drawing.anchor().has_position_h())
-      FixPosition(*drawing.mutable_anchor()->mutable_position_h());
-    if (drawing.anchor().has_position_v())
-      FixPosition(*drawing.mutable_anchor()->mutable_position_v());
-  }
-  model::CTGraphicalObjectData& data = *GetGraphicalObjectData(drawing);
-  if (data.has_pic() && !data.pic().has_nv_pic_pr() && !data.pic().has_blip_fill() &&
-      !data.pic().has_sp_pr() && !data.pic().has_is_not_auto_fit_layout()) {
-    data.clear_pic();
-  }
-  if (drawing.has_anchor() && drawing.has_inline_keyword()) {
-    if (drawing.anchor().has_graphic() && drawing.anchor().has_doc_pr()) {
-      drawing.clear_inline_keyword();
-    } else if (drawing.inline_keyword().has_graphic() && drawing.inline_keyword().has_doc_pr()) {
-      drawing.clear_anchor();
-    }
-  }
-}
-
 bool IsInvalid(const model::CTDrawingWml& drawing) {
-  const bool anchor = drawing.has_anchor();
-  if (anchor ? !drawing.anchor().has_graphic() : !drawing.inline_keyword().has_graphic())
-    return true;
-  const model::CTGraphicalObject& graphic =
-      anchor ? drawing.anchor().graphic() : drawing.inline_keyword().graphic();
-  if (!graphic.has_graphic_data()) return true;
-  if (graphic.graphic_data().uri().value() == kPictureUri && !graphic.graphic_data().has_pic()) {
-    return true;
-  }
-  if (drawing.has_inline_keyword()) {
-    const model::CTInline& form = drawing.inline_keyword();
-    if (!form.has_extent()) {
-      kLogger.E("DrawingResolve::IsInvalid: inline lack of extent");
-      return true;
-    }
-    if (!form.extent().has_cx() || !form.extent().has_cy()) {
-      kLogger.E("DrawingResolve::IsInvalid: inline extent lack of cx or cy");
-      return true;
-    }
-  }
-  if (anchor) {
-    const model::CTAnchor& form = drawing.anchor();
-    if (form.has_extent() && (!form.extent().has_cx() || !form.extent().has_cy())) {
-      kLogger.E("DrawingResolve::IsInvalid: anchor extent lack of cx or cy");
-      return true;
-    }
-    if (form.has_wrap_tight() && !form.wrap_tight().has_wrap_polygon()) {
-      kLogger.E("DrawingResolve::IsInvalid: anchor wrapTight lack of wrapPolygon");
-      return true;
-    }
-    if (form.has_wrap_through() && !form.wrap_through().has_wrap_polygon()) {
-      kLogger.E("DrawingResolve::IsInvalid: anchor wrapThrough lack of wrapPolygon");
-      return true;
-    }
-  }
-  return false;
+  const std::optional<core::doc::DrawingFlaw> flaw = core::doc::FindDrawingFlaw(drawing);
+  if (flaw && !flaw->log.empty()) kLogger.E("DrawingResolve::IsInvalid: {}", flaw->log);
+  return flaw.has_value();
 }
 
 void DrawingResolve::ConvertInner(PartContext& part, RelationshipSet& relationships,

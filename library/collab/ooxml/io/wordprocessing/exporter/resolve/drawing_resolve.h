@@ -33,14 +33,8 @@ class ObjectResolve : public DocNodeResolve<model::CTObject> {
                     model::CTObject& out) override;
 };
 
-// The graphic data of the anchored form, or else of the inline one; made when missing.
-model::CTGraphicalObjectData* GetGraphicalObjectData(model::CTDrawingWml& drawing);
-
-// Repairs what a drawing lacks: incomplete effect extents, positions without alignment or offset,
-// empty pictures, and a second, incomplete form.
-void HandleInvalidData(model::CTDrawingWml& drawing);
-
-// Whether a drawing lacks what a reader needs; such a drawing is left out of its run.
+// Whether a drawing, repaired by HandleInvalidData (drawing_forms.h), lacks what a reader needs,
+// as FindDrawingFlaw finds it, logging what it lacks; such a drawing is left out of its run.
 bool IsInvalid(const model::CTDrawingWml& drawing);
 
 // Points an OLE object at the part made for its file, and records the relationship.

@@ -284,9 +284,14 @@ void RunResolve::ResolveChild(PartContext& part, const NodePtr& child,
 }
 
 void RunResolve::AfterResolveChildren(PartContext&, model::CTRWml& out) {
-  for (model::EGRunInnerContent& item : *out.mutable_eg_run_inner_content()) {
-    if (item.has_drawing() && IsInvalid(item.drawing())) item.clear_drawing();
-  }
+  // The item of a drawing left out goes with it: the writer ends a run's content at an item that
+  // holds nothing, and the text behind it in the run would go as well.
+  auto& items = *out.mutable_eg_run_inner_content();
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [](const model::EGRunInnerContent& item) {
+                               return item.has_drawing() && IsInvalid(item.drawing());
+                             }),
+              items.end());
 }
 
 void AppendRunContent(model::STRunPlaceholderType type, model::CTRWml& run) {
