@@ -427,6 +427,17 @@ CASES = [
     ("a comment's range that no reference names",
      lambda text, model: [[other_range("commentRange", 0, 4)]],
      "of a comment that no reference names"),
+    # A reference typed with its range, naming no comment of the comments' story, was kept in the
+    # model and left out of the package.
+    ("a comment's reference and range, of no comment",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x05"},
+                           {"ty": "mp", "mt": "run", "bi": between(text, "Hel"),
+                            "ei": between(text, "Hel") + 1, "pr": {"run": {"isPlaceholder": True}},
+                            "mm": "insert"},
+                           {"ty": "mp", "mt": "commentRef", "bi": between(text, "Hel"),
+                            "ei": between(text, "Hel") + 1, "pr": {"commentRef": {"id": "r1"}}},
+                           other_range("commentRange", 0, between(text, "Hel"))]],
+     "leaves a lone comment reference at"),
     # A change of text that held a paragraph mark at its end, or that mark alone, lost it; one
     # whose text went, or inserted over none, stayed in the model alone.
     ("a tracked insertion ending with a paragraph mark",

@@ -68,12 +68,14 @@ bool NoteReference(const Document& document, int64_t at) {
   return document.footnote_refs().Find(at + 1) != nullptr ||
          document.endnote_refs().Find(at + 1) != nullptr;
 }
-// A comment's reference, with the range of text that the comment marks: without one, the
-// package's comment would mark the reference alone.
+// A comment's reference, with the range of text that the comment marks and the comment in the
+// comments' story: without the range the package's comment would mark the reference alone, and
+// without the comment the export writes no reference.
 bool CommentReference(const Document& document, int64_t at) {
   const model::CTMarkup* reference = document.comments().Find(at + 1);
   return reference != nullptr &&
-         document.comment_ranges().FindRange(reference->id().value()).IsValid();
+         document.comment_ranges().FindRange(reference->id().value()).IsValid() &&
+         !document.comment_contents().FindAllByRefId(reference->id().value()).empty();
 }
 bool SubstoryMark(const Document& document, int64_t at) {
   const std::optional<model::STStoryType> type = StoryTypeAt(document, at);
