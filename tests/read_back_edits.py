@@ -60,11 +60,11 @@ BOLD = {"run": {"b": {"val": True}}}
 
 def everyday(places, rng):
     """An edit that no judgement may refuse, between letters of any story and structure: text
-    typed (not into a field's code), Enter (not inside a field or a math object), Backspace (not
-    in a field's code), a word made bold."""
+    typed (not into a field's code), Enter (not inside a field's code or a math object),
+    Backspace (not in a field's code), a word made bold."""
     kind = rng.randrange(4)
-    barred = {0: ("field code",), 1: ("field code", "field result", "math argument"),
-              2: ("field code",)}.get(kind, ())
+    barred = {0: ("field code",), 1: ("field code", "math argument"), 2: ("field code",)}.get(
+        kind, ())
 
     def allowed(at):
         return (not any(at in places.inside[name] for name in barred)

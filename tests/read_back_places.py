@@ -161,8 +161,8 @@ class Places:
         self.letters_in = {kind: sorted({at for _, a, z in found for at in range(a + 2, z)
                                          if at in self.letter_set})
                            for kind, found in self.by_kind.items()}
-        # Enter between letters of a field or a math object splits no paragraph's text, and what
-        # is typed into a field's code may make it no field: neither is an everyday place.
+        # Enter between letters of a math object splits no paragraph's text, and what is typed
+        # into a field's code may make it no field: neither is an everyday place.
         self.inside = {kind: {at for _, a, z in self.by_kind.get(kind, [])
                               for at in range(a + 1, z + 1)}
                        for kind in ("field code", "field result", "math argument")}
