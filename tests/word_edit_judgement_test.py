@@ -192,6 +192,11 @@ CASES = [
     ("Enter inside a footer's control, in front of its PAGE field's result",
      lambda text, model: [[{"ty": "is", "bi": between(text, " PAGE \x14"), "s": "\r"}]],
      LINE_BREAK),
+    # Typed with changes tracked, the mark's insertion stayed on the line break, and was lost.
+    ("Enter typed with changes tracked inside a run-level control's placeholder",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "[Y"), "s": "\r"},
+                           tracked(between(text, "[Y"), between(text, "[Y") + 1, "paraIns")]],
+     Repaired("the tracked change \"50\" of the paragraph mark at")),
     ("a run-level control typed back whole over two paragraphs",
      lambda text, model: [split_control(model, *control_span(text, "[Your"))], LINE_BREAK),
     ("Enter inside a run-level control, undone and redone",

@@ -88,18 +88,28 @@ bool WrapsRuns(model::STRevisionType type) {
          type == model::STRevisionType_runMoveFrom || type == model::STRevisionType_runMoveTo;
 }
 
+// Each kind of change of runs beside the kind of change of a paragraph's mark that it makes.
+constexpr std::pair<model::STRevisionType, model::STRevisionType> kMarkKinds[] = {
+    {model::STRevisionType_runDel, model::STRevisionType_paraDel},
+    {model::STRevisionType_runIns, model::STRevisionType_paraIns},
+    {model::STRevisionType_runMoveFrom, model::STRevisionType_paraMoveFrom},
+    {model::STRevisionType_runMoveTo, model::STRevisionType_paraMoveTo},
+};
+
 // The kind of change of a paragraph's mark that a change of runs of `type` makes of it: the kind
 // itself for a change of a paragraph's mark, and none for any other.
 model::STRevisionType OfParagraphMark(model::STRevisionType type) {
-  // Each kind of change of runs beside the kind of change of a paragraph's mark that it makes.
-  static constexpr std::pair<model::STRevisionType, model::STRevisionType> kKinds[] = {
-      {model::STRevisionType_runDel, model::STRevisionType_paraDel},
-      {model::STRevisionType_runIns, model::STRevisionType_paraIns},
-      {model::STRevisionType_runMoveFrom, model::STRevisionType_paraMoveFrom},
-      {model::STRevisionType_runMoveTo, model::STRevisionType_paraMoveTo},
-  };
-  for (const auto& [runs, mark] : kKinds) {
+  for (const auto& [runs, mark] : kMarkKinds) {
     if (type == runs || type == mark) return mark;
+  }
+  return model::STRevisionType_PBDEFAULT;
+}
+
+// The kind of change of runs that a change of a paragraph's mark of `type` is of text; none for a
+// change of any other kind.
+model::STRevisionType OfText(model::STRevisionType type) {
+  for (const auto& [runs, mark] : kMarkKinds) {
+    if (type == mark) return runs;
   }
   return model::STRevisionType_PBDEFAULT;
 }
@@ -303,10 +313,31 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
           change.id().value(), range.start, range.end - 1));
     }
   };
+  // A change of a paragraph's mark that the repairs made a line break (typed inside a control
+  // within a paragraph) is one of that break's text, as the package holds a change of a mark only
+  // in the properties of the paragraph that it ends.
+  const auto onto_line_break = [&](int64_t first, int64_t last) {
+    for (const auto& range : document.revision_ranges().FindRangesMeeting(first, last)) {
+      const model::STRevisionType text = OfText(range.value->type());
+      if (text == model::STRevisionType_PBDEFAULT || range.end - range.start != 1 ||
+          document.CharAt(range.start) != PlaceHolder::kLineBreak) {
+        continue;
+      }
+      model::CTRevisionPr change = *range.value;
+      std::ignore = document.DeleteRange(change);
+      change.set_type(text);
+      document.SetRevisionRangeProperty(range.start, 1, change);
+      repairs.push_back(Format(
+          "the tracked change \"{}\" of the paragraph mark at {} is a change of the line break "
+          "that the mark is: it is made one of text",
+          change.id().value(), range.start));
+    }
+  };
   for (const TouchedSpans::Span& span : touched.spans()) {
     for (int64_t at = span.range.start; at < span.range.end; ++at) cut_at(at);
     drop_empty(span.range.start, span.range.end);
     keep_on_mark(span.range.start, span.range.end);
+    onto_line_break(span.range.start, span.range.end);
   }
   // A change inserted over paragraph marks that the text held already.
   for (const TouchedSpans::RangeChange& change : touched.ranges()) {
