@@ -376,6 +376,8 @@ RARER = {
     "vietnamese in viscii that windows-1252 reads with micro signs inside words": (
         "text.md", encoded("Cộng Hoà Xã hội Nhân Dân Tích Lan\n", "VISCII"),
         ["Cộng Hoà Xã hội Nhân Dân Tích Lan"], None),
+    "czech in cp852 that is well-formed utf-8": (
+        "text.txt", "Paměť dotazu\n".encode("cp852"), ["Paměť dotazu"], GUESS.format("ibm852")),
     "polish in cp852 that windows-1250 reads with daggers at the end of words": (
         "text.txt", "Nie można odczytać czasu uruchomienia systemu\n".encode("cp852"),
         ["Nie można odczytać czasu uruchomienia systemu"], None),

@@ -45,6 +45,9 @@ constexpr int64_t kLeastRareHan = 3;
 // GB18030 or Big5, few of them common ("頁冓鑑っ兀" for "สวัสดีครับ"), where a text of the language
 // holds mostly common ones.
 constexpr double kMostlyRareHan = 0.5;
+// The bytes of a text of a few lines, which the weighing reads where the text is well-formed UTF-8
+// by chance (see UndeclaredEncoding).
+constexpr size_t kFewLines = 1024;
 // How much of a longer text the detector and the weighing read (see WeighedPart): the detector
 // takes 6 ms over 16 KiB and four times that over 64, and places no text better for the rest.
 constexpr size_t kWeighedSize = 16 * 1024;
@@ -515,7 +518,21 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed 
   if (utf8) {
     std::string seven_bit = SevenBitEncoding(head);
     if (!seven_bit.empty()) return seven_bit;
-    if (guessed != nullptr) *guessed = IsUtf8ByChance(head);
+    if (!IsUtf8ByChance(head)) return std::string(kUtf8);
+    if (guessed != nullptr) *guessed = true;
+    // A text of a few lines whose few characters beyond ASCII fit no language's text as UTF-8 is
+    // read in the encoding that the weighing finds where that reads it as one language's text,
+    // and better: the "Paměť" of CP852 is well-formed UTF-8, an Arabic letter mark after "Pam". A
+    // longer text with as few of them is mostly ASCII, as English with a sign or a name is.
+    bool unclear = false;
+    std::string weighed =
+        head.size() <= kFewLines ? WeighedEncoding(head, whole, unclear) : std::string();
+    if (!weighed.empty() && weighed != kUtf8) {
+      const TextFit fit = FitIn(head, whole, weighed);
+      if (fit.Share() >= kCoherentShare && fit.Beats(FitOf(lexconv::ToU16StringReplacing(head)))) {
+        return weighed;
+      }
+    }
     return std::string(kUtf8);
   }
   if (IsUtf8WithStrays(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
