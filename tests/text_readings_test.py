@@ -357,6 +357,9 @@ RARER = {
     "latvian in iso-8859-4 that windows-1252 reads with a french letter inside words": (
         "page.html", page("Otrā kursora krāsa").encode("iso8859_4"), ["Otrā kursora krāsa"],
         GUESS.format("iso-8859-10")),
+    "latvian in iso-8859-13 that windows-1252 reads with a french letter before a consonant": (
+        "page.html", paragraphs(["Marķējuma kolonna", "Noregulējums"]).encode("iso8859_13"),
+        ["Marķējuma kolonna", "Noregulējums"], GUESS.format("iso-8859-13")),
     "latvian in iso-8859-13 that windows-1250 reads with a slovak letter before an e": (
         "text.md", "Pieņemt fokusu\n".encode("iso8859_13"), ["Pieņemt fokusu"],
         GUESS.format("iso-8859-13")),

@@ -16,7 +16,9 @@ namespace {
 // Letters that a language writes only in some places: after one of `after` (where it is not
 // empty) and before none of its letters or one of `before` (kAnyLetter: before any). Italian
 // writes its vowels with an accent only at the end of a word ("così", "più", "perché"), French its
-// "à" and "ù" too ("déjà", "où"), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and
+// "à" and "ù" too ("déjà", "où"), French, Portuguese and Catalan their "ç" before no consonant
+// ("façon", "ações", "feliç": Turkish writes it before any letter, "açtı", but its texts hold
+// letters of its own beside it), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and
 // "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which
 // soften the consonant before them unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
 // vowel ("ĉiuj", "aliĝas"), German and Swedish their "ä" and "ö" after no vowel, Finnish after
@@ -27,7 +29,7 @@ namespace {
 // "krāsa" of Latvian in ISO-8859-4 as "kràsa", windows-1250 the "paveikslėlis" of Lithuanian in
 // ISO-8859-4 as "paveikslělis" and the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt", ISO-8859-3
 // the "optræder" of Danish in windows-1252 as "optrĉder", and windows-1252 the "kuća" of Croatian
-// in windows-1250 as "kuæa".
+// in windows-1250 as "kuæa" and the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma".
 constexpr std::u16string_view kAnyLetter = u"*";
 struct PlacedLetters {
   std::string_view locale;
@@ -37,10 +39,14 @@ struct PlacedLetters {
 };
 constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
 constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
+constexpr std::u16string_view kVowels = u"aeiouyàâãáèéêíîòóôõúùû";
 constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
 constexpr PlacedLetters kPlacedLetters[] = {
     {"it", u"àèéìòù", u"", u""},
     {"fr", u"àù", u"", u""},
+    {"fr", u"ç", u"", kVowels},
+    {"pt", u"ç", u"", kVowels},
+    {"ca", u"ç", u"", kVowels},
     {"cs", u"ě", u"bdfmnptv", kAnyLetter},
     {"cs", u"ďňť", u"", kNotBeforeFrontVowel},
     {"sk", u"ďňť", u"", kNotBeforeFrontVowel},
