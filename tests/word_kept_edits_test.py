@@ -148,6 +148,21 @@ def comment_range(text):
             "ei": behind(text, "two")}
 
 
+# A drawing of a rectangle that holds no text box.
+PLAIN_SHAPE = {"inlineKeyword": {
+    "extent": {"cx": 9525, "cy": 9525}, "docPr": {"id": "000009", "name": "Shape 9"},
+    "graphic": {"graphicData": {
+        "wsp": {"cNvSpPr": {}, "spPr": {"prstGeom": {"prst": "STShapeType_rect"}}, "bodyPr": {}},
+        "uri": "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"}}}}
+
+
+def redrawn(text, mode, drawing):
+    """The properties `drawing` of the drawing in `text`, merged or put in the place of its own."""
+    at = text.index(DRAWING)
+    return {"ty": "mp", "mt": "drawing", "mm": mode, "bi": at, "ei": at + 1,
+            "pr": {"drawing": drawing}}
+
+
 def behind(text, letters):
     return text.index(letters) + len(letters)
 
@@ -318,6 +333,18 @@ CASES = [
      FORM_IN_BOX, [], lambda t: [delete(0, 3)], True, []),
     ("a text box deleted with its drawing", BOXED, [],
      lambda t: [delete(*box_story(t)), delete(t.index(DRAWING), t.index(DRAWING) + 1)],
+     False, []),
+    # A drawing changed so that it no longer holds its text box left the box's story in the
+    # model alone.
+    ("the drawing that holds a text box replaced by a shape without one", BOXED, [],
+     lambda t: [redrawn(t, "insert", PLAIN_SHAPE)], True, []),
+    ("the drawing that holds a text box made to name another", BOXED, [],
+     lambda t: [redrawn(t, "merge", {"inlineKeyword": {"graphic": {"graphicData": {
+         "wsp": {"txbx": {"contentId": "000077"}}}}}})], True, []),
+    ("the drawing that holds a text box replaced, the text box deleted", BOXED, [],
+     lambda t: [redrawn(t, "insert", PLAIN_SHAPE), delete(*box_story(t))], False, []),
+    ("the drawing that holds a text box resized", BOXED, [],
+     lambda t: [redrawn(t, "merge", {"inlineKeyword": {"extent": {"cx": 19050, "cy": 19050}}})],
      False, []),
     ("text beside a text box's drawing deleted", BOXED, [],
      lambda t: [delete(t.index(DRAWING) + 1, t.index(DRAWING) + 3)], False, []),

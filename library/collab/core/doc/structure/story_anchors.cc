@@ -159,6 +159,13 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
   });
 }
 
+void TakenAnchors::Changing(const Document& document, int64_t key, size_t mutation) {
+  if (document.textbox_contents().empty()) return;
+  ForEachTextBoxIdIn(document, Int64Range{key - 1, key}, [&](const std::string& id) {
+    if (!id.empty()) text_boxes_.push_back({id, mutation});
+  });
+}
+
 std::optional<StructureFault> TakenAnchors::Judge(const Document& document) const {
   for (const Taken& comment : comments_) {
     if (comment.id.empty() || !document.comments().FindAllById({comment.id}).empty() ||

@@ -1,5 +1,6 @@
-// The judgement of the stories that a command's deletions leave without their anchors, and of the
-// anchors that they leave without their stories. A comment of the comments' story is written only
+// The judgement of the stories that a command's deletions, and its changes of the drawings,
+// pictures and objects that hold text boxes, leave without their anchors, and of the anchors that
+// its deletions leave without their stories. A comment of the comments' story is written only
 // behind a reference that names it, and a text box only in the drawing, picture or object that
 // holds it: a story that nothing names any more would stay in the model and be left out of the
 // package. A reference of a note or comment that is gone would stay in the model's text and name
@@ -24,11 +25,17 @@ class TakenAnchors {
   // footers that it takes whole. Costs what lies in the span.
   void Deleting(const Document& document, int64_t start, int64_t end, size_t mutation);
 
+  // Before mutation `mutation` changes the properties of the drawing, picture or object keyed at
+  // `key`: notes the text boxes that it holds, which the change may leave without it. Costs the
+  // anchor's properties.
+  void Changing(const Document& document, int64_t key, size_t mutation);
+
   // Once the command has ended: the first comment or text box noted whose story the document still
   // holds with nothing left that names it, or comment, note, header or footer noted that the
   // document no longer holds while a reference names it, or nothing. A text box costs a look at
   // every drawing, picture and object of the document, and only where one that held a text box was
-  // deleted; a note a look at the references of its kind, and only where a note was deleted whole.
+  // deleted or changed; a note a look at the references of its kind, and only where a note was
+  // deleted whole.
   std::optional<StructureFault> Judge(const Document& document) const;
 
   struct Taken {

@@ -155,6 +155,9 @@ class TouchRecorder {
             type != mutation::pb::unMarkTemp) {
           key_ = change.end_idx();
         }
+        // The anchor of a text box may stop holding it.
+        anchor_ = type == mutation::pb::drawing || type == mutation::pb::picture ||
+                  type == mutation::pb::embeddedObject;
         break;
       }
       case MutationType::kInsertRange:
@@ -170,6 +173,7 @@ class TouchRecorder {
   // Before the mutation is applied.
   void Before(const Document& document, TouchedSpans& touched, TakenAnchors& anchors,
               size_t index) const {
+    if (anchor_) anchors.Changing(document, key_, index);
     if (!deletion_) return;
     touched.Deleting(document, deletion_->start, deletion_->end, index);
     anchors.Deleting(document, deletion_->start, deletion_->end, index);
@@ -189,6 +193,7 @@ class TouchRecorder {
   std::optional<Insert> insert_;
   std::optional<Int64Range> deletion_;
   int64_t key_ = -1;
+  bool anchor_ = false;  // Of a drawing's, a picture's or an object's properties, at `key_`.
   std::optional<std::string> range_id_;
   bool range_deleted_ = false;
 };
@@ -215,7 +220,7 @@ struct DocumentCommandExecutor::Run {
   // Where the mutations changed the structure, and their kinds by place, while it is judged.
   TouchedSpans touched;
   std::vector<MutationType> kinds;
-  // The comments and text boxes whose anchors its deletions took.
+  // The comments and text boxes whose anchors its deletions took or its changes may have left.
   TakenAnchors anchors;
 };
 
