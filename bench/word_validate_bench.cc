@@ -22,8 +22,10 @@ namespace {
 constexpr int64_t kRunsPerParagraph = 5;
 
 // Paragraphs of five runs each, every tenth with a field, a comment and a cell of a table; with
-// `controls`, every tenth paragraph besides inside a block-level content control.
-std::string Body(int64_t runs, bool controls = false) {
+// `controls`, every tenth paragraph besides inside a block-level content control; with `changes`,
+// the third run of every other paragraph a tracked insertion and the fourth of every fifth a
+// tracked deletion.
+std::string Body(int64_t runs, bool controls = false, bool changes = false) {
   std::string body;
   const int64_t paragraphs = runs / kRunsPerParagraph;
   for (int64_t i = 0; i < paragraphs; ++i) {
@@ -39,9 +41,16 @@ std::string Body(int64_t runs, bool controls = false) {
     if (control) body += "<w:sdt><w:sdtPr><w:tag w:val=\"c\"/></w:sdtPr><w:sdtContent>";
     body += "<w:p>";
     for (int64_t r = 0; r < kRunsPerParagraph; ++r) {
-      body +=
-          fmt::format("<w:r><w:rPr>{}</w:rPr><w:t xml:space=\"preserve\">run {} of {} </w:t></w:r>",
-                      r % 2 ? "<w:b/>" : "<w:i/>", r, i);
+      const bool inserted = changes && r == 2 && i % 2 == 1;
+      const bool deleted = changes && r == 3 && i % 5 == 2;
+      if (inserted || deleted) {
+        body += fmt::format(R"(<w:{} w:id="{}" w:author="a" w:date="2027-01-01T00:00:00Z">)",
+                            inserted ? "ins" : "del", i * kRunsPerParagraph + r);
+      }
+      body += fmt::format(
+          "<w:r><w:rPr>{}</w:rPr><w:{} xml:space=\"preserve\">run {} of {} </w:{}></w:r>",
+          r % 2 ? "<w:b/>" : "<w:i/>", deleted ? "delText" : "t", r, i, deleted ? "delText" : "t");
+      if (inserted || deleted) body += inserted ? "</w:ins>" : "</w:del>";
     }
     if (i % 10 == 0) {
       body +=
@@ -57,8 +66,10 @@ std::string Body(int64_t runs, bool controls = false) {
 
 class Imported {
  public:
-  explicit Imported(int64_t runs, bool controls = false)
-      : path_(fixture_.Write({.document_xml = testing::DocumentXml(Body(runs, controls))})) {}
+  explicit Imported(int64_t runs, bool controls = false, bool changes = false)
+      : path_(
+            fixture_.Write({.document_xml = testing::DocumentXml(Body(runs, controls, changes))})) {
+  }
   std::shared_ptr<core::doc::Document> Import() { return fixture_.Import(path_).document; }
 
  private:
@@ -156,12 +167,15 @@ void ValidateNestedTables(benchmark::State& state) {
 // text, or at their starts, next to a paragraph mark or a table's start mark, where the judgement
 // walks the structure around. With the judgement of their structure, as apply runs them, or
 // without it; the judgement must cost what the edit touches, so the two differ by little however
-// long the document is, and however many content controls it holds.
-void ApplyEdits(benchmark::State& state, bool judged, bool at_starts, bool controls = false) {
+// long the document is, and however many content controls or tracked changes it holds.
+void ApplyEdits(benchmark::State& state, bool judged, bool at_starts, bool controls = false,
+                bool changes = false) {
   constexpr int64_t kEdits = 2000;
-  // The program reads content controls; the import's tests leave them out unless asked.
+  // The program reads content controls and tracked changes; the import's tests leave them out
+  // unless asked.
   if (controls) ImportFeatureManager::Instance().Insert(ImportFeature::kSdt);
-  const auto imported = Imported(state.range(0), controls).Import();
+  if (changes) ImportFeatureManager::Instance().Insert(ImportFeature::kRevision);
+  const auto imported = Imported(state.range(0), controls, changes).Import();
   if (!imported) {
     state.SkipWithError("import failed");
     return;
@@ -216,6 +230,12 @@ BENCHMARK_CAPTURE(ApplyEdits, unjudged_controls, false, true, true)
     ->Arg(250000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ApplyEdits, judged_controls, true, true, true)
+    ->Arg(250000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, unjudged_changes, false, true, false, true)
+    ->Arg(250000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ApplyEdits, judged_changes, true, true, false, true)
     ->Arg(250000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(ValidateNestedTables)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
