@@ -53,8 +53,28 @@ InlinePiece FieldMark(const Document& document, int64_t at) {
 // ---- RunRevisionIndex ----
 
 RunRevisionIndex::RunRevisionIndex(const Document& document) {
+  Index(document.revision_ranges().FindAllRanges());
+}
+
+RunRevisionIndex::RunRevisionIndex(const Document& document, Int64Range window) {
+  const auto& list = document.revision_ranges();
+  auto ranges = list.FindRangesMeeting(window.start, window.end);
+  // The whole list takes those that end at one place in the order in which their ends came there.
+  const auto place = [&](const auto& range) {
+    const auto& points = list.Find(range.end)->points;
+    return std::ranges::find(points, range.value,
+                             &propertylist::PointNode<model::CTRevisionPr>::value) -
+           points.begin();
+  };
+  std::ranges::stable_sort(ranges, [&](const auto& a, const auto& b) {
+    return a.end != b.end ? a.end < b.end : place(a) < place(b);
+  });
+  Index(std::move(ranges));
+}
+
+void RunRevisionIndex::Index(std::vector<propertylist::RangeNode<model::CTRevisionPr>> ranges) {
   int32_t order = 0;
-  for (auto& range : document.revision_ranges().FindAllRanges()) {
+  for (auto& range : ranges) {
     const int32_t this_order = order++;
     if (!range.value || range.start < 0 || range.end <= range.start) continue;
     const model::STRevisionType type = range.value->type();

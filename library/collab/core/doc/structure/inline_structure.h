@@ -29,7 +29,14 @@ struct RunRevision {
 // The run-level tracked changes of a document, indexed once for all the walks over it.
 class RunRevisionIndex {
  public:
+  // All of them, for walks over the whole document. O(n log n) for the document's n changes.
   explicit RunRevisionIndex(const Document& document);
+  // Those with an end in `window`, both ends of it included, for walks inside it: of a paragraph,
+  // every change over its text, as a change of text lies inside one paragraph (the package writes
+  // each inside one, and the judgement cuts at paragraph marks every change that a command leaves
+  // over one). Ordered among themselves as the whole document's index orders them. O(k log n) for
+  // the k changes in the window.
+  RunRevisionIndex(const Document& document, Int64Range window);
 
   bool empty() const { return revisions_.empty(); }
 
@@ -48,6 +55,9 @@ class RunRevisionIndex {
   int64_t NextStart(int64_t position, int64_t limit) const;
 
  private:
+  // Indexes `ranges`, in the order of the document's revision list.
+  void Index(std::vector<propertylist::RangeNode<model::CTRevisionPr>> ranges);
+
   std::vector<RunRevision> revisions_;  // By start.
   std::vector<int64_t> reach_;          // The greatest end among revisions_[0..i].
 };

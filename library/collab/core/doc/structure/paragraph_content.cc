@@ -1,6 +1,7 @@
 #include "collab/core/doc/structure/paragraph_content.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "bedrock/text/format.h"
@@ -236,8 +237,7 @@ class ContentJudge {
 
 }  // namespace
 
-std::string ParagraphFault(const Document& document, const RunRevisionIndex* revisions,
-                           Int64Range paragraph, int depth) {
+std::string ParagraphFault(const Document& document, Int64Range paragraph, int depth) {
   const int64_t mark = paragraph.end - 1;
   const char16_t unit = document.CharAt(mark);
   if (unit != PlaceHolder::kParagraphReturn && unit != PlaceHolder::kParagraphBreak) {
@@ -246,7 +246,11 @@ std::string ParagraphFault(const Document& document, const RunRevisionIndex* rev
         "the export would write it as the paragraph's mark, and lose it",
         MarkName(unit), mark, paragraph.start, paragraph.end);
   }
-  ContentJudge judge(document, revisions, paragraph);
+  // The changes of the paragraph alone, so that a judgement costs what the edit touched and not
+  // the document's changes.
+  std::optional<RunRevisionIndex> revisions;
+  if (!document.revision_ranges().empty()) revisions.emplace(document, paragraph);
+  ContentJudge judge(document, revisions && !revisions->empty() ? &*revisions : nullptr, paragraph);
   judge.Content(paragraph.start, mark, false, depth + 1);
   return judge.fault();
 }

@@ -13,9 +13,8 @@
 namespace brevane::docs::core::doc {
 
 // Why `paragraph` (through its mark) cannot be written so; empty when it can. `depth` is how deep
-// the paragraph's container nests, which the paragraph's controls and changes add to. `revisions`
-// is null or the document's, which holds some. Linear in the paragraph.
-std::string ParagraphFault(const Document& document, const RunRevisionIndex* revisions,
-                           Int64Range paragraph, int depth);
+// the paragraph's container nests, which the paragraph's controls and changes add to. Linear in
+// the paragraph, and in the log of the document's tracked changes for each change in it.
+std::string ParagraphFault(const Document& document, Int64Range paragraph, int depth);
 
 }  // namespace brevane::docs::core::doc

@@ -52,13 +52,6 @@ class Walk {
                 : range;
   }
 
-  // The document's tracked changes of text, indexed on first use; null when it holds none.
-  const RunRevisionIndex* Revisions() {
-    if (document_.revision_ranges().empty()) return nullptr;
-    if (!revisions_) revisions_.emplace(document_);
-    return revisions_->empty() ? nullptr : &*revisions_;
-  }
-
   std::string Unwritable(const Container& container, int64_t at) {
     Saw({at, at + 1});
     const std::string what = MarkName(document_.CharAt(at));
@@ -121,7 +114,7 @@ class Walk {
       if (whole || Reaches(piece, span)) {
         std::string fault;
         if (piece.kind == PieceKind::kParagraph && Reaches(piece, touched_)) {
-          fault = ParagraphFault(document_, Revisions(), piece.range, depth_);
+          fault = ParagraphFault(document_, piece.range, depth_);
         }
         if (piece.kind == PieceKind::kTable) fault = Table(piece.range);
         if (piece.kind == PieceKind::kControl) {
@@ -300,7 +293,6 @@ class Walk {
   // The span that the walk judges: the paragraphs that it reaches are walked down to their runs.
   Int64Range touched_ = kInvalidInt64Range;
   int depth_ = 0;
-  std::optional<RunRevisionIndex> revisions_;
 };
 
 }  // namespace
