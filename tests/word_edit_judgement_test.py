@@ -157,9 +157,10 @@ def split_control(model, start, end):
                      "pr": {"paragraph": {}}}]
 
 
-def straddling_control(text, model):
+def straddling_control(text, model, behind=False):
     """A tracked insertion over the text before the run-level control, then the control cut and
-    pasted with its start typed inside the change and its end behind it."""
+    pasted with its start typed inside the change and its end behind it; or, `behind`, one over
+    the text behind the control, which the control pasted so holds the start of."""
     start, end = control_span(text, "[Your")
     typed = retyped(model, start, end)
     middle = start + typed[1]["s"].index(" ")
@@ -172,7 +173,7 @@ def straddling_control(text, model):
             bi, ei = max(mutation["bi"], first), min(mutation["ei"], last)
             if bi < ei:
                 moved.append(mutation | {"bi": bi + shift, "ei": ei + shift})
-    return [[tracked(0, start)], [typed[0]] + moved]
+    return [[tracked(end, end + 3) if behind else tracked(0, start)], [typed[0]] + moved]
 
 
 # Each case: a name, the lines behind the model (a function of its text and model), and what apply
@@ -305,6 +306,12 @@ CASES = [
     # runs that the change holds, and lost it.
     ("a run-level control pasted across the end of a tracked insertion",
      straddling_control, "reaching past the end of the tracked change that holds its start"),
+    # The change was written in two pieces, inside the control and behind it, which read back as
+    # two changes.
+    ("a run-level control pasted across the start of a tracked insertion",
+     lambda text, model: straddling_control(text, model, behind=True),
+     "leaves the tracked change \"50\" at [12, 22) across the edge of the content control at "
+     "[5, 20)"),
     # A change over a paragraph mark came back as two, one on each side of it.
     ("a tracked insertion over a paragraph mark",
      lambda text, model: [[tracked(text.index("Hello") + 2, text.index("Hello") + 8)]],

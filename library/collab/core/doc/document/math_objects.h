@@ -32,6 +32,12 @@ struct MathObjectKind {
     return static_cast<size_t>(
         std::ranges::count_if(arguments, [](std::string_view name) { return !name.empty(); }));
   }
+
+  // How many arguments the export writes in the element of an object of this kind whose marks
+  // end `held`: those named in the row, or one for each.
+  size_t WrittenArguments(size_t held) const {
+    return layout == MathLayout::kFixed ? FixedArguments() : held;
+  }
 };
 
 inline constexpr MathObjectKind kMathObjectKinds[] = {

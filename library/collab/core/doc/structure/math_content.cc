@@ -7,73 +7,10 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
-#include "collab/core/doc/document/math_objects.h"
-#include "collab/core/doc/structure/containers.h"
+#include "collab/core/doc/structure/paragraph_content.h"
 
 namespace brevane::docs::core::doc {
 namespace {
-
-int32_t LevelAt(const Document& document, int64_t at) {
-  const model::CTOMathPr* mark = document.mathes().Find(at + 1);
-  return mark == nullptr ? -1 : mark->nesting_level().value();
-}
-
-// Why the math object `object`, whose begin mark stands at its level `level`, cannot be written as
-// the model holds it: empty when it can. The export writes an equation (oMath) as one argument and
-// any other object as the arguments of its element, each up to one of the end marks of the
-// object's level, and every object inside as itself: an end mark of another level that ends none
-// of these, an object nested at another level, or more or fewer arguments than the element has,
-// it could only leave out. Linear in the object's text.
-std::string ObjectFault(const Document& document, Int64Range object, int32_t level, int depth) {
-  if (depth > kMaxDepth) return NestedTooDeep();
-  const model::CTOMathPr& begin = *document.mathes().Find(object.start + 1);
-  const bool equation = begin.type() == model::STOMathType_oMath;
-  const MathObjectKind* kind = FindMathObjectKind(begin.type());
-  if (equation ? level != 1 : kind == nullptr) {
-    return Format("leaves the math object at [{}, {}) of no kind that an equation holds",
-                  object.start, object.end);
-  }
-  size_t arguments = 0;
-  for (int64_t p = object.start + 1; p < object.end;) {
-    const char16_t unit = document.CharAt(p);
-    if (unit == PlaceHolder::kMathStart) {
-      const Int64Range nested = document.FindMathRange(p);
-      if (!nested.IsValid() || nested.start != p || nested.end > object.end ||
-          LevelAt(document, p) != level + 1) {
-        return Format(
-            "leaves the start mark of a math object at {} inside the math object at [{}, {}) "
-            "that does not nest one level deeper than it",
-            p, object.start, object.end);
-      }
-      std::string fault = ObjectFault(document, nested, level + 1, depth + 1);
-      if (!fault.empty()) return fault;
-      p = nested.end;
-      continue;
-    }
-    if (unit == PlaceHolder::kMathEnd) {
-      if (LevelAt(document, p) != level) {
-        return Format(
-            "leaves the end mark of a math argument at {} inside the math object at [{}, {}) "
-            "that ends none of its arguments: the export would leave it out",
-            p, object.start, object.end);
-      }
-      ++arguments;
-    }
-    ++p;
-  }
-  size_t wanted = arguments;
-  if (equation) {
-    wanted = 1;
-  } else if (kind->layout == MathLayout::kFixed) {
-    wanted = kind->FixedArguments();
-  }
-  if (arguments != wanted) {
-    return Format("leaves the math object at [{}, {}) with {} arguments, where {} has {}",
-                  object.start, object.end, arguments,
-                  equation ? "an equation" : "an object of its kind", wanted);
-  }
-  return {};
-}
 
 // The equation around the math mark or the text at `at`: its whole range, or nothing where no
 // math object holds `at`.
@@ -106,12 +43,7 @@ std::string ObjectsFault(const Document& document, Int64Range span) {
                     at);
     }
     judged_end = equation->end;
-    if (LevelAt(document, equation->start) != 1 ||
-        document.mathes().Find(equation->start + 1)->type() != model::STOMathType_oMath) {
-      return Format("leaves the math object at [{}, {}) outside an equation", equation->start,
-                    equation->end);
-    }
-    return ObjectFault(document, *equation, 1, 0);
+    return EquationFault(document, *equation);
   };
   for (const int64_t at : {span.start - 1, span.start}) {
     if (std::string fault = judge(at); !fault.empty()) return fault;

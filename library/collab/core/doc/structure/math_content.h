@@ -1,6 +1,6 @@
-// The judgement of the math objects that an edit leaves: each of a kind that an equation holds,
-// with the arguments of its kind. What their runs hold is judged by the walk that the export
-// writes them with (paragraph_content.h).
+// The judgement of the math objects about what an edit touched, by the walk that the export
+// writes them with (paragraph_content.h), also where no paragraph that the edit touched holds
+// them, and of the marks of math objects that stand outside every equation.
 #pragma once
 
 #include <optional>

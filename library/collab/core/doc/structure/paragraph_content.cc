@@ -1,11 +1,14 @@
 #include "collab/core/doc/structure/paragraph_content.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/document/math_objects.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/core/doc/structure/containers.h"
 #include "collab/core/doc/structure/structure_marks.h"
@@ -39,17 +42,26 @@ bool MathHolds(char16_t unit) {
 // each character is to be written once, and as what it is. Stops at the first fault.
 class ContentJudge {
  public:
-  ContentJudge(const Document& document, const RunRevisionIndex* revisions, Int64Range paragraph)
-      : document_(document), revisions_(revisions), paragraph_(paragraph) {}
+  // With `objects`, the kinds, levels and arguments of math objects are judged too; without, only
+  // what their runs hold.
+  ContentJudge(const Document& document, const RunRevisionIndex* revisions, Int64Range paragraph,
+               bool objects)
+      : document_(document), revisions_(revisions), paragraph_(paragraph), objects_(objects) {}
 
   const std::string& fault() const { return fault_; }
 
-  // The content [first, last) of the paragraph, or of a run-level control in it, `depth` deep.
-  bool Content(int64_t first, int64_t last, bool own_changes, int depth) {
+  // The content [first, last) of the paragraph, or of the run-level control `control` in it,
+  // `depth` deep.
+  bool Content(int64_t first, int64_t last, bool own_changes, int depth,
+               Int64Range control = kInvalidInt64Range) {
     if (depth > kMaxDepth) return Fail(NestedTooDeep());
-    return WalkInline(document_, revisions_, first, last, own_changes,
-                      [&](InlinePiece&& piece) { return Piece(piece, first, last, depth); });
+    return WalkInline(document_, revisions_, first, last, own_changes, [&](InlinePiece&& piece) {
+      return Piece(piece, first, last, depth, control);
+    });
   }
+
+  // An equation that no walk of a paragraph's content met, as that walk judges it.
+  bool Equation(Int64Range equation) { return MathFrom(equation, 0); }
 
  private:
   bool Fail(std::string fault) {
@@ -70,8 +82,9 @@ class ContentJudge {
                control.start, control.end, paragraph_.start, paragraph_.end));
   }
 
-  // `first` and `last` bound the content that holds the piece.
-  bool Piece(const InlinePiece& piece, int64_t first, int64_t last, int depth) {
+  // `first` and `last` bound the content that holds the piece, that of `control` where it is
+  // valid.
+  bool Piece(const InlinePiece& piece, int64_t first, int64_t last, int depth, Int64Range control) {
     const Int64Range range = piece.range;
     switch (piece.kind) {
       case InlineKind::kNone:
@@ -84,42 +97,127 @@ class ContentJudge {
               "the level of a control within a paragraph",
               range.start, range.end, paragraph_.start, paragraph_.end));
         }
-        return Content(range.start + 1, range.end - 1, true, depth + 1);
+        return Content(range.start + 1, range.end - 1, true, depth + 1, range);
       }
       case InlineKind::kFieldMark:
         return FieldMark(range.start);
       case InlineKind::kMath:
-        return Math(range, depth + 1);
+        return MathFrom(range, depth + 1);
       case InlineKind::kRunContent:
         return true;
       case InlineKind::kChange:
+        // A change that goes on past the end of the control that holds its start is written in
+        // two pieces, inside the control and behind it.
+        if (control.IsValid() && piece.change->end > last) {
+          return Fail(ChangeAcrossEdge(piece.change->properties->id().value(),
+                                       {piece.change->start, piece.change->end}, false, control));
+        }
         if (depth + 1 > kMaxDepth) return Fail(NestedTooDeep());
-        return WalkChange(
-            document_, *revisions_, range.start, range.end, piece.enclosing,
-            [&](InlinePiece&& inner) { return Piece(inner, range.start, range.end, depth + 1); });
+        return WalkChange(document_, *revisions_, range.start, range.end, piece.enclosing,
+                          [&](InlinePiece&& inner) {
+                            return Piece(inner, range.start, range.end, depth + 1,
+                                         kInvalidInt64Range);
+                          });
       case InlineKind::kRun:
         return Run(piece);
     }
     return true;
   }
 
-  // An equation's content, or a math object's arguments, as the export walks them: its runs
-  // hold text and what a math run writes, and no mark of another structure.
-  bool Math(Int64Range math, int depth) {
+  // The math object that the walk is inside, and the argument of it.
+  struct InMath {
+    Int64Range object;
+    Int64Range argument;
+    int32_t level = 0;
+    size_t own_ends = 0;  // End marks of the object's level that its runs hold.
+  };
+
+  int32_t LevelAt(int64_t at) const {
+    const model::CTOMathPr* mark = document_.mathes().Find(at + 1);
+    return mark == nullptr ? -1 : mark->nesting_level().value();
+  }
+
+  bool NotNested(int64_t at, Int64Range object) {
+    return Fail(
+        Format("leaves the start mark of a math object at {} inside the math object at [{}, {}) "
+               "that does not nest one level deeper than it",
+               at, object.start, object.end));
+  }
+
+  bool EndingNone(int64_t at, Int64Range object) {
+    return Fail(
+        Format("leaves the end mark of a math argument at {} inside the math object at [{}, {}) "
+               "that ends none of its arguments: the export would leave it out",
+               at, object.start, object.end));
+  }
+
+  // A math object met outside every other, which is an equation.
+  bool MathFrom(Int64Range math, int depth) {
+    const model::CTOMathPr* begin = document_.mathes().Find(math.start + 1);
+    if (objects_ && (LevelAt(math.start) != 1 || begin->type() != model::STOMathType_oMath)) {
+      return Fail(
+          Format("leaves the math object at [{}, {}) outside an equation", math.start, math.end));
+    }
+    return Math(math, 1, depth);
+  }
+
+  // An equation (`level` 1) or a math object within one, as the export walks it: the arguments
+  // that the walk finds in it, as many as the element of its kind has (an equation one), each up
+  // to an end mark of the object's level; in them runs that hold text and what a math run writes,
+  // and objects one level deeper.
+  bool Math(Int64Range math, int32_t level, int depth) {
     if (depth > kMaxDepth) return Fail(NestedTooDeep());
-    if (IsEquation(document_, math)) return Argument({math.start + 1, math.end}, depth);
-    for (const Int64Range argument : MathArguments(document_, math)) {
-      if (!Argument(argument, depth)) return false;
+    const model::CTOMathPr& begin = *document_.mathes().Find(math.start + 1);
+    const bool equation = IsEquation(document_, math);
+    const MathObjectKind* kind = FindMathObjectKind(begin.type());
+    if (objects_ && (equation ? level != 1 : kind == nullptr)) {
+      return Fail(Format("leaves the math object at [{}, {}) of no kind that an equation holds",
+                         math.start, math.end));
+    }
+    const std::vector<Int64Range> arguments =
+        equation ? std::vector<Int64Range>{{math.start + 1, math.end}}
+                 : MathArguments(document_, math);
+    InMath in{.object = math, .level = level};
+    int64_t next = math.start + 1;
+    for (const Int64Range argument : arguments) {
+      // What no argument holds is left out.
+      if (objects_ && argument.start != next) return Unwalked({next, argument.start}, in);
+      if (objects_ && LevelAt(argument.end - 1) != level) {
+        return EndingNone(argument.end - 1, math);
+      }
+      in.argument = argument;
+      if (!WalkMathArgument(document_, revisions_, argument.start, argument.end,
+                            [&](InlinePiece&& piece) { return MathPiece(piece, in, depth); })) {
+        return false;
+      }
+      next = argument.end;
+    }
+    if (!objects_) return true;
+    if (next != math.end) return Unwalked({next, math.end}, in);
+    const size_t held = arguments.size() + in.own_ends;
+    const size_t wanted = equation ? 1 : kind->WrittenArguments(held);
+    if (held != wanted) {
+      return Fail(Format("leaves the math object at [{}, {}) with {} arguments, where {} has {}",
+                         math.start, math.end, held,
+                         equation ? "an equation" : "an object of its kind", wanted));
     }
     return true;
   }
 
-  bool Argument(Int64Range argument, int depth) {
-    return WalkMathArgument(document_, revisions_, argument.start, argument.end,
-                            [&](InlinePiece&& piece) { return MathPiece(piece, depth); });
+  // Text of the math object that no argument that the walk finds holds: a mark of it that begins
+  // or ends none of its objects and arguments.
+  bool Unwalked(Int64Range text, const InMath& in) {
+    for (int64_t at = text.start; at < text.end; ++at) {
+      const char16_t unit = document_.CharAt(at);
+      if (unit == PlaceHolder::kMathStart) return NotNested(at, in.object);
+      if (unit == PlaceHolder::kMathEnd) return EndingNone(at, in.object);
+    }
+    return Fail(Format("leaves {} at {} in no run of the paragraph at [{}, {})",
+                       MarkName(document_.CharAt(text.start)), text.start, paragraph_.start,
+                       paragraph_.end));
   }
 
-  bool MathPiece(const InlinePiece& piece, int depth) {
+  bool MathPiece(const InlinePiece& piece, InMath& in, int depth) {
     const Int64Range range = piece.range;
     switch (piece.kind) {
       case InlineKind::kNone:
@@ -128,20 +226,35 @@ class ContentJudge {
                            MarkName(document_.CharAt(range.start)), range.start, paragraph_.start,
                            paragraph_.end));
       case InlineKind::kMath:
-        return Math(range, depth + 1);
+        if (objects_ && (range.start < in.argument.start || range.end >= in.argument.end ||
+                         LevelAt(range.start) != in.level + 1)) {
+          return NotNested(std::max(range.start, in.argument.start), in.object);
+        }
+        return Math(range, in.level + 1, depth + 1);
       case InlineKind::kControl:  // A change inside an equation holds math runs and objects.
         return MathFault(range.start);
       case InlineKind::kChange:
+        // A change that goes on past the end of the argument that holds its start is written in
+        // two pieces, inside the math object and behind the argument.
+        if (piece.change->end >= in.argument.end) {
+          return Fail(ChangeAcrossEdge(piece.change->properties->id().value(),
+                                       {piece.change->start, piece.change->end}, true, in.object));
+        }
         if (depth + 1 > kMaxDepth) return Fail(NestedTooDeep());
         return WalkChange(document_, *revisions_, range.start, range.end, piece.enclosing,
-                          [&](InlinePiece&& inner) { return MathPiece(inner, depth + 1); });
+                          [&](InlinePiece&& inner) { return MathPiece(inner, in, depth + 1); });
       case InlineKind::kRun: {
         if (piece.past_change) return Run(piece);
-        bool written = true;
-        for (int64_t at = range.start; written && at < range.end; ++at) {
-          if (!MathHolds(document_.CharAt(at))) written = MathFault(at);
+        for (int64_t at = range.start; at < range.end; ++at) {
+          const char16_t unit = document_.CharAt(at);
+          if (!MathHolds(unit)) return MathFault(at);
+          if (!objects_) continue;
+          if (unit == PlaceHolder::kMathStart) return NotNested(at, in.object);
+          if (unit != PlaceHolder::kMathEnd) continue;
+          if (LevelAt(at) != in.level) return EndingNone(at, in.object);
+          ++in.own_ends;
         }
-        return written;
+        return true;
       }
       case InlineKind::kFieldMark:
       case InlineKind::kRunContent:
@@ -232,8 +345,22 @@ class ContentJudge {
   const Document& document_;
   const RunRevisionIndex* revisions_;
   Int64Range paragraph_;
+  bool objects_;
   std::string fault_;
 };
+
+// What `walk` finds wrong in `paragraph`, with only the paragraph's tracked changes indexed, so
+// that a judgement costs what the edit touched and not the document's changes.
+template <typename Walk>
+std::string JudgeIn(const Document& document, Int64Range paragraph, bool objects,
+                    const Walk& walk) {
+  std::optional<RunRevisionIndex> revisions;
+  if (!document.revision_ranges().empty()) revisions.emplace(document, paragraph);
+  ContentJudge judge(document, revisions && !revisions->empty() ? &*revisions : nullptr, paragraph,
+                     objects);
+  walk(judge);
+  return judge.fault();
+}
 
 }  // namespace
 
@@ -246,13 +373,15 @@ std::string ParagraphFault(const Document& document, Int64Range paragraph, int d
         "the export would write it as the paragraph's mark, and lose it",
         MarkName(unit), mark, paragraph.start, paragraph.end);
   }
-  // The changes of the paragraph alone, so that a judgement costs what the edit touched and not
-  // the document's changes.
-  std::optional<RunRevisionIndex> revisions;
-  if (!document.revision_ranges().empty()) revisions.emplace(document, paragraph);
-  ContentJudge judge(document, revisions && !revisions->empty() ? &*revisions : nullptr, paragraph);
-  judge.Content(paragraph.start, mark, false, depth + 1);
-  return judge.fault();
+  return JudgeIn(document, paragraph, false, [&](ContentJudge& judge) {
+    judge.Content(paragraph.start, mark, false, depth + 1);
+  });
+}
+
+std::string EquationFault(const Document& document, Int64Range equation) {
+  const Int64Range paragraph = document.FindParagraphRange(equation.start);
+  return JudgeIn(document, paragraph.IsValid() ? paragraph : equation, true,
+                 [&](ContentJudge& judge) { judge.Equation(equation); });
 }
 
 }  // namespace brevane::docs::core::doc

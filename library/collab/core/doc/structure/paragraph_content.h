@@ -17,4 +17,10 @@ namespace brevane::docs::core::doc {
 // the paragraph, and in the log of the document's tracked changes for each change in it.
 std::string ParagraphFault(const Document& document, Int64Range paragraph, int depth);
 
+// Why the equation at `equation` cannot be written so, as the walk of its paragraph judges it: each
+// math object in it of a kind that an equation holds, with the arguments of its kind, which the
+// walk finds, each up to an end mark of its level, and the objects within them one level deeper.
+// Empty when it can. Linear in the equation.
+std::string EquationFault(const Document& document, Int64Range equation);
+
 }  // namespace brevane::docs::core::doc

@@ -360,6 +360,15 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
   return fault;
 }
 
+std::string ChangeAcrossEdge(std::string_view id, Int64Range change, bool math,
+                             Int64Range structure) {
+  return Format(
+      "leaves the tracked change \"{}\" at [{}, {}) across the edge of the {} at [{}, {}): the "
+      "package holds a change of text inside {}, or around it whole",
+      id, change.start, change.end, math ? "math object" : "content control", structure.start,
+      structure.end, math ? "one argument of an equation" : "a control within a paragraph");
+}
+
 std::string TextBehindEndMark(const Document& document, int64_t at) {
   const Int64Range paragraph = document.FindParagraphRange(at);
   if (!paragraph.IsValid() || document.sdts().empty()) return {};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "collab/core/base/range/range.h"
 #include "collab/core/doc/document/document.h"
@@ -33,6 +34,12 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked);
 // argument's end), or is a drawing that lacks what a reader needs, which the export leaves out
 // (drawing_forms.h); empty when none does. Costs the entries in the range.
 std::string MisplacedEntry(const Document& document, Int64Range range);
+
+// Why the tracked change of text `id` at `change` cannot be written: it crosses the edge of the
+// math object or content control within a paragraph at `structure`, and the package holds a change
+// inside one argument of an equation, or inside such a control, or around either whole.
+std::string ChangeAcrossEdge(std::string_view id, Int64Range change, bool math,
+                             Int64Range structure);
 
 // The end mark of a block, cell or row control stands in front of the paragraph mark that closes
 // its last paragraph, which the export writes inside the control: between the two, only the end

@@ -190,11 +190,7 @@ std::string TrackedChangeFault(const Document& document, std::string_view id, In
       p = structure.end - 1;
       continue;
     }
-    return Format(
-        "leaves the tracked change \"{}\" at [{}, {}) across the edge of the {} at [{}, {}): the "
-        "package holds a change of text inside {}, or around it whole",
-        id, range.start, range.end, math ? "math object" : "content control", structure.start,
-        structure.end, math ? "one argument of an equation" : "a control within a paragraph");
+    return ChangeAcrossEdge(id, range, math, structure);
   }
   return {};
 }
