@@ -12,17 +12,10 @@ namespace {
 
 // The marks that a paragraph's walk writes as their structures, not as a run's text.
 bool CutsRuns(char16_t unit) {
-  switch (unit) {
-    case PlaceHolder::kSdtStart:
-    case PlaceHolder::kSdtEnd:
-    case PlaceHolder::kMathStart:
-    case PlaceHolder::kFieldBegin:
-    case PlaceHolder::kFieldSeparate:
-    case PlaceHolder::kFieldEnd:
-      return true;
-    default:
-      return false;
-  }
+  constexpr uint32_t kCutting = 1u << PlaceHolder::kSdtStart | 1u << PlaceHolder::kSdtEnd |
+                                1u << PlaceHolder::kMathStart | 1u << PlaceHolder::kFieldBegin |
+                                1u << PlaceHolder::kFieldSeparate | 1u << PlaceHolder::kFieldEnd;
+  return unit < 32 && (kCutting >> unit & 1) != 0;
 }
 
 InlinePiece Nothing(int64_t start, int64_t end) {
