@@ -455,6 +455,12 @@ CASES = [
     ("a tracked insertion ending with a paragraph mark",
      lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello\r"))]],
      Repaired("held the paragraph mark at")),
+    # Enter typed inside a change that ended with a paragraph mark cut it there, and the piece
+    # behind, with an id of its own, kept that mark.
+    ("Enter typed inside a tracked deletion ending with a paragraph mark",
+     lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello\r"), "runDel"),
+                           {"ty": "is", "bi": between(text, "He"), "s": "\r"}]],
+     Repaired("held the paragraph mark at")),
     ("a tracked insertion of a paragraph mark alone",
      lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"))]],
      Repaired("held the paragraph mark alone")),

@@ -329,6 +329,15 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
           change.id().value(), range.start));
     }
   };
+  // The changes that the command inserted, as they stand before any cut: a cut at a mark typed
+  // into one leaves the text behind that mark to a piece of another id, which still holds the
+  // marks that the text held already.
+  std::vector<Int64Range> inserted;
+  for (const TouchedSpans::RangeChange& change : touched.ranges()) {
+    if (change.deleted) continue;
+    const Int64Range range = document.revision_ranges().FindRange(change.id);
+    if (range.IsValid()) inserted.push_back(range);
+  }
   for (const TouchedSpans::Span& span : touched.spans()) {
     for (int64_t at = span.range.start; at < span.range.end; ++at) cut_at(at);
     drop_empty(span.range.start, span.range.end);
@@ -336,11 +345,9 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
     onto_line_break(span.range.start, span.range.end);
   }
   // A change inserted over paragraph marks that the text held already.
-  for (const TouchedSpans::RangeChange& change : touched.ranges()) {
-    if (change.deleted) continue;
-    const Int64Range range = document.revision_ranges().FindRange(change.id);
-    for (int64_t at = range.start; range.IsValid() && at < range.end; ++at) cut_at(at);
-    if (range.IsValid()) drop_empty(range.start, range.end);
+  for (const Int64Range range : inserted) {
+    for (int64_t at = range.start; at < range.end; ++at) cut_at(at);
+    drop_empty(range.start, range.end);
   }
 }
 
