@@ -345,6 +345,11 @@ RARER = {
     "esperanto in iso-8859-3 that windows-1252 reads as danish": (
         "text.txt", "ĉeferar-eligujo alidirektiĝas al ĉefeligujo\n".encode("iso8859_3"),
         ["ĉeferar-eligujo alidirektiĝas al ĉefeligujo"], GUESS.format("iso-8859-3")),
+    "esperanto in iso-8859-3 that windows-1252 reads with a danish letter before a vowel": (
+        "text.txt", ("La elemento ne realigas traktadon de tiu ĉi fluo.\nĈina, centra Fuĝjana\n"
+                     ).encode("iso8859_3"),
+        ["La elemento ne realigas traktadon de tiu ĉi fluo.", "Ĉina, centra Fuĝjana"],
+        GUESS.format("iso-8859-3")),
     "czech in mac central european that windows-1252 reads as italian": (
         "page.html", page("Nepodporovaný typ výpisu, použije se Unixový parser.").encode(
             "mac_latin2"), ["Nepodporovaný typ výpisu, použije se Unixový parser."],

@@ -23,13 +23,14 @@ namespace {
 // soften the consonant before them unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
 // vowel ("ĉiuj", "aliĝas"), German and Swedish their "ä" and "ö" after no vowel, Finnish after
 // no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), and Danish and Norwegian their "æ"
-// after no vowel. A reading that holds one of them elsewhere is no text of that language:
-// windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", the "retoromański"
-// of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", and the
-// "krāsa" of Latvian in ISO-8859-4 as "kràsa", windows-1250 the "paveikslėlis" of Lithuanian in
-// ISO-8859-4 as "paveikslělis" and the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt", ISO-8859-3
-// the "optræder" of Danish in windows-1252 as "optrĉder", and windows-1252 the "kuća" of Croatian
-// in windows-1250 as "kuæa" and the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma".
+// after no vowel and before none but an "e" ("træer", "knæet"). A reading that holds one of them
+// elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central
+// European as "vùpisu", the "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of
+// Polish in CP852 as "chiäski", and the "krāsa" of Latvian in ISO-8859-4 as "kràsa", windows-1250
+// the "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis" and the "Pieņemt" of Latvian in
+// ISO-8859-13 as "Pieňemt", ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder", and
+// windows-1252 the "kuća" of Croatian in windows-1250 as "kuæa", the "Marķējuma" of Latvian in
+// ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
 constexpr std::u16string_view kAnyLetter = u"*";
 struct PlacedLetters {
   std::string_view locale;
@@ -39,6 +40,7 @@ struct PlacedLetters {
 };
 constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
 constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
+constexpr std::u16string_view kBeforeAe = u"bcdfghjklmnpqrstvwxze";
 constexpr std::u16string_view kVowels = u"aeiouyàâãáèéêíîòóôõúùû";
 constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
 constexpr PlacedLetters kPlacedLetters[] = {
@@ -54,8 +56,8 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"de", u"äö", kConsonants, kAnyLetter},
     {"sv", u"äö", kConsonants, kAnyLetter},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
-    {"da", u"æ", kConsonants, kAnyLetter},
-    {"nb", u"æ", kConsonants, kAnyLetter},
+    {"da", u"æ", kConsonants, kBeforeAe},
+    {"nb", u"æ", kConsonants, kBeforeAe},
 };
 
 // The languages of the rarer encodings that no other listed encoding writes, whose letters the
