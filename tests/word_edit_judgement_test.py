@@ -157,14 +157,11 @@ def split_control(model, start, end):
                      "pr": {"paragraph": {}}}]
 
 
-def straddling_control(text, model, behind=False):
-    """A tracked insertion over the text before the run-level control, then the control cut and
-    pasted with its start typed inside the change and its end behind it; or, `behind`, one over
-    the text behind the control, which the control pasted so holds the start of."""
-    start, end = control_span(text, "[Your")
+def pasted_apart(text, model, start, end, middle):
+    """The structure at [start, end) cut and pasted in two pieces: [start, middle) one place in
+    front of where it was, and the rest one place behind, so that the two characters beside it
+    come inside it."""
     typed = retyped(model, start, end)
-    middle = start + typed[1]["s"].index(" ")
-    # The start and "[Your" before the space that ends the change, the rest behind the next one.
     shifts = ((start, middle, -1), (middle, end, 1))
     moved = [{"ty": "is", "bi": first + shift, "s": text[first:last]}
              for first, last, shift in shifts]
@@ -173,7 +170,18 @@ def straddling_control(text, model, behind=False):
             bi, ei = max(mutation["bi"], first), min(mutation["ei"], last)
             if bi < ei:
                 moved.append(mutation | {"bi": bi + shift, "ei": ei + shift})
-    return [[tracked(end, end + 3) if behind else tracked(0, start)], [typed[0]] + moved]
+    return [typed[0]] + moved
+
+
+def straddling_control(text, model, behind=False):
+    """A tracked insertion over the text before the run-level control, then the control cut and
+    pasted with its start typed inside the change and its end behind it; or, `behind`, one over
+    the text behind the control, which the control pasted so holds the start of."""
+    start, end = control_span(text, "[Your")
+    # The start and "[Your" before the space that ends the change, the rest behind the next one.
+    middle = text.index(" ", start)
+    return [[tracked(end, end + 3) if behind else tracked(0, start)],
+            pasted_apart(text, model, start, end, middle)]
 
 
 # Each case: a name, the lines behind the model (a function of its text and model), and what apply
@@ -665,6 +673,16 @@ class EditJudgementTest(unittest.TestCase):
                 response, target = read_back.apply(model_path, [read_back.line([change])],
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
+        # A change behind the equation that the equation pasted back takes the start of, in its
+        # fraction's denominator, was written in two pieces, which read back as two changes.
+        model = json.loads(model_path.read_text())
+        pasted = pasted_apart(text, model, start, end, text.index("\x17\x17", start))
+        with self.subTest("a change behind an equation pasted into its denominator"):
+            response, target = read_back.apply(
+                model_path, [read_back.line([tracked(end, end + 3)]), read_back.line(pasted)],
+                self.folder, self.copies)
+            self.assertOutcome(response, target, 3, 0,
+                               "across the edge of the math object at [5, 14)")
 
     def test_a_tracked_change_of_text_stays_off_the_marks_of_a_block_level_control(self):
         model_path, text = self.fixture("block-level controls and tables", "blocks")

@@ -153,8 +153,7 @@ class ContentJudge {
 
   // A math object met outside every other, which is an equation.
   bool MathFrom(Int64Range math, int depth) {
-    const model::CTOMathPr* begin = document_.mathes().Find(math.start + 1);
-    if (objects_ && (LevelAt(math.start) != 1 || begin->type() != model::STOMathType_oMath)) {
+    if (objects_ && (LevelAt(math.start) != 1 || !IsEquation(document_, math))) {
       return Fail(
           Format("leaves the math object at [{}, {}) outside an equation", math.start, math.end));
     }
@@ -167,9 +166,9 @@ class ContentJudge {
   // and objects one level deeper.
   bool Math(Int64Range math, int32_t level, int depth) {
     if (depth > kMaxDepth) return Fail(NestedTooDeep());
-    const model::CTOMathPr& begin = *document_.mathes().Find(math.start + 1);
+    const model::CTOMathPr* begin = document_.mathes().Find(math.start + 1);
     const bool equation = IsEquation(document_, math);
-    const MathObjectKind* kind = FindMathObjectKind(begin.type());
+    const MathObjectKind* kind = begin ? FindMathObjectKind(begin->type()) : nullptr;
     if (objects_ && (equation ? level != 1 : kind == nullptr)) {
       return Fail(Format("leaves the math object at [{}, {}) of no kind that an equation holds",
                          math.start, math.end));
