@@ -406,7 +406,15 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
                  change.id, tracked.start, tracked.end)};
     }
     if (tracked.IsValid()) {
-      std::string fault = SecondMarkChangeFault(document, change.id, tracked, type);
+      // A change of text that ends with two paragraph marks is cut at the first, and the second,
+      // alone behind the cut, is made a change of that mark (CutTrackedChangesAtParagraphMarks).
+      const bool ends_with_lone_mark =
+          WrapsRuns(type) && tracked.length() > 1 &&
+          document.CharAt(tracked.end - 1) == PlaceHolder::kParagraphReturn &&
+          document.CharAt(tracked.end - 2) == PlaceHolder::kParagraphReturn;
+      std::string fault = SecondMarkChangeFault(
+          document, change.id,
+          ends_with_lone_mark ? Int64Range{tracked.end - 1, tracked.end} : tracked, type);
       if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
     }
     if (tracked.IsValid() && WrapsRuns(type)) {
