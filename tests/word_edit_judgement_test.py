@@ -706,6 +706,38 @@ class EditJudgementTest(unittest.TestCase):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_header_keeps_the_watermark_that_its_text_shows(self):
+        # A header records the watermark that its text shows, and the export writes the recorded
+        # one where the text shows none: a deleted watermark came back in the package.
+        header = docx.Part(
+            "header1.xml", "header+xml", "header", "rId8",
+            f'<w:hdr xmlns:w="{docx.MAIN}" xmlns:v="{docx.VML}"><w:p><w:r><w:t>Head</w:t></w:r>'
+            '<w:r><w:pict><v:shape id="PowerPlusWaterMarkObject1" style="position:absolute;'
+            'width:400pt;height:100pt;rotation:315" fillcolor="silver" stroked="f"><v:textpath '
+            'string="DRAFT"/></v:shape></w:pict></w:r></w:p></w:hdr>')
+        source = docx.write(self.folder / "watermark.docx", read_back.P("body"), parts=[header],
+                            section='<w:headerReference w:type="default" r:id="rId8"/>')
+        model_path = self.folder / "watermark.json"
+        model, failure = read_back.import_model(source, model_path, self.copies)
+        self.assertIsNone(failure)
+        at = read_back.text_of(model).index("\x12")
+        deleted = [{"ty": "ds", "bi": at, "ei": at + 1}]
+        typed = read_back.Places(model).retyped(at, at + 1)
+        dropped = Repaired("shows no watermark once its watermark picture is deleted")
+        for name, lines, said in [
+                ("the watermark picture deleted", [deleted], dropped),
+                ("the watermark picture deleted, undone", [deleted, typed],
+                 Repaired("records that picture as its watermark")),
+                ("the watermark picture cut and pasted back", [deleted + typed], None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(
+                    model_path, [read_back.line(mutations) for mutations in lines], self.folder,
+                    self.copies)
+                self.assertOutcome(response, target, 1 + len(lines), 0, said)
+                if said is dropped:
+                    with zipfile.ZipFile(target) as package:
+                        self.assertNotIn("v:shape", package.read("word/header1.xml").decode())
+
     def test_every_command_of_the_first_line_is_judged(self):
         # The model's own command makes the document; one behind it on the same line is an edit,
         # judged as one on a later line is.

@@ -10,6 +10,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/common/vml/watermark.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -127,7 +128,71 @@ std::optional<StructureFault> JudgeSectionStories(const Document& document,
   return std::nullopt;
 }
 
+// A header's sub-story: the keys of its start and end marks.
+struct HeaderKeys {
+  int64_t start;
+  int64_t end;
+};
+
+// The last watermark picture that the text of `header` shows, as the import records it; nothing
+// where it shows none.
+std::optional<model::CTPictureWml> ShownWatermark(const Document& document, HeaderKeys header) {
+  std::optional<model::CTPictureWml> shown;
+  for (auto entry = document.pictures().FindUpper(header.start);
+       entry && entry.position() < header.end; ++entry) {
+    if (document.CharAt(entry.position() - 1) == PlaceHolder::kPictureAnchor &&
+        vml::IsWaterMark(entry.value())) {
+      shown = entry.value();
+    }
+  }
+  return shown;
+}
+
+// Removes the picture keyed at `key`, if there is one.
+void RemovePicture(Document& document, int64_t key) {
+  if (auto entry = document.pictures().FindExact(key)) document.pictures().Remove(entry);
+}
+
 }  // namespace
+
+void TakenAnchors::KeepWatermarkRecords(Document& document, const TouchedSpans& touched,
+                                        std::vector<std::string>& repairs) const {
+  if (document.header_contents().empty()) return;
+  constexpr model::STStoryType kHeader = model::STStoryType_headerContent;
+  for (const Taken& taken : watermarks_) {
+    const HeaderKeys header{document.FindSubstoryBeginPos(kHeader, taken.id),
+                            document.FindSubstoryEndPos(kHeader, taken.id)};
+    if (header.start <= 0 || header.end < header.start || ShownWatermark(document, header) ||
+        !document.pictures().FindExact(header.end)) {
+      continue;
+    }
+    RemovePicture(document, header.end);
+    RemovePicture(document, header.start);
+    repairs.push_back(
+        Format("the header \"{}\" shows no watermark once its watermark picture is deleted: it "
+               "no longer records one, which the package would show",
+               taken.id));
+  }
+  std::vector<int64_t> seen;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    const Int64Range range = document.FindSubstoryRangeByPos(span.range.start, kHeader);
+    if (!range.IsValid() || std::ranges::find(seen, range.end) != seen.end()) continue;
+    seen.push_back(range.end);
+    const HeaderKeys header{range.start + 1, range.end};
+    if (document.pictures().FindExact(header.end)) continue;
+    std::optional<model::CTPictureWml> shown = ShownWatermark(document, header);
+    if (!shown) continue;
+    document.pictures().Insert(header.end, *std::move(shown));
+    if (!document.pictures().FindExact(header.start)) {
+      document.pictures().Insert(header.start, model::CTPictureWml());
+    }
+    const model::CTHdrStoryPr* mark = document.header_contents().Find(header.end);
+    repairs.push_back(Format(
+        "the header \"{}\" shows a watermark picture, and records none: it records that picture "
+        "as its watermark, as the package reads it",
+        mark != nullptr ? mark->id().value() : std::string()));
+  }
+}
 
 void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end, size_t mutation) {
   for (auto reference = document.comments().FindUpper(start);
@@ -153,6 +218,19 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
                 [&](const std::string& id) { headers_.push_back({id, mutation}); });
   ForEachNoteIn(document, document.footer_contents(), start, end,
                 [&](const std::string& id) { footers_.push_back({id, mutation}); });
+  // The watermark pictures that headers show.
+  for (auto picture = document.pictures().FindUpper(start); picture && picture.position() <= end;
+       ++picture) {
+    if (document.CharAt(picture.position() - 1) != PlaceHolder::kPictureAnchor ||
+        !vml::IsWaterMark(picture.value())) {
+      continue;
+    }
+    const Int64Range header =
+        document.FindSubstoryRangeByPos(picture.position() - 1, model::STStoryType_headerContent);
+    const model::CTHdrStoryPr* mark =
+        header.IsValid() ? document.header_contents().Find(header.end) : nullptr;
+    if (mark != nullptr) watermarks_.push_back({mark->id().value(), mutation});
+  }
   if (document.textbox_contents().empty()) return;
   ForEachTextBoxIdIn(document, Int64Range{start, end}, [&](const std::string& id) {
     if (!id.empty()) text_boxes_.push_back({id, mutation});

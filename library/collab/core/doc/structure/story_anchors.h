@@ -15,6 +15,7 @@
 
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/structure/structure_judge.h"
+#include "collab/core/doc/structure/touched_spans.h"
 
 namespace brevane::docs::core::doc {
 
@@ -38,6 +39,17 @@ class TakenAnchors {
   // deleted whole.
   std::optional<StructureFault> Judge(const Document& document) const;
 
+  // Once the command has ended, keeps each header's record of its watermark with what its text
+  // shows. A header records the last watermark picture of its text at its end mark, with an empty
+  // picture at its start mark, as the import reads it, and the export writes the recorded one
+  // where the text shows none: a header whose shown watermark a noted deletion took, and that
+  // shows none now, drops its record (the package would show it still), and one that `touched`
+  // brought a watermark into while it recorded none records it (the package would read it back
+  // recorded). Each repair is said in `repairs`. Costs a look at the pictures of each header that
+  // the spans are in.
+  void KeepWatermarkRecords(Document& document, const TouchedSpans& touched,
+                            std::vector<std::string>& repairs) const;
+
   struct Taken {
     std::string id;
     size_t mutation;
@@ -53,6 +65,8 @@ class TakenAnchors {
   // Headers and footers that went whole.
   std::vector<Taken> headers_;
   std::vector<Taken> footers_;
+  // Headers whose text showed a watermark picture that a deletion took.
+  std::vector<Taken> watermarks_;
 };
 
 }  // namespace brevane::docs::core::doc

@@ -289,6 +289,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
     if (!fault) fault = JudgeStructure(document, run.touched, repairs_);
     if (!fault) fault = JudgeMathContent(document, run.touched);
     if (!fault) fault = run.anchors.Judge(document);
+    if (!fault) run.anchors.KeepWatermarkRecords(document, run.touched, repairs_);
     if (fault) {
       repairs_.clear();
       const size_t place = run.first_index + fault->mutation;
