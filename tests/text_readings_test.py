@@ -333,6 +333,9 @@ RARER = {
     "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter": (
         "page.html", page("Nepavyko išsaugoti failo.").encode("iso8859_13"),
         ["Nepavyko išsaugoti failo."], GUESS.format("iso-8859-13")),
+    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter after a consonant": (
+        "text.txt", "Lygiuotas pagal dešinę\n".encode("iso8859_13"), ["Lygiuotas pagal dešinę"],
+        GUESS.format("iso-8859-13")),
     "polish in mac central european that windows-1250 reads as czech": (
         "text.md", "Starożytny Rzym\n".encode("mac_latin2"), ["Starożytny Rzym"],
         GUESS.format("iso-8859-13")),

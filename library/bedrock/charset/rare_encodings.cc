@@ -22,15 +22,17 @@ namespace {
 // "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which
 // soften the consonant before them unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
 // vowel ("ĉiuj", "aliĝas"), German and Swedish their "ä" and "ö" after no vowel, Finnish after
-// no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), and Danish and Norwegian their "æ"
+// no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian and Polish their "ć" after a
+// vowel, an "r" or their "š" and "ś" ("kuća", "śmierć", "jeść"), and Danish and Norwegian their "æ"
 // after no vowel and before none but an "e" ("træer", "knæet"). A reading that holds one of them
 // elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central
 // European as "vùpisu", the "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of
 // Polish in CP852 as "chiäski", and the "krāsa" of Latvian in ISO-8859-4 as "kràsa", windows-1250
-// the "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis" and the "Pieņemt" of Latvian in
-// ISO-8859-13 as "Pieňemt", ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder", and
-// windows-1252 the "kuća" of Croatian in windows-1250 as "kuæa", the "Marķējuma" of Latvian in
-// ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
+// the "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "Pieņemt" of Latvian in
+// ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as "deđinć", ISO-8859-3
+// the "optræder" of Danish in windows-1252 as "optrĉder", and windows-1252 the "kuća" of Croatian
+// in windows-1250 as "kuæa", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu
+// ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
 constexpr std::u16string_view kAnyLetter = u"*";
 struct PlacedLetters {
   std::string_view locale;
@@ -56,6 +58,8 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"de", u"äö", kConsonants, kAnyLetter},
     {"sv", u"äö", kConsonants, kAnyLetter},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
+    {"hr", u"ć", u"aeioušr", kAnyLetter},
+    {"pl", u"ć", u"aeiouyąęóśr", kAnyLetter},
     {"da", u"æ", kConsonants, kBeforeAe},
     {"nb", u"æ", kConsonants, kBeforeAe},
 };
