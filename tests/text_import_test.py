@@ -1143,11 +1143,29 @@ class TextImportTest(unittest.TestCase):
                  + bytes(24) + b"\xff" * (40 * 40 * 3))
         metafile = b"\x01\x00\x09\x00\x00\x03" + bytes(12) + white + b"\x03\x00\x00\x00\x00\x00"
         placeable = b"\xd7\xcd\xc6\x9a" + bytes(18) + metafile
+        # An embedded object: a compound file's header, its table of free sectors, which reads as
+        # one long word of letters, its directory and the names of its class.
+        entries = b"".join(
+            name.encode("utf-16-le").ljust(64, b"\0") + struct.pack("<HBB3I", 2 * len(name) + 2, 2, 1,
+                                                                   n + 1, 0xFFFFFFFF, 0)
+            + bytes(36) + struct.pack("<3I", n + 3, 64 * n, 0)
+            for n, name in enumerate(["Root Entry", "\x01CompObj", "\x01Ole", "Equation Native"]))
+        compound = (b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(16) + b">\x00\x03\x00\xfe\xff\t\x00"
+                    + b"\x06\x00" + bytes(10) + b"\x01\x00\x00\x00" * 2 + b"\xff" * 1900 + entries * 4
+                    + b"\x01\x00\xfe\xff\x03\n\x00\x00\xff\xff\xff\xff\x02\xce\x02\x00" + bytes(8)
+                    + b"\xc0" + bytes(6) + b"F\x17\x00\x00\x00Microsoft Equation 3.0\x00\x0c\x00\x00\x00"
+                    + b"DS Equation\x00\x0b\x00\x00\x00Equation.3\x00" + bytes(600))
+        # A compiled object: the names of its symbols between its code.
+        names = b"\0".join(b"_ZN4text%dReadEPKcm" % n + b"\0printf\0malloc\0free" for n in range(60))
+        compiled = executable[:24] + b"".join(
+            names[i:i + 90] + b"\x55\x48\x89\xe5\x48\x83\xec\x10\x89\x7d\xfc\x00\x00\x00\x00"
+            for i in range(0, len(names), 90))
         sources = [(f"{stem}.{road}", data) for road in ("txt", "html", "md")
                    for stem, data in [("noise", noise), ("picture", docx.PICTURE_BYTES),
                                       ("head", docx.PICTURE_BYTES[:16]),
                                       ("executable", executable), ("xmp", xmp),
-                                      ("metafile", metafile), ("placeable", placeable)]]
+                                      ("metafile", metafile), ("placeable", placeable),
+                                      ("compound", compound), ("compiled", compiled)]]
         for name, data in sources:
             with self.subTest(name=name):
                 source = self.folder / name

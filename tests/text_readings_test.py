@@ -61,6 +61,21 @@ def on_every_road(cases):
 
 
 LEFT_OUT = "{} control characters that no text holds are left out"
+# Twenty lines of a mail, each with eight NULs: a tenth of it junk, in every line.
+LINES = [f"Line {n}: the meeting moves to Thursday at ten, and the agenda follows."
+         for n in range(1, 21)]
+RUN_IN_EACH = "".join(f"{line[:30]}{chr(0) * 8}{line[30:]}\n" for line in LINES)
+STREWN_IN_EACH = "".join("".join(c + ("\0" if i % 9 == 4 else "") for i, c in enumerate(line[:72]))
+                         + line[72:] + "\n" for line in LINES)
+RECORD = 128
+
+
+def in_records(text, encoding):
+    """Each line of `text` in `encoding`, padded with NULs to a record of RECORD bytes."""
+    return b"".join(encoded(line + "\n", encoding).ljust(RECORD, b"\0")
+                    for line in text.splitlines())
+
+
 STRAY_CONTROLS = on_every_road({
     "a mail with three runs of junk": (
         MAIL.replace("ten;", "ten;\0\0\x01").replace("notes", "\x1f\0\0notes").replace(
@@ -92,7 +107,20 @@ STRAY_CONTROLS = on_every_road({
     "a block of NULs inside": (
         "Un texte fran\u00e7ais ici.\0\0\0\0\0\0\0\0 Et l\u00e0.\n", "utf-8", (b"", b""),
         ["Un texte français ici. Et là."], LEFT_OUT.format(8)),
+    "a mail of 20 lines with a run of eight NULs in each": (
+        RUN_IN_EACH, "utf-8", (b"", b""), LINES, LEFT_OUT.format(160)),
+    "a mail of 20 lines with eight NULs strewn in each": (
+        STREWN_IN_EACH, "utf-8", (b"", b""), LINES, LEFT_OUT.format(160)),
 })
+# Records of a fixed width, most of them NULs: the text of each line is what a reader shows.
+RECORDS = {
+    f"{name} padded with NULs to records of {RECORD} bytes, {road}": (
+        f"records.{road}", data, text.splitlines(), LEFT_OUT.format(data.count(b"\0")))
+    for name, text, encoding in [
+        ("an English mail", "\n".join(LINES[:8]), "ascii"), ("a French text", FRENCH, "cp1252"),
+        ("a Japanese text", "新しいiPhoneを買いました。\n明日は雨が降るそうです。\n", "shift_jis")]
+    for road, data in [("txt", in_records(text, encoding)),
+                       ("md", in_records(text.replace("\n", "\n\n"), encoding))]}
 RIGHT_DECLARATIONS = {
     "euc-kr with Latin words": (
         "page.html", page("이 프로그램은 Windows와 Linux에서 실행됩니다.", "euc-kr").encode("euc_kr"),
@@ -453,6 +481,9 @@ class TextReadingsTest(unittest.TestCase):
 
     def test_stray_controls_are_left_out_with_a_warning(self):
         self.check(STRAY_CONTROLS)
+
+    def test_a_text_padded_with_nuls_to_records_reads_as_itself(self):
+        self.check(RECORDS)
 
     def test_a_declaration_whose_bytes_read_cleanly_in_it_is_kept(self):
         self.check(RIGHT_DECLARATIONS)

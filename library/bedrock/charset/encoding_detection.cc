@@ -74,6 +74,19 @@ constexpr int64_t kShortestText = 9;
 constexpr int64_t kCharactersPerJunk = 16;
 constexpr int64_t kMostJunkRuns = 16;
 constexpr int64_t kCharactersPerJunkRun = 256;
+// A source whose characters but its junk read as a text is one however much junk it holds (see
+// ReadsAsText): a mail with NULs in every line, a text padded with NULs to records of a fixed
+// width. Of such a text at least kLeastLetters of its characters but junk are letters (digits,
+// spaces and punctuation are the rest), no more than kMostInLongWords of its letters stand in
+// words longer than kLongestWord, and its characters beyond ASCII fit one language's text
+// (kCoherentShare). The text that random bytes, compressed data and
+// executables leave once their junk is dropped fits at most 0.55 or so, and the parts of the
+// packages of public test suites that are no text fail one test or more: the UTF-16 names and
+// numbers of printer settings and embedded objects stand in stretches too short for words, the
+// metadata of pictures among bytes that read as no language's letters.
+constexpr double kLeastLetters = 0.6;
+constexpr int64_t kLongestWord = 20;
+constexpr double kMostInLongWords = 0.1;
 
 // The first bytes of the formats of pictures and metafiles, each holding bytes that no text starts
 // with: a file that starts with one is that picture, however much of it reads as text (a PNG with
@@ -720,6 +733,46 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
   return follow_unsure();
 }
 
+// Whether `kept`, the characters of a source but its junk, reads as a text (see kLeastLetters):
+// most of them in stretches between junk long enough to hold words (`short_stretches` of them
+// stand in shorter ones), most of them letters, in words no longer than words are, and fitting
+// one language's text, with mostly common Han where its encoding, of `language`, writes Han. A
+// letter of a script that writes no spaces between its words (Han, kana, Thai) is a word of its
+// own.
+bool ReadsAsText(std::u16string_view kept, int64_t short_stretches, HanLanguage language) {
+  const auto size = static_cast<int64_t>(kept.size());
+  if (size == 0 || short_stretches * 2 > size) return false;
+  int64_t letters = 0;
+  int64_t in_long_words = 0;  // The letters of words longer than kLongestWord.
+  int64_t word = 0;
+  const auto end_word = [&] {
+    if (word > kLongestWord) in_long_words += word;
+    word = 0;
+  };
+  for (const char16_t unit : kept) {
+    const int32_t category = U_GET_GC_MASK(unit);
+    if ((category & U_GC_L_MASK) == 0) {
+      if ((category & U_GC_M_MASK) == 0) end_word();
+      continue;
+    }
+    ++letters;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(unit, &status);
+    if (U_SUCCESS(status) && uscript_breaksBetweenLetters(script)) {
+      end_word();
+      continue;
+    }
+    ++word;
+  }
+  end_word();
+  if (static_cast<double>(letters) < kLeastLetters * static_cast<double>(size) ||
+      static_cast<double>(in_long_words) > kMostInLongWords * static_cast<double>(letters)) {
+    return false;
+  }
+  const TextFit fit = FitOf(kept, language);
+  return fit.readable && fit.Share() >= kCoherentShare && fit.CommonHanShare() >= kMostlyRareHan;
+}
+
 }  // namespace
 
 // Reads every byte without a branch, which the compiler widens to many a step: most texts are
@@ -783,10 +836,12 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   int64_t short_stretches = 0;  // The characters of stretches too short to hold a word.
   int64_t stretch = 0;          // The characters since the last junk.
   bool after_junk = false;
+  std::u16string kept;  // The characters but junk, as a reader shows them.
   for (const char16_t unit : text) {
     if (!is_junk(unit)) {
       ++stretch;
       after_junk = false;
+      if (unit != 0xFFFD) kept += unit;
       continue;
     }
     ++junk;
@@ -797,6 +852,7 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   }
   if (junk <= kMostJunkOfText) return false;
   short_stretches += stretch < kShortestText ? stretch : 0;
+  if (ReadsAsText(kept, short_stretches, LanguageOf(encoding.name))) return false;
   const auto size = static_cast<int64_t>(text.size());
   if ((junk + short_stretches) * 2 > size) return true;
   return junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&

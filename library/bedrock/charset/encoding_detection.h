@@ -11,7 +11,7 @@
 //      no language's text, which step 5's encoding reads as one language's text and better;
 //   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
 //      parity of place than at the other: on many of its units, or enough for the text to read as
-//      one language's in one order;
+//      one language's in one order where it holds no more than eight NUL characters;
 //   4a. UTF-8 whose stray bytes are windows-1252, as a text that two programs edited is ("naïve"
 //      in UTF-8, "café" in windows-1252), when its well-formed characters beyond ASCII number at
 //      least eight and three for each byte that is not UTF-8;
@@ -101,11 +101,13 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
 // NULs that end the source (padding to a block) are left out. A source with more than two
 // characters of junk is no text where junk, with the stretches of fewer than nine characters
 // between it, is more than half of it, or where junk is more than one in sixteen of its
-// characters, in more than 16 runs and in a run or more in each 256 characters; and a source
-// that starts as a picture or a metafile does (PNG, JPEG, TIFF, the Windows metafiles) is no text
-// however much of it reads as text. Random bytes,
-// pictures, archives, executables and UTF-16 read as bytes are no text; texts of every encoding
-// with a few runs of junk, stray controls or NUL padding are.
+// characters, in more than 16 runs and in a run or more in each 256 characters, unless its
+// characters but junk read as a text: most of them in stretches of nine or more, most of them
+// letters, in words of at most 20 letters, and fitting one language's text. A source that starts
+// as a picture or a metafile does (PNG, JPEG, TIFF, the Windows metafiles) is no text however much
+// of it reads as text. Random bytes, pictures, archives, executables and UTF-16 read as bytes are
+// no text; texts of every encoding with stray controls, runs of junk in every line or NUL padding
+// are.
 bool HoldsNoText(std::string_view head, const Encoding& encoding);
 
 // The encoding that an HTML page declares in a meta element of its first 1,024 bytes, or else in

@@ -37,11 +37,23 @@ constexpr int64_t kMaxNuls = 8;
 // The share of a text's units that more controls at one parity of place than at the other, and
 // more than kMaxNuls, must reach to tell UTF-16 in the order of that parity however its letters
 // read. UTF-16 puts a NUL in the high byte of each character of ASCII and Latin-1, and a control
-// in that of many alphabets, so that nearly every unit of most of its texts has one; a text in
-// another encoding that holds more than kMaxNuls NULs is no text at all, and CJK in UTF-16 puts a
-// few controls in the low bytes of its punctuation. The letters of a text told so need not read as
-// one language's: a list of Western names mixes many.
+// in that of many alphabets, so that nearly every unit of most of its texts has one; a text of
+// another encoding holds its stray NULs, and the runs of NULs that pad it, at either parity alike,
+// and CJK in UTF-16 puts a few controls in the low bytes of its punctuation. The letters of a text
+// told so need not read as one language's: a list of Western names mixes many.
 constexpr double kClearUtf16Share = 0.25;
+// A text of UTF-16 holds no NUL characters, but a text of another encoding padded with NULs to
+// records of a fixed width holds runs of NULs, each with as many NULs at either parity of place
+// but one, and may read in UTF-16 as Han, each made of two of its bytes ("eh" as U+6865). One that
+// holds more than kMaxNuls units of two NULs, but those that end it, is such a text.
+bool HoldsNulCharacters(std::string_view head) {
+  while (!head.empty() && head.back() == 0) head.remove_suffix(1);
+  int64_t nuls = 0;
+  for (size_t i = 0; i + 1 < head.size(); i += 2) {
+    nuls += head[i] == 0 && head[i + 1] == 0 ? 1 : 0;
+  }
+  return nuls > kMaxNuls;
+}
 
 }  // namespace
 
@@ -108,7 +120,7 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
       static_cast<double>(margin) >= kClearUtf16Share * static_cast<double>(head.size() / 2)) {
     return parity.readable ? orders[0] : std::string_view();
   }
-  if (cut) return {};
+  if (cut || HoldsNulCharacters(head)) return {};
   std::string_view order = orders[0];
   const TextFit* fit = &parity;
   TextFit other;

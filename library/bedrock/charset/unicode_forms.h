@@ -37,7 +37,9 @@ bool IsUtf8ByChance(std::string_view head);
 // that reads the text better is taken, the parity's in a tie. Bytes that are `utf8` as well are
 // read only in the parity's order, since UTF-16 whose controls fall in the low bytes is of CJK,
 // which is never well-formed UTF-8, and a stray NUL in a UTF-8 text would read as UTF-16 in one
-// order or the other.
+// order or the other. Where the controls are few, a text that holds more than eight units of two
+// NULs, but those that end it, is none of UTF-16 (a text padded with NULs to records of a fixed
+// width).
 std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8);
 
 // UTF-16LE or UTF-16BE when `head` read in that order alone holds surrogate pairs, and they are a
