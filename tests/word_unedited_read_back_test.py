@@ -1,6 +1,6 @@
 """A package that apply writes from an unedited model, imported again, is that model: the text boxes
 of every story keep their order, whatever the order of the parts that hold them, and so do the
-shapes of a VML group."""
+shapes of a VML group or picture."""
 
 import json
 import pathlib
@@ -51,6 +51,10 @@ def vml_box(kind, text):
             f"<w:t>{text}</w:t></w:r></w:p></w:txbxContent></v:textbox></v:{kind}>")
 
 
+def vml_picture(*shapes):
+    return (f'<w:p><w:r><w:pict xmlns:v="{docx.VML}">{"".join(shapes)}</w:pict></w:r></w:p>')
+
+
 def vml_group(*shapes):
     return (f'<w:p><w:r><w:pict><v:group xmlns:v="{docx.VML}" coordsize="20,20" '
             f'style="width:18pt;height:18pt">{"".join(shapes)}</v:group></w:pict></w:r></w:p>')
@@ -75,6 +79,10 @@ CASES = {
         vml_group(vml_box("roundrect", "back"), '<v:shapetype id="t" coordsize="21600,21600"/>',
                   vml_box("shape", "front"), vml_box("rect", "middle"), vml_box("shape", "top")),
         (), "", ["back", "front", "middle", "top"]),
+    "a picture whose shapes stand out of the order of their kinds": (
+        vml_picture(vml_box("oval", "one"), vml_box("shape", "two"), vml_box("rect", "three"),
+                    vml_box("shape", "four")),
+        (), "", ["one", "two", "three", "four"]),
     "groups in groups": (
         vml_group(vml_box("oval", "one"),
                   '<v:group coordsize="20,20" style="width:9pt;height:9pt">'

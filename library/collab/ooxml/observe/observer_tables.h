@@ -13,7 +13,7 @@ HookTable RelationshipObservers();
 HookTable BlipObservers();
 HookTable DrawingIdObservers();
 HookTable DrawingFallbackObservers();
-HookTable VmlGroupObservers();
+HookTable VmlShapeOrderObservers();
 HookTable ThemeObservers();
 HookTable DrawingValueObservers();
 HookTable ChartObservers();

@@ -11,7 +11,7 @@ void RegisterTypeObservers() {
   std::call_once(registered, [] {
     for (const HookTable table :
          {RelationshipObservers(), BlipObservers(), DrawingIdObservers(),
-          DrawingFallbackObservers(), VmlGroupObservers(), ThemeObservers(),
+          DrawingFallbackObservers(), VmlShapeOrderObservers(), ThemeObservers(),
           DrawingValueObservers(), ChartObservers(), FontObservers(), SlideMediaObservers(),
           SlideTimingObservers(), SheetObservers(), WordNumberingObservers(),
           WordRevisionObservers(), WordBindingObservers()}) {

@@ -206,6 +206,15 @@ TEST(ObserversThroughMappingTest, Rules) {
        R"(<v:group><v:roundrect style="a"/><v:shapetype style="b"/><v:fill on="t"/><v:shape style="c"/><v:rect style="d"/><v:shape style="e"/></v:group>)",
        false, false,
        R"(<v:group><v:fill on="t"></v:fill><v:roundrect style="a"></v:roundrect><v:shapetype style="b"></v:shapetype><v:shape style="c"></v:shape><v:rect style="d"></v:rect><v:shape style="e"></v:shape></v:group>)"},
+      // The same of a picture and an embedded object, whose lists stand in other orders.
+      {"CTPictureWml",
+       R"(<w:pict><v:rect style="a"/><v:shape style="b"/><v:shapetype style="c"/></w:pict>)", false,
+       false,
+       R"(<w:pict><v:rect style="a"></v:rect><v:shape style="b"></v:shape><v:shapetype style="c"></v:shapetype></w:pict>)"},
+      {"CTObject",
+       R"(<w:object><v:shape style="a"/><v:group style="b"/><o:OLEObject ProgID="P"/></w:object>)",
+       false, false,
+       R"(<w:object><v:shape style="a"></v:shape><v:group style="b"></v:group><o:OLEObject ProgID="P"></o:OLEObject></w:object>)"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Trip(package, c.type, c.xml, c.import_part, c.export_part), c.expected) << c.xml;
