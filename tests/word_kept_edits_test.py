@@ -385,6 +385,27 @@ CASES = [
 ]
 
 
+# Text typed beside the marks of a block, cell or row control, which the control takes, its mark
+# moving over the text: (name, body, the typing, a mutation for the model's text). The editor that
+# sends the lines keeps its own text, where the typing stands beside the mark, and sends its undo,
+# redo and next keys in that text's positions. The moved mark shifted the typing by one place, so
+# that the undo deleted the mark and was refused, and a second key went in front of the first.
+TYPED_BESIDE_MARKS = [
+    ("text typed behind the end mark of a block control", BLOCK_CONTROLLED,
+     lambda t: insert(behind(t, "two\x04"), "xy")),
+    ("text typed in front of the start mark of a block control", BLOCK_CONTROLLED,
+     lambda t: insert(t.index("\x03"), "xy")),
+    ("text typed behind the end mark of a cell's control", CELL_CONTROLLED,
+     lambda t: insert(behind(t, "ger]\x04"), "xy")),
+    ("Enter behind the end mark of a cell's control", CELL_CONTROLLED,
+     lambda t: insert(behind(t, "ger]\x04"), "\r")),
+    ("text typed in front of the start mark of a cell's control", CELL_CONTROLLED,
+     lambda t: insert(behind(t, "Name\r\x07"), "xy")),
+    ("text typed in front of the start mark of a row's control", ROW_CONTROLLED,
+     lambda t: insert(t.index("\x03"), "xy")),
+]
+
+
 def properties(package):
     """(part, name, value) of the package's core, application and custom properties."""
     found = []
@@ -429,6 +450,37 @@ class KeptEditsTest(unittest.TestCase):
                 self.assertEqual(read_back.differences(written, read), [])
                 for entry in held:
                     self.assertIn(entry, properties(applied))
+
+    def test_typing_that_a_control_takes_is_undone_and_redone_where_the_editor_typed_it(self):
+        for number, (name, body, typing) in enumerate(TYPED_BESIDE_MARKS):
+            with self.subTest(name):
+                folder = self.folder / str(number)
+                folder.mkdir()
+                copies = folder / "copies"
+                source = docx.write(folder / "in.docx", body)
+                model, failure = read_back.import_model(source, folder / "in.json", copies)
+                self.assertIsNone(failure)
+                typed = typing(read_back.text_of(model))
+                at, text = typed["bi"], typed["s"]
+                undo = read_back.line([delete(at, at + len(text))], "DocUndo")
+                keys = [read_back.line([insert(at + n, key)]) for n, key in enumerate(text)]
+                typed_line = read_back.line([typed])
+                lines = {"typed": [typed_line], "undone": [typed_line, undo],
+                         "redone": [typed_line, undo, read_back.line([typed], "DocRedo")],
+                         "a key at a time": keys}
+                written = {}
+                for kind, sent in lines.items():
+                    response, applied = read_back.apply(folder / "in.json", sent, folder, copies)
+                    self.assertEqual(response["retCode"], 0, f"{kind}: {response['retMsg'][-300:]}")
+                    written[kind] = json.loads(pathlib.Path(str(applied) + ".json").read_text())
+                    read, failure = read_back.import_model(applied, folder / "again.json", copies)
+                    self.assertIsNone(failure)
+                    self.assertEqual(read_back.differences(written[kind], read), [], kind)
+                text_of = read_back.text_of
+                self.assertEqual(text_of(written["undone"]), text_of(model))
+                self.assertEqual(text_of(written["redone"]), text_of(written["typed"]))
+                self.assertEqual(text_of(written["a key at a time"]), text_of(written["typed"]))
+
 
 if __name__ == "__main__":
     unittest.main()

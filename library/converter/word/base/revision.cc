@@ -18,9 +18,12 @@
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/buffer/segment.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/extract/extract_command.h"
+#include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/transformer/transformer.h"
 #include "converter/base/file.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/pb/convert.pb.h"
@@ -300,6 +303,64 @@ class BufferOutputStream final : public google::protobuf::io::ZeroCopyOutputStre
   int64_t count_ = 0;
 };
 
+// The moves of controls' marks as an edit of their own, each the deletion of the mark and its
+// insertion where it went, in a text of `length` units; the unit inserted stands for the mark,
+// whose entry the edit does not carry.
+std::shared_ptr<core::Command> MovesAsCommand(const std::vector<core::doc::MarkMove>& moves,
+                                              int64_t length) {
+  auto command = std::make_shared<core::doc::DocCommand>();
+  for (const core::doc::MarkMove& move : moves) {
+    command->AddMutation<core::doc::DeleteTextMutation>(move.from, move.from + 1, length);
+    command->AddMutation<core::doc::InsertTextMutation>(
+        std::u16string(1, core::PlaceHolder::kSdtEnd), move.to, length - 1);
+  }
+  return command;
+}
+
+// Whether `first` and `second` take a unit out and put it in again at the same place.
+bool PutBack(const core::Mutation& first, const core::Mutation& second) {
+  const auto* deletion = core::doc::MutationCast<core::doc::DeleteTextMutation>(first);
+  const auto* insertion = core::doc::MutationCast<core::doc::InsertTextMutation>(second);
+  return deletion != nullptr && insertion != nullptr && insertion->Text().size() == 1 &&
+         deletion->end_idx() == deletion->start_idx() + 1 &&
+         insertion->Index() == deletion->start_idx();
+}
+
+// `unseen` without the moves that the edits since have made to nothing: a mark taken out and put
+// in again where it was, as the undo of the text that it passed over leaves it.
+void DropMovesUndone(core::CommandList& unseen) {
+  for (std::shared_ptr<core::Command>& command : unseen) {
+    core::MutationList kept;
+    const core::MutationList& mutations = command->mutations();
+    for (size_t i = 0; i < mutations.size(); ++i) {
+      if (i + 1 < mutations.size() && PutBack(*mutations[i], *mutations[i + 1])) {
+        ++i;
+      } else {
+        kept.push_back(mutations[i]);
+      }
+    }
+    if (kept.size() != mutations.size()) command->set_mutations(std::move(kept));
+  }
+  std::erase_if(unseen, [](const std::shared_ptr<core::Command>& command) {
+    return command->mutations().empty();
+  });
+}
+
+// Carries `command`, made on the text of its sender, past the moves `unseen` that the document
+// holds and the sender does not, and them past it, as concurrent edits are.
+ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
+                   const core::doc::Document& document) {
+  // The moves keep the text's length, so the sender's text is as long as the document.
+  core::doc::SetDocCommandBaseLen(command, document.length());
+  const auto sent = std::make_shared<core::doc::DocCommand>(std::move(command));
+  ASSIGN_OR_RETURN(core::TransformResult carried,
+                   core::doc::Transformer().Transform(unseen, sent, false, false));
+  unseen = std::move(carried.commands);
+  DropMovesUndone(unseen);
+  command = std::move(static_cast<core::doc::DocCommand&>(*carried.command));
+  return {};
+}
+
 }  // namespace
 
 ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision) {
@@ -320,16 +381,25 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
 }
 
 ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
-                              std::vector<std::string>& repairs, int first_command) {
+                              std::vector<std::string>& repairs, core::CommandList& unseen,
+                              int first_command) {
   TimerWatcher<> timer("ExportDocApply");
   core::doc::DocumentCommandExecutor executor;
   executor.set_judges_structure(true);
   for (int i = first_command; i < revision.commands_size(); ++i) {
     core::doc::DocCommand command(std::move(*revision.mutable_commands(i)));
+    if (!unseen.empty()) {
+      if (ErrorRef failed = CarryPast(unseen, command, document)) {
+        return CommandFailed(std::move(failed), i);
+      }
+    }
     auto result = executor.ExecuteCommandConsuming(document, std::move(command));
     if (!result.ok()) return CommandFailed(std::move(result), i);
     for (const std::string& repair : executor.repairs()) {
       repairs.push_back(Format("command {}: {}", i, repair));
+    }
+    if (!executor.moved_marks().empty()) {
+      unseen.push_back(MovesAsCommand(executor.moved_marks(), document.length()));
     }
   }
   return {};

@@ -8,6 +8,7 @@
 
 #include "bedrock/error/error_or.h"
 #include "collab/api/doc/pb/model.pb.h"
+#include "collab/core/base/command/command.h"
 #include "collab/core/doc/document/document.h"
 
 namespace brevane::docs::converter::word {
@@ -30,8 +31,16 @@ ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revisi
 // the structure that it leaves, so that one the export could not write fails (1022) and leaves the
 // document as it was before it; what the judgement repaired is added to `repairs`, a line each,
 // named by command (counted in the whole revision) and mutation.
+//
+// A repair that moves a control's mark over text typed beside it shifts that text by one place,
+// which the sender of the edits does not see: its later commands hold the positions of its own
+// text. `unseen` holds such moves, a command of them for each edit that made some, in the order
+// made, as edits that the sender has not seen: each command is carried past them before it is
+// applied, as past a concurrent edit, and they past it, and the moves of its repairs join them.
+// Empty to begin with, it is handed to the call for the next revision of the same sender.
 ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
-                              std::vector<std::string>& repairs, int first_command = 0);
+                              std::vector<std::string>& repairs, core::CommandList& unseen,
+                              int first_command = 0);
 
 // Writes the model file of DocToCmds(std::move(document)) to `path`, the same bytes as PbToBytes,
 // making and writing the mutations one at a time so that the command is never held whole:

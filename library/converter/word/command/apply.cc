@@ -63,6 +63,8 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   // Whether the document held text after a line: one that holds none at the end lost it to a
   // deletion of the whole text, where a model that makes no text is no document at all.
   bool had_text = false;
+  // The moves of controls' marks that repairs made and the sender of the lines has not seen.
+  core::CommandList unseen;
   for (size_t number = 1; number <= lines.size(); ++number) {
     std::string_view line = lines[number - 1];
     if (Blank(line)) continue;
@@ -92,7 +94,7 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
     }
     if (!applied && first_edit < revision.commands_size()) {
       std::vector<std::string> repairs;
-      applied = ApplyEditsToDocument(*document, std::move(revision), repairs, first_edit);
+      applied = ApplyEditsToDocument(*document, std::move(revision), repairs, unseen, first_edit);
       for (const std::string& repair : repairs) {
         kApplyLogger.W("line {} of {}: {}", number, opts.src_path, repair);
       }

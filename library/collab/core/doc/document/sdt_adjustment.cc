@@ -359,11 +359,12 @@ void AdjustSdtForImport(Document& document) {
   }
 }
 
-void MoveSdtMark(Document& document, int64_t from, int64_t target) {
+bool MoveSdtMark(Document& document, int64_t from, int64_t target) {
   const model::EGSdtPr* found = document.sdts().Find(from + 1);
-  if (found == nullptr || target == from || target == from + 1) return;
+  if (found == nullptr || target == from || target == from + 1) return false;
   const model::EGSdtPr mark = *found;
   MoveEndMark(document, mark, from + 1, target, [](int64_t, int64_t) {});
+  return true;
 }
 
 void AdjustSdtForExport(Document& document, std::span<const int64_t> keys) {

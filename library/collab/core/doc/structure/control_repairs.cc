@@ -55,13 +55,20 @@ bool CellStart(const Document& document, int64_t at) {
   return StartOf(document, at, {model::STSdtType_cell, model::STSdtType_row});
 }
 
+// Moves the mark at `from` in front of the character at `target`, noting the move in `moved`.
+void MoveMark(Document& document, int64_t from, int64_t target, MovedMarks& moved) {
+  if (MoveSdtMark(document, from, target)) {
+    moved.moves.push_back({from, target > from ? target - 1 : target});
+  }
+}
+
 // Moves the start marks from `first` on that `is_start` tells, in front of `target`, in their
 // order.
 template <typename IsStart>
 void MoveStartsBack(Document& document, int64_t first, int64_t limit, int64_t target,
-                    IsStart is_start) {
+                    IsStart is_start, MovedMarks& moved) {
   for (; first < limit && is_start(document, first); ++first, ++target) {
-    MoveSdtMark(document, first, target);
+    MoveMark(document, first, target, moved);
   }
 }
 
@@ -80,13 +87,14 @@ bool Passable(const Document& document, int64_t from, int64_t to) {
 
 // Moves the marks [first, behind) in front of the character at `target`, behind them, in their
 // order.
-void MoveMarksForward(Document& document, int64_t first, int64_t behind, int64_t target) {
-  for (int64_t at = behind; at-- > first; --target) MoveSdtMark(document, at, target);
+void MoveMarksForward(Document& document, int64_t first, int64_t behind, int64_t target,
+                      MovedMarks& moved) {
+  for (int64_t at = behind; at-- > first; --target) MoveMark(document, at, target, moved);
 }
 
 // Text behind a holding control's end marks in the paragraph about `at`.
 void JoinTextBehindEnd(Document& document, int64_t at, const TouchedSpans::Span& span,
-                       std::vector<std::string>& repairs, std::vector<TouchedSpans::Span>& moved) {
+                       std::vector<std::string>& repairs, MovedMarks& moved) {
   const Int64Range paragraph = document.FindParagraphRange(at);
   if (!paragraph.IsValid()) return;
   const int64_t mark = paragraph.end - 1;
@@ -102,14 +110,13 @@ void JoinTextBehindEnd(Document& document, int64_t at, const TouchedSpans::Span&
       "paragraph that closes the control: the control takes it, its end mark moving in front of "
       "the paragraph's mark",
       behind, mark, control.start, control.end));
-  MoveMarksForward(document, first, behind, mark);
-  moved.push_back({{first, mark + 1}, span.mutation, true});
+  MoveMarksForward(document, first, behind, mark, moved);
+  moved.spans.push_back({{first, mark + 1}, span.mutation, true});
 }
 
 // Paragraphs behind the one that closes a cell or row control in the cell about `at`.
 void JoinParagraphsBehindCellControl(Document& document, int64_t at, const TouchedSpans::Span& span,
-                                     std::vector<std::string>& repairs,
-                                     std::vector<TouchedSpans::Span>& moved) {
+                                     std::vector<std::string>& repairs, MovedMarks& moved) {
   if (document.sdts().empty()) return;
   const Int64Range cell = document.FindCellRange(at);
   if (!cell.IsValid() || cell.length() < 2) return;
@@ -135,14 +142,13 @@ void JoinParagraphsBehindCellControl(Document& document, int64_t at, const Touch
       "of the cell's last paragraph mark",
       behind + 1, last + 1, open->control.start, open->control.end,
       open->level == model::STSdtType_cell ? "cell" : "row"));
-  MoveMarksForward(document, open->end, behind, last);
-  moved.push_back({{open->end, last + 1}, span.mutation, true});
+  MoveMarksForward(document, open->end, behind, last, moved);
+  moved.spans.push_back({{open->end, last + 1}, span.mutation, true});
 }
 
 // Text in front of a block control's start marks in the paragraph about `at`.
 void JoinTextBeforeStart(Document& document, int64_t at, const TouchedSpans::Span& span,
-                         std::vector<std::string>& repairs,
-                         std::vector<TouchedSpans::Span>& moved) {
+                         std::vector<std::string>& repairs, MovedMarks& moved) {
   if (document.sdts().empty()) return;
   const Int64Range paragraph = document.FindParagraphRange(at);
   if (!paragraph.IsValid()) return;
@@ -158,14 +164,13 @@ void JoinTextBeforeStart(Document& document, int64_t at, const TouchedSpans::Spa
       "in the control's first paragraph: the control takes it, its start mark moving to the "
       "paragraph's start",
       paragraph.start, first, control.start, control.end));
-  MoveStartsBack(document, first, mark, paragraph.start, BlockStart);
-  moved.push_back({{paragraph.start, mark + 1}, span.mutation, true});
+  MoveStartsBack(document, first, mark, paragraph.start, BlockStart, moved);
+  moved.spans.push_back({{paragraph.start, mark + 1}, span.mutation, true});
 }
 
 // Text or paragraphs in front of a cell or row control's start marks in the cell about `at`.
 void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpans::Span& span,
-                               std::vector<std::string>& repairs,
-                               std::vector<TouchedSpans::Span>& moved) {
+                               std::vector<std::string>& repairs, MovedMarks& moved) {
   const Int64Range cell = document.FindCellRange(at);
   if (!cell.IsValid()) return;
   int64_t first = cell.start;
@@ -183,8 +188,8 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
       "which holds its {} whole: the control takes it, its start mark moving to the cell's start",
       cell.start, first, control.start, control.end,
       ControlLevelAt(document, first) == model::STSdtType_cell ? "cell" : "row"));
-  MoveStartsBack(document, first, cell.end, cell.start, CellStart);
-  moved.push_back({{cell.start, first + 1}, span.mutation, true});
+  MoveStartsBack(document, first, cell.end, cell.start, CellStart, moved);
+  moved.spans.push_back({{cell.start, first + 1}, span.mutation, true});
 }
 
 // How many content controls hold the one at `control`, itself counted: the nesting level that
@@ -255,8 +260,7 @@ void RepairControlLevels(Document& document, const TouchedSpans& touched,
 }
 
 void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
-                              std::vector<std::string>& repairs,
-                              std::vector<TouchedSpans::Span>& moved) {
+                              std::vector<std::string>& repairs, MovedMarks& moved) {
   if (document.sdts().empty()) return;
   for (const TouchedSpans::Span& span : touched.spans()) {
     for (const int64_t at : {span.range.start, span.range.end}) {

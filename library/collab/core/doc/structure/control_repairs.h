@@ -25,6 +25,20 @@ void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
 void RepairControlLevels(Document& document, const TouchedSpans& touched,
                          std::vector<std::string>& repairs);
 
+// A control's mark that a repair moved: taken out at `from`, and put in again at `to`, an index of
+// the text without it. Every character between moves one place towards `from`.
+struct MarkMove {
+  int64_t from = 0;
+  int64_t to = 0;
+};
+
+// What MoveControlMarksOverText moved: a span about each stretch that a mark passed over, and the
+// marks' moves, in the order made.
+struct MovedMarks {
+  std::vector<TouchedSpans::Span> spans;
+  std::vector<MarkMove> moves;
+};
+
 // A block, cell or row control holds whole paragraphs, and its end mark stands in front of the
 // paragraph mark that closes its last one. Where the paragraph about a touched span holds text
 // behind such an end mark (typed there, or the next paragraph joined to the control's last one by
@@ -36,10 +50,8 @@ void RepairControlLevels(Document& document, const TouchedSpans& touched,
 // text or paragraphs stand in front of a cell or row control's start mark in its cell, to the
 // cell's start. So the control takes the text and the paragraphs in its place. Only text,
 // paragraph marks and whole controls within a paragraph are passed over; anything else stays, and
-// is judged. Adds to `moved` a span about each mark moved. Costs the paragraphs and cells about
-// the spans.
+// is judged. Adds to `moved` what it moved. Costs the paragraphs and cells about the spans.
 void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
-                              std::vector<std::string>& repairs,
-                              std::vector<TouchedSpans::Span>& moved);
+                              std::vector<std::string>& repairs, MovedMarks& moved);
 
 }  // namespace brevane::docs::core::doc

@@ -197,21 +197,24 @@ std::optional<StructureFault> JudgeRepaired(Document& document, const TouchedSpa
 }  // namespace
 
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
-                                             std::vector<std::string>& repairs) {
+                                             std::vector<std::string>& repairs,
+                                             std::vector<MarkMove>* moves) {
   if (document.length() == 0) return std::nullopt;
   if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
   BreakLinesInRunControls(document, touched, repairs);
   RepairBareParagraphMarks(document, touched, repairs);
   RepairControlLevels(document, touched, repairs);
   CutTrackedChangesAtParagraphMarks(document, touched, repairs);
-  std::vector<TouchedSpans::Span> moved;
+  MovedMarks moved;
   MoveControlMarksOverText(document, touched, repairs, moved);
-  if (!moved.empty()) {
-    TouchedSpans widened = touched;
-    for (const TouchedSpans::Span& span : moved) widened.Add(span);
-    return JudgeRepaired(document, widened, repairs);
-  }
-  return JudgeRepaired(document, touched, repairs);
+  if (moved.spans.empty()) return JudgeRepaired(document, touched, repairs);
+  TouchedSpans widened = touched;
+  for (const TouchedSpans::Span& span : moved.spans) widened.Add(span);
+  const int64_t length = document.length();
+  std::optional<StructureFault> fault = JudgeRepaired(document, widened, repairs);
+  // Moves told beside paragraphs added behind them would not say where the marks stand.
+  if (moves != nullptr && !fault && document.length() == length) *moves = std::move(moved.moves);
+  return fault;
 }
 
 }  // namespace brevane::docs::core::doc

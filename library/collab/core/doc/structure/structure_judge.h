@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/structure/control_repairs.h"
 #include "collab/core/doc/structure/touched_spans.h"
 
 namespace brevane::docs::core::doc {
@@ -36,9 +37,11 @@ struct StructureFault {
 // change of text is cut at the paragraph marks that it holds, dropped where it holds no text and
 // kept on the mark where it is a change of that mark (text_ranges.h); a cell or a section that a
 // table ends gets a paragraph behind the table, and a cell that continues a vertical merge which
-// no cell above it starts starts the merge. Each repair adds a line to `repairs`. The first fault
-// found, or nothing.
+// no cell above it starts starts the merge. Each repair adds a line to `repairs`, and `moves`,
+// where given, gets the marks of controls that the repairs moved, in the order moved, unless a
+// paragraph was added too. The first fault found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
-                                             std::vector<std::string>& repairs);
+                                             std::vector<std::string>& repairs,
+                                             std::vector<MarkMove>* moves = nullptr);
 
 }  // namespace brevane::docs::core::doc

@@ -282,16 +282,18 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   std::optional<Document> saved;
   if (options().rollback_enabled || with_undo) saved.emplace(document);
   repairs_.clear();
+  moved_marks_.clear();
   ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
   // Judged once the command's transaction has ended, as a judgement moves marks of the document.
   if (result.ok() && judges_structure_ && !run.touched.empty()) {
     std::optional<StructureFault> fault = MarkLeftBare(document, run.touched);
-    if (!fault) fault = JudgeStructure(document, run.touched, repairs_);
+    if (!fault) fault = JudgeStructure(document, run.touched, repairs_, &moved_marks_);
     if (!fault) fault = JudgeMathContent(document, run.touched);
     if (!fault) fault = run.anchors.Judge(document);
     if (!fault) run.anchors.KeepWatermarkRecords(document, run.touched, repairs_);
     if (fault) {
       repairs_.clear();
+      moved_marks_.clear();
       const size_t place = run.first_index + fault->mutation;
       result =
           StructureError("{}: {}", MutationName(place, run.kinds[fault->mutation]), fault->message);

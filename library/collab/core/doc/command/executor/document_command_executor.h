@@ -13,6 +13,7 @@
 #include "collab/core/doc/command/verification/feature_set.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/doc_permission.h"
+#include "collab/core/doc/structure/control_repairs.h"
 
 namespace brevane::docs::core::doc {
 
@@ -96,6 +97,9 @@ class DocumentCommandExecutor : public CommandExecutor {
   void set_judges_structure(bool judges) { judges_structure_ = judges; }
   // What the judgement of the last command repaired, a line each; empty after any other.
   const std::vector<std::string>& repairs() const { return repairs_; }
+  // The marks of controls that those repairs moved, in the order moved, after the command's own
+  // changes: the text of the one who sent the command holds them where it put them.
+  const std::vector<MarkMove>& moved_marks() const { return moved_marks_; }
 
   // The feature set that the document is held to, for the validators and the document state.
   // kFullFeatureSet unless set; a custom set replaces the one of the type.
@@ -124,6 +128,7 @@ class DocumentCommandExecutor : public CommandExecutor {
   RangeValidator range_validator_;
   bool judges_structure_ = false;
   mutable std::vector<std::string> repairs_;
+  std::vector<MarkMove> moved_marks_;
   FeatureSetType feature_set_type_ = FeatureSetType::kFullFeatureSet;
   std::optional<DocFeatureSet> feature_set_;
   bool validate_option_ = false;
