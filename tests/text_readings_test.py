@@ -275,6 +275,12 @@ SHORT = {
     "iso-8859-2 Croatian with one letter": (
         "page.html", page("Hvala lijepa, vidimo se sutra ujutro kod kuće.").encode("iso8859_2"),
         ["Hvala lijepa, vidimo se sutra ujutro kod kuće."], GUESS.format("windows-1250")),
+    # Danish writes its "æ" at the start of a word before no vowel.
+    "windows-1250 Croatian with a word that starts with its letter": (
+        "text.txt", "ćevapi\n".encode("cp1250"), ["ćevapi"], GUESS.format("windows-1250")),
+    "iso-8859-2 Croatian with a word that starts with its letter": (
+        "page.html", page("Jeli smo ćevapi u gradu.").encode("iso8859_2"),
+        ["Jeli smo ćevapi u gradu."], GUESS.format("windows-1250")),
     "windows-1250 Slovenian with one letter": (
         "text.txt", "Datoteka ključa PGP\n".encode("cp1250"), ["Datoteka ključa PGP"],
         GUESS.format("windows-1250")),
