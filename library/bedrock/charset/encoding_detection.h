@@ -6,35 +6,35 @@
 //   2. for HTML, a charset that a meta element declares within the first 1,024 bytes, or else the
 //      encoding that an XML declaration at the start names;
 //   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4, unless
-//      they are ASCII with the escapes of ISO-2022-JP, -KR or -CN or HZ, which uchardet names, or
-//      a text of a few lines (1,024 bytes at most) whose few characters beyond ASCII mostly fit
-//      no language's text, which step 5's encoding reads as one language's text and better;
+//      they are ASCII with the escapes of ISO-2022-JP, -KR or -CN or HZ, which uchardet names, or a
+//      text of a few lines (1,024 bytes at most) whose few characters beyond ASCII mostly fit no
+//      language's text, which step 5's encoding reads as one language's text and better;
 //   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
 //      parity of place than at the other: on many of its units, or enough for the text to read as
 //      one language's in one order where it holds no more than eight NUL characters;
-//   4a. UTF-8 whose stray bytes are windows-1252, as a text that two programs edited is ("naïve"
-//      in UTF-8, "café" in windows-1252), when its well-formed characters beyond ASCII number at
-//      least eight and three for each byte that is not UTF-8;
+//   4a. UTF-8 whose stray bytes are windows-1252, as a text that two programs edited is ("naïve" in
+//      UTF-8, "café" in windows-1252), when its well-formed characters beyond ASCII number at least
+//      eight and three for each byte that is not UTF-8;
 //   5. the encoding that uchardet names, or one that reads the text better (see TextFit): the
 //      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, or the other
 //      KOI8 of a KOI8 one, and, unless the guess reads it with no character that misfits, an East
 //      Asian encoding of two bytes a character or an encoding of one byte a character that the
-//      README lists that reads it as one language's text, or windows-1252, or one of the rarer
-//      ones (the Nordic, Baltic, Celtic and South European ISO ones, CP852, Mac Central European,
-//      KOI8-U, Mac Roman), which are weighed last and must read it flawlessly where uchardet
-//      names windows-1252 and that reads every letter as one of some language's; in a tie,
-//      uchardet's guess, or the listed encoding that reads it as the guess does, but a rarer guess
-//      not over a reading of the letters that a Western or Central European language writes most,
-//      in an encoding that writes that language's letters, unless the guess differs from it in
-//      letters that a Baltic language, Maltese or Esperanto writes most, or, in CP852 and Mac
-//      Central European, that Polish or Czech writes most where the other reads the same
-//      language's, each where the language writes it, and the other reads them not only as letters
-//      that its language writes at the end of a word, there, or the other reads a letter where its
-//      language writes none; and VISCII never; but a flawless reading over one whose Han are
-//      mostly uncommon (the pairs of bytes of a short Thai text), and a reading of a language's
-//      letters where it writes them over one that puts a letter where its language writes none,
-//      nor another that writes its letters (the "ć" of Croatian after a vowel as the "æ" of
-//      Danish, but not the "ä" of Estonian after one as the German letter); where none of them
+//      README lists that reads it as one language's text, or windows-1252, or one of the rarer ones
+//      (the Nordic, Baltic, Celtic and South European ISO ones, CP852, Mac Central European,
+//      KOI8-U, Mac Roman), which are weighed last and must read it flawlessly where uchardet names
+//      windows-1252 and that reads every letter as one of some language's; in a tie, uchardet's
+//      guess, or the listed encoding that reads it as the guess does, but a rarer guess not over a
+//      reading of the letters that a Western or Central European language writes most, in an
+//      encoding that writes that language's letters, unless the guess differs from it in letters
+//      that a Baltic language, Maltese or Esperanto writes most, or, in CP852 and Mac Central
+//      European, that Polish or Czech writes most where the other reads the same language's, each
+//      where the language writes it, and the other reads them not only as letters that its language
+//      writes at the end of a word, there, or the other reads a letter where its language writes
+//      none; and VISCII never; but a flawless reading over one whose Han are mostly uncommon (the
+//      pairs of bytes of a short Thai text), and a reading of a language's letters where it writes
+//      them over one that puts a letter where its language writes none, nor another that writes its
+//      letters (the "ć" of Croatian after a vowel, or before one at the start of a word, as the "æ"
+//      of Danish, but not the "ä" of Estonian after one as the German letter); where none of them
 //      reads it as one language's text, the listed encoding of one byte a character that reads all
 //      its letters as those of some language (a list of names of many languages), and where none
 //      does so either, VISCII if it reads it as Vietnamese; or else UTF-16 when none reads it at
@@ -44,8 +44,8 @@
 // A warning says that the encoding is a guess at step 6, at step 3 where a short text's few
 // characters beyond ASCII mostly fit no language's text (the bytes of another encoding make up
 // UTF-8 by chance now and then), and at step 5 where the reading is not clearly the best: where no
-// reading reads the text as one language's; where another reading that decodes it otherwise fits
-// it as well (a word or two, "日本" or "Да"), but for an East Asian one that the detector names,
+// reading reads the text as one language's; where another reading that decodes it otherwise fits it
+// as well (a word or two, "日本" or "Да"), but for an East Asian one that the detector names,
 // windows-1258 among them, which writes Vietnamese tones apart and is read only where uchardet
 // names it, for a flawless Thai one that it names over a reading of Arabic or Hebrew letters, and
 // VISCII only against a rarer guess; where it beats the detector's reading of one language's text
@@ -55,14 +55,13 @@
 //
 // A mark or a declaration of steps 1 and 2 is kept where its encoding reads the bytes flawlessly,
 // or, for one of one byte a character but windows-1252, with every letter one that some language
-// writes where it stands. One that the bytes belie is not followed where the encoding of steps 3
-// to 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of
-// another encoding whose bytes that encoding does not read, one of an encoding of one byte a
-// character, or of East Asia, whose bytes are well-formed UTF-8 beyond ASCII, or one whose
-// reading of the bytes reads as no language's text where that of steps 3 to 6 reads as one's
-// (Shift_JIS under a declared windows-1252). A warning names what was declared and what the text
-// is read as, and one says that a declaration that is followed may misread the letters where
-// another reading reads them better.
+// writes where it stands. One that the bytes belie is not followed where the encoding of steps 3 to
+// 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of another encoding whose bytes
+// that encoding does not read, one of an encoding of one byte a character, or of East Asia, whose
+// bytes are well-formed UTF-8 beyond ASCII, or one whose reading of the bytes reads as no
+// language's text where that of steps 3 to 6 reads as one's (Shift_JIS under a declared
+// windows-1252). A warning names what was declared and what the text is read as, and one says that
+// a declaration that is followed may misread the letters where another reading reads them better.
 //
 // HoldsNoText tells bytes that no encoding reads as text.
 #pragma once
@@ -95,26 +94,25 @@ bool HoldsBeyondAscii(std::string_view bytes);
 // whole text; otherwise a UTF-8 sequence cut at its end does not count against UTF-8.
 Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
 
-// Whether `head`, the first bytes of a source (at most kSniffSize of them), read in `encoding`,
-// is mostly what no text holds. Junk is NULs, control characters other than tab, the line and page
+// Whether `head`, the first bytes of a source (at most kSniffSize of them), read in `encoding`, is
+// mostly what no text holds. Junk is NULs, control characters other than tab, the line and page
 // ends, bell, backspace, SUB and ESC, C1 controls, U+FFFD and private or unassigned code points;
 // NULs that end the source (padding to a block) are left out. A source with more than two
 // characters of junk is no text where junk, with the stretches of fewer than nine characters
-// between it, is more than half of it, or where junk is more than one in sixteen of its
-// characters, in more than 16 runs and in a run or more in each 256 characters, unless its
-// characters but junk read as a text: most of them in stretches of nine or more, most of them
-// letters, in words of at most 20 letters, and fitting one language's text. A source that starts
-// as a picture or a metafile does (PNG, JPEG, TIFF, the Windows metafiles) is no text however much
-// of it reads as text. Random bytes, pictures, archives, executables and UTF-16 read as bytes are
-// no text; texts of every encoding with stray controls, runs of junk in every line or NUL padding
-// are.
+// between it, is more than half of it, or where junk is more than one in sixteen of its characters,
+// in more than 16 runs and in a run or more in each 256 characters, unless its characters but junk
+// read as a text: most of them in stretches of nine or more, most of them letters, in words of at
+// most 20 letters, and fitting one language's text. A source that starts as a picture or a metafile
+// does (PNG, JPEG, TIFF, the Windows metafiles) is no text however much of it reads as text. Random
+// bytes, pictures, archives, executables and UTF-16 read as bytes are no text; texts of every
+// encoding with stray controls, runs of junk in every line or NUL padding are.
 bool HoldsNoText(std::string_view head, const Encoding& encoding);
 
-// The encoding that an HTML page declares in a meta element of its first 1,024 bytes, or else in
-// an XML declaration that starts it, as a name that ICU opens; empty when it declares none that is
-// known. A declared UTF-16 reads as UTF-8,
-// since the declaration itself was read as ASCII, and the labels that browsers read as a wider
-// encoding (ISO-8859-1 as windows-1252, GB2312 as GB18030) are read so here too.
+// The encoding that an HTML page declares in a meta element of its first 1,024 bytes, or else in an
+// XML declaration that starts it, as a name that ICU opens; empty when it declares none that is
+// known. A declared UTF-16 reads as UTF-8, since the declaration itself was read as ASCII, and the
+// labels that browsers read as a wider encoding (ISO-8859-1 as windows-1252, GB2312 as GB18030) are
+// read so here too.
 std::string DeclaredHtmlEncoding(std::string_view head);
 
 }  // namespace brevane::docs::charset
