@@ -40,6 +40,10 @@ NOTES = [docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
 SECTIONED = ('<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rId5"/></w:sectPr>'
              "</w:pPr><w:r><w:t>one</w:t></w:r></w:p>" + docx.paragraphs("two"))
 HEADERS = [docx.header("rId5", "head line")]
+# A table whose first cell begins with a table of its own.
+NESTED_TABLE = (docx.paragraphs("before") + read_back.table(read_back.row(
+    read_back.table(read_back.row(docx.paragraphs("a"), docx.paragraphs("b"))),
+    docx.paragraphs("c"))) + docx.paragraphs("after"))
 CELL_CONTROLLED = ('<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
                    "<w:tr><w:tc>" + docx.paragraphs("Name") + "</w:tc><w:sdt><w:sdtPr/>"
                    "<w:sdtContent><w:tc>" + docx.paragraphs("[Manager]") + "</w:tc>"
@@ -351,6 +355,14 @@ CASES = [
     # A range whose end is behind the last paragraph mark of a comment or a text box was refused;
     # where the document held a bookmark in the body, the export wrote such an end inside that
     # paragraph, and it came back in front of the mark.
+    # The package has no place for a range's end between the start marks of a table and of the
+    # table that begins its first cell: such a bookmark was left out of it.
+    ("a bookmark from between the starts of a table and of the one in its first cell",
+     NESTED_TABLE, [], lambda t: [bookmark(t.index("\x1a") + 1, behind(t, "a"))], True, []),
+    ("a bookmark to between the starts of a table and of the one in its first cell",
+     NESTED_TABLE, [], lambda t: [bookmark(1, t.index("\x1a") + 1)], True, []),
+    ("a bookmark from a table's start mark over the one in its first cell", NESTED_TABLE, [],
+     lambda t: [bookmark(t.index("\x1a"), behind(t, "a"))], False, []),
     ("a bookmark over a comment's last paragraph mark", MARKED + COMMENTED, COMMENTS,
      lambda t: [bookmark(behind(t, "said"), comment_story(t)[1] - 1)], False, []),
     ("a bookmark over a comment's whole text", MARKED + COMMENTED, COMMENTS,
