@@ -41,6 +41,10 @@ KOREAN_OPTIONS = "-e와 -i 옵션을 함께 활용할 수 없습니다"
 TAIWANESE = ["如設為定為‘TRUE’，GtkProgress 進入活動模式，代表他可以反應程序正處於進行狀態，"
              "但無法顯示已完成的進度。此模式通常在你無法測知全部的耗費時間時使用。",
              "-t, --time DAYS 僅顯示最近 DAYS 天的 lastlog 記錄"]
+# A Swedish message beside a foreign name, and a Danish one, whose "å" is a Slovak "ĺ" in the
+# encodings of Central Europe.
+SWEDISH = ["Lishán Didán", "kan inte låsa nytt arkiv"]
+DANISH = ["Ubrydeligt mellemrumstegn (ZWNJ) på andet niveau", "Justér ikke data efter lige sider"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 
 
@@ -168,6 +172,12 @@ RIGHT_DECLARATIONS = {
     "iso-8859-1 German with an Icelandic name": (
         "page.html", paragraphs(GERMAN, "iso-8859-1").encode("latin-1"), GERMAN,
         "the text declares windows-1252, which reads its bytes no better"),
+    "windows-1252 Swedish beside a foreign name, that iso-8859-2 reads with a Slovak letter": (
+        "page.html", paragraphs(SWEDISH, "windows-1252").encode("cp1252"), SWEDISH,
+        "the text declares windows-1252, and its bytes read as well as iso-8859-2"),
+    "windows-1252 Danish that windows-1250 reads with a Slovak letter": (
+        "page.html", paragraphs(DANISH, "windows-1252").encode("cp1252"), DANISH,
+        "the text declares windows-1252, and its bytes read as well as windows-1250"),
     "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
         "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
         ["日本語と한국어のテキスト"], None),
@@ -316,15 +326,18 @@ WARNED = {
     "utf-8 with as many stray bytes of windows-1252": (
         "text.txt", "naïve ".encode() + "café\n".encode("cp1252"), ["naïve café"], None),
     # Bytes of VISCII that are well-formed UTF-8 by chance ("Đồ" is the Cyrillic "а"), or that a
-    # rarer encoding reads as Latvian or Czech, and Icelandic that windows-1250 reads as Vietnamese
-    # letters.
+    # rarer encoding reads as Latvian or Czech, Icelandic that windows-1250 reads as Vietnamese
+    # letters, and a Swedish "å" or "Å" that a Central European encoding reads as a Slovak "ĺ".
     **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
        for name, encoding, lines in [
            ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
            ("viscii that iso-8859-10 reads as latvian", "VISCII", ["Lỗi trang lớn"]),
            ("viscii that mac central european reads as czech", "VISCII", ["thùng chứa html"]),
            ("iso-8859-10 icelandic that windows-1250 reads as vietnamese", "iso8859_10",
-            ["Cakchiquel-Quiché blandað tungumál"])]
+            ["Cakchiquel-Quiché blandað tungumál"]),
+           ("swedish beside a foreign name that iso-8859-2 reads as slovak", "cp1252", SWEDISH),
+           ("irish naming åland that windows-1250 reads as slovak", "iso8859_14",
+            ["Oileáin Åland"])]
        for road, (file_name, make) in {
            "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
            "page": ("page.html", lambda lines: paragraphs(lines)),

@@ -441,6 +441,13 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
       weigh(kViscii, kCoherentShare);
     }
   }
+  // Nor is a reading that reads a letter of few words where the fallback, reading every letter as
+  // some language's, reads one that a language writes most ("lĺsa" of Slovak in ISO-8859-2 for
+  // the "låsa" of Swedish, beside the "Lishán" of a foreign name that no reading of Swedish fits).
+  if (best != kFallback && fallback_fit && fallback_fit->readable &&
+      fallback_fit->AnyLanguageShare() == 1 && ReadsSeldomLetters(best_text, fallback_text)) {
+    unclear = true;
+  }
   // Nor is a reading that beats the detector's, of one language's text too, only by the letters
   // of ASCII that the detector's reading's language does not write: "Quiché blandað" of Icelandic
   // in ISO-8859-1 reads in windows-1250 as "Quiché blandađ", letters that Vietnamese writes, and
@@ -677,6 +684,20 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
     }
     return Encoding{std::move(declared), mark};
   };
+  // A default label is believed over a reading that differs from its own only where it reads a
+  // letter of few words for one that a language writes most, when its own reads every letter as
+  // some language's: "låsa" of Swedish beside the "Lishán" of a foreign name, which ISO-8859-2
+  // reads as "lĺsa" of Slovak; with a warning, as the other may read the letters right.
+  const auto believed_over = [&](const std::string& found) {
+    return default_label && belied == Belied::kNot && declared_fit.readable &&
+           declared_fit.AnyLanguageShare() == 1 &&
+           ReadsSeldomLetters(Decoded(part, part_whole, found),
+                              Decoded(part, part_whole, declared));
+  };
+  const auto follow_believed = [&](std::string found) {
+    doubted = std::move(found);
+    return follow_declared();
+  };
   if (belied == Belied::kNot && default_label) {
     // A default label over bytes that the detector's reading fits as well: that reading.
     std::string detected = EncodingOfDetected(DetectedName(part));
@@ -691,6 +712,7 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
             FitAsRead(part, part_whole, found).Beats(FitAsRead(part, part_whole, detected))) {
           detected = std::move(found);
         }
+        if (believed_over(detected)) return follow_believed(std::move(detected));
         return follow_found(std::move(detected));
       }
       // A rare encoding is read where the weighing of the bytes without the declaration takes it,
@@ -719,6 +741,7 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
   if (belied == Belied::kUnread && coherent) return follow_declared();
   if (found_fit.Beats(declared_fit) &&
       (belied != Belied::kNot || found_fit.Share() >= kCoherentShare)) {
+    if (believed_over(found)) return follow_believed(std::move(found));
     return follow_found(std::move(found));
   }
   // A default label, over bytes that the detector's rare guess reads as well and as the encoding

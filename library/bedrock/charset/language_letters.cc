@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -286,6 +287,22 @@ bool WritesMost(std::u16string_view text, std::string_view locale) {
     any = true;
   }
   return any;
+}
+
+bool IsMostWrittenLetter(char16_t c) {
+  const auto lower = static_cast<char16_t>(u_tolower(c));
+  return std::any_of(std::begin(kFrequentLetters), std::end(kFrequentLetters),
+                     [lower](const FrequentLetters& row) {
+                       return row.letters.find(lower) != std::u16string_view::npos;
+                     });
+}
+
+bool IsSeldomWrittenLetter(char16_t c) {
+  if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0 || IsMostWrittenLetter(c)) return false;
+  const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
+  return std::any_of(languages.begin(), languages.end(), [c](const Language& language) {
+    return language.frequent != nullptr && uset_contains(language.letters, c);
+  });
 }
 
 }  // namespace brevane::docs::charset

@@ -185,6 +185,23 @@ bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
   return false;
 }
 
+bool ReadsSeldomLetters(std::u16string_view reading, std::u16string_view other) {
+  if (reading.size() != other.size() || reading == other) return false;
+  const auto in_word = [&other](size_t i) {
+    return (U_GET_GC_MASK(other[i]) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+  };
+  for (size_t i = 0; i < reading.size(); ++i) {
+    if (reading[i] == other[i]) continue;
+    if (!IsSeldomWrittenLetter(reading[i]) || !IsMostWrittenLetter(other[i])) return false;
+    size_t start = i;
+    while (start > 0 && in_word(start - 1)) --start;
+    size_t end = i + 1;
+    while (end < other.size() && in_word(end)) ++end;
+    if (FitOf(other.substr(start, end - start)).frequent_language.empty()) return false;
+  }
+  return true;
+}
+
 bool WritesLetters(std::string_view encoding, std::u16string_view letters) {
   std::string bytes;
   for (int byte = 0x80; byte <= 0xFF; ++byte) bytes += static_cast<char>(byte);

@@ -61,6 +61,14 @@ bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale
 bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
                          std::u16string_view other, std::string_view other_language);
 
+// Whether `reading`, a decoding of the bytes that `other` decodes otherwise, one a character,
+// differs from it only in letters, and at each of them reads one that IsSeldomWrittenLetter where
+// `other` reads one that some language writes most, in a word whose letters beyond ASCII are all
+// those that one language writes most: the letter of `other` is then the likelier ("lĺsa" of
+// Slovak in ISO-8859-2 for the "låsa" of Swedish in windows-1252, where the "Dåžka" of
+// windows-1252 for the "Dĺžka" of Slovak in windows-1250 is no such word).
+bool ReadsSeldomLetters(std::u16string_view reading, std::u16string_view other);
+
 // Whether `encoding`, of one byte a character, writes each of `letters` (in lowercase).
 bool WritesLetters(std::string_view encoding, std::u16string_view letters);
 

@@ -107,6 +107,15 @@ std::u16string_view MostWrittenLetters(std::string_view locale);
 // MostWrittenLetters(`locale`).
 bool WritesMost(std::u16string_view text, std::string_view locale);
 
+// Whether the letter `c`, in either case, is one of MostWrittenLetters of some language.
+bool IsMostWrittenLetter(char16_t c);
+
+// Whether the letter `c` beyond ASCII is one that a language with MostWrittenLetters writes, in
+// either case, but that none of them writes most: a letter of few words ("ĺ" of Slovak, "â" of
+// French), which a decoding in a wrong encoding makes of another language's frequent letter as
+// readily ("lĺsa" of ISO-8859-2 for the "låsa" of Swedish in windows-1252).
+bool IsSeldomWrittenLetter(char16_t c);
+
 // The fit of `text`, as a text of `language` where it writes Han. A high surrogate that ends it,
 // cut from its pair, is not counted.
 TextFit FitOf(std::u16string_view text, HanLanguage language = HanLanguage::kNone);
