@@ -42,8 +42,9 @@ TAIWANESE = ["如設為定為‘TRUE’，GtkProgress 進入活動模式，代�
              "但無法顯示已完成的進度。此模式通常在你無法測知全部的耗費時間時使用。",
              "-t, --time DAYS 僅顯示最近 DAYS 天的 lastlog 記錄"]
 # A Swedish message beside a foreign name, and a Danish one, whose "å" is a Slovak "ĺ" in the
-# encodings of Central Europe.
+# encodings of Central Europe, and a German one beside a Mexican name.
 SWEDISH = ["Lishán Didán", "kan inte låsa nytt arkiv"]
+MIXTEC = ["Mixtek, Yucuañe", "Zerstörte Pipe"]
 DANISH = ["Ubrydeligt mellemrumstegn (ZWNJ) på andet niveau", "Justér ikke data efter lige sider"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 
@@ -178,6 +179,9 @@ RIGHT_DECLARATIONS = {
     "windows-1252 Danish that windows-1250 reads with a Slovak letter": (
         "page.html", paragraphs(DANISH, "windows-1252").encode("cp1252"), DANISH,
         "the text declares windows-1252, and its bytes read as well as windows-1250"),
+    "iso-8859-1 German beside a Mexican name, that windows-874 reads with Thai digits": (
+        "page.html", paragraphs(MIXTEC, "iso-8859-1").encode("latin-1"), MIXTEC,
+        "the text declares windows-1252, which reads its bytes no better"),
     "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
         "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
         ["日本語と한국어のテキスト"], None),
@@ -327,7 +331,9 @@ WARNED = {
         "text.txt", "naïve ".encode() + "café\n".encode("cp1252"), ["naïve café"], None),
     # Bytes of VISCII that are well-formed UTF-8 by chance ("Đồ" is the Cyrillic "а"), or that a
     # rarer encoding reads as Latvian or Czech, Icelandic that windows-1250 reads as Vietnamese
-    # letters, and a Swedish "å" or "Å" that a Central European encoding reads as a Slovak "ĺ".
+    # letters, a Swedish "å" or "Å" that a Central European encoding reads as a Slovak "ĺ", German
+    # whose "ö" and "ñ" windows-874 reads as Thai digits, and German of Mac Roman whose "ã"
+    # windows-1250 reads as a quotation mark.
     **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
        for name, encoding, lines in [
            ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
@@ -336,6 +342,11 @@ WARNED = {
            ("iso-8859-10 icelandic that windows-1250 reads as vietnamese", "iso8859_10",
             ["Cakchiquel-Quiché blandað tungumál"]),
            ("swedish beside a foreign name that iso-8859-2 reads as slovak", "cp1252", SWEDISH),
+           ("german beside a mexican name that windows-874 reads with thai digits", "latin-1",
+            MIXTEC),
+           ("german of mac roman that windows-1250 reads with a quotation mark inside a word",
+            "mac_roman", ["Auffüllen mittels --format hat Vorrang vor --padding",
+                          "São Salvador do Mundo"]),
            ("irish naming åland that windows-1250 reads as slovak", "iso8859_14",
             ["Oileáin Åland"])]
        for road, (file_name, make) in {

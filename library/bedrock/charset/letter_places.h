@@ -59,12 +59,14 @@ bool MayLeadWords(char32_t c, int32_t category);
 // Whether `c` is a quotation mark, a sign of windows-1252's row of signs or a mark of Arabic
 // punctuation, which no word holds between two of its cased letters, as a decoding in a wrong
 // encoding makes of a letter ("R“ttanak" for the "Rôttanak" of code page 852, "v؛rtïba" for the
-// "vērtība" of ISO-8859-4 read as windows-1256). The apostrophe and the dashes may stand there, and
+// "vērtība" of ISO-8859-4 read as windows-1256, "S‹o" for the "São" of Mac Roman read as
+// windows-1250). The apostrophe and the dashes may stand there, and
 // so may the geresh of Hebrew ("צ׳כית"); a quotation may open right after a letter of a script
 // without case ("一个“icon”标签").
 constexpr bool SplitsLetters(char32_t c) {
   return c == 0x2018 || c == 0x201A || c == 0x201C || c == 0x201D || c == 0x201E || c == 0x2020 ||
-         c == 0x2021 || c == 0x2022 || c == 0x2030 || c == 0x060C || c == 0x061B || c == 0x061F;
+         c == 0x2021 || c == 0x2022 || c == 0x2030 || c == 0x2039 || c == 0x203A || c == 0x060C ||
+         c == 0x061B || c == 0x061F;
 }
 
 // Whether `c` is one of the inverted marks of Spanish, which open a question or an exclamation, or

@@ -300,6 +300,13 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       ++fit.misfitting;
       return;
     }
+    // A digit of another script right after a letter of ASCII is one that a decoding in a wrong
+    // encoding made of a Latin letter ("Zerst๖rte" for the "Zerstörte" of windows-1252 read as
+    // windows-874); East Asian texts write full-width digits after Latin words ("Windows１０").
+    if ((category & U_GC_ND_MASK) != 0 && glued && (c < 0xFF10 || c > 0xFF19)) {
+      ++fit.misfitting;
+      return;
+    }
     // A low double quotation mark opens a quotation, before a word and never right after one
     // ("tr„" of a Vietnamese "trừ" in Mac Cyrillic), and so does a low single one, which stands
     // at the byte of the "é" of the DOS code pages that ends many a Latin word ("Anglick‚" of the
