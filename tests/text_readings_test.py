@@ -182,6 +182,9 @@ RIGHT_DECLARATIONS = {
     "iso-8859-1 German beside a Mexican name, that windows-874 reads with Thai digits": (
         "page.html", paragraphs(MIXTEC, "iso-8859-1").encode("latin-1"), MIXTEC,
         "the text declares windows-1252, which reads its bytes no better"),
+    "iso-8859-4 Latvian with a letter of a foreign name that no language here writes": (
+        "page.html", page("Lepča (Rōng)", "iso-8859-4").encode("iso8859_4"), ["Lepča (Rōng)"],
+        None),
     "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
         "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
         ["日本語と한국어のテキスト"], None),

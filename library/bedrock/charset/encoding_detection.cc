@@ -630,14 +630,16 @@ TextFit FitAsRead(std::string_view text, bool whole, const std::string& encoding
 }
 
 // Whether a declared `encoding` reads its text cleanly, as `fit` weighs its reading: flawlessly,
-// or, for an encoding of one byte a character, with every letter one that some language writes,
-// of one script and where it stands, as a text that names people and places of other languages
-// reads. The reading of the bytes of another such encoding makes up letters of no language, or
-// letters that no text writes where they stand (the swapped cases of KOI8-R read as windows-1251).
+// or, for an encoding of one byte a character, with every letter one of one script where it
+// stands, as a text that names people and places of other languages reads, whether or not a
+// language that the weighing knows writes it (the "ō" of "Lepča (Rōng)" in a Latvian text of
+// ISO-8859-4). The reading of the bytes of another such encoding makes up letters of other
+// scripts, or letters that no text writes where they stand (the swapped cases of KOI8-R read as
+// windows-1251).
 bool ReadsCleanly(const TextFit& fit, std::string_view encoding) {
   if (fit.Flawless()) return true;
   return fit.readable && fit.han == 0 && LanguageOf(encoding) == HanLanguage::kNone &&
-         fit.AnyLanguageShare() == 1;
+         fit.script_fitting == fit.fitting + fit.misfitting;
 }
 
 // The labels that programs write for a page whatever its encoding, as their default: where another

@@ -212,6 +212,7 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
                      const std::array<int64_t, 26>& ascii_letters, TextFit& fit) {
   const std::span<const Language> languages = LanguageLetters(main);
   fit.any_language_fitting = fit.fitting;
+  fit.script_fitting = fit.fitting;
   if (languages.empty()) return;
   std::vector<std::pair<char32_t, int64_t>> own;
   int64_t counted = 0;

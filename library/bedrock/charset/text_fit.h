@@ -59,6 +59,9 @@ struct TextFit {
   // script writes, as the names of a list of many languages hold them; `fitting` for scripts that
   // are not weighed by language.
   int64_t any_language_fitting = 0;
+  // The fitting characters, had each letter of the main script counted whatever language writes
+  // it, or none: `fitting` for scripts that are not weighed by language.
+  int64_t script_fitting = 0;
 
   // The share of the characters that count which fit, 1 when none counts.
   double Share() const {
