@@ -41,6 +41,7 @@ KOREAN_OPTIONS = "-e와 -i 옵션을 함께 활용할 수 없습니다"
 TAIWANESE = ["如設為定為‘TRUE’，GtkProgress 進入活動模式，代表他可以反應程序正處於進行狀態，"
              "但無法顯示已完成的進度。此模式通常在你無法測知全部的耗費時間時使用。",
              "-t, --time DAYS 僅顯示最近 DAYS 天的 lastlog 記錄"]
+NO_BETTER = "the text declares windows-1252, which reads its bytes no better"
 # A Swedish message beside a foreign name, and a Danish one, whose "å" is a Slovak "ĺ" in the
 # encodings of Central Europe, and a German one beside a Mexican name.
 SWEDISH = ["Lishán Didán", "kan inte låsa nytt arkiv"]
@@ -185,6 +186,12 @@ RIGHT_DECLARATIONS = {
     "iso-8859-4 Latvian with a letter of a foreign name that no language here writes": (
         "page.html", page("Lepča (Rōng)", "iso-8859-4").encode("iso8859_4"), ["Lepča (Rōng)"],
         None),
+    "windows-1252 French whose tâche iso-8859-13 reads as Latvian": (
+        "page.html", page("traitement de la tâche", "windows-1252").encode("cp1252"),
+        ["traitement de la tâche"], NO_BETTER),
+    "windows-1252 German naming Arbëreshë, which iso-8859-13 reads as Lithuanian": (
+        "page.html", page("Arbëreshë Albanisch", "windows-1252").encode("cp1252"),
+        ["Arbëreshë Albanisch"], NO_BETTER),
     "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
         "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
         ["日本語と한국어のテキスト"], None),
@@ -277,6 +284,14 @@ SHORT = {
     "mac-cyrillic Bulgarian with a dash": (
         "text.txt", ("\n".join(BULGARIAN) + "\n").encode("mac_cyrillic"), BULGARIAN,
         GUESS.format("mac-cyrillic")),
+    # ISO-8859-13 reads their letters as those of Latvian or Lithuanian, beside a "ch" or an "sh"
+    # that neither writes.
+    "windows-1252 French whose tâche iso-8859-13 reads as Latvian": (
+        "text.txt", "traitement de la tâche\n".encode("cp1252"), ["traitement de la tâche"],
+        GUESS.format("windows-1252")),
+    "windows-1252 German naming Arbëreshë, which iso-8859-13 reads as Lithuanian": (
+        "text.md", "Arbëreshë Albanisch\n".encode("cp1252"), ["Arbëreshë Albanisch"],
+        GUESS.format("windows-1252")),
     "windows-1255 Hebrew with geresh and gershayim": (
         "text.txt", ("\n".join(HEBREW) + "\n").encode("cp1255"), HEBREW, None),
     # Their pairs of bytes read as Han in EUC-JP and Big5, few of them common.

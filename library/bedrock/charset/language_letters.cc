@@ -208,8 +208,35 @@ const USet* EucKrHangul() {
   return kSet;
 }
 
+namespace {
+
+// The pairs of AsciiPair that a language's words never hold: Latvian, Esperanto and Maltese write
+// no "ch" ("č", "ĉ", "ċ"), Maltese and Lithuanian no "sh" ("x", "š"; Latvian writes the "sch" of
+// its loans so, as in "shēma"), where the words of Western languages hold them ("tâche",
+// "Arbëreshë", which ISO-8859-13 reads as a Latvian "tāche" and a Lithuanian "Arbėreshė").
+struct UnwrittenPairs {
+  std::string_view locale;
+  std::array<bool, kAsciiPairs> pairs;
+};
+constexpr UnwrittenPairs kUnwrittenPairs[] = {
+    {"lv", {true, false}}, {"eo", {true, false}}, {"mt", {true, true}}, {"lt", {false, true}}};
+
+// The pairs of `counts` that the language of `locale` never writes.
+int64_t UnwrittenPairsOf(std::string_view locale, const AsciiPairCounts& counts) {
+  for (const UnwrittenPairs& row : kUnwrittenPairs) {
+    if (row.locale != locale) continue;
+    int64_t unwritten = 0;
+    for (size_t i = 0; i < counts.size(); ++i) unwritten += row.pairs[i] ? counts[i] : 0;
+    return unwritten;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
-                     const std::array<int64_t, 26>& ascii_letters, TextFit& fit) {
+                     const std::array<int64_t, 26>& ascii_letters,
+                     const AsciiPairCounts& ascii_pairs, TextFit& fit) {
   const std::span<const Language> languages = LanguageLetters(main);
   fit.any_language_fitting = fit.fitting;
   fit.script_fitting = fit.fitting;
@@ -226,6 +253,7 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   // Of the letters that the language writes, those that it writes most.
   int64_t frequent_written = 0;
   std::string_view listed;
+  std::string_view best;
   for (const Language& language : languages) {
     int64_t in_set = 0;
     int64_t frequent = 0;
@@ -248,6 +276,7 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
       ascii_written = ascii_in_set;
       frequent_written = frequent;
       listed = language.frequent != nullptr ? language.locale : std::string_view();
+      best = language.locale;
     }
   }
   if (written > 0 && frequent_written == counted) fit.frequent_language = listed;
@@ -255,7 +284,7 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   if (main == USCRIPT_LATIN) {
     int64_t ascii = 0;
     for (const int64_t count : ascii_letters) ascii += count;
-    fit.foreign_ascii = ascii - ascii_written;
+    fit.foreign_ascii = ascii - ascii_written + UnwrittenPairsOf(best, ascii_pairs);
   }
   int64_t written_by_any = 0;
   for (const auto& [letter, count] : own) {

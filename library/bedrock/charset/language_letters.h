@@ -26,11 +26,18 @@ const USet* CommonCharacters(HanLanguage language);
 // misfits. Built once, and never freed.
 const USet* EucKrHangul();
 
+// The pairs of letters of ASCII that the words of some languages never hold, as they write their
+// sound with a letter of their own: "ch" and "sh", which Latvian writes "č" and "š".
+enum AsciiPair { kCh, kSh, kAsciiPairs };
+using AsciiPairCounts = std::array<int64_t, kAsciiPairs>;
+
 // Weighs the letters of `main`, the text's main script, beyond ASCII (`alphabet`, with how often
 // each occurs) by the language that writes most of them, ties broken by the letters of ASCII of
 // the words that hold them (`ascii_letters`): those that it does not write move from fitting to
-// misfitting in `fit`.
+// misfitting in `fit`, and they and the pairs of those words (`ascii_pairs`) that it never
+// writes are its foreign letters of ASCII.
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
-                     const std::array<int64_t, 26>& ascii_letters, TextFit& fit);
+                     const std::array<int64_t, 26>& ascii_letters,
+                     const AsciiPairCounts& ascii_pairs, TextFit& fit);
 
 }  // namespace brevane::docs::charset

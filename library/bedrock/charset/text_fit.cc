@@ -81,8 +81,11 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   // How often each letter of ASCII occurs, as a lowercase one, in the words that hold a letter
   // beyond ASCII: the words of the text's own language, where the others may be English or code.
   std::array<int64_t, 26> ascii_letters{};
+  // How often each of AsciiPair occurs in those words.
+  AsciiPairCounts ascii_pairs{};
   // The letters of ASCII of the word being read, and whether it holds one beyond ASCII.
   std::string word_ascii;
+  AsciiPairCounts word_pairs{};
   bool word_wide = false;
   // The letters beyond ASCII of the word being read, the last of them, whether that one was
   // counted as a Latin letter, and the character before the word.
@@ -94,7 +97,9 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   const auto end_word = [&](char32_t next) {
     if (word_wide) {
       for (const char letter : word_ascii) ++ascii_letters[letter - 'a'];
+      for (size_t i = 0; i < ascii_pairs.size(); ++i) ascii_pairs[i] += word_pairs[i];
     }
+    word_pairs = {};
     // A word of one consonant with an accent between spaces is none that a language writes, but
     // a decoding in a wrong encoding makes it of a word of one vowel ("ŕ" of windows-1250 for the
     // French "à" of windows-1252). Abbreviations stand beside other signs ("č. 5" of Czech, the
@@ -205,6 +210,8 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
                            (starts_word && NeverStartsWords(c)) || AfterVowel(c, last);
     if (ascii_letter) {
       word_ascii += static_cast<char>(c | 0x20);
+      if ((c | 0x20) == 'h' && (last | 0x20) == 'c') ++word_pairs[kCh];
+      if ((c | 0x20) == 'h' && (last | 0x20) == 's') ++word_pairs[kSh];
     } else if (c >= 0x80 && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
       word_wide = true;
       if ((category & U_GC_L_MASK) != 0) {
@@ -344,7 +351,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   if (fit.CommonHanShare() < kCommonHanAmongSigns || fit.han == 0) {
     fit.misfitting += row_letters;
   }
-  WeighByLanguage(main, alphabet, ascii_letters, fit);
+  WeighByLanguage(main, alphabet, ascii_letters, ascii_pairs, fit);
   return fit;
 }
 
