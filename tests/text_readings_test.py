@@ -350,8 +350,8 @@ WARNED = {
     # Bytes of VISCII that are well-formed UTF-8 by chance ("Đồ" is the Cyrillic "а"), or that a
     # rarer encoding reads as Latvian or Czech, Icelandic that windows-1250 reads as Vietnamese
     # letters, a Swedish "å" or "Å" that a Central European encoding reads as a Slovak "ĺ", German
-    # whose "ö" and "ñ" windows-874 reads as Thai digits, and German of Mac Roman whose "ã"
-    # windows-1250 reads as a quotation mark.
+    # whose "ö" and "ñ" windows-874 reads as Thai digits, German of Mac Roman whose "ã"
+    # windows-1250 reads as a quotation mark, and Croatian that ISO-8859-16 reads as Vietnamese.
     **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
        for name, encoding, lines in [
            ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
@@ -362,6 +362,8 @@ WARNED = {
            ("swedish beside a foreign name that iso-8859-2 reads as slovak", "cp1252", SWEDISH),
            ("german beside a mexican name that windows-874 reads with thai digits", "latin-1",
             MIXTEC),
+           ("croatian that iso-8859-16 reads as vietnamese", "cp1250",
+            ["Nema pronađene PEM-kôdirane vjerodajnice", "Neočekivani dio sličice u animaciji"]),
            ("german of mac roman that windows-1250 reads with a quotation mark inside a word",
             "mac_roman", ["Auffüllen mittels --format hat Vorrang vor --padding",
                           "São Salvador do Mundo"]),

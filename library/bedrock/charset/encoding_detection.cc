@@ -441,6 +441,14 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
       weigh(kViscii, kCoherentShare);
     }
   }
+  // Nor is a reading as Vietnamese but in the two encodings that write its letters of two accents
+  // ("ệ", "ữ"), unless the detector names one of them: the letters of another language's text
+  // that both write make it up ("Neoèekivani" and "pronađene" of ISO-8859-16 for the
+  // "Neočekivani" of Croatian in windows-1250).
+  const auto vietnamese = [](std::string_view encoding) {
+    return encoding == kVietnamese || encoding == kViscii;
+  };
+  if (best_fit.language == "vi" && !vietnamese(best) && !vietnamese(detected)) unclear = true;
   // Nor is a reading that reads a letter of few words where the fallback, reading every letter as
   // some language's, reads one that a language writes most ("lĺsa" of Slovak in ISO-8859-2 for
   // the "låsa" of Swedish, beside the "Lishán" of a foreign name that no reading of Swedish fits).

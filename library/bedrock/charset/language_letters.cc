@@ -280,6 +280,7 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
     }
   }
   if (written > 0 && frequent_written == counted) fit.frequent_language = listed;
+  if (written > 0) fit.language = best;
   // Letters of ASCII in a text of another script are of another language anyway.
   if (main == USCRIPT_LATIN) {
     int64_t ascii = 0;

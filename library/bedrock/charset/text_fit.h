@@ -55,6 +55,9 @@ struct TextFit {
   // the "ą" of Polish); empty where they are not, or its language lists none, and for scripts that
   // are not weighed by language.
   std::string_view frequent_language;
+  // The locale of the language that writes most of those letters, whether or not it lists the
+  // letters that it writes most; empty for scripts that are not weighed by language.
+  std::string_view language;
   // The fitting characters, had each letter of the main script counted that any language of the
   // script writes, as the names of a list of many languages hold them; `fitting` for scripts that
   // are not weighed by language.
