@@ -414,6 +414,9 @@ RARER = {
     "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter after a consonant": (
         "text.txt", "Lygiuotas pagal dešinę\n".encode("iso8859_13"), ["Lygiuotas pagal dešinę"],
         GUESS.format("iso-8859-13")),
+    "latvian in iso-8859-13 that windows-1250 reads with a croatian letter after an ie": (
+        "text.md", "Čamiešu valodas\n".encode("iso8859_13"), ["Čamiešu valodas"],
+        GUESS.format("iso-8859-13")),
     "polish in mac central european that windows-1250 reads as czech": (
         "text.md", "Starożytny Rzym\n".encode("mac_latin2"), ["Starożytny Rzym"],
         GUESS.format("iso-8859-13")),
