@@ -139,6 +139,13 @@ def on_letter(text, kind, value):
     return [[{"ty": "mp", "mt": kind, "bi": at, "ei": at + 1, "pr": {kind: value}}]]
 
 
+def on_break(text, mark, value):
+    """Paragraph properties `value` keyed on the first `mark` of `text`, a section or story
+    break."""
+    at = text.index(mark)
+    return [{"ty": "mp", "mt": "paragraph", "bi": at, "ei": at + 1, "pr": {"paragraph": value}}]
+
+
 def fraction(text):
     """The start mark of the equation's fraction."""
     return text.index("\x16", text.index("1+"))
@@ -227,6 +234,18 @@ CASES = [
                             "ei": field_span(text, "NUMPAGES")[1],
                             "pr": {"paragraph": {}}}]],
      "leaves paragraph properties on the end mark of a field"),
+    # A section's or a story's break holds a paragraph entry that the package has no place for:
+    # properties sent onto it were dropped from the model and the package, and apply answered 0.
+    ("paragraph properties on a section break",
+     lambda text, model: [on_break(text, "\x0f", {"jc": {"val": "STJcWml_center"}})],
+     "mutation 0 (\"mp\"): leaves paragraph properties on the section break at 126, which ends "
+     "no paragraph of the package"),
+    ("paragraph properties on a story break",
+     lambda text, model: [on_break(text, "\x1e", {"ind": {"left": "720"}})],
+     "leaves paragraph properties on the story break at 158"),
+    # The entry as the import made it, as an undo or a paste sends it back, changes nothing.
+    ("a section break's own paragraph entry sent back",
+     lambda text, model: [on_break(text, "\x0f", {"isPlaceholder": True})], None),
     # Properties of a row or a cell on another character were kept in the model and lost.
     ("row properties on a letter of a cell",
      lambda text, model: [[{"ty": "mp", "mt": "tableRow", "bi": text.index("a1"),
