@@ -70,6 +70,14 @@ TAKEN_BEFORE = "the control takes it, its start mark moving to the paragraph's s
 CELL_START_TAKEN = "which holds its cell whole: the control takes it, its start mark moving"
 CONTROLLED = ("<w:p><w:r><w:t>pre</w:t></w:r><w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>ctl</w:t>"
               "</w:r></w:sdtContent></w:sdt><w:r><w:t>post</w:t></w:r></w:p>")
+# A text box anchored inside a block control, holding a control of its own: the package reads the
+# text box where its drawing stands, and gives that control the second level.
+BOXED_CONTROL = ("<w:sdt><w:sdtPr/><w:sdtContent><w:p><w:r><w:t>held</w:t></w:r>"
+                 + docx.text_box("boxed").replace(
+                     "</w:r></w:p></w:txbxContent>",
+                     "</w:r><w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>ctl</w:t></w:r>"
+                     "</w:sdtContent></w:sdt></w:p></w:txbxContent>")
+                 + "</w:p></w:sdtContent></w:sdt>" + docx.paragraphs("after"))
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -233,6 +241,14 @@ CASES = [
      lambda t: [insert(behind(t, "\x03c"), "\x03in\x04"),
                 control_mark(behind(t, "\x03c"), 1, True),
                 control_mark(behind(t, "\x03c") + 3, 1)], False, []),
+    # A control in a text box anchored inside a block control was given the first level, as if
+    # the text box stood outside every control.
+    ("a control in a text box anchored inside a control cut and pasted back", BOXED_CONTROL, [],
+     lambda t: cut_and_pasted(t.index("\x03ctl"), behind(t, "ctl\x04")), False, []),
+    ("a control of the first level typed in a text box anchored inside a control", BOXED_CONTROL,
+     [], lambda t: [insert(behind(t, "boxed"), "\x03in\x04"),
+                    control_mark(behind(t, "boxed"), 1, True),
+                    control_mark(behind(t, "boxed") + 3, 1)], "stands 2 deep", []),
     # A bookmark in an equation emptied of its objects was left out of the package.
     ("a bookmark typed in an equation emptied of its fraction", EQUATION, [],
      lambda t: [delete(t.index("ab") - 1, behind(t, "cd") + 1), bookmark(t.index("ab") - 1)],

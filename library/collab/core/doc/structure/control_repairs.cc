@@ -8,6 +8,8 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/structure/block_structure.h"
+#include "collab/core/doc/structure/containers.h"
+#include "collab/core/doc/structure/story_anchors.h"
 #include "collab/core/doc/structure/structure_marks.h"
 
 namespace brevane::docs::core::doc {
@@ -192,15 +194,44 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
   moved.spans.push_back({{cell.start, first + 1}, span.mutation, true});
 }
 
-// How many content controls hold the one at `control`, itself counted: the nesting level that
-// the package gives it. O(depth log n).
-int32_t ControlDepth(const Document& document, Int64Range control) {
+// How many content controls of its own story hold the one at `control`, itself counted.
+// O(depth log n).
+int32_t DepthInStory(const Document& document, Int64Range control) {
   int32_t depth = 1;
   for (Int64Range outer = document.sdts().Range(control.start);
        outer.IsValid() && outer.start < control.start && control.end <= outer.end;
        outer = document.sdts().Range(control.start)) {
     control = outer;
     ++depth;
+  }
+  return depth;
+}
+
+// The position of the drawing, picture or object that holds the text box whose story holds `at`,
+// or -1 where no text box's story holds it or nothing holds that story.
+int64_t TextBoxAnchorAround(const Document& document, int64_t at) {
+  if (document.textbox_contents().empty()) return -1;
+  const Int64Range story = document.FindSubstoryRangeByPos(at, model::STStoryType_textboxContent);
+  if (!story.IsValid()) return -1;
+  const model::CTTextBoxStoryPr* mark = document.textbox_contents().Find(story.end);
+  return mark == nullptr ? -1 : FindTextBoxAnchor(document, mark->id().value());
+}
+
+// How many content controls hold the one at `control`, itself counted: the nesting level that
+// the package gives it. The package reads a text box where its drawing stands, so that the
+// controls around the drawing count for the controls in the text box too, as the import counts
+// them. O(depth log n), and a look at the document's drawings, pictures and objects for each text
+// box that holds the control.
+int32_t ControlDepth(const Document& document, Int64Range control) {
+  int32_t depth = DepthInStory(document, control);
+  int64_t at = control.start;
+  for (int up = 0; up < kMaxDepth; ++up) {
+    at = TextBoxAnchorAround(document, at);
+    if (at < 0) break;
+    const Int64Range holder = document.FindSdtRange(at);
+    if (holder.IsValid() && holder.start < at && at < holder.end) {
+      depth += DepthInStory(document, holder);
+    }
   }
   return depth;
 }

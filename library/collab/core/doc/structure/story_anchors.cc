@@ -65,6 +65,17 @@ void ForEachTextBoxIdIn(const Document& document, std::optional<Int64Range> span
   ForEachTextBoxIdOf(document.embedded_objects(), span, visit);
 }
 
+// The position of the first anchor of `list` that holds the text box `id`, or -1.
+template <typename List>
+int64_t FindTextBoxAnchorIn(const List& list, const std::string& id) {
+  for (auto entry = list.begin(); entry; ++entry) {
+    bool holds = false;
+    ForEachTextBoxId(entry.value(), [&](const std::string& held) { holds = holds || held == id; });
+    if (holds) return entry.position() - 1;
+  }
+  return -1;
+}
+
 bool HoldsTextBox(const Document& document, const std::string& id) {
   return document.FindSubstoryEndPos(model::STStoryType_textboxContent, id) >= 0;
 }
@@ -154,6 +165,13 @@ void RemovePicture(Document& document, int64_t key) {
 }
 
 }  // namespace
+
+int64_t FindTextBoxAnchor(const Document& document, const std::string& id) {
+  if (id.empty()) return -1;
+  int64_t at = FindTextBoxAnchorIn(document.drawings(), id);
+  if (at < 0) at = FindTextBoxAnchorIn(document.pictures(), id);
+  return at < 0 ? FindTextBoxAnchorIn(document.embedded_objects(), id) : at;
+}
 
 void TakenAnchors::KeepWatermarkRecords(Document& document, const TouchedSpans& touched,
                                         std::vector<std::string>& repairs) const {

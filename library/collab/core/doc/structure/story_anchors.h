@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@
 #include "collab/core/doc/structure/touched_spans.h"
 
 namespace brevane::docs::core::doc {
+
+// The position of the drawing, picture or object that holds the text box `id`, -1 where none
+// does. Costs a look at every drawing, picture and object of the document.
+int64_t FindTextBoxAnchor(const Document& document, const std::string& id);
 
 class TakenAnchors {
  public:
