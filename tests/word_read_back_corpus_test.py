@@ -11,7 +11,7 @@ import unittest
 import read_back
 
 EDITS_PER_DOCUMENT = 40
-CORPUS_DOCUMENTS = 12
+CORPUS_DOCUMENTS = 20
 # Of each structure one, tracked changes among them.
 EVERYDAY_DOCUMENTS = len(read_back.FEATURES)
 
