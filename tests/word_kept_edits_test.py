@@ -433,6 +433,23 @@ TYPED_BESIDE_MARKS = [
      lambda t: insert(t.index("\x03"), "xy")),
 ]
 
+# A paragraph deleted behind a table that ends a cell or a section, which apply adds again, as the
+# package ends each with a paragraph: (name, body, the paragraph's text in the model's text). The
+# added paragraph shifted what stands behind it by one place, and the editor, which holds the
+# table without it, typed its next key one place short of where it meant.
+ENDED_BY_TABLES = [
+    ("the paragraph behind a nested table that ends a cell",
+     read_back.table(read_back.row(read_back.table(read_back.row(
+         docx.paragraphs("n1"), docx.paragraphs("n2"))) + docx.paragraphs("tail"),
+         docx.paragraphs("c"))) + docx.paragraphs("after"),
+     lambda t: (t.index("tail"), behind(t, "tail\r"))),
+    ("the paragraph between a table and a section's break",
+     docx.paragraphs("before") + read_back.table(read_back.row(
+         docx.paragraphs("a"), docx.paragraphs("b")))
+     + '<w:p><w:pPr><w:sectPr/></w:pPr></w:p>' + docx.paragraphs("after"),
+     lambda t: (t.index("\x1b\r\x0f") + 1, t.index("\x1b\r\x0f") + 2)),
+]
+
 
 def properties(package):
     """(part, name, value) of the package's core, application and custom properties."""
@@ -508,6 +525,36 @@ class KeptEditsTest(unittest.TestCase):
                 self.assertEqual(text_of(written["undone"]), text_of(model))
                 self.assertEqual(text_of(written["redone"]), text_of(written["typed"]))
                 self.assertEqual(text_of(written["a key at a time"]), text_of(written["typed"]))
+
+    def test_keys_typed_behind_a_paragraph_that_apply_adds_land_where_the_editor_typed_them(self):
+        for number, (name, body, paragraph) in enumerate(ENDED_BY_TABLES):
+            with self.subTest(name):
+                folder = self.folder / f"ended{number}"
+                folder.mkdir()
+                copies = folder / "copies"
+                source = docx.write(folder / "in.docx", body)
+                model, failure = read_back.import_model(source, folder / "in.json", copies)
+                self.assertIsNone(failure)
+                text = read_back.text_of(model)
+                start, end = paragraph(text)
+                deleted = text[:start] + text[end:]
+                edit = read_back.line([delete(start, end)])
+                undo = read_back.line([insert(start, text[start:end])], "DocUndo")
+                redo = read_back.line([delete(start, end)], "DocRedo")
+                # The lines sent, and the editor's text behind them.
+                for kind, sent, held in (("deleted", [edit], deleted),
+                                         ("undone", [edit, undo], text),
+                                         ("redone", [edit, undo, redo], deleted)):
+                    key = read_back.line([insert(held.index("after"), "X")])
+                    response, applied = read_back.apply(folder / "in.json", sent + [key], folder,
+                                                        copies)
+                    self.assertEqual(response["retCode"], 0, f"{kind}: {response['retMsg'][-300:]}")
+                    self.assertIn("a paragraph is added behind the table", response["retMsg"])
+                    written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
+                    self.assertIn("Xafter", read_back.text_of(written), kind)
+                    read, failure = read_back.import_model(applied, folder / "again.json", copies)
+                    self.assertIsNone(failure)
+                    self.assertEqual(read_back.differences(written, read), [], kind)
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/extract/extract_command.h"
 #include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/transformer/rules.h"
 #include "collab/core/doc/transformer/transformer.h"
 #include "converter/base/file.h"
 #include "converter/base/timer_watcher.h"
@@ -303,13 +304,20 @@ class BufferOutputStream final : public google::protobuf::io::ZeroCopyOutputStre
   int64_t count_ = 0;
 };
 
-// The moves of controls' marks as an edit of their own, each the deletion of the mark and its
-// insertion where it went, in a text of `length` units; the unit inserted stands for the mark,
+// The moves of controls' marks and the paragraph marks added as an edit of their own, each move
+// the deletion of the mark and its insertion where it went, each added mark its insertion, in a
+// text of `length` units once they are made; the unit inserted for a move stands for the mark,
 // whose entry the edit does not carry.
 std::shared_ptr<core::Command> MovesAsCommand(const std::vector<core::doc::MarkMove>& moves,
                                               int64_t length) {
   auto command = std::make_shared<core::doc::DocCommand>();
+  length -= std::ranges::count(moves, core::doc::MarkMove::kAdded, &core::doc::MarkMove::from);
   for (const core::doc::MarkMove& move : moves) {
+    if (move.from == core::doc::MarkMove::kAdded) {
+      command->AddMutation<core::doc::InsertTextMutation>(
+          std::u16string(1, core::PlaceHolder::kParagraphReturn), move.to, length++);
+      continue;
+    }
     command->AddMutation<core::doc::DeleteTextMutation>(move.from, move.from + 1, length);
     command->AddMutation<core::doc::InsertTextMutation>(
         std::u16string(1, core::PlaceHolder::kSdtEnd), move.to, length - 1);
@@ -346,12 +354,19 @@ void DropMovesUndone(core::CommandList& unseen) {
   });
 }
 
-// Carries `command`, made on the text of its sender, past the moves `unseen` that the document
-// holds and the sender does not, and them past it, as concurrent edits are.
+// Carries `command`, made on the text of its sender, past the moves and added marks `unseen` that
+// the document holds and the sender does not, and them past it, as concurrent edits are.
 ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
                    const core::doc::Document& document) {
-  // The moves keep the text's length, so the sender's text is as long as the document.
-  core::doc::SetDocCommandBaseLen(command, document.length());
+  // The sender's text lacks what the unseen edits added: the paragraph marks, as moves keep the
+  // text's length.
+  int64_t length = document.length();
+  for (const std::shared_ptr<core::Command>& edit : unseen) {
+    for (const std::shared_ptr<core::Mutation>& mutation : edit->mutations()) {
+      length -= core::doc::transformer::TextChange(*mutation);
+    }
+  }
+  core::doc::SetDocCommandBaseLen(command, length);
   const auto sent = std::make_shared<core::doc::DocCommand>(std::move(command));
   ASSIGN_OR_RETURN(core::TransformResult carried,
                    core::doc::Transformer().Transform(unseen, sent, false, false));

@@ -164,9 +164,10 @@ void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched,
 
 // The judgement of what the command and the repairs above left: the marks and entries about each
 // span, then the structures around it, in the document's own placing of the controls' marks and
-// in the export's; a cell or section that a table ends gets its paragraph.
+// in the export's; a cell or section that a table ends gets its paragraph, noted in `added`.
 std::optional<StructureFault> JudgeRepaired(Document& document, const TouchedSpans& touched,
-                                            std::vector<std::string>& repairs) {
+                                            std::vector<std::string>& repairs,
+                                            std::vector<MarkMove>& added) {
   for (const TouchedSpans::Span& span : touched.spans()) {
     std::string fault = OwnFault(document, span.range);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
@@ -185,6 +186,7 @@ std::optional<StructureFault> JudgeRepaired(Document& document, const TouchedSpa
   for (const MissingParagraph& end : missing) {
     std::ignore = document.InsertText(u"\r", end.at);
     std::ignore = document.SetParagraphProperty(end.at + 1, model::CTPPr());
+    added.push_back({MarkMove::kAdded, end.at});
     repairs.push_back(Format(
         "the {} whose break was at {} ended with a table: a paragraph is added behind the table, "
         "as a {} ends with one in a package",
@@ -207,13 +209,15 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   CutTrackedChangesAtParagraphMarks(document, touched, repairs);
   MovedMarks moved;
   MoveControlMarksOverText(document, touched, repairs, moved);
-  if (moved.spans.empty()) return JudgeRepaired(document, touched, repairs);
-  TouchedSpans widened = touched;
-  for (const TouchedSpans::Span& span : moved.spans) widened.Add(span);
-  const int64_t length = document.length();
-  std::optional<StructureFault> fault = JudgeRepaired(document, widened, repairs);
-  // Moves told beside paragraphs added behind them would not say where the marks stand.
-  if (moves != nullptr && !fault && document.length() == length) *moves = std::move(moved.moves);
+  std::optional<StructureFault> fault;
+  if (moved.spans.empty()) {
+    fault = JudgeRepaired(document, touched, repairs, moved.moves);
+  } else {
+    TouchedSpans widened = touched;
+    for (const TouchedSpans::Span& span : moved.spans) widened.Add(span);
+    fault = JudgeRepaired(document, widened, repairs, moved.moves);
+  }
+  if (moves != nullptr && !fault) *moves = std::move(moved.moves);
   return fault;
 }
 

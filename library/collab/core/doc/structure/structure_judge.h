@@ -38,8 +38,8 @@ struct StructureFault {
 // kept on the mark where it is a change of that mark (text_ranges.h); a cell or a section that a
 // table ends gets a paragraph behind the table, and a cell that continues a vertical merge which
 // no cell above it starts starts the merge. Each repair adds a line to `repairs`, and `moves`,
-// where given, gets the marks of controls that the repairs moved, in the order moved, unless a
-// paragraph was added too. The first fault found, or nothing.
+// where given, gets the marks of controls that the repairs moved and the paragraph marks that
+// they added, in the order made. The first fault found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
                                              std::vector<MarkMove>* moves = nullptr);
