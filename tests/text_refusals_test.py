@@ -1,0 +1,129 @@
+"""Sources that the text roads refuse or mend: bytes that no encoding reads, NUL bytes, empty
+files, and sources whose reads fail."""
+
+import os
+import random
+import struct
+import unittest
+import zlib
+
+import docx
+import program
+import text_imports
+from program import IMPORT, JSON, WORD
+
+
+def png_chunk(kind, data):
+    """A chunk of a PNG: its length, its kind, `data` and their checksum."""
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+class TextRefusalsTest(text_imports.TextImportTest):
+    def test_an_empty_file_is_an_empty_document(self):
+        for name in ["empty.txt", "empty.md"]:
+            with self.subTest(name=name):
+                source = self.folder / name
+                source.write_bytes(b"")
+                response, paragraphs = self.round_trip(source)
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertLessEqual(len(paragraphs), 1)
+                self.assertEqual("".join(paragraphs), "")
+
+    def test_bytes_that_no_encoding_reads_are_refused(self):
+        # On every road that reads text alike, however short the picture's bytes, and however much
+        # of a picture reads as text: its metadata, or the white pixels of a metafile, which
+        # windows-1256 reads as letters.
+        noise = random.Random(59).randbytes(3000)
+        executable = b"\x7fELF\x02\x01\x01" + bytes(9) + b"\x03\x00>\x00\x01" + bytes(3) + (
+            b"\x48\x8b\x05\x10\x00\x00\x00\xe8\x01\x00\x00\x00\xc3" * 40)
+        metadata = ('<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:Description dc:title="A view of the'
+                    ' harbour at dawn, taken from the old lighthouse"/></x:xmpmeta>\n' * 60).encode()
+        xmp = docx.PICTURE_BYTES[:33] + png_chunk(b"iTXt", b"XML:com.adobe.xmp\0\0\0\0\0" + metadata)
+        xmp += docx.PICTURE_BYTES[33:]
+        # A metafile's header, and a record of a bitmap of 40 by 40 white pixels.
+        white = (b"\x41\x0b\x20\x00\xcc\x00" + bytes(8) + b"\x28\x00\x28\x00" + bytes(4)
+                 + b"\x28\x00\x00\x00\x28\x00\x00\x00\x28\x00\x00\x00\x01\x00\x18\x00"
+                 + bytes(24) + b"\xff" * (40 * 40 * 3))
+        metafile = b"\x01\x00\x09\x00\x00\x03" + bytes(12) + white + b"\x03\x00\x00\x00\x00\x00"
+        placeable = b"\xd7\xcd\xc6\x9a" + bytes(18) + metafile
+        # An embedded object: a compound file's header, its table of free sectors, which reads as
+        # one long word of letters, its directory and the names of its class.
+        entries = b"".join(
+            name.encode("utf-16-le").ljust(64, b"\0") + struct.pack("<HBB3I", 2 * len(name) + 2, 2, 1,
+                                                                   n + 1, 0xFFFFFFFF, 0)
+            + bytes(36) + struct.pack("<3I", n + 3, 64 * n, 0)
+            for n, name in enumerate(["Root Entry", "\x01CompObj", "\x01Ole", "Equation Native"]))
+        compound = (b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(16) + b">\x00\x03\x00\xfe\xff\t\x00"
+                    + b"\x06\x00" + bytes(10) + b"\x01\x00\x00\x00" * 2 + b"\xff" * 1900 + entries * 4
+                    + b"\x01\x00\xfe\xff\x03\n\x00\x00\xff\xff\xff\xff\x02\xce\x02\x00" + bytes(8)
+                    + b"\xc0" + bytes(6) + b"F\x17\x00\x00\x00Microsoft Equation 3.0\x00\x0c\x00\x00\x00"
+                    + b"DS Equation\x00\x0b\x00\x00\x00Equation.3\x00" + bytes(600))
+        # A compiled object: the names of its symbols between its code.
+        names = b"\0".join(b"_ZN4text%dReadEPKcm" % n + b"\0printf\0malloc\0free" for n in range(60))
+        compiled = executable[:24] + b"".join(
+            names[i:i + 90] + b"\x55\x48\x89\xe5\x48\x83\xec\x10\x89\x7d\xfc\x00\x00\x00\x00"
+            for i in range(0, len(names), 90))
+        sources = [(f"{stem}.{road}", data) for road in ("txt", "html", "md")
+                   for stem, data in [("noise", noise), ("picture", docx.PICTURE_BYTES),
+                                      ("head", docx.PICTURE_BYTES[:16]),
+                                      ("executable", executable), ("xmp", xmp),
+                                      ("metafile", metafile), ("placeable", placeable),
+                                      ("compound", compound), ("compiled", compiled)]]
+        for name, data in sources:
+            with self.subTest(name=name):
+                source = self.folder / name
+                source.write_bytes(data)
+                response = self.import_file(source)
+                self.assertEqual(response["retCode"], 31003, response)
+                self.assertIn(f"Txt File Not Text. {source}: its bytes are no text in any encoding",
+                              response["retMsg"])
+                self.assertFalse((self.folder / "model.json").exists())
+
+    def test_a_nul_byte_is_dropped_on_every_road(self):
+        # A document holds no U+0000: each road drops it and keeps the text around it.
+        for name, data in [("nul.txt", b"a\0b\nc"), ("nul.html", b"<p>a\0b</p><pre>c\0</pre>"),
+                           ("nul.md", b"a\0b\n\n`c\0`")]:
+            with self.subTest(name=name):
+                source = self.folder / name
+                source.write_bytes(data)
+                response, paragraphs = self.round_trip(source)
+                self.assertEqual(response["retCode"], 0, response)
+                self.assertEqual(paragraphs, ["ab", "c"])
+
+    def test_a_source_that_cannot_be_read_fails(self):
+        # A folder opens, but every read of it fails.
+        source = self.folder / "folder.txt"
+        source.mkdir()
+        response, _ = self.round_trip(source)
+        self.assertNotEqual(response["retCode"], 0)
+
+    def test_a_read_that_fails_midway_fails_the_import(self):
+        # Each road's own code for a source it cannot read, and no model file, at the first read
+        # and after more than one buffer of text.
+        sources = {
+            "broken.txt": ("".join(f"line {i}\n" for i in range(100_000)), 31002),
+            "broken.html": ("<p>" + "".join(f"para {i}</p><p>" for i in range(50_000)), 30002),
+            "broken.md": ("".join(f"para {i}\n\n" for i in range(100_000)), 33003),
+        }
+        preload = program.BINARY_DIR.resolve() / "bin" / "failing_reads.so"
+        for name, (content, code) in sources.items():
+            source = self.folder / name
+            source.write_text(content, encoding="utf-8")
+            for after in (0, 200_000):
+                with self.subTest(source=name, after=after):
+                    model = self.folder / "model.json"
+                    model.unlink(missing_ok=True)
+                    response = program.respond(
+                        {"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                         "dst_path": model, "out_type": JSON},
+                        env={"LD_PRELOAD": str(preload), "FAILING_READS_FILE": f"/{name}",
+                             "FAILING_READS_AFTER": str(after),
+                             # A sanitized program takes the module after its runtime.
+                             "ASAN_OPTIONS": ":".join(filter(None, (
+                                 os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))})
+                    self.assertEqual(response["retCode"], code, response["retMsg"][-300:])
+                    self.assertFalse(model.exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
