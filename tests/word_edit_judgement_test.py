@@ -569,6 +569,11 @@ CASES = [
      lambda text, model: [[changed(model, between(text, "1+\x16x\x172\x17"), "math",
                                    argPr={"argSz": {"val": 1}})]],
      "on the end mark of the equation at"),
+    # The package read back the kind of argument of the mark's place.
+    ("an argument's kind on the end mark of another kind of argument",
+     lambda text, model: [[changed(model, fraction(text) + 2, "math",
+                                   type="STOMathType_argDen", argPr={"argSz": {"val": 1}})]],
+     "with the kind \"den\" where it ends the argument \"num\" of the math object at"),
     ("a fraction's kind on an argument's end mark",
      lambda text, model: [[changed(model, fraction(text) + 2, "math",
                                    fPr={"type": {"val": "STFType_lin"}})]],

@@ -38,7 +38,42 @@ struct MathObjectKind {
   size_t WrittenArguments(size_t held) const {
     return layout == MathLayout::kFixed ? FixedArguments() : held;
   }
+
+  // The kind of argument that the export writes the `index`th argument of such an object as, and
+  // that the package reads back on its end mark.
+  model::STOMathType ArgumentType(size_t index) const;
 };
+
+// A kind of argument: the type that its end mark holds, its name in a kind's row and the
+// element that the package writes it in.
+struct MathArgumentKind {
+  model::STOMathType type;
+  std::string_view name;
+  std::string_view element;
+};
+
+inline constexpr MathArgumentKind kMathArgumentKinds[] = {
+    {model::STOMathType_argE, "e", "e"},       {model::STOMathType_argNum, "num", "num"},
+    {model::STOMathType_argDen, "den", "den"}, {model::STOMathType_argFName, "f_name", "fName"},
+    {model::STOMathType_argLim, "lim", "lim"}, {model::STOMathType_argSub, "sub", "sub"},
+    {model::STOMathType_argSup, "sup", "sup"}, {model::STOMathType_argDeg, "deg", "deg"},
+};
+
+// The kind of argument of `type`, or null where it is none.
+inline const MathArgumentKind* FindMathArgumentKind(model::STOMathType type) {
+  for (const MathArgumentKind& kind : kMathArgumentKinds) {
+    if (kind.type == type) return &kind;
+  }
+  return nullptr;
+}
+
+inline model::STOMathType MathObjectKind::ArgumentType(size_t index) const {
+  if (layout != MathLayout::kFixed || index >= arguments.size()) return model::STOMathType_argE;
+  for (const MathArgumentKind& kind : kMathArgumentKinds) {
+    if (kind.name == arguments[index]) return kind.type;
+  }
+  return model::STOMathType_argE;
+}
 
 inline constexpr MathObjectKind kMathObjectKinds[] = {
     {model::STOMathType_acc, "acc", MathLayout::kFixed, {"e"}},

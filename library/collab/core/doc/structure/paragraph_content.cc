@@ -130,7 +130,21 @@ class ContentJudge {
     Int64Range argument;
     int32_t level = 0;
     size_t own_ends = 0;  // End marks of the object's level that its runs hold.
+    size_t index = 0;     // Of the argument among the object's.
   };
+
+  // The end mark of `argument` holds the kind of argument that the export writes it as, or none;
+  // the package reads back the kind of its place.
+  bool ArgumentOfItsKind(Int64Range argument, const InMath& in, const MathObjectKind& kind) {
+    const int64_t at = argument.end - 1;
+    const MathArgumentKind* held = FindMathArgumentKind(document_.mathes().Find(at + 1)->type());
+    const model::STOMathType wanted = kind.ArgumentType(in.index);
+    if (held == nullptr || held->type == wanted) return true;
+    return Fail(Format(
+        "leaves the end mark of a math argument at {} with the kind \"{}\" where it ends the "
+        "argument \"{}\" of the math object at [{}, {}): the package would read it back as that",
+        at, held->element, FindMathArgumentKind(wanted)->element, in.object.start, in.object.end));
+  }
 
   int32_t LevelAt(int64_t at) const {
     const model::CTOMathPr* mark = document_.mathes().Find(at + 1);
@@ -184,6 +198,8 @@ class ContentJudge {
       if (objects_ && LevelAt(argument.end - 1) != level) {
         return EndingNone(argument.end - 1, math);
       }
+      if (objects_ && !equation && !ArgumentOfItsKind(argument, in, *kind)) return false;
+      ++in.index;
       in.argument = argument;
       if (!WalkMathArgument(document_, revisions_, argument.start, argument.end,
                             [&](InlinePiece&& piece) { return MathPiece(piece, in, depth); })) {
