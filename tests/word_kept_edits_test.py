@@ -154,6 +154,13 @@ def bookmark(start, end=None):
             "id": "b1", "pr": {"bookmarkRange": {"id": "b1", "name": "b1"}}}
 
 
+def tracked(start, end):
+    """A tracked insertion of the text [start, end)."""
+    return {"ty": "ir", "rt": "revisionRange", "bi": start, "ei": end, "id": "50",
+            "pr": {"revisionRange": {"id": "50", "author": "B", "date": "1798761600000",
+                                     "type": "STRevisionType_runIns"}}}
+
+
 def comment_range(text):
     """The deletion of the range over "two" that the comment's reference names."""
     return {"ty": "dr", "rt": "commentRange", "id": "000001", "bi": text.index("two"),
@@ -309,6 +316,14 @@ CASES = [
      lambda t: [delete(behind(t, "two\x04"), behind(t, "two\x04\r"))], TAKEN_BEHIND, []),
     ("text typed in front of the start mark of a block control", BLOCK_CONTROLLED, [],
      lambda t: [insert(t.index("\x03"), "x")], TAKEN_BEFORE, []),
+    # A range that started where the control's start mark moved to took the mark in, and read
+    # back one place on.
+    ("a tracked insertion typed in front of the start mark of a block control", BLOCK_CONTROLLED,
+     [], lambda t: [insert(t.index("\x03"), "xy"), tracked(t.index("\x03"), t.index("\x03") + 2)],
+     TAKEN_BEFORE, []),
+    ("a bookmark over text typed in front of the start mark of a block control", BLOCK_CONTROLLED,
+     [], lambda t: [insert(t.index("\x03"), "xy"), bookmark(t.index("\x03"), t.index("\x03") + 2)],
+     TAKEN_BEFORE, []),
     ("Backspace joining a block control's first paragraph to the one before", BLOCK_CONTROLLED, [],
      lambda t: [delete(behind(t, "before"), behind(t, "before\r"))], TAKEN_BEFORE, []),
     ("Backspace joining the paragraphs of a block control", BLOCK_CONTROLLED, [],

@@ -364,6 +364,13 @@ bool MoveSdtMark(Document& document, int64_t from, int64_t target) {
   if (found == nullptr || target == from || target == from + 1) return false;
   const model::EGSdtPr mark = *found;
   MoveEndMark(document, mark, from + 1, target, [](int64_t, int64_t) {});
+  if (Sdt::IsBegin(mark)) {
+    // The package writes a range that starts where the mark went behind the mark.
+    const int64_t at = target > from ? target - 1 : target;
+    document.ForEachList([at](ListKind, auto& list) {
+      if constexpr (kHoldsRanges<std::remove_cvref_t<decltype(list)>>) list.StartBehind(at);
+    });
+  }
   return true;
 }
 

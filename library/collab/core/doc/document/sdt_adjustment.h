@@ -20,8 +20,9 @@ void AdjustSdtForImport(Document& document);
 
 // Moves the start or end mark of a control at `from` in front of the character at `target`, an
 // index of the text as it is, with the control's entry and its run's properties; every other
-// character keeps its entries, those between moving one place towards `from`. A mark without its
-// entry stays. Whether the mark moved.
+// character keeps its entries, those between moving one place towards `from`. A range that starts
+// where a start mark goes starts behind it, and one that ends where a mark goes ends in front of
+// it, as the package writes them. A mark without its entry stays. Whether the mark moved.
 bool MoveSdtMark(Document& document, int64_t from, int64_t target);
 
 // Before export: gives the marks of block, cell and row controls the placeholder properties of

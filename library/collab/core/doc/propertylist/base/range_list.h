@@ -68,6 +68,24 @@ class RangeList : public IndexedList<RangeClass<T>> {
   // As Delete, but the points at `start` stay outside the deleted text also when that is 0.
   void DeleteBehindStart(int64_t start, int64_t length) { Erase(start, length, start + 1); }
 
+  // Moves the start points at `position` of the ranges that end behind it one place on, behind the
+  // character there, which text inserted at a range's start otherwise lands in front of. O(k log n)
+  // for the k points there.
+  void StartBehind(int64_t position) {
+    const Iterator entry = this->FindExact(position);
+    if (!entry) return;
+    std::vector<PointNode<T>> moving;
+    for (const PointNode<T>& point : entry.value().points) {
+      if (point.type == PointType::kStart && FindRange(point.id()).end > position) {
+        moving.push_back(point);
+      }
+    }
+    for (const PointNode<T>& point : moving) {
+      DeletePoint(point.id(), position, PointType::kStart);
+      Place(position + 1, point);
+    }
+  }
+
   // Removes the range `id`. False when there is none.
   bool DeleteByKey(std::string_view id) {
     const Int64Range range = FindRange(id);
