@@ -235,14 +235,14 @@ CASES = [
                             "pr": {"paragraph": {}}}]],
      "leaves paragraph properties on the end mark of a field"),
     # A section's or a story's break holds a paragraph entry that the package has no place for:
-    # properties sent onto it were dropped from the model and the package, and apply answered 0.
+    # properties sent onto it are dropped, with a warning, and the rest of the command applied.
     ("paragraph properties on a section break",
      lambda text, model: [on_break(text, "\x0f", {"jc": {"val": "STJcWml_center"}})],
-     "mutation 0 (\"mp\"): leaves paragraph properties on the section break at 126, which ends "
-     "no paragraph of the package"),
+     Repaired("the paragraph properties sent onto the section break at 126 are dropped: it ends "
+              "no paragraph of the package")),
     ("paragraph properties on a story break",
      lambda text, model: [on_break(text, "\x1e", {"ind": {"left": "720"}})],
-     "leaves paragraph properties on the story break at 158"),
+     Repaired("the paragraph properties sent onto the story break at 158 are dropped")),
     # The entry as the import made it, as an undo or a paste sends it back, changes nothing.
     ("a section break's own paragraph entry sent back",
      lambda text, model: [on_break(text, "\x0f", {"isPlaceholder": True})], None),
@@ -643,6 +643,19 @@ class EditJudgementTest(unittest.TestCase):
                 lines = make(text, self.model)
                 response, target = self.apply(lines)
                 self.assertOutcome(response, target, 1 + len(lines), 0, said)
+
+    def test_a_selection_over_a_section_break_is_formatted_but_for_the_break(self):
+        # Centring a selection formats each paragraph entry in it, the section break's among them.
+        text = read_back.text_of(self.model)
+        centred = {"jc": {"val": "STJcWml_center"}}
+        mark = text.index("\r", text.index("Hello"))
+        command = [{"ty": "mp", "mt": "paragraph", "bi": mark, "ei": mark + 1,
+                    "pr": {"paragraph": centred}}] + on_break(text, "\x0f", centred)
+        response, target = self.apply([command])
+        self.assertOutcome(response, target, 2, 0, Repaired(
+            "the paragraph properties sent onto the section break at 126 are dropped"))
+        with zipfile.ZipFile(target) as package:
+            self.assertIn('<w:jc w:val="center"/>', package.read("word/document.xml").decode())
 
     def test_a_field_typed_back_with_its_marks_is_written_as_a_field(self):
         start, end = field_span(read_back.text_of(self.model), "NUMPAGES")

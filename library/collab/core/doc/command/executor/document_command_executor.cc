@@ -347,6 +347,10 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     std::optional<TouchRecorder> touch;
     if (judges_structure_) {
       WriteCarriageReturnsAsBreaks(mutation, repairs_);
+      if (std::string dropped = DroppedParagraphProperties(run.document, mutation);
+          !dropped.empty()) {
+        repairs_.push_back(std::move(dropped));
+      }
       touch.emplace(mutation);
       touch->Before(run.document, run.touched, run.anchors, index);
       run.kinds.push_back(mutation.kind());

@@ -58,6 +58,13 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
 // when no mark is there. The judgement of a whole command asks it where the command changed.
 std::string MarkWithoutParagraph(const Document& document, int64_t at);
 
+// Why the paragraph properties that `mutation` sends onto the section or story break that it is
+// keyed on are dropped: such a break holds the entry of a paragraph that the package has no place
+// for (a section's break is written in the properties of its last paragraph, which has its own
+// mark), so the document drops every change of it but one that clears its flag. Empty for any
+// other mutation, and for one that carries nothing but that flag, as an undo restoring the entry.
+std::string DroppedParagraphProperties(const Document& document, const DocMutation& mutation);
+
 // The mutations that take the document back to its state before `mutation`, in the order in which
 // they are to be applied, computed from the document in that state. Empty for a kind that has no
 // reverse: update data, and the properties whose undo column in payload_kinds.h says kNone. A

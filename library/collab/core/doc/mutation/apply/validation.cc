@@ -284,38 +284,6 @@ bool CarriesItsProperty(const ModifyPropertyMutation& change) {
   }
 }
 
-// Why a change of paragraph properties at the section or story break that it is keyed on would be
-// lost: such a break holds the entry of a paragraph that the package has no place for (a section's
-// break is written in the properties of its last paragraph, which has its own mark), so the list
-// drops every change of it but one that clears its flag. Empty where the change is kept, or
-// carries nothing but that flag, as an undo restoring the entry does.
-std::string DroppedParagraphProperties(const Document& document,
-                                       const ModifyPropertyMutation& change) {
-  if (change.modify_type() != pb::paragraph || change.paragraph_property() == nullptr) return {};
-  const model::CTPPr& properties = *change.paragraph_property();
-  if (properties.is_placeholder_i()) return {};
-  const int64_t key = change.end_idx();
-  const auto entry = document.paragraphs().FindCeiling(key);
-  if (!entry || entry.position() != key || !document.paragraphs().IsPlaceholder(entry.value())) {
-    return {};
-  }
-  std::vector<const google::protobuf::FieldDescriptor*> fields;
-  properties.GetReflection()->ListFields(properties, &fields);
-  if (std::ranges::all_of(fields, [](const google::protobuf::FieldDescriptor* field) {
-        return field->name() == "is_placeholder";
-      })) {
-    return {};
-  }
-  const char16_t unit = document.CharAt(key - 1);
-  const std::string_view mark = unit == PlaceHolder::kSectionBreak ? "section break"
-                                : unit == PlaceHolder::kStoryBreak ? "story break"
-                                                                   : "mark";
-  return Format(
-      "leaves paragraph properties on the {} at {}, which ends no paragraph of the package: they "
-      "would be lost",
-      mark, key - 1);
-}
-
 }  // namespace
 
 ErrorRef ValidateInsertTextMutation(const Document& document, const DocMutation& mutation) {
@@ -389,6 +357,35 @@ std::string MarkWithoutParagraph(const Document& document, int64_t at) {
   return apply::WithoutParagraph(document, *rule, at);
 }
 
+std::string DroppedParagraphProperties(const Document& document, const DocMutation& mutation) {
+  if (mutation.kind() != MutationType::kModifyProperty) return {};
+  const auto& change = static_cast<const ModifyPropertyMutation&>(mutation);
+  if (change.modify_type() != apply::pb::paragraph || change.paragraph_property() == nullptr)
+    return {};
+  const model::CTPPr& properties = *change.paragraph_property();
+  if (properties.is_placeholder_i()) return {};
+  const int64_t key = change.end_idx();
+  const auto entry = document.paragraphs().FindCeiling(key);
+  if (!entry || entry.position() != key || !document.paragraphs().IsPlaceholder(entry.value())) {
+    return {};
+  }
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  properties.GetReflection()->ListFields(properties, &fields);
+  if (std::ranges::all_of(fields, [](const google::protobuf::FieldDescriptor* field) {
+        return field->name() == "is_placeholder";
+      })) {
+    return {};
+  }
+  const char16_t unit = document.CharAt(key - 1);
+  const std::string_view mark = unit == PlaceHolder::kSectionBreak ? "section break"
+                                : unit == PlaceHolder::kStoryBreak ? "story break"
+                                                                   : "mark";
+  return Format(
+      "the paragraph properties sent onto the {} at {} are dropped: it ends no paragraph of the "
+      "package",
+      mark, key - 1);
+}
+
 void FixBaselenCaculation(const Document& document, DocMutation& mutation) {
   if (!mutation.has_base_len()) mutation.set_base_len(document.length());
 }
@@ -401,11 +398,6 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
   }
   if (judged_after && mutation.kind() == MutationType::kDeleteText) {
     return apply::ValidateDeletion(document, mutation, false);
-  }
-  if (judged_after && mutation.kind() == MutationType::kModifyProperty) {
-    const std::string lost = apply::DroppedParagraphProperties(
-        document, static_cast<const ModifyPropertyMutation&>(mutation));
-    if (!lost.empty()) return apply::ValidationError("{}", lost);
   }
   const apply::MutationKind* kind = apply::FindMutationKind(mutation.kind());
   if (kind == nullptr || kind->validate == nullptr) return {};
