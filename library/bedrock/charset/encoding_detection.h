@@ -63,7 +63,7 @@
 // windows-1252). A warning names what was declared and what the text is read as, and one says that
 // a declaration that is followed may misread the letters where another reading reads them better.
 //
-// HoldsNoText tells bytes that no encoding reads as text.
+// HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once
 
 #include <cstddef>
@@ -93,20 +93,6 @@ bool HoldsBeyondAscii(std::string_view bytes);
 // Decides the encoding of a text from `head`, its first bytes. `whole` tells that `head` is the
 // whole text; otherwise a UTF-8 sequence cut at its end does not count against UTF-8.
 Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole);
-
-// Whether `head`, the first bytes of a source (at most kSniffSize of them), read in `encoding`, is
-// mostly what no text holds. Junk is NULs, control characters other than tab, the line and page
-// ends, bell, backspace, SUB and ESC, C1 controls, U+FFFD and private or unassigned code points;
-// NULs that end the source (padding to a block) are left out. A source with more than two
-// characters of junk is no text where junk, with the stretches of fewer than nine characters
-// between it, is more than half of it, or where junk is more than one in sixteen of its characters,
-// in more than 16 runs and in a run or more in each 256 characters, unless its characters but junk
-// read as a text: most of them in stretches of nine or more, most of them letters, in words of at
-// most 20 letters, and fitting one language's text. A source that starts as a picture or a metafile
-// does (PNG, JPEG, TIFF, the Windows metafiles) is no text however much of it reads as text. Random
-// bytes, pictures, archives, executables and UTF-16 read as bytes are no text; texts of every
-// encoding with stray controls, runs of junk in every line or NUL padding are.
-bool HoldsNoText(std::string_view head, const Encoding& encoding);
 
 // The encoding that an HTML page declares in a meta element of its first 1,024 bytes, or else in an
 // XML declaration that starts it, as a name that ICU opens; empty when it declares none that is

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bedrock/charset/encoding_detection.h"
+#include "bedrock/charset/no_text.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/charset/unicode_forms.h"
 #include "bedrock/lexconv/utf.h"

@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/importer/base/not_text.h"
 
+#include "bedrock/charset/no_text.h"
+
 namespace brevane::docs::ooxml::importer {
 
 bool IsNoText(std::string_view head, const charset::Encoding& encoding) {

@@ -1,0 +1,364 @@
+// Step 5 of the detection (see encoding_detection.h): the weighing of the detector's guess
+// against the readings of the other encodings that may read a text better.
+#include <uchardet.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bedrock/charset/encoding_detection.h"
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/encoding_labels.h"
+#include "bedrock/charset/rare_encodings.h"
+#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/text_fit.h"
+#include "bedrock/charset/unicode_forms.h"
+#include "bedrock/lexconv/utf.h"
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+constexpr std::string_view kThai = "windows-874";
+// The fitting letters of a flawless reading from which on no other reading is weighed against it:
+// a text of fewer, a few lines, may read as another language's text in another encoding as well
+// (Serbian's "ђ", "љ" and "џ" of windows-1251 are capitals of Mac Cyrillic), and the reading is
+// then not clearly the best.
+constexpr int64_t kClearLetters = 256;
+
+// The East Asian encodings of two bytes a character, whose short texts the detector may not place
+// at all, with the language that each writes. In a tie, the first: EUC-JP is the one that it
+// misses most, and its bytes read as GB18030's or Big5's as often as theirs read as it; EUC-TW,
+// the rarest, comes last.
+struct EastAsian {
+  std::string_view encoding;
+  HanLanguage language;
+};
+constexpr EastAsian kEastAsian[] = {
+    {"euc-jp", HanLanguage::kJapanese},           {kShiftJis, HanLanguage::kJapanese},
+    {"gb18030", HanLanguage::kSimplifiedChinese}, {"big5", HanLanguage::kTraditionalChinese},
+    {"windows-949", HanLanguage::kKorean},        {"euc-tw", HanLanguage::kTraditionalChinese},
+};
+
+// The encodings of one byte a character that the README lists, which the detector may not name
+// for a short text: weighed, each needing to read it as one language's text, when the guess is rare
+// or reads a character of it that misfits. VISCII is not among them: it gives nearly every byte
+// beyond ASCII, and six controls, to a letter of Vietnamese, so that it reads UTF-16 and many a
+// Western text as well as their own encodings do; it is taken where the detector names it and it
+// reads the text better than these. Names as EncodingOfLabel gives them.
+constexpr std::string_view kOneByte[] = {
+    "windows-1251", "koi8-r",       "ibm866",       "iso-8859-5",  "mac-cyrillic",
+    "windows-1250", "iso-8859-2",   "windows-1253", "iso-8859-7",  "windows-1255",
+    "windows-1256", "windows-1254", "windows-874",  "iso-8859-16",
+};
+// UTF-16, whose texts without a character of ASCII or Latin-1 in them (a line of Chinese) have no
+// NUL to tell them by, when no encoding of one byte a character reads the bytes at all.
+constexpr std::string_view kUtf16[] = {"UTF-16LE", "UTF-16BE"};
+
+// Whether every letter of `text` beyond ASCII is of Arabic or Hebrew, which a fit counts by their
+// script alone, as it does Thai.
+bool CountedByScriptAlone(std::u16string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  for (const char16_t c : text) {
+    if (c < 0x80 || !u_isalpha(c)) continue;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (script != USCRIPT_ARABIC && script != USCRIPT_HEBREW) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HanLanguage LanguageOf(std::string_view encoding) {
+  for (const EastAsian& row : kEastAsian) {
+    if (EqualsIgnoreCase(row.encoding, encoding)) return row.language;
+  }
+  return HanLanguage::kNone;
+}
+
+std::string DetectedName(std::string_view head) {
+  uchardet_t detector = uchardet_new();
+  if (detector == nullptr) return {};
+  std::string name;
+  if (uchardet_handle_data(detector, head.data(), head.size()) == 0) {
+    uchardet_data_end(detector);
+    if (const char* charset = uchardet_get_charset(detector); charset != nullptr) name = charset;
+  }
+  uchardet_delete(detector);
+  return name;
+}
+
+std::string EncodingOfDetected(std::string_view name) {
+  const std::string lowered = ToLowerAscii(name);
+  if (lowered == "utf-8") return std::string(kUtf8);
+  if (lowered.starts_with("utf-")) return {};
+  // Unified Hangul Code, the Windows form of EUC-KR.
+  if (lowered == "uhc") return "windows-949";
+  return EncodingOfLabel(lowered);
+}
+
+TextFit FitIn(std::string_view head, bool whole, std::string_view encoding, std::u16string* text) {
+  std::u16string decoded;
+  std::u16string& out = text != nullptr ? *text : decoded;
+  out.clear();
+  TextDecoder(std::string(encoding)).Decode(head, whole, out);
+  return FitOf(out, LanguageOf(encoding));
+}
+
+bool ReadsBetterInEastAsian(std::string_view head, bool whole) {
+  std::u16string text = lexconv::ToU16StringReplacing(head);
+  const auto strays = std::erase(text, u'\uFFFD');
+  TextFit utf8 = FitOf(text);
+  utf8.misfitting += static_cast<int64_t>(strays);
+  return std::any_of(std::begin(kEastAsian), std::end(kEastAsian), [&](const EastAsian& row) {
+    const TextFit fit = FitIn(head, whole, row.encoding);
+    return fit.readable && fit.Share() >= kCoherentShare && fit.Beats(utf8);
+  });
+}
+
+std::string_view WeighedPart(std::string_view head, bool& whole) {
+  if (head.size() <= kWeighedSize) return head;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  size_t first = 0;
+  while (first < head.size() && bytes[first] < 0x80) ++first;
+  const size_t last_start = head.size() - kWeighedSize;
+  size_t start = std::min(first, last_start) & ~size_t{1};
+  const size_t search_end = std::min(last_start, start + (kSniffSize - kWeighedSize));
+  // The window slides two bytes a step, counting the bytes beyond ASCII in it.
+  int64_t beyond = 0;
+  for (size_t i = start; i < start + kWeighedSize; ++i) beyond += bytes[i] >> 7;
+  int64_t most = beyond;
+  size_t best = start;
+  for (size_t at = start; at + 2 <= search_end; at += 2) {
+    beyond += (bytes[at + kWeighedSize] >> 7) + (bytes[at + kWeighedSize + 1] >> 7) -
+              (bytes[at] >> 7) - (bytes[at + 1] >> 7);
+    if (beyond > most) {
+      most = beyond;
+      best = at + 2;
+    }
+  }
+  // It starts at the start of its line, so that it starts with a whole character in every
+  // encoding: none has a line feed for a byte within a character, and in UTF-16 the even place
+  // before the start of a line is that of its line feed.
+  const size_t line_end = head.rfind('\n', best);
+  best =
+      line_end == std::string_view::npos || line_end < start ? start : (line_end + 1) & ~size_t{1};
+  whole = whole && best + kWeighedSize == head.size();
+  return head.substr(best, kWeighedSize);
+}
+
+std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
+  const bool odd = whole && head.size() % 2 != 0;
+  head = WeighedPart(head, whole);
+  unclear = false;
+  std::string detected = EncodingOfDetected(DetectedName(head));
+  if (detected == kUtf8) {
+    if (IsMostlyUtf8(head) && !ReadsBetterInEastAsian(head, whole)) return std::string(kUtf8);
+    detected.clear();
+  }
+  std::string_view best;
+  TextFit best_fit{.readable = false};
+  std::u16string best_text;
+  // The detector's reading: where a listed encoding that is not rare reads the text alike, as
+  // windows-1250 reads the "č" of a guess of ISO-8859-13, it keeps a tie as the guess would.
+  std::u16string detected_text;
+  TextFit detected_fit{.readable = false};
+  if (!detected.empty()) detected_fit = FitIn(head, whole, detected, &detected_text);
+  // The fallback's fit and reading, once weighed.
+  std::optional<TextFit> fallback_fit;
+  std::u16string fallback_text;
+  // The readings of one byte a character that the README lists, and their fits.
+  std::vector<std::pair<std::string_view, TextFit>> listed;
+  // The readings of `head` as one language's text, and their decodings: what the best must beat
+  // to be clearly the best.
+  struct Coherent {
+    TextFit fit;
+    std::u16string text;
+  };
+  std::vector<Coherent> coherent;
+  std::u16string text;
+  const bool rare_guess = IsRare(detected);
+  // Whether `encoding`, of `fit`, takes a tie from a rarer guess that is the best so far: where
+  // it is not rare itself and reads the text's letters as those that a language whose letters it
+  // writes writes most (see TextFit::frequent_language), as the guess then reads only a few
+  // letters as well, and the detector names such a guess for many texts of those languages; but
+  // not where the guess reads the letters that differ as those that its own language writes most
+  // (see kRareLanguages), nor where `encoding` reads a letter where its language never writes it
+  // (see kPlacedLetters).
+  const auto takes_tie_from_rare_guess = [&](std::string_view encoding, const TextFit& fit) {
+    return rare_guess && best == detected && !fit.frequent_language.empty() &&
+           !best_fit.Beats(fit) && text != best_text && !IsRare(encoding) &&
+           WritesLetters(encoding, MostWrittenLetters(fit.frequent_language)) &&
+           !DiffersInOwnLetters(detected, best_text, text, fit.frequent_language) &&
+           !WritesLetterOutOfPlace(text, fit.frequent_language);
+  };
+  // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
+  // so far, and with `own_ascii` only where its language writes the letters of ASCII of its words
+  // too; in a tie the earlier one stays, but for takes_tie_from_rare_guess.
+  const auto weigh = [&](std::string_view encoding, double needed, bool own_ascii = false) {
+    const TextFit fit = FitIn(head, whole, encoding, &text);
+    if (!fit.readable) return;
+    if (encoding == kFallback ||
+        std::find(std::begin(kOneByte), std::end(kOneByte), encoding) != std::end(kOneByte)) {
+      listed.emplace_back(encoding, fit);
+    }
+    if (encoding == kFallback) {
+      fallback_fit = fit;
+      fallback_text = text;
+    }
+    if (fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
+    const bool detectors_reading = !detected_text.empty() && text == detected_text &&
+                                   best_text != detected_text && !IsRare(encoding);
+    const bool over_rare_han = fit.Flawless() && best != detected && best_fit.han != 0 &&
+                               best_fit.CommonHanShare() < kMostlyRareHan;
+    // A reading that puts a letter where its language never writes it, nor another language
+    // that writes its letters, gives way to one that reads another language's letters where it
+    // writes them ("kuæa" of Danish, "kuća" of Croatian); the "määrata" of Estonian, which
+    // German writes nowhere but Finnish may, does not give way to the "mńńrata" of CP852.
+    const auto over_misplaced = [&] {
+      return !fit.frequent_language.empty() && !best_fit.frequent_language.empty() &&
+             WritesLetterWhereNoneDoes(best_text, best_fit.frequent_language) &&
+             !WritesLetterOutOfPlace(text, fit.frequent_language);
+    };
+    if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
+        (fit.Beats(best_fit) ||
+         ((detectors_reading || over_rare_han || over_misplaced()) && !best_fit.Beats(fit)) ||
+         takes_tie_from_rare_guess(encoding, fit))) {
+      best = encoding;
+      best_fit = fit;
+      best_text = text;
+    }
+  };
+  // The guess and its sibling.
+  const auto weigh_guess = [&] {
+    weigh(detected, 0);
+    for (const auto& pair : kSiblings) {
+      if (pair[0] == detected) weigh(pair[1], 0);
+      if (pair[1] == detected) weigh(pair[0], 0);
+    }
+  };
+  const bool viscii = detected == kViscii;
+  if (!detected.empty() && !viscii) {
+    weigh_guess();
+    // A flawless reading is as good as any can be; of a text with few letters, another may be so
+    // too.
+    if (best_fit.Flawless() && best_fit.fitting >= kClearLetters) return std::string(best);
+  }
+  // Else every encoding that may read it better as one language's text is weighed against the
+  // guess, which keeps a tie: on short texts the detector often guesses an encoding that reads
+  // them in one script but not as one language's text (the letters of several, or capitals after
+  // lowercase letters), and a guess that fits no better than windows-1252 is the fallback's. A
+  // guess of VISCII comes last, so that it keeps no tie.
+  for (const EastAsian& row : kEastAsian) weigh(row.encoding, kCoherentShare);
+  weigh(kFallback, 0);
+  for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
+  if (viscii) weigh_guess();
+  // A rare encoding that the detector does not name is taken only where its language writes the
+  // letters of ASCII of its words too: the texts of other languages name people and places of
+  // others, and a Czech text that names "Niels Möller" reads in ISO-8859-14 as Welsh, "Nepouẅíváno"
+  // for "Nepoužíváno", but for the k and v that Welsh does not write. Where the detector names
+  // windows-1252 or ISO-8859-1 and the fallback reads every letter as one that some language
+  // writes, it is taken only where it reads the text flawlessly ("Tálknafjarðarhreppur" in a
+  // German text reads as Welsh in ISO-8859-14 but for the k and v).
+  const bool western = detected == kFallback && fallback_fit && fallback_fit->readable &&
+                       fallback_fit->AnyLanguageShare() == 1;
+  for (const std::string_view encoding : kRareGuesses) {
+    if (encoding == kViscii) continue;
+    if (!western) {
+      weigh(encoding, kCoherentShare, encoding != detected);
+    } else if (FitIn(head, whole, encoding).Flawless()) {
+      weigh(encoding, 1);
+    }
+  }
+  // A rare encoding that the detector does not name, over a fallback that reads every letter as
+  // one of some language's, may have made a letter of one language's of another's ("norður" of
+  // Icelandic reads as Welsh "norŵur" in ISO-8859-14).
+  const bool rare_best = IsRare(best);
+  if (rare_best && best != detected && fallback_fit && fallback_fit->readable &&
+      fallback_fit->AnyLanguageShare() == 1 && fallback_text != best_text) {
+    unclear = true;
+  }
+  // Nor is a rare encoding where VISCII, which reads nearly any bytes as Vietnamese letters, reads
+  // its few letters as well ("Lỗi trang lớn" of VISCII is the "Lēi trang lūn" of Latvian in
+  // ISO-8859-10, "thùng chứa" the "thýng ch—a" of Czech in Mac Central European, which the
+  // detector names).
+  if (rare_best && best != kViscii) {
+    const TextFit fit = FitIn(head, whole, kViscii, &text);
+    if (fit.readable && fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
+  }
+  // Vietnamese in windows-1258 writes its tones apart, after their vowels, in bytes that are
+  // letters of windows-1252 with accents Vietnamese writes too ("bộ" reads as "bôò"), so that
+  // both may read it as Vietnamese: its reading is weighed against the best, but only the detector
+  // names it.
+  if (detected != kVietnamese) {
+    const TextFit fit = FitIn(head, whole, kVietnamese, &text);
+    if (fit.readable && fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
+  }
+  if (best_fit.readable && best_fit.Share() < kCoherentShare) {
+    unclear = true;
+    // No reading reads it as one language's text, as a list of names of many languages does not:
+    // then the listed reading whose letters are all those of some language, where the best is not.
+    for (const auto& [encoding, fit] : listed) {
+      if (fit.AnyLanguageShare() >= kCoherentShare &&
+          fit.AnyLanguageShare() > best_fit.AnyLanguageShare()) {
+        best = encoding;
+        best_fit = fit;
+      }
+    }
+    // Where none does even so, VISCII, which reads nearly any bytes as Vietnamese letters.
+    if (detected != kViscii && best_fit.AnyLanguageShare() < kCoherentShare) {
+      weigh(kViscii, kCoherentShare);
+    }
+  }
+  // Nor is a reading as Vietnamese but in the two encodings that write its letters of two accents
+  // ("ệ", "ữ"), unless the detector names one of them: the letters of another language's text
+  // that both write make it up ("Neoèekivani" and "pronađene" of ISO-8859-16 for the
+  // "Neočekivani" of Croatian in windows-1250).
+  const auto vietnamese = [](std::string_view encoding) {
+    return encoding == kVietnamese || encoding == kViscii;
+  };
+  if (best_fit.language == "vi" && !vietnamese(best) && !vietnamese(detected)) unclear = true;
+  // Nor is a reading that reads a letter of few words where the fallback, reading every letter as
+  // some language's, reads one that a language writes most ("lĺsa" of Slovak in ISO-8859-2 for
+  // the "låsa" of Swedish, beside the "Lishán" of a foreign name that no reading of Swedish fits).
+  if (best != kFallback && fallback_fit && fallback_fit->readable &&
+      fallback_fit->AnyLanguageShare() == 1 && ReadsSeldomLetters(best_text, fallback_text)) {
+    unclear = true;
+  }
+  // Nor is a reading that beats the detector's, of one language's text too, only by the letters
+  // of ASCII that the detector's reading's language does not write: "Quiché blandað" of Icelandic
+  // in ISO-8859-1 reads in windows-1250 as "Quiché blandađ", letters that Vietnamese writes, and
+  // Vietnamese writes the c and q of its other words, which Icelandic does not.
+  if (best != detected && detected_fit.readable && detected_fit.Share() >= kCoherentShare &&
+      detected_text != best_text) {
+    TextFit but_ascii = detected_fit;
+    but_ascii.foreign_ascii = best_fit.foreign_ascii;
+    if (best_fit.Beats(detected_fit) && !best_fit.Beats(but_ascii)) unclear = true;
+  }
+  // The detector weighs the characters of an East Asian guess by how often its language writes
+  // them, which tells such a reading from another that fits as well by script alone; and so it
+  // weighs the letters of a Thai one by the letters that follow them, where a fit counts Thai,
+  // Arabic and Hebrew by their script alone (the seven letters of "ภาษาไทย" in TIS-620 are six of
+  // Arabic in windows-1256): a flawless reading of its Thai guess, whose signs stand where Thai
+  // writes them, is clearer than such a reading, but not than one of a language's letters ("Да"
+  // of KOI8-R is "ไม" in windows-874).
+  const bool weighed_by_detector = best == detected && LanguageOf(detected) != HanLanguage::kNone;
+  const bool thai_by_detector = best == detected && detected == kThai && best_fit.Flawless();
+  for (const Coherent& other : coherent) {
+    if (!weighed_by_detector && !best_fit.Beats(other.fit) && other.text != best_text &&
+        !(thai_by_detector && CountedByScriptAlone(other.text))) {
+      unclear = true;
+    }
+  }
+  if (best_fit.readable || odd) return std::string(best);
+  for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
+  return std::string(best);
+}
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,161 @@
+#include "bedrock/charset/no_text.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/text_decoder.h"
+#include "bedrock/charset/text_fit.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+// A text may hold stray controls and a few runs of junk that a mail or a copy brought in: junk is
+// NULs, controls that texts do not hold and characters of no text (C1 controls, U+FFFD, private
+// and unassigned code points). A source is no text where more than kMostJunkOfText of its
+// characters are junk and most of it is not text: where junk and the stretches between junk too
+// short to hold two short words and their spaces (fewer than kShortestText characters) are more
+// than half of it, as in UTF-16 read as bytes, executables, metafiles and the head of a picture;
+// or where junk runs all through it, as through random and compressed bytes: in more than one in
+// kCharactersPerJunk of its characters, in more than kMostJunkRuns runs and in a run or more in
+// each kCharactersPerJunkRun characters. Random bytes in any encoding hold a run in ten
+// characters or so; the pictures, fonts, metafiles and embedded objects of public test suites one
+// in 112 characters or more often, and 32 runs or more in their first bytes, executables one in
+// 28. A short text whose few runs of junk lie as close is told from them by their number: a mail
+// of a few lines with three runs of junk is a text, random bytes of 200 hold some 20 runs.
+constexpr int64_t kMostJunkOfText = 2;
+constexpr int64_t kShortestText = 9;
+constexpr int64_t kCharactersPerJunk = 16;
+constexpr int64_t kMostJunkRuns = 16;
+constexpr int64_t kCharactersPerJunkRun = 256;
+// A source whose characters but its junk read as a text is one however much junk it holds (see
+// ReadsAsText): a mail with NULs in every line, a text padded with NULs to records of a fixed
+// width. Of such a text at least kLeastLetters of its characters but junk are letters (digits,
+// spaces and punctuation are the rest), no more than kMostInLongWords of its letters stand in
+// words longer than kLongestWord, and its characters beyond ASCII fit one language's text
+// (kCoherentShare). The text that random bytes, compressed data and
+// executables leave once their junk is dropped fits at most 0.55 or so, and the parts of the
+// packages of public test suites that are no text fail one test or more: the UTF-16 names and
+// numbers of printer settings and embedded objects stand in stretches too short for words, the
+// metadata of pictures among bytes that read as no language's letters.
+constexpr double kLeastLetters = 0.6;
+constexpr int64_t kLongestWord = 20;
+constexpr double kMostInLongWords = 0.1;
+
+// The first bytes of the formats of pictures and metafiles, each holding bytes that no text starts
+// with: a file that starts with one is that picture, however much of it reads as text (a PNG with
+// a large block of XML metadata, a metafile of white pixels that windows-1256 reads as letters).
+// An enhanced metafile is told by its header's tag, 40 bytes in, as well.
+struct Signature {
+  std::string_view bytes;
+  std::string_view tag = {};
+  size_t tag_offset = 0;
+};
+constexpr Signature kPictureSignatures[] = {
+    {"\x89PNG\r\n\x1A\n"},
+    {"\xFF\xD8\xFF"},                                 // JPEG
+    {std::string_view("II*\0", 4)},                   // TIFF, little-endian
+    {std::string_view("MM\0*", 4)},                   // TIFF, big-endian
+    {"\xD7\xCD\xC6\x9A"},                             // a placeable Windows metafile
+    {std::string_view("\x01\0\x09\0\0\x03", 6)},      // a Windows metafile in memory
+    {std::string_view("\x02\0\x09\0\0\x03", 6)},      // a Windows metafile on disk
+    {std::string_view("\x01\0\0\0", 4), " EMF", 40},  // an enhanced metafile
+};
+
+// Whether `kept`, the characters of a source but its junk, reads as a text (see kLeastLetters):
+// most of them in stretches between junk long enough to hold words (`short_stretches` of them
+// stand in shorter ones), most of them letters, in words no longer than words are, and fitting
+// one language's text, with mostly common Han where its encoding, of `language`, writes Han. A
+// letter of a script that writes no spaces between its words (Han, kana, Thai) is a word of its
+// own.
+bool ReadsAsText(std::u16string_view kept, int64_t short_stretches, HanLanguage language) {
+  const auto size = static_cast<int64_t>(kept.size());
+  if (size == 0 || short_stretches * 2 > size) return false;
+  int64_t letters = 0;
+  int64_t in_long_words = 0;  // The letters of words longer than kLongestWord.
+  int64_t word = 0;
+  const auto end_word = [&] {
+    if (word > kLongestWord) in_long_words += word;
+    word = 0;
+  };
+  for (const char16_t unit : kept) {
+    const int32_t category = U_GET_GC_MASK(unit);
+    if ((category & U_GC_L_MASK) == 0) {
+      if ((category & U_GC_M_MASK) == 0) end_word();
+      continue;
+    }
+    ++letters;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(unit, &status);
+    if (U_SUCCESS(status) && uscript_breaksBetweenLetters(script)) {
+      end_word();
+      continue;
+    }
+    ++word;
+  }
+  end_word();
+  if (static_cast<double>(letters) < kLeastLetters * static_cast<double>(size) ||
+      static_cast<double>(in_long_words) > kMostInLongWords * static_cast<double>(letters)) {
+    return false;
+  }
+  const TextFit fit = FitOf(kept, language);
+  return fit.readable && fit.Share() >= kCoherentShare && fit.CommonHanShare() >= kMostlyRareHan;
+}
+
+}  // namespace
+
+bool HoldsNoText(std::string_view head, const Encoding& encoding) {
+  for (const Signature& signature : kPictureSignatures) {
+    if (head.starts_with(signature.bytes) &&
+        head.substr(std::min(signature.tag_offset, head.size())).starts_with(signature.tag)) {
+      return true;
+    }
+  }
+  std::u16string text;
+  TextDecoder(encoding.name)
+      .Decode(head.substr(std::min(encoding.mark_size, head.size())), false, text);
+  // NULs that end it pad a text to its block.
+  while (!text.empty() && text.back() == 0) text.pop_back();
+  // The stray bytes of UTF-8, which read as U+FFFD here, are read as windows-1252.
+  const bool utf8 = encoding.IsUtf8();
+  const auto is_junk = [utf8](char16_t unit) {
+    if (unit < 0x20) return !IsTextControl(unit);
+    if (unit < 0x80 || U16_IS_SURROGATE(unit)) return false;
+    return unit <= 0x9F || (unit == 0xFFFD && !utf8) ||
+           (U_GET_GC_MASK(unit) & (U_GC_CN_MASK | U_GC_CO_MASK)) != 0;
+  };
+  int64_t junk = 0;
+  int64_t runs = 0;
+  int64_t short_stretches = 0;  // The characters of stretches too short to hold a word.
+  int64_t stretch = 0;          // The characters since the last junk.
+  bool after_junk = false;
+  std::u16string kept;  // The characters but junk, as a reader shows them.
+  for (const char16_t unit : text) {
+    if (!is_junk(unit)) {
+      ++stretch;
+      after_junk = false;
+      if (unit != 0xFFFD) kept += unit;
+      continue;
+    }
+    ++junk;
+    runs += after_junk ? 0 : 1;
+    short_stretches += stretch < kShortestText ? stretch : 0;
+    stretch = 0;
+    after_junk = true;
+  }
+  if (junk <= kMostJunkOfText) return false;
+  short_stretches += stretch < kShortestText ? stretch : 0;
+  if (ReadsAsText(kept, short_stretches, LanguageOf(encoding.name))) return false;
+  const auto size = static_cast<int64_t>(text.size());
+  if ((junk + short_stretches) * 2 > size) return true;
+  return junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&
+         runs * kCharactersPerJunkRun > size;
+}
+
+}  // namespace brevane::docs::charset
