@@ -12,6 +12,7 @@ import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import docx
+import program
 import read_back
 
 MATH = "http://schemas.openxmlformats.org/officeDocument/2006/math"
@@ -449,20 +450,30 @@ TYPED_BESIDE_MARKS = [
 ]
 
 # A paragraph deleted behind a table that ends a cell or a section, which apply adds again, as the
-# package ends each with a paragraph: (name, body, the paragraph's text in the model's text). The
-# added paragraph shifted what stands behind it by one place, and the editor, which holds the
-# table without it, typed its next key one place short of where it meant.
+# package ends each with a paragraph: (name, body, the paragraph's text in the model's text, text
+# typed in the same command beside a control's mark, which the control takes, or None). The added
+# paragraph shifted what stands behind it by one place, and the editor, which holds the table
+# without it, typed its next key one place short of where it meant; its undo gave the table its
+# paragraph back beside the one added.
+ENDED_IN_CELL = read_back.table(read_back.row(read_back.table(read_back.row(
+    docx.paragraphs("n1"), docx.paragraphs("n2"))) + docx.paragraphs("tail"),
+    docx.paragraphs("c"))) + docx.paragraphs("after")
 ENDED_BY_TABLES = [
-    ("the paragraph behind a nested table that ends a cell",
-     read_back.table(read_back.row(read_back.table(read_back.row(
-         docx.paragraphs("n1"), docx.paragraphs("n2"))) + docx.paragraphs("tail"),
-         docx.paragraphs("c"))) + docx.paragraphs("after"),
-     lambda t: (t.index("tail"), behind(t, "tail\r"))),
+    ("the paragraph behind a nested table that ends a cell", ENDED_IN_CELL,
+     lambda t: (t.index("tail"), behind(t, "tail\r")), None),
     ("the paragraph between a table and a section's break",
      docx.paragraphs("before") + read_back.table(read_back.row(
          docx.paragraphs("a"), docx.paragraphs("b")))
      + '<w:p><w:pPr><w:sectPr/></w:pPr></w:p>' + docx.paragraphs("after"),
-     lambda t: (t.index("\x1b\r\x0f") + 1, t.index("\x1b\r\x0f") + 2)),
+     lambda t: (t.index("\x1b\r\x0f") + 1, t.index("\x1b\r\x0f") + 2), None),
+    ("the paragraph behind a nested table, and text behind a block control's end mark",
+     "<w:sdt><w:sdtPr/><w:sdtContent>" + docx.paragraphs("one", "two")
+     + "</w:sdtContent></w:sdt>" + ENDED_IN_CELL,
+     lambda t: (t.index("tail"), behind(t, "tail\r")), lambda t: (behind(t, "two\x04"), "xy")),
+    ("the paragraph behind a nested table, and text in front of a block control's start mark",
+     ENDED_IN_CELL + "<w:sdt><w:sdtPr/><w:sdtContent>" + docx.paragraphs("one", "two")
+     + "</w:sdtContent></w:sdt>" + docx.paragraphs("end"),
+     lambda t: (t.index("tail"), behind(t, "tail\r")), lambda t: (t.index("\x03"), "xy")),
 ]
 
 
@@ -542,7 +553,7 @@ class KeptEditsTest(unittest.TestCase):
                 self.assertEqual(text_of(written["a key at a time"]), text_of(written["typed"]))
 
     def test_keys_typed_behind_a_paragraph_that_apply_adds_land_where_the_editor_typed_them(self):
-        for number, (name, body, paragraph) in enumerate(ENDED_BY_TABLES):
+        for number, (name, body, paragraph, typing) in enumerate(ENDED_BY_TABLES):
             with self.subTest(name):
                 folder = self.folder / f"ended{number}"
                 folder.mkdir()
@@ -553,20 +564,38 @@ class KeptEditsTest(unittest.TestCase):
                 text = read_back.text_of(model)
                 start, end = paragraph(text)
                 deleted = text[:start] + text[end:]
-                edit = read_back.line([delete(start, end)])
-                undo = read_back.line([insert(start, text[start:end])], "DocUndo")
-                redo = read_back.line([delete(start, end)], "DocRedo")
+                edit, undo = [delete(start, end)], [insert(start, text[start:end])]
+                if typing is not None:
+                    at, typed = typing(deleted)
+                    deleted = deleted[:at] + typed + deleted[at:]
+                    edit.append(insert(at, typed))
+                    undo.insert(0, delete(at, at + len(typed)))
+                redo = read_back.line(edit, "DocRedo")
+                edit, undo = read_back.line(edit), read_back.line(undo, "DocUndo")
                 # The lines sent, and the editor's text behind them.
                 for kind, sent, held in (("deleted", [edit], deleted),
                                          ("undone", [edit, undo], text),
                                          ("redone", [edit, undo, redo], deleted)):
-                    key = read_back.line([insert(held.index("after"), "X")])
-                    response, applied = read_back.apply(folder / "in.json", sent + [key], folder,
+                    keys = [read_back.line([insert(held.index("after"), "X")])]
+                    if typing is not None and kind != "undone":
+                        # A key behind the typed text, which a moved mark and an added paragraph
+                        # both shifted.
+                        keyed = held.replace("after", "Xafter", 1)
+                        keys.append(read_back.line([insert(keyed.index("xy") + 2, "Z")]))
+                    response, applied = read_back.apply(folder / "in.json", sent + keys, folder,
                                                         copies)
                     self.assertEqual(response["retCode"], 0, f"{kind}: {response['retMsg'][-300:]}")
-                    self.assertIn("a paragraph is added behind the table", response["retMsg"])
+                    said = program.printed(response)
+                    self.assertIn("a paragraph is added behind the table", said)
                     written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
                     self.assertIn("Xafter", read_back.text_of(written), kind)
+                    if len(keys) == 2:
+                        self.assertIn("xyZ", read_back.text_of(written), kind)
+                    if kind == "undone":
+                        # The undo gives the table its paragraph back: the one added goes again.
+                        keyed = held.replace("after", "Xafter", 1)
+                        self.assertEqual(read_back.text_of(written), keyed)
+                        self.assertIn("added behind a table at", said)
                     read, failure = read_back.import_model(applied, folder / "again.json", copies)
                     self.assertIsNone(failure)
                     self.assertEqual(read_back.differences(written, read), [], kind)

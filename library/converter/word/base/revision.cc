@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -354,6 +356,68 @@ void DropMovesUndone(core::CommandList& unseen) {
   });
 }
 
+// Where the unit that `mutations[index]` inserted stands once the mutations behind it are made, or
+// nothing where one of them deleted it.
+std::optional<int64_t> PlaceAfter(std::span<const core::Mutation* const> mutations, size_t index,
+                                  int64_t at) {
+  for (const core::Mutation* later : mutations.subspan(index + 1)) {
+    if (const auto* insertion = core::doc::MutationCast<core::doc::InsertTextMutation>(*later)) {
+      if (insertion->Index() <= at) at += static_cast<int64_t>(insertion->Text().size());
+    } else if (const auto* deletion =
+                   core::doc::MutationCast<core::doc::DeleteTextMutation>(*later)) {
+      if (deletion->start_idx() <= at && at < deletion->end_idx()) return std::nullopt;
+      if (deletion->end_idx() <= at) at -= deletion->end_idx() - deletion->start_idx();
+    }
+  }
+  return at;
+}
+
+// Whether the paragraph mark at `at` ends an empty paragraph that no table needs behind it: the
+// package ends a cell or a section that a table would end with a paragraph, and reads two tables
+// with nothing between them as one.
+bool NeedlessParagraph(const core::doc::Document& document, int64_t at) {
+  using core::PlaceHolder;
+  if (at <= 0 || document.CharAt(at) != PlaceHolder::kParagraphReturn) return false;
+  const char16_t before = document.CharAt(at - 1);
+  if (before == PlaceHolder::kParagraphReturn) return true;
+  if (before != PlaceHolder::kTableEnd) return false;
+  const char16_t next = document.CharAt(at + 1);
+  return next == PlaceHolder::kParagraphReturn || !PlaceHolder::IsPlaceHolder(next);
+}
+
+// Takes out again the empty paragraphs that apply added behind tables, which the sender never
+// held, once its later commands have left them needless, as an undo of the deletion that left the
+// table at the end does: their removal joins `unseen`, and a line to `repairs`.
+void TakeOutNeedlessParagraphs(core::doc::Document& document, core::CommandList& unseen,
+                               std::vector<std::string>& repairs) {
+  std::vector<const core::Mutation*> mutations;
+  for (const std::shared_ptr<core::Command>& edit : unseen) {
+    for (const std::shared_ptr<core::Mutation>& mutation : edit->mutations()) {
+      mutations.push_back(mutation.get());
+    }
+  }
+  const std::u16string paragraph_mark(1, core::PlaceHolder::kParagraphReturn);
+  std::vector<int64_t> needless;
+  for (size_t i = 0; i < mutations.size(); ++i) {
+    const auto* added = core::doc::MutationCast<core::doc::InsertTextMutation>(*mutations[i]);
+    if (added == nullptr || added->Text() != paragraph_mark) continue;
+    const std::optional<int64_t> at = PlaceAfter(mutations, i, added->Index());
+    if (at && NeedlessParagraph(document, *at)) needless.push_back(*at);
+  }
+  if (needless.empty()) return;
+  // From the last, so that each place still holds when its paragraph is taken out.
+  std::ranges::sort(needless, std::greater<>());
+  auto removal = std::make_shared<core::doc::DocCommand>();
+  for (const int64_t at : needless) {
+    removal->AddMutation<core::doc::DeleteTextMutation>(at, at + 1, document.length());
+    std::ignore = document.DeleteText(at, 1);
+    repairs.push_back(Format(
+        "the empty paragraph added behind a table at {} is taken out again: nothing needs it there",
+        at));
+  }
+  unseen.push_back(std::move(removal));
+}
+
 // Carries `command`, made on the text of its sender, past the moves and added marks `unseen` that
 // the document holds and the sender does not, and them past it, as concurrent edits are.
 ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
@@ -410,12 +474,12 @@ ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revis
     }
     auto result = executor.ExecuteCommandConsuming(document, std::move(command));
     if (!result.ok()) return CommandFailed(std::move(result), i);
-    for (const std::string& repair : executor.repairs()) {
-      repairs.push_back(Format("command {}: {}", i, repair));
-    }
+    std::vector<std::string> made = executor.repairs();
     if (!executor.moved_marks().empty()) {
       unseen.push_back(MovesAsCommand(executor.moved_marks(), document.length()));
     }
+    if (!unseen.empty()) TakeOutNeedlessParagraphs(document, unseen, made);
+    for (const std::string& repair : made) repairs.push_back(Format("command {}: {}", i, repair));
   }
   return {};
 }
