@@ -48,6 +48,11 @@ def math(content):
     return f'<m:oMath xmlns:m="{MATH}">{content}</m:oMath>'
 
 
+def vml_box(kind, text):
+    return (f'<v:{kind} xmlns:v="{docx.VML}" style="width:9pt;height:9pt"><v:textbox>'
+            f"<w:txbxContent>{P(text)}</w:txbxContent></v:textbox></v:{kind}>")
+
+
 def mrun(text):
     return f"<m:r><m:t>{text}</m:t></m:r>"
 
@@ -115,6 +120,12 @@ FIXTURES = {
         P("before") + f"<w:p><w:r><w:t>a box </w:t></w:r>{docx.text_box('boxed words')}</w:p>"
         + P("after"), [footer("rId6", P("page footer"))],
         '<w:footerReference w:type="default" r:id="rId6"/>'),
+    # Text boxes in the VML shapes of an embedded object and of a picture.
+    "text boxes of an object and a picture": (
+        P("before") + '<w:p><w:r><w:t>an object </w:t></w:r><w:r><w:object w:dxaOrig="180" '
+        f'w:dyaOrig="180">{vml_box("shape", "object words")}</w:object></w:r></w:p>'
+        + f"<w:p><w:r><w:pict>{vml_box('rect', 'picture words')}</w:pict></w:r></w:p>"
+        + P("after"), [], ""),
     "sections": (
         P("one") + '<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>end one</w:t></w:r></w:p>'
         + table(row(P("t"), P("u"))) + P("two words"), [], ""),

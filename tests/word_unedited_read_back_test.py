@@ -55,6 +55,11 @@ def vml_picture(*shapes):
     return (f'<w:p><w:r><w:pict xmlns:v="{docx.VML}">{"".join(shapes)}</w:pict></w:r></w:p>')
 
 
+def vml_object(*shapes):
+    return (f'<w:p><w:r><w:object xmlns:v="{docx.VML}" w:dxaOrig="180" w:dyaOrig="180">'
+            f'{"".join(shapes)}</w:object></w:r></w:p>')
+
+
 def vml_group(*shapes):
     return (f'<w:p><w:r><w:pict><v:group xmlns:v="{docx.VML}" coordsize="20,20" '
             f'style="width:18pt;height:18pt">{"".join(shapes)}</v:group></w:pict></w:r></w:p>')
@@ -83,6 +88,11 @@ CASES = {
         vml_picture(vml_box("oval", "one"), vml_box("shape", "two"), vml_box("rect", "three"),
                     vml_box("shape", "four")),
         (), "", ["one", "two", "three", "four"]),
+    "an embedded object whose shape holds a text box": (
+        docx.paragraphs("before") + vml_object(vml_box("shape", "inside")), (), "",
+        ["inside"]),
+    "an embedded object whose shapes stand out of the order of their kinds": (
+        vml_object(vml_box("rect", "one"), vml_box("shape", "two")), (), "", ["one", "two"]),
     "groups in groups": (
         vml_group(vml_box("oval", "one"),
                   '<v:group coordsize="20,20" style="width:9pt;height:9pt">'

@@ -76,6 +76,25 @@ void FillFallbackTextBoxes(const std::vector<const model::CTTxbxContentWml*>& co
   });
 }
 
+// Fills every VML text box of a picture or an embedded object, in shapes of any kind, with the
+// story that its content id names, as the import keeps it, and points its OLE objects at their
+// parts.
+template <typename Message>
+void FillVmlTextBoxes(Message& out, const NodeSourcePtr& source, const ResolveContextPtr& context,
+                      PartContext& part, RelationshipSet& relationships) {
+  SearchVmlTextbox(out, [&](model::CTTextbox& box) {
+    const auto story = ResolveSubStoryById(source, box.content_id().value());
+    if (!story) {
+      kLogger.E("the text box {} of a VML shape has no story", box.content_id().value());
+      return;
+    }
+    FillTextBox(story, context, part, relationships, *box.mutable_txbx_content());
+  });
+  for (model::CTOLEObject& ole : *out.mutable_ole_object()) {
+    HandleOleObject(ole, part, relationships);
+  }
+}
+
 // A fallback that the drawing's checks would refuse is left out.
 void CheckFallback(model::CTDrawingWml& drawing) {
   if (!drawing.has_fallback() || !drawing.fallback().has_drawing()) return;
@@ -148,16 +167,7 @@ void PictureResolve::ConvertInner(PartContext& part, RelationshipSet& relationsh
     return;
   }
   out = *stored;
-  SearchVmlTextbox(out, [&](model::CTTextbox& box) {
-    const auto story = ResolveSubStoryById(node()->source(), box.content_id().value());
-    if (!story) {
-      kLogger.E("PictureResolve::HandleVmlTxBx: txbx_node not found!!");
-      return;
-    }
-    FillTextBox(story, resolve_context(), part, relationships, *box.mutable_txbx_content());
-  });
-  for (model::CTOLEObject& ole : *out.mutable_ole_object())
-    HandleOleObject(ole, part, relationships);
+  FillVmlTextBoxes(out, node()->source(), resolve_context(), part, relationships);
 }
 
 void ObjectResolve::ConvertInner(PartContext& part, RelationshipSet& relationships,
@@ -168,22 +178,7 @@ void ObjectResolve::ConvertInner(PartContext& part, RelationshipSet& relationshi
     return;
   }
   out = *stored;
-  for (model::CTShapeVmlM& shape : *out.mutable_shape()) {
-    if (shape.textbox_size() == 0) continue;
-    if (!shape.has_id_same()) {
-      kLogger.E("PictureResolve::HandleVmlTxBx: shape has not id_same!!");
-      continue;
-    }
-    const auto story = ResolveSubStoryById(node()->source(), shape.id_same().value());
-    if (!story) {
-      kLogger.E("PictureResolve::HandleVmlTxBx: txbx_node not found!!");
-      continue;
-    }
-    FillTextBox(story, resolve_context(), part, relationships,
-                *shape.mutable_textbox(0)->mutable_txbx_content());
-  }
-  for (model::CTOLEObject& ole : *out.mutable_ole_object())
-    HandleOleObject(ole, part, relationships);
+  FillVmlTextBoxes(out, node()->source(), resolve_context(), part, relationships);
 }
 
 void HandleOleObject(model::CTOLEObject& ole, PartContext& part, RelationshipSet& relationships) {
