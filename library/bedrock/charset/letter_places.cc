@@ -100,6 +100,11 @@ bool AfterVowel(char32_t c, char32_t last) {
                      });
 }
 
+bool IsAsciiConsonant(char32_t c) {
+  return IsAsciiAlpha(c) &&
+         std::u32string_view(U"aeiouyAEIOUY").find(c) == std::u32string_view::npos;
+}
+
 bool IsAccentedConsonant(char32_t c) {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
@@ -109,9 +114,7 @@ bool IsAccentedConsonant(char32_t c) {
                                                      std::size(decomposition), &status)
                         : -1;
   if (U_FAILURE(status) || length < 1) return false;
-  const char16_t base = decomposition[0];
-  return base < 0x80 && IsAsciiAlpha(base) &&
-         std::u16string_view(u"aeiouyAEIOUY").find(base) == std::u16string_view::npos;
+  return IsAsciiConsonant(decomposition[0]);
 }
 
 Shape ShapeOf(char32_t c, int32_t category) {

@@ -84,6 +84,9 @@ constexpr bool IsInvertedMark(char32_t c) {
 // ISO-8859-16).
 bool AfterVowel(char32_t c, char32_t last);
 
+// Whether `c` is a letter of ASCII that is no vowel, the "y" counted among the vowels.
+bool IsAsciiConsonant(char32_t c);
+
 // Whether `c`, a Latin letter beyond ASCII, is a consonant of ASCII with an accent ("ŕ", "ş",
 // "č"), as its decomposition tells.
 bool IsAccentedConsonant(char32_t c);

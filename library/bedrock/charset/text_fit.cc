@@ -226,13 +226,9 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     // ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding ("iđsaugoti"
     // for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for the
     // "tšaami" of Estonian in windows-1257).
-    const auto is_consonant = [](char32_t letter) {
-      return IsAsciiAlpha(letter) &&
-             std::u32string_view(U"aeiouyAEIOUY").find(letter) == std::u32string_view::npos;
-    };
-    const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && is_consonant(c);
+    const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && IsAsciiConsonant(c);
     const bool stroke_after_consonant =
-        (c == 0x0110 || c == 0x0111) && is_consonant(last) && last != 'r' && last != 'R';
+        (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) && last != 'r' && last != 'R';
     if (c < 0x80) {
       // Every road leaves out the controls that texts do not hold, as stray bytes.
       const bool glued_to_counted =
@@ -260,9 +256,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       // An accent that combines with the letter before it marks a vowel in the texts of the
       // encodings that write such accents apart (windows-1258's Vietnamese tones), where a
       // decoding in it of a Western letter puts one on a consonant ("perọ" for "però").
-      const bool accented_consonant =
-          c >= 0x0300 && c <= 0x036F && IsAsciiAlpha(last) &&
-          std::u32string_view(U"aeiouyAEIOUY").find(last) == std::u32string_view::npos;
+      const bool accented_consonant = c >= 0x0300 && c <= 0x036F && IsAsciiConsonant(last);
       // The micro sign stands before a unit ("5 µm"), never after a letter: a decoding in a wrong
       // encoding makes it of a letter ("Cµng" of the Vietnamese "Cộng" in VISCII read as
       // windows-1252).
