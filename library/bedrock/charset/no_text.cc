@@ -135,12 +135,10 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   int64_t short_stretches = 0;  // The characters of stretches too short to hold a word.
   int64_t stretch = 0;          // The characters since the last junk.
   bool after_junk = false;
-  std::u16string kept;  // The characters but junk, as a reader shows them.
   for (const char16_t unit : text) {
     if (!is_junk(unit)) {
       ++stretch;
       after_junk = false;
-      if (unit != 0xFFFD) kept += unit;
       continue;
     }
     ++junk;
@@ -151,11 +149,19 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   }
   if (junk <= kMostJunkOfText) return false;
   short_stretches += stretch < kShortestText ? stretch : 0;
-  if (ReadsAsText(kept, short_stretches, LanguageOf(encoding.name))) return false;
   const auto size = static_cast<int64_t>(text.size());
-  if ((junk + short_stretches) * 2 > size) return true;
-  return junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&
-         runs * kCharactersPerJunkRun > size;
+  const bool mostly_junk = (junk + short_stretches) * 2 > size;
+  const bool junk_throughout = junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&
+                               runs * kCharactersPerJunkRun > size;
+  // A source that one of the two tests above refuses is still a text where what is left once its
+  // junk is dropped reads as one. That weighing is the dearest test, and most texts with a few
+  // stray controls are refused by neither, so it comes last.
+  if (!mostly_junk && !junk_throughout) return false;
+  std::u16string kept;  // The characters but junk, as a reader shows them.
+  for (const char16_t unit : text) {
+    if (!is_junk(unit) && unit != 0xFFFD) kept += unit;
+  }
+  return !ReadsAsText(kept, short_stretches, LanguageOf(encoding.name));
 }
 
 }  // namespace brevane::docs::charset
