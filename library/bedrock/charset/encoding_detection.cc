@@ -52,8 +52,7 @@ Belied BeliedBy(std::string_view text, bool whole, const std::string& encoding) 
   if (first == text.size()) first = 0;
   const std::string_view part = text.substr(first, kSniffSize);
   const bool part_whole = whole && first + part.size() == text.size();
-  const bool utf8 =
-      lexconv::IsValidUtf8(part_whole ? part : part.substr(0, WithoutCutSequence(part)));
+  const bool utf8 = lexconv::IsValidUtf8(WithoutCutSequence(part, part_whole));
   if (encoding == kUtf8) return utf8 ? Belied::kNot : Belied::kUnread;
   if (utf8 && HoldsBeyondAscii(part)) return Belied::kUtf8;
   TextDecoder decoder(Encoding{encoding, 0}, 0, false);

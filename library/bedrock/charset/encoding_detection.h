@@ -74,6 +74,9 @@ namespace brevane::docs::charset {
 
 enum class TextSyntax { kPlain, kHtml };
 
+// The name of UTF-8, as Encoding::name gives it.
+inline constexpr std::string_view kUtf8 = "UTF-8";
+
 struct Encoding {
   // A name that ICU opens, "UTF-8", "UTF-16LE", "windows-1252", "Shift_JIS", ..., or one that a
   // table of ours decodes (ISO-8859-16 and VISCII, which ICU lacks).
@@ -81,7 +84,7 @@ struct Encoding {
   // The bytes of the byte-order mark at the start of the text, which decode to nothing.
   size_t mark_size = 0;
 
-  bool IsUtf8() const { return name == "UTF-8"; }
+  bool IsUtf8() const { return name == kUtf8; }
 };
 
 // How many bytes to hand DetectEncoding when a text is read piece by piece.

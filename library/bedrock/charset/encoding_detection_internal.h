@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/text_fit.h"
 
 namespace brevane::docs::charset {
 
-inline constexpr std::string_view kUtf8 = "UTF-8";
 // What bytes that are not UTF-8 and that nothing places are read as: the encoding of most such
 // texts, and one that reads every byte.
 inline constexpr std::string_view kFallback = "windows-1252";
@@ -46,8 +46,8 @@ std::string DetectedName(std::string_view head);
 // has looked for.
 std::string EncodingOfDetected(std::string_view name);
 
-// The length of `head` without a UTF-8 sequence that its end cuts short.
-size_t WithoutCutSequence(std::string_view head);
+// `head` without a UTF-8 sequence that its end cuts short, where it is not the `whole` text.
+std::string_view WithoutCutSequence(std::string_view head, bool whole);
 
 // Whether an East Asian encoding reads `head`, bytes that are mostly UTF-8 but for a few stray
 // ones, as one language's text better than UTF-8 does: the pairs of bytes of a short East Asian

@@ -2,10 +2,8 @@
 
 #include <unicode/ucnv.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "bedrock/charset/byte_tables.h"
 #include "bedrock/strings/ascii.h"
@@ -15,60 +13,50 @@ namespace {
 
 constexpr std::string_view kUtf8 = "UTF-8";
 
-// The labels whose meaning browsers widen, and the encodings that they read them as.
-std::optional<std::string_view> WidenedLabel(std::string_view label) {
-  static const auto* kLabels = new std::unordered_map<std::string_view, std::string_view>{
-      {"ascii", "windows-1252"},
-      {"us-ascii", "windows-1252"},
-      {"iso-8859-1", "windows-1252"},
-      {"iso8859-1", "windows-1252"},
-      {"iso_8859-1", "windows-1252"},
-      {"latin1", "windows-1252"},
-      {"l1", "windows-1252"},
-      {"cp1252", "windows-1252"},
-      {"x-cp1252", "windows-1252"},
-      {"cp819", "windows-1252"},
-      {"iso-8859-9", "windows-1254"},
-      {"latin5", "windows-1254"},
-      {"iso-8859-11", "windows-874"},
-      {"tis-620", "windows-874"},
-      {"gb2312", "GB18030"},
-      {"gbk", "GB18030"},
-      {"x-gbk", "GB18030"},
-      {"cp936", "GB18030"},
-      {"chinese", "GB18030"},
-      {"csgb2312", "GB18030"},
-      {"gb_2312-80", "GB18030"},
-      {"euc-kr", "windows-949"},
-      {"ks_c_5601-1987", "windows-949"},
-      {"korean", "windows-949"},
-      {"sjis", "Shift_JIS"},
-      {"x-sjis", "Shift_JIS"},
-      {"ms_kanji", "Shift_JIS"},
-      {"windows-31j", "Shift_JIS"},
-      {"utf-16", kUtf8},
-      {"utf-16le", kUtf8},
-      {"utf-16be", kUtf8},
-      {"unicode", kUtf8},
-      {"utf-8", kUtf8},
-      {"utf8", kUtf8},
-      {"unicode-1-1-utf-8", kUtf8},
-  };
-  const auto found = kLabels->find(label);
-  if (found == kLabels->end()) return std::nullopt;
-  return found->second;
-}
-
-bool IcuKnows(const std::string& name) {
-  UErrorCode status = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(name.c_str(), &status);
-  if (converter != nullptr) ucnv_close(converter);
-  return U_SUCCESS(status) && converter != nullptr;
-}
-
-// Other labels of encodings, as the registry of character sets lists them, that neither ICU nor a
-// table of ours (ByteTableOf) knows, and the names that they know.
-constexpr std::string_view kOtherLabels[][2] = {
+// The labels that name an encoding by another name, and that name.
+struct Label {
+  std::string_view label;
+  std::string_view encoding;
+};
+constexpr Label kLabels[] = {
+    // The labels whose meaning browsers widen, and the encodings that they read them as.
+    {"ascii", "windows-1252"},
+    {"us-ascii", "windows-1252"},
+    {"iso-8859-1", "windows-1252"},
+    {"iso8859-1", "windows-1252"},
+    {"iso_8859-1", "windows-1252"},
+    {"latin1", "windows-1252"},
+    {"l1", "windows-1252"},
+    {"cp1252", "windows-1252"},
+    {"x-cp1252", "windows-1252"},
+    {"cp819", "windows-1252"},
+    {"iso-8859-9", "windows-1254"},
+    {"latin5", "windows-1254"},
+    {"iso-8859-11", "windows-874"},
+    {"tis-620", "windows-874"},
+    {"gb2312", "GB18030"},
+    {"gbk", "GB18030"},
+    {"x-gbk", "GB18030"},
+    {"cp936", "GB18030"},
+    {"chinese", "GB18030"},
+    {"csgb2312", "GB18030"},
+    {"gb_2312-80", "GB18030"},
+    {"euc-kr", "windows-949"},
+    {"ks_c_5601-1987", "windows-949"},
+    {"korean", "windows-949"},
+    {"sjis", "Shift_JIS"},
+    {"x-sjis", "Shift_JIS"},
+    {"ms_kanji", "Shift_JIS"},
+    {"windows-31j", "Shift_JIS"},
+    {"utf-16", kUtf8},
+    {"utf-16le", kUtf8},
+    {"utf-16be", kUtf8},
+    {"unicode", kUtf8},
+    {"utf-8", kUtf8},
+    {"utf8", kUtf8},
+    {"unicode-1-1-utf-8", kUtf8},
+    // Other labels of encodings, as the registry of character sets lists them, that neither ICU
+    // nor a table of ours (ByteTableOf) knows, and the names that they know.
     {"iso_8859-16", "iso-8859-16"},
     {"iso8859-16", "iso-8859-16"},
     {"latin10", "iso-8859-16"},
@@ -91,6 +79,13 @@ constexpr std::string_view kOtherLabels[][2] = {
     {"iso-2022-jp-3", "iso-2022-jp-2"},
     {"iso-2022-jp-2004", "iso-2022-jp-2"},
 };
+
+bool IcuKnows(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name.c_str(), &status);
+  if (converter != nullptr) ucnv_close(converter);
+  return U_SUCCESS(status) && converter != nullptr;
+}
 
 bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -184,15 +179,12 @@ std::string MetaEncoding(std::string_view text, size_t& pos) {
   return EncodingOfLabel(charset);
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 }  // namespace
 
 // The name of an encoding label that ICU or a table of ours decodes, or empty when none does.
 std::string EncodingOfLabel(std::string_view label) {
   const std::string lowered = ToLowerAscii(label);
-  if (const auto widened = WidenedLabel(lowered)) return std::string(*widened);
-  for (const auto& [other, name] : kOtherLabels) {
+  for (const auto& [other, name] : kLabels) {
     if (lowered == other) return std::string(name);
   }
   if (lowered.empty() || (ByteTableOf(lowered) == nullptr && !IcuKnows(lowered))) return {};
@@ -215,8 +207,8 @@ std::string MetaDeclaredEncoding(std::string_view text) {
                (IsHtmlSpace(rest[5]) || rest[5] == '/')) {
       pos = open + 5;
       if (std::string encoding = MetaEncoding(text, pos); !encoding.empty()) return encoding;
-    } else if (rest.size() > 1 && (IsAsciiLetter(rest[1]) ||
-                                   (rest[1] == '/' && rest.size() > 2 && IsAsciiLetter(rest[2])))) {
+    } else if (rest.size() > 1 && (IsAsciiAlpha(rest[1]) ||
+                                   (rest[1] == '/' && rest.size() > 2 && IsAsciiAlpha(rest[2])))) {
       while (pos < text.size() && !IsHtmlSpace(text[pos]) && text[pos] != '>') ++pos;
       AttributeReader reader(text, pos);
       std::string name;

@@ -19,8 +19,6 @@ namespace {
 
 constexpr Logger kLogger{"Charset"};
 
-constexpr std::string_view kUtf8 = "UTF-8";
-
 // Writes U+FFFD for every sequence that is ill-formed or has no Unicode mapping.
 void ReplaceWithFffd(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                      UConverterCallbackReason reason, UErrorCode* status) {

@@ -50,14 +50,15 @@ bool ReadsAsHalfWidthKatakana(std::string_view head, bool whole) {
 
 }  // namespace
 
-size_t WithoutCutSequence(std::string_view head) {
+std::string_view WithoutCutSequence(std::string_view head, bool whole) {
+  if (whole) return head;
   for (size_t back = 1; back <= std::min<size_t>(3, head.size()); ++back) {
     const auto byte = static_cast<unsigned char>(head[head.size() - back]);
     if ((byte & 0xC0) == 0x80) continue;  // A continuation byte: look further back.
     const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? head.size() - back : head.size();
+    return length > back ? head.substr(0, head.size() - back) : head;
   }
-  return head.size();
+  return head;
 }
 
 std::string SevenBitEncoding(std::string_view head) {
@@ -78,8 +79,8 @@ std::string SevenBitEncoding(std::string_view head) {
 }
 
 std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed) {
-  const bool utf8 =
-      lexconv::IsValidUtf8(head.substr(0, whole ? head.size() : WithoutCutSequence(head)));
+  const std::string_view whole_sequences = WithoutCutSequence(head, whole);
+  const bool utf8 = lexconv::IsValidUtf8(whole_sequences);
   // UTF-16 shows in its first units; a long text is not decoded whole to tell it.
   const std::string_view start = head.substr(0, std::min(head.size(), kSniffSize));
   if (const std::string_view utf16 =
@@ -107,7 +108,7 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed)
     }
     return std::string(kUtf8);
   }
-  if (IsUtf8WithStrays(head.substr(0, whole ? head.size() : WithoutCutSequence(head)))) {
+  if (IsUtf8WithStrays(whole_sequences)) {
     bool part_whole = whole;
     const std::string_view part = WeighedPart(head, part_whole);
     if (!ReadsBetterInEastAsian(part, part_whole)) return std::string(kUtf8);
