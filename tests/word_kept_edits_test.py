@@ -449,6 +449,25 @@ TYPED_BESIDE_MARKS = [
      lambda t: insert(t.index("\x03"), "xy")),
 ]
 
+# Text typed beside the marks of a block control, which the control takes, then a deletion in the
+# editor's text that reaches into the typed text from beside it and takes a paragraph mark but not
+# the control's mark, or takes the control and the typed text whole: (name, body, the typing, the
+# deletion's span in the editor's text). Carried past the moved mark, the first took the mark
+# too, the second left it, and each was refused with 1022.
+DELETED_BESIDE_MOVED_MARKS = [
+    ("from inside text typed behind an end mark through the next paragraph mark",
+     BLOCK_CONTROLLED, lambda t: insert(behind(t, "two\x04"), "xy"),
+     lambda t: (t.index("xy") + 1, behind(t, "xy\r"))),
+    ("from the paragraph in front into text typed in front of a start mark",
+     BLOCK_CONTROLLED, lambda t: insert(t.index("\x03"), "xy"),
+     lambda t: (t.index("xy") - 2, t.index("xy") + 1)),
+    # The control deleted whole with the text that it took: the moved mark goes too.
+    ("a control with the text typed behind its end mark", BLOCK_CONTROLLED,
+     lambda t: insert(behind(t, "two\x04"), "xy"), lambda t: (t.index("\x03"), behind(t, "xy"))),
+    ("a control with the text typed in front of its start mark", BLOCK_CONTROLLED,
+     lambda t: insert(t.index("\x03"), "xy"), lambda t: (t.index("xy"), behind(t, "two\x04"))),
+]
+
 # A paragraph deleted behind a table that ends a cell or a section, which apply adds again, as the
 # package ends each with a paragraph: (name, body, the paragraph's text in the model's text, text
 # typed in the same command beside a control's mark, which the control takes, or None). The added
@@ -496,6 +515,16 @@ class KeptEditsTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
+    def imported(self, name, body):
+        """A folder of its own for `name`, the folder of its resources, and `body` imported."""
+        folder = self.folder / name
+        folder.mkdir()
+        copies = folder / "copies"
+        source = docx.write(folder / "in.docx", body)
+        model, failure = read_back.import_model(source, folder / "in.json", copies)
+        self.assertIsNone(failure)
+        return folder, copies, model
+
     def test_apply_refuses_an_edit_or_writes_the_model_it_keeps(self):
         for number, (name, body, parts, edit, refused, held) in enumerate(CASES):
             with self.subTest(name):
@@ -525,12 +554,7 @@ class KeptEditsTest(unittest.TestCase):
     def test_typing_that_a_control_takes_is_undone_and_redone_where_the_editor_typed_it(self):
         for number, (name, body, typing) in enumerate(TYPED_BESIDE_MARKS):
             with self.subTest(name):
-                folder = self.folder / str(number)
-                folder.mkdir()
-                copies = folder / "copies"
-                source = docx.write(folder / "in.docx", body)
-                model, failure = read_back.import_model(source, folder / "in.json", copies)
-                self.assertIsNone(failure)
+                folder, copies, model = self.imported(str(number), body)
                 typed = typing(read_back.text_of(model))
                 at, text = typed["bi"], typed["s"]
                 undo = read_back.line([delete(at, at + len(text))], "DocUndo")
@@ -552,15 +576,31 @@ class KeptEditsTest(unittest.TestCase):
                 self.assertEqual(text_of(written["redone"]), text_of(written["typed"]))
                 self.assertEqual(text_of(written["a key at a time"]), text_of(written["typed"]))
 
+    def test_a_deletion_beside_a_moved_mark_leaves_the_mark_as_the_editor_does(self):
+        marks = str.maketrans("", "", "\x03\x04")
+        for number, (name, body, typing, deletion) in enumerate(DELETED_BESIDE_MOVED_MARKS):
+            with self.subTest(name):
+                folder, copies, model = self.imported(f"beside{number}", body)
+                text = read_back.text_of(model)
+                typed = typing(text)
+                held = text[:typed["bi"]] + typed["s"] + text[typed["bi"]:]
+                start, end = deletion(held)
+                held = held[:start] + held[end:]
+                lines = [read_back.line([typed]), read_back.line([delete(start, end)])]
+                response, applied = read_back.apply(folder / "in.json", lines, folder, copies)
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
+                # The control keeps its two marks about what the editor's text holds.
+                self.assertEqual(read_back.text_of(written).translate(marks), held.translate(marks))
+                self.assertEqual(read_back.text_of(written).count("\x04"), held.count("\x04"))
+                read, failure = read_back.import_model(applied, folder / "again.json", copies)
+                self.assertIsNone(failure)
+                self.assertEqual(read_back.differences(written, read), [])
+
     def test_keys_typed_behind_a_paragraph_that_apply_adds_land_where_the_editor_typed_them(self):
         for number, (name, body, paragraph, typing) in enumerate(ENDED_BY_TABLES):
             with self.subTest(name):
-                folder = self.folder / f"ended{number}"
-                folder.mkdir()
-                copies = folder / "copies"
-                source = docx.write(folder / "in.docx", body)
-                model, failure = read_back.import_model(source, folder / "in.json", copies)
-                self.assertIsNone(failure)
+                folder, copies, model = self.imported(f"ended{number}", body)
                 text = read_back.text_of(model)
                 start, end = paragraph(text)
                 deleted = text[:start] + text[end:]

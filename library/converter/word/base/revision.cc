@@ -306,25 +306,37 @@ class BufferOutputStream final : public google::protobuf::io::ZeroCopyOutputStre
   int64_t count_ = 0;
 };
 
-// The moves of controls' marks and the paragraph marks added as an edit of their own, each move
-// the deletion of the mark and its insertion where it went, each added mark its insertion, in a
-// text of `length` units once they are made; the unit inserted for a move stands for the mark,
-// whose entry the edit does not carry.
-std::shared_ptr<core::Command> MovesAsCommand(const std::vector<core::doc::MarkMove>& moves,
-                                              int64_t length) {
-  auto command = std::make_shared<core::doc::DocCommand>();
+// The moves of controls' marks and the paragraph marks added, made in a text of `length` units
+// once they are made, as edits of their own behind `unseen`: each move, the deletion of the mark
+// and its insertion where it went (the unit inserted stands for the mark, whose entry the edit
+// does not carry), then the added marks, each its insertion, as the repairs made them.
+void AddUnseen(const std::vector<core::doc::MarkMove>& moves, int64_t length,
+               core::CommandList& unseen) {
+  auto added = std::make_shared<core::doc::DocCommand>();
   length -= std::ranges::count(moves, core::doc::MarkMove::kAdded, &core::doc::MarkMove::from);
   for (const core::doc::MarkMove& move : moves) {
     if (move.from == core::doc::MarkMove::kAdded) {
-      command->AddMutation<core::doc::InsertTextMutation>(
+      added->AddMutation<core::doc::InsertTextMutation>(
           std::u16string(1, core::PlaceHolder::kParagraphReturn), move.to, length++);
       continue;
     }
-    command->AddMutation<core::doc::DeleteTextMutation>(move.from, move.from + 1, length);
-    command->AddMutation<core::doc::InsertTextMutation>(
-        std::u16string(1, core::PlaceHolder::kSdtEnd), move.to, length - 1);
+    auto moved = std::make_shared<core::doc::DocCommand>();
+    moved->AddMutation<core::doc::DeleteTextMutation>(move.from, move.from + 1, length);
+    moved->AddMutation<core::doc::InsertTextMutation>(std::u16string(1, core::PlaceHolder::kSdtEnd),
+                                                      move.to, length - 1);
+    unseen.push_back(std::move(moved));
   }
-  return command;
+  if (!added->mutations().empty()) unseen.push_back(std::move(added));
+}
+
+// Whether `edit` holds a control's mark put in again where a repair moved it.
+bool MovesMark(const core::Command& edit) {
+  return std::ranges::any_of(edit.mutations(), [](const std::shared_ptr<core::Mutation>& mutation) {
+    const auto* insertion = core::doc::MutationCast<core::doc::InsertTextMutation>(*mutation);
+    if (insertion == nullptr || insertion->Text().size() != 1) return false;
+    const char16_t unit = insertion->Text().front();
+    return unit == core::PlaceHolder::kSdtStart || unit == core::PlaceHolder::kSdtEnd;
+  });
 }
 
 // Whether `first` and `second` take a unit out and put it in again at the same place.
@@ -356,11 +368,9 @@ void DropMovesUndone(core::CommandList& unseen) {
   });
 }
 
-// Where the unit that `mutations[index]` inserted stands once the mutations behind it are made, or
-// nothing where one of them deleted it.
-std::optional<int64_t> PlaceAfter(std::span<const core::Mutation* const> mutations, size_t index,
-                                  int64_t at) {
-  for (const core::Mutation* later : mutations.subspan(index + 1)) {
+// Where the unit at `at` stands once `mutations` are made, or nothing where one of them deletes it.
+std::optional<int64_t> PlaceAfter(std::span<const core::Mutation* const> mutations, int64_t at) {
+  for (const core::Mutation* later : mutations) {
     if (const auto* insertion = core::doc::MutationCast<core::doc::InsertTextMutation>(*later)) {
       if (insertion->Index() <= at) at += static_cast<int64_t>(insertion->Text().size());
     } else if (const auto* deletion =
@@ -401,7 +411,8 @@ void TakeOutNeedlessParagraphs(core::doc::Document& document, core::CommandList&
   for (size_t i = 0; i < mutations.size(); ++i) {
     const auto* added = core::doc::MutationCast<core::doc::InsertTextMutation>(*mutations[i]);
     if (added == nullptr || added->Text() != paragraph_mark) continue;
-    const std::optional<int64_t> at = PlaceAfter(mutations, i, added->Index());
+    const std::optional<int64_t> at =
+        PlaceAfter(std::span(mutations).subspan(i + 1), added->Index());
     if (at && NeedlessParagraph(document, *at)) needless.push_back(*at);
   }
   if (needless.empty()) return;
@@ -418,6 +429,43 @@ void TakeOutNeedlessParagraphs(core::doc::Document& document, core::CommandList&
   unseen.push_back(std::move(removal));
 }
 
+// Whether `command` deletes the mark that the move `edit`, made on the same text, takes out.
+bool TakesMovedMark(const core::Command& command, const core::Command& edit) {
+  const auto* taken =
+      core::doc::MutationCast<core::doc::DeleteTextMutation>(*edit.mutations().front());
+  if (taken == nullptr) return false;
+  std::vector<const core::Mutation*> mutations;
+  for (const std::shared_ptr<core::Mutation>& mutation : command.mutations()) {
+    mutations.push_back(mutation.get());
+  }
+  return !PlaceAfter(mutations, taken->start_idx());
+}
+
+// Where `command`, carried past the move `edit`, deleted the moved mark where its sender holds it
+// and the mark still stands at the edge of its last deletion where the move put it, as a control
+// deleted whole with the text that it took does: the deletion takes the mark too, and the move
+// is left with nothing.
+void TakeMarkLeftBeside(core::Command& command, core::Command& edit) {
+  if (edit.mutations().size() != 1 || command.mutations().empty()) return;
+  const auto* mark = core::doc::MutationCast<core::doc::InsertTextMutation>(*edit.mutations()[0]);
+  const auto* last =
+      core::doc::MutationCast<core::doc::DeleteTextMutation>(*command.mutations().back());
+  if (mark == nullptr || last == nullptr || mark->Text().size() != 1) return;
+  int64_t start = last->start_idx();
+  int64_t end = last->end_idx();
+  if (mark->Index() == start) {
+    ++end;
+  } else if (mark->Index() == start - 1) {
+    --start;
+  } else {
+    return;
+  }
+  core::MutationList mutations = command.mutations();
+  mutations.back() = std::make_shared<core::doc::DeleteTextMutation>(start, end, last->base_len());
+  command.set_mutations(std::move(mutations));
+  edit.set_mutations({});
+}
+
 // Carries `command`, made on the text of its sender, past the moves and added marks `unseen` that
 // the document holds and the sender does not, and them past it, as concurrent edits are.
 ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
@@ -431,12 +479,28 @@ ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
     }
   }
   core::doc::SetDocCommandBaseLen(command, length);
-  const auto sent = std::make_shared<core::doc::DocCommand>(std::move(command));
-  ASSIGN_OR_RETURN(core::TransformResult carried,
-                   core::doc::Transformer().Transform(unseen, sent, false, false));
-  unseen = std::move(carried.commands);
+  std::shared_ptr<core::Command> sent = std::make_shared<core::doc::DocCommand>(std::move(command));
+  const core::doc::Transformer transformer;
+  for (std::shared_ptr<core::Command>& edit : unseen) {
+    const bool moves = MovesMark(*edit);
+    if (!moves || TakesMovedMark(*sent, *edit)) {
+      ASSIGN_OR_RETURN(core::TransformResult carried,
+                       transformer.Transform({edit}, sent, false, false));
+      edit = std::move(carried.commands.front());
+      sent = std::move(carried.command);
+      if (moves) TakeMarkLeftBeside(*sent, *edit);
+      continue;
+    }
+    // A deletion of the sender that does not take the moved mark where the sender holds it goes
+    // around the mark where it stands now: text deleted from behind an end mark through the
+    // paragraph's mark leaves the mark, as the sender's text does.
+    ASSIGN_OR_RETURN(core::TransformResult carried,
+                     transformer.Transform({sent}, edit, true, true));
+    sent = std::move(carried.commands.front());
+    edit = std::move(carried.command);
+  }
   DropMovesUndone(unseen);
-  command = std::move(static_cast<core::doc::DocCommand&>(*carried.command));
+  command = std::move(static_cast<core::doc::DocCommand&>(*sent));
   return {};
 }
 
@@ -476,7 +540,7 @@ ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revis
     if (!result.ok()) return CommandFailed(std::move(result), i);
     std::vector<std::string> made = executor.repairs();
     if (!executor.moved_marks().empty()) {
-      unseen.push_back(MovesAsCommand(executor.moved_marks(), document.length()));
+      AddUnseen(executor.moved_marks(), document.length(), unseen);
     }
     if (!unseen.empty()) TakeOutNeedlessParagraphs(document, unseen, made);
     for (const std::string& repair : made) repairs.push_back(Format("command {}: {}", i, repair));
