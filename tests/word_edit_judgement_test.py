@@ -696,12 +696,92 @@ class EditJudgementTest(unittest.TestCase):
 
     def fixture(self, name, file):
         """The model of the read-back fixture `name`, written as `file`: its path and its text."""
-        body, parts, section = read_back.FIXTURES[name]
-        source = docx.write(self.folder / f"{file}.docx", body, parts=parts, section=section)
+        body, parts, section, *media = read_back.FIXTURES[name]
+        source = docx.write(self.folder / f"{file}.docx", body, parts=parts, section=section,
+                            media=media[0] if media else ())
         model_path = self.folder / f"{file}.json"
         model, failure = read_back.import_model(source, model_path, self.copies)
         self.assertIsNone(failure)
         return model_path, read_back.text_of(model)
+
+    def test_the_marks_and_references_of_notes_and_comments_keep_their_own(self):
+        model_path, text = self.fixture("notes, comments, a text box and a header", "notes")
+        own = {m["mt"]: m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
+               if m.get("ty") == "mp" and m["pr"].get(m.get("mt"), {}).get("isBegin", True)}
+
+        def on(kind, value):
+            mark = own[kind]
+            return {"ty": "mp", "mt": kind, "bi": mark["bi"], "ei": mark["ei"], "pr": value}
+
+        # The model kept both kinds on the mark, and the package wrote it as one.
+        for name, change, said in [
+                ("a comment's properties on a footnote's start mark",
+                 on("footnoteContent", {"commentContent": {"id": "000009", "isBegin": True}})
+                 | {"mt": "commentContent"},
+                 "leaves the properties of a footnote and the properties of a comment on the "
+                 "start mark of a sub-story at"),
+                ("an endnote's reference on a footnote's",
+                 on("footnoteRef", {"endnoteRef": own["endnoteRef"]["pr"]["endnoteRef"]})
+                 | {"mt": "endnoteRef"},
+                 "leaves the properties of a footnote's reference and the properties of an "
+                 "endnote's reference on the note reference at"),
+                ("a footnote's own properties sent back",
+                 on("footnoteContent", own["footnoteContent"]["pr"]), None),
+                ("a comment's author changed", on("commentContent", {"commentContent": dict(
+                    own["commentContent"]["pr"]["commentContent"], author="B")}), None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line([change])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_a_comment_keeps_a_reference(self):
+        body = "".join(f'<w:p><w:commentRangeStart w:id="{number}"/><w:r><w:t>{word}</w:t></w:r>'
+                       f'<w:commentRangeEnd w:id="{number}"/><w:r><w:commentReference '
+                       f'w:id="{number}"/></w:r></w:p>' for number, word in (("7", "one"),
+                                                                             ("8", "two")))
+        source = docx.write(self.folder / "two.docx", body, parts=[docx.comments(
+            "rId3", ("7", "A", "0A1B2C3D", "first"), ("8", "A", "0A1B2C3E", "second"))])
+        model_path = self.folder / "two.json"
+        model, failure = read_back.import_model(source, model_path, self.copies)
+        self.assertIsNone(failure)
+        first, second = [m for m in model["commands"][0]["mutations"]
+                         if m.get("mt") == "commentRef"]
+        # The comment stayed in the model without a reference, and the package left it out.
+        for name, named, said in [
+                ("pointed at the other comment", second["pr"]["commentRef"]["id"],
+                 f"leaves the comment \"{first['pr']['commentRef']['id']}\" without a "
+                 "reference, though the comments' story holds it"),
+                ("sent back as it stands", first["pr"]["commentRef"]["id"], None)]:
+            with self.subTest(name):
+                change = {"ty": "mp", "mt": "commentRef", "bi": first["bi"], "ei": first["ei"],
+                          "pr": {"commentRef": {"id": named}}}
+                response, target = read_back.apply(model_path, [read_back.line([change])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_a_text_box_stands_in_one_shape(self):
+        model_path, text = self.fixture("a text box and a footer", "box")
+        [drawing] = [m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
+                     if m.get("mt") == "drawing"]
+        entry = drawing["pr"]["drawing"]
+        resized = json.loads(json.dumps(entry))
+        resized["inlineKeyword"]["extent"] = {"cx": 19050, "cy": 19050}
+        at = text.index("after")
+        # The shape pasted without a story of its own wrote the text box's story twice, which read
+        # back as two text boxes.
+        for name, mutations, said in [
+                ("the shape pasted", [{"ty": "is", "bi": at, "s": "\x08"},
+                                      {"ty": "mp", "mt": "drawing", "bi": at, "ei": at + 1,
+                                       "pr": {"drawing": entry}, "mm": "insert"}],
+                 "leaves the text box \"000001\" in 2 shapes of the drawings, pictures and "
+                 "objects: the package would write its story in each"),
+                ("the shape resized", [{"ty": "mp", "mt": "drawing", "bi": drawing["bi"],
+                                        "ei": drawing["ei"], "pr": {"drawing": resized},
+                                        "mm": "insert"}], None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
 
     def test_a_tracked_change_holds_a_math_object_whole_or_stays_in_one_argument(self):
         model_path, text = self.fixture("math", "math")

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -65,6 +68,49 @@ void ForEachTextBoxIdIn(const Document& document, std::optional<Int64Range> span
   ForEachTextBoxIdOf(document.embedded_objects(), span, visit);
 }
 
+bool HoldsTextBox(const Document& document, const std::string& id) {
+  return document.FindSubstoryEndPos(model::STStoryType_textboxContent, id) >= 0;
+}
+
+// Adds to `counts` how many times the anchor `entry` writes each text box. A drawing writes those
+// of its fallback a second time, for readers that do not know its own form, and the import reads
+// the two as one: it counts the more of the two.
+template <typename Value>
+void CountTextBoxes(const Value& entry, std::map<std::string, int>& counts) {
+  std::map<std::string, int> own;
+  const auto count = [](std::map<std::string, int>& found) {
+    return [&found](const std::string& id) {
+      if (!id.empty()) ++found[id];
+    };
+  };
+  if constexpr (std::is_same_v<Value, model::CTDrawingWml>) {
+    if (entry.has_anchor()) ForEachTextBoxId(entry.anchor(), count(own));
+    if (entry.has_inline_keyword()) ForEachTextBoxId(entry.inline_keyword(), count(own));
+    std::map<std::string, int> fallback;
+    if (entry.has_fallback()) ForEachTextBoxId(entry.fallback(), count(fallback));
+    for (const auto& [id, times] : fallback) own[id] = std::max(own[id], times);
+  } else {
+    ForEachTextBoxId(entry, count(own));
+  }
+  for (const auto& [id, times] : own) counts[id] += times;
+}
+
+// The first text box of `document` that its drawings, pictures and objects write more than once,
+// and how many times, where its story stands. Costs a look at every one of them.
+std::optional<std::pair<std::string, int>> TextBoxWrittenTwice(const Document& document) {
+  std::map<std::string, int> counts;
+  const auto add = [&](const auto& list) {
+    for (auto entry = list.begin(); entry; ++entry) CountTextBoxes(entry.value(), counts);
+  };
+  add(document.drawings());
+  add(document.pictures());
+  add(document.embedded_objects());
+  for (const auto& [id, times] : counts) {
+    if (times > 1 && HoldsTextBox(document, id)) return std::pair{id, times};
+  }
+  return std::nullopt;
+}
+
 // The position of the first anchor of `list` that holds the text box `id`, or -1.
 template <typename List>
 int64_t FindTextBoxAnchorIn(const List& list, const std::string& id) {
@@ -74,10 +120,6 @@ int64_t FindTextBoxAnchorIn(const List& list, const std::string& id) {
     if (holds) return entry.position() - 1;
   }
   return -1;
-}
-
-bool HoldsTextBox(const Document& document, const std::string& id) {
-  return document.FindSubstoryEndPos(model::STStoryType_textboxContent, id) >= 0;
 }
 
 // The ids of the notes of `contents` whose marks both lie in (start, end]: only a note's end mark
@@ -257,9 +299,16 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
 
 void TakenAnchors::Changing(const Document& document, int64_t key, size_t mutation) {
   if (document.textbox_contents().empty()) return;
+  changed_ = mutation;
   ForEachTextBoxIdIn(document, Int64Range{key - 1, key}, [&](const std::string& id) {
     if (!id.empty()) text_boxes_.push_back({id, mutation});
   });
+}
+
+void TakenAnchors::ChangingReference(const Document& document, int64_t key, size_t mutation) {
+  if (const model::CTMarkup* reference = document.comments().Find(key)) {
+    comments_.push_back({reference->id().value(), mutation});
+  }
 }
 
 std::optional<StructureFault> TakenAnchors::Judge(const Document& document) const {
@@ -304,6 +353,15 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
   }
   if (auto fault = JudgeSectionStories(document, footers_, model::STStoryType_footerContent)) {
     return fault;
+  }
+  if (changed_) {
+    if (const auto twice = TextBoxWrittenTwice(document)) {
+      return StructureFault{
+          *changed_,
+          Format("leaves the text box \"{}\" in {} shapes of the drawings, pictures and objects: "
+                 "the package would write its story in each, and read it back as many times",
+                 twice->first, twice->second)};
+    }
   }
   std::vector<const Taken*> boxes;
   for (const Taken& box : text_boxes_) {

@@ -32,16 +32,23 @@ class TakenAnchors {
   void Deleting(const Document& document, int64_t start, int64_t end, size_t mutation);
 
   // Before mutation `mutation` changes the properties of the drawing, picture or object keyed at
-  // `key`: notes the text boxes that it holds, which the change may leave without it. Costs the
-  // anchor's properties.
+  // `key`: notes the text boxes that it holds, which the change may leave without it, and that a
+  // change was made, which may write a text box in a second shape. Costs the anchor's properties.
   void Changing(const Document& document, int64_t key, size_t mutation);
+
+  // Before mutation `mutation` changes the properties of the comment reference keyed at `key`:
+  // notes the comment that it names, which a reference pointed at another comment leaves without
+  // it, as a deletion of the reference would.
+  void ChangingReference(const Document& document, int64_t key, size_t mutation);
 
   // Once the command has ended: the first comment or text box noted whose story the document still
   // holds with nothing left that names it, or comment, note, header or footer noted that the
-  // document no longer holds while a reference names it, or nothing. A text box costs a look at
-  // every drawing, picture and object of the document, and only where one that held a text box was
-  // deleted or changed; a note a look at the references of its kind, and only where a note was
-  // deleted whole.
+  // document no longer holds while a reference names it, or a text box that the drawings,
+  // pictures and objects write more than once after a change of one of them (a picture's shapes
+  // sent as a patch, which adds them to those it holds, or a drawing pasted with the text box of
+  // another), or nothing. A text box costs a look at every drawing, picture and object of the
+  // document, and only where one was changed or one that held a text box deleted; a note a look at
+  // the references of its kind, and only where a note was deleted whole.
   std::optional<StructureFault> Judge(const Document& document) const;
 
   // Once the command has ended, keeps each header's record of its watermark with what its text
@@ -63,6 +70,8 @@ class TakenAnchors {
  private:
   std::vector<Taken> comments_;
   std::vector<Taken> text_boxes_;
+  // The last mutation that changed a drawing, picture or object, of a document with text boxes.
+  std::optional<size_t> changed_;
   // Comments' threads (by the id that their references name) and notes that went whole.
   std::vector<Taken> threads_;
   std::vector<Taken> footnotes_;

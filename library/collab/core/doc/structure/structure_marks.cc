@@ -169,6 +169,11 @@ struct KeyedList {
   // Whether the export writes the character that such an entry sits on as the mark (a letter as
   // a paragraph's end), rather than as what it is, the entry left out.
   bool written_as_mark = true;
+  // Of a list whose marks the lists of other kinds share (a sub-story's marks, a note's
+  // reference), the first key of its entries in (after, end], or -1, and whether it holds an
+  // entry at a key; null for the others.
+  int64_t (*next)(const Document& document, int64_t after, int64_t end) = nullptr;
+  bool (*holds)(const Document& document, int64_t key) = nullptr;
 };
 
 // The first key of an entry of the document's list `kList` in (start, end] that sits on none of
@@ -184,7 +189,42 @@ int64_t MisplacedKey(const Document& document, std::u16string_view units, int64_
   return -1;
 }
 
+template <typename List, const List& (Document::*kList)() const>
+int64_t NextKey(const Document& document, int64_t after, int64_t end) {
+  const List& list = (document.*kList)();
+  for (auto entry = list.FindCeiling(after + 1); entry && entry.position() <= end; ++entry) {
+    if (!list.IsPlaceholder(entry.value())) return entry.position();
+  }
+  return -1;
+}
+
+template <typename List, const List& (Document::*kList)() const>
+bool HoldsEntry(const Document& document, int64_t key) {
+  const List& list = (document.*kList)();
+  const auto* value = list.Find(key);
+  return value != nullptr && !list.IsPlaceholder(*value);
+}
+
+// The row of a list whose marks the lists of other kinds share.
+template <typename List, const List& (Document::*kList)() const>
+constexpr KeyedList Shared(std::u16string_view units, std::string_view properties,
+                           std::string_view marks) {
+  return {units,
+          properties,
+          marks,
+          MisplacedKey<List, kList>,
+          false,
+          NextKey<List, kList>,
+          HoldsEntry<List, kList>};
+}
+
 constexpr std::string_view kSubstoryMarks = "a mark of a header, footer, note, comment or text box";
+
+// The row of the list of the marks of one kind of sub-story.
+template <typename List, const List& (Document::*kList)() const>
+constexpr KeyedList SubStory(std::string_view properties) {
+  return Shared<List, kList>(u"\x1c\x1d", properties, kSubstoryMarks);
+}
 
 constexpr KeyedList kKeyedLists[] = {
     {u"\r\n", "paragraph properties", "a paragraph mark",
@@ -205,18 +245,16 @@ constexpr KeyedList kKeyedLists[] = {
      MisplacedKey<propertylist::Math, &Document::mathes>},
     {u"\x1e", "the properties of a story", "a story break",
      MisplacedKey<propertylist::Story, &Document::stories>, false},
-    {u"\x1c\x1d", "the properties of a header", kSubstoryMarks,
-     MisplacedKey<propertylist::HeaderContent, &Document::header_contents>, false},
-    {u"\x1c\x1d", "the properties of a footer", kSubstoryMarks,
-     MisplacedKey<propertylist::FooterContent, &Document::footer_contents>, false},
-    {u"\x1c\x1d", "the properties of a footnote", kSubstoryMarks,
-     MisplacedKey<propertylist::FootnoteContent, &Document::footnote_contents>, false},
-    {u"\x1c\x1d", "the properties of an endnote", kSubstoryMarks,
-     MisplacedKey<propertylist::EndnoteContent, &Document::endnote_contents>, false},
-    {u"\x1c\x1d", "the properties of a comment", kSubstoryMarks,
-     MisplacedKey<propertylist::CommentContent, &Document::comment_contents>, false},
-    {u"\x1c\x1d", "the properties of a text box", kSubstoryMarks,
-     MisplacedKey<propertylist::TextboxContent, &Document::textbox_contents>, false},
+    SubStory<propertylist::HeaderContent, &Document::header_contents>("the properties of a header"),
+    SubStory<propertylist::FooterContent, &Document::footer_contents>("the properties of a footer"),
+    SubStory<propertylist::FootnoteContent, &Document::footnote_contents>(
+        "the properties of a footnote"),
+    SubStory<propertylist::EndnoteContent, &Document::endnote_contents>(
+        "the properties of an endnote"),
+    SubStory<propertylist::CommentContent, &Document::comment_contents>(
+        "the properties of a comment"),
+    SubStory<propertylist::TextboxContent, &Document::textbox_contents>(
+        "the properties of a text box"),
     {u"\x08", "the properties of a drawing", "the anchor of a drawing",
      MisplacedKey<propertylist::Drawing, &Document::drawings>, false},
     {u"\x11", "the properties of an embedded object", "the anchor of an embedded object",
@@ -225,10 +263,10 @@ constexpr KeyedList kKeyedLists[] = {
      MisplacedKey<propertylist::Picture, &Document::pictures>, false},
     {u"\x05", "the properties of a comment's reference", "a comment reference",
      MisplacedKey<propertylist::Comment, &Document::comments>, false},
-    {u"\x02", "the properties of a footnote's reference", "a note reference",
-     MisplacedKey<propertylist::FtnEdnRef, &Document::footnote_refs>, false},
-    {u"\x02", "the properties of an endnote's reference", "a note reference",
-     MisplacedKey<propertylist::FtnEdnRef, &Document::endnote_refs>, false},
+    Shared<propertylist::FtnEdnRef, &Document::footnote_refs>(
+        u"\x02", "the properties of a footnote's reference", "a note reference"),
+    Shared<propertylist::FtnEdnRef, &Document::endnote_refs>(
+        u"\x02", "the properties of an endnote's reference", "a note reference"),
 };
 
 // Whether `properties` hold any of a math object's own properties (a fraction's kind and the
@@ -347,6 +385,29 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked) {
   return fault;
 }
 
+// An entry in (start, end] of a list whose marks others share, on a mark that holds an entry of
+// another of them (a comment's properties on a footnote's start mark): the export writes the mark
+// as one kind and loses the other's. Costs those lists' entries in the span.
+std::string TwoKindsOnOneMark(const Document& document, int64_t start, int64_t end) {
+  for (const KeyedList& row : kKeyedLists) {
+    if (row.next == nullptr) continue;
+    for (int64_t key = row.next(document, start, end); key >= 0;
+         key = row.next(document, key, end)) {
+      for (const KeyedList& other : kKeyedLists) {
+        if (&other == &row || other.holds == nullptr || other.units != row.units ||
+            !other.holds(document, key)) {
+          continue;
+        }
+        return Format(
+            "leaves {} and {} on {} at {}: the export would write the mark as one of them and "
+            "lose the other",
+            row.properties, other.properties, MarkName(document.CharAt(key - 1)), key - 1);
+      }
+    }
+  }
+  return {};
+}
+
 std::string MisplacedEntry(const Document& document, Int64Range range) {
   for (const KeyedList& row : kKeyedLists) {
     const int64_t key = row.misplaced(document, row.units, range.start, range.end);
@@ -356,6 +417,7 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
                   row.written_as_mark ? "write it as one, and lose it" : "lose them");
   }
   std::string fault = PropertiesOfAnotherMark(document, range.start, range.end);
+  if (fault.empty()) fault = TwoKindsOnOneMark(document, range.start, range.end);
   if (fault.empty()) fault = DrawingLeftOut(document, range.start, range.end);
   return fault;
 }

@@ -31,7 +31,9 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked);
 // Why an entry about `range` sits on a character that is no mark of its structure, or holds
 // properties that the package writes with another of its structure's marks (a content control's
 // own on its start mark, an argument's on a math object's start mark, a math object's on an
-// argument's end), or is a drawing that lacks what a reader needs, which the export leaves out
+// argument's end), or shares its mark with an entry of another kind that the package writes such
+// a mark as (a comment's properties on a footnote's start mark, an endnote's reference on a
+// footnote's), or is a drawing that lacks what a reader needs, which the export leaves out
 // (drawing_forms.h); empty when none does. Costs the entries in the range.
 std::string MisplacedEntry(const Document& document, Int64Range range);
 

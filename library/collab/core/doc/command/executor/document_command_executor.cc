@@ -158,6 +158,8 @@ class TouchRecorder {
         // The anchor of a text box may stop holding it.
         anchor_ = type == mutation::pb::drawing || type == mutation::pb::picture ||
                   type == mutation::pb::embeddedObject;
+        // A comment's reference may be pointed at another comment, leaving its own without one.
+        reference_ = type == mutation::pb::commentRef;
         break;
       }
       case MutationType::kInsertRange:
@@ -174,6 +176,7 @@ class TouchRecorder {
   void Before(const Document& document, TouchedSpans& touched, TakenAnchors& anchors,
               size_t index) const {
     if (anchor_) anchors.Changing(document, key_, index);
+    if (reference_) anchors.ChangingReference(document, key_, index);
     if (!deletion_) return;
     touched.Deleting(document, deletion_->start, deletion_->end, index);
     anchors.Deleting(document, deletion_->start, deletion_->end, index);
@@ -193,7 +196,8 @@ class TouchRecorder {
   std::optional<Insert> insert_;
   std::optional<Int64Range> deletion_;
   int64_t key_ = -1;
-  bool anchor_ = false;  // Of a drawing's, a picture's or an object's properties, at `key_`.
+  bool anchor_ = false;     // Of a drawing's, a picture's or an object's properties, at `key_`.
+  bool reference_ = false;  // Of a comment reference's properties, at `key_`.
   std::optional<std::string> range_id_;
   bool range_deleted_ = false;
 };
