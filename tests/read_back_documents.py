@@ -147,6 +147,20 @@ FIXTURES = {
         '<w:headerReference w:type="default" r:id="rId5"/>'),
 }
 
+# The image and the payload that the fixture of pictures and objects shows.
+PICTURE = docx.Media("rId7", "media/image1.png", "image", docx.PICTURE_BYTES)
+PAYLOAD = docx.Media("rOle", "embeddings/oleObject1.bin", "oleObject",
+                     b"\xd0\xcf\x11\xe0" + bytes(40))
+# Of each kind of anchor one, whose properties an editor changes: a picture that stands in the
+# line and one anchored to its paragraph, a VML picture and an embedded object.
+FIXTURES["pictures and objects"] = (
+    "<w:p><w:r><w:t>a picture </w:t></w:r>" + docx.inline_picture(PICTURE.rid)
+    + "<w:r><w:t> and a shape </w:t></w:r>" + docx.vml_picture(PICTURE.rid) + "</w:p>"
+    + "<w:p><w:r><w:t>an object </w:t></w:r>" + docx.embedded_object(PICTURE.rid, PAYLOAD.rid)
+    + "<w:r><w:t> here</w:t></w:r></w:p>"
+    + "<w:p>" + docx.anchored(docx.inline_picture(PICTURE.rid)) + "<w:r><w:t>beside it</w:t>"
+    "</w:r></w:p>" + P("the end"), [], "", [PICTURE, PAYLOAD])
+
 # Corpus documents of these features, a few of each, tracked changes among them.
 FEATURES = ("sdt", "fields", "math", "comments", "footnotes", "textbox", "tables", "sections",
             "headers", "revisions")
@@ -201,10 +215,10 @@ def documents(folder, corpus_count, everything=False, names=None):
     """(name, source) of every fixture, then of the corpus documents (corpus_documents); with
     `names`, of those alone that they name."""
     made = []
-    for number, (name, (body, parts, section)) in enumerate(FIXTURES.items()):
+    for number, (name, (body, parts, section, *media)) in enumerate(FIXTURES.items()):
         if names is None or named(name, names):
             made.append((name, docx.write(folder / f"fixture{number}.docx", body, parts=parts,
-                                          section=section)))
+                                          section=section, media=media[0] if media else ())))
     made += [(path.name, path) for path in corpus_documents(corpus_count, everything, names)]
     return made
 

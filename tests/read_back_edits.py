@@ -11,13 +11,13 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 from read_back_model import (  # noqa: E402
     CELL, COMMENT_REFERENCE, CONTROL_END, CONTROL_START, DRAWING, FIELD_BEGIN, FIELD_END,
-    FIELD_SEPARATE, MARKS, MATH_END, MATH_START, NOTE_REFERENCE, PARAGRAPH, PICTURE, ROW, SECTION,
-    STORY, TABLE_END, TABLE_START, line)
+    FIELD_SEPARATE, MARKS, MATH_END, MATH_START, NOTE_REFERENCE, OBJECT, PARAGRAPH, PICTURE, ROW,
+    SECTION, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, line)
 
 # Marks that an editor may type alone, as a damaged client or a careless one does.
 LONE = (PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START + CONTROL_END
         + MATH_START + MATH_END + TABLE_START + TABLE_END + CELL + ROW + SECTION + NOTE_REFERENCE
-        + COMMENT_REFERENCE + PICTURE + DRAWING + "\x0b\x0c")
+        + COMMENT_REFERENCE + PICTURE + DRAWING + OBJECT + "\x0b\x0c")
 TEXTS = ("x", "word ", PARAGRAPH, "one\rtwo", "a\rb\r", "\x0b", "\t")
 
 # Of each, a value that an editor may send with `mp`.
@@ -35,7 +35,27 @@ PROPERTIES = {
     "section": [{"section": {"pgSz": {"w": 12240, "h": 15840}}}],
     "sdt": [{"sdt": {"sdtPr": {"alias": {"val": "Alias"}}}}],
     "math": [{"math": {"argPr": {"argSz": {"val": 1}}}}],
+    "drawing": [{"drawing": {"inlineKeyword": {"extent": {"cx": 9525, "cy": 9525}}}}],
+    "picture": [{"picture": {"shape": [{"style": "width:9pt;height:9pt"}]}}],
+    "embeddedObject": [{"embeddedObject": {"shape": [{"style": "width:9pt;height:9pt"}]}}],
+    "commentRef": [{"commentRef": {"id": "000001"}}],
+    "footnoteRef": [{"footnoteRef": {"id": "000001"}}],
+    "endnoteRef": [{"endnoteRef": {"id": "000001"}}],
+    "story": [{"story": {"storyType": "STStoryType_mainDocument"}}],
 }
+# The lists of a header's, footer's, note's, comment's and text box's marks.
+SUB_STORY_LISTS = ("headerContent", "footerContent", "footnoteContent", "endnoteContent",
+                   "commentContent", "textboxContent")
+PROPERTIES |= {name: [{name: {"id": "000001", "isBegin": True}}] for name in SUB_STORY_LISTS}
+# The lists of the properties of anchors, references, story breaks and the marks of sub-stories,
+# and the marks that each belongs on. Each is of a few characters of a document, drawn where the
+# model holds an entry of it.
+ANCHORED_ON = {"drawing": DRAWING, "picture": PICTURE, "embeddedObject": OBJECT,
+               "commentRef": COMMENT_REFERENCE, "footnoteRef": NOTE_REFERENCE,
+               "endnoteRef": NOTE_REFERENCE, "story": STORY} | {
+                   name: SUB_BEGIN + SUB_END for name in SUB_STORY_LISTS}
+STORY_KINDS = ("mainDocument", "headerContent", "footerContent", "footnoteContent",
+               "endnoteContent", "commentContent", "textboxContent")
 # What an editor changes of a control's properties, which its end mark carries, and of a math
 # object's: a fraction's kind, or the size of an argument.
 CONTROL_CHANGES = ({"alias": {"val": "Alias"}}, {"tag": {"val": "tag1"}},
@@ -136,7 +156,8 @@ def everyday_edits(places, rng, count):
 # The mark that each kind of property keyed behind one character belongs on.
 KEYED_ON = {"paragraph": PARAGRAPH, "field": FIELD_BEGIN + FIELD_SEPARATE + FIELD_END,
             "table": TABLE_START + TABLE_END, "tableRow": ROW, "tableCell": CELL,
-            "section": SECTION, "sdt": CONTROL_START + CONTROL_END, "math": MATH_START + MATH_END}
+            "section": SECTION, "sdt": CONTROL_START + CONTROL_END, "math": MATH_START + MATH_END
+            } | ANCHORED_ON
 
 
 def mutation(places, rng):
@@ -156,14 +177,18 @@ def mutation(places, rng):
         return deleted + (places.retyped(start, end) if kind == "retype" else [])
     if kind == "mp":
         # A property of one character is keyed behind it: mostly on a mark that it belongs on, of
-        # a kind that the text holds, and of a field's mark mostly the kind that it is.
-        keyed = rng.random() < 0.7 and [name for name, units in KEYED_ON.items()
-                                         if places.mark_units & set(units)]
+        # a kind that the text holds, and of a field's mark mostly the kind that it is; of an
+        # anchor, a reference, a story break or a sub-story's mark, on one that holds its entry.
+        keyed = rng.random() < 0.7 and [
+            name for name, units in KEYED_ON.items()
+            if (places.keyed.get(name) if name in ANCHORED_ON else places.mark_units & set(units))]
         list_name = rng.choice(keyed or tuple(PROPERTIES))
         value = rng.choice(PROPERTIES[list_name])
         if list_name == "run":
             start, end = places.span(rng)
             return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}]
+        if keyed and list_name in ANCHORED_ON:
+            return [anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)]
         at = places.mark_of(rng, KEYED_ON[list_name]) if keyed else None
         if at is None:
             at = places.position(rng)
@@ -210,6 +235,74 @@ def changed_entry(places, at, list_name, rng):
     elif entry.get("type", "").startswith("STOMathType_arg"):
         entry["argPr"] = {"argSz": {"val": rng.choice(ARGUMENT_SIZES)}}
     return {list_name: entry}
+
+
+# The lists whose entries are patches of lists, added to those that the entry holds unless the
+# patch says otherwise ("shapeOp" of "shape").
+LISTED = ("picture", "embeddedObject")
+
+
+def replacing(entry):
+    """`entry` as a patch that replaces each of the lists that it holds."""
+    return entry | {f"{name}Op": {"opType": "Set"} for name, value in entry.items()
+                    if isinstance(value, list)}
+
+
+def anchored_entry(places, at, list_name, rng):
+    """The properties that the model holds on the anchor, reference, story break or mark of a
+    sub-story at `at`, mostly changed as an editor changes them: a drawing resized, moved or
+    described (sent whole, or as a patch of what changes), a VML picture's or an object's shape
+    resized, a reference pointed at another comment or note of its kind or its mark made a custom
+    one, a comment's author changed, a story break given another story's kind; else sent back as
+    they stand, as an undo sends them. The `mp` mutation."""
+    entry = next(m["pr"][list_name] for m in places.properties[at + 1]
+                 if m.get("mt") == list_name)
+    entry = json.loads(json.dumps(entry))
+    made = {"ty": "mp", "mt": list_name, "bi": at, "ei": at + 1, "pr": {list_name: entry}}
+    if rng.random() < 0.2:
+        # A picture's or an object's shapes sent as they stand are added to those it holds,
+        # unless the patch says that they replace them.
+        if list_name in LISTED and rng.random() < 0.5:
+            made["pr"] = {list_name: replacing(entry)}
+        return made
+    if list_name == "drawing":
+        form = next((name for name in ("inlineKeyword", "anchor") if name in entry), None)
+        if form is None:
+            return made
+        own, way = entry[form], rng.randrange(3)
+        if way == 0 and "extent" in own:
+            patch = {"extent": {name: 2 * size for name, size in own["extent"].items()}}
+        elif way == 1 and "positionH" in own:
+            patch = {"positionH": own["positionH"] | {"posOffset": 12700}}
+            patch["positionH"].pop("align", None)
+        else:
+            patch = {"docPr": own.get("docPr", {}) | {"descr": "described"}}
+        own.update(patch)
+        if rng.random() < 0.5:
+            return made | {"pr": {list_name: {form: patch}}}
+        return made | {"mm": "insert"}
+    if list_name in LISTED and entry.get("shape"):
+        # Its first shape resized: the shape changed in its place, or every list sent anew.
+        if rng.random() < 0.5:
+            return made | {"pr": {list_name: {
+                "shape": [{"style": "width:18pt;height:18pt"}],
+                "shapeOp": {"opType": "Modify", "opIndex": 0}}}}
+        entry["shape"][0]["style"] = "width:18pt;height:18pt"
+        made["pr"] = {list_name: replacing(entry)}
+    elif list_name in ("commentRef", "footnoteRef", "endnoteRef") and rng.random() < 0.5:
+        stories = {"commentRef": "commentContent", "footnoteRef": "footnoteContent",
+                   "endnoteRef": "endnoteContent"}[list_name]
+        names = sorted({m["pr"][stories].get("id") for key in places.keyed.get(stories, [])
+                        for m in places.properties[key + 1] if m.get("mt") == stories})
+        if list_name != "commentRef" and rng.random() < 0.5 or not names:
+            entry["customMarkFollows"] = not entry.get("customMarkFollows", False)
+        else:
+            entry["id"] = rng.choice(names)
+    elif list_name == "commentContent":
+        entry |= {"author": "B", "initials": "B"}
+    elif list_name == "story" and rng.random() < 0.25:
+        entry["storyType"] = "STStoryType_" + rng.choice(STORY_KINDS)
+    return made
 
 
 def range_mutation(places, rng):
@@ -316,6 +409,14 @@ def new_comment(places, rng):
          "pr": {"commentRange": {"id": name}}}]
 
 
+def adds_comment(mutations):
+    """Whether `mutations` add a comment whole, as new_comment() does: its reference typed with
+    its properties, and its range last."""
+    return (mutations[-1].get("rt") == "commentRange" and mutations[-1]["ty"] == "ir"
+            and any(m.get("s") == COMMENT_REFERENCE for m in mutations)
+            and any(m.get("mt") == "commentRef" for m in mutations))
+
+
 def extent(mutations):
     """The span of the text that a group of mutations touches."""
     starts = [m["bi"] for m in mutations if "bi" in m]
@@ -334,7 +435,7 @@ def command(places, rng):
             return made, True
     groups = [mutation(places, rng) for _ in range(rng.choice((1, 1, 2, 3)))]
     # A comment is added or deleted whole in a command of its own.
-    whole = [group for group in groups if any(m.get("mt") == "commentRef" for m in group)
+    whole = [group for group in groups if adds_comment(group)
              or group[0]["ty"] == "dr" and group[0]["rt"] == "commentRange" and len(group) > 1]
     groups = whole[:1] or groups
     if len(groups) > 1 and rng.random() < 0.5:
@@ -362,8 +463,12 @@ def reverse(places, mutations):
             else:
                 value = next((entry["pr"] for entry in places.properties.get(m["ei"], [])
                               if entry.get("mt") == m["mt"]), {m["mt"]: {}})
+            # A drawing, a picture and an object take back the whole of what they were, not a
+            # patch over their change.
+            if m["mt"] in LISTED:
+                value = {m["mt"]: replacing(value[m["mt"]])}
             undone.insert(0, {"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"],
-                              "pr": value})
+                              "pr": value} | ({"mm": "insert"} if m["mt"] == "drawing" else {}))
             continue
         if m["ty"] == "is":
             undone.insert(0, {"ty": "ds", "bi": m["bi"], "ei": m["bi"] + len(m["s"])})
@@ -430,7 +535,7 @@ def reach(places, lines, plain):
                                   "ds": "Backspace", "mp": "bold"}[kind])
         found.update("everyday in: " + label.split(":")[0]
                      for label in places.kinds_at(mutations[0]["bi"]))
-    if any(m.get("mt") == "commentRef" for m in mutations):
+    if adds_comment(mutations):
         # A comment added whole: what it reaches is where its range stands.
         found.update(("mutation: a new comment", "mutation: ir commentRange"))
         added = mutations[-1]

@@ -18,10 +18,11 @@ CONTROL_START, CONTROL_END, MATH_START, MATH_END = "\x03", "\x04", "\x16", "\x17
 TABLE_START, TABLE_END, CELL, ROW = "\x1a", "\x1b", "\x07", "\x06"
 SUB_BEGIN, SUB_END, SECTION, STORY = "\x1c", "\x1d", "\x0f", "\x1e"
 NOTE_REFERENCE, COMMENT_REFERENCE, PICTURE, DRAWING = "\x02", "\x05", "\x12", "\x08"
+OBJECT = "\x11"
 MARKS = set(PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START + CONTROL_END
             + MATH_START + MATH_END + TABLE_START + TABLE_END + CELL + ROW + SUB_BEGIN + SUB_END
-            + SECTION + STORY + NOTE_REFERENCE + COMMENT_REFERENCE + PICTURE + DRAWING
-            + "\x01\x09\x0b\x0c\x0e\x10\x11\x18\x19\x1f")
+            + SECTION + STORY + NOTE_REFERENCE + COMMENT_REFERENCE + PICTURE + DRAWING + OBJECT
+            + "\x01\x09\x0b\x0c\x0e\x10\x18\x19\x1f")
 
 # The property lists whose entries are structure: their keys are compared after reading back.
 STRUCTURE = {"paragraph", "section", "headerContent", "footerContent", "footnoteContent",

@@ -122,9 +122,14 @@ class Places:
                         and text[i].isalpha()]
         self.letter_set = set(self.letters)
         self.properties = {}
+        # Where the model holds an entry of each list keyed behind one character: the position of
+        # that character.
+        self.keyed = {}
         for mutation in model["commands"][0]["mutations"][1:]:
             if mutation.get("ty") == "mp" and "ei" in mutation:
                 self.properties.setdefault(mutation["ei"], []).append(mutation)
+                if mutation.get("mt") != "run":
+                    self.keyed.setdefault(mutation["mt"], []).append(mutation["ei"] - 1)
         self.ranges = [m for m in model["commands"][0]["mutations"][1:] if m.get("ty") == "ir"]
         # The model's ranges by kind (range_kind), and how many it holds of each list of ranges.
         self.ranges_by_kind = {}
