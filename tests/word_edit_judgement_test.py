@@ -574,6 +574,21 @@ CASES = [
      lambda text, model: [[changed(model, fraction(text) + 2, "math",
                                    type="STOMathType_argDen", argPr={"argSz": {"val": 1}})]],
      "with the kind \"den\" where it ends the argument \"num\" of the math object at"),
+    # The package read back the kind of the argument's place, whatever type its end mark held,
+    # and an equation's on the equation's end.
+    ("an object's type on the end mark of an argument",
+     lambda text, model: [[changed(model, fraction(text) + 2, "math", type="STOMathType_sSub")]],
+     "with the type \"sSub\" of no argument where it ends the argument \"num\" of the math "
+     "object at"),
+    ("an equation's type and an argument's size on the end mark of an argument",
+     lambda text, model: [[changed(model, fraction(text) + 2, "math", type="STOMathType_oMath",
+                                   argPr={"argSz": {"val": 1}})]],
+     "with the type \"oMath\" of no argument where it ends the argument \"num\""),
+    ("an argument's kind on the end mark of an equation",
+     lambda text, model: [[changed(model, between(text, "1+\x16x\x172\x17"), "math",
+                                   type="STOMathType_argE")]],
+     "leaves the end mark of the equation at [50, 59) with the kind \"e\": the package would read "
+     "it back as an equation's"),
     ("a fraction's kind on an argument's end mark",
      lambda text, model: [[changed(model, fraction(text) + 2, "math",
                                    fPr={"type": {"val": "STFType_lin"}})]],

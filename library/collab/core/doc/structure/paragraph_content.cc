@@ -133,17 +133,37 @@ class ContentJudge {
     size_t index = 0;     // Of the argument among the object's.
   };
 
-  // The end mark of `argument` holds the kind of argument that the export writes it as, or none;
-  // the package reads back the kind of its place.
-  bool ArgumentOfItsKind(Int64Range argument, const InMath& in, const MathObjectKind& kind) {
+  // What an end mark of a math object holds for its type, as a refusal names it.
+  static std::string HeldType(model::STOMathType type) {
+    if (const MathArgumentKind* kind = FindMathArgumentKind(type)) {
+      return Format("the kind \"{}\"", kind->element);
+    }
+    if (type == model::STOMathType_PBDEFAULT) return "no kind";
+    std::string_view name = model::STOMathType_Name(type);
+    name.remove_prefix(std::string_view("STOMathType_").size());
+    return Format("the type \"{}\" of no argument", name);
+  }
+
+  // The end mark of `argument` holds the type that the package reads back on it: the kind of the
+  // argument that the export writes it as, or an equation's (`kind` null) on the equation's end.
+  // An argument past those of its kind's element is left to the count of them.
+  bool EndOfItsKind(Int64Range argument, const InMath& in, const MathObjectKind* kind) {
     const int64_t at = argument.end - 1;
-    const MathArgumentKind* held = FindMathArgumentKind(document_.mathes().Find(at + 1)->type());
-    const model::STOMathType wanted = kind.ArgumentType(in.index);
-    if (held == nullptr || held->type == wanted) return true;
+    const model::STOMathType held = document_.mathes().Find(at + 1)->type();
+    if (kind == nullptr) {
+      if (held == model::STOMathType_oMath) return true;
+      return Fail(Format(
+          "leaves the end mark of the equation at [{}, {}) with {}: the package would read it "
+          "back as an equation's",
+          in.object.start, in.object.end, HeldType(held)));
+    }
+    if (kind->layout == MathLayout::kFixed && in.index >= kind->FixedArguments()) return true;
+    const model::STOMathType wanted = kind->ArgumentType(in.index);
+    if (held == wanted) return true;
     return Fail(Format(
-        "leaves the end mark of a math argument at {} with the kind \"{}\" where it ends the "
-        "argument \"{}\" of the math object at [{}, {}): the package would read it back as that",
-        at, held->element, FindMathArgumentKind(wanted)->element, in.object.start, in.object.end));
+        "leaves the end mark of a math argument at {} with {} where it ends the argument \"{}\" "
+        "of the math object at [{}, {}): the package would read it back as that",
+        at, HeldType(held), FindMathArgumentKind(wanted)->element, in.object.start, in.object.end));
   }
 
   int32_t LevelAt(int64_t at) const {
@@ -198,7 +218,7 @@ class ContentJudge {
       if (objects_ && LevelAt(argument.end - 1) != level) {
         return EndingNone(argument.end - 1, math);
       }
-      if (objects_ && !equation && !ArgumentOfItsKind(argument, in, *kind)) return false;
+      if (objects_ && !EndOfItsKind(argument, in, equation ? nullptr : kind)) return false;
       ++in.index;
       in.argument = argument;
       if (!WalkMathArgument(document_, revisions_, argument.start, argument.end,

@@ -16,6 +16,7 @@
 #include "collab/core/doc/propertylist/drawing/drawing_forms.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/core/doc/structure/containers.h"
+#include "collab/core/doc/structure/inline_structure.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -282,6 +283,12 @@ bool HoldsObjectProperties(const model::CTOMathPr& properties) {
   });
 }
 
+// Whether the end mark at `at` is that of an equation, whose one argument it ends.
+bool EndsEquation(const Document& document, int64_t at) {
+  const Int64Range math = document.FindMathRange(at);
+  return math.end == at + 1 && IsEquation(document, math);
+}
+
 // The properties on a mark of a content control or a math object in (start, end] that the
 // package writes with another of its marks: a control's own, which go with its end mark, on its
 // start mark; an argument's on a math object's start mark, or the object's on an argument's end.
@@ -301,7 +308,7 @@ std::string PropertiesOfAnotherMark(const Document& document, int64_t start, int
     const int64_t at = entry.position() - 1;
     const bool opens = document.CharAt(at) == PlaceHolder::kMathStart;
     // The end of an equation is no argument's.
-    if (!opens && entry.value().type() == model::STOMathType_oMath && entry.value().has_arg_pr()) {
+    if (!opens && entry.value().has_arg_pr() && EndsEquation(document, at)) {
       return Format(
           "leaves the properties of an argument on the end mark of the equation at {}, which "
           "ends no argument: the export would lose them",
