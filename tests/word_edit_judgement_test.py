@@ -798,6 +798,39 @@ class EditJudgementTest(unittest.TestCase):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_every_equation_of_a_paragraph_that_is_judged_is_judged_whole(self):
+        # A paragraph of two equations, the second a fraction.
+        body = ("<w:p><w:r><w:t>a</w:t></w:r>" + read_back.math(read_back.mrun("x"))
+                + "<w:r><w:t>b</w:t></w:r>" + read_back.math(
+                    "<m:f><m:num>" + read_back.mrun("1") + "</m:num><m:den>" + read_back.mrun("2")
+                    + "</m:den></m:f>") + "<w:r><w:t>c</w:t></w:r></w:p>")
+        source = docx.write(self.folder / "equations.docx", body)
+        model_path = self.folder / "equations.json"
+        model, failure = read_back.import_model(source, model_path, self.copies)
+        self.assertIsNone(failure)
+        typed = [{"ty": "is", "bi": between(read_back.text_of(model), "x\x17"), "s": "z"}]
+        # A model whose fraction's start mark names an accent, of one argument, as no command
+        # that apply judges leaves it: the package holds the numerator alone.
+        malformed = json.loads(model_path.read_text())
+        [fraction] = [mutation["pr"]["math"] for command in malformed["commands"]
+                      for mutation in command["mutations"]
+                      if mutation.get("mt") == "math"
+                      and mutation["pr"]["math"].get("type") == "STOMathType_f"]
+        fraction["type"] = "STOMathType_acc"
+        malformed_path = self.folder / "malformed.json"
+        malformed_path.write_text(json.dumps(malformed))
+        # Typed behind the first equation, the paragraph was judged with the first equation whole
+        # and the second only for what its runs hold.
+        for name, path, said in [
+                ("well formed", model_path, None),
+                ("the other equation malformed", malformed_path,
+                 "mutation 0 (\"is\"): leaves the math object at [7, 12) with 2 arguments, where "
+                 "an object of its kind has 1")]:
+            with self.subTest(name):
+                response, target = read_back.apply(path, [read_back.line(typed)], self.folder,
+                                                   self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_a_tracked_change_holds_a_math_object_whole_or_stays_in_one_argument(self):
         model_path, text = self.fixture("math", "math")
         start, end = text.index("\x16"), text.index(" done")

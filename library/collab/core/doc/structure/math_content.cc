@@ -1,8 +1,9 @@
 #include "collab/core/doc/structure/math_content.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "bedrock/text/format.h"
@@ -25,9 +26,17 @@ std::optional<Int64Range> EquationAround(const Document& document, int64_t at) {
   return object;
 }
 
-// Why the math objects about `span` cannot be written: those around its edges and every one whose
-// mark it holds, each judged from its equation down. Empty when they can.
-std::string ObjectsFault(const Document& document, Int64Range span) {
+// Whether `judged`, paragraphs in text order, holds the equation at `equation`.
+bool Judged(std::span<const Int64Range> judged, Int64Range equation) {
+  const auto after = std::ranges::upper_bound(judged, equation.start, {}, &Int64Range::start);
+  return after != judged.begin() && equation.end <= std::prev(after)->end;
+}
+
+}  // namespace
+
+std::string MathContentFault(const Document& document, Int64Range span,
+                             std::span<const Int64Range> judged) {
+  if (document.mathes().empty()) return {};
   const int64_t length = document.length();
   std::optional<int64_t> judged_end;
   const auto judge = [&](int64_t at) -> std::string {
@@ -43,7 +52,7 @@ std::string ObjectsFault(const Document& document, Int64Range span) {
                     at);
     }
     judged_end = equation->end;
-    return EquationFault(document, *equation);
+    return Judged(judged, *equation) ? std::string() : EquationFault(document, *equation);
   };
   for (const int64_t at : {span.start - 1, span.start}) {
     if (std::string fault = judge(at); !fault.empty()) return fault;
@@ -60,18 +69,6 @@ std::string ObjectsFault(const Document& document, Int64Range span) {
   });
   if (fault.empty()) fault = judge(span.end);
   return fault;
-}
-
-}  // namespace
-
-std::optional<StructureFault> JudgeMathContent(const Document& document,
-                                               const TouchedSpans& touched) {
-  if (document.mathes().empty()) return std::nullopt;
-  for (const TouchedSpans::Span& span : touched.spans()) {
-    std::string fault = ObjectsFault(document, span.range);
-    if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
-  }
-  return std::nullopt;
 }
 
 }  // namespace brevane::docs::core::doc

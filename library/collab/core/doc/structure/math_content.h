@@ -1,20 +1,24 @@
 // The judgement of the math objects about what an edit touched, by the walk that the export
-// writes them with (paragraph_content.h), also where no paragraph that the edit touched holds
-// them, and of the marks of math objects that stand outside every equation.
+// writes them with (paragraph_content.h), where the walk of a paragraph that the edit touched has
+// not judged them already, and of the marks of math objects that stand outside every equation.
 #pragma once
 
-#include <optional>
+#include <span>
+#include <string>
 
+#include "collab/core/base/range/range.h"
 #include "collab/core/doc/document/document.h"
-#include "collab/core/doc/structure/structure_judge.h"
 
 namespace brevane::docs::core::doc {
 
-// The first math object about `touched` that the export cannot write as the model holds it (an
-// object with more or fewer arguments than its kind has, an end mark that ends none of them, an
-// object nested at another level, a mark outside every equation), or nothing. Reads only the
-// touched text, and the equations around it and around its marks.
-std::optional<StructureFault> JudgeMathContent(const Document& document,
-                                               const TouchedSpans& touched);
+// Why a math object about `span` cannot be written as the model holds it (an object with more or
+// fewer arguments than its kind has, an end mark that ends none of them or names another type
+// than the one the package reads back on it, an object nested at another level, a mark outside
+// every equation); empty when none. The objects about it are those around its edges and every one
+// whose mark it holds, each judged whole from its equation down, but those that stand in
+// `judged`, paragraphs whose walk judged their equations already, in text order. Reads only the
+// span's text and the equations around it and around its marks.
+std::string MathContentFault(const Document& document, Int64Range span,
+                             std::span<const Int64Range> judged);
 
 }  // namespace brevane::docs::core::doc

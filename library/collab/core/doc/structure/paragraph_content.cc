@@ -42,11 +42,8 @@ bool MathHolds(char16_t unit) {
 // each character is to be written once, and as what it is. Stops at the first fault.
 class ContentJudge {
  public:
-  // With `objects`, the kinds, levels and arguments of math objects are judged too; without, only
-  // what their runs hold.
-  ContentJudge(const Document& document, const RunRevisionIndex* revisions, Int64Range paragraph,
-               bool objects)
-      : document_(document), revisions_(revisions), paragraph_(paragraph), objects_(objects) {}
+  ContentJudge(const Document& document, const RunRevisionIndex* revisions, Int64Range paragraph)
+      : document_(document), revisions_(revisions), paragraph_(paragraph) {}
 
   const std::string& fault() const { return fault_; }
 
@@ -129,8 +126,9 @@ class ContentJudge {
     Int64Range object;
     Int64Range argument;
     int32_t level = 0;
-    size_t own_ends = 0;  // End marks of the object's level that its runs hold.
-    size_t index = 0;     // Of the argument among the object's.
+    size_t own_ends = 0;   // End marks of the object's level that its runs hold.
+    size_t index = 0;      // Of the argument among the object's.
+    size_t arguments = 0;  // That the walk finds in the object.
   };
 
   // What an end mark of a math object holds for its type, as a refusal names it.
@@ -146,7 +144,7 @@ class ContentJudge {
 
   // The end mark of `argument` holds the type that the package reads back on it: the kind of the
   // argument that the export writes it as, or an equation's (`kind` null) on the equation's end.
-  // An argument past those of its kind's element is left to the count of them.
+  // An object of more arguments than its kind's element has is left to the count of them.
   bool EndOfItsKind(Int64Range argument, const InMath& in, const MathObjectKind* kind) {
     const int64_t at = argument.end - 1;
     const model::STOMathType held = document_.mathes().Find(at + 1)->type();
@@ -157,7 +155,7 @@ class ContentJudge {
           "back as an equation's",
           in.object.start, in.object.end, HeldType(held)));
     }
-    if (kind->layout == MathLayout::kFixed && in.index >= kind->FixedArguments()) return true;
+    if (kind->layout == MathLayout::kFixed && in.arguments > kind->FixedArguments()) return true;
     const model::STOMathType wanted = kind->ArgumentType(in.index);
     if (held == wanted) return true;
     return Fail(Format(
@@ -187,7 +185,7 @@ class ContentJudge {
 
   // A math object met outside every other, which is an equation.
   bool MathFrom(Int64Range math, int depth) {
-    if (objects_ && (LevelAt(math.start) != 1 || !IsEquation(document_, math))) {
+    if (LevelAt(math.start) != 1 || !IsEquation(document_, math)) {
       return Fail(
           Format("leaves the math object at [{}, {}) outside an equation", math.start, math.end));
     }
@@ -203,22 +201,22 @@ class ContentJudge {
     const model::CTOMathPr* begin = document_.mathes().Find(math.start + 1);
     const bool equation = IsEquation(document_, math);
     const MathObjectKind* kind = begin ? FindMathObjectKind(begin->type()) : nullptr;
-    if (objects_ && (equation ? level != 1 : kind == nullptr)) {
+    if (equation ? level != 1 : kind == nullptr) {
       return Fail(Format("leaves the math object at [{}, {}) of no kind that an equation holds",
                          math.start, math.end));
     }
     const std::vector<Int64Range> arguments =
         equation ? std::vector<Int64Range>{{math.start + 1, math.end}}
                  : MathArguments(document_, math);
-    InMath in{.object = math, .level = level};
+    InMath in{.object = math, .level = level, .arguments = arguments.size()};
     int64_t next = math.start + 1;
     for (const Int64Range argument : arguments) {
       // What no argument holds is left out.
-      if (objects_ && argument.start != next) return Unwalked({next, argument.start}, in);
-      if (objects_ && LevelAt(argument.end - 1) != level) {
+      if (argument.start != next) return Unwalked({next, argument.start}, in);
+      if (LevelAt(argument.end - 1) != level) {
         return EndingNone(argument.end - 1, math);
       }
-      if (objects_ && !EndOfItsKind(argument, in, equation ? nullptr : kind)) return false;
+      if (!EndOfItsKind(argument, in, equation ? nullptr : kind)) return false;
       ++in.index;
       in.argument = argument;
       if (!WalkMathArgument(document_, revisions_, argument.start, argument.end,
@@ -227,7 +225,6 @@ class ContentJudge {
       }
       next = argument.end;
     }
-    if (!objects_) return true;
     if (next != math.end) return Unwalked({next, math.end}, in);
     const size_t held = arguments.size() + in.own_ends;
     const size_t wanted = equation ? 1 : kind->WrittenArguments(held);
@@ -261,8 +258,8 @@ class ContentJudge {
                            MarkName(document_.CharAt(range.start)), range.start, paragraph_.start,
                            paragraph_.end));
       case InlineKind::kMath:
-        if (objects_ && (range.start < in.argument.start || range.end >= in.argument.end ||
-                         LevelAt(range.start) != in.level + 1)) {
+        if (range.start < in.argument.start || range.end >= in.argument.end ||
+            LevelAt(range.start) != in.level + 1) {
           return NotNested(std::max(range.start, in.argument.start), in.object);
         }
         return Math(range, in.level + 1, depth + 1);
@@ -283,7 +280,6 @@ class ContentJudge {
         for (int64_t at = range.start; at < range.end; ++at) {
           const char16_t unit = document_.CharAt(at);
           if (!MathHolds(unit)) return MathFault(at);
-          if (!objects_) continue;
           if (unit == PlaceHolder::kMathStart) return NotNested(at, in.object);
           if (unit != PlaceHolder::kMathEnd) continue;
           if (LevelAt(at) != in.level) return EndingNone(at, in.object);
@@ -380,19 +376,16 @@ class ContentJudge {
   const Document& document_;
   const RunRevisionIndex* revisions_;
   Int64Range paragraph_;
-  bool objects_;
   std::string fault_;
 };
 
 // What `walk` finds wrong in `paragraph`, with only the paragraph's tracked changes indexed, so
 // that a judgement costs what the edit touched and not the document's changes.
 template <typename Walk>
-std::string JudgeIn(const Document& document, Int64Range paragraph, bool objects,
-                    const Walk& walk) {
+std::string JudgeIn(const Document& document, Int64Range paragraph, const Walk& walk) {
   std::optional<RunRevisionIndex> revisions;
   if (!document.revision_ranges().empty()) revisions.emplace(document, paragraph);
-  ContentJudge judge(document, revisions && !revisions->empty() ? &*revisions : nullptr, paragraph,
-                     objects);
+  ContentJudge judge(document, revisions && !revisions->empty() ? &*revisions : nullptr, paragraph);
   walk(judge);
   return judge.fault();
 }
@@ -408,14 +401,14 @@ std::string ParagraphFault(const Document& document, Int64Range paragraph, int d
         "the export would write it as the paragraph's mark, and lose it",
         MarkName(unit), mark, paragraph.start, paragraph.end);
   }
-  return JudgeIn(document, paragraph, false, [&](ContentJudge& judge) {
+  return JudgeIn(document, paragraph, [&](ContentJudge& judge) {
     judge.Content(paragraph.start, mark, false, depth + 1);
   });
 }
 
 std::string EquationFault(const Document& document, Int64Range equation) {
   const Int64Range paragraph = document.FindParagraphRange(equation.start);
-  return JudgeIn(document, paragraph.IsValid() ? paragraph : equation, true,
+  return JudgeIn(document, paragraph.IsValid() ? paragraph : equation,
                  [&](ContentJudge& judge) { judge.Equation(equation); });
 }
 

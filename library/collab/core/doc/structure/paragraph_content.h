@@ -12,9 +12,10 @@
 
 namespace brevane::docs::core::doc {
 
-// Why `paragraph` (through its mark) cannot be written so; empty when it can. `depth` is how deep
-// the paragraph's container nests, which the paragraph's controls and changes add to. Linear in
-// the paragraph, and in the log of the document's tracked changes for each change in it.
+// Why `paragraph` (through its mark) cannot be written so, its equations judged whole as
+// EquationFault judges one; empty when it can. `depth` is how deep the paragraph's container
+// nests, which the paragraph's controls and changes add to. Linear in the paragraph, and in the
+// log of the document's tracked changes for each change in it.
 std::string ParagraphFault(const Document& document, Int64Range paragraph, int depth);
 
 // Why the equation at `equation` cannot be written so, as the walk of its paragraph judges it: each

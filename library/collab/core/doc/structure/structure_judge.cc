@@ -11,6 +11,7 @@
 #include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/structure/containers.h"
 #include "collab/core/doc/structure/control_repairs.h"
+#include "collab/core/doc/structure/math_content.h"
 #include "collab/core/doc/structure/structure_marks.h"
 #include "collab/core/doc/structure/structure_walk.h"
 #include "collab/core/doc/structure/text_ranges.h"
@@ -29,18 +30,21 @@ std::string OwnFault(const Document& document, Int64Range range) {
 }
 
 // Why the structures about `span` cannot be written; empty when they can. Without `repairs` it
-// only reads the document. `seen`, when given, grows by the text that the judgement looked at.
+// only reads the document, and leaves the equations about the span, which no placing of the
+// controls' marks changes, to the judgement with them. `seen`, when given, grows by the text that
+// the judgement looked at. Each equation about the span is judged once, whole: by the walk of the
+// paragraph that holds it, or where the walk judges no such paragraph, on its own.
 std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
                       std::vector<std::string>* repairs, std::vector<MissingParagraph>& missing,
                       Int64Range* seen = nullptr) {
   bool marked = false;
   if (std::string lone = LoneMark(document, span.range, marked); !lone.empty()) return lone;
   // Text that comes or goes between two characters of text, and holds no mark, leaves every
-  // structure as it was: most typing does.
+  // structure as it was, but the equation that it may stand in: most typing does.
   const auto text = [&](int64_t at) { return !PlaceHolder::IsPlaceHolder(document.CharAt(at)); };
   if (!span.structural && !marked && span.range.start > 0 && text(span.range.start - 1) &&
       span.range.end < document.length() && text(span.range.end)) {
-    return {};
+    return repairs != nullptr ? MathContentFault(document, span.range, {}) : std::string();
   }
   const int64_t length = document.length();
   const int64_t first = std::clamp<int64_t>(span.range.start, 0, std::max<int64_t>(length - 1, 0));
@@ -56,6 +60,9 @@ std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
   WalkedStructure walked = WalkStructure(document, container, span.range, repairs);
   if (seen != nullptr && walked.seen.IsValid()) {
     *seen = {std::min(seen->start, walked.seen.start), std::max(seen->end, walked.seen.end)};
+  }
+  if (walked.fault.empty() && repairs != nullptr) {
+    walked.fault = MathContentFault(document, span.range, walked.paragraphs);
   }
   if (walked.fault.empty()) {
     missing.insert(missing.end(), walked.missing.begin(), walked.missing.end());

@@ -1,7 +1,8 @@
 // The judgement of an edit by the structure that it leaves: what the export could not write is a
 // fault, and what plainly needs a repair gets it. Only the structures around the text that the
 // edit touched are walked, by the rules of block_structure.h (structure_walk.h), and the
-// paragraphs that it touched down to their runs (paragraph_content.h), as the export writes them:
+// paragraphs that it touched down to their runs (paragraph_content.h), their equations whole, and
+// the equations about it that no such paragraph holds (math_content.h), as the export writes them:
 // every character once, a mark as its structure and a letter as text; the ranges that it
 // inserted, moved or deleted are judged by text_ranges.h. So a judgement costs what the edit
 // touched and not the document: the rest of it is as it was. An edit that a content control's marks

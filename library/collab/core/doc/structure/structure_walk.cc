@@ -42,6 +42,8 @@ class Walk {
 
   // Each cell that a table ends, before which a paragraph is to be added.
   const std::vector<MissingParagraph>& missing() const { return missing_; }
+  // The paragraphs judged down to their runs.
+  std::vector<Int64Range>& paragraphs() { return paragraphs_; }
   // The text that the walk has looked at.
   Int64Range seen() const { return seen_; }
 
@@ -115,6 +117,7 @@ class Walk {
         std::string fault;
         if (piece.kind == PieceKind::kParagraph && Reaches(piece, touched_)) {
           fault = ParagraphFault(document_, piece.range, depth_);
+          paragraphs_.push_back(piece.range);
         }
         if (piece.kind == PieceKind::kTable) fault = Table(piece.range);
         if (piece.kind == PieceKind::kControl) {
@@ -289,6 +292,7 @@ class Walk {
   Document& document_;
   std::vector<std::string>* repairs_;
   std::vector<MissingParagraph> missing_;
+  std::vector<Int64Range> paragraphs_;
   Int64Range seen_ = kInvalidInt64Range;
   // The span that the walk judges: the paragraphs that it reaches are walked down to their runs.
   Int64Range touched_ = kInvalidInt64Range;
@@ -304,6 +308,7 @@ WalkedStructure WalkStructure(Document& document, const Container& container, In
   walked.fault = walk.Local(container, span);
   walked.missing = walk.missing();
   walked.seen = walk.seen();
+  walked.paragraphs = std::move(walk.paragraphs());
   return walked;
 }
 

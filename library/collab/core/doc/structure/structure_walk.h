@@ -24,6 +24,8 @@ struct WalkedStructure {
   std::string fault;  // Why what the walk met cannot be written; empty when it can.
   std::vector<MissingParagraph> missing;
   Int64Range seen = kInvalidInt64Range;  // The text that the walk looked at.
+  // The paragraphs whose content the walk judged, their equations whole, in text order.
+  std::vector<Int64Range> paragraphs;
 };
 
 // Walks the pieces of `container` from the one that holds the start of `span` to the first that

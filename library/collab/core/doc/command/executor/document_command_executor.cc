@@ -15,7 +15,6 @@
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
-#include "collab/core/doc/structure/math_content.h"
 #include "collab/core/doc/structure/story_anchors.h"
 #include "collab/core/doc/structure/structure_judge.h"
 
@@ -292,7 +291,6 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   if (result.ok() && judges_structure_ && !run.touched.empty()) {
     std::optional<StructureFault> fault = MarkLeftBare(document, run.touched);
     if (!fault) fault = JudgeStructure(document, run.touched, repairs_, &moved_marks_);
-    if (!fault) fault = JudgeMathContent(document, run.touched);
     if (!fault) fault = run.anchors.Judge(document);
     if (!fault) run.anchors.KeepWatermarkRecords(document, run.touched, repairs_);
     if (fault) {
