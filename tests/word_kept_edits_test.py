@@ -45,6 +45,11 @@ HEADERS = [docx.header("rId5", "head line")]
 NESTED_TABLE = (docx.paragraphs("before") + read_back.table(read_back.row(
     read_back.table(read_back.row(docx.paragraphs("a"), docx.paragraphs("b"))),
     docx.paragraphs("c"))) + docx.paragraphs("after"))
+# A header and a block control that begin with a table.
+OPENING_TABLE = read_back.table(read_back.row(docx.paragraphs("h1"), docx.paragraphs("h2")))
+TABLE_HEADERS = [docx.header("rId5", body=OPENING_TABLE + docx.paragraphs("tail"))]
+TABLE_CONTROLLED = (docx.paragraphs("before") + "<w:sdt><w:sdtPr/><w:sdtContent>" + OPENING_TABLE
+                    + docx.paragraphs("in") + "</w:sdtContent></w:sdt>" + docx.paragraphs("after"))
 CELL_CONTROLLED = ('<w:tbl><w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
                    "<w:tr><w:tc>" + docx.paragraphs("Name") + "</w:tc><w:sdt><w:sdtPr/>"
                    "<w:sdtContent><w:tc>" + docx.paragraphs("[Manager]") + "</w:tc>"
@@ -395,6 +400,14 @@ CASES = [
      NESTED_TABLE, [], lambda t: [bookmark(1, t.index("\x1a") + 1)], True, []),
     ("a bookmark from a table's start mark over the one in its first cell", NESTED_TABLE, [],
      lambda t: [bookmark(t.index("\x1a"), behind(t, "a"))], False, []),
+    # A range that starts on the start mark of a table that opens a header or a block control was
+    # left out of the package: the package writes it in front of the table.
+    ("a bookmark from the start mark of a table that opens a header", SECTIONED, TABLE_HEADERS,
+     lambda t: [bookmark(t.index("\x1c\x1a") + 1, t.index("tail"))], False, []),
+    ("a bookmark empty at the start mark of a table that opens a header", SECTIONED,
+     TABLE_HEADERS, lambda t: [bookmark(t.index("\x1c\x1a") + 1)], False, []),
+    ("a bookmark from the start mark of a table that opens a block control", TABLE_CONTROLLED,
+     [], lambda t: [bookmark(t.index("\x03\x1a") + 1, t.index("in"))], False, []),
     ("a bookmark over a comment's last paragraph mark", MARKED + COMMENTED, COMMENTS,
      lambda t: [bookmark(behind(t, "said"), comment_story(t)[1] - 1)], False, []),
     ("a bookmark over a comment's whole text", MARKED + COMMENTED, COMMENTS,

@@ -2,8 +2,9 @@
 //
 // Convert() runs, in this order: ConvertInner, the markers that start at the node, each child with
 // the markers before and after it, the bookmarks at the node's end, AfterResolveChildren. Markers
-// due at a position go to the outermost content that can hold them; none stands in front of a
-// table, row or cell. A resolver converts its node once; all resolvers of a story share one
+// due at a position go to the outermost content that can hold them: those at a table's start in
+// front of the table, as in a header, note or text box that begins with one, and none in front of
+// a row or cell. A resolver converts its node once; all resolvers of a story share one
 // ResolveContext and must reach its nodes in document order.
 #pragma once
 
@@ -76,7 +77,7 @@ class DocNodeResolve {
   virtual void ResolveChildren(PartContext& part, const Nodes& children,
                                RelationshipSet& relationships, T& message) {
     for (const NodePtr& child : children) {
-      if (!IsTablePart(*child)) InsertMarkers(part, child->start(), message);
+      if (!IsRowOrCell(*child)) InsertMarkers(part, child->start(), message);
       ResolveChild(part, child, relationships, message);
       InsertMarkers(part, child->end(), message);
     }
@@ -120,6 +121,10 @@ class DocNodeResolve {
     const OOXMLNodeType type = node.GetType();
     return type == OOXMLNodeType::kTable || type == OOXMLNodeType::kTableRow ||
            type == OOXMLNodeType::kTableCell;
+  }
+  static bool IsRowOrCell(const OOXMLNode& node) {
+    return node.GetType() == OOXMLNodeType::kTableRow ||
+           node.GetType() == OOXMLNodeType::kTableCell;
   }
 
   // A bookmark right behind a closing place-holder goes after the element, unless one before it in
