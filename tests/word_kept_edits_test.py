@@ -167,6 +167,13 @@ def tracked(start, end):
                                      "type": "STRevisionType_runIns"}}}
 
 
+def mark_inserted(at):
+    """A tracked insertion of the paragraph mark at `at`."""
+    return {"ty": "ir", "rt": "revisionRange", "bi": at, "ei": at + 1, "id": "51",
+            "pr": {"revisionRange": {"id": "51", "author": "B", "date": "1798761600000",
+                                     "type": "STRevisionType_paraIns"}}}
+
+
 def comment_range(text):
     """The deletion of the range over "two" that the comment's reference names."""
     return {"ty": "dr", "rt": "commentRange", "id": "000001", "bi": text.index("two"),
@@ -330,6 +337,15 @@ CASES = [
     ("a bookmark over text typed in front of the start mark of a block control", BLOCK_CONTROLLED,
      [], lambda t: [insert(t.index("\x03"), "xy"), bookmark(t.index("\x03"), t.index("\x03") + 2)],
      TAKEN_BEFORE, []),
+    # A range that starts at the paragraph mark in front of which the end mark moves takes the
+    # mark in, as the package reads a range that starts at the end of a control's last paragraph.
+    ("a bookmark from the mark of a paragraph typed into behind a block control's end mark",
+     BLOCK_CONTROLLED, [], lambda t: [insert(behind(t, "two\x04"), "x"),
+                                      bookmark(behind(t, "two\x04") + 1, behind(t, "aft"))],
+     TAKEN_BEHIND, []),
+    ("a tracked insertion of the mark of a paragraph typed into behind a block control's end mark",
+     BLOCK_CONTROLLED, [], lambda t: [insert(behind(t, "two\x04"), "x"),
+                                      mark_inserted(behind(t, "two\x04") + 1)], TAKEN_BEHIND, []),
     ("Backspace joining a block control's first paragraph to the one before", BLOCK_CONTROLLED, [],
      lambda t: [delete(behind(t, "before"), behind(t, "before\r"))], TAKEN_BEFORE, []),
     ("Backspace joining the paragraphs of a block control", BLOCK_CONTROLLED, [],
@@ -481,6 +497,23 @@ DELETED_BESIDE_MOVED_MARKS = [
      lambda t: insert(t.index("\x03"), "xy"), lambda t: (t.index("xy"), behind(t, "two\x04"))),
 ]
 
+# Text typed beside the marks of a block or cell control, which the control takes, and a range
+# over it put in by the next line, in the editor's positions: (name, body, where the text is typed,
+# the range over [start, end)). The range was carried past the moved start mark as text inserted
+# at its start, which it took in: a bookmark took the mark in, and a tracked insertion was refused.
+RANGES_OVER_TAKEN_TEXT = [
+    ("a bookmark over text typed in front of the start mark of a block control", BLOCK_CONTROLLED,
+     lambda t: t.index("\x03"), bookmark),
+    ("a tracked insertion of text typed in front of the start mark of a block control",
+     BLOCK_CONTROLLED, lambda t: t.index("\x03"), tracked),
+    ("a bookmark over text typed in front of the start mark of a cell's control", CELL_CONTROLLED,
+     lambda t: behind(t, "Name\r\x07"), bookmark),
+    ("a bookmark over text typed behind the end mark of a block control", BLOCK_CONTROLLED,
+     lambda t: behind(t, "two\x04"), bookmark),
+    ("a tracked insertion of text typed behind the end mark of a block control", BLOCK_CONTROLLED,
+     lambda t: behind(t, "two\x04"), tracked),
+]
+
 # A paragraph deleted behind a table that ends a cell or a section, which apply adds again, as the
 # package ends each with a paragraph: (name, body, the paragraph's text in the model's text, text
 # typed in the same command beside a control's mark, which the control takes, or None). The added
@@ -538,6 +571,14 @@ class KeptEditsTest(unittest.TestCase):
         self.assertIsNone(failure)
         return folder, copies, model
 
+    def read_back(self, applied, folder, copies, kind=None):
+        """The model that apply wrote beside `applied`, once its package reads back as that."""
+        written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
+        read, failure = read_back.import_model(applied, folder / "again.json", copies)
+        self.assertIsNone(failure)
+        self.assertEqual(read_back.differences(written, read), [], kind)
+        return written
+
     def test_apply_refuses_an_edit_or_writes_the_model_it_keeps(self):
         for number, (name, body, parts, edit, refused, held) in enumerate(CASES):
             with self.subTest(name):
@@ -557,10 +598,7 @@ class KeptEditsTest(unittest.TestCase):
                 self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
                 if isinstance(refused, str):
                     self.assertIn(refused, response["retMsg"])
-                written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
-                read, failure = read_back.import_model(applied, folder / "again.json", copies)
-                self.assertIsNone(failure)
-                self.assertEqual(read_back.differences(written, read), [])
+                self.read_back(applied, folder, copies)
                 for entry in held:
                     self.assertIn(entry, properties(applied))
 
@@ -580,10 +618,7 @@ class KeptEditsTest(unittest.TestCase):
                 for kind, sent in lines.items():
                     response, applied = read_back.apply(folder / "in.json", sent, folder, copies)
                     self.assertEqual(response["retCode"], 0, f"{kind}: {response['retMsg'][-300:]}")
-                    written[kind] = json.loads(pathlib.Path(str(applied) + ".json").read_text())
-                    read, failure = read_back.import_model(applied, folder / "again.json", copies)
-                    self.assertIsNone(failure)
-                    self.assertEqual(read_back.differences(written[kind], read), [], kind)
+                    written[kind] = self.read_back(applied, folder, copies, kind)
                 text_of = read_back.text_of
                 self.assertEqual(text_of(written["undone"]), text_of(model))
                 self.assertEqual(text_of(written["redone"]), text_of(written["typed"]))
@@ -609,6 +644,21 @@ class KeptEditsTest(unittest.TestCase):
                 read, failure = read_back.import_model(applied, folder / "again.json", copies)
                 self.assertIsNone(failure)
                 self.assertEqual(read_back.differences(written, read), [])
+
+    def test_a_range_of_the_next_line_over_text_that_a_control_takes_holds_that_text(self):
+        for number, (name, body, typed_at, over) in enumerate(RANGES_OVER_TAKEN_TEXT):
+            with self.subTest(name):
+                folder, copies, model = self.imported(f"ranged{number}", body)
+                at = typed_at(read_back.text_of(model))
+                range_line = over(at, at + 2)
+                lines = [read_back.line([insert(at, "xy")]), read_back.line([range_line])]
+                response, applied = read_back.apply(folder / "in.json", lines, folder, copies)
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                written = self.read_back(applied, folder, copies)
+                [(start, end)] = [(m["bi"], m["ei"]) for c in written["commands"]
+                                  for m in c["mutations"]
+                                  if m["ty"] == "ir" and m["id"] == range_line["id"]]
+                self.assertEqual(read_back.text_of(written)[start:end], "xy")
 
     def test_keys_typed_behind_a_paragraph_that_apply_adds_land_where_the_editor_typed_them(self):
         for number, (name, body, paragraph, typing) in enumerate(ENDED_BY_TABLES):

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/extract/extract_command.h"
+#include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/transformer/rules.h"
 #include "collab/core/doc/transformer/transformer.h"
@@ -308,8 +310,9 @@ class BufferOutputStream final : public google::protobuf::io::ZeroCopyOutputStre
 
 // The moves of controls' marks and the paragraph marks added, made in a text of `length` units
 // once they are made, as edits of their own behind `unseen`: each move, the deletion of the mark
-// and its insertion where it went (the unit inserted stands for the mark, whose entry the edit
-// does not carry), then the added marks, each its insertion, as the repairs made them.
+// and its insertion where it went (the unit inserted, a start or an end mark as the mark is, stands
+// for it, whose entry the edit does not carry), then the added marks, each its insertion, as the
+// repairs made them.
 void AddUnseen(const std::vector<core::doc::MarkMove>& moves, int64_t length,
                core::CommandList& unseen) {
   auto added = std::make_shared<core::doc::DocCommand>();
@@ -322,8 +325,9 @@ void AddUnseen(const std::vector<core::doc::MarkMove>& moves, int64_t length,
     }
     auto moved = std::make_shared<core::doc::DocCommand>();
     moved->AddMutation<core::doc::DeleteTextMutation>(move.from, move.from + 1, length);
-    moved->AddMutation<core::doc::InsertTextMutation>(std::u16string(1, core::PlaceHolder::kSdtEnd),
-                                                      move.to, length - 1);
+    moved->AddMutation<core::doc::InsertTextMutation>(
+        std::u16string(1, move.start ? core::PlaceHolder::kSdtStart : core::PlaceHolder::kSdtEnd),
+        move.to, length - 1);
     unseen.push_back(std::move(moved));
   }
   if (!added->mutations().empty()) unseen.push_back(std::move(added));
@@ -380,6 +384,54 @@ std::optional<int64_t> PlaceAfter(std::span<const core::Mutation* const> mutatio
     }
   }
   return at;
+}
+
+// The units at `points` once `mutation` is made, less those that it deletes.
+void PlaceAllAfter(const core::Mutation& mutation, std::vector<int64_t>& points) {
+  const core::Mutation* const made[] = {&mutation};
+  std::vector<int64_t> placed;
+  for (const int64_t at : points) {
+    if (const std::optional<int64_t> moved = PlaceAfter(made, at)) placed.push_back(*moved);
+  }
+  points = std::move(placed);
+}
+
+// Where the start marks of controls that the moves `unseen` put in stand once they are made.
+std::vector<int64_t> MovedStarts(const core::CommandList& unseen) {
+  constexpr char16_t kStart = core::PlaceHolder::kSdtStart;
+  std::vector<int64_t> starts;
+  for (const std::shared_ptr<core::Command>& edit : unseen) {
+    for (const std::shared_ptr<core::Mutation>& mutation : edit->mutations()) {
+      PlaceAllAfter(*mutation, starts);
+      const auto* insertion = core::doc::MutationCast<core::doc::InsertTextMutation>(*mutation);
+      if (insertion && insertion->Text() == std::u16string_view(&kStart, 1)) {
+        starts.push_back(insertion->Index());
+      }
+    }
+  }
+  return starts;
+}
+
+// A range of `command`, carried past the moves, that starts at a start mark that they put in
+// front of the text where it starts for its sender took the mark in, as text put in at a range's
+// start lands inside it: it starts behind the mark, as a range put in with that text in the
+// command that made the move does. `starts` are the marks' indices in the document.
+void StartRangesBehindMovedStarts(std::vector<int64_t> starts, core::doc::DocCommand& command) {
+  if (starts.empty()) return;
+  core::MutationList mutations = command.mutations();
+  bool moved = false;
+  for (std::shared_ptr<core::Mutation>& mutation : mutations) {
+    const auto* range = core::doc::MutationCast<core::doc::InsertRangeMutation>(*mutation);
+    if (range && range->end_idx() > range->start_idx() &&
+        std::ranges::find(starts, range->start_idx()) != starts.end()) {
+      auto behind = std::make_shared<core::doc::InsertRangeMutation>(range->data());
+      behind->set_start_idx(range->start_idx() + 1);
+      mutation = std::move(behind);
+      moved = true;
+    }
+    PlaceAllAfter(*mutation, starts);
+  }
+  if (moved) command.set_mutations(std::move(mutations));
 }
 
 // Whether the paragraph mark at `at` ends an empty paragraph that no table needs behind it: the
@@ -479,6 +531,7 @@ ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
     }
   }
   core::doc::SetDocCommandBaseLen(command, length);
+  std::vector<int64_t> starts = MovedStarts(unseen);
   std::shared_ptr<core::Command> sent = std::make_shared<core::doc::DocCommand>(std::move(command));
   const core::doc::Transformer transformer;
   for (std::shared_ptr<core::Command>& edit : unseen) {
@@ -501,6 +554,7 @@ ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
   }
   DropMovesUndone(unseen);
   command = std::move(static_cast<core::doc::DocCommand&>(*sent));
+  StartRangesBehindMovedStarts(std::move(starts), command);
   return {};
 }
 

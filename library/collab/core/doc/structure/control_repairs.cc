@@ -59,8 +59,9 @@ bool CellStart(const Document& document, int64_t at) {
 
 // Moves the mark at `from` in front of the character at `target`, noting the move in `moved`.
 void MoveMark(Document& document, int64_t from, int64_t target, MovedMarks& moved) {
+  const bool start = document.CharAt(from) == PlaceHolder::kSdtStart;
   if (MoveSdtMark(document, from, target)) {
-    moved.moves.push_back({from, target > from ? target - 1 : target});
+    moved.moves.push_back({from, target > from ? target - 1 : target, start});
   }
 }
 

@@ -26,13 +26,14 @@ void RepairControlLevels(Document& document, const TouchedSpans& touched,
                          std::vector<std::string>& repairs);
 
 // A control's mark that a repair moved: taken out at `from`, and put in again at `to`, an index of
-// the text without it. Every character between moves one place towards `from`. A paragraph mark
-// that a repair added has no `from` (kAdded) and stands at `to`, every character from there on
-// moving one place on.
+// the text without it; `start` for a start mark. Every character between moves one place towards
+// `from`. A paragraph mark that a repair added has no `from` (kAdded) and stands at `to`, every
+// character from there on moving one place on.
 struct MarkMove {
   static constexpr int64_t kAdded = -1;
   int64_t from = 0;
   int64_t to = 0;
+  bool start = false;
 };
 
 // What MoveControlMarksOverText moved: a span about each stretch that a mark passed over, and the
