@@ -313,6 +313,20 @@ SHORT = {
     "iso-8859-2 Croatian with a word that starts with its letter": (
         "page.html", page("Jeli smo ćevapi u gradu.").encode("iso8859_2"),
         ["Jeli smo ćevapi u gradu."], GUESS.format("windows-1250")),
+    # Croatian writes its "ć" after a "k" or a "p" too, where Polish, whose letters windows-1250
+    # reads as well, writes it after neither; ISO-8859-3 reads them as Esperanto "kĉi" and "Opĉi".
+    "iso-8859-2 Croatian whose letter follows a k": (
+        "text.txt", "Moja kći i njezina kćeri.\n".encode("iso8859_2"),
+        ["Moja kći i njezina kćeri."], GUESS.format("windows-1250")),
+    "iso-8859-2 Croatian whose letter follows a p": (
+        "page.html", page("Opći podaci").encode("iso8859_2"), ["Opći podaci"],
+        GUESS.format("windows-1250")),
+    # And its "đ" after an "n", which windows-1252 reads as an Icelandic "ð" and ISO-8859-13 as
+    # a Lithuanian "š".
+    "windows-1250 Croatian whose d with a stroke follows an n": (
+        "text.txt", "Anđela je otišla\n".encode("cp1250"), ["Anđela je otišla"], None),
+    "iso-8859-2 Croatian of one word whose d with a stroke follows an n": (
+        "text.md", "Anđeo\n".encode("iso8859_2"), ["Anđeo"], GUESS.format("windows-1250")),
     "windows-1250 Slovenian with one letter": (
         "text.txt", "Datoteka ključa PGP\n".encode("cp1250"), ["Datoteka ključa PGP"],
         GUESS.format("windows-1250")),

@@ -213,22 +213,30 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
       fallback_text = text;
     }
     if (fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
-    const bool detectors_reading = !detected_text.empty() && text == detected_text &&
-                                   best_text != detected_text && !IsRare(encoding);
-    const bool over_rare_han = fit.Flawless() && best != detected && best_fit.han != 0 &&
-                               best_fit.CommonHanShare() < kMostlyRareHan;
     // A reading that puts a letter where its language never writes it, nor another language
     // that writes its letters, gives way to one that reads another language's letters where it
-    // writes them ("kuæa" of Danish, "kuća" of Croatian); the "määrata" of Estonian, which
-    // German writes nowhere but Finnish may, does not give way to the "mńńrata" of CP852.
-    const auto over_misplaced = [&] {
-      return !fit.frequent_language.empty() && !best_fit.frequent_language.empty() &&
-             WritesLetterWhereNoneDoes(best_text, best_fit.frequent_language) &&
-             !WritesLetterOutOfPlace(text, fit.frequent_language);
+    // or another that writes them writes them ("kuæa" of Danish, "kuća" of Croatian; "kći" of
+    // Croatian, which Polish writes nowhere, for "kæi"); the "määrata" of Estonian, which German
+    // writes nowhere but Finnish may, does not give way to the "mńńrata" of CP852.
+    const auto misplaced_against = [](const TextFit& one, std::u16string_view one_text,
+                                      const TextFit& other, std::u16string_view other_text) {
+      return !one.frequent_language.empty() && !other.frequent_language.empty() &&
+             WritesLetterWhereNoneDoes(one_text, one.frequent_language) &&
+             !WritesLetterWhereNoneDoes(other_text, other.frequent_language);
     };
+    const auto over_misplaced = [&] { return misplaced_against(best_fit, best_text, fit, text); };
+    // The detector's reading takes a tie back, but not from one that it gave way to so: the
+    // "Opæi" of windows-1254 is the reading of a guess of ISO-8859-15, which gave way to the
+    // "Opći" of windows-1250.
+    const auto detectors_reading = [&] {
+      return !detected_text.empty() && text == detected_text && best_text != detected_text &&
+             !IsRare(encoding) && !misplaced_against(fit, text, best_fit, best_text);
+    };
+    const bool over_rare_han = fit.Flawless() && best != detected && best_fit.han != 0 &&
+                               best_fit.CommonHanShare() < kMostlyRareHan;
     if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
         (fit.Beats(best_fit) ||
-         ((detectors_reading || over_rare_han || over_misplaced()) && !best_fit.Beats(fit)) ||
+         ((detectors_reading() || over_rare_han || over_misplaced()) && !best_fit.Beats(fit)) ||
          takes_tie_from_rare_guess(encoding, fit))) {
       best = encoding;
       best_fit = fit;

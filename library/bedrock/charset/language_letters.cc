@@ -210,16 +210,23 @@ const USet* EucKrHangul() {
 
 namespace {
 
-// The pairs of AsciiPair that a language's words never hold: Latvian, Esperanto and Maltese write
-// no "ch" ("č", "ĉ", "ċ"), Maltese and Lithuanian no "sh" ("x", "š"; Latvian writes the "sch" of
-// its loans so, as in "shēma"), where the words of Western languages hold them ("tâche",
-// "Arbëreshë", which ISO-8859-13 reads as a Latvian "tāche" and a Lithuanian "Arbėreshė").
+// The pairs of AsciiPair that a language's words never hold: Latvian writes no "ch" ("č"),
+// Esperanto and Maltese neither "ch" nor "sh" ("ĉ" and "ŝ", "ċ" and "x"), Lithuanian no "sh" ("š";
+// Latvian writes the "sch" of its loans so, as in "shēma"), where the words of Western languages
+// hold them ("tâche", "Arbëreshë", which ISO-8859-13 reads as a Latvian "tāche" and a Lithuanian
+// "Arbėreshė"); and Croatian no "ie", as it writes a long "e" "ije" and puts a "j" between an "i"
+// and the vowel after it in its loans ("vrijeme", "klijent"), where Latvian and Lithuanian write
+// "ie" in many words ("Čamiešu" of Latvian in ISO-8859-13 reads as a Croatian "Čamieđu" in
+// windows-1250).
 struct UnwrittenPairs {
   std::string_view locale;
   std::array<bool, kAsciiPairs> pairs;
 };
-constexpr UnwrittenPairs kUnwrittenPairs[] = {
-    {"lv", {true, false}}, {"eo", {true, false}}, {"mt", {true, true}}, {"lt", {false, true}}};
+constexpr UnwrittenPairs kUnwrittenPairs[] = {{"lv", {true, false, false}},
+                                              {"eo", {true, true, false}},
+                                              {"mt", {true, true, false}},
+                                              {"lt", {false, true, false}},
+                                              {"hr", {false, false, true}}};
 
 // The pairs of `counts` that the language of `locale` never writes.
 int64_t UnwrittenPairsOf(std::string_view locale, const AsciiPairCounts& counts) {

@@ -26,9 +26,9 @@ const USet* CommonCharacters(HanLanguage language);
 // misfits. Built once, and never freed.
 const USet* EucKrHangul();
 
-// The pairs of letters of ASCII that the words of some languages never hold, as they write their
-// sound with a letter of their own: "ch" and "sh", which Latvian writes "č" and "š".
-enum AsciiPair { kCh, kSh, kAsciiPairs };
+// The pairs of letters of ASCII that the words of some languages never hold: "ch" and "sh", whose
+// sounds Latvian writes "č" and "š", and "ie", which Croatian writes "ije".
+enum AsciiPair { kCh, kSh, kIe, kAsciiPairs };
 using AsciiPairCounts = std::array<int64_t, kAsciiPairs>;
 
 // Weighs the letters of `main`, the text's main script, beyond ASCII (`alphabet`, with how often

@@ -13,28 +13,26 @@
 namespace brevane::docs::charset {
 namespace {
 
-// Letters that a language writes only in some places: after one of `after` (where it is not
-// empty) and before none of its letters or one of `before` (kAnyLetter: before any), and at the
-// start of a word before none of its letters or one of `starting_before`, and never right after
-// `not_after`. Italian
-// writes its vowels with an accent only at the end of a word ("così", "più", "perché"), French its
-// "à" and "ù" too ("déjà", "où"), French, Portuguese and Catalan their "ç" before no consonant
-// ("façon", "ações", "feliç": Turkish writes it before any letter, "açtı", but its texts hold
-// letters of its own beside it), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and
-// "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which
-// soften the consonant before them unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
-// vowel ("ĉiuj", "aliĝas"), German and Swedish their "ä" and "ö" after no vowel, Finnish after
-// no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian and Polish their "ć" after a
-// vowel, an "r" or their "š" and "ś" ("kuća", "śmierć", "jeść"), Croatian its "đ" after no "ie",
-// which it writes "ije" ("vrijeme", "međe"), and Danish and Norwegian their "æ"
-// after no vowel and before none but an "e" ("træer", "knæet"), and at the start of a word before
-// no vowel ("æble", "ære"). A reading that holds one of them elsewhere is no text of that language:
+// Letters that a language writes only in some places: after one of `after` (where it is not empty)
+// and before none of its letters or one of `before` (kAnyLetter: before any), and at the start of a
+// word before none of its letters or one of `starting_before`. Italian writes its vowels with an
+// accent only at the end of a word ("così", "più", "perché"), French its "à" and "ù" too ("déjà",
+// "où"), French, Portuguese and Catalan their "ç" before no consonant ("façon", "ações", "feliç":
+// Turkish writes it before any letter, "açtı", but its texts hold letters of its own beside it),
+// Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v" ("město", "děti"), Czech and
+// Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften the consonant before them
+// unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), German
+// and Swedish their "ä" and "ö" after no vowel, Finnish after no "a", "o" or "u" ("pieniä",
+// "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m", "p", "r" or "š"
+// ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź"
+// ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and Norwegian their "æ" after no
+// vowel and before none but an "e" ("træer", "knæet"), and at the start of a word before no vowel
+// ("æble", "ære"). A reading that holds one of them elsewhere is no text of that language:
 // windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", the "retoromański"
 // of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", and the
 // "krāsa" of Latvian in ISO-8859-4 as "kràsa", windows-1250 the "paveikslėlis" of Lithuanian in
 // ISO-8859-4 as "paveikslělis", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the
-// "dešinę" and "Čamiešu" of Lithuanian and Latvian in ISO-8859-13 as "deđinć" and "Čamieđu",
-// ISO-8859-3 the "optræder" of Danish in
+// "dešinę" of Lithuanian in ISO-8859-13 as "deđinć", ISO-8859-3 the "optræder" of Danish in
 // windows-1252 as "optrĉder", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250
 // as "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi"
 // of Esperanto in ISO-8859-3 as "tiu æi".
@@ -45,7 +43,6 @@ struct PlacedLetters {
   std::u16string_view after;
   std::u16string_view before;
   std::u16string_view starting_before = kAnyLetter;
-  std::u16string_view not_after = {};
 };
 constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
 constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
@@ -65,9 +62,8 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"de", u"äö", kConsonants, kAnyLetter},
     {"sv", u"äö", kConsonants, kAnyLetter},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
-    {"hr", u"ć", u"aeioušr", kAnyLetter},
-    {"hr", u"đ", u"", kAnyLetter, kAnyLetter, u"ie"},
-    {"pl", u"ć", u"aeiouyąęóśr", kAnyLetter},
+    {"hr", u"ć", u"aeioukmprš", kAnyLetter},
+    {"pl", u"ć", u"aeiouyąęółrśź", kAnyLetter},
     {"da", u"æ", kConsonants, kBeforeAe, kConsonants},
     {"nb", u"æ", kConsonants, kBeforeAe, kConsonants},
 };
@@ -132,10 +128,7 @@ std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view loca
         return before != kAnyLetter && i + 1 < text.size() && is_letter(text[i + 1]) &&
                !holds(before, text[i + 1]);
       };
-      const bool after_pair =
-          !row.not_after.empty() && i >= row.not_after.size() &&
-          text.substr(i - row.not_after.size(), row.not_after.size()) == row.not_after;
-      if (after_pair || (!starts_word && !row.after.empty() && !holds(row.after, text[i - 1])) ||
+      if ((!starts_word && !row.after.empty() && !holds(row.after, text[i - 1])) ||
           before_none_of(row.before) || (starts_word && before_none_of(row.starting_before))) {
         misplaced += static_cast<char16_t>(u_tolower(text[i]));
       }

@@ -429,12 +429,13 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"ΥΤΓτ", true, 3, 1},
       {u"najbli¿sza", true, 0, 1},
       // An inverted mark or a dagger at the end of a word, a d with a stroke after a consonant
-      // but "r".
+      // but "n" and "r".
       {u"Irlandi¿, Medjevali", true, 0, 1},
       {u"odczyta\u2020 czasu", true, 0, 1},
       {u"\u2020 1850", true, 0, 0},
       {u"tđaami", true, 0, 1},
       {u"Srđan rođen", true, 2, 0},
+      {u"Anđela", true, 1, 0},
       {u"S№siad", true, 0, 1},
       {u"Nٌez", true, 0, 1},
       {u"STRAßE", true, 1, 0},
@@ -467,6 +468,12 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
   EXPECT_EQ(FitOf(u"Yaþlý amcasý, quick wax").foreign_ascii, 1);
   EXPECT_EQ(FitOf(u"Yaşlı amcası, quick wax").foreign_ascii, 0);
   EXPECT_TRUE(FitOf(u"Yaşlı amcası").Beats(FitOf(u"Yaþlý amcasý")));
+  // And the pairs that it never writes: the "sh" of Esperanto, which writes "ŝ" (the "shvaća" of
+  // Croatian in ISO-8859-3), and the "ie" of Croatian, which writes "ije" (the "Čamiešu" of
+  // Latvian in windows-1250).
+  EXPECT_EQ(FitOf(u"shvaĉa").foreign_ascii, 1);
+  EXPECT_EQ(FitOf(u"Čamieđu").foreign_ascii, 1);
+  EXPECT_EQ(FitOf(u"vrijeđa").foreign_ascii, 0);
 }
 
 // The bytes of random or compressed data, from a fixed seed.

@@ -212,6 +212,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       word_ascii += static_cast<char>(c | 0x20);
       if ((c | 0x20) == 'h' && (last | 0x20) == 'c') ++word_pairs[kCh];
       if ((c | 0x20) == 'h' && (last | 0x20) == 's') ++word_pairs[kSh];
+      if ((c | 0x20) == 'e' && (last | 0x20) == 'i') ++word_pairs[kIe];
     } else if (c >= 0x80 && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
       word_wide = true;
       if ((category & U_GC_L_MASK) != 0) {
@@ -222,13 +223,13 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     } else {
       end_word(c);
     }
-    // The d with a stroke of Croatian and Vietnamese stands before a vowel, and after one or an "r"
-    // ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding ("iđsaugoti"
-    // for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for the
-    // "tšaami" of Estonian in windows-1257).
+    // The d with a stroke of Croatian and Vietnamese stands before a vowel, and after one, an "n"
+    // or an "r" ("rođen", "anđeo", "Srđan"): another consonant next to it is of a decoding in a
+    // wrong encoding ("iđsaugoti" for the "išsaugoti" of Lithuanian in ISO-8859-13 read as
+    // windows-1250, "tđaami" for the "tšaami" of Estonian in windows-1257).
     const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && IsAsciiConsonant(c);
-    const bool stroke_after_consonant =
-        (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) && last != 'r' && last != 'R';
+    const bool stroke_after_consonant = (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) &&
+                                        (last | 0x20) != 'n' && (last | 0x20) != 'r';
     if (c < 0x80) {
       // Every road leaves out the controls that texts do not hold, as stray bytes.
       const bool glued_to_counted =
