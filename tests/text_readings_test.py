@@ -48,6 +48,12 @@ SWEDISH = ["Lishán Didán", "kan inte låsa nytt arkiv"]
 MIXTEC = ["Mixtek, Yucuañe", "Zerstörte Pipe"]
 DANISH = ["Ubrydeligt mellemrumstegn (ZWNJ) på andet niveau", "Justér ikke data efter lige sider"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
+# A log of 1,326 bytes in CP852 whose two words with letters beyond ASCII are well-formed UTF-8 by
+# chance, each an Arabic letter mark after "mezipam".
+CZECH_LOG = "".join(
+    ["Aktualizovat mezipaměť\n"] + [f"Polozka {n}: zaznam byl ulozen do souboru data{n}.txt\n"
+                                    for n in range(1, 13)] + ["Vyprazdnit mezipaměť\n"]
+    + [f"Polozka {n}: zaznam byl ulozen do souboru data{n}.txt\n" for n in range(13, 26)])
 
 
 # The tables: name: (file name, bytes, the lines to find, the start of a warning of the log, or
@@ -484,6 +490,8 @@ RARER = {
         ["Cộng Hoà Xã hội Nhân Dân Tích Lan"], None),
     "czech in cp852 that is well-formed utf-8": (
         "text.txt", "Paměť dotazu\n".encode("cp852"), ["Paměť dotazu"], GUESS.format("ibm852")),
+    "czech in cp852 of more than 1,024 bytes that is well-formed utf-8": (
+        "text.txt", CZECH_LOG.encode("cp852"), CZECH_LOG.splitlines(), GUESS.format("ibm852")),
     "polish in cp852 that windows-1250 reads with daggers at the end of words": (
         "text.txt", "Nie można odczytać czasu uruchomienia systemu\n".encode("cp852"),
         ["Nie można odczytać czasu uruchomienia systemu"], None),

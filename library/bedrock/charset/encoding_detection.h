@@ -7,8 +7,9 @@
 //      encoding that an XML declaration at the start names;
 //   3. UTF-8, when the bytes are well-formed UTF-8 that does not read as UTF-16 by step 4, unless
 //      they are ASCII with the escapes of ISO-2022-JP, -KR or -CN or HZ, which uchardet names, or a
-//      text of a few lines (1,024 bytes at most) whose few characters beyond ASCII mostly fit no
-//      language's text, which step 5's encoding reads as one language's text and better;
+//      text whose few characters beyond ASCII mostly fit no language's text and stand no further
+//      apart than one in 1,024 bytes, which step 5's encoding reads as one language's text and
+//      better;
 //   4. UTF-16LE or UTF-16BE, when more NULs and other controls that texts do not hold fall at one
 //      parity of place than at the other: on many of its units, or enough for the text to read as
 //      one language's in one order where it holds no more than eight NUL characters;

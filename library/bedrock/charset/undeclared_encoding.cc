@@ -21,9 +21,14 @@ namespace {
 // The Han characters, none of them common, of a reading that is said to be a guess: a text of
 // its language holds a common one among fewer than this many only by chance.
 constexpr int64_t kLeastRareHan = 3;
-// The bytes of a text of a few lines, which the weighing reads where the text is well-formed UTF-8
-// by chance (see UndeclaredEncoding).
-constexpr size_t kFewLines = 1024;
+// A text of one byte a character holds the letters beyond ASCII of its language all through it,
+// and it is well-formed UTF-8 by chance only where each run of them makes up a sequence, as the
+// letters of a word may ("ěť" of "Paměť" in CP852, the Cyrillic words of CP855); a text mostly of
+// ASCII with a name or a sign in a few of its lines holds them apart, each a byte that is no
+// UTF-8, so that where such a text is well-formed, it is so as UTF-8 writes each of them. The
+// weighing reads a text well-formed by chance where it holds a sequence in this many bytes or
+// fewer (see UndeclaredEncoding).
+constexpr size_t kBytesPerChanceSequence = 1024;
 
 // The escapes that designate the character sets of ISO-2022-CN (GB 2312, CNS 11643 planes 1 and
 // 2), which the detector does not know: a text that holds one and shifts out to it is in it.
@@ -93,13 +98,15 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed)
     if (!seven_bit.empty()) return seven_bit;
     if (!IsUtf8ByChance(head)) return std::string(kUtf8);
     if (guessed != nullptr) *guessed = true;
-    // A text of a few lines whose few characters beyond ASCII fit no language's text as UTF-8 is
-    // read in the encoding that the weighing finds where that reads it as one language's text,
-    // and better: the "Paměť" of CP852 is well-formed UTF-8, an Arabic letter mark after "Pam". A
-    // longer text with as few of them is mostly ASCII, as English with a sign or a name is.
+    // A text whose few characters beyond ASCII fit no language's text as UTF-8, and stand close
+    // enough to be the letters of a text of one byte a character, is read in the encoding that
+    // the weighing finds where that reads it as one language's text, and better: the "Paměť" of
+    // CP852 is well-formed UTF-8, an Arabic letter mark after "Pam". A text with as few of them
+    // among many more bytes of ASCII is English with a sign or a name.
     bool unclear = false;
-    std::string weighed =
-        head.size() <= kFewLines ? WeighedEncoding(head, whole, unclear) : std::string();
+    const bool dense =
+        head.size() <= static_cast<size_t>(CountUtf8(head).characters) * kBytesPerChanceSequence;
+    std::string weighed = dense ? WeighedEncoding(head, whole, unclear) : std::string();
     if (!weighed.empty() && weighed != kUtf8) {
       const TextFit fit = FitIn(head, whole, weighed);
       if (fit.Share() >= kCoherentShare && fit.Beats(FitOf(lexconv::ToU16StringReplacing(head)))) {
