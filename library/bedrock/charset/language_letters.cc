@@ -43,15 +43,16 @@ struct LegacyLetters {
 constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}};
 
 // The letters beyond ASCII that make up nearly all of those of a language's texts (see
-// MostWrittenLetters): of the Western and Central European languages whose texts the detector
-// often guesses to be in a rarer encoding that reads their few letters as well, as those of
-// another language ("niño" of Spanish in windows-1252 is the "niņo" of Latvian in ISO-8859-4,
-// "Sąsiad" of Polish in windows-1250 the "Sısiad" of Turkish in ISO-8859-3), and of the Baltic
-// languages and Maltese, which only those rarer encodings write. Letters that a language writes in
-// few words are not among them (the "â", "î" and "û" of French, the "ò" of Catalan, the "ņ" and
-// "ļ" of Latvian), nor those that the rarer encodings read the letters that another language
-// writes most as (the "š" of Lithuanian in ISO-8859-13 is the "đ" of Croatian in windows-1250, the
-// "ġ" of Maltese in ISO-8859-3 the "õ" of Estonian in ISO-8859-15).
+// MostWrittenLetters): of the Western and Central European languages whose texts the detector often
+// guesses to be in a rarer encoding that reads their few letters as well, as those of another
+// language ("niño" of Spanish in windows-1252 is the "niņo" of Latvian in ISO-8859-4, "Sąsiad" of
+// Polish in windows-1250 the "Sısiad" of Turkish in ISO-8859-3), and of the Baltic languages and
+// Maltese, which only those rarer encodings write; Romanian's "ș" and "ț" with the cedilla too, as
+// its legacy letters. Letters that a language writes in few words are not among them (the "â", "î"
+// and "û" of French, the "ò" of Catalan, the "ņ" and "ļ" of Latvian), nor those that the rarer
+// encodings read the letters that another language writes most as (the "š" of Lithuanian in
+// ISO-8859-13 is the "đ" of Croatian in windows-1250, the "ġ" of Maltese in ISO-8859-3 the "õ" of
+// Estonian in ISO-8859-15).
 struct FrequentLetters {
   std::string_view locale;
   std::u16string_view letters;
@@ -61,8 +62,8 @@ constexpr FrequentLetters kFrequentLetters[] = {
     {"it", u"àèéìòù"}, {"nl", u"é"},        {"ca", u"àèéíòóç"},     {"gl", u"áéíóúñ"},
     {"eu", u"ñ"},      {"sv", u"åäö"},      {"da", u"æøå"},         {"nb", u"æøå"},
     {"fi", u"äö"},     {"pl", u"ąćęłńóśż"}, {"cs", u"áčéěířšůúýž"}, {"sk", u"áčéíľňôšťúýž"},
-    {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"lt", u"ėųž"},
-    {"lv", u"āēīū"},   {"mt", u"ċħż"},      {"eo", u"ĉĝĵŝŭ"},
+    {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"ro", u"ăâîșțşţ"},
+    {"lt", u"ėųž"},    {"lv", u"āēīū"},     {"mt", u"ċħż"},         {"eo", u"ĉĝĵŝŭ"},
 };
 
 // The characters that ICU's locale data gives for texts of `locale`, with its legacy letters: its

@@ -474,6 +474,10 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
   EXPECT_EQ(FitOf(u"shvaĉa").foreign_ascii, 1);
   EXPECT_EQ(FitOf(u"Čamieđu").foreign_ascii, 1);
   EXPECT_EQ(FitOf(u"vrijeđa").foreign_ascii, 0);
+  // The language whose most written letters a reading's are, Romanian's with the cedilla of
+  // ISO-8859-2 too.
+  EXPECT_EQ(FitOf(u"Republica Franceză").frequent_language, "ro");
+  EXPECT_EQ(FitOf(u"În această ţară").frequent_language, "ro");
 }
 
 // The bytes of random or compressed data, from a fixed seed.
