@@ -84,6 +84,21 @@ BOXED_CONTROL = ("<w:sdt><w:sdtPr/><w:sdtContent><w:p><w:r><w:t>held</w:t></w:r>
                      "</w:r><w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>ctl</w:t></w:r>"
                      "</w:sdtContent></w:sdt></w:p></w:txbxContent>")
                  + "</w:p></w:sdtContent></w:sdt>" + docx.paragraphs("after"))
+# Block controls with run-level controls in the paragraphs beside them, which a control that takes
+# such a paragraph holds one level deeper.
+RUNS_BESIDE_BLOCK = ("<w:p><w:r><w:t>pre</w:t></w:r><w:sdt><w:sdtPr/><w:sdtContent><w:r>"
+                     "<w:t>ctl</w:t></w:r></w:sdtContent></w:sdt></w:p><w:sdt><w:sdtPr/>"
+                     "<w:sdtContent>" + docx.paragraphs("one", "two") + "</w:sdtContent></w:sdt>"
+                     "<w:p><w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>in</w:t></w:r>"
+                     "</w:sdtContent></w:sdt><w:r><w:t>post</w:t></w:r></w:p>")
+# A paragraph with a text box that holds a control, in front of a block control.
+BOX_BESIDE_BLOCK = (docx.text_box("boxed").replace(
+                        "</w:r></w:p></w:txbxContent>",
+                        "</w:r><w:sdt><w:sdtPr/><w:sdtContent><w:r><w:t>ctl</w:t></w:r>"
+                        "</w:sdtContent></w:sdt></w:p></w:txbxContent>")
+                    .join(("<w:p><w:r><w:t>held</w:t></w:r>", "</w:p>"))
+                    + "<w:sdt><w:sdtPr/><w:sdtContent>" + docx.paragraphs("one", "two")
+                    + "</w:sdtContent></w:sdt>" + docx.paragraphs("after"))
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -269,6 +284,28 @@ CASES = [
      [], lambda t: [insert(behind(t, "boxed"), "\x03in\x04"),
                     control_mark(behind(t, "boxed"), 1, True),
                     control_mark(behind(t, "boxed") + 3, 1)], "stands 2 deep", []),
+    # Properties of a control sent with the nesting level of another place were kept, and came
+    # back with the level of where it stands.
+    ("a control's properties set with the second level outside every control", CONTROLLED, [],
+     lambda t: [control_mark(t.index("\x04"), 2)], "stands 1 deep", []),
+    ("a control's properties set with the first level inside a control", BOXED_CONTROL, [],
+     lambda t: [control_mark(t.index("ctl\x04") + 3, 1)], "stands 2 deep", []),
+    # A run-level control in a paragraph that a block control took by a join kept its level, and
+    # came back one level deeper.
+    ("Backspace joining a paragraph with a run-level control to a block control's first",
+     RUNS_BESIDE_BLOCK, [], lambda t: [delete(behind(t, "ctl\x04"), behind(t, "ctl\x04\r"))],
+     "stands 2 deep", []),
+    ("Backspace joining a paragraph with a run-level control to a block control's last",
+     RUNS_BESIDE_BLOCK, [], lambda t: [delete(behind(t, "two\x04"), behind(t, "two\x04\r"))],
+     "stands 2 deep", []),
+    ("Backspace joining a paragraph with a text box's control to a block control's first",
+     BOX_BESIDE_BLOCK, [], lambda t: [delete(t.index("\r\x03one"), t.index("\x03one"))],
+     "stands 2 deep", []),
+    # A control around which a control's marks were typed kept its level.
+    ("a run-level control's marks typed around another", CONTROLLED, [],
+     lambda t: [insert(behind(t, "ctl\x04"), "\x04"), insert(t.index("\x03"), "\x03"),
+                control_mark(t.index("\x03"), 1, True), control_mark(behind(t, "ctl\x04") + 1, 1)],
+     "stands 2 deep", []),
     # A bookmark in an equation emptied of its objects was left out of the package.
     ("a bookmark typed in an equation emptied of its fraction", EQUATION, [],
      lambda t: [delete(t.index("ab") - 1, behind(t, "cd") + 1), bookmark(t.index("ab") - 1)],

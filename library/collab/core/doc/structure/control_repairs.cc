@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -272,14 +274,53 @@ void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
 
 void RepairControlLevels(Document& document, const TouchedSpans& touched,
                          std::vector<std::string>& repairs) {
-  ForEachTouched(document, touched, PlaceHolder::kSdtStart, [&](int64_t at) {
+  if (document.sdts().empty()) return;
+  // The start marks of the controls to look at, each once.
+  std::vector<int64_t> starts;
+  const auto note = [&](int64_t at) {
+    const Int64Range control = document.FindSdtRange(at);
+    if (control.IsValid() && (control.start == at || control.end - 1 == at)) {
+      starts.push_back(control.start);
+    }
+  };
+  // The controls between the first and the last marks that came or went: the depth of each may
+  // have changed.
+  const auto note_controls_in = [&](Int64Range stretch) {
+    for (auto entry = document.sdts().FindUpper(stretch.start);
+         entry && entry.position() <= stretch.end; ++entry) {
+      if (propertylist::Sdt::IsBegin(entry.value())) note(entry.position() - 1);
+    }
+  };
+  Int64Range reach{document.length(), 0};
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (int64_t at = span.range.start; at < span.range.end; ++at) {
+      if (IsControlMark(document.CharAt(at))) note(at);
+    }
+    if (span.structural) {
+      reach = {std::min(reach.start, span.range.start), std::max(reach.end, span.range.end)};
+    }
+  }
+  if (reach.start < reach.end) {
+    note_controls_in(reach);
+    // The controls of a text box stand as deep as its drawing, with those around it.
+    ForEachTextBoxIdIn(document, reach, [&](const std::string& id) {
+      const int64_t begin = document.FindSubstoryBeginPos(model::STStoryType_textboxContent, id);
+      const int64_t end = document.FindSubstoryEndPos(model::STStoryType_textboxContent, id);
+      if (begin > 0 && end >= begin) note_controls_in({begin - 1, end});
+    });
+  }
+  std::ranges::sort(starts);
+  const auto [first, last] = std::ranges::unique(starts);
+  starts.erase(first, last);
+  for (const int64_t at : starts) {
     const model::EGSdtPr* begin = document.sdts().Find(at + 1);
     const Int64Range control = document.FindSdtRange(at);
-    if (begin == nullptr || !control.IsValid() || control.start != at) return;
+    if (begin == nullptr || !control.IsValid() || control.start != at) continue;
     const model::EGSdtPr* end = document.sdts().Find(control.end);
     const int32_t depth = ControlDepth(document, control);
     const int32_t level = begin->nesting_level().value();
-    if (end == nullptr || (level == depth && end->nesting_level().value() == depth)) return;
+    const int32_t end_level = end == nullptr ? depth : end->nesting_level().value();
+    if (end == nullptr || (level == depth && end_level == depth)) continue;
     model::EGSdtPr patch;
     patch.mutable_nesting_level()->set_value(depth);
     std::ignore = document.SetSdtProperty(at + 1, patch);
@@ -287,8 +328,8 @@ void RepairControlLevels(Document& document, const TouchedSpans& touched,
     repairs.push_back(Format(
         "the content control at [{}, {}) came with the nesting level {}, and stands {} deep: it "
         "takes the level of where it stands",
-        control.start, control.end, level, depth));
-  });
+        control.start, control.end, level == depth ? end_level : level, depth));
+  }
 }
 
 void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,

@@ -19,9 +19,13 @@ void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
                              std::vector<std::string>& repairs);
 
 // A content control typed in whole with the nesting level of another place (cut from inside a
-// control and pasted outside, or the reverse) is the control of where it stands, whose level the
-// package gives by where it stands: each control whose mark the spans hold takes the level of its
-// depth. O(depth log n) for each mark of a control in the spans.
+// control and pasted outside, or the reverse), or whose properties a command sets with such a
+// level, is the control of where it stands, whose level the package gives by where it stands:
+// each control whose mark the spans hold takes the level of its depth, and so does each between
+// the first and the last span that marks came into or went from (a control whose marks were
+// typed around text, or went from around it), and in the text boxes whose drawings stand there.
+// O(depth log n) for each control looked at, and the drawings, pictures and objects between such
+// spans.
 void RepairControlLevels(Document& document, const TouchedSpans& touched,
                          std::vector<std::string>& repairs);
 

@@ -60,14 +60,6 @@ void ForEachTextBoxIdOf(const List& list, std::optional<Int64Range> span, const 
   }
 }
 
-// The same over the drawings, pictures and objects of `document`.
-void ForEachTextBoxIdIn(const Document& document, std::optional<Int64Range> span,
-                        const IdVisitor& visit) {
-  ForEachTextBoxIdOf(document.drawings(), span, visit);
-  ForEachTextBoxIdOf(document.pictures(), span, visit);
-  ForEachTextBoxIdOf(document.embedded_objects(), span, visit);
-}
-
 bool HoldsTextBox(const Document& document, const std::string& id) {
   return document.FindSubstoryEndPos(model::STStoryType_textboxContent, id) >= 0;
 }
@@ -207,6 +199,13 @@ void RemovePicture(Document& document, int64_t key) {
 }
 
 }  // namespace
+
+void ForEachTextBoxIdIn(const Document& document, std::optional<Int64Range> span,
+                        const IdVisitor& visit) {
+  ForEachTextBoxIdOf(document.drawings(), span, visit);
+  ForEachTextBoxIdOf(document.pictures(), span, visit);
+  ForEachTextBoxIdOf(document.embedded_objects(), span, visit);
+}
 
 int64_t FindTextBoxAnchor(const Document& document, const std::string& id) {
   if (id.empty()) return -1;

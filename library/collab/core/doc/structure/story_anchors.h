@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@
 #include "collab/core/doc/structure/touched_spans.h"
 
 namespace brevane::docs::core::doc {
+
+// Calls `visit` with the story id of every text box that the drawings, pictures and objects of
+// `document` hold, those keyed in (start, end] where a span is given. Costs the anchors looked at.
+void ForEachTextBoxIdIn(const Document& document, std::optional<Int64Range> span,
+                        const std::function<void(const std::string&)>& visit);
 
 // The position of the drawing, picture or object that holds the text box `id`, -1 where none
 // does. Costs a look at every drawing, picture and object of the document.

@@ -220,6 +220,10 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   if (moved.spans.empty()) {
     fault = JudgeRepaired(document, touched, repairs, moved.moves);
   } else {
+    // A control that a moved mark passed over stands one level deeper.
+    TouchedSpans passed;
+    for (const TouchedSpans::Span& span : moved.spans) passed.Add(span);
+    RepairControlLevels(document, passed, repairs);
     TouchedSpans widened = touched;
     for (const TouchedSpans::Span& span : moved.spans) widened.Add(span);
     fault = JudgeRepaired(document, widened, repairs, moved.moves);
