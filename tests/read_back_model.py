@@ -66,8 +66,12 @@ def text_of(model):
 
 
 # The lists whose values are compared too, as an edit may change them: the properties of
-# controls and math objects, and the kind of each tracked change.
-VALUED = {"sdt", "math"}
+# controls, fields and math objects, and the kind of each tracked change.
+VALUED = {"sdt", "math", "field"}
+# The lists whose nesting levels are compared: of a table's rows and cells, which the import gives
+# every row and cell break (a table's own, and the entries that copy it on its marks, only where
+# its element has properties).
+LEVELLED = {"tableRow", "tableCell"}
 
 
 def pruned(value):
@@ -80,8 +84,8 @@ def pruned(value):
 
 def entries(model):
     """The model's structure: the keys of its structural property entries, by list, and its
-    ranges, by kind, each list sorted; of controls and math objects their values too, and of
-    tracked changes their kinds."""
+    ranges, by kind, each list sorted; of controls, fields and math objects their values too, of
+    tables' rows and cells their levels, and of tracked changes their kinds."""
     found = {}
     for command in model["commands"]:
         for mutation in command["mutations"][1:]:
@@ -95,6 +99,8 @@ def entries(model):
             entry = (mutation.get("bi", 0), mutation.get("ei", 0))
             if key in VALUED:
                 entry += (json.dumps(pruned(mutation["pr"].get(key)), sort_keys=True),)
+            elif key in LEVELLED and not mutation["pr"].get(key, {}).get("isPlaceholder"):
+                entry += (mutation["pr"].get(key, {}).get("nestingLevel", 0),)
             elif key == "range revisionRange":
                 entry += (mutation["pr"].get("revisionRange", {}).get("type", ""),)
             found.setdefault(key, []).append(entry)

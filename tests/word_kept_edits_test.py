@@ -110,8 +110,33 @@ def field(code, result, inner=""):
             f'<w:r><w:t>{result}</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>')
 
 
+def field_around(code, result_xml):
+    """A field of `code` whose result is the runs `result_xml`."""
+    return ('<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve">'
+            f'{code}</w:instrText></w:r><w:r><w:fldChar w:fldCharType="separate"/></w:r>'
+            f'{result_xml}<w:r><w:fldChar w:fldCharType="end"/></w:r>')
+
+
 def shown(code, result, inner=""):
     return f"<w:p><w:r><w:t>see </w:t></w:r>{field(code, result, inner)}</w:p>"
+
+
+# A field, and a field whose result holds text or a text box.
+FIELD_AND_RESULT = (f"<w:p>{field(' AUTHOR ', 'Jane')}</w:p><w:p><w:r><w:t>see </w:t></w:r>"
+                    + field_around(" QUOTE x ", "<w:r><w:t>xy</w:t></w:r>") + "</w:p>")
+FIELD_AND_BOX_IN_RESULT = (f"<w:p>{field(' AUTHOR ', 'Jane')}</w:p><w:p><w:r><w:t>see </w:t></w:r>"
+                           + field_around(" QUOTE x ", docx.text_box("boxed")) + "</w:p>")
+FIELD_IN_RESULT = ("<w:p><w:r><w:t>see </w:t></w:r>"
+                   + field_around(" QUOTE x ", field(" AUTHOR ", "Jane")) + "</w:p>")
+
+# Tables with properties, as the tables of real documents have, which the import gives their
+# levels: one in the body, and one whose first cell holds a text box.
+TABLE_AND_TABLE = (read_back.table(read_back.row(docx.paragraphs("t1"), docx.paragraphs("t2")))
+                   + docx.paragraphs("mid")
+                   + read_back.table(read_back.row(
+                       "<w:p><w:r><w:t>c</w:t></w:r>" + docx.text_box("boxed") + "</w:p>",
+                       docx.paragraphs("d")))
+                   + docx.paragraphs("after")).replace("<w:tbl>", "<w:tbl><w:tblPr/>")
 
 
 # ---- Where the edits go, in the model's text ----
@@ -136,10 +161,26 @@ def cut_and_pasted(start, end):
     return [delete(start, end), {"typed back": (start, end)}]
 
 
+def pasted(start, end, at):
+    """[start, end) of the model's text typed again at `at`, with the properties of every character
+    in it, as an editor sends a copy and paste."""
+    return {"pasted": (start, end, at)}
+
+
 def typed_back(model, mutations):
     places = read_back.Places(model)
-    return [made for m in mutations
-            for made in (places.retyped(*m["typed back"]) if "typed back" in m else [m])]
+
+    def made_of(m):
+        if "typed back" in m:
+            return places.retyped(*m["typed back"])
+        if "pasted" in m:
+            start, end, at = m["pasted"]
+            return [m | {"bi": m["bi"] + at - start} | ({"ei": m["ei"] + at - start} if "ei" in m
+                                                        else {})
+                    for m in places.retyped(start, end)]
+        return [m]
+
+    return [made for m in mutations for made in made_of(m)]
 
 
 def box_story(text):
@@ -306,6 +347,23 @@ CASES = [
      lambda t: [insert(behind(t, "ctl\x04"), "\x04"), insert(t.index("\x03"), "\x03"),
                 control_mark(t.index("\x03"), 1, True), control_mark(behind(t, "ctl\x04") + 1, 1)],
      "stands 2 deep", []),
+    # A field pasted into another's result, or into a text box that stands in one, kept the level
+    # of where it was copied from.
+    ("a field pasted into the result of another", FIELD_AND_RESULT, [],
+     lambda t: [pasted(0, behind(t, "Jane\x15"), behind(t, "x"))], "stands 2 deep", []),
+    ("a field pasted into a text box in the result of another", FIELD_AND_BOX_IN_RESULT, [],
+     lambda t: [pasted(0, behind(t, "Jane\x15"), t.index("boxed"))], "stands 2 deep", []),
+    ("a field copied from the result of another to outside every field", FIELD_IN_RESULT, [],
+     lambda t: [pasted(t.index("\x13 AUTHOR"), behind(t, "Jane\x15"), 0)], "stands 1 deep", []),
+    # A table pasted into a cell, or into a text box that stands in one, kept the level of where
+    # it was copied from.
+    ("a table pasted into a cell", TABLE_AND_TABLE, [],
+     lambda t: [pasted(0, t.index("\x1b") + 1, t.index("c\x08"))], "stands 2 deep", []),
+    ("a table pasted into a text box in a cell", TABLE_AND_TABLE, [],
+     lambda t: [pasted(0, t.index("\x1b") + 1, t.index("boxed"))], "stands 2 deep", []),
+    ("a row of a table in a cell pasted behind the row of the table around it", NESTED_TABLE, [],
+     lambda t: [pasted(t.index("a"), t.index("\x06") + 1, t.rindex("\x06") + 1)],
+     "stands 1 deep", []),
     # A bookmark in an equation emptied of its objects was left out of the package.
     ("a bookmark typed in an equation emptied of its fraction", EQUATION, [],
      lambda t: [delete(t.index("ab") - 1, behind(t, "cd") + 1), bookmark(t.index("ab") - 1)],

@@ -10,8 +10,6 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/structure/block_structure.h"
-#include "collab/core/doc/structure/containers.h"
-#include "collab/core/doc/structure/story_anchors.h"
 #include "collab/core/doc/structure/structure_marks.h"
 
 namespace brevane::docs::core::doc {
@@ -197,48 +195,6 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
   moved.spans.push_back({{cell.start, first + 1}, span.mutation, true});
 }
 
-// How many content controls of its own story hold the one at `control`, itself counted.
-// O(depth log n).
-int32_t DepthInStory(const Document& document, Int64Range control) {
-  int32_t depth = 1;
-  for (Int64Range outer = document.sdts().Range(control.start);
-       outer.IsValid() && outer.start < control.start && control.end <= outer.end;
-       outer = document.sdts().Range(control.start)) {
-    control = outer;
-    ++depth;
-  }
-  return depth;
-}
-
-// The position of the drawing, picture or object that holds the text box whose story holds `at`,
-// or -1 where no text box's story holds it or nothing holds that story.
-int64_t TextBoxAnchorAround(const Document& document, int64_t at) {
-  if (document.textbox_contents().empty()) return -1;
-  const Int64Range story = document.FindSubstoryRangeByPos(at, model::STStoryType_textboxContent);
-  if (!story.IsValid()) return -1;
-  const model::CTTextBoxStoryPr* mark = document.textbox_contents().Find(story.end);
-  return mark == nullptr ? -1 : FindTextBoxAnchor(document, mark->id().value());
-}
-
-// How many content controls hold the one at `control`, itself counted: the nesting level that
-// the package gives it. The package reads a text box where its drawing stands, so that the
-// controls around the drawing count for the controls in the text box too, as the import counts
-// them. O(depth log n), and a look at the document's drawings, pictures and objects for each text
-// box that holds the control.
-int32_t ControlDepth(const Document& document, Int64Range control) {
-  int32_t depth = DepthInStory(document, control);
-  int64_t at = control.start;
-  for (int up = 0; up < kMaxDepth; ++up) {
-    at = TextBoxAnchorAround(document, at);
-    if (at < 0) break;
-    const Int64Range holder = document.FindSdtRange(at);
-    if (holder.IsValid() && holder.start < at && at < holder.end) {
-      depth += DepthInStory(document, holder);
-    }
-  }
-  return depth;
-}
-
 // Calls `visit` with each position of the spans that holds `unit`, in a document that holds
 // content controls. `visit` may change the unit that it is given, but not the text's length.
 template <typename Visit>
@@ -270,66 +226,6 @@ void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
                "within a paragraph and cannot hold one: it is a line break",
                at, control.start, control.end));
   });
-}
-
-void RepairControlLevels(Document& document, const TouchedSpans& touched,
-                         std::vector<std::string>& repairs) {
-  if (document.sdts().empty()) return;
-  // The start marks of the controls to look at, each once.
-  std::vector<int64_t> starts;
-  const auto note = [&](int64_t at) {
-    const Int64Range control = document.FindSdtRange(at);
-    if (control.IsValid() && (control.start == at || control.end - 1 == at)) {
-      starts.push_back(control.start);
-    }
-  };
-  // The controls between the first and the last marks that came or went: the depth of each may
-  // have changed.
-  const auto note_controls_in = [&](Int64Range stretch) {
-    for (auto entry = document.sdts().FindUpper(stretch.start);
-         entry && entry.position() <= stretch.end; ++entry) {
-      if (propertylist::Sdt::IsBegin(entry.value())) note(entry.position() - 1);
-    }
-  };
-  Int64Range reach{document.length(), 0};
-  for (const TouchedSpans::Span& span : touched.spans()) {
-    for (int64_t at = span.range.start; at < span.range.end; ++at) {
-      if (IsControlMark(document.CharAt(at))) note(at);
-    }
-    if (span.structural) {
-      reach = {std::min(reach.start, span.range.start), std::max(reach.end, span.range.end)};
-    }
-  }
-  if (reach.start < reach.end) {
-    note_controls_in(reach);
-    // The controls of a text box stand as deep as its drawing, with those around it.
-    ForEachTextBoxIdIn(document, reach, [&](const std::string& id) {
-      const int64_t begin = document.FindSubstoryBeginPos(model::STStoryType_textboxContent, id);
-      const int64_t end = document.FindSubstoryEndPos(model::STStoryType_textboxContent, id);
-      if (begin > 0 && end >= begin) note_controls_in({begin - 1, end});
-    });
-  }
-  std::ranges::sort(starts);
-  const auto [first, last] = std::ranges::unique(starts);
-  starts.erase(first, last);
-  for (const int64_t at : starts) {
-    const model::EGSdtPr* begin = document.sdts().Find(at + 1);
-    const Int64Range control = document.FindSdtRange(at);
-    if (begin == nullptr || !control.IsValid() || control.start != at) continue;
-    const model::EGSdtPr* end = document.sdts().Find(control.end);
-    const int32_t depth = ControlDepth(document, control);
-    const int32_t level = begin->nesting_level().value();
-    const int32_t end_level = end == nullptr ? depth : end->nesting_level().value();
-    if (end == nullptr || (level == depth && end_level == depth)) continue;
-    model::EGSdtPr patch;
-    patch.mutable_nesting_level()->set_value(depth);
-    std::ignore = document.SetSdtProperty(at + 1, patch);
-    std::ignore = document.SetSdtProperty(control.end, patch);
-    repairs.push_back(Format(
-        "the content control at [{}, {}) came with the nesting level {}, and stands {} deep: it "
-        "takes the level of where it stands",
-        control.start, control.end, level == depth ? end_level : level, depth));
-  }
 }
 
 void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,

@@ -18,17 +18,6 @@ namespace brevane::docs::core::doc {
 void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
                              std::vector<std::string>& repairs);
 
-// A content control typed in whole with the nesting level of another place (cut from inside a
-// control and pasted outside, or the reverse), or whose properties a command sets with such a
-// level, is the control of where it stands, whose level the package gives by where it stands:
-// each control whose mark the spans hold takes the level of its depth, and so does each between
-// the first and the last span that marks came into or went from (a control whose marks were
-// typed around text, or went from around it), and in the text boxes whose drawings stand there.
-// O(depth log n) for each control looked at, and the drawings, pictures and objects between such
-// spans.
-void RepairControlLevels(Document& document, const TouchedSpans& touched,
-                         std::vector<std::string>& repairs);
-
 // A control's mark that a repair moved: taken out at `from`, and put in again at `to`, an index of
 // the text without it; `start` for a start mark. Every character between moves one place towards
 // `from`. A paragraph mark that a repair added has no `from` (kAdded) and stands at `to`, every

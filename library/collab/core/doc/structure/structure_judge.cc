@@ -12,6 +12,7 @@
 #include "collab/core/doc/structure/containers.h"
 #include "collab/core/doc/structure/control_repairs.h"
 #include "collab/core/doc/structure/math_content.h"
+#include "collab/core/doc/structure/nesting_levels.h"
 #include "collab/core/doc/structure/structure_marks.h"
 #include "collab/core/doc/structure/structure_walk.h"
 #include "collab/core/doc/structure/text_ranges.h"
@@ -213,6 +214,8 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   BreakLinesInRunControls(document, touched, repairs);
   RepairBareParagraphMarks(document, touched, repairs);
   RepairControlLevels(document, touched, repairs);
+  RepairFieldLevels(document, touched, repairs);
+  RepairTableLevels(document, touched, repairs);
   CutTrackedChangesAtParagraphMarks(document, touched, repairs);
   MovedMarks moved;
   MoveControlMarksOverText(document, touched, repairs, moved);
