@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -233,6 +235,108 @@ std::string CrossedChangeFault(const Document& document, std::string_view id, In
   return {};
 }
 
+// A range that a command inserted or deleted, with the tracked change of its id where there is
+// one.
+struct ChangedRange {
+  std::string_view id;
+  Int64Range tracked;               // Invalid where no tracked change has the id.
+  model::STRevisionType type = {};  // The tracked change's kind.
+};
+
+ChangedRange Changed(const Document& document, std::string_view id) {
+  const Int64Range tracked = document.revision_ranges().FindRange(id);
+  return {id, tracked,
+          tracked.IsValid() ? TrackedType(document, tracked.start, id) : model::STRevisionType{}};
+}
+
+// Why the document cannot be written as the command leaves `changed`; empty when it can.
+using RangeCheck = std::string (*)(const Document& document, const ChangedRange& changed);
+
+std::string CommentWithoutRangeFault(const Document& document, const ChangedRange& changed) {
+  if (document.comments().FindAllById({changed.id}).empty() ||
+      document.comment_ranges().FindRange(changed.id).IsValid()) {
+    return {};
+  }
+  return Format(
+      "leaves the comment \"{}\" without the range of text that it comments: delete the comment "
+      "with its range",
+      changed.id);
+}
+
+// The package has no place for a permission or a quote.
+std::string UnplacedKindFault(const Document& document, const ChangedRange& changed) {
+  for (const auto& [range, kind] :
+       {std::pair{document.permission_ranges().FindRange(changed.id), "permission range"},
+        std::pair{document.quote_ranges().FindRange(changed.id), "quote"}}) {
+    if (!range.IsValid()) continue;
+    return Format("leaves the {} \"{}\" at [{}, {}), which the package has no place for", kind,
+                  changed.id, range.start, range.end);
+  }
+  return {};
+}
+
+// The package writes a comment's range only with the comment.
+std::string UnreferencedCommentRangeFault(const Document& document, const ChangedRange& changed) {
+  const Int64Range commented = document.comment_ranges().FindRange(changed.id);
+  if (!commented.IsValid() || !document.comments().FindAllById({changed.id}).empty()) return {};
+  return Format(
+      "leaves the range \"{}\" at [{}, {}) of a comment that no reference names, which the "
+      "package writes only with its comment: type the comment's reference with it",
+      changed.id, commented.start, commented.end);
+}
+
+std::string PlacedRangeFault(const Document& document, const ChangedRange& changed) {
+  for (const Int64Range range : {document.comment_ranges().FindRange(changed.id),
+                                 document.bookmarks().FindRange(changed.id), changed.tracked}) {
+    if (!range.IsValid()) continue;
+    std::string fault = RangeFault(document, changed.id, range);
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+// The package writes a change of a paragraph's mark in the properties of the paragraph that the
+// mark ends.
+std::string MarkChangeOverTextFault(const Document& document, const ChangedRange& changed) {
+  const Int64Range tracked = changed.tracked;
+  if (!tracked.IsValid() || changed.type == model::STRevisionType_PBDEFAULT ||
+      OfParagraphMark(changed.type) != changed.type ||
+      (tracked.length() == 1 && document.CharAt(tracked.start) == PlaceHolder::kParagraphReturn)) {
+    return {};
+  }
+  return Format(
+      "leaves the tracked change \"{}\" of a paragraph's mark at [{}, {}), which is not one "
+      "paragraph mark: the package writes such a change in the properties of the paragraph that "
+      "the mark ends",
+      changed.id, tracked.start, tracked.end);
+}
+
+std::string SecondMarkChangeOfFault(const Document& document, const ChangedRange& changed) {
+  const Int64Range tracked = changed.tracked;
+  if (!tracked.IsValid()) return {};
+  // A change of text that ends with two paragraph marks is cut at the first, and the second,
+  // alone behind the cut, is made a change of that mark (CutTrackedChangesAtParagraphMarks).
+  const bool ends_with_lone_mark =
+      WrapsRuns(changed.type) && tracked.length() > 1 &&
+      document.CharAt(tracked.end - 1) == PlaceHolder::kParagraphReturn &&
+      document.CharAt(tracked.end - 2) == PlaceHolder::kParagraphReturn;
+  return SecondMarkChangeFault(
+      document, changed.id,
+      ends_with_lone_mark ? Int64Range{tracked.end - 1, tracked.end} : tracked, changed.type);
+}
+
+std::string ChangeOfTextFault(const Document& document, const ChangedRange& changed) {
+  if (!changed.tracked.IsValid() || !WrapsRuns(changed.type)) return {};
+  std::string fault = TrackedChangeFault(document, changed.id, changed.tracked);
+  return fault.empty() ? CrossedChangeFault(document, changed.id, changed.tracked) : fault;
+}
+
+// What a range that a command deleted, and one that it inserted, may leave, in the order judged.
+constexpr RangeCheck kDeletedChecks[] = {CommentWithoutRangeFault};
+constexpr RangeCheck kInsertedChecks[] = {UnplacedKindFault,       UnreferencedCommentRangeFault,
+                                          PlacedRangeFault,        MarkChangeOverTextFault,
+                                          SecondMarkChangeOfFault, ChangeOfTextFault};
+
 // The lowest decimal id that no tracked change of the document holds. Costs a look-up for each
 // id below it that is taken.
 std::string FreeRevisionId(const Document& document) {
@@ -358,83 +462,23 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
 
 std::optional<StructureFault> JudgeRanges(const Document& document, const TouchedSpans& touched) {
   for (const TouchedSpans::RangeChange& change : touched.ranges()) {
-    if (change.deleted) {
-      if (!document.comments().FindAllById({change.id}).empty() &&
-          !document.comment_ranges().FindRange(change.id).IsValid()) {
-        return StructureFault{
-            change.mutation,
-            Format("leaves the comment \"{}\" without the range of text that it comments: delete "
-                   "the comment with its range",
-                   change.id)};
-      }
-      continue;
-    }
-    // The package has no place for a permission or a quote, and writes a comment's range only
-    // with the comment.
-    for (const auto& [range, kind] :
-         {std::pair{document.permission_ranges().FindRange(change.id), "permission range"},
-          std::pair{document.quote_ranges().FindRange(change.id), "quote"}}) {
-      if (!range.IsValid()) continue;
-      return StructureFault{change.mutation,
-                            Format("leaves the {} \"{}\" at [{}, {}), which the package has no "
-                                   "place for",
-                                   kind, change.id, range.start, range.end)};
-    }
-    const Int64Range commented = document.comment_ranges().FindRange(change.id);
-    if (commented.IsValid() && document.comments().FindAllById({change.id}).empty()) {
-      return StructureFault{
-          change.mutation,
-          Format("leaves the range \"{}\" at [{}, {}) of a comment that no reference names, "
-                 "which the package writes only with its comment: type the comment's reference "
-                 "with it",
-                 change.id, commented.start, commented.end)};
-    }
-    for (const Int64Range range : {commented, document.bookmarks().FindRange(change.id),
-                                   document.revision_ranges().FindRange(change.id)}) {
-      if (!range.IsValid()) continue;
-      std::string fault = RangeFault(document, change.id, range);
-      if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
-    }
-    const Int64Range tracked = document.revision_ranges().FindRange(change.id);
-    const model::STRevisionType type = tracked.IsValid()
-                                           ? TrackedType(document, tracked.start, change.id)
-                                           : model::STRevisionType{};
-    if (tracked.IsValid() && type != model::STRevisionType_PBDEFAULT &&
-        OfParagraphMark(type) == type &&
-        (tracked.length() != 1 ||
-         document.CharAt(tracked.start) != PlaceHolder::kParagraphReturn)) {
-      return StructureFault{
-          change.mutation,
-          Format("leaves the tracked change \"{}\" of a paragraph's mark at [{}, {}), which is "
-                 "not one paragraph mark: the package writes such a change in the properties of "
-                 "the paragraph that the mark ends",
-                 change.id, tracked.start, tracked.end)};
-    }
-    if (tracked.IsValid()) {
-      // A change of text that ends with two paragraph marks is cut at the first, and the second,
-      // alone behind the cut, is made a change of that mark (CutTrackedChangesAtParagraphMarks).
-      const bool ends_with_lone_mark =
-          WrapsRuns(type) && tracked.length() > 1 &&
-          document.CharAt(tracked.end - 1) == PlaceHolder::kParagraphReturn &&
-          document.CharAt(tracked.end - 2) == PlaceHolder::kParagraphReturn;
-      std::string fault = SecondMarkChangeFault(
-          document, change.id,
-          ends_with_lone_mark ? Int64Range{tracked.end - 1, tracked.end} : tracked, type);
-      if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
-    }
-    if (tracked.IsValid() && WrapsRuns(type)) {
-      std::string fault = TrackedChangeFault(document, change.id, tracked);
-      if (fault.empty()) fault = CrossedChangeFault(document, change.id, tracked);
+    const std::span<const RangeCheck> checks =
+        change.deleted ? std::span<const RangeCheck>(kDeletedChecks) : kInsertedChecks;
+    const ChangedRange changed = Changed(document, change.id);
+    for (const RangeCheck check : checks) {
+      std::string fault = check(document, changed);
       if (!fault.empty()) return StructureFault{change.mutation, std::move(fault)};
     }
   }
-  for (const std::optional<StructureFault>& fault :
-       {JudgeRangesMeeting(document, document.comment_ranges(), touched),
-        JudgeRangesMeeting(document, document.bookmarks(), touched),
-        JudgeRangesMeeting(document, document.permission_ranges(), touched),
-        JudgeRangesMeeting(document, document.quote_ranges(), touched),
-        JudgeRangesMeeting(document, document.revision_ranges(), touched)}) {
-    if (fault) return fault;
+  std::optional<StructureFault> fault;
+  const auto meets_fault = [&](const auto& list) {
+    fault = JudgeRangesMeeting(document, list, touched);
+    return fault.has_value();
+  };
+  if (meets_fault(document.comment_ranges()) || meets_fault(document.bookmarks()) ||
+      meets_fault(document.permission_ranges()) || meets_fault(document.quote_ranges()) ||
+      meets_fault(document.revision_ranges())) {
+    return fault;
   }
   // A change of text that the command did not make may have taken in text typed at its edge, as
   // a cell's text pasted back in front of it, cell break and all, which no repair at its
