@@ -493,18 +493,30 @@ bool TakesMovedMark(const core::Command& command, const core::Command& edit) {
   return !PlaceAfter(mutations, taken->start_idx());
 }
 
-// Where `command`, carried past the move `edit`, deleted the moved mark where its sender holds it
-// and the mark still stands at the edge of its last deletion where the move put it, as a control
-// deleted whole with the text that it took does: the deletion takes the mark too, and the move
-// is left with nothing.
-void TakeMarkLeftBeside(core::Command& command, core::Command& edit) {
-  if (edit.mutations().size() != 1 || command.mutations().empty()) return;
+// Whether `text` holds whole controls only: as many start marks as end marks, none of them
+// ending a control that starts in front of it.
+bool WholeControls(std::u16string_view text) {
+  int64_t open = 0;
+  for (const char16_t unit : text) {
+    if (unit == core::PlaceHolder::kSdtStart) ++open;
+    if (unit == core::PlaceHolder::kSdtEnd && --open < 0) return false;
+  }
+  return open == 0;
+}
+
+// Where `command`, carried past the move `edit` into `document`, deleted the moved mark where its
+// sender holds it, and the mark still stands at the edge of its one deletion where the move put
+// it, as a control deleted whole with the text that it took does: the deletion takes the mark
+// too, where that leaves it deleting whole controls, and the move is left with nothing.
+void TakeMarkLeftBeside(const core::doc::Document& document, core::Command& command,
+                        core::Command& edit) {
+  if (edit.mutations().size() != 1 || command.mutations().size() != 1) return;
   const auto* mark = core::doc::MutationCast<core::doc::InsertTextMutation>(*edit.mutations()[0]);
-  const auto* last =
-      core::doc::MutationCast<core::doc::DeleteTextMutation>(*command.mutations().back());
-  if (mark == nullptr || last == nullptr || mark->Text().size() != 1) return;
-  int64_t start = last->start_idx();
-  int64_t end = last->end_idx();
+  const auto* deletion =
+      core::doc::MutationCast<core::doc::DeleteTextMutation>(*command.mutations()[0]);
+  if (mark == nullptr || deletion == nullptr || mark->Text().size() != 1) return;
+  int64_t start = deletion->start_idx();
+  int64_t end = deletion->end_idx();
   if (mark->Index() == start) {
     ++end;
   } else if (mark->Index() == start - 1) {
@@ -512,9 +524,12 @@ void TakeMarkLeftBeside(core::Command& command, core::Command& edit) {
   } else {
     return;
   }
-  core::MutationList mutations = command.mutations();
-  mutations.back() = std::make_shared<core::doc::DeleteTextMutation>(start, end, last->base_len());
-  command.set_mutations(std::move(mutations));
+  if (start < 0 || end > document.length() ||
+      !WholeControls(document.SubText(start, end - start))) {
+    return;
+  }
+  command.set_mutations(
+      {std::make_shared<core::doc::DeleteTextMutation>(start, end, deletion->base_len())});
   edit.set_mutations({});
 }
 
@@ -541,7 +556,8 @@ ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
                        transformer.Transform({edit}, sent, false, false));
       edit = std::move(carried.commands.front());
       sent = std::move(carried.command);
-      if (moves) TakeMarkLeftBeside(*sent, *edit);
+      // Only past the last of them does the command stand on the document's own text.
+      if (moves && &edit == &unseen.back()) TakeMarkLeftBeside(document, *sent, *edit);
       continue;
     }
     // A deletion of the sender that does not take the moved mark where the sender holds it goes
