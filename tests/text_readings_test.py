@@ -198,6 +198,9 @@ RIGHT_DECLARATIONS = {
     "windows-1252 German naming Arbëreshë, which iso-8859-13 reads as Lithuanian": (
         "page.html", page("Arbëreshë Albanisch", "windows-1252").encode("cp1252"),
         ["Arbëreshë Albanisch"], NO_BETTER),
+    "iso-8859-1 French whose être windows-1250 reads with a Polish ę that starts a word": (
+        "page.html", page("la valeur « x » doit être positive", "iso-8859-1").encode("latin-1"),
+        ["la valeur « x » doit être positive"], NO_BETTER),
     "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
         "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
         ["日本語と한국어のテキスト"], None),
@@ -298,6 +301,9 @@ SHORT = {
     "windows-1252 German naming Arbëreshë, which iso-8859-13 reads as Lithuanian": (
         "text.md", "Arbëreshë Albanisch\n".encode("cp1252"), ["Arbëreshë Albanisch"],
         GUESS.format("windows-1252")),
+    # Windows-874 reads them as Thai vowels written before a consonant with none after them.
+    "ibm855 Serbian that windows-874 reads as Thai": (
+        "text.txt", "Сирова слика\n".encode("cp855"), ["Сирова слика"], None),
     "windows-1255 Hebrew with geresh and gershayim": (
         "text.txt", ("\n".join(HEBREW) + "\n").encode("cp1255"), HEBREW, None),
     # Their pairs of bytes read as Han in EUC-JP and Big5, few of them common.
@@ -388,7 +394,9 @@ WARNED = {
             "mac_roman", ["Auffüllen mittels --format hat Vorrang vor --padding",
                           "São Salvador do Mundo"]),
            ("irish naming åland that windows-1250 reads as slovak", "iso8859_14",
-            ["Oileáin Åland"])]
+            ["Oileáin Åland"]),
+           ("turkish beside a foreign name whose ş windows-1252 reads as a thorn before an m",
+            "cp1254", ["Ajyíninka dili", "Dosya taşması"])]
        for road, (file_name, make) in {
            "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
            "page": ("page.html", lambda lines: paragraphs(lines)),

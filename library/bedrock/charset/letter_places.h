@@ -99,9 +99,11 @@ constexpr bool IsSpaceOrEdge(char32_t c) {
 // Whether `c` is a letter that no word starts with, as it tells how the letter before it is said:
 // the soft sign of Cyrillic ("Ьива" for the "њива" of Serbian in windows-1251 read as Mac
 // Cyrillic), and the i with a diaeresis of Latin, which parts it from the vowel before it
-// ("ïoti" for the "ļoti" of Latvian in ISO-8859-13 read as windows-1252).
+// ("ïoti" for the "ļoti" of Latvian in ISO-8859-13 read as windows-1252); and the e with an
+// ogonek, a nasal vowel that Polish and Lithuanian write after a consonant or inside a word and
+// never first ("ętre" for the "être" of French in windows-1252 read as windows-1250).
 constexpr bool NeverStartsWords(char32_t c) {
-  return c == 0x042C || c == 0x044C || c == 0xCF || c == 0xEF;
+  return c == 0x042C || c == 0x044C || c == 0xCF || c == 0xEF || c == 0x0118 || c == 0x0119;
 }
 
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
@@ -112,6 +114,13 @@ constexpr ThaiMark ThaiMarkOf(char32_t c) {
   if (c >= 0x0E48 && c <= 0x0E4E) return ThaiMark::kTone;
   return ThaiMark::kNone;
 }
+
+// Whether `c` is one of the Thai vowels written before the consonant that they follow in speech
+// (sara e, ae, o, ai maimuan and ai maimalai): a consonant always comes right after one, where a
+// decoding in a wrong encoding puts a sign, another vowel or a space there ("ใะ" and "แึ" of the
+// Serbian "слика" and "сирова" in code page 855 read as windows-874).
+constexpr bool IsThaiLeadingVowel(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
+constexpr bool IsThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
 
 // What a character is to the shape of a word.
 enum class Shape {

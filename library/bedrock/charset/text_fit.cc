@@ -151,6 +151,8 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   // Polish in CP852 read as windows-1250), and a letter after it misfits as after any sign that
   // splits a word.
   bool inverted_after_letter = false;
+  // A consonant came last right after a thorn (see thorn_then_consonant below).
+  bool thorn_then_consonant = false;
   // The two characters before the one being read.
   char32_t previous = 0;
   char32_t before_previous = 0;
@@ -168,7 +170,11 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
       fit.readable = false;
       return;
     }
+    if (IsThaiLeadingVowel(last) && !IsThaiConsonant(c)) ++fit.misfitting;
     const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
+    if (std::exchange(thorn_then_consonant, false) && (category & U_GC_L_MASK) != 0) {
+      ++fit.misfitting;
+    }
     if (std::exchange(inverted_after_letter, false) &&
         (category & (U_GC_L_MASK | U_GC_M_MASK)) == 0) {
       ++fit.misfitting;
@@ -228,6 +234,12 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     // wrong encoding ("iđsaugoti" for the "išsaugoti" of Lithuanian in ISO-8859-13 read as
     // windows-1250, "tđaami" for the "tšaami" of Estonian in windows-1257).
     const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && IsAsciiConsonant(c);
+    // The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
+    // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that
+    // goes on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in
+    // windows-1254 read as windows-1252).
+    thorn_then_consonant = (last == 0xDE || last == 0xFE) && IsAsciiConsonant(c) &&
+                           std::u32string_view(U"rjvRJV").find(c) == std::u32string_view::npos;
     const bool stroke_after_consonant = (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) &&
                                         (last | 0x20) != 'n' && (last | 0x20) != 'r';
     if (c < 0x80) {
@@ -327,7 +339,7 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     ++fit.misfitting;
   });
   if (!fit.readable) return fit;
-  if (inverted_after_letter) ++fit.misfitting;
+  if (inverted_after_letter || IsThaiLeadingVowel(previous)) ++fit.misfitting;
   end_word(0);
   if (fit.han != 0 && fit.CommonHanShare() < kCommonHanAmongSigns) {
     tally(USCRIPT_HAN, -glued_han);
