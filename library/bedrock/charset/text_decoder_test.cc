@@ -429,13 +429,12 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"ΥΤΓτ", true, 3, 1},
       {u"najbli¿sza", true, 0, 1},
       // An inverted mark or a dagger at the end of a word, a d with a stroke after a consonant
-      // but "n" and "r".
+      // but "r".
       {u"Irlandi¿, Medjevali", true, 0, 1},
       {u"odczyta\u2020 czasu", true, 0, 1},
       {u"\u2020 1850", true, 0, 0},
       {u"tđaami", true, 0, 1},
       {u"Srđan rođen", true, 2, 0},
-      {u"Anđela", true, 1, 0},
       {u"S№siad", true, 0, 1},
       {u"Nٌez", true, 0, 1},
       {u"STRAßE", true, 1, 0},

@@ -229,10 +229,11 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     } else {
       end_word(c);
     }
-    // The d with a stroke of Croatian and Vietnamese stands before a vowel, and after one, an "n"
-    // or an "r" ("rođen", "anđeo", "Srđan"): another consonant next to it is of a decoding in a
-    // wrong encoding ("iđsaugoti" for the "išsaugoti" of Lithuanian in ISO-8859-13 read as
-    // windows-1250, "tđaami" for the "tšaami" of Estonian in windows-1257).
+    // The d with a stroke of Croatian and Vietnamese stands before a vowel, and after one or an "r"
+    // ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding ("iđsaugoti"
+    // for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for the
+    // "tšaami" of Estonian in windows-1257). Croatian writes it after an "n" in the words of
+    // "anđeo" alone, and Latvian and Lithuanian an "š" after one in many ("finanšu").
     const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && IsAsciiConsonant(c);
     // The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
     // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that
@@ -240,8 +241,8 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     // windows-1254 read as windows-1252).
     thorn_then_consonant = (last == 0xDE || last == 0xFE) && IsAsciiConsonant(c) &&
                            std::u32string_view(U"rjvRJV").find(c) == std::u32string_view::npos;
-    const bool stroke_after_consonant = (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) &&
-                                        (last | 0x20) != 'n' && (last | 0x20) != 'r';
+    const bool stroke_after_consonant =
+        (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) && last != 'r' && last != 'R';
     if (c < 0x80) {
       // Every road leaves out the controls that texts do not hold, as stray bytes.
       const bool glued_to_counted =
