@@ -2,11 +2,42 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace brevane::docs::core {
+
+// A set of place-holders, made once and asked of a code unit in constant time:
+// `constexpr PlaceHolderSet kFieldMarks{PlaceHolder::kFieldBegin, PlaceHolder::kFieldEnd};`.
+// Every place-holder is below 32, a bit each.
+class PlaceHolderSet {
+ public:
+  constexpr PlaceHolderSet(std::initializer_list<char16_t> members) {
+    for (const char16_t unit : members) bits_ |= uint32_t{1} << unit;
+  }
+  template <std::size_t N>
+  constexpr explicit PlaceHolderSet(const std::array<char16_t, N>& members) {
+    for (const char16_t unit : members) bits_ |= uint32_t{1} << unit;
+  }
+
+  // Whether `unit` is one of the set's.
+  constexpr bool Holds(char16_t unit) const { return unit < 32 && (bits_ >> unit & 1) != 0; }
+
+  constexpr bool operator==(const PlaceHolderSet& other) const = default;
+
+  // The place-holders of either set.
+  constexpr PlaceHolderSet operator|(PlaceHolderSet other) const {
+    PlaceHolderSet both = *this;
+    both.bits_ |= other.bits_;
+    return both;
+  }
+
+ private:
+  uint32_t bits_ = 0;
+};
 
 // One of the control code units that mark structure inside a document's text. A tab is ordinary
 // text, and so are 0x01, 0x18 and 0x19.
@@ -77,7 +108,7 @@ class PlaceHolder {
   constexpr explicit PlaceHolder(PlaceHolderType type) : ph_(type) {}
   constexpr explicit PlaceHolder(char16_t ch) : ph_(ch) {}
 
-  static constexpr bool IsPlaceHolder(char16_t ch) { return ch < 32 && (kMembers >> ch & 1) != 0; }
+  static constexpr bool IsPlaceHolder(char16_t ch) { return kMembers.Holds(ch); }
   static constexpr bool IsPlaceHolderType(char16_t ch, PlaceHolderType type) { return ch == type; }
 
   constexpr char16_t ph() const { return ph_; }
@@ -89,12 +120,7 @@ class PlaceHolder {
   std::string_view name() const;
 
  private:
-  // Bit n is set when code unit n is a place-holder.
-  static constexpr uint32_t kMembers = [] {
-    uint32_t bits = 0;
-    for (const char16_t unit : kAllPlaceholders) bits |= uint32_t{1} << unit;
-    return bits;
-  }();
+  static constexpr PlaceHolderSet kMembers{kAllPlaceholders};
 
   char16_t ph_;
 };

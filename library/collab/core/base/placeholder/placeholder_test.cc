@@ -13,6 +13,16 @@ TEST(PlaceHolder, AllControlUnitsButFourArePlaceHolders) {
   }
 }
 
+TEST(PlaceHolderSet, HoldsItsMembersAlone) {
+  constexpr PlaceHolderSet kFieldEnds{PlaceHolder::kFieldBegin, PlaceHolder::kFieldEnd};
+  constexpr PlaceHolderSet kWithMath = kFieldEnds | PlaceHolderSet{PlaceHolder::kMathEnd};
+  for (int unit = 0; unit <= 0xFFFF; ++unit) {
+    const auto code = static_cast<char16_t>(unit);
+    ASSERT_EQ(kFieldEnds.Holds(code), unit == 0x13 || unit == 0x15) << unit;
+    ASSERT_EQ(kWithMath.Holds(code), unit == 0x13 || unit == 0x15 || unit == 0x17) << unit;
+  }
+}
+
 TEST(PlaceHolder, TextAndName) {
   EXPECT_EQ(PlaceHolder(PlaceHolder::kNull).ToString(), std::u16string(1, u'\0'));
   EXPECT_EQ(PlaceHolder(u'\r').name(), "ParagraphReturn");

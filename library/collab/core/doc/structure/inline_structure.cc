@@ -12,10 +12,10 @@ namespace {
 
 // The marks that a paragraph's walk writes as their structures, not as a run's text.
 bool CutsRuns(char16_t unit) {
-  constexpr uint32_t kCutting = 1u << PlaceHolder::kSdtStart | 1u << PlaceHolder::kSdtEnd |
-                                1u << PlaceHolder::kMathStart | 1u << PlaceHolder::kFieldBegin |
-                                1u << PlaceHolder::kFieldSeparate | 1u << PlaceHolder::kFieldEnd;
-  return unit < 32 && (kCutting >> unit & 1) != 0;
+  constexpr PlaceHolderSet kCutting{PlaceHolder::kSdtStart,      PlaceHolder::kSdtEnd,
+                                    PlaceHolder::kMathStart,     PlaceHolder::kFieldBegin,
+                                    PlaceHolder::kFieldSeparate, PlaceHolder::kFieldEnd};
+  return kCutting.Holds(unit);
 }
 
 InlinePiece Nothing(int64_t start, int64_t end) {

@@ -62,17 +62,23 @@ class RunRevisionIndex {
   std::vector<int64_t> reach_;          // The greatest end among revisions_[0..i].
 };
 
+// The place-holders that a run holds as elements of their own, which end the text before them:
+// references, drawings, pictures, objects and the empty elements of its properties.
+inline constexpr PlaceHolderSet kRunElements{PlaceHolder::kFootnoteEndnoteReference,
+                                             PlaceHolder::kCommentReference,
+                                             PlaceHolder::kDrawingAnchor,
+                                             PlaceHolder::kEmbeddedObjectAnchor,
+                                             PlaceHolder::kPictureAnchor,
+                                             PlaceHolder::kRunContentProperty};
+
+// The breaks that a run writes among its text: of lines, pages and columns, and carriage returns.
+inline constexpr PlaceHolderSet kRunBreaks{PlaceHolder::kLineBreak, PlaceHolder::kPageBreak,
+                                           PlaceHolder::kColumnBreak, PlaceHolder::kCarriageReturn};
+
 // Whether a run writes `unit` as what it is: text, or a place-holder that the run holds as an
-// element (references, drawings, pictures, objects, breaks, carriage returns and the empty
-// elements of its properties). A run writes any other place-holder as text, or not at all.
+// element or a break. A run writes any other place-holder as text, or not at all.
 constexpr bool RunWrites(char16_t unit) {
-  constexpr uint32_t kRunContentUnits =
-      1u << PlaceHolder::kFootnoteEndnoteReference | 1u << PlaceHolder::kCommentReference |
-      1u << PlaceHolder::kDrawingAnchor | 1u << PlaceHolder::kLineBreak |
-      1u << PlaceHolder::kPageBreak | 1u << PlaceHolder::kColumnBreak |
-      1u << PlaceHolder::kCarriageReturn | 1u << PlaceHolder::kEmbeddedObjectAnchor |
-      1u << PlaceHolder::kPictureAnchor | 1u << PlaceHolder::kRunContentProperty;
-  return !PlaceHolder::IsPlaceHolder(unit) || (kRunContentUnits >> unit & 1) != 0;
+  return !PlaceHolder::IsPlaceHolder(unit) || (kRunElements | kRunBreaks).Holds(unit);
 }
 
 enum class InlineKind : uint8_t {

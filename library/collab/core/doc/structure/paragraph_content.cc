@@ -32,10 +32,10 @@ int64_t OwnSeparators(const Document& document, Int64Range field) {
 // What a math run writes, as a run writes it, and the marks of fields and of math objects, which
 // an equation holds as a paragraph does.
 bool MathHolds(char16_t unit) {
-  constexpr uint32_t kMathMarks = 1u << PlaceHolder::kFieldBegin |
-                                  1u << PlaceHolder::kFieldSeparate | 1u << PlaceHolder::kFieldEnd |
-                                  1u << PlaceHolder::kMathStart | 1u << PlaceHolder::kMathEnd;
-  return RunWrites(unit) || (unit < 32 && (kMathMarks >> unit & 1) != 0);
+  constexpr PlaceHolderSet kMathMarks{PlaceHolder::kFieldBegin, PlaceHolder::kFieldSeparate,
+                                      PlaceHolder::kFieldEnd, PlaceHolder::kMathStart,
+                                      PlaceHolder::kMathEnd};
+  return RunWrites(unit) || kMathMarks.Holds(unit);
 }
 
 // The judgement of the pieces that the export's walk of a paragraph writes (inline_structure.h):

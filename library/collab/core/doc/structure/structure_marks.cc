@@ -162,11 +162,10 @@ const MarkRow* MarkRowOf(char16_t unit) {
 // ---- Entries keyed on marks ----
 
 struct KeyedList {
-  std::u16string_view units;    // The marks that its entries may sit on.
+  PlaceHolderSet units;         // The marks that its entries may sit on.
   std::string_view properties;  // "paragraph properties"
   std::string_view marks;       // "a paragraph mark"
-  int64_t (*misplaced)(const Document& document, std::u16string_view units, int64_t start,
-                       int64_t end);
+  int64_t (*misplaced)(const Document& document, PlaceHolderSet units, int64_t start, int64_t end);
   // Whether the export writes the character that such an entry sits on as the mark (a letter as
   // a paragraph's end), rather than as what it is, the entry left out.
   bool written_as_mark = true;
@@ -180,12 +179,11 @@ struct KeyedList {
 // The first key of an entry of the document's list `kList` in (start, end] that sits on none of
 // `units`, or -1. Costs the entries in the span.
 template <typename List, const List& (Document::*kList)() const>
-int64_t MisplacedKey(const Document& document, std::u16string_view units, int64_t start,
-                     int64_t end) {
+int64_t MisplacedKey(const Document& document, PlaceHolderSet units, int64_t start, int64_t end) {
   const List& list = (document.*kList)();
   for (auto entry = list.FindCeiling(start + 1); entry && entry.position() <= end; ++entry) {
     if (list.IsPlaceholder(entry.value())) continue;
-    if (units.find(document.CharAt(entry.position() - 1)) == units.npos) return entry.position();
+    if (!units.Holds(document.CharAt(entry.position() - 1))) return entry.position();
   }
   return -1;
 }
@@ -208,7 +206,7 @@ bool HoldsEntry(const Document& document, int64_t key) {
 
 // The row of a list whose marks the lists of other kinds share.
 template <typename List, const List& (Document::*kList)() const>
-constexpr KeyedList Shared(std::u16string_view units, std::string_view properties,
+constexpr KeyedList Shared(PlaceHolderSet units, std::string_view properties,
                            std::string_view marks) {
   return {units,
           properties,
@@ -220,31 +218,50 @@ constexpr KeyedList Shared(std::u16string_view units, std::string_view propertie
 }
 
 constexpr std::string_view kSubstoryMarks = "a mark of a header, footer, note, comment or text box";
+constexpr PlaceHolderSet kSubstoryUnits{PlaceHolder::kSubStoryBegin, PlaceHolder::kSubStoryEnd};
 
 // The row of the list of the marks of one kind of sub-story.
 template <typename List, const List& (Document::*kList)() const>
 constexpr KeyedList SubStory(std::string_view properties) {
-  return Shared<List, kList>(u"\x1c\x1d", properties, kSubstoryMarks);
+  return Shared<List, kList>(kSubstoryUnits, properties, kSubstoryMarks);
 }
 
+// The marks that the entries of each list may sit on.
+constexpr PlaceHolderSet kParagraphMarks{PlaceHolder::kParagraphReturn,
+                                         PlaceHolder::kParagraphBreak};
+constexpr PlaceHolderSet kFieldMarks{PlaceHolder::kFieldBegin, PlaceHolder::kFieldSeparate,
+                                     PlaceHolder::kFieldEnd};
+constexpr PlaceHolderSet kTableMarks{PlaceHolder::kTableStart, PlaceHolder::kTableEnd};
+constexpr PlaceHolderSet kRowBreak{PlaceHolder::kTableRowBreak};
+constexpr PlaceHolderSet kCellBreak{PlaceHolder::kTableCellBreak};
+constexpr PlaceHolderSet kSectionBreak{PlaceHolder::kSectionBreak};
+constexpr PlaceHolderSet kControlMarks{PlaceHolder::kSdtStart, PlaceHolder::kSdtEnd};
+constexpr PlaceHolderSet kMathMarks{PlaceHolder::kMathStart, PlaceHolder::kMathEnd};
+constexpr PlaceHolderSet kStoryBreak{PlaceHolder::kStoryBreak};
+constexpr PlaceHolderSet kDrawingAnchor{PlaceHolder::kDrawingAnchor};
+constexpr PlaceHolderSet kObjectAnchor{PlaceHolder::kEmbeddedObjectAnchor};
+constexpr PlaceHolderSet kPictureAnchor{PlaceHolder::kPictureAnchor};
+constexpr PlaceHolderSet kCommentReference{PlaceHolder::kCommentReference};
+constexpr PlaceHolderSet kNoteReference{PlaceHolder::kFootnoteEndnoteReference};
+
 constexpr KeyedList kKeyedLists[] = {
-    {u"\r\n", "paragraph properties", "a paragraph mark",
+    {kParagraphMarks, "paragraph properties", "a paragraph mark",
      MisplacedKey<propertylist::Paragraph, &Document::paragraphs>},
-    {u"\x13\x14\x15", "the properties of a field's mark", "a mark of a field",
+    {kFieldMarks, "the properties of a field's mark", "a mark of a field",
      MisplacedKey<propertylist::Field, &Document::fields>},
-    {u"\x1a\x1b", "table properties", "a mark of a table",
+    {kTableMarks, "table properties", "a mark of a table",
      MisplacedKey<propertylist::Table, &Document::tables>},
-    {u"\x06", "row properties", "a row break",
+    {kRowBreak, "row properties", "a row break",
      MisplacedKey<propertylist::TableRow, &Document::table_rows>},
-    {u"\x07", "cell properties", "a cell break",
+    {kCellBreak, "cell properties", "a cell break",
      MisplacedKey<propertylist::TableCol, &Document::table_cols>},
-    {u"\x0f", "section properties", "a section break",
+    {kSectionBreak, "section properties", "a section break",
      MisplacedKey<propertylist::Section, &Document::sections>},
-    {u"\x03\x04", "the properties of a content control", "a mark of a content control",
+    {kControlMarks, "the properties of a content control", "a mark of a content control",
      MisplacedKey<propertylist::Sdt, &Document::sdts>},
-    {u"\x16\x17", "the properties of a math object", "a mark of a math object",
+    {kMathMarks, "the properties of a math object", "a mark of a math object",
      MisplacedKey<propertylist::Math, &Document::mathes>},
-    {u"\x1e", "the properties of a story", "a story break",
+    {kStoryBreak, "the properties of a story", "a story break",
      MisplacedKey<propertylist::Story, &Document::stories>, false},
     SubStory<propertylist::HeaderContent, &Document::header_contents>("the properties of a header"),
     SubStory<propertylist::FooterContent, &Document::footer_contents>("the properties of a footer"),
@@ -256,18 +273,18 @@ constexpr KeyedList kKeyedLists[] = {
         "the properties of a comment"),
     SubStory<propertylist::TextboxContent, &Document::textbox_contents>(
         "the properties of a text box"),
-    {u"\x08", "the properties of a drawing", "the anchor of a drawing",
+    {kDrawingAnchor, "the properties of a drawing", "the anchor of a drawing",
      MisplacedKey<propertylist::Drawing, &Document::drawings>, false},
-    {u"\x11", "the properties of an embedded object", "the anchor of an embedded object",
+    {kObjectAnchor, "the properties of an embedded object", "the anchor of an embedded object",
      MisplacedKey<propertylist::EmbeddedObject, &Document::embedded_objects>, false},
-    {u"\x12", "the properties of a picture", "the anchor of a picture",
+    {kPictureAnchor, "the properties of a picture", "the anchor of a picture",
      MisplacedKey<propertylist::Picture, &Document::pictures>, false},
-    {u"\x05", "the properties of a comment's reference", "a comment reference",
+    {kCommentReference, "the properties of a comment's reference", "a comment reference",
      MisplacedKey<propertylist::Comment, &Document::comments>, false},
     Shared<propertylist::FtnEdnRef, &Document::footnote_refs>(
-        u"\x02", "the properties of a footnote's reference", "a note reference"),
+        kNoteReference, "the properties of a footnote's reference", "a note reference"),
     Shared<propertylist::FtnEdnRef, &Document::endnote_refs>(
-        u"\x02", "the properties of an endnote's reference", "a note reference"),
+        kNoteReference, "the properties of an endnote's reference", "a note reference"),
 };
 
 // Whether `properties` hold any of a math object's own properties (a fraction's kind and the
@@ -345,25 +362,13 @@ std::string DrawingLeftOut(const Document& document, int64_t start, int64_t end)
 }  // namespace
 
 bool TakesStructure(char16_t unit) {
-  // The marks of tables, rows, cells, content controls, sub-stories, sections and stories, a bit
-  // each by their code unit, which is below 32.
-  constexpr uint32_t kStructureMarks = [] {
-    uint32_t marks = 0;
-    for (PlaceHolder::PlaceHolderType mark :
-         {PlaceHolder::kTableStart, PlaceHolder::kTableEnd, PlaceHolder::kTableRowBreak,
-          PlaceHolder::kTableCellBreak, PlaceHolder::kSdtStart, PlaceHolder::kSdtEnd,
-          PlaceHolder::kSubStoryBegin, PlaceHolder::kSubStoryEnd, PlaceHolder::kSectionBreak,
-          PlaceHolder::kStoryBreak}) {
-      marks |= uint32_t{1} << mark;
-    }
-    return marks;
-  }();
-  return unit < 32 && (kStructureMarks >> unit & 1) != 0;
+  constexpr PlaceHolderSet kStructureMarks = kTableMarks | kRowBreak | kCellBreak | kControlMarks |
+                                             kSubstoryUnits | kSectionBreak | kStoryBreak;
+  return kStructureMarks.Holds(unit);
 }
 
 bool OwnsNoText(char16_t unit) {
-  return unit == PlaceHolder::kSectionBreak || unit == PlaceHolder::kStoryBreak ||
-         unit == PlaceHolder::kSubStoryBegin || unit == PlaceHolder::kSubStoryEnd;
+  return (kSectionBreak | kStoryBreak | kSubstoryUnits).Holds(unit);
 }
 
 std::string MarkName(char16_t unit) {

@@ -159,11 +159,12 @@ std::string SecondMarkChangeFault(const Document& document, std::string_view id,
 // a paragraph, never over a mark of a table or a section break; empty when it can. Linear in the
 // range.
 std::string BreakInChangeFault(const Document& document, std::string_view id, Int64Range range) {
+  constexpr PlaceHolderSet kOutsideParagraphs{
+      PlaceHolder::kTableStart, PlaceHolder::kTableEnd, PlaceHolder::kTableRowBreak,
+      PlaceHolder::kTableCellBreak, PlaceHolder::kSectionBreak};
   for (int64_t p = range.start; p < range.end; ++p) {
     const char16_t unit = document.CharAt(p);
-    if (unit == PlaceHolder::kTableStart || unit == PlaceHolder::kTableEnd ||
-        unit == PlaceHolder::kTableRowBreak || unit == PlaceHolder::kTableCellBreak ||
-        unit == PlaceHolder::kSectionBreak) {
+    if (kOutsideParagraphs.Holds(unit)) {
       return Format(
           "leaves the tracked change \"{}\" at [{}, {}) over {} at {}: the package holds a "
           "change of text only inside a paragraph",

@@ -8,6 +8,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/protoutil/merge.h"
+#include "collab/core/doc/structure/inline_structure.h"
 #include "collab/ooxml/io/wordprocessing/exporter/node/validator.h"
 
 namespace brevane::docs::ooxml::exporter::doc {
@@ -68,11 +69,7 @@ constexpr std::array<Builder, 32> kResolvers = [] {
 
 // The units at which a text node ends: those that a run holds as children of their own. A picture
 // or an object typed into the run of the text beside it is written as itself, not as text.
-constexpr bool StopsText(char16_t unit) {
-  return unit == PlaceHolder::kDrawingAnchor || unit == PlaceHolder::kCommentReference ||
-         unit == PlaceHolder::kFootnoteEndnoteReference || unit == PlaceHolder::kPictureAnchor ||
-         unit == PlaceHolder::kEmbeddedObjectAnchor || unit == PlaceHolder::kRunContentProperty;
-}
+constexpr bool StopsText(char16_t unit) { return core::doc::kRunElements.Holds(unit); }
 
 // A run's kind by its last unit: 0 ordinary, 1 field begin, 2 field separator, 3 field end.
 constexpr int32_t RunTypeOf(char16_t last) {

@@ -104,12 +104,13 @@ std::optional<std::vector<Step>> ParsePath(std::string_view xpath,
 // paragraphs and lines separated by line feeds.
 std::string ShownText(const core::doc::Document& document, int64_t begin, int64_t end) {
   using core::PlaceHolder;
+  constexpr core::PlaceHolderSet kLineEnds{PlaceHolder::kParagraphReturn, PlaceHolder::kLineBreak,
+                                           PlaceHolder::kCarriageReturn};
   std::u16string text;
   for (const char16_t unit : document.SubText(begin + 1, end - begin - 1)) {
     if (!PlaceHolder::IsPlaceHolder(unit)) {
       text += unit;
-    } else if (unit == PlaceHolder::kParagraphReturn || unit == PlaceHolder::kLineBreak ||
-               unit == PlaceHolder::kCarriageReturn) {
+    } else if (kLineEnds.Holds(unit)) {
       text += u'\n';
     }
   }
