@@ -71,6 +71,11 @@ class ContentJudge {
                        MarkName(document_.CharAt(at)), at, paragraph_.start, paragraph_.end));
   }
 
+  bool InNoRun(int64_t at) {
+    return Fail(Format("leaves {} at {} in no run of the paragraph at [{}, {})",
+                       MarkName(document_.CharAt(at)), at, paragraph_.start, paragraph_.end));
+  }
+
   bool AcrossEdge(Int64Range control) {
     return Fail(
         Format("leaves the content control at [{}, {}) across the edge of the paragraph at [{}, "
@@ -244,9 +249,7 @@ class ContentJudge {
       if (unit == PlaceHolder::kMathStart) return NotNested(at, in.object);
       if (unit == PlaceHolder::kMathEnd) return EndingNone(at, in.object);
     }
-    return Fail(Format("leaves {} at {} in no run of the paragraph at [{}, {})",
-                       MarkName(document_.CharAt(text.start)), text.start, paragraph_.start,
-                       paragraph_.end));
+    return InNoRun(text.start);
   }
 
   bool MathPiece(const InlinePiece& piece, InMath& in, int depth) {
@@ -254,9 +257,7 @@ class ContentJudge {
     switch (piece.kind) {
       case InlineKind::kNone:
         if (!MathHolds(document_.CharAt(range.start))) return MathFault(range.start);
-        return Fail(Format("leaves {} at {} in no run of the paragraph at [{}, {})",
-                           MarkName(document_.CharAt(range.start)), range.start, paragraph_.start,
-                           paragraph_.end));
+        return InNoRun(range.start);
       case InlineKind::kMath:
         if (range.start < in.argument.start || range.end >= in.argument.end ||
             LevelAt(range.start) != in.level + 1) {
@@ -319,8 +320,7 @@ class ContentJudge {
                  range.start, range.end));
     }
     if (unit == PlaceHolder::kSdtStart || unit == PlaceHolder::kMathStart) return LoneAt(at);
-    return Fail(Format("leaves {} at {} in no run of the paragraph at [{}, {})", MarkName(unit), at,
-                       paragraph_.start, paragraph_.end));
+    return InNoRun(at);
   }
 
   bool FieldMark(int64_t at) {
