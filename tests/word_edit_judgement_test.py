@@ -615,26 +615,19 @@ CASES = [
 FIRST_LINE = ("a lone cell break", "Enter inside a run-level control's placeholder",
               "a lone picture anchor", "Enter typed between letters")
 
-class EditJudgementTest(unittest.TestCase):
+class JudgedEdits(unittest.TestCase):
+    """Edits applied to models written in a folder of their own, and how apply answers them."""
+
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
-        source = docx.write(self.folder / "form.docx", FORM, parts=[PAGE_FOOTER, CLOSING_FOOTER],
-                            section='<w:footerReference w:type="default" r:id="rId6"/>')
-        self.model_path = self.folder / "form.json"
         self.copies = self.folder / "copies"
-        self.model, failure = read_back.import_model(source, self.model_path, self.copies)
-        self.assertIsNone(failure)
 
     def assertRefused(self, response, line, command, why):
         self.assertEqual(response["retCode"], 1022, response)
         self.assertRegex(response["retMsg"], f"line {line} of [^ ]*revisions.txt: command {command} "
                          "cannot be executed: mutation [0-9]+ \\(")
         self.assertIn(why, response["retMsg"])
-
-    def apply(self, lines):
-        return read_back.apply(self.model_path, [read_back.line(mutations) for mutations in lines],
-                               self.folder, self.copies)
 
     def assertOutcome(self, response, target, line, command, said):
         """That apply refused the command with `said`, or wrote a package that reads back as the
@@ -650,6 +643,33 @@ class EditJudgementTest(unittest.TestCase):
         read, failure = read_back.import_model(target, self.folder / "read.json", self.copies)
         self.assertIsNone(failure)
         self.assertEqual(read_back.differences(written, read), [])
+
+    def fixture(self, name, file):
+        """The model of the read-back fixture `name`, written as `file`: its path and its text."""
+        body, parts, section, *media = read_back.FIXTURES[name]
+        model_path, model = self.imported(file, body, parts=parts, section=section,
+                                          media=media[0] if media else ())
+        return model_path, read_back.text_of(model)
+
+    def imported(self, name, body, **parts):
+        """The model of a document of `body` written as `name`: its path and the model."""
+        source = docx.write(self.folder / f"{name}.docx", body, **parts)
+        model_path = self.folder / f"{name}.json"
+        model, failure = read_back.import_model(source, model_path, self.copies)
+        self.assertIsNone(failure)
+        return model_path, model
+
+
+class EditJudgementTest(JudgedEdits):
+    def setUp(self):
+        super().setUp()
+        self.model_path, self.model = self.imported(
+            "form", FORM, parts=[PAGE_FOOTER, CLOSING_FOOTER],
+            section='<w:footerReference w:type="default" r:id="rId6"/>')
+
+    def apply(self, lines):
+        return read_back.apply(self.model_path, [read_back.line(mutations) for mutations in lines],
+                               self.folder, self.copies)
 
     def test_each_edit_is_refused_or_written_as_its_model(self):
         text = read_back.text_of(self.model)
@@ -709,16 +729,6 @@ class EditJudgementTest(unittest.TestCase):
         self.assertNotIn("<w:drawing>", xml)
         self.assertIn("<w:t>llo</w:t>", xml)
 
-    def fixture(self, name, file):
-        """The model of the read-back fixture `name`, written as `file`: its path and its text."""
-        body, parts, section, *media = read_back.FIXTURES[name]
-        source = docx.write(self.folder / f"{file}.docx", body, parts=parts, section=section,
-                            media=media[0] if media else ())
-        model_path = self.folder / f"{file}.json"
-        model, failure = read_back.import_model(source, model_path, self.copies)
-        self.assertIsNone(failure)
-        return model_path, read_back.text_of(model)
-
     def test_the_marks_and_references_of_notes_and_comments_keep_their_own(self):
         model_path, text = self.fixture("notes, comments, a text box and a header", "notes")
         own = {m["mt"]: m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
@@ -748,160 +758,6 @@ class EditJudgementTest(unittest.TestCase):
                 response, target = read_back.apply(model_path, [read_back.line([change])],
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
-
-    def test_a_comment_keeps_a_reference(self):
-        body = "".join(f'<w:p><w:commentRangeStart w:id="{number}"/><w:r><w:t>{word}</w:t></w:r>'
-                       f'<w:commentRangeEnd w:id="{number}"/><w:r><w:commentReference '
-                       f'w:id="{number}"/></w:r></w:p>' for number, word in (("7", "one"),
-                                                                             ("8", "two")))
-        source = docx.write(self.folder / "two.docx", body, parts=[docx.comments(
-            "rId3", ("7", "A", "0A1B2C3D", "first"), ("8", "A", "0A1B2C3E", "second"))])
-        model_path = self.folder / "two.json"
-        model, failure = read_back.import_model(source, model_path, self.copies)
-        self.assertIsNone(failure)
-        first, second = [m for m in model["commands"][0]["mutations"]
-                         if m.get("mt") == "commentRef"]
-        # The comment stayed in the model without a reference, and the package left it out.
-        for name, named, said in [
-                ("pointed at the other comment", second["pr"]["commentRef"]["id"],
-                 f"leaves the comment \"{first['pr']['commentRef']['id']}\" without a "
-                 "reference, though the comments' story holds it"),
-                ("sent back as it stands", first["pr"]["commentRef"]["id"], None)]:
-            with self.subTest(name):
-                change = {"ty": "mp", "mt": "commentRef", "bi": first["bi"], "ei": first["ei"],
-                          "pr": {"commentRef": {"id": named}}}
-                response, target = read_back.apply(model_path, [read_back.line([change])],
-                                                   self.folder, self.copies)
-                self.assertOutcome(response, target, 2, 0, said)
-
-    def test_a_text_box_stands_in_one_shape(self):
-        model_path, text = self.fixture("a text box and a footer", "box")
-        [drawing] = [m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
-                     if m.get("mt") == "drawing"]
-        entry = drawing["pr"]["drawing"]
-        resized = json.loads(json.dumps(entry))
-        resized["inlineKeyword"]["extent"] = {"cx": 19050, "cy": 19050}
-        at = text.index("after")
-        # The shape pasted without a story of its own wrote the text box's story twice, which read
-        # back as two text boxes.
-        for name, mutations, said in [
-                ("the shape pasted", [{"ty": "is", "bi": at, "s": "\x08"},
-                                      {"ty": "mp", "mt": "drawing", "bi": at, "ei": at + 1,
-                                       "pr": {"drawing": entry}, "mm": "insert"}],
-                 "leaves the text box \"000001\" in 2 shapes of the drawings, pictures and "
-                 "objects: the package would write its story in each"),
-                ("the shape resized", [{"ty": "mp", "mt": "drawing", "bi": drawing["bi"],
-                                        "ei": drawing["ei"], "pr": {"drawing": resized},
-                                        "mm": "insert"}], None)]:
-            with self.subTest(name):
-                response, target = read_back.apply(model_path, [read_back.line(mutations)],
-                                                   self.folder, self.copies)
-                self.assertOutcome(response, target, 2, 0, said)
-
-    def test_every_equation_of_a_paragraph_that_is_judged_is_judged_whole(self):
-        # A paragraph of two equations, the second a fraction.
-        body = ("<w:p><w:r><w:t>a</w:t></w:r>" + read_back.math(read_back.mrun("x"))
-                + "<w:r><w:t>b</w:t></w:r>" + read_back.math(
-                    "<m:f><m:num>" + read_back.mrun("1") + "</m:num><m:den>" + read_back.mrun("2")
-                    + "</m:den></m:f>") + "<w:r><w:t>c</w:t></w:r></w:p>")
-        source = docx.write(self.folder / "equations.docx", body)
-        model_path = self.folder / "equations.json"
-        model, failure = read_back.import_model(source, model_path, self.copies)
-        self.assertIsNone(failure)
-        typed = [{"ty": "is", "bi": between(read_back.text_of(model), "x\x17"), "s": "z"}]
-        # A model whose fraction's start mark names an accent, of one argument, as no command
-        # that apply judges leaves it: the package holds the numerator alone.
-        malformed = json.loads(model_path.read_text())
-        [fraction] = [mutation["pr"]["math"] for command in malformed["commands"]
-                      for mutation in command["mutations"]
-                      if mutation.get("mt") == "math"
-                      and mutation["pr"]["math"].get("type") == "STOMathType_f"]
-        fraction["type"] = "STOMathType_acc"
-        malformed_path = self.folder / "malformed.json"
-        malformed_path.write_text(json.dumps(malformed))
-        # Typed behind the first equation, the paragraph was judged with the first equation whole
-        # and the second only for what its runs hold.
-        for name, path, said in [
-                ("well formed", model_path, None),
-                ("the other equation malformed", malformed_path,
-                 "mutation 0 (\"is\"): leaves the math object at [7, 12) with 2 arguments, where "
-                 "an object of its kind has 1")]:
-            with self.subTest(name):
-                response, target = read_back.apply(path, [read_back.line(typed)], self.folder,
-                                                   self.copies)
-                self.assertOutcome(response, target, 2, 0, said)
-
-    def test_a_tracked_change_holds_a_math_object_whole_or_stays_in_one_argument(self):
-        model_path, text = self.fixture("math", "math")
-        start, end = text.index("\x16"), text.index(" done")
-        # The math object was written as plain text, or the change came back cut short.
-        for name, change, said in [
-                ("over the object's start", tracked(start - 2, start + 2),
-                 "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
-                ("from an argument to behind the object", tracked(end - 3, end + 2),
-                 "across the edge of the math object at"),
-                ("over the whole object", tracked(start - 1, end + 2), None),
-                ("inside one argument", tracked(start + 2, start + 3), None)]:
-            with self.subTest(name):
-                response, target = read_back.apply(model_path, [read_back.line([change])],
-                                                   self.folder, self.copies)
-                self.assertOutcome(response, target, 2, 0, said)
-        # A change behind the equation that the equation pasted back takes the start of, in its
-        # fraction's denominator, was written in two pieces, which read back as two changes.
-        model = json.loads(model_path.read_text())
-        pasted = pasted_apart(text, model, start, end, text.index("\x17\x17", start))
-        with self.subTest("a change behind an equation pasted into its denominator"):
-            response, target = read_back.apply(
-                model_path, [read_back.line([tracked(end, end + 3)]), read_back.line(pasted)],
-                self.folder, self.copies)
-            self.assertOutcome(response, target, 3, 0,
-                               "across the edge of the math object at [5, 14)")
-
-    def test_a_tracked_change_of_text_stays_off_the_marks_of_a_block_level_control(self):
-        model_path, text = self.fixture("block-level controls and tables", "blocks")
-        # The package wrote the change inside the control's paragraph, without its marks.
-        for name, change, said in [
-                ("over the control's start", tracked(0, 4), "over a mark of the content control"),
-                ("over the control's end", tracked(text.index("two"),
-                                                   between(text, "two\x04\rbe")),
-                 "over a mark of the content control at [0, "),
-                ("inside its paragraph", tracked(1, 4), None)]:
-            with self.subTest(name):
-                response, target = read_back.apply(model_path, [read_back.line([change])],
-                                                   self.folder, self.copies)
-                self.assertOutcome(response, target, 2, 0, said)
-
-    def test_a_header_keeps_the_watermark_that_its_text_shows(self):
-        # A header records the watermark that its text shows, and the export writes the recorded
-        # one where the text shows none: a deleted watermark came back in the package.
-        header = docx.Part(
-            "header1.xml", "header+xml", "header", "rId8",
-            f'<w:hdr xmlns:w="{docx.MAIN}" xmlns:v="{docx.VML}"><w:p><w:r><w:t>Head</w:t></w:r>'
-            '<w:r><w:pict><v:shape id="PowerPlusWaterMarkObject1" style="position:absolute;'
-            'width:400pt;height:100pt;rotation:315" fillcolor="silver" stroked="f"><v:textpath '
-            'string="DRAFT"/></v:shape></w:pict></w:r></w:p></w:hdr>')
-        source = docx.write(self.folder / "watermark.docx", read_back.P("body"), parts=[header],
-                            section='<w:headerReference w:type="default" r:id="rId8"/>')
-        model_path = self.folder / "watermark.json"
-        model, failure = read_back.import_model(source, model_path, self.copies)
-        self.assertIsNone(failure)
-        at = read_back.text_of(model).index("\x12")
-        deleted = [{"ty": "ds", "bi": at, "ei": at + 1}]
-        typed = read_back.Places(model).retyped(at, at + 1)
-        dropped = Repaired("shows no watermark once its watermark picture is deleted")
-        for name, lines, said in [
-                ("the watermark picture deleted", [deleted], dropped),
-                ("the watermark picture deleted, undone", [deleted, typed],
-                 Repaired("records that picture as its watermark")),
-                ("the watermark picture cut and pasted back", [deleted + typed], None)]:
-            with self.subTest(name):
-                response, target = read_back.apply(
-                    model_path, [read_back.line(mutations) for mutations in lines], self.folder,
-                    self.copies)
-                self.assertOutcome(response, target, 1 + len(lines), 0, said)
-                if said is dropped:
-                    with zipfile.ZipFile(target) as package:
-                        self.assertNotIn("v:shape", package.read("word/header1.xml").decode())
 
     def test_every_command_of_the_first_line_is_judged(self):
         # The model's own command makes the document; one behind it on the same line is an edit,

@@ -1,0 +1,165 @@
+"""Edits of structures that documents of their own hold, judged through the real program: a
+comment's reference, the shape that holds a text box, the equations of a paragraph and the tracked
+changes over math objects and the marks of block-level controls, and a header's watermark. Each is
+refused (1022, naming the line, the command, the mutation and what it leaves), or its package,
+imported again, holds the text and the structure of the model that apply wrote beside it."""
+
+import json
+import unittest
+import zipfile
+
+import docx
+import read_back
+from word_edit_judgement_test import JudgedEdits, Repaired, between, pasted_apart, tracked
+
+
+class StructureJudgementTest(JudgedEdits):
+    def test_a_comment_keeps_a_reference(self):
+        body = "".join(f'<w:p><w:commentRangeStart w:id="{number}"/><w:r><w:t>{word}</w:t></w:r>'
+                       f'<w:commentRangeEnd w:id="{number}"/><w:r><w:commentReference '
+                       f'w:id="{number}"/></w:r></w:p>' for number, word in (("7", "one"),
+                                                                             ("8", "two")))
+        model_path, model = self.imported("two", body, parts=[docx.comments(
+            "rId3", ("7", "A", "0A1B2C3D", "first"), ("8", "A", "0A1B2C3E", "second"))])
+        first, second = [m for m in model["commands"][0]["mutations"]
+                         if m.get("mt") == "commentRef"]
+        # The comment stayed in the model without a reference, and the package left it out.
+        for name, named, said in [
+                ("pointed at the other comment", second["pr"]["commentRef"]["id"],
+                 f"leaves the comment \"{first['pr']['commentRef']['id']}\" without a "
+                 "reference, though the comments' story holds it"),
+                ("sent back as it stands", first["pr"]["commentRef"]["id"], None)]:
+            with self.subTest(name):
+                change = {"ty": "mp", "mt": "commentRef", "bi": first["bi"], "ei": first["ei"],
+                          "pr": {"commentRef": {"id": named}}}
+                response, target = read_back.apply(model_path, [read_back.line([change])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_a_text_box_stands_in_one_shape(self):
+        model_path, text = self.fixture("a text box and a footer", "box")
+        [drawing] = [m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
+                     if m.get("mt") == "drawing"]
+        entry = drawing["pr"]["drawing"]
+        resized = json.loads(json.dumps(entry))
+        resized["inlineKeyword"]["extent"] = {"cx": 19050, "cy": 19050}
+        at = text.index("after")
+        # The shape pasted without a story of its own wrote the text box's story twice, which read
+        # back as two text boxes.
+        for name, mutations, said in [
+                ("the shape pasted", [{"ty": "is", "bi": at, "s": "\x08"},
+                                      {"ty": "mp", "mt": "drawing", "bi": at, "ei": at + 1,
+                                       "pr": {"drawing": entry}, "mm": "insert"}],
+                 "leaves the text box \"000001\" in 2 shapes of the drawings, pictures and "
+                 "objects: the package would write its story in each"),
+                ("the shape resized", [{"ty": "mp", "mt": "drawing", "bi": drawing["bi"],
+                                        "ei": drawing["ei"], "pr": {"drawing": resized},
+                                        "mm": "insert"}], None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_every_equation_of_a_paragraph_that_is_judged_is_judged_whole(self):
+        # A paragraph of two equations, the second a fraction.
+        body = ("<w:p><w:r><w:t>a</w:t></w:r>" + read_back.math(read_back.mrun("x"))
+                + "<w:r><w:t>b</w:t></w:r>" + read_back.math(
+                    "<m:f><m:num>" + read_back.mrun("1") + "</m:num><m:den>" + read_back.mrun("2")
+                    + "</m:den></m:f>") + "<w:r><w:t>c</w:t></w:r></w:p>")
+        model_path, model = self.imported("equations", body)
+        typed = [{"ty": "is", "bi": between(read_back.text_of(model), "x\x17"), "s": "z"}]
+        # A model whose fraction's start mark names an accent, of one argument, as no command
+        # that apply judges leaves it: the package holds the numerator alone.
+        malformed = json.loads(model_path.read_text())
+        [fraction] = [mutation["pr"]["math"] for command in malformed["commands"]
+                      for mutation in command["mutations"]
+                      if mutation.get("mt") == "math"
+                      and mutation["pr"]["math"].get("type") == "STOMathType_f"]
+        fraction["type"] = "STOMathType_acc"
+        malformed_path = self.folder / "malformed.json"
+        malformed_path.write_text(json.dumps(malformed))
+        # Typed behind the first equation, the paragraph was judged with the first equation whole
+        # and the second only for what its runs hold.
+        for name, path, said in [
+                ("well formed", model_path, None),
+                ("the other equation malformed", malformed_path,
+                 "mutation 0 (\"is\"): leaves the math object at [7, 12) with 2 arguments, where "
+                 "an object of its kind has 1")]:
+            with self.subTest(name):
+                response, target = read_back.apply(path, [read_back.line(typed)], self.folder,
+                                                   self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_a_tracked_change_holds_a_math_object_whole_or_stays_in_one_argument(self):
+        model_path, text = self.fixture("math", "math")
+        start, end = text.index("\x16"), text.index(" done")
+        # The math object was written as plain text, or the change came back cut short.
+        for name, change, said in [
+                ("over the object's start", tracked(start - 2, start + 2),
+                 "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
+                ("from an argument to behind the object", tracked(end - 3, end + 2),
+                 "across the edge of the math object at"),
+                ("over the whole object", tracked(start - 1, end + 2), None),
+                ("inside one argument", tracked(start + 2, start + 3), None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line([change])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+        # A change behind the equation that the equation pasted back takes the start of, in its
+        # fraction's denominator, was written in two pieces, which read back as two changes.
+        model = json.loads(model_path.read_text())
+        pasted = pasted_apart(text, model, start, end, text.index("\x17\x17", start))
+        with self.subTest("a change behind an equation pasted into its denominator"):
+            response, target = read_back.apply(
+                model_path, [read_back.line([tracked(end, end + 3)]), read_back.line(pasted)],
+                self.folder, self.copies)
+            self.assertOutcome(response, target, 3, 0,
+                               "across the edge of the math object at [5, 14)")
+
+    def test_a_tracked_change_of_text_stays_off_the_marks_of_a_block_level_control(self):
+        model_path, text = self.fixture("block-level controls and tables", "blocks")
+        # The package wrote the change inside the control's paragraph, without its marks.
+        for name, change, said in [
+                ("over the control's start", tracked(0, 4), "over a mark of the content control"),
+                ("over the control's end", tracked(text.index("two"),
+                                                   between(text, "two\x04\rbe")),
+                 "over a mark of the content control at [0, "),
+                ("inside its paragraph", tracked(1, 4), None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line([change])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_a_header_keeps_the_watermark_that_its_text_shows(self):
+        # A header records the watermark that its text shows, and the export writes the recorded
+        # one where the text shows none: a deleted watermark came back in the package.
+        header = docx.Part(
+            "header1.xml", "header+xml", "header", "rId8",
+            f'<w:hdr xmlns:w="{docx.MAIN}" xmlns:v="{docx.VML}"><w:p><w:r><w:t>Head</w:t></w:r>'
+            '<w:r><w:pict><v:shape id="PowerPlusWaterMarkObject1" style="position:absolute;'
+            'width:400pt;height:100pt;rotation:315" fillcolor="silver" stroked="f"><v:textpath '
+            'string="DRAFT"/></v:shape></w:pict></w:r></w:p></w:hdr>')
+        model_path, model = self.imported(
+            "watermark", read_back.P("body"), parts=[header],
+            section='<w:headerReference w:type="default" r:id="rId8"/>')
+        at = read_back.text_of(model).index("\x12")
+        deleted = [{"ty": "ds", "bi": at, "ei": at + 1}]
+        typed = read_back.Places(model).retyped(at, at + 1)
+        dropped = Repaired("shows no watermark once its watermark picture is deleted")
+        for name, lines, said in [
+                ("the watermark picture deleted", [deleted], dropped),
+                ("the watermark picture deleted, undone", [deleted, typed],
+                 Repaired("records that picture as its watermark")),
+                ("the watermark picture cut and pasted back", [deleted + typed], None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(
+                    model_path, [read_back.line(mutations) for mutations in lines], self.folder,
+                    self.copies)
+                self.assertOutcome(response, target, 1 + len(lines), 0, said)
+                if said is dropped:
+                    with zipfile.ZipFile(target) as package:
+                        self.assertNotIn("v:shape", package.read("word/header1.xml").decode())
+
+
+if __name__ == "__main__":
+    unittest.main()
