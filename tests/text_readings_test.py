@@ -201,6 +201,11 @@ RIGHT_DECLARATIONS = {
     "iso-8859-1 French whose être windows-1250 reads with a Polish ę that starts a word": (
         "page.html", page("la valeur « x » doit être positive", "iso-8859-1").encode("latin-1"),
         ["la valeur « x » doit être positive"], NO_BETTER),
+    "windows-1252 Portuguese with an eth that windows-1250 reads as Vietnamese": (
+        "page.html", paragraphs(["O ficheiro não existe", "Teclado vietnamita (AÐERTY)"],
+                                "windows-1252").encode("cp1252"),
+        ["O ficheiro não existe", "Teclado vietnamita (AÐERTY)"],
+        "the text declares windows-1252, and its bytes read as well as windows-1250"),
     "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
         "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
         ["日本語と한국어のテキスト"], None),

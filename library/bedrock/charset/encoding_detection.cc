@@ -140,12 +140,23 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
   // A default label is believed over a reading that differs from its own only where it reads a
   // letter of few words for one that a language writes most, when its own reads every letter as
   // some language's: "låsa" of Swedish beside the "Lishán" of a foreign name, which ISO-8859-2
-  // reads as "lĺsa" of Slovak; with a warning, as the other may read the letters right.
+  // reads as "lĺsa" of Slovak; and over a reading as Vietnamese in an encoding that does not write
+  // its letters of two accents, which the letters of other languages make up (the "não" and "Ð"
+  // of a Portuguese text in windows-1252 are a Vietnamese "năo" and "Đ" in windows-1250), unless
+  // the detector names one that does; with a warning, as the other may read the letters right.
+  std::string detector_guess;
+  const auto vietnamese = [](std::string_view encoding) {
+    return encoding == kVietnamese || encoding == kViscii;
+  };
   const auto believed_over = [&](const std::string& found) {
-    return default_label && belied == Belied::kNot && declared_fit.readable &&
-           declared_fit.AnyLanguageShare() == 1 &&
-           ReadsSeldomLetters(Decoded(part, part_whole, found),
-                              Decoded(part, part_whole, declared));
+    if (!default_label || belied != Belied::kNot || !declared_fit.readable ||
+        declared_fit.AnyLanguageShare() != 1) {
+      return false;
+    }
+    return ReadsSeldomLetters(Decoded(part, part_whole, found),
+                              Decoded(part, part_whole, declared)) ||
+           (!vietnamese(found) && !vietnamese(detector_guess) &&
+            FitAsRead(part, part_whole, found).language == "vi");
   };
   const auto follow_believed = [&](std::string found) {
     doubted = std::move(found);
@@ -154,6 +165,7 @@ Encoding Followed(std::string declared, size_t mark, std::string_view head, bool
   if (belied == Belied::kNot && default_label) {
     // A default label over bytes that the detector's reading fits as well: that reading.
     std::string detected = EncodingOfDetected(DetectedName(part));
+    detector_guess = detected;
     if (!detected.empty() && detected != declared && detected != kUtf8 &&
         !declared_fit.Beats(FitAsRead(part, part_whole, detected)) &&
         Decoded(part, part_whole, detected) != Decoded(part, part_whole, declared)) {
