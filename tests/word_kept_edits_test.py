@@ -99,6 +99,14 @@ BOX_BESIDE_BLOCK = (docx.text_box("boxed").replace(
                     .join(("<w:p><w:r><w:t>held</w:t></w:r>", "</w:p>"))
                     + "<w:sdt><w:sdtPr/><w:sdtContent>" + docx.paragraphs("one", "two")
                     + "</w:sdtContent></w:sdt>" + docx.paragraphs("after"))
+# An equation that holds a text box, which holds an equation of its own: the package counts the
+# math objects around the text box's drawing for those in it, so that its equation is of the
+# second level.
+MATH_BOXED_IN_MATH = (f'<w:p><m:oMath xmlns:m="{MATH}"><m:r><m:t>q</m:t></m:r><m:r>'
+                      + docx.text_box("boxed")[len("<w:r>"):-len("</w:r>")].replace(
+                          "</w:r></w:p></w:txbxContent>",
+                          "</w:r></w:p>" + EQUATION + "</w:txbxContent>")
+                      + "</m:r></m:oMath></w:p>")
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -364,6 +372,20 @@ CASES = [
     ("a row of a table in a cell pasted behind the row of the table around it", NESTED_TABLE, [],
      lambda t: [pasted(t.index("a"), t.index("\x06") + 1, t.rindex("\x06") + 1)],
      "stands 1 deep", []),
+    # Any edit of an equation in a text box that stands in an equation was refused, as an equation
+    # outside the first level; one typed there of the first level read back of the second.
+    ("a letter typed in an equation in a text box that stands in an equation", MATH_BOXED_IN_MATH,
+     [], lambda t: [insert(behind(t, "a"), "z")], False, []),
+    ("an equation of the first level typed in a text box that stands in an equation",
+     MATH_BOXED_IN_MATH, [], lambda t: [insert(t.index("boxed"), "\x16w\x17"),
+                                        math_mark(t.index("boxed"), 1, "oMath", True),
+                                        math_mark(t.index("boxed") + 2, 1, "oMath", False)],
+     True, []),
+    ("an equation of the second level typed in a text box that stands in an equation",
+     MATH_BOXED_IN_MATH, [], lambda t: [insert(t.index("boxed"), "\x16w\x17"),
+                                        math_mark(t.index("boxed"), 2, "oMath", True),
+                                        math_mark(t.index("boxed") + 2, 2, "oMath", False)],
+     False, []),
     # A bookmark in an equation emptied of its objects was left out of the package.
     ("a bookmark typed in an equation emptied of its fraction", EQUATION, [],
      lambda t: [delete(t.index("ab") - 1, behind(t, "cd") + 1), bookmark(t.index("ab") - 1)],

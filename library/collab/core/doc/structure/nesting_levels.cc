@@ -170,6 +170,15 @@ Value LevelPatch(const Value* stored, int32_t depth) {
 
 }  // namespace
 
+int32_t EquationLevelAt(const Document& document, int64_t at) {
+  const int64_t anchor = TextBoxAnchorAround(document, at);
+  if (anchor < 0) return 1;
+  const Int64Range around = document.FindMathRange(anchor);
+  const model::CTOMathPr* begin =
+      around.IsValid() ? document.mathes().Find(around.start + 1) : nullptr;
+  return begin == nullptr ? 1 : begin->nesting_level().value() + 1;
+}
+
 void RepairControlLevels(Document& document, const TouchedSpans& touched,
                          std::vector<std::string>& repairs) {
   const auto& list = document.sdts();

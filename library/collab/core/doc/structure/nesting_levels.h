@@ -5,6 +5,7 @@
 // level of where it stands, which is a repair, said in `repairs`.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "collab/core/doc/structure/touched_spans.h"
 
 namespace brevane::docs::core::doc {
+
+// The nesting level that the package gives an equation that starts at `at`: 1, or, in a text box
+// whose drawing stands in math, one deeper than the math object around the drawing, as the import
+// counts the math objects around a text box for those in it. Costs a look at the drawings,
+// pictures and objects where `at` lies in a text box.
+int32_t EquationLevelAt(const Document& document, int64_t at);
 
 // Each content control whose mark the spans hold takes the level of its depth, and so does each
 // between the first and the last span that holds a control's mark or that marks of structures came

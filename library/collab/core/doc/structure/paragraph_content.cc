@@ -11,6 +11,7 @@
 #include "collab/core/doc/document/math_objects.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/core/doc/structure/containers.h"
+#include "collab/core/doc/structure/nesting_levels.h"
 #include "collab/core/doc/structure/structure_marks.h"
 
 namespace brevane::docs::core::doc {
@@ -190,14 +191,16 @@ class ContentJudge {
 
   // A math object met outside every other, which is an equation.
   bool MathFrom(Int64Range math, int depth) {
-    if (LevelAt(math.start) != 1 || !IsEquation(document_, math)) {
+    const int32_t level = EquationLevelAt(document_, math.start);
+    if (LevelAt(math.start) != level || !IsEquation(document_, math)) {
       return Fail(
           Format("leaves the math object at [{}, {}) outside an equation", math.start, math.end));
     }
-    return Math(math, 1, depth);
+    return Math(math, level, depth);
   }
 
-  // An equation (`level` 1) or a math object within one, as the export walks it: the arguments
+  // An equation (`level` 1, or deeper in a text box that stands in math) or a math object within
+  // one, as the export walks it: the arguments
   // that the walk finds in it, as many as the element of its kind has (an equation one), each up
   // to an end mark of the object's level; in them runs that hold text and what a math run writes,
   // and objects one level deeper.
@@ -206,7 +209,7 @@ class ContentJudge {
     const model::CTOMathPr* begin = document_.mathes().Find(math.start + 1);
     const bool equation = IsEquation(document_, math);
     const MathObjectKind* kind = begin ? FindMathObjectKind(begin->type()) : nullptr;
-    if (equation ? level != 1 : kind == nullptr) {
+    if (equation ? level != EquationLevelAt(document_, math.start) : kind == nullptr) {
       return Fail(Format("leaves the math object at [{}, {}) of no kind that an equation holds",
                          math.start, math.end));
     }
