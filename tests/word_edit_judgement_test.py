@@ -750,6 +750,10 @@ class EditJudgementTest(JudgedEdits):
                  | {"mt": "endnoteRef"},
                  "leaves the properties of a footnote's reference and the properties of an "
                  "endnote's reference on the note reference at"),
+                # The package wrote the comment under the new id, and lost its reference.
+                ("a comment's start mark given another id",
+                 on("commentContent", {"commentContent": {"id": "000009", "isBegin": True}}),
+                 "leaves the properties of a comment on the start mark of a sub-story at"),
                 ("a footnote's own properties sent back",
                  on("footnoteContent", own["footnoteContent"]["pr"]), None),
                 ("a comment's author changed", on("commentContent", {"commentContent": dict(

@@ -174,6 +174,10 @@ struct KeyedList {
   // entry at a key; null for the others.
   int64_t (*next)(const Document& document, int64_t after, int64_t end) = nullptr;
   bool (*holds)(const Document& document, int64_t key) = nullptr;
+  // Of a sub-story's list, why a mark in (start, end] carries another id than its partner; empty
+  // where none does. Null for the others.
+  std::string (*ids_apart)(const Document& document, int64_t start, int64_t end,
+                           std::string_view properties) = nullptr;
 };
 
 // The first key of an entry of the document's list `kList` in (start, end] that sits on none of
@@ -220,10 +224,41 @@ constexpr KeyedList Shared(PlaceHolderSet units, std::string_view properties,
 constexpr std::string_view kSubstoryMarks = "a mark of a header, footer, note, comment or text box";
 constexpr PlaceHolderSet kSubstoryUnits{PlaceHolder::kSubStoryBegin, PlaceHolder::kSubStoryEnd};
 
+// A sub-story is the one of its end mark's id, and a start mark that names another (its id
+// changed by a patch) is written under that id, so that what names the sub-story names nothing
+// in the package. Only the end mark need carry the id.
+template <typename List, const List& (Document::*kList)() const>
+std::string IdsApart(const Document& document, int64_t start, int64_t end,
+                     std::string_view properties) {
+  const List& list = (document.*kList)();
+  for (auto entry = list.FindCeiling(start + 1); entry && entry.position() <= end; ++entry) {
+    const bool begins = document.CharAt(entry.position() - 1) == PlaceHolder::kSubStoryBegin;
+    const auto partner = begins ? entry.Successor() : entry.Predecessor();
+    if (!partner || document.CharAt(partner.position() - 1) !=
+                        (begins ? PlaceHolder::kSubStoryEnd : PlaceHolder::kSubStoryBegin)) {
+      continue;
+    }
+    const auto& opening = begins ? entry.value() : partner.value();
+    const auto& closing = begins ? partner.value() : entry.value();
+    if (!opening.has_id() || opening.id().value().empty() ||
+        opening.id().value() == closing.id().value()) {
+      continue;
+    }
+    return Format(
+        "leaves {} on the start mark of a sub-story at {} with the id \"{}\", where its end mark "
+        "at {} has \"{}\": the export would write it under the one and lose what names the other",
+        properties, (begins ? entry : partner).position() - 1, opening.id().value(),
+        (begins ? partner : entry).position() - 1, closing.id().value());
+  }
+  return {};
+}
+
 // The row of the list of the marks of one kind of sub-story.
 template <typename List, const List& (Document::*kList)() const>
 constexpr KeyedList SubStory(std::string_view properties) {
-  return Shared<List, kList>(kSubstoryUnits, properties, kSubstoryMarks);
+  KeyedList row = Shared<List, kList>(kSubstoryUnits, properties, kSubstoryMarks);
+  row.ids_apart = IdsApart<List, kList>;
+  return row;
 }
 
 // The marks that the entries of each list may sit on.
@@ -430,6 +465,11 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
   }
   std::string fault = PropertiesOfAnotherMark(document, range.start, range.end);
   if (fault.empty()) fault = TwoKindsOnOneMark(document, range.start, range.end);
+  for (const KeyedList& row : kKeyedLists) {
+    if (!fault.empty()) break;
+    if (row.ids_apart != nullptr)
+      fault = row.ids_apart(document, range.start, range.end, row.properties);
+  }
   if (fault.empty()) fault = DrawingLeftOut(document, range.start, range.end);
   return fault;
 }

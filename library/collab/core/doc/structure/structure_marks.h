@@ -33,8 +33,9 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked);
 // own on its start mark, an argument's on a math object's start mark, a math object's on an
 // argument's end), or shares its mark with an entry of another kind that the package writes such
 // a mark as (a comment's properties on a footnote's start mark, an endnote's reference on a
-// footnote's), or is a drawing that lacks what a reader needs, which the export leaves out
-// (drawing_forms.h); empty when none does. Costs the entries in the range.
+// footnote's), or gives the start mark of a sub-story another id than its end mark's, under which
+// the package would write it, or is a drawing that lacks what a reader needs, which the export
+// leaves out (drawing_forms.h); empty when none does. Costs the entries in the range.
 std::string MisplacedEntry(const Document& document, Int64Range range);
 
 // Why the tracked change of text `id` at `change` cannot be written: it crosses the edge of the
