@@ -49,10 +49,11 @@ constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}};
 // Polish in windows-1250 the "Sısiad" of Turkish in ISO-8859-3), and of the Baltic languages and
 // Maltese, which only those rarer encodings write; Romanian's "ș" and "ț" with the cedilla too, as
 // its legacy letters. Letters that a language writes in few words are not among them (the "â", "î"
-// and "û" of French, the "ò" of Catalan, the "ņ" and "ļ" of Latvian), nor those that the rarer
-// encodings read the letters that another language writes most as (the "š" of Lithuanian in
-// ISO-8859-13 is the "đ" of Croatian in windows-1250, the "ġ" of Maltese in ISO-8859-3 the "õ" of
-// Estonian in ISO-8859-15).
+// and "û" of French, the "ü" of Spanish), nor those that the rarer encodings read the letters that
+// another language writes most as (the "š" of Lithuanian in ISO-8859-13 is the "đ" of Croatian in
+// windows-1250, the "ņ" and "ļ" of Latvian in ISO-8859-4, which the Latvian "viņš" and "ļoti"
+// write, the "ñ" of Spanish in windows-1252 and the "ś" of Polish in ISO-8859-2, the "ġ" of
+// Maltese in ISO-8859-3 the "õ" of Estonian in ISO-8859-15).
 struct FrequentLetters {
   std::string_view locale;
   std::u16string_view letters;
