@@ -376,7 +376,9 @@ WARNED = {
     # rarer encoding reads as Latvian or Czech, Icelandic that windows-1250 reads as Vietnamese
     # letters, a Swedish "å" or "Å" that a Central European encoding reads as a Slovak "ĺ", German
     # whose "ö" and "ñ" windows-874 reads as Thai digits, German of Mac Roman whose "ã"
-    # windows-1250 reads as a quotation mark, and Croatian that ISO-8859-16 reads as Vietnamese.
+    # windows-1250 reads as a quotation mark, Croatian that ISO-8859-16 reads as Vietnamese,
+    # Turkish whose "ş" windows-1252 reads as an Icelandic thorn before a consonant, and Serbian of
+    # code page 855 that GB18030 reads as Han, few of them common.
     **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
        for name, encoding, lines in [
            ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
@@ -395,7 +397,9 @@ WARNED = {
            ("irish naming åland that windows-1250 reads as slovak", "iso8859_14",
             ["Oileáin Åland"]),
            ("turkish beside a foreign name whose ş windows-1252 reads as a thorn before an m",
-            "cp1254", ["Ajyíninka dili", "Dosya taşması"])]
+            "cp1254", ["Ajyíninka dili", "Dosya taşması"]),
+           ("serbian of code page 855 that gb18030 reads as han mostly rare", "cp855",
+            ["Веза одбијена"])]
        for road, (file_name, make) in {
            "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
            "page": ("page.html", lambda lines: paragraphs(lines)),

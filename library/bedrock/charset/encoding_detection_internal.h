@@ -78,8 +78,10 @@ std::string SevenBitEncoding(std::string_view head);
 // The encoding of a text that no mark or declaration names, by steps 3 to 6 (see
 // encoding_detection.h). `guessed`, when given, tells that it is step 6's, which no reading found,
 // or that step 5's is close to another that it cannot tell apart: a reading that is not flawless,
-// and of Han none of which its language writes commonly (as GB18030 reads the Greek and Russian
-// letters of Shift_JIS among its kanji), or of a text that Shift_JIS reads as half-width katakana.
+// and of Han fewer than half of which its language writes commonly (as GB18030 reads the Greek and
+// Russian letters of Shift_JIS among its kanji, and the Serbian "Веза одбијена" of code page 855
+// as "歙鬆 枝⒎帹誀", one of them common), or of a text that Shift_JIS reads as half-width
+// katakana.
 std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed = nullptr);
 
 }  // namespace brevane::docs::charset

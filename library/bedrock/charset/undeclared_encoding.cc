@@ -18,8 +18,9 @@
 namespace brevane::docs::charset {
 namespace {
 
-// The Han characters, none of them common, of a reading that is said to be a guess: a text of
-// its language holds a common one among fewer than this many only by chance.
+// The Han characters, fewer than half of them common (kMostlyRareHan), of a reading that is said to
+// be a guess: a text of its language holds mostly common ones among fewer than this many only by
+// chance.
 constexpr int64_t kLeastRareHan = 3;
 // A text of one byte a character holds the letters beyond ASCII of its language all through it,
 // and it is well-formed UTF-8 by chance only where each run of them makes up a sequence, as the
@@ -131,9 +132,9 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed)
       bool part_whole = whole;
       const std::string_view part = WeighedPart(head, part_whole);
       const TextFit fit = FitIn(part, part_whole, weighed);
-      *guessed =
-          unclear || (!fit.Flawless() && ((fit.han >= kLeastRareHan && fit.common_han == 0) ||
-                                          ReadsAsHalfWidthKatakana(part, part_whole)));
+      *guessed = unclear || (!fit.Flawless() &&
+                             ((fit.han >= kLeastRareHan && fit.CommonHanShare() < kMostlyRareHan) ||
+                              ReadsAsHalfWidthKatakana(part, part_whole)));
     }
     return weighed;
   }
