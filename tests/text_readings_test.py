@@ -468,6 +468,9 @@ RARER = {
                      ).encode("iso8859_3"),
         ["La elemento ne realigas traktadon de tiu ĉi fluo.", "Ĉina, centra Fuĝjana"],
         GUESS.format("iso-8859-3")),
+    "esperanto in iso-8859-3 with a pet name that windows-1252 reads as danish": (
+        "text.txt", "Paĉjo kaj panjo ĉiam manĝas kune ĉe la granda tablo.\n".encode("iso8859_3"),
+        ["Paĉjo kaj panjo ĉiam manĝas kune ĉe la granda tablo."], GUESS.format("iso-8859-3")),
     "czech in mac central european that windows-1252 reads as italian": (
         "page.html", page("Nepodporovaný typ výpisu, použije se Unixový parser.").encode(
             "mac_latin2"), ["Nepodporovaný typ výpisu, použije se Unixový parser."],

@@ -21,10 +21,11 @@ namespace {
 // Turkish writes it before any letter, "açtı", but its texts hold letters of its own beside it),
 // Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v" ("město", "děti"), Czech and
 // Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften the consonant before them
-// unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), German
-// and Swedish their "ä" and "ö" after no vowel, Finnish after no "a", "o" or "u" ("pieniä",
-// "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m", "p", "r" or "š"
-// ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź"
+// unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and its
+// "ĉ" before the "j" of a man's pet name too ("paĉjo", "Joĉjo"), German and Swedish their "ä" and
+// "ö" after no vowel, Finnish after no "a", "o" or "u" ("pieniä", "määrata" of Estonian too),
+// Croatian its "ć" after a vowel or a "k", "m", "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći",
+// "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź"
 // ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and Norwegian their "æ" after no
 // vowel and before none but an "e" ("træer", "knæet"), and at the start of a word before no vowel
 // ("æble", "ære"). A reading that holds one of them elsewhere is no text of that language:
@@ -58,7 +59,8 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"cs", u"ě", u"bdfmnptv", kAnyLetter},
     {"cs", u"ďňť", u"", kNotBeforeFrontVowel},
     {"sk", u"ďňť", u"", kNotBeforeFrontVowel},
-    {"eo", u"ĉĝĵ", u"", u"aeiouŭ"},
+    {"eo", u"ĉ", u"", u"aeijouŭ"},
+    {"eo", u"ĝĵ", u"", u"aeiouŭ"},
     {"de", u"äö", kConsonants, kAnyLetter},
     {"sv", u"äö", kConsonants, kAnyLetter},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
