@@ -243,6 +243,12 @@ CASES = [
     ("paragraph properties on a story break",
      lambda text, model: [on_break(text, "\x1e", {"ind": {"left": "720"}})],
      Repaired("the paragraph properties sent onto the story break at 158 are dropped")),
+    # The whole text deleted and typed back without its last story break was accepted, and its
+    # package read back with the break that the export writes for each kind of story.
+    ("the whole text typed back one story break short",
+     lambda text, model: [[{"ty": "ds", "bi": 0, "ei": len(text)}]
+                          + read_back.Places(model).retyped(0, len(text) - 1)],
+     "leaves the text with 6 story breaks, without that of the story of the text boxes"),
     # The entry as the import made it, as an undo or a paste sends it back, changes nothing.
     ("a section break's own paragraph entry sent back",
      lambda text, model: [on_break(text, "\x0f", {"isPlaceholder": True})], None),

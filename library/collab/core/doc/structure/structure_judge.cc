@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -204,6 +205,48 @@ std::optional<StructureFault> JudgeRepaired(Document& document, const TouchedSpa
   return std::nullopt;
 }
 
+// The export writes the break of each kind of story, in their order, whatever the text holds: a
+// text that a span leaves without the break of one (retyped whole one short) is written as
+// another. Judged where a span holds a story break or reaches the end of the text, where the
+// breaks stand; costs the stories.
+std::optional<StructureFault> MissingStory(const Document& document, const TouchedSpans& touched) {
+  static constexpr std::string_view kKinds[] = {"",
+                                                "the main story",
+                                                "the headers",
+                                                "the footers",
+                                                "the footnotes",
+                                                "the endnotes",
+                                                "the comments",
+                                                "the text boxes"};
+  const TouchedSpans::Span* reaching = nullptr;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    const int64_t start = std::max<int64_t>(span.range.start, 0);
+    const int64_t end = std::min(span.range.end, document.length());
+    if (end >= document.length() ||
+        document.SubText(start, end - start).find(PlaceHolder::kStoryBreak) !=
+            std::u16string::npos) {
+      reaching = &span;
+      break;
+    }
+  }
+  if (reaching == nullptr) return std::nullopt;
+  int kind = model::STStoryType_mainDocument;
+  int64_t breaks = 0;
+  for (auto story = document.stories().FindUpper(0); story;
+       story = document.stories().FindUpper(story.position())) {
+    ++breaks;
+    if (story.value().story_type() == kind) ++kind;
+  }
+  if (kind > model::STStoryType_MAX && breaks == model::STStoryType_MAX) return std::nullopt;
+  return StructureFault{
+      reaching->mutation,
+      Format("leaves the text with {} story breaks, without that of the story of {}: the export "
+             "writes the break of each of the {} kinds of story, and the package would read back "
+             "as another text",
+             breaks, kKinds[std::min<int>(kind, model::STStoryType_MAX)],
+             static_cast<int>(model::STStoryType_MAX))};
+}
+
 }  // namespace
 
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
@@ -211,6 +254,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
                                              std::vector<MarkMove>* moves) {
   if (document.length() == 0) return std::nullopt;
   if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
+  if (std::optional<StructureFault> fault = MissingStory(document, touched)) return fault;
   BreakLinesInRunControls(document, touched, repairs);
   RepairBareParagraphMarks(document, touched, repairs);
   RepairControlLevels(document, touched, repairs);
