@@ -489,6 +489,12 @@ CASES = [
     # A comment without its range came back with an empty one at its reference.
     ("a comment's range deleted, its reference kept", COMMENTED, COMMENTS,
      lambda t: [comment_range(t)], True, []),
+    # A deletion from 0 took the empty range of a comment there, and the package read the comment,
+    # whose reference stayed, with an empty range at that reference.
+    ("the first letter deleted behind a comment's empty range", '<w:p><w:commentRangeStart '
+     'w:id="7"/><w:commentRangeEnd w:id="7"/><w:r><w:t>one</w:t></w:r><w:r><w:commentReference '
+     'w:id="7"/></w:r></w:p>', COMMENTS, lambda t: [delete(0, 1)],
+     "given an empty range at the reference", []),
     # A carriage return came back as a line break.
     ("a carriage return typed between letters", COMMENTED, COMMENTS,
      lambda t: [insert(behind(t, "tw"), "\x10")], False, []),

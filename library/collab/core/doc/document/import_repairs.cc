@@ -22,7 +22,7 @@ void CloseFinalParagraph(Document& document) {
                                 propertylist::ModifyRunMode::kMerge);
 }
 
-void AnchorRangelessComments(Document& document) {
+std::vector<std::pair<int64_t, std::string>> AnchorRangelessComments(Document& document) {
   std::vector<std::pair<int64_t, std::string>> rangeless;
   for (const auto& [key, markup] : document.comments()) {
     if (!markup.has_id()) continue;
@@ -35,6 +35,7 @@ void AnchorRangelessComments(Document& document) {
     range.mutable_id()->set_value(id);
     document.SetCommentRangeProperty(position, 0, range);
   }
+  return rangeless;
 }
 
 namespace {

@@ -2,7 +2,9 @@
 // read leniently still forms a sound document.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/core/doc/document/document.h"
@@ -14,8 +16,9 @@ namespace brevane::docs::core::doc {
 void CloseFinalParagraph(Document& document);
 
 // Gives each comment reference whose comment marks no range of text an empty range at the
-// reference, where Word anchors such a comment.
-void AnchorRangelessComments(Document& document);
+// reference, where Word anchors such a comment. Returns the position and the id of each, in text
+// order.
+std::vector<std::pair<int64_t, std::string>> AnchorRangelessComments(Document& document);
 
 // Makes each reply to a comment one of its thread. The begin mark of every comment story takes the
 // thread (ref_id) and done state (is_archive) that its end mark was given once the story was read.

@@ -255,6 +255,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   if (document.length() == 0) return std::nullopt;
   if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
   if (std::optional<StructureFault> fault = MissingStory(document, touched)) return fault;
+  AnchorCommentsTakenAtStart(document, touched, repairs);
   BreakLinesInRunControls(document, touched, repairs);
   RepairBareParagraphMarks(document, touched, repairs);
   RepairControlLevels(document, touched, repairs);

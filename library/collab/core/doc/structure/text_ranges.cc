@@ -12,6 +12,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/document/import_repairs.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/core/doc/structure/containers.h"
 #include "collab/core/doc/structure/structure_marks.h"
@@ -458,6 +459,22 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
   for (const Int64Range range : inserted) {
     for (int64_t at = range.start; at < range.end; ++at) cut_at(at);
     drop_empty(range.start, range.end);
+  }
+}
+
+void AnchorCommentsTakenAtStart(Document& document, const TouchedSpans& touched,
+                                std::vector<std::string>& repairs) {
+  // A deletion leaves an empty span where the text closed up, so one from 0 leaves one at 0.
+  if (touched.spans().empty() || touched.spans().front().range.start != 0 ||
+      document.comments().empty()) {
+    return;
+  }
+  for (const auto& [at, id] : AnchorRangelessComments(document)) {
+    repairs.push_back(Format(
+        "the comment \"{}\" lost its empty range at 0 to the text deleted from there, while its "
+        "reference at {} stays: it is given an empty range at the reference, where the package "
+        "anchors a comment without one",
+        id, at));
   }
 }
 

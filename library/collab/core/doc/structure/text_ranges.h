@@ -31,4 +31,11 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs);
 
+// Gives each comment that a deletion from the start of the text left without its range (an empty
+// one at 0, which such a deletion takes) while its reference stays an empty range at the
+// reference, where the package anchors a comment without one. Each repair is said in `repairs`.
+// Costs a look-up of each comment's range where `touched` deleted from 0, and nothing elsewhere.
+void AnchorCommentsTakenAtStart(Document& document, const TouchedSpans& touched,
+                                std::vector<std::string>& repairs);
+
 }  // namespace brevane::docs::core::doc
