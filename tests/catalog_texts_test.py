@@ -1,11 +1,12 @@
 """Real sentences that nobody here wrote, the translated messages of the message catalogs that the
 system's packages install, in each legacy encoding that the README lists and the languages it
 writes, as texts of one to three lines: on the text road, as a page without a declaration, under
-its own declaration and under a wrong one of windows-1252, and as Markdown, each held to the
-charset detector (uchardet) on the same bytes. On every row (language and encoding) the program
-must read at least as many right as the detector does, read right every text under its own
-declaration, and say of every text that it misreads that its encoding was a guess or that the
-page's declaration was not followed.
+its own declaration and under a wrong one of windows-1252, and as Markdown (where a message that
+starts as a list item does, with "- " or "3. ", reads as one), each held to the charset detector
+(uchardet) on the same bytes. On every row (language and encoding) the program must read at least
+as many right as the detector does, read right every text under its own declaration, and say of
+every text that it misreads that its encoding was a guess or that the page's declaration was not
+followed.
 
 The messages are drawn with a fixed seed; CATALOG_TEXTS_SEED picks another, CATALOG_TEXTS_PER_ROW
 the number of texts of each row, and CATALOG_TEXTS_VERBOSE=1 prints each row's figures."""
@@ -161,13 +162,27 @@ ROADS = {
 }
 
 
+# The marker of a list item that starts a paragraph of Markdown ("- ", "+ ", "3. ", "2) "): the
+# item's text is what follows it, and the marker the list's.
+LIST_MARKER = re.compile(r"(?:[-+*]|[0-9]{1,9}[.)]) +(?=\S)")
+
+
+def as_markdown(line):
+    """The text that Markdown reads of a paragraph `line`: a list item's without its marker, or
+    those of the lists in it that the item starts with ("- 1. Text")."""
+    while marker := LIST_MARKER.match(line):
+        line = line[marker.end():]
+    return line
+
+
 def cases(rng):
-    """(row, road, file name, bytes, lines) of each text on each road."""
+    """(row, road, file name, bytes, lines as the road reads them) of each text on each road."""
     for row, encoding, declared, lines in texts(rng):
         for road, (file_name, make) in ROADS.items():
             if road == "wrongly declared page" and declared in ("windows-1252", "iso-8859-1"):
                 continue
-            yield row, road, file_name, encoded(make(lines, declared), encoding), lines
+            read = [as_markdown(line) for line in lines] if road == "markdown" else lines
+            yield row, road, file_name, encoded(make(lines, declared), encoding), read
 
 
 def normal(text):
