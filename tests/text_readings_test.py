@@ -507,6 +507,8 @@ RARER = {
         ["Cộng Hoà Xã hội Nhân Dân Tích Lan"], None),
     "czech in cp852 that is well-formed utf-8": (
         "text.txt", "Paměť dotazu\n".encode("cp852"), ["Paměť dotazu"], GUESS.format("ibm852")),
+    "utf-8 of a short text with a han character glued to a latin word": (
+        "text.txt", "Tokyo日 is here\n".encode(), ["Tokyo日 is here"], None),
     "czech in cp852 of more than 1,024 bytes that is well-formed utf-8": (
         "text.txt", CZECH_LOG.encode("cp852"), CZECH_LOG.splitlines(), GUESS.format("ibm852")),
     "polish in cp852 that windows-1250 reads with daggers at the end of words": (

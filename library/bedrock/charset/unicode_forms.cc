@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -86,8 +87,19 @@ bool IsUtf8ByChance(std::string_view head) {
   // Each character beyond ASCII takes two bytes or more.
   if (beyond == 0 || beyond >= 4 * kLeastUtf8Characters) return false;
   const Utf8Count count = CountUtf8(head);
-  return count.characters < kLeastUtf8Characters &&
-         FitOf(lexconv::ToU16StringReplacing(head)).Share() <= kChanceUtf8Share;
+  if (count.characters >= kLeastUtf8Characters) return false;
+  const std::u16string text = lexconv::ToU16StringReplacing(head);
+  if (FitOf(text).Share() > kChanceUtf8Share) return false;
+  // Han glued to a Latin word fits only a text of a language that writes Han ("Tokyo日 is here"),
+  // as a fit of no such language counts it a misfit: a text whose Han characters are all common
+  // in one of those languages and fit its text is UTF-8 writing them. The bytes of one byte a
+  // character seldom make up a sequence of Han, and one of them that is common more seldom still.
+  for (const HanLanguage language : {HanLanguage::kJapanese, HanLanguage::kSimplifiedChinese,
+                                     HanLanguage::kTraditionalChinese}) {
+    const TextFit fit = FitOf(text, language);
+    if (fit.han > 0 && fit.CommonHanShare() == 1 && fit.Share() > kChanceUtf8Share) return false;
+  }
+  return true;
 }
 
 std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
