@@ -185,8 +185,11 @@ def mutation(places, rng):
         list_name = rng.choice(keyed or tuple(PROPERTIES))
         value = rng.choice(PROPERTIES[list_name])
         if list_name == "run":
+            # For one span in four the properties replace those of the span, as clearing the
+            # formatting sends them (chosen by the span, which leaves the draws behind as they are).
             start, end = places.span(rng)
-            return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}]
+            return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}
+                    | ({"mm": "insert"} if (start + end) % 4 == 0 else {})]
         if keyed and list_name in ANCHORED_ON:
             return [anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)]
         at = places.mark_of(rng, KEYED_ON[list_name]) if keyed else None

@@ -38,6 +38,12 @@ NOTED = ('<w:p><w:r><w:t>noted</w:t></w:r><w:r><w:footnoteReference w:id="1"/></
 NOTES = [docx.Part("footnotes.xml", "footnotes+xml", "footnotes", "rId4",
                    f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:id="1">'
                    + docx.paragraphs("the note") + "</w:footnote></w:footnotes>")]
+# A note whose story opens with its reference mark, and the separator of the notes.
+MARKED_NOTES = [docx.Part(
+    "footnotes.xml", "footnotes+xml", "footnotes", "rId4",
+    f'<w:footnotes xmlns:w="{docx.MAIN}"><w:footnote w:type="separator" w:id="-1"><w:p><w:r>'
+    '<w:separator/></w:r></w:p></w:footnote><w:footnote w:id="1"><w:p><w:r><w:footnoteRef/>'
+    "</w:r><w:r><w:t>the note</w:t></w:r></w:p></w:footnote></w:footnotes>")]
 SECTIONED = ('<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rId5"/></w:sectPr>'
              "</w:pPr><w:r><w:t>one</w:t></w:r></w:p>" + docx.paragraphs("two"))
 HEADERS = [docx.header("rId5", "head line")]
@@ -208,6 +214,12 @@ def control_mark(at, level, begin=False):
     entry = {"type": {"val": "STSdtType_run"}, "nestingLevel": level} | (
         {"isBegin": True} if begin else {})
     return {"ty": "mp", "mt": "sdt", "bi": at, "ei": at + 1, "pr": {"sdt": entry}}
+
+
+def cleared(start, end):
+    """Run properties that replace those of [start, end), as clearing the formatting sends them."""
+    return {"ty": "mp", "mt": "run", "bi": start, "ei": end, "mm": "insert",
+            "pr": {"run": {"b": {"val": True}}}}
 
 
 def insert(at, s):
@@ -414,6 +426,21 @@ CASES = [
      lambda t: [delete(*note_story(t))], True, []),
     ("a footnote deleted whole and typed back", NOTED, NOTES,
      lambda t: cut_and_pasted(*note_story(t)), False, []),
+    # Run properties that replace a mark's, as clearing the formatting sends them, replaced what
+    # said which mark its run is: the package read back without a note's separator or reference
+    # mark.
+    ("the formatting of a note's story cleared", NOTED, MARKED_NOTES,
+     lambda t: [cleared(t.rindex(SUB_BEGIN) + 1, behind(t, "the note"))], False, []),
+    ("the formatting of the notes' separator cleared", NOTED, MARKED_NOTES,
+     lambda t: [cleared(t.index(SUB_BEGIN) + 1, t.index(SUB_BEGIN) + 3)], False, []),
+    ("the formatting of every story cleared", NOTED, MARKED_NOTES,
+     lambda t: [cleared(0, len(t))], False, []),
+    ("the formatting of a note's reference cleared", NOTED, MARKED_NOTES,
+     lambda t: [cleared(0, behind(t, "here"))], False, []),
+    ("the formatting of a comment and its reference cleared", COMMENTED, COMMENTS,
+     lambda t: [cleared(0, len(t))], False, []),
+    ("the formatting of fields cleared", FIELD_AND_RESULT, [],
+     lambda t: [cleared(0, len(t))], False, []),
     # The header of a section whose break was deleted stays in the model and in the package.
     ("the break of a section that names a header deleted", SECTIONED, HEADERS,
      lambda t: [delete(t.index("\x0f"), t.index("\x0f") + 1)], False, []),

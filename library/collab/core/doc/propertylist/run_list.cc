@@ -148,20 +148,46 @@ ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch,
   return {};
 }
 
+namespace {
+
+// Whether the properties of `run` say which element its character is (a note's separator or
+// reference mark, a positional tab, a break's clearing), which new properties that leave it unsaid
+// keep.
+bool SaysElement(const CTRPrWml& run, const CTRPrWml& cover) {
+  return (run.placeholder_type() != model::STRunPlaceholderType_PBDEFAULT &&
+          cover.placeholder_type() == model::STRunPlaceholderType_PBDEFAULT) ||
+         (run.has_ptab() && !cover.has_ptab()) ||
+         (run.br_clear() != model::STBrClear_PBDEFAULT &&
+          cover.br_clear() == model::STBrClear_PBDEFAULT);
+}
+
+CTRPrWml KeepingElement(const CTRPrWml& run, const CTRPrWml& cover) {
+  CTRPrWml kept = cover;
+  if (kept.placeholder_type() == model::STRunPlaceholderType_PBDEFAULT) {
+    kept.set_placeholder_type(run.placeholder_type());
+  }
+  if (!kept.has_ptab() && run.has_ptab()) *kept.mutable_ptab() = run.ptab();
+  if (kept.br_clear() == model::STBrClear_PBDEFAULT) kept.set_br_clear(run.br_clear());
+  return kept;
+}
+
+}  // namespace
+
 void Run::CoverRange(int64_t start, int64_t end, const CTRPrWml& properties) {
-  const auto cover_placeholder = [&](Iterator run) {
-    CTRPrWml cover = properties;
-    cover.set_is_placeholder(true);
+  const auto cover_run = [&](Iterator run) {
+    CTRPrWml cover =
+        SaysElement(run.value(), properties) ? KeepingElement(run.value(), properties) : properties;
+    if (IsPlaceholder(run.value())) cover.set_is_placeholder(true);
     SetData(run, std::move(cover));
   };
   SplitAt(start);
   for (Iterator next = FindUpper(start); next && next.position() <= end;) {
     const Iterator run = next++;
-    if (!IsPlaceholder(run.value())) {
+    if (!IsPlaceholder(run.value()) && !SaysElement(run.value(), properties)) {
       Remove(run);
       continue;
     }
-    cover_placeholder(run);
+    cover_run(run);
     const int64_t index = run.position() - 1;
     if (index > 0 && !FindExact(index)) Add(index, properties);
   }
@@ -170,8 +196,8 @@ void Run::CoverRange(int64_t start, int64_t end, const CTRPrWml& properties) {
     const Iterator run = Add(end, properties);
     LeftMergeIfNeed(run);
     RightMergeIfNeed(run);
-  } else if (IsPlaceholder(at_end.value())) {
-    cover_placeholder(at_end);
+  } else if (IsPlaceholder(at_end.value()) || SaysElement(at_end.value(), properties)) {
+    cover_run(at_end);
   } else {
     SetData(at_end, properties);
   }
