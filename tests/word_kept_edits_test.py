@@ -236,11 +236,11 @@ def bookmark(start, end=None):
             "id": "b1", "pr": {"bookmarkRange": {"id": "b1", "name": "b1"}}}
 
 
-def tracked(start, end):
-    """A tracked insertion of the text [start, end)."""
+def tracked(start, end, kind="runIns"):
+    """A tracked insertion, or change of another `kind`, of the text [start, end)."""
     return {"ty": "ir", "rt": "revisionRange", "bi": start, "ei": end, "id": "50",
             "pr": {"revisionRange": {"id": "50", "author": "B", "date": "1798761600000",
-                                     "type": "STRevisionType_runIns"}}}
+                                     "type": "STRevisionType_" + kind}}}
 
 
 def mark_inserted(at):
@@ -855,6 +855,29 @@ class KeptEditsTest(unittest.TestCase):
                     read, failure = read_back.import_model(applied, folder / "again.json", copies)
                     self.assertIsNone(failure)
                     self.assertEqual(read_back.differences(written, read), [], kind)
+
+    def test_a_tracked_deletion_of_paragraph_marks_redone_is_the_deletion_first_made(self):
+        # Apply cuts the deletion at the marks, and the mark behind the typed one is left to a
+        # deletion of that mark under an id of its own, which the undo of the first id leaves.
+        # Redone, the deletion was cut again, and the mark held the same deletion twice.
+        folder, copies, model = self.imported("redone", docx.paragraphs("one", "two"))
+        at = read_back.text_of(model).index("\r")
+        edit = read_back.line([insert(at, "a\rb\r"), tracked(at + 2, at + 5, "runDel")])
+        undo = read_back.line([{"ty": "dr", "rt": "revisionRange", "id": "50", "bi": at + 2,
+                                "ei": at + 5}, delete(at, at + 4)], "DocUndo")
+        redo = read_back.line([insert(at, "a\rb\r"), tracked(at + 2, at + 5, "runDel")],
+                              "DocRedo")
+        changes = {}
+        for kind, sent in (("made", [edit]), ("redone", [edit, undo, redo])):
+            response, applied = read_back.apply(folder / "in.json", sent, folder, copies)
+            self.assertEqual(response["retCode"], 0, f"{kind}: {response['retMsg'][-300:]}")
+            written = self.read_back(applied, folder, copies, kind)
+            changes[kind] = [(m["bi"], m["ei"], m["pr"]["revisionRange"]["type"])
+                             for c in written["commands"] for m in c["mutations"]
+                             if m["ty"] == "ir" and m["rt"] == "revisionRange"]
+        self.assertEqual(changes["redone"], changes["made"])
+        self.assertEqual([kind for _, _, kind in changes["made"]],
+                         ["STRevisionType_runDel", "STRevisionType_paraDel"])
 
 
 if __name__ == "__main__":

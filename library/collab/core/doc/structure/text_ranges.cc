@@ -12,6 +12,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/protoutil/typed_merge.h"
 #include "collab/core/doc/document/import_repairs.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/core/doc/structure/containers.h"
@@ -339,6 +340,20 @@ constexpr RangeCheck kInsertedChecks[] = {UnplacedKindFault,       UnreferencedC
                                           PlacedRangeFault,        MarkChangeOverTextFault,
                                           SecondMarkChangeOfFault, ChangeOfTextFault};
 
+// The id of a tracked change of the paragraph mark at `at` that is `change` but for its id, as a
+// redone change of text cut at the mark meets the piece that the first cut left there; empty where
+// there is none.
+std::string_view SameMarkChange(const Document& document, int64_t at,
+                                const model::CTRevisionPr& change) {
+  for (const auto& other : document.revision_ranges().FindRangesMeeting(at, at + 1)) {
+    if (other.start != at || other.end != at + 1) continue;
+    model::CTRevisionPr renamed = *other.value;
+    *renamed.mutable_id() = change.id();
+    if (protoutil::SameMessage(renamed, change)) return other.value->id().value();
+  }
+  return {};
+}
+
 // The lowest decimal id that no tracked change of the document holds. Costs a look-up for each
 // id below it that is taken.
 std::string FreeRevisionId(const Document& document) {
@@ -367,6 +382,13 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
         // Of the mark alone: the package writes that change in the paragraph's properties.
         model::CTRevisionPr mark = change;
         mark.set_type(OfParagraphMark(change.type()));
+        if (const std::string_view held = SameMarkChange(document, at, mark); !held.empty()) {
+          repairs.push_back(
+              Format("the tracked change \"{}\" of text at [{}, {}) held the paragraph mark alone, "
+                     "which the tracked change \"{}\" of that mark makes already: it is dropped",
+                     change.id().value(), range.start, range.end, held));
+          continue;
+        }
         document.SetRevisionRangeProperty(at, 1, mark);
         repairs.push_back(Format(
             "the tracked change \"{}\" of text at [{}, {}) held the paragraph mark alone, which "
