@@ -68,10 +68,14 @@ def text_of(model):
 # The lists whose values are compared too, as an edit may change them: the properties of
 # controls, fields and math objects, and the kind of each tracked change.
 VALUED = {"sdt", "math", "field"}
-# The lists whose nesting levels are compared: of a table's rows and cells, which the import gives
-# every row and cell break (a table's own, and the entries that copy it on its marks, only where
-# its element has properties).
-LEVELLED = {"tableRow", "tableCell"}
+# The lists whose nesting levels are compared: of tables, their rows and cells, which the import
+# gives every mark and break of a table, on the table's own properties for its marks.
+LEVELLED = {"table", "tableRow", "tableCell"}
+
+
+def level(kind, value):
+    """The nesting level of the entry `value` of the list `kind`."""
+    return (value.get("tblPr", {}) if kind == "table" else value).get("nestingLevel", 0)
 
 
 def pruned(value):
@@ -100,7 +104,7 @@ def entries(model):
             if key in VALUED:
                 entry += (json.dumps(pruned(mutation["pr"].get(key)), sort_keys=True),)
             elif key in LEVELLED and not mutation["pr"].get(key, {}).get("isPlaceholder"):
-                entry += (mutation["pr"].get(key, {}).get("nestingLevel", 0),)
+                entry += (level(key, mutation["pr"].get(key, {})),)
             elif key == "range revisionRange":
                 entry += (mutation["pr"].get("revisionRange", {}).get("type", ""),)
             found.setdefault(key, []).append(entry)

@@ -130,6 +130,32 @@ class StructureJudgementTest(JudgedEdits):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_table_without_properties_keeps_the_level_of_where_it_stands(self):
+        # Tables whose elements hold no properties, as another program may write them, one in a
+        # cell of the other: the import gave the outer one no level, and the package read back
+        # with the level of where it stands; sending its properties repaired a level it had.
+        inner = read_back.table(read_back.row(read_back.P("b1"), read_back.P("b2")))
+        body = (read_back.P("before") + read_back.table(read_back.row(
+            read_back.P("a1"), "<w:p/>" + inner + read_back.P("a2"))) + read_back.P("after"))
+        model_path, model = self.imported("bare tables", body)
+        text = read_back.text_of(model)
+        levels = [m["pr"]["table"]["tblPr"].get("nestingLevel") for m in
+                  model["commands"][0]["mutations"] if m.get("mt") == "table"]
+        self.assertEqual(levels, [1, 2, 2, 1])
+        start = text.index("\x1a")
+        for name, mutations in [
+                ("a letter typed in a cell", [{"ty": "is", "bi": between(text, "a"), "s": "z"}]),
+                ("Enter typed in the inner table's cell",
+                 [{"ty": "is", "bi": between(text, "b"), "s": "\r"}]),
+                ("the outer table's properties sent",
+                 [{"ty": "mp", "mt": "table", "bi": start, "ei": start + 1,
+                   "pr": {"table": {"tblPr": {"jc": {"val": "STJcTable_center"}}}}}])]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, None)
+                self.assertNotIn("nesting level", response["retMsg"])
+
     def test_a_header_keeps_the_watermark_that_its_text_shows(self):
         # A header records the watermark that its text shows, and the export writes the recorded
         # one where the text shows none: a deleted watermark came back in the package.

@@ -129,9 +129,11 @@ ErrorRef TblHandler::OnProcessEnd(const PartContextPtr& context) {
   return {};
 }
 
+// The properties are there, with the level, even when the element had none, as a table from
+// another program may lack them: the package read back gives them, with the level, to the table
+// the export writes.
 void TblHandler::Submit() {
-  auto* table = static_cast<model::CTTbl*>(record());
-  if (table && table->has_tbl_pr())
+  if (auto* table = static_cast<model::CTTbl*>(record()))
     table->mutable_tbl_pr()->mutable_nesting_level()->set_value(level_);
   RecordHandler::Submit();
 }

@@ -106,7 +106,7 @@ TEST(TableHandlersTest, MarksANestedTableWithTheLevelsOfItsTables) {
       "tr:1",
       "]",
       "tbl:1",
-      // Without w:tblPr the table carries no level of its own, but its rows and cells do.
+      // Without w:tblPr the table carries its level as its rows and cells do.
       "[",
       "table_start",
       "cell",
@@ -114,7 +114,7 @@ TEST(TableHandlersTest, MarksANestedTableWithTheLevelsOfItsTables) {
       "row",
       "tr:1",
       "]",
-      "tbl:0",
+      "tbl:1",
   };
   EXPECT_EQ(recorder->events, expected);
 }
