@@ -856,10 +856,11 @@ class KeptEditsTest(unittest.TestCase):
                     self.assertIsNone(failure)
                     self.assertEqual(read_back.differences(written, read), [], kind)
 
-    def test_a_tracked_deletion_of_paragraph_marks_redone_is_the_deletion_first_made(self):
+    def test_a_tracked_deletion_of_paragraph_marks_undone_and_redone_is_as_the_editor_shows(self):
         # Apply cuts the deletion at the marks, and the mark behind the typed one is left to a
-        # deletion of that mark under an id of its own, which the undo of the first id leaves.
-        # Redone, the deletion was cut again, and the mark held the same deletion twice.
+        # deletion of that mark under an id of its own, which the undo of the first id left, so
+        # that the paragraphs stood to be joined though the editor showed no deletion. Redone, the
+        # deletion was cut again, and the mark held the same deletion twice.
         folder, copies, model = self.imported("redone", docx.paragraphs("one", "two"))
         at = read_back.text_of(model).index("\r")
         edit = read_back.line([insert(at, "a\rb\r"), tracked(at + 2, at + 5, "runDel")])
@@ -868,13 +869,15 @@ class KeptEditsTest(unittest.TestCase):
         redo = read_back.line([insert(at, "a\rb\r"), tracked(at + 2, at + 5, "runDel")],
                               "DocRedo")
         changes = {}
-        for kind, sent in (("made", [edit]), ("redone", [edit, undo, redo])):
+        for kind, sent in (("made", [edit]), ("undone", [edit, undo]),
+                           ("redone", [edit, undo, redo])):
             response, applied = read_back.apply(folder / "in.json", sent, folder, copies)
             self.assertEqual(response["retCode"], 0, f"{kind}: {response['retMsg'][-300:]}")
             written = self.read_back(applied, folder, copies, kind)
             changes[kind] = [(m["bi"], m["ei"], m["pr"]["revisionRange"]["type"])
                              for c in written["commands"] for m in c["mutations"]
                              if m["ty"] == "ir" and m["rt"] == "revisionRange"]
+        self.assertEqual(changes["undone"], [])
         self.assertEqual(changes["redone"], changes["made"])
         self.assertEqual([kind for _, _, kind in changes["made"]],
                          ["STRevisionType_runDel", "STRevisionType_paraDel"])

@@ -365,6 +365,52 @@ std::string FreeRevisionId(const Document& document) {
 
 }  // namespace
 
+std::vector<std::string> PiecesCutFrom(const Document& document, std::string_view id,
+                                       Int64Range sent) {
+  const auto& list = document.revision_ranges();
+  const Int64Range own = list.FindRange(id);
+  if (!own.IsValid() || sent.start >= sent.end) return {};
+  const model::CTRevisionPr* change = nullptr;
+  for (const auto& range : list.FindRangesMeeting(own.start, own.start)) {
+    if (range.value->id().value() == id) change = range.value.get();
+  }
+  if (change == nullptr || !WrapsRuns(change->type())) return {};
+  std::vector<std::string> pieces;
+  for (const auto& other : list.FindRangesMeeting(sent.start, sent.end)) {
+    const model::STRevisionType type = other.value->type();
+    if (other.start < sent.start || other.end > sent.end || other.value->id().value() == id ||
+        (type != change->type() && type != OfParagraphMark(change->type()))) {
+      continue;
+    }
+    model::CTRevisionPr same = *other.value;
+    *same.mutable_id() = change->id();
+    same.set_type(change->type());
+    if (protoutil::SameMessage(same, *change)) pieces.push_back(other.value->id().value());
+  }
+  return pieces;
+}
+
+void DropPiecesOfDeletedChanges(Document& document, const TouchedSpans& touched,
+                                std::vector<std::string>& repairs) {
+  for (const TouchedSpans::RangeChange& changed : touched.ranges()) {
+    if (!changed.deleted) continue;
+    for (const std::string& piece : changed.pieces) {
+      const Int64Range at = document.revision_ranges().FindRange(piece);
+      if (!at.IsValid()) continue;
+      for (const auto& range : document.revision_ranges().FindRangesMeeting(at.start, at.start)) {
+        if (range.value->id().value() != piece) continue;
+        const model::CTRevisionPr kept = *range.value;
+        std::ignore = document.DeleteRange(kept);
+        repairs.push_back(Format(
+            "the tracked change \"{}\" at [{}, {}) was cut at a paragraph mark from the tracked "
+            "change \"{}\" that is deleted: it goes with it",
+            piece, at.start, at.end, changed.id));
+        break;
+      }
+    }
+  }
+}
+
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs) {
   if (document.revision_ranges().empty()) return;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collab/core/doc/document/document.h"
@@ -30,6 +31,20 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
 // Costs a look at each paragraph mark of the spans and the ranges with a point in its paragraph.
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs);
+
+// The tracked changes that CutTrackedChangesAtParagraphMarks cut from the tracked change of runs
+// `id` (of a paragraph mark, or of the text behind one), as an editor that deletes `id` over
+// `sent`, its extent as the editor shows it, knows nothing of: those whose ends lie in `sent`, of
+// its kind or of the kind it makes of a paragraph's mark, and equal to it but for their ids and
+// kinds. Empty where `id` is no change of runs. Costs a look at the ranges with a point in `sent`.
+std::vector<std::string> PiecesCutFrom(const Document& document, std::string_view id,
+                                       Int64Range sent);
+
+// Takes out each of the pieces of a tracked change that `touched` deleted (its undo), where
+// they stand still, so that the undo leaves none of it, as an editor shows it. Each repair is said
+// in `repairs`. Costs a look-up for each piece.
+void DropPiecesOfDeletedChanges(Document& document, const TouchedSpans& touched,
+                                std::vector<std::string>& repairs);
 
 // Gives each comment that a deletion from the start of the text left without its range (an empty
 // one at 0, which such a deletion takes) while its reference stays an empty range at the

@@ -42,8 +42,9 @@ void TouchedSpans::Changed(int64_t key, size_t mutation) {
   Add({{key - 1, key}, mutation, false});
 }
 
-void TouchedSpans::RangeChanged(std::string id, bool deleted, size_t mutation) {
-  ranges_.push_back({std::move(id), deleted, mutation});
+void TouchedSpans::RangeChanged(std::string id, bool deleted, size_t mutation,
+                                std::vector<std::string> pieces) {
+  ranges_.push_back({std::move(id), deleted, mutation, std::move(pieces)});
 }
 
 void TouchedSpans::Add(Span added) {

@@ -39,12 +39,16 @@ class TouchedSpans {
   void Add(Span span);
 
   // A range of text (a bookmark, a comment's range and the like) was inserted or deleted.
+  // Of a tracked change deleted, `pieces` are the changes that the judgement cut from it at
+  // paragraph marks (PiecesCutFrom), which its deletion takes too.
   struct RangeChange {
     std::string id;
     bool deleted = false;
     size_t mutation = 0;
+    std::vector<std::string> pieces;
   };
-  void RangeChanged(std::string id, bool deleted, size_t mutation);
+  void RangeChanged(std::string id, bool deleted, size_t mutation,
+                    std::vector<std::string> pieces = {});
 
   const std::vector<Span>& spans() const { return spans_; }
   const std::vector<RangeChange>& ranges() const { return ranges_; }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -17,6 +18,7 @@
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/structure/story_anchors.h"
 #include "collab/core/doc/structure/structure_judge.h"
+#include "collab/core/doc/structure/text_ranges.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -165,6 +167,10 @@ class TouchRecorder {
       case MutationType::kDeleteRange:
         range_id_ = static_cast<const RangeMutation&>(mutation).id();
         range_deleted_ = mutation.kind() == MutationType::kDeleteRange;
+        if (range_deleted_ && static_cast<const RangeMutation&>(mutation).range_type() ==
+                                  mutation::pb::revisionRange) {
+          undone_ = Int64Range{mutation.start_idx(), mutation.end_idx()};
+        }
         break;
       default:
         break;
@@ -173,17 +179,18 @@ class TouchRecorder {
 
   // Before the mutation is applied.
   void Before(const Document& document, TouchedSpans& touched, TakenAnchors& anchors,
-              size_t index) const {
+              size_t index) {
+    if (undone_) pieces_ = PiecesCutFrom(document, *range_id_, *undone_);
     if (anchor_) anchors.Changing(document, key_, index);
     if (reference_) anchors.ChangingReference(document, key_, index);
     if (!deletion_) return;
     touched.Deleting(document, deletion_->start, deletion_->end, index);
     anchors.Deleting(document, deletion_->start, deletion_->end, index);
   }
-  void After(TouchedSpans& touched, size_t index) const {
+  void After(TouchedSpans& touched, size_t index) {
     if (insert_) touched.Inserted(insert_->position, insert_->length, insert_->structural, index);
     if (key_ >= 0) touched.Changed(key_, index);
-    if (range_id_) touched.RangeChanged(*range_id_, range_deleted_, index);
+    if (range_id_) touched.RangeChanged(*range_id_, range_deleted_, index, std::move(pieces_));
   }
 
  private:
@@ -199,6 +206,9 @@ class TouchRecorder {
   bool reference_ = false;  // Of a comment reference's properties, at `key_`.
   std::optional<std::string> range_id_;
   bool range_deleted_ = false;
+  // Of a tracked change deleted: its extent as sent, and the pieces cut from it there.
+  std::optional<Int64Range> undone_;
+  std::vector<std::string> pieces_;
 };
 
 }  // namespace
