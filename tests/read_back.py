@@ -42,7 +42,7 @@ from read_back_documents import (  # noqa: E402, F401
     FEATURES, FIXTURES, P, control, documents, field, footer, math, mrun, row, run_control, table,
     unnamed)
 from read_back_edits import (  # noqa: E402, F401
-    EVERYDAY_REACH, REACH, edits, everyday_edits, reach)
+    EVERYDAY_REACH, REACH, edits, everyday_edits, reach, reverse)
 from read_back_model import (  # noqa: E402, F401
     PARAGRAPH, STORY, SUB_BEGIN, SUB_END, apply, differences, import_model, judge, judge_all, line,
     text_of)

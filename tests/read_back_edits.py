@@ -450,6 +450,42 @@ def command(places, rng):
     return [m for group in groups for m in group], False
 
 
+def restored_ranges(places, start, end):
+    """The ranges that deleting [start, end) moves or takes, put back as the program's own undo
+    puts them once the text is back: each that it moved taken from where it left it, and each
+    inserted where it was; the empty ranges at 0, which a deletion from 0 takes; and the ranges of
+    the comments whose references all went."""
+    first = start if start == 0 else start + 1
+
+    def moved(point):
+        return first <= point <= end
+
+    def after(point):
+        return point if point < first else start if moved(point) else point - (end - start)
+
+    made, put = [], set()
+    for mutation in places.ranges:
+        a, z = mutation["bi"], mutation["ei"]
+        empty_at_start = start == 0 < end and a == z == 0
+        if not empty_at_start and not any(moved(p) and p != start for p in (a, z)):
+            continue
+        if not empty_at_start and not (first <= a and z < end):
+            made.append({"ty": "dr", "rt": mutation["rt"], "id": mutation["id"], "bi": after(a),
+                         "ei": after(z)})
+        made.append({name: value for name, value in mutation.items() if name != "bl"})
+        put.add((mutation["rt"], mutation["id"]))
+    references = {}
+    for key, found in places.properties.items():
+        for entry in found:
+            if entry.get("mt") == "commentRef":
+                references.setdefault(entry["pr"]["commentRef"].get("id"), []).append(key - 1)
+    for mutation in places.ranges:
+        at = references.get(mutation["id"]) if mutation["rt"] == "commentRange" else None
+        if at and all(start <= p < end for p in at) and ("commentRange", mutation["id"]) not in put:
+            made.append({name: value for name, value in mutation.items() if name != "bl"})
+    return made
+
+
 def reverse(places, mutations):
     """The undo of a command, as an editor sends it, its mutations undone from the last: a
     property of a mark set back to the entry that the model holds there (an empty one where it
@@ -476,7 +512,8 @@ def reverse(places, mutations):
         if m["ty"] == "is":
             undone.insert(0, {"ty": "ds", "bi": m["bi"], "ei": m["bi"] + len(m["s"])})
         elif m["ty"] == "ds":
-            undone[0:0] = places.retyped(m["bi"], m["ei"])
+            undone[0:0] = places.retyped(m["bi"], m["ei"]) + restored_ranges(places, m["bi"],
+                                                                             m["ei"])
         elif m["ty"] == "ir":
             undone.insert(0, {"ty": "dr", "rt": m["rt"], "id": m["id"], "bi": m["bi"],
                               "ei": m["ei"]})

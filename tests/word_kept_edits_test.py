@@ -882,6 +882,43 @@ class KeptEditsTest(unittest.TestCase):
         self.assertEqual([kind for _, _, kind in changes["made"]],
                          ["STRevisionType_runDel", "STRevisionType_paraDel"])
 
+    def test_the_undo_of_a_deletion_that_the_read_back_test_draws_puts_its_ranges_back(self):
+        # The undo drawn for a deletion typed the text back and left the ranges that the deletion
+        # moved where it left them: a comment's range over the text's start stayed empty at 0,
+        # and a bookmark kept the start or end that the deletion had moved to its edge.
+        def ranges(model):
+            return sorted((m["rt"], m["bi"], m["ei"]) for c in model["commands"]
+                          for m in c["mutations"] if m.get("ty") == "ir")
+        documents = {
+            "commented": ('<w:p><w:commentRangeStart w:id="7"/><w:r><w:t>one</w:t></w:r>'
+                          '<w:commentRangeEnd w:id="7"/><w:r><w:t> two</w:t></w:r><w:r>'
+                          '<w:commentReference w:id="7"/></w:r></w:p>'),
+            "marked": ('<w:p><w:r><w:t>one </w:t></w:r><w:bookmarkStart w:id="0" w:name="top"/>'
+                       '<w:r><w:t>two</w:t></w:r><w:bookmarkEnd w:id="0"/><w:r><w:t> three</w:t>'
+                       "</w:r></w:p>")}
+        for name, document, start, end in [
+                ("a comment's whole range deleted from the start", "commented", 0, 3),
+                ("a comment's range deleted into from inside it", "commented", 2, 6),
+                ("a bookmark's start deleted from the text's start", "marked", 0, 5),
+                ("a bookmark's end deleted", "marked", 5, 9)]:
+            with self.subTest(name):
+                folder = self.folder / name.replace(" ", "_").replace("'", "")
+                folder.mkdir()
+                copies = folder / "copies"
+                source = docx.write(folder / "in.docx", documents[document],
+                                    parts=COMMENTS if document == "commented" else [])
+                model, failure = read_back.import_model(source, folder / "in.json", copies)
+                self.assertIsNone(failure)
+                edit = [delete(start, end)]
+                undo = read_back.reverse(read_back.Places(model), edit)
+                response, applied = read_back.apply(
+                    folder / "in.json", [read_back.line(edit), read_back.line(undo, "DocUndo")],
+                    folder, copies)
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                written = self.read_back(applied, folder, copies)
+                self.assertEqual(read_back.text_of(written), read_back.text_of(model))
+                self.assertEqual(ranges(written), ranges(model))
+
 
 if __name__ == "__main__":
     unittest.main()
