@@ -558,12 +558,15 @@ CASES = [
     # A range whose end is behind the last paragraph mark of a comment or a text box was refused;
     # where the document held a bookmark in the body, the export wrote such an end inside that
     # paragraph, and it came back in front of the mark.
-    # The package has no place for a range's end between the start marks of a table and of the
-    # table that begins its first cell: such a bookmark was left out of it.
+    # A range's end between the start marks of a table and of the table that begins its first
+    # cell was left out of the package, then refused: it is written in that cell, in front of the
+    # inner table.
     ("a bookmark from between the starts of a table and of the one in its first cell",
-     NESTED_TABLE, [], lambda t: [bookmark(t.index("\x1a") + 1, behind(t, "a"))], True, []),
+     NESTED_TABLE, [], lambda t: [bookmark(t.index("\x1a") + 1, behind(t, "a"))], False, []),
     ("a bookmark to between the starts of a table and of the one in its first cell",
-     NESTED_TABLE, [], lambda t: [bookmark(1, t.index("\x1a") + 1)], True, []),
+     NESTED_TABLE, [], lambda t: [bookmark(1, t.index("\x1a") + 1)], False, []),
+    ("a bookmark empty between the starts of a table and of the one in its first cell",
+     NESTED_TABLE, [], lambda t: [bookmark(t.index("\x1a") + 1)], False, []),
     ("a bookmark from a table's start mark over the one in its first cell", NESTED_TABLE, [],
      lambda t: [bookmark(t.index("\x1a"), behind(t, "a"))], False, []),
     # A range that starts on the start mark of a table that opens a header or a block control was

@@ -53,10 +53,7 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
       const bool at_section_break = point == range.end && point > range.start &&
                                     document.CharAt(point - 1) == PlaceHolder::kParagraphReturn &&
                                     WrittenInItsLastParagraph(document, point);
-      // A cell that begins with a table has no paragraph in front of it to hold a range's mark.
-      const bool between_tables = point > 0 && at == PlaceHolder::kTableStart &&
-                                  document.CharAt(point - 1) == PlaceHolder::kTableStart;
-      if (behind_control || at_break || at_section_break || between_tables) {
+      if (behind_control || at_break || at_section_break) {
         return Format(
             "leaves the range \"{}\" at [{}, {}) with an end at {}, {}, where the package cannot "
             "hold it",
@@ -64,8 +61,6 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
             behind_control     ? "right behind the end mark of a content control"
             : at_section_break ? "between the last paragraph mark of a section and its break, "
                                  "which the package writes in that paragraph"
-            : between_tables   ? "between the start marks of a table and of the table that "
-                                 "begins its first cell"
                                : "at a break");
       }
     }
