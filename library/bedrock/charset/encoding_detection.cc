@@ -1,6 +1,7 @@
 #include "bedrock/charset/encoding_detection.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -97,6 +98,171 @@ bool ReadsCleanly(const TextFit& fit, std::string_view encoding) {
 // encoding reads its bytes as well and the detector names that one, the label is not believed.
 constexpr std::string_view kDefaultLabels[] = {kFallback};
 
+// The following of a declared encoding: the text after its first `mark` bytes of `head`, marked or
+// declared in `declared`, as `how` tells.
+class Following {
+ public:
+  Following(std::string declared, size_t mark, std::string_view head, bool whole,
+            std::string_view how)
+      : declared_(std::move(declared)),
+        mark_(mark),
+        how_(how),
+        text_(head.substr(std::min(mark, head.size()))),
+        whole_(whole),
+        belied_(BeliedBy(text_, whole, declared_)),
+        part_whole_(whole),
+        part_(WeighedPart(text_, part_whole_)) {}
+
+  // The declared encoding where the bytes do not belie it and hold nothing beyond ASCII in the
+  // part weighed, or UTF-8 or UTF-16 which nothing beyond belies; and a text of seven bits a byte
+  // whose escapes name another encoding in that one.
+  std::optional<Encoding> FollowedUnweighed() {
+    if (belied_ != Belied::kNot) return std::nullopt;
+    if (declared_ == kUtf8 || declared_.starts_with("UTF-16")) return Declared();
+    if (HoldsBeyondAscii(part_)) return std::nullopt;
+    std::string seven_bit = SevenBitEncoding(text_);
+    if (seven_bit.empty() || seven_bit == declared_) return Declared();
+    return Found(std::move(seven_bit));
+  }
+
+  // What the weighing of the bytes makes of the declaration, once it is weighed.
+  Encoding FollowedWeighed() {
+    declared_fit_ = FitAsRead(part_, part_whole_, declared_);
+    default_label_ = std::find(std::begin(kDefaultLabels), std::end(kDefaultLabels), declared_) !=
+                     std::end(kDefaultLabels);
+    if (belied_ == Belied::kNot && default_label_) {
+      if (std::optional<Encoding> detected = FollowedDetector()) return *std::move(detected);
+    } else if (belied_ == Belied::kNot && ReadsCleanly(declared_fit_, declared_)) {
+      return Declared();
+    }
+    return FollowedUndeclared();
+  }
+
+ private:
+  // A default label over bytes that the detector's reading fits as well: that reading. A rare
+  // encoding is read where the weighing of the bytes without the declaration takes it, or another
+  // that reads them alike (see kRareGuesses): FollowedUndeclared.
+  std::optional<Encoding> FollowedDetector() {
+    std::string detected = EncodingOfDetected(DetectedName(part_));
+    detector_guess_ = detected;
+    if (detected.empty() || detected == declared_ || detected == kUtf8 ||
+        declared_fit_.Beats(FitAsRead(part_, part_whole_, detected)) ||
+        Decoded(part_, part_whole_, detected) == Decoded(part_, part_whole_, declared_)) {
+      return std::nullopt;
+    }
+    if (IsRare(detected)) {
+      doubted_ = std::move(detected);
+      return std::nullopt;
+    }
+    // The weighing may read the bytes better than the detector does, as it reads Big5 that the
+    // detector names GB18030 ("他在Apple公司上班").
+    std::string found = UndeclaredEncoding(text_, whole_);
+    if (found != declared_ && found != detected &&
+        FitAsRead(part_, part_whole_, found).Beats(FitAsRead(part_, part_whole_, detected))) {
+      detected = std::move(found);
+    }
+    return FoundOrBelieved(std::move(detected));
+  }
+
+  // What the weighing of the bytes without the declaration finds, against the declaration.
+  Encoding FollowedUndeclared() {
+    bool guessed = false;
+    std::string found = UndeclaredEncoding(text_, whole_, &guessed);
+    if (found == declared_) return Unsure(guessed);
+    const TextFit found_fit = FitAsRead(part_, part_whole_, found);
+    const bool coherent = declared_fit_.readable && declared_fit_.Share() >= kCoherentShare;
+    if (belied_ == Belied::kUnread && coherent) return Declared();
+    if (found_fit.Beats(declared_fit_) &&
+        (belied_ != Belied::kNot || found_fit.Share() >= kCoherentShare)) {
+      return FoundOrBelieved(std::move(found));
+    }
+    // A default label, over bytes that the detector's rare guess reads as well and as the encoding
+    // found reads them: that one, as the detector's guess would be were it not rare ("ključa" of
+    // windows-1250, which ISO-8859-13 reads alike).
+    if (default_label_ && !doubted_.empty() && !declared_fit_.Beats(found_fit) &&
+        Decoded(part_, part_whole_, found) == Decoded(part_, part_whole_, doubted_)) {
+      return Found(std::move(found));
+    }
+    // Another reading reads the bytes better, but not so much better that the label is wrong.
+    if (doubted_.empty() && found_fit.Beats(declared_fit_)) doubted_ = std::move(found);
+    return Unsure(guessed);
+  }
+
+  Encoding Found(std::string found) {
+    kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how_, declared_,
+              found);
+    return Encoding{std::move(found), mark_};
+  }
+
+  // The declared encoding, with a warning where a rare encoding that the detector names, or one
+  // that reads the bytes better but not so much better, reads the bytes as well.
+  Encoding Declared() {
+    if (!doubted_.empty()) {
+      kLogger.W(
+          "the text {} {}, and its bytes read as well as {}: they are read as declared, "
+          "which may misread its letters",
+          how_, declared_, doubted_);
+    }
+    return Encoding{std::move(declared_), mark_};
+  }
+
+  // Where the weighing cannot tell the declared reading from another, `guessed`, a default label
+  // tells nothing either.
+  Encoding Unsure(bool guessed) {
+    if (default_label_ && guessed && doubted_.empty()) {
+      kLogger.W(
+          "the text {} {}, which reads its bytes no better than another encoding does: they "
+          "are read as declared, which may misread its letters",
+          how_, declared_);
+    }
+    return Declared();
+  }
+
+  // A default label is believed over a reading that differs from its own only where it reads a
+  // letter of few words for one that a language writes most, when its own reads every letter as
+  // some language's: "låsa" of Swedish beside the "Lishán" of a foreign name, which ISO-8859-2
+  // reads as "lĺsa" of Slovak; and over a reading as Vietnamese in an encoding that does not write
+  // its letters of two accents, which the letters of other languages make up (the "não" and "Ð"
+  // of a Portuguese text in windows-1252 are a Vietnamese "năo" and "Đ" in windows-1250), unless
+  // the detector names one that does; with a warning, as the other may read the letters right.
+  bool BelievedOver(const std::string& found) const {
+    if (!default_label_ || belied_ != Belied::kNot || !declared_fit_.readable ||
+        declared_fit_.AnyLanguageShare() != 1) {
+      return false;
+    }
+    const auto vietnamese = [](std::string_view encoding) {
+      return encoding == kVietnamese || encoding == kViscii;
+    };
+    return ReadsSeldomLetters(Decoded(part_, part_whole_, found),
+                              Decoded(part_, part_whole_, declared_)) ||
+           (!vietnamese(found) && !vietnamese(detector_guess_) &&
+            FitAsRead(part_, part_whole_, found).language == "vi");
+  }
+
+  Encoding FoundOrBelieved(std::string found) {
+    if (BelievedOver(found)) {
+      doubted_ = std::move(found);
+      return Declared();
+    }
+    return Found(std::move(found));
+  }
+
+  std::string declared_;
+  const size_t mark_;
+  const std::string_view how_;
+  const std::string_view text_;
+  const bool whole_;
+  const Belied belied_;
+  bool part_whole_;
+  const std::string_view part_;
+  TextFit declared_fit_;
+  bool default_label_ = false;
+  // A rare encoding that the detector names, which reads the bytes as well as the declared one.
+  std::string doubted_;
+  // What the detector names for a default label.
+  std::string detector_guess_;
+};
+
 // `declared`, which the text after its first `mark` bytes of `head` is marked or declared in, or
 // the encoding that it reads better in where its bytes belie it, with a warning; `how` tells how
 // the text named it. A declaration whose reading is flawless, or that no other reading beats, is
@@ -106,119 +272,11 @@ constexpr std::string_view kDefaultLabels[] = {kFallback};
 // seven bits a byte whose escapes name another encoding is read in that one.
 Encoding Followed(std::string declared, size_t mark, std::string_view head, bool whole,
                   std::string_view how) {
-  const std::string_view text = head.substr(std::min(mark, head.size()));
-  const Belied belied = BeliedBy(text, whole, declared);
-  bool part_whole = whole;
-  const std::string_view part = WeighedPart(text, part_whole);
-  const auto follow_found = [&](std::string found) {
-    kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how, declared,
-              found);
-    return Encoding{std::move(found), mark};
-  };
-  if (belied == Belied::kNot) {
-    if (declared == kUtf8 || declared.starts_with("UTF-16")) return {std::move(declared), mark};
-    if (!HoldsBeyondAscii(part)) {
-      std::string seven_bit = SevenBitEncoding(text);
-      if (seven_bit.empty() || seven_bit == declared) return {std::move(declared), mark};
-      return follow_found(std::move(seven_bit));
-    }
+  Following following(std::move(declared), mark, head, whole, how);
+  if (std::optional<Encoding> unweighed = following.FollowedUnweighed()) {
+    return *std::move(unweighed);
   }
-  const TextFit declared_fit = FitAsRead(part, part_whole, declared);
-  const bool default_label = std::find(std::begin(kDefaultLabels), std::end(kDefaultLabels),
-                                       declared) != std::end(kDefaultLabels);
-  // A rare encoding that the detector names, which reads the bytes as well as the declared one.
-  std::string doubted;
-  const auto follow_declared = [&] {
-    if (!doubted.empty()) {
-      kLogger.W(
-          "the text {} {}, and its bytes read as well as {}: they are read as declared, "
-          "which may misread its letters",
-          how, declared, doubted);
-    }
-    return Encoding{std::move(declared), mark};
-  };
-  // A default label is believed over a reading that differs from its own only where it reads a
-  // letter of few words for one that a language writes most, when its own reads every letter as
-  // some language's: "låsa" of Swedish beside the "Lishán" of a foreign name, which ISO-8859-2
-  // reads as "lĺsa" of Slovak; and over a reading as Vietnamese in an encoding that does not write
-  // its letters of two accents, which the letters of other languages make up (the "não" and "Ð"
-  // of a Portuguese text in windows-1252 are a Vietnamese "năo" and "Đ" in windows-1250), unless
-  // the detector names one that does; with a warning, as the other may read the letters right.
-  std::string detector_guess;
-  const auto vietnamese = [](std::string_view encoding) {
-    return encoding == kVietnamese || encoding == kViscii;
-  };
-  const auto believed_over = [&](const std::string& found) {
-    if (!default_label || belied != Belied::kNot || !declared_fit.readable ||
-        declared_fit.AnyLanguageShare() != 1) {
-      return false;
-    }
-    return ReadsSeldomLetters(Decoded(part, part_whole, found),
-                              Decoded(part, part_whole, declared)) ||
-           (!vietnamese(found) && !vietnamese(detector_guess) &&
-            FitAsRead(part, part_whole, found).language == "vi");
-  };
-  const auto follow_believed = [&](std::string found) {
-    doubted = std::move(found);
-    return follow_declared();
-  };
-  if (belied == Belied::kNot && default_label) {
-    // A default label over bytes that the detector's reading fits as well: that reading.
-    std::string detected = EncodingOfDetected(DetectedName(part));
-    detector_guess = detected;
-    if (!detected.empty() && detected != declared && detected != kUtf8 &&
-        !declared_fit.Beats(FitAsRead(part, part_whole, detected)) &&
-        Decoded(part, part_whole, detected) != Decoded(part, part_whole, declared)) {
-      if (!IsRare(detected)) {
-        // The weighing may read the bytes better than the detector does, as it reads Big5 that
-        // the detector names GB18030 ("他在Apple公司上班").
-        std::string found = UndeclaredEncoding(text, whole);
-        if (found != declared && found != detected &&
-            FitAsRead(part, part_whole, found).Beats(FitAsRead(part, part_whole, detected))) {
-          detected = std::move(found);
-        }
-        if (believed_over(detected)) return follow_believed(std::move(detected));
-        return follow_found(std::move(detected));
-      }
-      // A rare encoding is read where the weighing of the bytes without the declaration takes it,
-      // or another that reads them alike (see kRareGuesses): below.
-      doubted = std::move(detected);
-    }
-  } else if (belied == Belied::kNot && ReadsCleanly(declared_fit, declared)) {
-    return {std::move(declared), mark};
-  }
-  bool guessed = false;
-  std::string found = UndeclaredEncoding(text, whole, &guessed);
-  // Where the weighing cannot tell the declared reading from another, a default label tells
-  // nothing either.
-  const auto follow_unsure = [&] {
-    if (default_label && guessed && doubted.empty()) {
-      kLogger.W(
-          "the text {} {}, which reads its bytes no better than another encoding does: they "
-          "are read as declared, which may misread its letters",
-          how, declared);
-    }
-    return follow_declared();
-  };
-  if (found == declared) return follow_unsure();
-  const TextFit found_fit = FitAsRead(part, part_whole, found);
-  const bool coherent = declared_fit.readable && declared_fit.Share() >= kCoherentShare;
-  if (belied == Belied::kUnread && coherent) return follow_declared();
-  if (found_fit.Beats(declared_fit) &&
-      (belied != Belied::kNot || found_fit.Share() >= kCoherentShare)) {
-    if (believed_over(found)) return follow_believed(std::move(found));
-    return follow_found(std::move(found));
-  }
-  // A default label, over bytes that the detector's rare guess reads as well and as the encoding
-  // found reads them: that one, as the detector's guess would be were it not rare ("ključa" of
-  // windows-1250, which ISO-8859-13 reads alike).
-  if (default_label && !doubted.empty() && !declared_fit.Beats(found_fit) &&
-      Decoded(part, part_whole, found) == Decoded(part, part_whole, doubted)) {
-    return follow_found(std::move(found));
-  }
-  // Another reading reads the bytes better, but not so much better that the label is wrong.
-  if (doubted.empty() && found_fit.Beats(declared_fit)) doubted = std::move(found);
-  return follow_unsure();
+  return following.FollowedWeighed();
 }
 
 }  // namespace

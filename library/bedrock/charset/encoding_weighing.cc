@@ -153,6 +153,258 @@ std::string_view WeighedPart(std::string_view head, bool& whole) {
   return head.substr(best, kWeighedSize);
 }
 
+namespace {
+
+// The readings of a text weighed against each other, and the best of them so far.
+class Weighing {
+ public:
+  Weighing(std::string_view head, bool whole, std::string detected)
+      : head_(head), whole_(whole), detected_(std::move(detected)), rare_guess_(IsRare(detected_)) {
+    if (!detected_.empty()) detected_fit_ = FitIn(head_, whole_, detected_, &detected_text_);
+  }
+
+  std::string_view best() const { return best_; }
+  const TextFit& best_fit() const { return best_fit_; }
+
+  // Takes `encoding` when it reads the text as text, at least `needed` well and better than the
+  // best so far, and with `own_ascii` only where its language writes the letters of ASCII of its
+  // words too; in a tie the earlier one stays, but for TakesTieFromRareGuess.
+  void Weigh(std::string_view encoding, double needed, bool own_ascii = false) {
+    const TextFit fit = FitIn(head_, whole_, encoding, &text_);
+    if (!fit.readable) return;
+    if (encoding == kFallback ||
+        std::find(std::begin(kOneByte), std::end(kOneByte), encoding) != std::end(kOneByte)) {
+      listed_.emplace_back(encoding, fit);
+    }
+    if (encoding == kFallback) {
+      fallback_fit_ = fit;
+      fallback_text_ = text_;
+    }
+    if (fit.Share() >= kCoherentShare) coherent_.push_back({fit, text_});
+    const bool over_rare_han = fit.Flawless() && best_ != detected_ && best_fit_.han != 0 &&
+                               best_fit_.CommonHanShare() < kMostlyRareHan;
+    if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
+        (fit.Beats(best_fit_) ||
+         ((DetectorsReading(encoding, fit) || over_rare_han || OverMisplaced(fit)) &&
+          !best_fit_.Beats(fit)) ||
+         TakesTieFromRareGuess(encoding, fit))) {
+      best_ = encoding;
+      best_fit_ = fit;
+      best_text_ = text_;
+    }
+  }
+
+  // The guess and its sibling.
+  void WeighGuess() {
+    Weigh(detected_, 0);
+    for (const auto& pair : kSiblings) {
+      if (pair[0] == detected_) Weigh(pair[1], 0);
+      if (pair[1] == detected_) Weigh(pair[0], 0);
+    }
+  }
+
+  // Every encoding that may read the text better as one language's text, after the guess, which
+  // keeps a tie: on short texts the detector often guesses an encoding that reads them in one
+  // script but not as one language's text (the letters of several, or capitals after lowercase
+  // letters), and a guess that fits no better than windows-1252 is the fallback's. A guess of
+  // VISCII comes last, so that it keeps no tie.
+  void WeighOthers() {
+    for (const EastAsian& row : kEastAsian) Weigh(row.encoding, kCoherentShare);
+    Weigh(kFallback, 0);
+    for (const std::string_view encoding : kOneByte) Weigh(encoding, kCoherentShare);
+    if (detected_ == kViscii) WeighGuess();
+    // A rare encoding that the detector does not name is taken only where its language writes the
+    // letters of ASCII of its words too: the texts of other languages name people and places of
+    // others, and a Czech text that names "Niels Möller" reads in ISO-8859-14 as Welsh,
+    // "Nepouẅíváno" for "Nepoužíváno", but for the k and v that Welsh does not write. Where the
+    // detector names windows-1252 or ISO-8859-1 and the fallback reads every letter as one that
+    // some language writes, it is taken only where it reads the text flawlessly
+    // ("Tálknafjarðarhreppur" in a German text reads as Welsh in ISO-8859-14 but for the k and v).
+    const bool western = detected_ == kFallback && FallbackReadsAnyLanguage();
+    for (const std::string_view encoding : kRareGuesses) {
+      if (encoding == kViscii) continue;
+      if (!western) {
+        Weigh(encoding, kCoherentShare, encoding != detected_);
+      } else if (FitIn(head_, whole_, encoding).Flawless()) {
+        Weigh(encoding, 1);
+      }
+    }
+  }
+
+  // A rare encoding that the detector does not name, over a fallback that reads every letter as
+  // one of some language's, may have made a letter of one language's of another's ("norður" of
+  // Icelandic reads as Welsh "norŵur" in ISO-8859-14).
+  bool RareOverWestern() const {
+    return IsRare(best_) && best_ != detected_ && FallbackReadsAnyLanguage() &&
+           fallback_text_ != best_text_;
+  }
+
+  // The readings that the best must beat to be clearly the best, beside those weighed.
+  void AddRivals() {
+    // Nor is a rare encoding where VISCII, which reads nearly any bytes as Vietnamese letters,
+    // reads its few letters as well ("Lỗi trang lớn" of VISCII is the "Lēi trang lūn" of Latvian
+    // in ISO-8859-10, "thùng chứa" the "thýng ch—a" of Czech in Mac Central European, which the
+    // detector names).
+    if (IsRare(best_) && best_ != kViscii) AddRival(kViscii);
+    // Vietnamese in windows-1258 writes its tones apart, after their vowels, in bytes that are
+    // letters of windows-1252 with accents Vietnamese writes too ("bộ" reads as "bôò"), so that
+    // both may read it as Vietnamese: its reading is weighed against the best, but only the
+    // detector names it.
+    if (detected_ != kVietnamese) AddRival(kVietnamese);
+  }
+
+  // Where no reading reads the text as one language's, as a list of names of many languages does
+  // not: the listed reading whose letters are all those of some language, where the best is not,
+  // or, where none does even so, VISCII, which reads nearly any bytes as Vietnamese letters.
+  // Whether it is so.
+  bool TakeAnyLanguage() {
+    if (!best_fit_.readable || best_fit_.Share() >= kCoherentShare) return false;
+    for (const auto& [encoding, fit] : listed_) {
+      if (fit.AnyLanguageShare() >= kCoherentShare &&
+          fit.AnyLanguageShare() > best_fit_.AnyLanguageShare()) {
+        best_ = encoding;
+        best_fit_ = fit;
+      }
+    }
+    if (detected_ != kViscii && best_fit_.AnyLanguageShare() < kCoherentShare) {
+      Weigh(kViscii, kCoherentShare);
+    }
+    return true;
+  }
+
+  // Whether the best reading is not clearly the best, for what it reads as much as another.
+  bool Doubtful() const {
+    return MadeUpVietnamese() || SeldomOverFallback() || OverDetectedByAsciiAlone() ||
+           RivalReadsAsWell();
+  }
+
+ private:
+  // Whether `encoding`, of `fit`, takes a tie from a rarer guess that is the best so far: where
+  // it is not rare itself and reads the text's letters as those that a language whose letters it
+  // writes writes most (see TextFit::frequent_language), as the guess then reads only a few
+  // letters as well, and the detector names such a guess for many texts of those languages; but
+  // not where the guess reads the letters that differ as those that its own language writes most
+  // (see kRareLanguages), nor where `encoding` reads a letter where its language never writes it
+  // (see kPlacedLetters).
+  bool TakesTieFromRareGuess(std::string_view encoding, const TextFit& fit) const {
+    return rare_guess_ && best_ == detected_ && !fit.frequent_language.empty() &&
+           !best_fit_.Beats(fit) && text_ != best_text_ && !IsRare(encoding) &&
+           WritesLetters(encoding, MostWrittenLetters(fit.frequent_language)) &&
+           !DiffersInOwnLetters(detected_, best_text_, text_, fit.frequent_language) &&
+           !WritesLetterOutOfPlace(text_, fit.frequent_language);
+  }
+
+  // A reading that puts a letter where its language never writes it, nor another language that
+  // writes its letters, gives way to one that reads another language's letters where it or
+  // another that writes them writes them ("kuæa" of Danish, "kuća" of Croatian; "kći" of
+  // Croatian, which Polish writes nowhere, for "kæi"); the "määrata" of Estonian, which German
+  // writes nowhere but Finnish may, does not give way to the "mńńrata" of CP852.
+  static bool MisplacedAgainst(const TextFit& one, std::u16string_view one_text,
+                               const TextFit& other, std::u16string_view other_text) {
+    return !one.frequent_language.empty() && !other.frequent_language.empty() &&
+           WritesLetterWhereNoneDoes(one_text, one.frequent_language) &&
+           !WritesLetterWhereNoneDoes(other_text, other.frequent_language);
+  }
+  bool OverMisplaced(const TextFit& fit) const {
+    return MisplacedAgainst(best_fit_, best_text_, fit, text_);
+  }
+
+  // The detector's reading takes a tie back, but not from one that it gave way to so: the "Opæi"
+  // of windows-1254 is the reading of a guess of ISO-8859-15, which gave way to the "Opći" of
+  // windows-1250.
+  bool DetectorsReading(std::string_view encoding, const TextFit& fit) const {
+    return !detected_text_.empty() && text_ == detected_text_ && best_text_ != detected_text_ &&
+           !IsRare(encoding) && !MisplacedAgainst(fit, text_, best_fit_, best_text_);
+  }
+
+  bool FallbackReadsAnyLanguage() const {
+    return fallback_fit_ && fallback_fit_->readable && fallback_fit_->AnyLanguageShare() == 1;
+  }
+
+  void AddRival(std::string_view encoding) {
+    const TextFit fit = FitIn(head_, whole_, encoding, &text_);
+    if (fit.readable && fit.Share() >= kCoherentShare) coherent_.push_back({fit, text_});
+  }
+
+  // Nor is a reading as Vietnamese but in the two encodings that write its letters of two accents
+  // ("ệ", "ữ"), unless the detector names one of them: the letters of another language's text
+  // that both write make it up ("Neoèekivani" and "pronađene" of ISO-8859-16 for the
+  // "Neočekivani" of Croatian in windows-1250).
+  bool MadeUpVietnamese() const {
+    const auto vietnamese = [](std::string_view encoding) {
+      return encoding == kVietnamese || encoding == kViscii;
+    };
+    return best_fit_.language == "vi" && !vietnamese(best_) && !vietnamese(detected_);
+  }
+
+  // Nor is a reading that reads a letter of few words where the fallback, reading every letter as
+  // some language's, reads one that a language writes most ("lĺsa" of Slovak in ISO-8859-2 for
+  // the "låsa" of Swedish, beside the "Lishán" of a foreign name that no reading of Swedish fits).
+  bool SeldomOverFallback() const {
+    return best_ != kFallback && FallbackReadsAnyLanguage() &&
+           ReadsSeldomLetters(best_text_, fallback_text_);
+  }
+
+  // Nor is a reading that beats the detector's, of one language's text too, only by the letters
+  // of ASCII that the detector's reading's language does not write: "Quiché blandað" of Icelandic
+  // in ISO-8859-1 reads in windows-1250 as "Quiché blandađ", letters that Vietnamese writes, and
+  // Vietnamese writes the c and q of its other words, which Icelandic does not.
+  bool OverDetectedByAsciiAlone() const {
+    if (best_ == detected_ || !detected_fit_.readable || detected_fit_.Share() < kCoherentShare ||
+        detected_text_ == best_text_) {
+      return false;
+    }
+    TextFit but_ascii = detected_fit_;
+    but_ascii.foreign_ascii = best_fit_.foreign_ascii;
+    return best_fit_.Beats(detected_fit_) && !best_fit_.Beats(but_ascii);
+  }
+
+  // The detector weighs the characters of an East Asian guess by how often its language writes
+  // them, which tells such a reading from another that fits as well by script alone; and so it
+  // weighs the letters of a Thai one by the letters that follow them, where a fit counts Thai,
+  // Arabic and Hebrew by their script alone (the seven letters of "ภาษาไทย" in TIS-620 are six of
+  // Arabic in windows-1256): a flawless reading of its Thai guess, whose signs stand where Thai
+  // writes them, is clearer than such a reading, but not than one of a language's letters ("Да"
+  // of KOI8-R is "ไม" in windows-874).
+  bool RivalReadsAsWell() const {
+    const bool weighed_by_detector =
+        best_ == detected_ && LanguageOf(detected_) != HanLanguage::kNone;
+    const bool thai_by_detector = best_ == detected_ && detected_ == kThai && best_fit_.Flawless();
+    return std::any_of(coherent_.begin(), coherent_.end(), [&](const Coherent& other) {
+      return !weighed_by_detector && !best_fit_.Beats(other.fit) && other.text != best_text_ &&
+             !(thai_by_detector && CountedByScriptAlone(other.text));
+    });
+  }
+
+  const std::string_view head_;
+  const bool whole_;
+  const std::string detected_;
+  const bool rare_guess_;
+  std::string_view best_;
+  TextFit best_fit_{.readable = false};
+  std::u16string best_text_;
+  // The detector's reading: where a listed encoding that is not rare reads the text alike, as
+  // windows-1250 reads the "č" of a guess of ISO-8859-13, it keeps a tie as the guess would.
+  std::u16string detected_text_;
+  TextFit detected_fit_{.readable = false};
+  // The fallback's fit and reading, once weighed.
+  std::optional<TextFit> fallback_fit_;
+  std::u16string fallback_text_;
+  // The readings of one byte a character that the README lists, and their fits.
+  std::vector<std::pair<std::string_view, TextFit>> listed_;
+  // The readings of the text as one language's text, and their decodings: what the best must beat
+  // to be clearly the best.
+  struct Coherent {
+    TextFit fit;
+    std::u16string text;
+  };
+  std::vector<Coherent> coherent_;
+  // The reading being weighed.
+  std::u16string text_;
+};
+
+}  // namespace
+
 std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   const bool odd = whole && head.size() % 2 != 0;
   head = WeighedPart(head, whole);
@@ -162,211 +414,24 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
     if (IsMostlyUtf8(head) && !ReadsBetterInEastAsian(head, whole)) return std::string(kUtf8);
     detected.clear();
   }
-  std::string_view best;
-  TextFit best_fit{.readable = false};
-  std::u16string best_text;
-  // The detector's reading: where a listed encoding that is not rare reads the text alike, as
-  // windows-1250 reads the "č" of a guess of ISO-8859-13, it keeps a tie as the guess would.
-  std::u16string detected_text;
-  TextFit detected_fit{.readable = false};
-  if (!detected.empty()) detected_fit = FitIn(head, whole, detected, &detected_text);
-  // The fallback's fit and reading, once weighed.
-  std::optional<TextFit> fallback_fit;
-  std::u16string fallback_text;
-  // The readings of one byte a character that the README lists, and their fits.
-  std::vector<std::pair<std::string_view, TextFit>> listed;
-  // The readings of `head` as one language's text, and their decodings: what the best must beat
-  // to be clearly the best.
-  struct Coherent {
-    TextFit fit;
-    std::u16string text;
-  };
-  std::vector<Coherent> coherent;
-  std::u16string text;
-  const bool rare_guess = IsRare(detected);
-  // Whether `encoding`, of `fit`, takes a tie from a rarer guess that is the best so far: where
-  // it is not rare itself and reads the text's letters as those that a language whose letters it
-  // writes writes most (see TextFit::frequent_language), as the guess then reads only a few
-  // letters as well, and the detector names such a guess for many texts of those languages; but
-  // not where the guess reads the letters that differ as those that its own language writes most
-  // (see kRareLanguages), nor where `encoding` reads a letter where its language never writes it
-  // (see kPlacedLetters).
-  const auto takes_tie_from_rare_guess = [&](std::string_view encoding, const TextFit& fit) {
-    return rare_guess && best == detected && !fit.frequent_language.empty() &&
-           !best_fit.Beats(fit) && text != best_text && !IsRare(encoding) &&
-           WritesLetters(encoding, MostWrittenLetters(fit.frequent_language)) &&
-           !DiffersInOwnLetters(detected, best_text, text, fit.frequent_language) &&
-           !WritesLetterOutOfPlace(text, fit.frequent_language);
-  };
-  // Takes `encoding` when it reads `head` as text, at least `needed` well and better than the best
-  // so far, and with `own_ascii` only where its language writes the letters of ASCII of its words
-  // too; in a tie the earlier one stays, but for takes_tie_from_rare_guess.
-  const auto weigh = [&](std::string_view encoding, double needed, bool own_ascii = false) {
-    const TextFit fit = FitIn(head, whole, encoding, &text);
-    if (!fit.readable) return;
-    if (encoding == kFallback ||
-        std::find(std::begin(kOneByte), std::end(kOneByte), encoding) != std::end(kOneByte)) {
-      listed.emplace_back(encoding, fit);
-    }
-    if (encoding == kFallback) {
-      fallback_fit = fit;
-      fallback_text = text;
-    }
-    if (fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
-    // A reading that puts a letter where its language never writes it, nor another language
-    // that writes its letters, gives way to one that reads another language's letters where it
-    // or another that writes them writes them ("kuæa" of Danish, "kuća" of Croatian; "kći" of
-    // Croatian, which Polish writes nowhere, for "kæi"); the "määrata" of Estonian, which German
-    // writes nowhere but Finnish may, does not give way to the "mńńrata" of CP852.
-    const auto misplaced_against = [](const TextFit& one, std::u16string_view one_text,
-                                      const TextFit& other, std::u16string_view other_text) {
-      return !one.frequent_language.empty() && !other.frequent_language.empty() &&
-             WritesLetterWhereNoneDoes(one_text, one.frequent_language) &&
-             !WritesLetterWhereNoneDoes(other_text, other.frequent_language);
-    };
-    const auto over_misplaced = [&] { return misplaced_against(best_fit, best_text, fit, text); };
-    // The detector's reading takes a tie back, but not from one that it gave way to so: the
-    // "Opæi" of windows-1254 is the reading of a guess of ISO-8859-15, which gave way to the
-    // "Opći" of windows-1250.
-    const auto detectors_reading = [&] {
-      return !detected_text.empty() && text == detected_text && best_text != detected_text &&
-             !IsRare(encoding) && !misplaced_against(fit, text, best_fit, best_text);
-    };
-    const bool over_rare_han = fit.Flawless() && best != detected && best_fit.han != 0 &&
-                               best_fit.CommonHanShare() < kMostlyRareHan;
-    if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
-        (fit.Beats(best_fit) ||
-         ((detectors_reading() || over_rare_han || over_misplaced()) && !best_fit.Beats(fit)) ||
-         takes_tie_from_rare_guess(encoding, fit))) {
-      best = encoding;
-      best_fit = fit;
-      best_text = text;
-    }
-  };
-  // The guess and its sibling.
-  const auto weigh_guess = [&] {
-    weigh(detected, 0);
-    for (const auto& pair : kSiblings) {
-      if (pair[0] == detected) weigh(pair[1], 0);
-      if (pair[1] == detected) weigh(pair[0], 0);
-    }
-  };
-  const bool viscii = detected == kViscii;
-  if (!detected.empty() && !viscii) {
-    weigh_guess();
+  const bool weigh_guess_first = !detected.empty() && detected != kViscii;
+  Weighing weighing(head, whole, std::move(detected));
+  if (weigh_guess_first) {
+    weighing.WeighGuess();
     // A flawless reading is as good as any can be; of a text with few letters, another may be so
     // too.
-    if (best_fit.Flawless() && best_fit.fitting >= kClearLetters) return std::string(best);
-  }
-  // Else every encoding that may read it better as one language's text is weighed against the
-  // guess, which keeps a tie: on short texts the detector often guesses an encoding that reads
-  // them in one script but not as one language's text (the letters of several, or capitals after
-  // lowercase letters), and a guess that fits no better than windows-1252 is the fallback's. A
-  // guess of VISCII comes last, so that it keeps no tie.
-  for (const EastAsian& row : kEastAsian) weigh(row.encoding, kCoherentShare);
-  weigh(kFallback, 0);
-  for (const std::string_view encoding : kOneByte) weigh(encoding, kCoherentShare);
-  if (viscii) weigh_guess();
-  // A rare encoding that the detector does not name is taken only where its language writes the
-  // letters of ASCII of its words too: the texts of other languages name people and places of
-  // others, and a Czech text that names "Niels Möller" reads in ISO-8859-14 as Welsh, "Nepouẅíváno"
-  // for "Nepoužíváno", but for the k and v that Welsh does not write. Where the detector names
-  // windows-1252 or ISO-8859-1 and the fallback reads every letter as one that some language
-  // writes, it is taken only where it reads the text flawlessly ("Tálknafjarðarhreppur" in a
-  // German text reads as Welsh in ISO-8859-14 but for the k and v).
-  const bool western = detected == kFallback && fallback_fit && fallback_fit->readable &&
-                       fallback_fit->AnyLanguageShare() == 1;
-  for (const std::string_view encoding : kRareGuesses) {
-    if (encoding == kViscii) continue;
-    if (!western) {
-      weigh(encoding, kCoherentShare, encoding != detected);
-    } else if (FitIn(head, whole, encoding).Flawless()) {
-      weigh(encoding, 1);
+    if (weighing.best_fit().Flawless() && weighing.best_fit().fitting >= kClearLetters) {
+      return std::string(weighing.best());
     }
   }
-  // A rare encoding that the detector does not name, over a fallback that reads every letter as
-  // one of some language's, may have made a letter of one language's of another's ("norður" of
-  // Icelandic reads as Welsh "norŵur" in ISO-8859-14).
-  const bool rare_best = IsRare(best);
-  if (rare_best && best != detected && fallback_fit && fallback_fit->readable &&
-      fallback_fit->AnyLanguageShare() == 1 && fallback_text != best_text) {
-    unclear = true;
-  }
-  // Nor is a rare encoding where VISCII, which reads nearly any bytes as Vietnamese letters, reads
-  // its few letters as well ("Lỗi trang lớn" of VISCII is the "Lēi trang lūn" of Latvian in
-  // ISO-8859-10, "thùng chứa" the "thýng ch—a" of Czech in Mac Central European, which the
-  // detector names).
-  if (rare_best && best != kViscii) {
-    const TextFit fit = FitIn(head, whole, kViscii, &text);
-    if (fit.readable && fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
-  }
-  // Vietnamese in windows-1258 writes its tones apart, after their vowels, in bytes that are
-  // letters of windows-1252 with accents Vietnamese writes too ("bộ" reads as "bôò"), so that
-  // both may read it as Vietnamese: its reading is weighed against the best, but only the detector
-  // names it.
-  if (detected != kVietnamese) {
-    const TextFit fit = FitIn(head, whole, kVietnamese, &text);
-    if (fit.readable && fit.Share() >= kCoherentShare) coherent.push_back({fit, text});
-  }
-  if (best_fit.readable && best_fit.Share() < kCoherentShare) {
-    unclear = true;
-    // No reading reads it as one language's text, as a list of names of many languages does not:
-    // then the listed reading whose letters are all those of some language, where the best is not.
-    for (const auto& [encoding, fit] : listed) {
-      if (fit.AnyLanguageShare() >= kCoherentShare &&
-          fit.AnyLanguageShare() > best_fit.AnyLanguageShare()) {
-        best = encoding;
-        best_fit = fit;
-      }
-    }
-    // Where none does even so, VISCII, which reads nearly any bytes as Vietnamese letters.
-    if (detected != kViscii && best_fit.AnyLanguageShare() < kCoherentShare) {
-      weigh(kViscii, kCoherentShare);
-    }
-  }
-  // Nor is a reading as Vietnamese but in the two encodings that write its letters of two accents
-  // ("ệ", "ữ"), unless the detector names one of them: the letters of another language's text
-  // that both write make it up ("Neoèekivani" and "pronađene" of ISO-8859-16 for the
-  // "Neočekivani" of Croatian in windows-1250).
-  const auto vietnamese = [](std::string_view encoding) {
-    return encoding == kVietnamese || encoding == kViscii;
-  };
-  if (best_fit.language == "vi" && !vietnamese(best) && !vietnamese(detected)) unclear = true;
-  // Nor is a reading that reads a letter of few words where the fallback, reading every letter as
-  // some language's, reads one that a language writes most ("lĺsa" of Slovak in ISO-8859-2 for
-  // the "låsa" of Swedish, beside the "Lishán" of a foreign name that no reading of Swedish fits).
-  if (best != kFallback && fallback_fit && fallback_fit->readable &&
-      fallback_fit->AnyLanguageShare() == 1 && ReadsSeldomLetters(best_text, fallback_text)) {
-    unclear = true;
-  }
-  // Nor is a reading that beats the detector's, of one language's text too, only by the letters
-  // of ASCII that the detector's reading's language does not write: "Quiché blandað" of Icelandic
-  // in ISO-8859-1 reads in windows-1250 as "Quiché blandađ", letters that Vietnamese writes, and
-  // Vietnamese writes the c and q of its other words, which Icelandic does not.
-  if (best != detected && detected_fit.readable && detected_fit.Share() >= kCoherentShare &&
-      detected_text != best_text) {
-    TextFit but_ascii = detected_fit;
-    but_ascii.foreign_ascii = best_fit.foreign_ascii;
-    if (best_fit.Beats(detected_fit) && !best_fit.Beats(but_ascii)) unclear = true;
-  }
-  // The detector weighs the characters of an East Asian guess by how often its language writes
-  // them, which tells such a reading from another that fits as well by script alone; and so it
-  // weighs the letters of a Thai one by the letters that follow them, where a fit counts Thai,
-  // Arabic and Hebrew by their script alone (the seven letters of "ภาษาไทย" in TIS-620 are six of
-  // Arabic in windows-1256): a flawless reading of its Thai guess, whose signs stand where Thai
-  // writes them, is clearer than such a reading, but not than one of a language's letters ("Да"
-  // of KOI8-R is "ไม" in windows-874).
-  const bool weighed_by_detector = best == detected && LanguageOf(detected) != HanLanguage::kNone;
-  const bool thai_by_detector = best == detected && detected == kThai && best_fit.Flawless();
-  for (const Coherent& other : coherent) {
-    if (!weighed_by_detector && !best_fit.Beats(other.fit) && other.text != best_text &&
-        !(thai_by_detector && CountedByScriptAlone(other.text))) {
-      unclear = true;
-    }
-  }
-  if (best_fit.readable || odd) return std::string(best);
-  for (const std::string_view encoding : kUtf16) weigh(encoding, kCoherentShare);
-  return std::string(best);
+  weighing.WeighOthers();
+  if (weighing.RareOverWestern()) unclear = true;
+  weighing.AddRivals();
+  if (weighing.TakeAnyLanguage()) unclear = true;
+  if (weighing.Doubtful()) unclear = true;
+  if (weighing.best_fit().readable || odd) return std::string(weighing.best());
+  for (const std::string_view encoding : kUtf16) weighing.Weigh(encoding, kCoherentShare);
+  return std::string(weighing.best());
 }
 
 }  // namespace brevane::docs::charset

@@ -60,266 +60,294 @@ bool GluesToLatin(UScriptCode script, HanLanguage language) {
   return language != HanLanguage::kNone && (script == USCRIPT_HAN || script == USCRIPT_HANGUL);
 }
 
-}  // namespace
+constexpr bool WeighedByLanguage(UScriptCode script) {
+  return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
+}
 
-TextFit FitOf(std::u16string_view text, HanLanguage language) {
-  const USet* common = CommonCharacters(language);
-  TextFit fit;
-  // Letters by script; a text holds a few scripts at most.
-  std::vector<std::pair<UScriptCode, int64_t>> letters;
-  const auto tally = [&letters](UScriptCode script, int64_t count) {
-    const auto found = std::find_if(letters.begin(), letters.end(),
-                                    [script](const auto& entry) { return entry.first == script; });
-    if (found == letters.end()) {
-      letters.emplace_back(script, count);
-    } else {
-      found->second += count;
-    }
-  };
-  // The letters beyond ASCII of the scripts weighed by language, and how often each occurs.
-  std::unordered_map<char32_t, int64_t> alphabet;
-  // How often each letter of ASCII occurs, as a lowercase one, in the words that hold a letter
-  // beyond ASCII: the words of the text's own language, where the others may be English or code.
-  std::array<int64_t, 26> ascii_letters{};
-  // How often each of AsciiPair occurs in those words.
-  AsciiPairCounts ascii_pairs{};
-  // The letters of ASCII of the word being read, and whether it holds one beyond ASCII.
-  std::string word_ascii;
-  AsciiPairCounts word_pairs{};
-  bool word_wide = false;
-  // The letters beyond ASCII of the word being read, the last of them, whether that one was
-  // counted as a Latin letter, and the character before the word.
-  int64_t word_wide_letters = 0;
-  char32_t before_word = 0;
-  char32_t word_wide_letter = 0;
-  bool word_latin_counted = false;
-  // Ends the word being read at `next`, the character after it (0 at the end of the text).
-  const auto end_word = [&](char32_t next) {
-    if (word_wide) {
-      for (const char letter : word_ascii) ++ascii_letters[letter - 'a'];
-      for (size_t i = 0; i < ascii_pairs.size(); ++i) ascii_pairs[i] += word_pairs[i];
-    }
-    word_pairs = {};
-    // A word of one consonant with an accent between spaces is none that a language writes, but
-    // a decoding in a wrong encoding makes it of a word of one vowel ("ŕ" of windows-1250 for the
-    // French "à" of windows-1252). Abbreviations stand beside other signs ("č. 5" of Czech, the
-    // "G/Ç" of Turkish), and letters that stand for themselves ("ß", "þ") decompose into none.
-    if (word_ascii.empty() && word_wide_letters == 1 && word_latin_counted &&
-        IsSpaceOrEdge(before_word) && IsSpaceOrEdge(next) &&
-        IsAccentedConsonant(word_wide_letter)) {
-      tally(USCRIPT_LATIN, -1);
-      --alphabet[word_wide_letter];
-      ++fit.misfitting;
-    }
-    word_ascii.clear();
-    word_wide = false;
-    word_wide_letters = 0;
-    word_latin_counted = false;
-    before_word = next;
-  };
-  const auto weighed_by_language = [](UScriptCode script) {
-    return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
-  };
-  // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
-  // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
-  bool after_ascii_letter = false;
-  // How many letters of ASCII in a row end the text read so far.
-  int64_t ascii_letters_run = 0;
-  // The script of the letter beyond ASCII just counted, and the letter: one of a script other than
-  // Latin misfits before a letter of ASCII, as it does after one, and one of Latin before a digit,
-  // where a decoding in a wrong encoding made it of a sign that stands before numbers ("Ä4070" for
-  // the "€4070" of windows-1252 read in Mac Central European). The ordinal indicators of Latin-1
-  // stand there in texts ("nº5").
-  struct Counted {
-    UScriptCode script;
-    char32_t letter;
-    // Whether it came right after a letter of ASCII, and is no kana.
-    bool glued;
-  };
-  std::optional<Counted> last_counted;
-  WordShape shape;
-  // The letters that IsRowLetter tells, in a decoding in an East Asian encoding.
-  int64_t row_letters = 0;
-  // The Han and kana that GluesToLatin lets stand next to a letter of ASCII, counted once a side.
-  int64_t glued_han = 0;
-  // A sign that SplitsLetters came last, right after a letter.
-  bool letters_split = false;
-  // An inverted mark or a dagger came last, right after a letter. Such a mark opens a Spanish
-  // question or exclamation, and a dagger stands before a date or a name, and neither right after a
-  // word: one at the end of a word is of a decoding in a wrong encoding ("Irlandi¿," for the
-  // "Irlandiż," of Maltese in ISO-8859-3 read as windows-1252, "odczyta†" for the "odczytać" of
-  // Polish in CP852 read as windows-1250), and a letter after it misfits as after any sign that
-  // splits a word.
-  bool inverted_after_letter = false;
-  // A consonant came last right after a thorn (see thorn_then_consonant below).
-  bool thorn_then_consonant = false;
-  // The two characters before the one being read.
-  char32_t previous = 0;
-  char32_t before_previous = 0;
-  lexconv::UtfForEach(text, [&](char32_t c) {
-    if (!fit.readable) return;
-    const char32_t last = std::exchange(previous, c);
-    const char32_t before_last = std::exchange(before_previous, last);
-    const bool ascii_letter = IsAsciiAlpha(c);
-    const bool after_splitting_sign = std::exchange(letters_split, false);
-    const auto counted = std::exchange(last_counted, std::nullopt);
-    const bool glued = std::exchange(after_ascii_letter, ascii_letter);
-    const int64_t ascii_run =
-        std::exchange(ascii_letters_run, ascii_letter ? ascii_letters_run + 1 : 0);
+// An emoji of the planes beyond the first, and the selector of its form, fit any text; no decoding
+// in a wrong encoding makes one up but of UTF-8's four bytes or UTF-16's pairs.
+bool IsEmoji(char32_t c) {
+  return (c >= 0x10000 &&
+          (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC) ||
+           u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_MODIFIER))) ||
+         c == 0xFE0F;
+}
+
+// The letter beyond ASCII just counted: one of a script other than Latin misfits before a letter
+// of ASCII, as it does after one, and one of Latin before a digit, where a decoding in a wrong
+// encoding made it of a sign that stands before numbers ("Ä4070" for the "€4070" of windows-1252
+// read in Mac Central European). The ordinal indicators of Latin-1 stand there in texts ("nº5").
+struct Counted {
+  UScriptCode script;
+  char32_t letter;
+  // Whether it came right after a letter of ASCII, and is no kana.
+  bool glued;
+};
+
+// A character of the text being read, with what came before it.
+struct Step {
+  char32_t c;
+  // The two characters before it.
+  char32_t last;
+  char32_t before_last;
+  int32_t category;
+  bool ascii_letter;
+  // It comes right after a sign that SplitsLetters, after a letter.
+  bool after_splitting_sign;
+  // The letter beyond ASCII right before it, when that one was counted.
+  std::optional<Counted> counted;
+  // It comes right after a letter of ASCII, and after how many of them in a row.
+  bool glued;
+  int64_t ascii_run;
+  // Set by FitReading::ReadShape.
+  bool starts_word = false;
+  bool east_asian_sign = false;
+  bool misshapen = false;
+};
+
+// The running state of FitOf, one character at a time.
+class FitReading {
+ public:
+  explicit FitReading(HanLanguage language)
+      : language_(language), common_(CommonCharacters(language)) {}
+
+  void Read(char32_t c) {
+    if (!fit_.readable) return;
+    Step step = Advance(c);
     if ((c >= 0x80 && c <= 0x9F) || c == 0xFFFD) {
-      fit.readable = false;
+      fit_.readable = false;
       return;
     }
-    if (IsThaiLeadingVowel(last) && !IsThaiConsonant(c)) ++fit.misfitting;
-    const int32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
-    if (std::exchange(thorn_then_consonant, false) && (category & U_GC_L_MASK) != 0) {
-      ++fit.misfitting;
-    }
-    if (std::exchange(inverted_after_letter, false) &&
-        (category & (U_GC_L_MASK | U_GC_M_MASK)) == 0) {
-      ++fit.misfitting;
-    }
-    // A letter of a script without case may follow: Chinese quotes words among its Han ("“s”命令").
-    if (after_splitting_sign && (category & (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0) {
-      ++fit.misfitting;
-    }
-    // An emoji of the planes beyond the first, and the selector of its form, fit any text; no
-    // decoding in a wrong encoding makes one up but of UTF-8's four bytes or UTF-16's pairs.
-    if ((c >= 0x10000 &&
-         (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC) ||
-          u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_MODIFIER))) ||
-        c == 0xFE0F) {
-      return;
-    }
-    // An ordinal indicator after a number, a full stop or the n of numero that starts a word
-    // ("2º", "1.ª", "nº") is a sign there, which no language's letters list, and counts neither
-    // way; elsewhere it is a letter, such as a decoding in a wrong encoding makes of the "ş" of
-    // ISO-8859-2 ("uºa").
-    if ((c == 0xAA || c == 0xBA) &&
-        (IsAsciiDigit(last) || last == '.' ||
-         ((last == 'n' || last == 'N') && !IsAsciiAlpha(before_last) && before_last < 0x80))) {
-      shape.Misfits(Shape::kOther, true, ThaiMark::kNone);
-      end_word(c);
-      return;
-    }
-    // A sign of an East Asian text stands between its words as its punctuation does.
-    const bool row_letter = language != HanLanguage::kNone && IsRowLetter(c);
-    row_letters += row_letter ? 1 : 0;
-    const bool east_asian_sign =
-        language != HanLanguage::kNone && (IsEastAsianSign(c) || row_letter);
-    const bool starts_word = !shape.AfterLetter();
-    letters_split = !starts_word && SplitsLetters(c) &&
-                    (U_GET_GC_MASK(static_cast<UChar32>(last)) &
-                     (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0;
-    const bool misshapen = shape.Misfits(east_asian_sign ? Shape::kOther : ShapeOf(c, category),
-                                         c >= 0x80, ThaiMarkOf(c)) ||
-                           (starts_word && NeverStartsWords(c)) || AfterVowel(c, last);
-    if (ascii_letter) {
-      word_ascii += static_cast<char>(c | 0x20);
-      if ((c | 0x20) == 'h' && (last | 0x20) == 'c') ++word_pairs[kCh];
-      if ((c | 0x20) == 'h' && (last | 0x20) == 's') ++word_pairs[kSh];
-      if ((c | 0x20) == 'e' && (last | 0x20) == 'i') ++word_pairs[kIe];
-    } else if (c >= 0x80 && (category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
-      word_wide = true;
-      if ((category & U_GC_L_MASK) != 0) {
-        ++word_wide_letters;
-        word_wide_letter = c;
-        word_latin_counted = false;
-      }
-    } else {
-      end_word(c);
-    }
+    MisfitAfterMarks(step);
+    if (IsEmoji(c) || ReadOrdinalSign(step)) return;
+    ReadShape(step);
+    ReadWord(step);
     // The d with a stroke of Croatian and Vietnamese stands before a vowel, and after one or an "r"
     // ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding ("iđsaugoti"
     // for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for the
     // "tšaami" of Estonian in windows-1257). Croatian writes it after an "n" in the words of
     // "anđeo" alone, and Latvian and Lithuanian an "š" after one in many ("finanšu").
+    const char32_t last = step.last;
     const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && IsAsciiConsonant(c);
     // The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
     // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that
     // goes on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in
     // windows-1254 read as windows-1252).
-    thorn_then_consonant = (last == 0xDE || last == 0xFE) && IsAsciiConsonant(c) &&
-                           std::u32string_view(U"rjvRJV").find(c) == std::u32string_view::npos;
+    thorn_then_consonant_ = (last == 0xDE || last == 0xFE) && IsAsciiConsonant(c) &&
+                            std::u32string_view(U"rjvRJV").find(c) == std::u32string_view::npos;
     const bool stroke_after_consonant =
         (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) && last != 'r' && last != 'R';
     if (c < 0x80) {
-      // Every road leaves out the controls that texts do not hold, as stray bytes.
-      const bool glued_to_counted =
-          counted &&
-          (counted->script == USCRIPT_LATIN
-               ? IsAsciiDigit(c) && counted->letter != 0xAA && counted->letter != 0xBA
-               : ascii_letter && (counted->glued || !GluesToLatin(counted->script, language)));
-      if (!glued_to_counted && ascii_letter && counted && counted->script == USCRIPT_HAN &&
-          GluesToLatin(counted->script, language)) {
-        ++glued_han;
-      }
-      if (glued_to_counted) {
-        tally(counted->script, -1);
-        if (weighed_by_language(counted->script)) --alphabet[counted->letter];
-        ++fit.misfitting;
-      } else if (misshapen || consonant_after_stroke) {
-        ++fit.misfitting;
-      }
+      ReadAscii(step, consonant_after_stroke);
       return;
     }
-    if (IsFullWidthLatin(c) || east_asian_sign) return;
-    if ((category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
-      const UScriptCode own = LetterScriptOf(c);
-      const UScriptCode script = ScriptGroup(own);
-      // An accent that combines with the letter before it marks a vowel in the texts of the
-      // encodings that write such accents apart (windows-1258's Vietnamese tones), where a
-      // decoding in it of a Western letter puts one on a consonant ("perọ" for "però").
-      const bool accented_consonant = c >= 0x0300 && c <= 0x036F && IsAsciiConsonant(last);
-      // The micro sign stands before a unit ("5 µm"), never after a letter: a decoding in a wrong
-      // encoding makes it of a letter ("Cµng" of the Vietnamese "Cộng" in VISCII read as
-      // windows-1252).
-      const bool micro_in_word = c == 0xB5 && !starts_word;
-      if (misshapen || accented_consonant || stroke_after_consonant || micro_in_word ||
-          (c >= 0x02B0 && c <= 0x02FF)) {
-        ++fit.misfitting;
-        return;
-      }
-      // Marks and letters that Latin shares with other scripts (combining accents) go with
-      // whatever they mark.
-      if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
-      if (script != USCRIPT_LATIN && glued) {
-        if (!GluesToLatin(script, language) ||
-            (ascii_run < kLeastGluedWord &&
-             (script != USCRIPT_HANGUL || language != HanLanguage::kKorean))) {
-          ++fit.misfitting;
-          return;
-        }
-        if (script == USCRIPT_HAN) ++glued_han;
-      }
-      if (common != nullptr && own == USCRIPT_HAN) {
-        ++fit.han;
-        fit.common_han += uset_contains(common, static_cast<UChar32>(c)) ? 1 : 0;
-      }
-      if (language == HanLanguage::kKorean && own == USCRIPT_HANGUL &&
-          !uset_contains(EucKrHangul(), static_cast<UChar32>(c))) {
-        ++fit.misfitting;
-        return;
-      }
-      tally(script, 1);
-      word_latin_counted = script == USCRIPT_LATIN && c == word_wide_letter;
-      if (weighed_by_language(script)) ++alphabet[c];
-      last_counted = Counted{.script = script,
-                             .letter = c,
-                             .glued = glued && own != USCRIPT_HIRAGANA && own != USCRIPT_KATAKANA};
+    if (IsFullWidthLatin(c) || step.east_asian_sign) return;
+    if ((step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
+      ReadLetter(step, stroke_after_consonant);
       return;
     }
+    ReadSign(step);
+  }
+
+  TextFit Finish() {
+    if (!fit_.readable) return fit_;
+    if (inverted_after_letter_ || IsThaiLeadingVowel(previous_)) ++fit_.misfitting;
+    EndWord(0);
+    if (fit_.han != 0 && fit_.CommonHanShare() < kCommonHanAmongSigns) {
+      Tally(USCRIPT_HAN, -glued_han_);
+      fit_.misfitting += glued_han_;
+    }
+    int64_t all = 0;
+    UScriptCode main = USCRIPT_UNKNOWN;
+    for (const auto& [script, count] : letters_) {
+      if (count > fit_.fitting) {
+        fit_.fitting = count;
+        main = script;
+      }
+      all += count;
+    }
+    fit_.misfitting += all - fit_.fitting;
+    if (fit_.CommonHanShare() < kCommonHanAmongSigns || fit_.han == 0) {
+      fit_.misfitting += row_letters_;
+    }
+    WeighByLanguage(main, alphabet_, ascii_letters_, ascii_pairs_, fit_);
+    return fit_;
+  }
+
+ private:
+  // Moves on to `c`, taking over what the character before it left.
+  Step Advance(char32_t c) {
+    const char32_t last = std::exchange(previous_, c);
+    const char32_t before_last = std::exchange(before_previous_, last);
+    const bool ascii_letter = IsAsciiAlpha(c);
+    Step step{
+        .c = c,
+        .last = last,
+        .before_last = before_last,
+        .category = static_cast<int32_t>(U_GET_GC_MASK(static_cast<UChar32>(c))),
+        .ascii_letter = ascii_letter,
+        .after_splitting_sign = std::exchange(letters_split_, false),
+        .counted = std::exchange(last_counted_, std::nullopt),
+        .glued = std::exchange(after_ascii_letter_, ascii_letter),
+        .ascii_run = std::exchange(ascii_letters_run_, ascii_letter ? ascii_letters_run_ + 1 : 0)};
+    return step;
+  }
+
+  // The misfits of what the marks before a character leave it to stand after.
+  void MisfitAfterMarks(const Step& step) {
+    if (IsThaiLeadingVowel(step.last) && !IsThaiConsonant(step.c)) ++fit_.misfitting;
+    if (std::exchange(thorn_then_consonant_, false) && (step.category & U_GC_L_MASK) != 0) {
+      ++fit_.misfitting;
+    }
+    if (std::exchange(inverted_after_letter_, false) &&
+        (step.category & (U_GC_L_MASK | U_GC_M_MASK)) == 0) {
+      ++fit_.misfitting;
+    }
+    // A letter of a script without case may follow: Chinese quotes words among its Han ("“s”命令").
+    if (step.after_splitting_sign &&
+        (step.category & (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0) {
+      ++fit_.misfitting;
+    }
+  }
+
+  // An ordinal indicator after a number, a full stop or the n of numero that starts a word
+  // ("2º", "1.ª", "nº") is a sign there, which no language's letters list, and counts neither
+  // way; elsewhere it is a letter, such as a decoding in a wrong encoding makes of the "ş" of
+  // ISO-8859-2 ("uºa"). Whether `step` is such a sign, read so.
+  bool ReadOrdinalSign(const Step& step) {
+    const char32_t last = step.last;
+    if ((step.c == 0xAA || step.c == 0xBA) &&
+        (IsAsciiDigit(last) || last == '.' ||
+         ((last == 'n' || last == 'N') && !IsAsciiAlpha(step.before_last) &&
+          step.before_last < 0x80))) {
+      shape_.Misfits(Shape::kOther, true, ThaiMark::kNone);
+      EndWord(step.c);
+      return true;
+    }
+    return false;
+  }
+
+  // Where `step` stands in the shape of its word.
+  void ReadShape(Step& step) {
+    const char32_t c = step.c;
+    // A sign of an East Asian text stands between its words as its punctuation does.
+    const bool row_letter = language_ != HanLanguage::kNone && IsRowLetter(c);
+    row_letters_ += row_letter ? 1 : 0;
+    step.east_asian_sign = language_ != HanLanguage::kNone && (IsEastAsianSign(c) || row_letter);
+    step.starts_word = !shape_.AfterLetter();
+    letters_split_ = !step.starts_word && SplitsLetters(c) &&
+                     (U_GET_GC_MASK(static_cast<UChar32>(step.last)) &
+                      (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0;
+    step.misshapen =
+        shape_.Misfits(step.east_asian_sign ? Shape::kOther : ShapeOf(c, step.category), c >= 0x80,
+                       ThaiMarkOf(c)) ||
+        (step.starts_word && NeverStartsWords(c)) || AfterVowel(c, step.last);
+  }
+
+  // The word that `step` goes on or ends.
+  void ReadWord(const Step& step) {
+    const char32_t c = step.c;
+    if (step.ascii_letter) {
+      word_ascii_ += static_cast<char>(c | 0x20);
+      if ((c | 0x20) == 'h' && (step.last | 0x20) == 'c') ++word_pairs_[kCh];
+      if ((c | 0x20) == 'h' && (step.last | 0x20) == 's') ++word_pairs_[kSh];
+      if ((c | 0x20) == 'e' && (step.last | 0x20) == 'i') ++word_pairs_[kIe];
+    } else if (c >= 0x80 && (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
+      word_wide_ = true;
+      if ((step.category & U_GC_L_MASK) != 0) {
+        ++word_wide_letters_;
+        word_wide_letter_ = c;
+        word_latin_counted_ = false;
+      }
+    } else {
+      EndWord(c);
+    }
+  }
+
+  // A character of ASCII. Every road leaves out the controls that texts do not hold, as stray
+  // bytes.
+  void ReadAscii(const Step& step, bool consonant_after_stroke) {
+    const auto& counted = step.counted;
+    const bool glued_to_counted =
+        counted &&
+        (counted->script == USCRIPT_LATIN
+             ? IsAsciiDigit(step.c) && counted->letter != 0xAA && counted->letter != 0xBA
+             : step.ascii_letter && (counted->glued || !GluesToLatin(counted->script, language_)));
+    if (!glued_to_counted && step.ascii_letter && counted && counted->script == USCRIPT_HAN &&
+        GluesToLatin(counted->script, language_)) {
+      ++glued_han_;
+    }
+    if (glued_to_counted) {
+      Tally(counted->script, -1);
+      if (WeighedByLanguage(counted->script)) --alphabet_[counted->letter];
+      ++fit_.misfitting;
+    } else if (step.misshapen || consonant_after_stroke) {
+      ++fit_.misfitting;
+    }
+  }
+
+  // A letter or a mark beyond ASCII.
+  void ReadLetter(const Step& step, bool stroke_after_consonant) {
+    const char32_t c = step.c;
+    const UScriptCode own = LetterScriptOf(c);
+    const UScriptCode script = ScriptGroup(own);
+    // An accent that combines with the letter before it marks a vowel in the texts of the
+    // encodings that write such accents apart (windows-1258's Vietnamese tones), where a
+    // decoding in it of a Western letter puts one on a consonant ("perọ" for "però").
+    const bool accented_consonant = c >= 0x0300 && c <= 0x036F && IsAsciiConsonant(step.last);
+    // The micro sign stands before a unit ("5 µm"), never after a letter: a decoding in a wrong
+    // encoding makes it of a letter ("Cµng" of the Vietnamese "Cộng" in VISCII read as
+    // windows-1252).
+    const bool micro_in_word = c == 0xB5 && !step.starts_word;
+    if (step.misshapen || accented_consonant || stroke_after_consonant || micro_in_word ||
+        (c >= 0x02B0 && c <= 0x02FF)) {
+      ++fit_.misfitting;
+      return;
+    }
+    // Marks and letters that Latin shares with other scripts (combining accents) go with
+    // whatever they mark.
+    if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
+    if (script != USCRIPT_LATIN && step.glued) {
+      if (!GluesToLatin(script, language_) ||
+          (step.ascii_run < kLeastGluedWord &&
+           (script != USCRIPT_HANGUL || language_ != HanLanguage::kKorean))) {
+        ++fit_.misfitting;
+        return;
+      }
+      if (script == USCRIPT_HAN) ++glued_han_;
+    }
+    if (common_ != nullptr && own == USCRIPT_HAN) {
+      ++fit_.han;
+      fit_.common_han += uset_contains(common_, static_cast<UChar32>(c)) ? 1 : 0;
+    }
+    if (language_ == HanLanguage::kKorean && own == USCRIPT_HANGUL &&
+        !uset_contains(EucKrHangul(), static_cast<UChar32>(c))) {
+      ++fit_.misfitting;
+      return;
+    }
+    Tally(script, 1);
+    word_latin_counted_ = script == USCRIPT_LATIN && c == word_wide_letter_;
+    if (WeighedByLanguage(script)) ++alphabet_[c];
+    last_counted_ =
+        Counted{.script = script,
+                .letter = c,
+                .glued = step.glued && own != USCRIPT_HIRAGANA && own != USCRIPT_KATAKANA};
+  }
+
+  // A character beyond ASCII that is no letter nor mark.
+  void ReadSign(const Step& step) {
+    const char32_t c = step.c;
     // A mark of direction or of joining right after a letter of ASCII is one that a decoding in
     // windows-1255 or -1256 made of a Latin letter ("t\u200F" for Welsh "tŷ").
-    if ((category & U_GC_CF_MASK) != 0 && glued) {
-      ++fit.misfitting;
+    if ((step.category & U_GC_CF_MASK) != 0 && step.glued) {
+      ++fit_.misfitting;
       return;
     }
     // A digit of another script right after a letter of ASCII is one that a decoding in a wrong
     // encoding made of a Latin letter ("Zerst๖rte" for the "Zerstörte" of windows-1252 read as
     // windows-874); East Asian texts write full-width digits after Latin words ("Windows１０").
-    if ((category & U_GC_ND_MASK) != 0 && glued && (c < 0xFF10 || c > 0xFF19)) {
-      ++fit.misfitting;
+    if ((step.category & U_GC_ND_MASK) != 0 && step.glued && (c < 0xFF10 || c > 0xFF19)) {
+      ++fit_.misfitting;
       return;
     }
     // A low double quotation mark opens a quotation, before a word and never right after one
@@ -327,40 +355,109 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
     // at the byte of the "é" of the DOS code pages that ends many a Latin word ("Anglick‚" of the
     // Czech "Anglické" in CP852 read as windows-1252).
     const bool low_single_after_latin =
-        c == 0x201A && !starts_word && ScriptOf(last) == USCRIPT_LATIN;
-    if ((c == 0x201E && !starts_word) || low_single_after_latin) {
-      ++fit.misfitting;
+        c == 0x201A && !step.starts_word && ScriptOf(step.last) == USCRIPT_LATIN;
+    if ((c == 0x201E && !step.starts_word) || low_single_after_latin) {
+      ++fit_.misfitting;
       return;
     }
-    inverted_after_letter = IsInvertedMark(c) && !starts_word;
-    if ((category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, category) ||
-        east_asian_sign) {
+    inverted_after_letter_ = IsInvertedMark(c) && !step.starts_word;
+    if ((step.category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, step.category) ||
+        step.east_asian_sign) {
       return;
     }
-    ++fit.misfitting;
-  });
-  if (!fit.readable) return fit;
-  if (inverted_after_letter || IsThaiLeadingVowel(previous)) ++fit.misfitting;
-  end_word(0);
-  if (fit.han != 0 && fit.CommonHanShare() < kCommonHanAmongSigns) {
-    tally(USCRIPT_HAN, -glued_han);
-    fit.misfitting += glued_han;
+    ++fit_.misfitting;
   }
-  int64_t all = 0;
-  UScriptCode main = USCRIPT_UNKNOWN;
-  for (const auto& [script, count] : letters) {
-    if (count > fit.fitting) {
-      fit.fitting = count;
-      main = script;
+
+  void Tally(UScriptCode script, int64_t count) {
+    const auto found = std::find_if(letters_.begin(), letters_.end(),
+                                    [script](const auto& entry) { return entry.first == script; });
+    if (found == letters_.end()) {
+      letters_.emplace_back(script, count);
+    } else {
+      found->second += count;
     }
-    all += count;
   }
-  fit.misfitting += all - fit.fitting;
-  if (fit.CommonHanShare() < kCommonHanAmongSigns || fit.han == 0) {
-    fit.misfitting += row_letters;
+
+  // Ends the word being read at `next`, the character after it (0 at the end of the text).
+  void EndWord(char32_t next) {
+    if (word_wide_) {
+      for (const char letter : word_ascii_) ++ascii_letters_[letter - 'a'];
+      for (size_t i = 0; i < ascii_pairs_.size(); ++i) ascii_pairs_[i] += word_pairs_[i];
+    }
+    word_pairs_ = {};
+    // A word of one consonant with an accent between spaces is none that a language writes, but
+    // a decoding in a wrong encoding makes it of a word of one vowel ("ŕ" of windows-1250 for the
+    // French "à" of windows-1252). Abbreviations stand beside other signs ("č. 5" of Czech, the
+    // "G/Ç" of Turkish), and letters that stand for themselves ("ß", "þ") decompose into none.
+    if (word_ascii_.empty() && word_wide_letters_ == 1 && word_latin_counted_ &&
+        IsSpaceOrEdge(before_word_) && IsSpaceOrEdge(next) &&
+        IsAccentedConsonant(word_wide_letter_)) {
+      Tally(USCRIPT_LATIN, -1);
+      --alphabet_[word_wide_letter_];
+      ++fit_.misfitting;
+    }
+    word_ascii_.clear();
+    word_wide_ = false;
+    word_wide_letters_ = 0;
+    word_latin_counted_ = false;
+    before_word_ = next;
   }
-  WeighByLanguage(main, alphabet, ascii_letters, ascii_pairs, fit);
-  return fit;
+
+  const HanLanguage language_;
+  const USet* const common_;
+  TextFit fit_;
+  // Letters by script; a text holds a few scripts at most.
+  std::vector<std::pair<UScriptCode, int64_t>> letters_;
+  // The letters beyond ASCII of the scripts weighed by language, and how often each occurs.
+  std::unordered_map<char32_t, int64_t> alphabet_;
+  // How often each letter of ASCII occurs, as a lowercase one, in the words that hold a letter
+  // beyond ASCII: the words of the text's own language, where the others may be English or code.
+  std::array<int64_t, 26> ascii_letters_{};
+  // How often each of AsciiPair occurs in those words.
+  AsciiPairCounts ascii_pairs_{};
+  // The letters of ASCII of the word being read, and whether it holds one beyond ASCII.
+  std::string word_ascii_;
+  AsciiPairCounts word_pairs_{};
+  bool word_wide_ = false;
+  // The letters beyond ASCII of the word being read, the last of them, whether that one was
+  // counted as a Latin letter, and the character before the word.
+  int64_t word_wide_letters_ = 0;
+  char32_t before_word_ = 0;
+  char32_t word_wide_letter_ = 0;
+  bool word_latin_counted_ = false;
+  // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
+  // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
+  bool after_ascii_letter_ = false;
+  // How many letters of ASCII in a row end the text read so far.
+  int64_t ascii_letters_run_ = 0;
+  std::optional<Counted> last_counted_;
+  WordShape shape_;
+  // The letters that IsRowLetter tells, in a decoding in an East Asian encoding.
+  int64_t row_letters_ = 0;
+  // The Han and kana that GluesToLatin lets stand next to a letter of ASCII, counted once a side.
+  int64_t glued_han_ = 0;
+  // A sign that SplitsLetters came last, right after a letter.
+  bool letters_split_ = false;
+  // An inverted mark or a dagger came last, right after a letter. Such a mark opens a Spanish
+  // question or exclamation, and a dagger stands before a date or a name, and neither right after a
+  // word: one at the end of a word is of a decoding in a wrong encoding ("Irlandi¿," for the
+  // "Irlandiż," of Maltese in ISO-8859-3 read as windows-1252, "odczyta†" for the "odczytać" of
+  // Polish in CP852 read as windows-1250), and a letter after it misfits as after any sign that
+  // splits a word.
+  bool inverted_after_letter_ = false;
+  // A consonant came last right after a thorn (see FitReading::Read).
+  bool thorn_then_consonant_ = false;
+  // The two characters before the one being read.
+  char32_t previous_ = 0;
+  char32_t before_previous_ = 0;
+};
+
+}  // namespace
+
+TextFit FitOf(std::u16string_view text, HanLanguage language) {
+  FitReading reading(language);
+  lexconv::UtfForEach(text, [&reading](char32_t c) { reading.Read(c); });
+  return reading.Finish();
 }
 
 }  // namespace brevane::docs::charset
