@@ -146,6 +146,13 @@ def on_break(text, mark, value):
     return [{"ty": "mp", "mt": "paragraph", "bi": at, "ei": at + 1, "pr": {"paragraph": value}}]
 
 
+def section_footer(text, name):
+    """The first section's default footer pointed at the footer `name`, as a patch."""
+    at = text.index("\x0f")
+    return {"ty": "mp", "mt": "section", "bi": at, "ei": at + 1, "pr": {"section": {
+        "footerReference": {"STHdrFtr_default": {"id": name, "type": "STHdrFtr_default"}}}}}
+
+
 def fraction(text):
     """The start mark of the equation's fraction."""
     return text.index("\x16", text.index("1+"))
@@ -452,6 +459,19 @@ CASES = [
      lambda text, model: [[{"ty": "ds", "bi": text.index("\x1cPage"),
                             "ei": text.index("\x1d", text.index("\x1cPage")) + 1}]],
      "mutation 0 (\"ds\"): leaves the footer \"000002\" that the section ending at"),
+    # A section's reference pointed at no footer of the document was written as an empty footer,
+    # which read back as a story that the model lacks.
+    ("a section's footer pointed at a footer that the document does not hold",
+     lambda text, model: [[section_footer(text, "000099")]],
+     "mutation 0 (\"mp\"): leaves the section ending at 126 naming the footer \"000099\", which "
+     "the document does not hold: the export would write an empty footer for it"),
+    ("a section's footer pointed at the other section's footer",
+     lambda text, model: [[section_footer(text, "000002")]], None),
+    ("a section's footer removed",
+     lambda text, model: [[{"ty": "mp", "mt": "section", "bi": text.index("\x0f"),
+                            "ei": text.index("\x0f") + 1, "pr": {"section": {
+                                "footerReferenceMapOp": {"opType": "Delete",
+                                                         "opKey": "STHdrFtr_default"}}}}]], None),
     ("a footer's text deleted, its last paragraph kept",
      lambda text, model: [[{"ty": "ds", "bi": text.index("\x1cPage") + 1,
                             "ei": text.index("\r\x1d", text.index("\x1cPage"))}]], None),
@@ -739,6 +759,8 @@ class EditJudgementTest(JudgedEdits):
         model_path, text = self.fixture("notes, comments, a text box and a header", "notes")
         own = {m["mt"]: m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
                if m.get("ty") == "mp" and m["pr"].get(m.get("mt"), {}).get("isBegin", True)}
+        end = {m["mt"]: m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
+               if m.get("ty") == "mp" and m["pr"].get(m.get("mt"), {}).get("isBegin") is False}
 
         def on(kind, value):
             mark = own[kind]
@@ -762,10 +784,20 @@ class EditJudgementTest(JudgedEdits):
                  "leaves the properties of a comment on the start mark of a sub-story at"),
                 ("a footnote's own properties sent back",
                  on("footnoteContent", own["footnoteContent"]["pr"]), None),
-                ("a comment's author changed", on("commentContent", {"commentContent": dict(
-                    own["commentContent"]["pr"]["commentContent"], author="B")}), None)]:
+                # The package wrote the comment with its end mark's author.
+                ("a comment's author changed on its start mark alone", on("commentContent", {
+                    "commentContent": dict(own["commentContent"]["pr"]["commentContent"],
+                                           author="B")}),
+                 "leaves the properties of a comment on the start mark of a sub-story at 109 "
+                 "unlike those on its end mark at 118: the export writes the sub-story with its "
+                 "end mark's and would lose the others"),
+                ("a comment's author changed on both its marks", [on("commentContent", {
+                    "commentContent": dict(mark["pr"]["commentContent"], author="B")})
+                    | {"bi": mark["bi"], "ei": mark["ei"]} for mark in (
+                        own["commentContent"], end["commentContent"])], None)]:
             with self.subTest(name):
-                response, target = read_back.apply(model_path, [read_back.line([change])],
+                changes = change if isinstance(change, list) else [change]
+                response, target = read_back.apply(model_path, [read_back.line(changes)],
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 

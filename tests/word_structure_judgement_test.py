@@ -36,6 +36,31 @@ class StructureJudgementTest(JudgedEdits):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_comment_with_answers_goes_with_them(self):
+        body = ('<w:p><w:commentRangeStart w:id="0"/><w:r><w:t>asked</w:t></w:r>'
+                '<w:commentRangeEnd w:id="0"/><w:r><w:commentReference w:id="0"/></w:r></w:p>')
+        model_path, model = self.imported("thread", body, parts=[
+            docx.comments("rId3", ("0", "A", "0000000A", "question"),
+                          ("1", "B", "0000000B", "answer")),
+            docx.comments_extended("rId4", ("0000000A", None), ("0000000B", "0000000A"))])
+        text = read_back.text_of(model)
+
+        def story(words):
+            start = text.rindex("\x1c", 0, text.index(words))
+            return {"ty": "ds", "bi": start, "ei": text.index("\x1d", start) + 1}
+
+        # The answer stayed in the model under its own id, and the package read it back as the
+        # comment that it answered.
+        for name, mutations, said in [
+                ("the comment deleted, its answer kept", [story("question")],
+                 "leaves answers to the comment \"000001\" without it: the package would read "
+                 "the first answer as that comment"),
+                ("the answer deleted", [story("answer")], None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_a_text_box_stands_in_one_shape(self):
         model_path, text = self.fixture("a text box and a footer", "box")
         [drawing] = [m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
@@ -185,6 +210,31 @@ class StructureJudgementTest(JudgedEdits):
                 if said is dropped:
                     with zipfile.ZipFile(target) as package:
                         self.assertNotIn("v:shape", package.read("word/header1.xml").decode())
+
+    def test_a_drawing_is_placed_by_an_alignment_or_an_offset(self):
+        model_path, text = self.fixture("pictures and objects", "placed")
+        [drawing] = [m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
+                     if m.get("mt") == "drawing" and "anchor" in m["pr"]["drawing"]]
+        moved = json.loads(json.dumps(drawing["pr"]["drawing"]))
+        del moved["anchor"]["positionH"]["align"]
+        moved["anchor"]["positionH"]["posOffset"] = 12700
+        at = drawing["bi"]
+        # A patch of the offset kept the drawing's alignment beside it, and the package wrote the
+        # alignment alone.
+        for name, change, said in [
+                ("its offset patched", {"drawing": {"anchor": {"positionH": {
+                    "relativeFrom": "STRelFromH_margin", "posOffset": 12700}}}},
+                 f"leaves the drawing at {at} with both an alignment and an offset of its "
+                 "horizontal position: the export writes the alignment and would lose the "
+                 "offset"),
+                ("sent whole with its offset", {"drawing": moved}, None)]:
+            with self.subTest(name):
+                mutation = {"ty": "mp", "mt": "drawing", "bi": at, "ei": at + 1, "pr": change}
+                if said is None:
+                    mutation["mm"] = "insert"
+                response, target = read_back.apply(model_path, [read_back.line([mutation])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
 
 
 if __name__ == "__main__":

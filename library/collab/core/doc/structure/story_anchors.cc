@@ -265,8 +265,11 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
     const auto inside = [&](const auto& other) {
       return start < other.position() && other.position() <= end;
     };
-    if (!id.empty() && std::ranges::all_of(contents.FindAllByRefId(id), inside)) {
+    if (id.empty()) continue;
+    if (std::ranges::all_of(contents.FindAllByRefId(id), inside)) {
       threads_.push_back({id, mutation});
+    } else if (mark.value().id().value() == id) {
+      heads_.push_back({id, mutation});
     }
   }
   ForEachNoteIn(document, document.footnote_contents(), start, end,
@@ -331,6 +334,19 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
         Format("leaves the reference of the comment \"{}\" at {}, though the comment is gone from "
                "the comments' story: delete its references with it",
                thread.id, references.front().position() - 1)};
+  }
+  // The package names a thread by its first comment, and would read the first answer left as
+  // that comment.
+  for (const Taken& head : heads_) {
+    if (document.FindSubstoryEndPos(model::STStoryType_commentContent, head.id) >= 0 ||
+        document.comment_contents().FindAllByRefId(head.id).empty()) {
+      continue;
+    }
+    return StructureFault{
+        head.mutation,
+        Format("leaves answers to the comment \"{}\" without it: the package would read the "
+               "first answer as that comment; delete the comment with its answers",
+               head.id)};
   }
   for (const auto& [notes, type, references, name] :
        {std::tuple{&footnotes_, model::STStoryType_footnoteContent, &document.footnote_refs(),

@@ -80,6 +80,9 @@ class TakenAnchors {
   std::optional<size_t> changed_;
   // Comments' threads (by the id that their references name) and notes that went whole.
   std::vector<Taken> threads_;
+  // The first comments of threads (each under the id that their references name) that went while
+  // answers to them stayed.
+  std::vector<Taken> heads_;
   std::vector<Taken> footnotes_;
   std::vector<Taken> endnotes_;
   // Headers and footers that went whole.

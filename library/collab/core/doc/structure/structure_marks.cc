@@ -2,6 +2,7 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/util/message_differencer.h>
 
 #include <algorithm>
 #include <array>
@@ -174,10 +175,10 @@ struct KeyedList {
   // entry at a key; null for the others.
   int64_t (*next)(const Document& document, int64_t after, int64_t end) = nullptr;
   bool (*holds)(const Document& document, int64_t key) = nullptr;
-  // Of a sub-story's list, why a mark in (start, end] carries another id than its partner; empty
-  // where none does. Null for the others.
-  std::string (*ids_apart)(const Document& document, int64_t start, int64_t end,
-                           std::string_view properties) = nullptr;
+  // Of a sub-story's list, why a mark in (start, end] carries another id or other properties than
+  // its partner; empty where none does. Null for the others.
+  std::string (*marks_apart)(const Document& document, int64_t start, int64_t end,
+                             std::string_view properties) = nullptr;
 };
 
 // The first key of an entry of the document's list `kList` in (start, end] that sits on none of
@@ -224,12 +225,35 @@ constexpr KeyedList Shared(PlaceHolderSet units, std::string_view properties,
 constexpr std::string_view kSubstoryMarks = "a mark of a header, footer, note, comment or text box";
 constexpr PlaceHolderSet kSubstoryUnits{PlaceHolder::kSubStoryBegin, PlaceHolder::kSubStoryEnd};
 
+// Whether a sub-story's start mark holds what its end mark does, but for the side it stands on
+// and the ids that it may leave out (the end mark's alone names a reply's parent, as the import
+// gives it): the export writes a sub-story with its end mark's properties.
+bool SameAsEndMark(const google::protobuf::Message& opening,
+                   const google::protobuf::Message& closing) {
+  google::protobuf::util::MessageDifferencer same;
+  const google::protobuf::Descriptor* kind = opening.GetDescriptor();
+  const google::protobuf::Reflection* fields = opening.GetReflection();
+  const auto ignore = [&](const char* name) {
+    if (const google::protobuf::FieldDescriptor* field = kind->FindFieldByName(name)) {
+      same.IgnoreField(field);
+    }
+  };
+  for (const char* name : {"id", "id_i", "is_begin", "is_begin_i"}) ignore(name);
+  if (const google::protobuf::FieldDescriptor* parent = kind->FindFieldByName("parent_id");
+      parent != nullptr && !fields->HasField(opening, parent)) {
+    ignore("parent_id");
+    ignore("parent_id_i");
+  }
+  return same.Compare(opening, closing);
+}
+
 // A sub-story is the one of its end mark's id, and a start mark that names another (its id
 // changed by a patch) is written under that id, so that what names the sub-story names nothing
-// in the package. Only the end mark need carry the id.
+// in the package. Only the end mark need carry the id; what else a start mark says (a comment's
+// author changed on it alone) the export leaves for its end mark's.
 template <typename List, const List& (Document::*kList)() const>
-std::string IdsApart(const Document& document, int64_t start, int64_t end,
-                     std::string_view properties) {
+std::string MarksApart(const Document& document, int64_t start, int64_t end,
+                       std::string_view properties) {
   const List& list = (document.*kList)();
   for (auto entry = list.FindCeiling(start + 1); entry && entry.position() <= end; ++entry) {
     const bool begins = document.CharAt(entry.position() - 1) == PlaceHolder::kSubStoryBegin;
@@ -240,15 +264,22 @@ std::string IdsApart(const Document& document, int64_t start, int64_t end,
     }
     const auto& opening = begins ? entry.value() : partner.value();
     const auto& closing = begins ? partner.value() : entry.value();
-    if (!opening.has_id() || opening.id().value().empty() ||
-        opening.id().value() == closing.id().value()) {
-      continue;
+    const int64_t opened = (begins ? entry : partner).position() - 1;
+    const int64_t closed = (begins ? partner : entry).position() - 1;
+    if (opening.has_id() && !opening.id().value().empty() &&
+        opening.id().value() != closing.id().value()) {
+      return Format(
+          "leaves {} on the start mark of a sub-story at {} with the id \"{}\", where its end "
+          "mark at {} has \"{}\": the export would write it under the one and lose what names the "
+          "other",
+          properties, opened, opening.id().value(), closed, closing.id().value());
     }
-    return Format(
-        "leaves {} on the start mark of a sub-story at {} with the id \"{}\", where its end mark "
-        "at {} has \"{}\": the export would write it under the one and lose what names the other",
-        properties, (begins ? entry : partner).position() - 1, opening.id().value(),
-        (begins ? partner : entry).position() - 1, closing.id().value());
+    if (!SameAsEndMark(opening, closing)) {
+      return Format(
+          "leaves {} on the start mark of a sub-story at {} unlike those on its end mark at {}: "
+          "the export writes the sub-story with its end mark's and would lose the others",
+          properties, opened, closed);
+    }
   }
   return {};
 }
@@ -257,7 +288,7 @@ std::string IdsApart(const Document& document, int64_t start, int64_t end,
 template <typename List, const List& (Document::*kList)() const>
 constexpr KeyedList SubStory(std::string_view properties) {
   KeyedList row = Shared<List, kList>(kSubstoryUnits, properties, kSubstoryMarks);
-  row.ids_apart = IdsApart<List, kList>;
+  row.marks_apart = MarksApart<List, kList>;
   return row;
 }
 
@@ -394,6 +425,57 @@ std::string DrawingLeftOut(const Document& document, int64_t start, int64_t end)
   return {};
 }
 
+// A drawing in (start, end] placed on the page by both an alignment and an offset on one axis,
+// as a patch that moves an aligned drawing leaves it: the package holds one of the two, and the
+// export writes the alignment.
+std::string DrawingPlacedTwice(const Document& document, int64_t start, int64_t end) {
+  for (auto entry = document.drawings().FindCeiling(start + 1); entry && entry.position() <= end;
+       ++entry) {
+    if (!entry.value().has_anchor()) continue;
+    const model::CTAnchor& form = entry.value().anchor();
+    const bool across = form.has_position_h() && form.position_h().align() != 0 &&
+                        form.position_h().has_pos_offset();
+    const bool down = form.has_position_v() && form.position_v().align() != 0 &&
+                      form.position_v().has_pos_offset();
+    if (!across && !down) continue;
+    return Format(
+        "leaves the drawing at {} with both an alignment and an offset of its {} position: the "
+        "export writes the alignment and would lose the offset",
+        entry.position() - 1, across ? "horizontal" : "vertical");
+  }
+  return {};
+}
+
+// A reference of a section in (start, end] to a header or footer that the document does not hold
+// (pointed at a header's id from its footers, or at one deleted): the export writes an empty part
+// for it, which reads back as a story that the model lacks.
+std::string SectionNamesNoStory(const Document& document, int64_t start, int64_t end) {
+  for (auto entry = document.sections().FindCeiling(start + 1); entry && entry.position() <= end;
+       ++entry) {
+    for (const bool header : {true, false}) {
+      const auto& references =
+          header ? entry.value().header_reference() : entry.value().footer_reference();
+      const model::STStoryType type =
+          header ? model::STStoryType_headerContent : model::STStoryType_footerContent;
+      const std::string* missing = nullptr;
+      for (const auto& [kind, reference] : references) {
+        if (document.FindSubstoryEndPos(type, reference.id().value()) >= 0) continue;
+        if (missing == nullptr || reference.id().value() < *missing) {
+          missing = &reference.id().value();
+        }
+      }
+      if (missing == nullptr) continue;
+      return Format(
+          "leaves the section ending at {} naming the {} \"{}\", which the document does not "
+          "hold: the export would write an empty {} for it, which reads back as a story that the "
+          "model lacks",
+          entry.position() - 1, header ? "header" : "footer", *missing,
+          header ? "header" : "footer");
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 bool TakesStructure(char16_t unit) {
@@ -467,10 +549,12 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
   if (fault.empty()) fault = TwoKindsOnOneMark(document, range.start, range.end);
   for (const KeyedList& row : kKeyedLists) {
     if (!fault.empty()) break;
-    if (row.ids_apart != nullptr)
-      fault = row.ids_apart(document, range.start, range.end, row.properties);
+    if (row.marks_apart != nullptr)
+      fault = row.marks_apart(document, range.start, range.end, row.properties);
   }
   if (fault.empty()) fault = DrawingLeftOut(document, range.start, range.end);
+  if (fault.empty()) fault = DrawingPlacedTwice(document, range.start, range.end);
+  if (fault.empty()) fault = SectionNamesNoStory(document, range.start, range.end);
   return fault;
 }
 
