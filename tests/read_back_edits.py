@@ -62,6 +62,37 @@ CONTROL_CHANGES = ({"alias": {"val": "Alias"}}, {"tag": {"val": "tag1"}},
                    {"lock": {"val": "STLock_sdtLocked"}}, {"showingPlcHdr": None})
 FRACTION_KINDS = ("STFType_lin", "STFType_skw", "STFType_noBar")
 ARGUMENT_SIZES = (-1, 1, 2)
+# What an editor changes of a section, as a patch of the entry that its break holds: its pages'
+# size and margins, its columns, how it starts, its page numbers, its text's place on the page,
+# and a first page of its own.
+SECTION_CHANGES = ({"pgSz": {"w": 12240, "h": 15840}},
+                   {"pgSz": {"w": 16838, "h": 11906, "orient": "STPageOrientation_landscape"}},
+                   {"pgMar": {"top": 1440, "right": 1800, "bottom": 1440, "left": 1800,
+                              "header": 720, "footer": 720, "gutter": 0}},
+                   {"cols": {"num": 2, "space": 720}},
+                   {"type": {"val": "STSectionMark_continuous"}},
+                   {"pgNumType": {"start": 3}}, {"vAlign": {"val": "STVerticalJc_center"}},
+                   {"titlePg": {"val": True}})
+# The kinds of a section's references to its headers and footers.
+REFERENCE_KINDS = ("STHdrFtr_default", "STHdrFtr_first", "STHdrFtr_even")
+# What an editor changes of the whole document (`ms`), each as a patch of one part, and what its
+# undo sends back: headers of even pages, mirrored margins, the tab stops, the zoom, the colour of
+# the pages. The read-back compares these (read_back_model.SETTINGS).
+SETTING_CHANGES = (
+    ("settings", {"evenAndOddHeaders": {"val": True}}, {"evenAndOddHeaders": {"val": False}}),
+    ("settings", {"mirrorMargins": {"val": True}}, {"mirrorMargins": {"val": False}}),
+    ("settings", {"defaultTabStop": {"val": 360}}, {"defaultTabStop": {"val": 720}}),
+    ("settings", {"zoom": {"percent": 150}}, {"zoom": {"percent": 100}}),
+    ("background", {"color": "FFEEDD"}, {"color": "FFFFFF"}))
+# Of the commands drawn, the share whose mutations carry the length of the text that each meets
+# (`bl`), as an editor's client stamps them, and of those the share made against another length,
+# which apply refuses.
+STAMPED, MISSTAMPED = 0.3, 0.1
+# How much more often a property list of anchors, references and the marks of sub-stories is drawn
+# than another of the model's, as a document holds few of their marks; and how many of the kinds
+# of mutation (of 13 others) are one of these lists drawn first, where the model holds them.
+ANCHORED_WEIGHT = 3
+ANCHORED_DRAWS = 3
 # The kinds of tracked change.
 RUN_CHANGES = ("runIns", "runDel", "runMoveFrom", "runMoveTo")
 PARAGRAPH_CHANGES = ("paraIns", "paraDel", "paraMoveFrom", "paraMoveTo")
@@ -164,7 +195,22 @@ def mutation(places, rng):
     """One mutation, or a deletion and what is typed in its place, of any kind at any kind of
     position."""
     kind = rng.choice(("is", "is", "lone", "ds", "ds", "replace", "retype", "mp", "mp", "mp",
-                       "ir", "dr"))
+                       "ir", "dr", "ms") + ("anchored",) * ANCHORED_DRAWS)
+    anchored = [name for name in ANCHORED_ON if name != "story" and places.keyed.get(name)]
+    if kind == "anchored" and anchored:
+        # The properties of an anchor, a reference or a sub-story's mark, of a list drawn first
+        # among those that the model holds: few documents hold many of their marks.
+        list_name = rng.choice(anchored)
+        made = anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)
+        if list_name in SUB_STORY_LISTS and rng.random() < 0.75:
+            # The same change of a sub-story sent onto both its marks, as an editor sends it.
+            return [made] + partner_entry(places, made)
+        return [made]
+    if kind == "anchored":
+        kind = "mp"
+    if kind == "ms":
+        part, change, _ = rng.choice(SETTING_CHANGES)
+        return [{"ty": "ms", "mt": part, "pr": {part: change}}]
     if kind == "is":
         return [{"ty": "is", "bi": places.position(rng), "s": rng.choice(TEXTS)}]
     if kind == "lone":
@@ -182,7 +228,9 @@ def mutation(places, rng):
         keyed = rng.random() < 0.7 and [
             name for name, units in KEYED_ON.items()
             if (places.keyed.get(name) if name in ANCHORED_ON else places.mark_units & set(units))]
-        list_name = rng.choice(keyed or tuple(PROPERTIES))
+        names = keyed or tuple(PROPERTIES)
+        list_name = rng.choices(names, [ANCHORED_WEIGHT if name in ANCHORED_ON and name != "story"
+                                        else 1 for name in names])[0]
         value = rng.choice(PROPERTIES[list_name])
         if list_name == "run":
             # For one span in four the properties replace those of the span, as clearing the
@@ -191,12 +239,17 @@ def mutation(places, rng):
             return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}
                     | ({"mm": "insert"} if (start + end) % 4 == 0 else {})]
         if keyed and list_name in ANCHORED_ON:
-            return [anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)]
+            made = anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)
+            if list_name in SUB_STORY_LISTS and rng.random() < 0.75:
+                return [made] + partner_entry(places, made)
+            return [made]
         at = places.mark_of(rng, KEYED_ON[list_name]) if keyed else None
         if at is None:
             at = places.position(rng)
         elif list_name == "field" and rng.random() < 0.85:
             value = PROPERTIES["field"][FIELD_MARKS.index(places.text[at])]
+        elif list_name == "section":
+            value = {"section": section_change(places, at, rng)}
         elif list_name in ("sdt", "math"):
             # A control's own properties go with its end mark, where the model holds them.
             if list_name == "sdt" and at in places.control_ends and rng.random() < 0.7:
@@ -217,6 +270,48 @@ def mutation(places, rng):
         return whole
     return [{name: value for name, value in chosen.items() if name in ("rt", "id", "bi", "ei")}
             | {"ty": "dr"}]
+
+
+def partner_entry(places, made):
+    """The entry of the other mark of the sub-story whose mark `made` changes, changed alike: its
+    own side and ids, and what `made` sends of the rest. Empty where the model holds no partner."""
+    list_name, entry = made["mt"], made["pr"][made["mt"]]
+    for key in places.keyed.get(list_name, []):
+        for m in places.properties[key + 1]:
+            other = m["pr"].get(list_name, {}) if m.get("mt") == list_name else {}
+            if key != made["bi"] and other.get("id") == entry.get("id") and (
+                    other.get("isBegin") != entry.get("isBegin")):
+                value = other | {name: found for name, found in entry.items()
+                                 if name not in ("isBegin", "id", "parentId")}
+                return [{"ty": "mp", "mt": list_name, "bi": key, "ei": key + 1,
+                         "pr": {list_name: value}}]
+    return []
+
+
+def section_change(places, at, rng):
+    """A change of the section whose break is at `at`, as a patch of its entry (SECTION_CHANGES),
+    or of its references to headers and footers: one pointed at another header or footer of the
+    model (now and then at one of the other kind, as a careless editor does), a new one for a
+    first page with the title page set, one removed, or all of a kind replaced by none."""
+    entry = next((m["pr"]["section"] for m in places.properties.get(at + 1, [])
+                  if m.get("mt") == "section"), {})
+    way = rng.randrange(3)
+    if way == 0:
+        return rng.choice(SECTION_CHANGES)
+    kind = rng.choice(("headerReference", "footerReference"))
+    own = "headerContent" if kind == "headerReference" else "footerContent"
+    if rng.random() < 0.15:
+        own = "footerContent" if own == "headerContent" else "headerContent"
+    ids = sorted({m["pr"][own]["id"] for key in places.keyed.get(own, [])
+                  for m in places.properties[key + 1] if m.get("mt") == own})
+    held = sorted(entry.get(kind, {}))
+    if way == 1 and ids:
+        which = rng.choice(held or REFERENCE_KINDS)
+        patch = {kind: {which: {"id": rng.choice(ids), "type": which}}}
+        return patch | ({"titlePg": {"val": True}} if which == "STHdrFtr_first" else {})
+    if held and rng.random() < 0.7:
+        return {f"{kind}MapOp": {"opType": "Delete", "opKey": rng.choice(held)}}
+    return {kind: {}, f"{kind}MapOp": {"opType": "Set"}}
 
 
 def changed_entry(places, at, list_name, rng):
@@ -423,7 +518,9 @@ def adds_comment(mutations):
 def extent(mutations):
     """The span of the text that a group of mutations touches."""
     starts = [m["bi"] for m in mutations if "bi" in m]
-    return min(starts), max(m.get("ei", m.get("bi")) for m in mutations)
+    if not starts:
+        return 0, 0  # A setting of the whole document.
+    return min(starts), max(m.get("ei", m["bi"]) for m in mutations if "bi" in m)
 
 
 def command(places, rng):
@@ -509,7 +606,12 @@ def reverse(places, mutations):
             undone.insert(0, {"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"],
                               "pr": value} | ({"mm": "insert"} if m["mt"] == "drawing" else {}))
             continue
-        if m["ty"] == "is":
+        if m["ty"] == "ms":
+            value = m["pr"][m["mt"]]
+            back = next(undo for part, change, undo in SETTING_CHANGES
+                        if (part, change) == (m["mt"], value))
+            undone.insert(0, {"ty": "ms", "mt": m["mt"], "pr": {m["mt"]: back}})
+        elif m["ty"] == "is":
             undone.insert(0, {"ty": "ds", "bi": m["bi"], "ei": m["bi"] + len(m["s"])})
         elif m["ty"] == "ds":
             undone[0:0] = places.retyped(m["bi"], m["ei"]) + restored_ranges(places, m["bi"],
@@ -529,11 +631,31 @@ def edits(places, rng, count):
     made = []
     for _ in range(count):
         mutations, plain = command(places, rng)
-        lines = [line(mutations)]
+        commands = [(mutations, "DocInsertText")]
         if rng.random() < 0.25:
-            lines += [line(reverse(places, mutations), "DocUndo"), line(mutations, "DocRedo")]
-        made.append((lines, plain))
+            commands += [(reverse(places, mutations), "DocUndo"), (mutations, "DocRedo")]
+        if not plain and rng.random() < STAMPED:
+            length, wrong = len(places.text), rng.random() < MISSTAMPED
+            for number, (sent, kind) in enumerate(commands):
+                sent, length = stamped(sent, length)
+                if wrong and number == 0:
+                    sent[0]["bl"] += rng.choice((-1, 1))
+                commands[number] = (sent, kind)
+        made.append(([line(sent, kind) for sent, kind in commands], plain))
     return made
+
+
+def stamped(mutations, length):
+    """`mutations` each with the length of the text that it meets (`bl`), the first meeting a text
+    of `length`, as an editor's client stamps them; and the length that they leave."""
+    made = []
+    for m in mutations:
+        made.append(m | {"bl": length})
+        if m["ty"] == "is":
+            length += len(m["s"])
+        elif m["ty"] == "ds":
+            length -= m["ei"] - m["bi"]
+    return made, length
 
 
 # The kinds of structure whose edges and insides the fixtures hold.
@@ -550,7 +672,8 @@ REACH = (
         "is text", "is a lone mark", "ds", "ds and the same typed back", "mp run",
         "ir bookmarkRange", "ir revisionRange", "ir commentRange", "a new comment",
         "dr bookmarkRange", "dr revisionRange", "dr commentRange", "several in one command",
-        "undo and redo")]
+        "undo and redo", "bl", "ms settings", "ms background", "mp section layout",
+        "mp section references")]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
     + [f"everyday in: {kind}" for kind in NO_EVERYDAY_PLACE])
@@ -567,6 +690,9 @@ def reach(places, lines, plain):
     that they name in the text ("position: field code: edge"), against the model's text."""
     mutations = json.loads(lines[0])["commands"][0]["mutations"]
     found = {"mutation: several in one command"} if len(mutations) > 1 else set()
+    if "bl" in mutations[0]:
+        found.add("mutation: bl" if mutations[0]["bl"] == len(places.text)
+                  else "mutation: bl of another length")
     if len(lines) > 1:
         found.add("mutation: undo and redo")
     if plain:
@@ -593,11 +719,17 @@ def reach(places, lines, plain):
                 kind = "is a lone mark"
             else:
                 kind = "is text"
+        elif kind == "ms":
+            kind += " " + m["mt"]
         elif kind == "mp":
             if typed_back and typed_back[0] <= m["bi"] < m["ei"] <= typed_back[1] and (
                     m["mt"] != "run" or m.get("mm") == "insert"):
                 continue  # The properties of what is typed back go with it.
             kind = "mp " + m["mt"]
+            if m["mt"] == "section" and places.text[m["ei"] - 1] in KEYED_ON["section"]:
+                references = {"headerReference", "footerReference", "headerReferenceMapOp",
+                              "footerReferenceMapOp"} & set(m["pr"]["section"])
+                found.add("mutation: mp section " + ("references" if references else "layout"))
             if m["mt"] == "run":
                 at = [m["bi"], m["ei"]]
             else:

@@ -66,8 +66,30 @@ def text_of(model):
 
 
 # The lists whose values are compared too, as an edit may change them: the properties of
-# controls, fields and math objects, and the kind of each tracked change.
-VALUED = {"sdt", "math", "field"}
+# controls, fields and math objects, of sections, of drawings, pictures and embedded objects, of
+# references and story breaks, and of the marks of headers, footers, notes, comments and text
+# boxes; and the kind of each tracked change.
+NAMED = {"drawing", "picture", "embeddedObject", "commentRef", "footnoteRef", "endnoteRef",
+         "headerContent", "footerContent", "footnoteContent", "endnoteContent", "commentContent",
+         "textboxContent", "section"}
+VALUED = {"sdt", "math", "field", "story"} | NAMED
+# The names of parts and shapes in NAMED lists, which an import gives anew in the order it reads
+# them (a note's and its reference's id, a header's and the section's reference to it, a text
+# box's and its shape's): compared by which of them are one, in the order of the text, among the
+# names of each kind of story (NAME_KINDS: a list's kind, or that of a member of its entries).
+NAMES = {"id", "refId", "parentId", "contentId"}
+NAME_KINDS = {"footnoteRef": "footnote", "footnoteContent": "footnote", "endnoteRef": "endnote",
+              "endnoteContent": "endnote", "commentRef": "comment", "commentContent": "comment",
+              "headerContent": "header", "headerReference": "header", "footerContent": "footer",
+              "footerReference": "footer", "textboxContent": "text box", "contentId": "text box"}
+# What the package numbers anew whatever the model says: the ids of a drawing and of a picture's
+# own shape, unique in a package where the model may give two alike (a drawing pasted beside
+# itself).
+RENUMBERED = {"cNvPr", "docPr"}
+# The parts of the whole document (`ms`) and what of each is compared: what the random edits
+# change of them (read_back_edits.SETTING_CHANGES).
+SETTINGS = {"settings": ("evenAndOddHeaders", "mirrorMargins", "defaultTabStop", "zoom"),
+            "background": ("color",)}
 # The lists whose nesting levels are compared: of tables, their rows and cells, which the import
 # gives every mark and break of a table, on the table's own properties for its marks.
 LEVELLED = {"table", "tableRow", "tableCell"}
@@ -78,31 +100,61 @@ def level(kind, value):
     return (value.get("tblPr", {}) if kind == "table" else value).get("nestingLevel", 0)
 
 
-def pruned(value):
-    """`value` without its empty messages, which say nothing that their absence does not."""
+def pruned(value, names=None, kind=None):
+    """`value` without its empty messages and strings, which say nothing that their absence does
+    not. With `names`, a dict of the names met before (NAMES) by their kind of story, each name of
+    `kind` (or of the kind that a member names, NAME_KINDS) is given as the number of its first
+    sight, and what the package numbers anew (RENUMBERED) is left out."""
+    if isinstance(value, list):
+        return [pruned(inner, names, kind) for inner in value]
     if not isinstance(value, dict):
         return value
-    kept = {name: pruned(inner) for name, inner in value.items()}
-    return {name: inner for name, inner in kept.items() if inner != {}}
+    kept = {}
+    for name, inner in value.items():
+        if names is not None and name in RENUMBERED and isinstance(inner, dict):
+            inner = {key: found for key, found in inner.items() if key != "id"}
+        if names is not None and name == "fallback":
+            # The text boxes of a drawing's form for other readers name no story of the model: an
+            # import names each anew.
+            inner = json.loads(json.dumps(inner), object_hook=lambda found: {
+                key: held for key, held in found.items() if key != "contentId"})
+        if names is not None and name == "extLst" and isinstance(inner, dict):
+            # An extension that holds nothing the model reads is no element of the package.
+            inner = {"ext": [ext for ext in inner.get("ext", []) if set(ext) - {"uri"}]}
+        own = NAME_KINDS.get(name, kind)
+        if names is not None and name in NAMES and isinstance(inner, str):
+            inner = f"#{names.setdefault((own, inner), len(names))}"
+        kept[name] = pruned(inner, names, own)
+    return {name: inner for name, inner in kept.items() if inner not in ({}, "", [])}
 
 
 def entries(model):
     """The model's structure: the keys of its structural property entries, by list, and its
-    ranges, by kind, each list sorted; of controls, fields and math objects their values too, of
-    tables' rows and cells their levels, and of tracked changes their kinds."""
-    found = {}
+    ranges, by kind, each list sorted; of the lists of VALUED their values too, of tables, their
+    rows and cells their levels, of tracked changes their kinds, and what SETTINGS names of the
+    parts of the whole document."""
+    found, names = {}, {}
     for command in model["commands"]:
-        for mutation in command["mutations"][1:]:
+        in_order = sorted(command["mutations"][1:], key=lambda m: (m.get("bi", 0), m.get("mt", "")))
+        for mutation in in_order:
             kind = mutation.get("ty")
             if kind == "mp" and mutation.get("mt") in STRUCTURE:
                 key = mutation["mt"]
             elif kind == "ir":
                 key = "range " + mutation.get("rt", "")
+            elif kind == "ms" and mutation.get("mt") in SETTINGS:
+                part = mutation["pr"].get(mutation["mt"], {})
+                found.setdefault("setting " + mutation["mt"], []).extend(
+                    (name, json.dumps(pruned(part[name]), sort_keys=True))
+                    for name in SETTINGS[mutation["mt"]] if name in part)
+                continue
             else:
                 continue
             entry = (mutation.get("bi", 0), mutation.get("ei", 0))
             if key in VALUED:
-                entry += (json.dumps(pruned(mutation["pr"].get(key)), sort_keys=True),)
+                value = pruned(mutation["pr"].get(key), names if key in NAMED else None,
+                               NAME_KINDS.get(key, key))
+                entry += (json.dumps(value, sort_keys=True),)
             elif key in LEVELLED and not mutation["pr"].get(key, {}).get("isPlaceholder"):
                 entry += (level(key, mutation["pr"].get(key, {})),)
             elif key == "range revisionRange":
@@ -135,6 +187,9 @@ def differences(written, read):
     mine, theirs = entries(written), entries(read)
     for key in sorted(set(mine) | set(theirs)):
         a, b = mine.get(key, []), theirs.get(key, [])
+        if key.startswith("setting "):
+            # What the model leaves out of a part, the package writes as its default.
+            b = [entry for entry in b if entry[0] in {name for name, _ in a}]
         if a != b:
             missing = sorted(set(a) - set(b))[:3]
             extra = sorted(set(b) - set(a))[:3]
