@@ -69,6 +69,8 @@ class StructureJudgementTest(JudgedEdits):
         resized = json.loads(json.dumps(entry))
         resized["inlineKeyword"]["extent"] = {"cx": 19050, "cy": 19050}
         at = text.index("after")
+        box = text.rindex("\x1c", 0, text.index("boxed words"))
+        story = {"ty": "ds", "bi": box, "ei": text.index("\x1d", box) + 1}
         # The shape pasted without a story of its own wrote the text box's story twice, which read
         # back as two text boxes.
         for name, mutations, said in [
@@ -79,7 +81,13 @@ class StructureJudgementTest(JudgedEdits):
                  "objects: the package would write its story in each"),
                 ("the shape resized", [{"ty": "mp", "mt": "drawing", "bi": drawing["bi"],
                                         "ei": drawing["ei"], "pr": {"drawing": resized},
-                                        "mm": "insert"}], None)]:
+                                        "mm": "insert"}], None),
+                # The shape named a story that was gone, and the package wrote it without one.
+                ("the text box's story deleted", [story],
+                 f"leaves the text box \"000001\" of the shape at {drawing['bi']} without its "
+                 "story: the export would write the shape without it"),
+                ("the text box's story deleted with its shape",
+                 [story, {"ty": "ds", "bi": drawing["bi"], "ei": drawing["ei"]}], None)]:
             with self.subTest(name):
                 response, target = read_back.apply(model_path, [read_back.line(mutations)],
                                                    self.folder, self.copies)

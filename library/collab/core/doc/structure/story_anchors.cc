@@ -297,6 +297,8 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
   ForEachTextBoxIdIn(document, Int64Range{start, end}, [&](const std::string& id) {
     if (!id.empty()) text_boxes_.push_back({id, mutation});
   });
+  ForEachNoteIn(document, document.textbox_contents(), start, end,
+                [&](const std::string& id) { box_stories_.push_back({id, mutation}); });
 }
 
 void TakenAnchors::Changing(const Document& document, int64_t key, size_t mutation) {
@@ -368,6 +370,18 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
   }
   if (auto fault = JudgeSectionStories(document, footers_, model::STStoryType_footerContent)) {
     return fault;
+  }
+  // A shape whose text box lost its story is written without it.
+  for (const Taken& story : box_stories_) {
+    if (story.id.empty() || HoldsTextBox(document, story.id)) continue;
+    const int64_t anchor = FindTextBoxAnchor(document, story.id);
+    if (anchor < 0) continue;
+    return StructureFault{
+        story.mutation,
+        Format("leaves the text box \"{}\" of the shape at {} without its story: the export would "
+               "write the shape without it; delete the shape with it, or its text but the last "
+               "paragraph",
+               story.id, anchor)};
   }
   if (changed_) {
     if (const auto twice = TextBoxWrittenTwice(document)) {

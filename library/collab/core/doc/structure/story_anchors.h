@@ -85,9 +85,10 @@ class TakenAnchors {
   std::vector<Taken> heads_;
   std::vector<Taken> footnotes_;
   std::vector<Taken> endnotes_;
-  // Headers and footers that went whole.
+  // Headers, footers and the stories of text boxes that went whole.
   std::vector<Taken> headers_;
   std::vector<Taken> footers_;
+  std::vector<Taken> box_stories_;
   // Headers whose text showed a watermark picture that a deletion took.
   std::vector<Taken> watermarks_;
 };
