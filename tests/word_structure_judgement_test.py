@@ -13,6 +13,16 @@ import read_back
 from word_edit_judgement_test import JudgedEdits, Repaired, between, pasted_apart, tracked
 
 
+def resized(model, at):
+    """The picture whose anchor is at `at` made half as wide, its shapes replaced."""
+    [entry] = [m["pr"]["picture"] for m in model["commands"][0]["mutations"]
+               if m.get("mt") == "picture" and m["bi"] == at]
+    shapes = json.loads(json.dumps(entry["shape"]))
+    shapes[0]["style"] = shapes[0]["style"].replace("width:400pt", "width:200pt")
+    return {"ty": "mp", "mt": "picture", "bi": at, "ei": at + 1,
+            "pr": {"picture": {"shape": shapes, "shapeOp": {"opType": "Set"}}}}
+
+
 class StructureJudgementTest(JudgedEdits):
     def test_a_comment_keeps_a_reference(self):
         body = "".join(f'<w:p><w:commentRangeStart w:id="{number}"/><w:r><w:t>{word}</w:t></w:r>'
@@ -209,7 +219,11 @@ class StructureJudgementTest(JudgedEdits):
                 ("the watermark picture deleted", [deleted], dropped),
                 ("the watermark picture deleted, undone", [deleted, typed],
                  Repaired("records that picture as its watermark")),
-                ("the watermark picture cut and pasted back", [deleted + typed], None)]:
+                ("the watermark picture cut and pasted back", [deleted + typed], None),
+                # The package wrote the recorded watermark, of the size it had.
+                ("the watermark picture resized", [[resized(model, at)]],
+                 Repaired("shows a watermark picture other than the one it records: it records "
+                          "the one it shows"))]:
             with self.subTest(name):
                 response, target = read_back.apply(
                     model_path, [read_back.line(mutations) for mutations in lines], self.folder,

@@ -2,6 +2,7 @@
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/util/message_differencer.h>
 
 #include <algorithm>
 #include <functional>
@@ -238,18 +239,28 @@ void TakenAnchors::KeepWatermarkRecords(Document& document, const TouchedSpans& 
     if (!range.IsValid() || std::ranges::find(seen, range.end) != seen.end()) continue;
     seen.push_back(range.end);
     const HeaderKeys header{range.start + 1, range.end};
-    if (document.pictures().FindExact(header.end)) continue;
     std::optional<model::CTPictureWml> shown = ShownWatermark(document, header);
     if (!shown) continue;
+    const model::CTHdrStoryPr* mark = document.header_contents().Find(header.end);
+    const std::string id = mark != nullptr ? mark->id().value() : std::string();
+    if (const model::CTPictureWml* recorded = document.pictures().Find(header.end)) {
+      // The watermark changed in the text (resized, recoloured): the package writes the record.
+      if (google::protobuf::util::MessageDifferencer::Equals(*recorded, *shown)) continue;
+      document.pictures().Insert(header.end, *std::move(shown));
+      repairs.push_back(
+          Format("the header \"{}\" shows a watermark picture other than the one it records: it "
+                 "records the one it shows, as the package reads it",
+                 id));
+      continue;
+    }
     document.pictures().Insert(header.end, *std::move(shown));
     if (!document.pictures().FindExact(header.start)) {
       document.pictures().Insert(header.start, model::CTPictureWml());
     }
-    const model::CTHdrStoryPr* mark = document.header_contents().Find(header.end);
     repairs.push_back(Format(
         "the header \"{}\" shows a watermark picture, and records none: it records that picture "
         "as its watermark, as the package reads it",
-        mark != nullptr ? mark->id().value() : std::string()));
+        id));
   }
 }
 
