@@ -77,11 +77,12 @@ VALUED = {"sdt", "math", "field", "story"} | NAMED
 # them (a note's and its reference's id, a header's and the section's reference to it, a text
 # box's and its shape's): compared by which of them are one, in the order of the text, among the
 # names of each kind of story (NAME_KINDS: a list's kind, or that of a member of its entries).
-NAMES = {"id", "refId", "parentId", "contentId"}
+NAMES = {"id", "refId", "parentId", "contentId", "idSame"}
 NAME_KINDS = {"footnoteRef": "footnote", "footnoteContent": "footnote", "endnoteRef": "endnote",
               "endnoteContent": "endnote", "commentRef": "comment", "commentContent": "comment",
               "headerContent": "header", "headerReference": "header", "footerContent": "footer",
-              "footerReference": "footer", "textboxContent": "text box", "contentId": "text box"}
+              "footerReference": "footer", "textboxContent": "text box", "contentId": "text box",
+              "idSame": "shape"}
 # What the package numbers anew whatever the model says: the ids of a drawing and of a picture's
 # own shape, unique in a package where the model may give two alike (a drawing pasted beside
 # itself).
