@@ -93,6 +93,9 @@ STAMPED, MISSTAMPED = 0.3, 0.1
 # of mutation (of 13 others) are one of these lists drawn first, where the model holds them.
 ANCHORED_WEIGHT = 3
 ANCHORED_DRAWS = 3
+# Of those lists, how much more often each of a few entries in most documents is drawn than a
+# sub-story's marks, of which a note or comment has two and every document a few.
+SCARCE = {"footnoteRef": 3, "endnoteRef": 3, "commentRef": 2, "picture": 2, "embeddedObject": 3}
 # The kinds of tracked change.
 RUN_CHANGES = ("runIns", "runDel", "runMoveFrom", "runMoveTo")
 PARAGRAPH_CHANGES = ("paraIns", "paraDel", "paraMoveFrom", "paraMoveTo")
@@ -200,7 +203,7 @@ def mutation(places, rng):
     if kind == "anchored" and anchored:
         # The properties of an anchor, a reference or a sub-story's mark, of a list drawn first
         # among those that the model holds: few documents hold many of their marks.
-        list_name = rng.choice(anchored)
+        list_name = rng.choices(anchored, [SCARCE.get(name, 1) for name in anchored])[0]
         made = anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)
         if list_name in SUB_STORY_LISTS and rng.random() < 0.75:
             # The same change of a sub-story sent onto both its marks, as an editor sends it.
