@@ -385,14 +385,23 @@ CASES = [
      lambda t: [pasted(t.index("a"), t.index("\x06") + 1, t.rindex("\x06") + 1)],
      "stands 1 deep", []),
     # Any edit of an equation in a text box that stands in an equation was refused, as an equation
-    # outside the first level; one typed there of the first level read back of the second.
+    # outside the first level; one typed there of the first level read back of the second, then
+    # was refused: it takes the level of where it stands, and its objects with it.
     ("a letter typed in an equation in a text box that stands in an equation", MATH_BOXED_IN_MATH,
      [], lambda t: [insert(behind(t, "a"), "z")], False, []),
     ("an equation of the first level typed in a text box that stands in an equation",
      MATH_BOXED_IN_MATH, [], lambda t: [insert(t.index("boxed"), "\x16w\x17"),
                                         math_mark(t.index("boxed"), 1, "oMath", True),
                                         math_mark(t.index("boxed") + 2, 1, "oMath", False)],
-     True, []),
+     "came with the nesting level 1, and stands 2 deep", []),
+    ("an equation holding a fraction, of the first level, typed in a text box in an equation",
+     MATH_BOXED_IN_MATH, [], lambda t: [
+         insert(t.index("boxed"), "\x16\x16a\x17b\x17\x17"),
+         math_mark(t.index("boxed"), 1, "oMath", True),
+         math_mark(t.index("boxed") + 1, 2, "f", True),
+         math_mark(t.index("boxed") + 3, 2, "argNum"), math_mark(t.index("boxed") + 5, 2, "argDen"),
+         math_mark(t.index("boxed") + 6, 1, "oMath", False)],
+     "and its math objects with it", []),
     ("an equation of the second level typed in a text box that stands in an equation",
      MATH_BOXED_IN_MATH, [], lambda t: [insert(t.index("boxed"), "\x16w\x17"),
                                         math_mark(t.index("boxed"), 2, "oMath", True),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
@@ -168,6 +170,23 @@ Value LevelPatch(const Value* stored, int32_t depth) {
   return patch;
 }
 
+// The levels of the math entries keyed in (`equation`.start, `equation`.end], shifted by `by`
+// where each is deeper than the equation's own `level`, or nothing where one is not: the
+// equation's objects nest below it, and move with it.
+std::optional<std::vector<std::pair<int64_t, int32_t>>> ShiftedLevels(const Document& document,
+                                                                      Int64Range equation,
+                                                                      int32_t level, int32_t by) {
+  std::vector<std::pair<int64_t, int32_t>> shifted;
+  for (auto entry = document.mathes().FindUpper(equation.start);
+       entry && entry.position() <= equation.end; ++entry) {
+    const int32_t held = entry.value().nesting_level().value();
+    const bool own = entry.position() == equation.start + 1 || entry.position() == equation.end;
+    if (own ? held != level : held <= level) return std::nullopt;
+    shifted.emplace_back(entry.position(), held + by);
+  }
+  return shifted;
+}
+
 }  // namespace
 
 int32_t EquationLevelAt(const Document& document, int64_t at) {
@@ -277,6 +296,45 @@ void RepairTableLevels(Document& document, const TouchedSpans& touched,
         }
       },
       repairs);
+}
+
+void RepairEquationLevels(Document& document, const TouchedSpans& touched,
+                          std::vector<std::string>& repairs) {
+  if (document.mathes().empty()) return;
+  std::vector<Int64Range> equations;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    const int64_t first = std::max<int64_t>(span.range.start, 0);
+    const int64_t last = std::min(span.range.end + 1, document.length());
+    for (auto entry = document.mathes().FindUpper(first); entry && entry.position() <= last;
+         ++entry) {
+      const int64_t at = entry.position() - 1;
+      if (document.CharAt(at) != PlaceHolder::kMathStart ||
+          entry.value().type() != model::STOMathType_oMath) {
+        continue;
+      }
+      const Int64Range equation = document.FindMathRange(at);
+      if (equation.IsValid() && equation.start == at &&
+          (equations.empty() || equations.back().start != at)) {
+        equations.push_back(equation);
+      }
+    }
+  }
+  for (const Int64Range equation : equations) {
+    const int32_t came = document.mathes().Find(equation.start + 1)->nesting_level().value();
+    const int32_t depth = EquationLevelAt(document, equation.start);
+    if (came == depth || came < 1) continue;
+    const auto shifted = ShiftedLevels(document, equation, came, depth - came);
+    if (!shifted) continue;
+    for (const auto& [key, level] : *shifted) {
+      model::CTOMathPr patch;
+      patch.mutable_nesting_level()->set_value(level);
+      std::ignore = document.SetMathProperty(key, patch);
+    }
+    repairs.push_back(Format(
+        "the equation at [{}, {}) came with the nesting level {}, and stands {} deep: it takes the "
+        "level of where it stands, and its math objects with it",
+        equation.start, equation.end, came, depth));
+  }
 }
 
 }  // namespace brevane::docs::core::doc

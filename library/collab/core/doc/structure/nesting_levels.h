@@ -42,4 +42,12 @@ void RepairFieldLevels(Document& document, const TouchedSpans& touched,
 void RepairTableLevels(Document& document, const TouchedSpans& touched,
                        std::vector<std::string>& repairs);
 
+// The same of equations whose start mark the spans hold, which stand at the level of
+// EquationLevelAt: each that came at another, its objects nested below it level by level as the
+// package nests them, is moved to that level whole, the levels of its objects with it. One whose
+// objects do not nest below it is left to the judgement. Linear in the math entries of each such
+// equation.
+void RepairEquationLevels(Document& document, const TouchedSpans& touched,
+                          std::vector<std::string>& repairs);
+
 }  // namespace brevane::docs::core::doc

@@ -261,6 +261,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   RepairControlLevels(document, touched, repairs);
   RepairFieldLevels(document, touched, repairs);
   RepairTableLevels(document, touched, repairs);
+  RepairEquationLevels(document, touched, repairs);
   DropPiecesOfDeletedChanges(document, touched, repairs);
   CutTrackedChangesAtParagraphMarks(document, touched, repairs);
   MovedMarks moved;
