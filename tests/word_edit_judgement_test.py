@@ -615,6 +615,16 @@ CASES = [
                                    type="STOMathType_argE")]],
      "leaves the end mark of the equation at [50, 59) with the kind \"e\": the package would read "
      "it back as an equation's"),
+    # An end mark says that it begins nothing as the package reads it back: the model kept the
+    # flag sent false on an argument's end, and none on an equation's, which reads back false.
+    ("an argument's end mark sent with the flag of no begin",
+     lambda text, model: [[changed(model, fraction(text) + 2, "math", isBegin=False)]], None),
+    ("an equation typed whole, its end mark's flag unsaid",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x16w\x17"}] + [
+         {"ty": "mp", "mt": "math", "bi": at, "ei": at + 1, "pr": {"math": {
+             "nestingLevel": 1, "type": "STOMathType_oMath"} | flag}}
+         for at, flag in ((between(text, "Hel"), {"isBegin": True}),
+                          (between(text, "Hel") + 2, {}))]], None),
     ("a fraction's kind on an argument's end mark",
      lambda text, model: [[changed(model, fraction(text) + 2, "math",
                                    fPr={"type": {"val": "STFType_lin"}})]],

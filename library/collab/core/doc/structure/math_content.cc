@@ -71,4 +71,28 @@ std::string MathContentFault(const Document& document, Int64Range span,
   return fault;
 }
 
+void KeepEndMarksAsRead(Document& document, const TouchedSpans& touched) {
+  auto& list = document.mathes();
+  if (list.empty()) return;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (auto entry = list.FindUpper(span.range.start); entry && entry.position() <= span.range.end;
+         ++entry) {
+      const model::CTOMathPr& mark = entry.value();
+      if (document.CharAt(entry.position() - 1) != PlaceHolder::kMathEnd ||
+          mark.is_begin().value()) {
+        continue;
+      }
+      const bool equation = mark.type() == model::STOMathType_oMath;
+      if (mark.has_is_begin() == equation) continue;
+      model::CTOMathPr kept = mark;
+      if (equation) {
+        kept.mutable_is_begin()->set_value(false);
+      } else {
+        kept.clear_is_begin();
+      }
+      list.SetData(entry, std::move(kept));
+    }
+  }
+}
+
 }  // namespace brevane::docs::core::doc

@@ -8,6 +8,7 @@
 
 #include "collab/core/base/range/range.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/structure/touched_spans.h"
 
 namespace brevane::docs::core::doc {
 
@@ -20,5 +21,11 @@ namespace brevane::docs::core::doc {
 // span's text and the equations around it and around its marks.
 std::string MathContentFault(const Document& document, Int64Range span,
                              std::span<const Int64Range> judged);
+
+// Gives each end mark of a math argument that the spans hold the flag of a begin mark as the
+// package reads it back: false on an equation's end, none on another argument's end (one sent
+// with false, which says the same, is kept without it). A mark that says it begins is left to the
+// judgement. Costs a look at the math entries in the spans.
+void KeepEndMarksAsRead(Document& document, const TouchedSpans& touched);
 
 }  // namespace brevane::docs::core::doc

@@ -262,6 +262,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   RepairFieldLevels(document, touched, repairs);
   RepairTableLevels(document, touched, repairs);
   RepairEquationLevels(document, touched, repairs);
+  KeepEndMarksAsRead(document, touched);
   DropPiecesOfDeletedChanges(document, touched, repairs);
   CutTrackedChangesAtParagraphMarks(document, touched, repairs);
   MovedMarks moved;
