@@ -657,6 +657,13 @@ DELETED_BESIDE_MOVED_MARKS = [
      lambda t: insert(behind(t, "two\x04"), "xy"), lambda t: (t.index("\x03"), behind(t, "xy"))),
     ("a control with the text typed in front of its start mark", BLOCK_CONTROLLED,
      lambda t: insert(t.index("\x03"), "xy"), lambda t: (t.index("xy"), behind(t, "two\x04"))),
+    # The control deleted whole without the text that it took, which stays: the moved mark goes
+    # too, where the deletion was refused, taking one mark of the control.
+    ("a control without the text typed behind its end mark", BLOCK_CONTROLLED,
+     lambda t: insert(behind(t, "two\x04"), "xy"),
+     lambda t: (t.index("\x03"), behind(t, "two\x04"))),
+    ("a control without the text typed in front of its start mark", BLOCK_CONTROLLED,
+     lambda t: insert(t.index("\x03"), "xy"), lambda t: (t.index("\x03"), behind(t, "two\x04"))),
     # Part of a control with its start mark, which the control keeps, as it is not deleted whole.
     ("text typed in front of a start mark, the mark and the text behind it", BLOCK_CONTROLLED,
      lambda t: insert(t.index("\x03"), "xy"), lambda t: (t.index("xy"), behind(t, "\x03one"))),

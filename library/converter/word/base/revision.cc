@@ -22,9 +22,11 @@
 #include "bedrock/nio/buffer/segment.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/range/range.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/extract/extract_command.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/transformer/rules.h"
@@ -504,10 +506,57 @@ bool WholeControls(std::u16string_view text) {
   return open == 0;
 }
 
+// Whether a range of any kind has a point in [first, last] of `document`.
+bool RangeMeets(const core::doc::Document& document, int64_t first, int64_t last) {
+  return !document.comment_ranges().FindRangesMeeting(first, last).empty() ||
+         !document.bookmarks().FindRangesMeeting(first, last).empty() ||
+         !document.revision_ranges().FindRangesMeeting(first, last).empty() ||
+         !document.quote_ranges().FindRangesMeeting(first, last).empty() ||
+         !document.permission_ranges().FindRangesMeeting(first, last).empty();
+}
+
+// Where the deletion [start, end) of `document` and the mark at `at` apart from it, which a move
+// put beyond the text between them, hold whole controls, and that text is letters that no range
+// meets, as a control deleted whole without the text that it took is: one deletion of all three,
+// which deletes whole controls, and the text typed back where the deletion leaves it, with its
+// runs. Empty otherwise.
+core::MutationList TakeMarkApart(const core::doc::Document& document, int64_t start, int64_t end,
+                                 int64_t at, int64_t base_len) {
+  const bool in_front = at < start;
+  const int64_t first = in_front ? at + 1 : end;
+  const int64_t last = in_front ? start : at;
+  const int64_t from = in_front ? at : start;
+  const int64_t to = in_front ? end : at + 1;
+  std::u16string kept = document.SubText(first, last - first);
+  if (kept.empty() || std::ranges::any_of(kept, core::PlaceHolder::IsPlaceHolder) ||
+      !WholeControls(document.SubText(from, to - from)) || RangeMeets(document, first, last)) {
+    return {};
+  }
+  const int64_t length = std::ssize(kept);
+  const int64_t closed = base_len - (to - from);
+  core::MutationList made{
+      std::make_shared<core::doc::DeleteTextMutation>(from, to, base_len),
+      std::make_shared<core::doc::InsertTextMutation>(std::move(kept), from, closed)};
+  // Each run's piece of the kept text, with exactly what the run had.
+  int64_t piece = first;
+  for (auto run = document.runs().FindUpper(first); run && piece < last; ++run) {
+    const int64_t piece_end = std::min(run.position(), last);
+    auto restore = std::make_shared<core::doc::ModifyPropertyMutation>(
+        from + piece - first, from + piece_end - first, run.value(),
+        core::doc::mutation::pb::insert);
+    restore->set_base_len(closed + length);
+    made.push_back(std::move(restore));
+    piece = piece_end;
+  }
+  return made;
+}
+
 // Where `command`, carried past the move `edit` into `document`, deleted the moved mark where its
 // sender holds it, and the mark still stands at the edge of its one deletion where the move put
 // it, as a control deleted whole with the text that it took does: the deletion takes the mark
-// too, where that leaves it deleting whole controls, and the move is left with nothing.
+// too, where that leaves it deleting whole controls, and the move is left with nothing. The same
+// where the mark stands apart from the deletion beyond the text that it took (TakeMarkApart),
+// which stays.
 void TakeMarkLeftBeside(const core::doc::Document& document, core::Command& command,
                         core::Command& edit) {
   if (edit.mutations().size() != 1 || command.mutations().size() != 1) return;
@@ -517,12 +566,21 @@ void TakeMarkLeftBeside(const core::doc::Document& document, core::Command& comm
   if (mark == nullptr || deletion == nullptr || mark->Text().size() != 1) return;
   int64_t start = deletion->start_idx();
   int64_t end = deletion->end_idx();
+  if (start < 0 || end < start || end > document.length()) return;
+  if (mark->Index() != start && mark->Index() != start - 1) {
+    // The mark's place in `document`: the move's place is in the text without the deletion.
+    const int64_t at = mark->Index() < start ? mark->Index() : mark->Index() + (end - start);
+    if (at < 0 || at >= document.length() || document.CharAt(at) != mark->Text()[0]) return;
+    core::MutationList apart = TakeMarkApart(document, start, end, at, deletion->base_len());
+    if (apart.empty()) return;
+    command.set_mutations(std::move(apart));
+    edit.set_mutations({});
+    return;
+  }
   if (mark->Index() == start) {
     ++end;
-  } else if (mark->Index() == start - 1) {
-    --start;
   } else {
-    return;
+    --start;
   }
   if (start < 0 || end > document.length() ||
       !WholeControls(document.SubText(start, end - start))) {
