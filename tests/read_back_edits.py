@@ -85,8 +85,8 @@ SETTING_CHANGES = (
     ("settings", {"zoom": {"percent": 150}}, {"zoom": {"percent": 100}}),
     ("background", {"color": "FFEEDD"}, {"color": "FFFFFF"}))
 # Of the commands drawn, the share whose mutations carry the length of the text that each meets
-# (`bl`), as an editor's client stamps them, and of those the share made against another length,
-# which apply refuses.
+# (`bl`), as an editor's client stamps them, and of those (but everyday edits) the share made
+# against another length, which apply refuses.
 STAMPED, MISSTAMPED = 0.3, 0.1
 # How much more often a property list of anchors, references and the marks of sub-stories is drawn
 # than another of the model's, as a document holds few of their marks; and how many of the kinds
@@ -637,8 +637,9 @@ def edits(places, rng, count):
         commands = [(mutations, "DocInsertText")]
         if rng.random() < 0.25:
             commands += [(reverse(places, mutations), "DocUndo"), (mutations, "DocRedo")]
-        if not plain and rng.random() < STAMPED:
-            length, wrong = len(places.text), rng.random() < MISSTAMPED
+        if rng.random() < STAMPED:
+            # An everyday edit is stamped right: it is never refused.
+            length, wrong = len(places.text), not plain and rng.random() < MISSTAMPED
             for number, (sent, kind) in enumerate(commands):
                 sent, length = stamped(sent, length)
                 if wrong and number == 0:
