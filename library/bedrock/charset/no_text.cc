@@ -12,6 +12,7 @@
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
+#include "bedrock/lexconv/utf.h"
 
 namespace brevane::docs::charset {
 namespace {
@@ -75,8 +76,7 @@ constexpr Signature kPictureSignatures[] = {
 // letter of a script that writes no spaces between its words (Han, kana, Thai) is a word of its
 // own.
 bool ReadsAsText(std::u16string_view kept, int64_t short_stretches, HanLanguage language) {
-  const auto size = static_cast<int64_t>(kept.size());
-  if (size == 0 || short_stretches * 2 > size) return false;
+  int64_t size = 0;
   int64_t letters = 0;
   int64_t in_long_words = 0;  // The letters of words longer than kLongestWord.
   int64_t word = 0;
@@ -84,22 +84,25 @@ bool ReadsAsText(std::u16string_view kept, int64_t short_stretches, HanLanguage 
     if (word > kLongestWord) in_long_words += word;
     word = 0;
   };
-  for (const char16_t unit : kept) {
-    const int32_t category = U_GET_GC_MASK(unit);
+  lexconv::UtfForEach(kept, [&](char32_t c) {
+    ++size;
+    const auto code_point = static_cast<UChar32>(c);
+    const int32_t category = U_GET_GC_MASK(code_point);
     if ((category & U_GC_L_MASK) == 0) {
       if ((category & U_GC_M_MASK) == 0) end_word();
-      continue;
+      return;
     }
     ++letters;
     UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(unit, &status);
+    const UScriptCode script = uscript_getScript(code_point, &status);
     if (U_SUCCESS(status) && uscript_breaksBetweenLetters(script)) {
       end_word();
-      continue;
+      return;
     }
     ++word;
-  }
+  });
   end_word();
+  if (size == 0 || short_stretches * 2 > size) return false;
   if (static_cast<double>(letters) < kLeastLetters * static_cast<double>(size) ||
       static_cast<double>(in_long_words) > kMostInLongWords * static_cast<double>(letters)) {
     return false;
@@ -124,32 +127,33 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   while (!text.empty() && text.back() == 0) text.pop_back();
   // The stray bytes of UTF-8, which read as U+FFFD here, are read as windows-1252.
   const bool utf8 = encoding.IsUtf8();
-  const auto is_junk = [utf8](char16_t unit) {
-    if (unit < 0x20) return !IsTextControl(unit);
-    if (unit < 0x80 || U16_IS_SURROGATE(unit)) return false;
-    return unit <= 0x9F || (unit == 0xFFFD && !utf8) ||
-           (U_GET_GC_MASK(unit) & (U_GC_CN_MASK | U_GC_CO_MASK)) != 0;
+  const auto is_junk = [utf8](char32_t c) {
+    if (c < 0x20) return !IsTextControl(c);
+    if (c < 0x80) return false;
+    return c <= 0x9F || (c == 0xFFFD && !utf8) ||
+           (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_CN_MASK | U_GC_CO_MASK)) != 0;
   };
+  int64_t size = 0;
   int64_t junk = 0;
   int64_t runs = 0;
   int64_t short_stretches = 0;  // The characters of stretches too short to hold a word.
   int64_t stretch = 0;          // The characters since the last junk.
   bool after_junk = false;
-  for (const char16_t unit : text) {
-    if (!is_junk(unit)) {
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    ++size;
+    if (!is_junk(c)) {
       ++stretch;
       after_junk = false;
-      continue;
+      return;
     }
     ++junk;
     runs += after_junk ? 0 : 1;
     short_stretches += stretch < kShortestText ? stretch : 0;
     stretch = 0;
     after_junk = true;
-  }
+  });
   if (junk <= kMostJunkOfText) return false;
   short_stretches += stretch < kShortestText ? stretch : 0;
-  const auto size = static_cast<int64_t>(text.size());
   const bool mostly_junk = (junk + short_stretches) * 2 > size;
   const bool junk_throughout = junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&
                                runs * kCharactersPerJunkRun > size;
@@ -158,9 +162,15 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   // stray controls are refused by neither, so it comes last.
   if (!mostly_junk && !junk_throughout) return false;
   std::u16string kept;  // The characters but junk, as a reader shows them.
-  for (const char16_t unit : text) {
-    if (!is_junk(unit) && unit != 0xFFFD) kept += unit;
-  }
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    if (is_junk(c) || c == 0xFFFD) return;
+    if (c < 0x10000) {
+      kept += static_cast<char16_t>(c);
+    } else {
+      kept += static_cast<char16_t>(U16_LEAD(c));
+      kept += static_cast<char16_t>(U16_TRAIL(c));
+    }
+  });
   return !ReadsAsText(kept, short_stretches, LanguageOf(encoding.name));
 }
 

@@ -508,6 +508,8 @@ TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {
   std::string records;
   for (int i = 0; i < 8; ++i) records += "A line of a table of names, each of them ended\n\0"s;
   const std::string between_words = "a\1quick\1brown\1fox\1jumps\1over\1the\1lazy\1dog";
+  // Words of a script beyond the first plane (Adlam), whose letters are pairs of UTF-16 units.
+  const std::string adlam = Encoded(u"𞤢𞤤𞤢𞤥 𞤪𞤫𞤱𞤦𞤫 𞤲𞤣𞤫𞤪 𞤸𞤵𞤥𞤺𞤢𞤤 𞤥𞤢𞤳𞤳𞤮.\n", "UTF-8");
   struct Case {
     std::string_view name;
     std::string bytes;
@@ -548,6 +550,11 @@ TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {
       {"random bytes of a mail's length", RandomBytes(300), "", true},
       {"a text padded with NULs to its block", french + std::string(400, '\0'), "", false},
       {"a text with a block of NULs inside", french + std::string(30, '\0') + french, "", false},
+      // More NULs than characters of text, whose letters are letters as code points.
+      {"a text with a long block of NULs inside", french + std::string(150, '\0') + french,
+       "windows-1252", false},
+      {"a text of Adlam with a long block of NULs inside", adlam + std::string(150, '\0') + adlam,
+       "UTF-8", false},
       {"lines that each end in a NUL", records, "", false},
   };
   for (const Case& c : cases) {
