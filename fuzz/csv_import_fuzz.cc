@@ -1,5 +1,6 @@
 // CSV files come from strangers: any bytes either import into a sheet that the executor accepts,
-// with its checks on, or fail with a code.
+// with its checks on, or fail with one of the road's codes: bytes that are no text, or a sheet past
+// a limit of its rows, columns or cells (which the job answers as the workbook's limit).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "bedrock/intrinsic/check.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/workbook/workbook.h"
+#include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/csv/csv_importer.h"
 
 using namespace brevane::docs;
@@ -32,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ErrorRef result = ooxml::importer::csv::CsvProcessor().ProcessBytes(
       committer, std::string(reinterpret_cast<const char*>(data), size));
   if (!result.ok()) {
+    namespace sheet = ooxml::importer::sheet;
+    const int32_t code = result.code();
+    CHECK_NOT_FALSE(code == ooxml::importer::csv::kCsvNotTextError.code ||
+                    code == sheet::kRowLimitCode || code == sheet::kColumnLimitCode ||
+                    code == sheet::kCellLimitCode);
     CHECK_NOT_FALSE(listener->commands.empty());
     return 0;
   }

@@ -1,6 +1,6 @@
 // Markdown files come from strangers: no bytes may crash their rendering, the HTML event stream
-// made of it, its tables or the tag handlers, and every failure is one of Markdown's own or the
-// refusal of bytes that are no text.
+// made of it, its tables or the tag handlers, every failure is one of Markdown's own or the
+// refusal of bytes that are no text, and every import ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,5 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ErrorRef error = importer.Import(fuzz::InputSource(data, size), {});
   // Markdown's own failures, and bytes that are no text, which every road that reads text refuses.
   CHECK_NOT_FALSE(error.ok() || error.code() / 1000 == 33 || error.code() == kNotTextError.code);
+  CHECK_NOT_FALSE(listener->ended);
+  CHECK_NOT_FALSE(!error.ok() || listener->commands > 0);
   return 0;
 }

@@ -82,13 +82,16 @@ ErrorRef MarkdownImporter::Import(const std::string& path, const ImportConfig& c
   if (!nio::GetLocalFileSystem().FileExists(file).GetOr(false)) {
     return kMarkdownFileNotExistError("{} {}", kMarkdownFileNotExistError.message, path);
   }
-  ErrorOr<nio::BufferedSource> source = nio::GetLocalFileSystem().OpenBufferedRead(file);
-  if (!source.ok()) return kMarkdownOpenError();
-  return ReadAndConvert(*this, *source, config, path);
+  return ImportBetweenEvents([&]() -> ErrorRef {
+    ErrorOr<nio::BufferedSource> source = nio::GetLocalFileSystem().OpenBufferedRead(file);
+    if (!source.ok()) return kMarkdownOpenError();
+    return ReadAndConvert(*this, *source, config, path);
+  });
 }
 
 ErrorRef MarkdownImporter::Import(nio::Source source, const ImportConfig& config) {
-  return ReadAndConvert(*this, nio::BufferedSource(source), config, {});
+  return ImportBetweenEvents(
+      [&] { return ReadAndConvert(*this, nio::BufferedSource(source), config, {}); });
 }
 
 ErrorRef MarkdownImporter::ConvertHtmlImport(const std::string& text, const ImportConfig& config) {
@@ -100,9 +103,7 @@ ErrorRef MarkdownImporter::ConvertHtmlImport(const std::string& text, const Impo
   processor.table_processors_manager.skip_section = skip_section;
   auto parser = std::make_shared<html::HtmlParser>(
       nio::Buffer::Wrap(html->data(), static_cast<int64_t>(html->size())).AsSource());
-  return ImportBetweenEvents([&] {
-    return processor.Process(command_listener(), event_listener(), std::move(parser), config);
-  });
+  return processor.Process(command_listener(), event_listener(), std::move(parser), config);
 }
 
 }  // namespace brevane::docs::ooxml::importer::markdown

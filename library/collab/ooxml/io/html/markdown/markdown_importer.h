@@ -17,12 +17,15 @@ inline constexpr ErrorConst kMarkdownOpenError{33002, "Markdown open fail."};
 inline constexpr ErrorConst kMarkdownReadError{33003, "Markdown read fail."};
 inline constexpr ErrorConst kMarkdownConvertError{33004, "Markdown convert html fail."};
 
+// Every import but of a file that does not exist reaches the listeners between a start and an end
+// event, or a failed one: the refusal of bytes that are no text, too.
 class MarkdownImporter : public ObjectImporter {
  public:
   ErrorRef Import(const std::string& path, const ImportConfig& config) override;
   ErrorRef Import(nio::Source source, const ImportConfig& config) override;
 
-  // An empty text is an empty document.
+  // The import of the decoded `text`, within the events that Import sends around it. An empty
+  // text is an empty document.
   ErrorRef ConvertHtmlImport(const std::string& text, const ImportConfig& config);
 
   // The Markdown fills a section that exists: the body opens none.
