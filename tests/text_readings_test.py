@@ -526,6 +526,23 @@ RARER = {
     "croatian in windows-1250 that the detector reads as lithuanian": (
         "text.txt", "Ime neodređenog korisnika\n".encode("cp1250"), ["Ime neodređenog korisnika"],
         GUESS.format("windows-1250")),
+    "lithuanian in iso-8859-4 that windows-1252 reads with a french letter before a vowel": (
+        "text.txt", "netaisyklingas kabučių simbolis\n".encode("iso8859_4"),
+        ["netaisyklingas kabučių simbolis"], GUESS.format("iso-8859-10")),
+    "latvian in iso-8859-4 that windows-1252 reads with a portuguese letter inside words": (
+        "page.html", page("paātrinātāja etiķete").encode("iso8859_4"), ["paātrinātāja etiķete"],
+        GUESS.format("iso-8859-4")),
+    "romanian in iso-8859-2 that windows-1252 reads with a portuguese letter before a consonant": (
+        "text.txt", "Taiwaneză (indigeneză)\nSetează configurările tastaturii\n".encode("iso8859_2"),
+        ["Taiwaneză (indigeneză)", "Setează configurările tastaturii"],
+        GUESS.format("windows-1250")),
+    "polish in mac central european that windows-1250 reads with a czech letter after a vowel": (
+        "text.txt", "steruj użyciem skryptów pre-merge-commit i commit-msg\n".encode("mac_latin2"),
+        ["steruj użyciem skryptów pre-merge-commit i commit-msg"],
+        GUESS.format("mac-centraleurope")),
+    "lithuanian in iso-8859-13 that windows-1252 reads with an icelandic letter first in a word": (
+        "text.txt", "Graikų gestų kalba\nAdobe šriftų metrika\n".encode("iso8859_13"),
+        ["Graikų gestų kalba", "Adobe šriftų metrika"], None),
     "latvian in windows-1257 under windows-1252": (
         "page.html", page("vecā māja pie upes", "windows-1252").encode("cp1257"),
         ["vecā māja pie upes"], DECLARED.format("windows-1252", "iso-8859-13")),

@@ -59,7 +59,7 @@ struct FrequentLetters {
   std::u16string_view letters;
 };
 constexpr FrequentLetters kFrequentLetters[] = {
-    {"fr", u"éèàêçù"}, {"de", u"äöüß"},     {"es", u"áéíóúñ"},      {"pt", u"ãçéáíóêúõ"},
+    {"fr", u"éèàêçù"}, {"de", u"äöüß"},     {"es", u"áéíóúñ"},      {"pt", u"ãçéáíóêúõà"},
     {"it", u"àèéìòù"}, {"nl", u"é"},        {"ca", u"àèéíòóç"},     {"gl", u"áéíóúñ"},
     {"eu", u"ñ"},      {"sv", u"åäö"},      {"da", u"æøå"},         {"nb", u"æøå"},
     {"fi", u"äö"},     {"pl", u"ąćęłńóśż"}, {"cs", u"áčéěířšůúýž"}, {"sk", u"áčéíľňôšťúýž"},

@@ -101,9 +101,12 @@ constexpr bool IsSpaceOrEdge(char32_t c) {
 // Cyrillic), and the i with a diaeresis of Latin, which parts it from the vowel before it
 // ("ïoti" for the "ļoti" of Latvian in ISO-8859-13 read as windows-1252); and the e with an
 // ogonek, a nasal vowel that Polish and Lithuanian write after a consonant or inside a word and
-// never first ("ętre" for the "être" of French in windows-1252 read as windows-1250).
+// never first ("ętre" for the "être" of French in windows-1252 read as windows-1250), and the eth
+// of Icelandic and Faroese, which their words hold inside or at the end alone ("ðriftø" for the
+// "šriftų" of Lithuanian in ISO-8859-13 read as windows-1252).
 constexpr bool NeverStartsWords(char32_t c) {
-  return c == 0x042C || c == 0x044C || c == 0xCF || c == 0xEF || c == 0x0118 || c == 0x0119;
+  return c == 0x042C || c == 0x044C || c == 0xCF || c == 0xEF || c == 0x0118 || c == 0x0119 ||
+         c == 0xD0 || c == 0xF0;
 }
 
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
