@@ -909,6 +909,9 @@ class KeptEditsTest(unittest.TestCase):
             return sorted((m["rt"], m["bi"], m["ei"]) for c in model["commands"]
                           for m in c["mutations"] if m.get("ty") == "ir")
         documents = {
+            "commented at the start": ('<w:p><w:commentRangeStart w:id="7"/><w:commentRangeEnd '
+                                       'w:id="7"/><w:r><w:t>one</w:t></w:r><w:r>'
+                                       '<w:commentReference w:id="7"/></w:r></w:p>'),
             "commented": ('<w:p><w:commentRangeStart w:id="7"/><w:r><w:t>one</w:t></w:r>'
                           '<w:commentRangeEnd w:id="7"/><w:r><w:t> two</w:t></w:r><w:r>'
                           '<w:commentReference w:id="7"/></w:r></w:p>'),
@@ -918,6 +921,11 @@ class KeptEditsTest(unittest.TestCase):
         for name, document, start, end in [
                 ("a comment's whole range deleted from the start", "commented", 0, 3),
                 ("a comment's range deleted into from inside it", "commented", 2, 6),
+                # Apply gave the comment an empty range at its reference, which the range that
+                # the undo put back was not inserted beside.
+                ("a comment's whole range deleted with the text behind it", "commented", 0, 5),
+                ("the first letter deleted behind a comment's empty range",
+                 "commented at the start", 0, 1),
                 ("a bookmark's start deleted from the text's start", "marked", 0, 5),
                 ("a bookmark's end deleted", "marked", 5, 9)]:
             with self.subTest(name):
@@ -925,7 +933,7 @@ class KeptEditsTest(unittest.TestCase):
                 folder.mkdir()
                 copies = folder / "copies"
                 source = docx.write(folder / "in.docx", documents[document],
-                                    parts=COMMENTS if document == "commented" else [])
+                                    parts=COMMENTS if "commented" in document else [])
                 model, failure = read_back.import_model(source, folder / "in.json", copies)
                 self.assertIsNone(failure)
                 edit = [delete(start, end)]

@@ -132,6 +132,35 @@ std::optional<StructureFault> MarkLeftBare(const Document& document, const Touch
   return std::nullopt;
 }
 
+// Where `mutation` inserts the range of a comment that holds an empty one at its reference, as
+// apply anchors a comment whose range a deletion took while its reference stayed, and the sender,
+// which never held that one, puts the comment's range back, as its undo of the deletion does:
+// the empty range goes, so that the one sent takes its place, and what is said of it; empty
+// otherwise.
+std::string MakeRoomForCommentRange(Document& document, const DocMutation& mutation) {
+  if (mutation.kind() != MutationType::kInsertRange) return {};
+  const auto& insert = static_cast<const RangeMutation&>(mutation);
+  if (insert.range_type() != mutation::pb::commentRange) return {};
+  const Int64Range held = document.comment_ranges().FindRange(insert.id());
+  if (!held.IsValid() || held.start != held.end ||
+      (insert.start_idx() == held.start && insert.end_idx() == held.end) ||
+      std::ranges::none_of(
+          document.comments().FindAllById({insert.id()}),
+          [&](const auto& reference) { return reference.position() - 1 == held.start; })) {
+    return {};
+  }
+  for (const auto& range : document.comment_ranges().FindRangesMeeting(held.start, held.start)) {
+    if (range.value->id().value() != insert.id()) continue;
+    const model::CTMarkupRange empty = *range.value;
+    std::ignore = document.DeleteRange(empty);
+    return Format(
+        "the comment \"{}\" held an empty range at its reference at {}, where a deletion had "
+        "left it without one: the range sent at [{}, {}) takes its place",
+        insert.id(), held.start, insert.start_idx(), insert.end_idx());
+  }
+  return {};
+}
+
 // Notes in a command's touched spans where a mutation, about to be applied, changes the
 // text or the entries that make its structure; the formatting of runs makes none.
 class TouchRecorder {
@@ -362,6 +391,9 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       if (std::string dropped = DroppedParagraphProperties(run.document, mutation);
           !dropped.empty()) {
         repairs_.push_back(std::move(dropped));
+      }
+      if (std::string room = MakeRoomForCommentRange(run.document, mutation); !room.empty()) {
+        repairs_.push_back(std::move(room));
       }
       touch.emplace(mutation);
       touch->Before(run.document, run.touched, run.anchors, index);
