@@ -577,6 +577,12 @@ CASES = [
     ("a control's properties on its end mark",
      lambda text, model: [[changed(model, control_span(text, "[Your")[1] - 1, "sdt",
                                    sdtPr={"alias": {"val": "Name"}})]], None),
+    # The export wrote the control by its end mark's type, and failed the job.
+    ("a row control's type on the end mark of a control within a paragraph",
+     lambda text, model: [[changed(model, control_span(text, "[Your")[1] - 1, "sdt",
+                                   type={"val": "STSdtType_row"})]],
+     "mutation 0 (\"mp\"): leaves the content control at [6, 19) with the type of a row-level "
+     "control on its end mark, where its start mark has that of a control within a paragraph"),
     ("a control's properties on its start mark",
      lambda text, model: [[changed(model, control_span(text, "[Your")[0], "sdt",
                                    sdtPr={"alias": {"val": "Name"}})]],

@@ -446,6 +446,46 @@ std::string DrawingPlacedTwice(const Document& document, int64_t start, int64_t 
   return {};
 }
 
+// The name of a content control's type, as the message of a refusal gives it.
+std::string_view ControlTypeName(int32_t type) {
+  switch (type) {
+    case model::STSdtType_run:
+      return "a control within a paragraph";
+    case model::STSdtType_block:
+      return "a block-level control";
+    case model::STSdtType_row:
+      return "a row-level control";
+    case model::STSdtType_cell:
+      return "a cell-level control";
+    default:
+      return "no control";
+  }
+}
+
+// A content control with a mark in (start, end] whose two marks name two types (a row control's
+// properties sent onto the end mark of a control within a paragraph): the export writes the
+// control by the type of its end mark, where the text holds it as the other.
+std::string ControlTypesApart(const Document& document, int64_t start, int64_t end) {
+  for (auto entry = document.sdts().FindCeiling(start + 1); entry && entry.position() <= end;
+       ++entry) {
+    const Int64Range control = document.FindSdtRange(entry.position() - 1);
+    if (!control.IsValid()) continue;
+    const model::EGSdtPr* opening = document.sdts().Find(control.start + 1);
+    const model::EGSdtPr* closing = document.sdts().Find(control.end);
+    if (opening == nullptr || closing == nullptr || !opening->has_type() || !closing->has_type() ||
+        opening->type().val() == closing->type().val()) {
+      continue;
+    }
+    return Format(
+        "leaves the content control at [{}, {}) with the type of {} on its end mark, where its "
+        "start mark has that of {}: the export writes it by its end mark's, and could not place "
+        "it",
+        control.start, control.end, ControlTypeName(closing->type().val()),
+        ControlTypeName(opening->type().val()));
+  }
+  return {};
+}
+
 // A reference of a section in (start, end] to a header or footer that the document does not hold
 // (pointed at a header's id from its footers, or at one deleted): the export writes an empty part
 // for it, which reads back as a story that the model lacks.
@@ -553,6 +593,7 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
       fault = row.marks_apart(document, range.start, range.end, row.properties);
   }
   if (fault.empty()) fault = DrawingLeftOut(document, range.start, range.end);
+  if (fault.empty()) fault = ControlTypesApart(document, range.start, range.end);
   if (fault.empty()) fault = DrawingPlacedTwice(document, range.start, range.end);
   if (fault.empty()) fault = SectionNamesNoStory(document, range.start, range.end);
   return fault;
