@@ -66,12 +66,12 @@ def text_of(model):
 
 
 # The lists whose values are compared too, as an edit may change them: the properties of
-# controls, fields and math objects, of sections, of drawings, pictures and embedded objects, of
-# references and story breaks, and of the marks of headers, footers, notes, comments and text
-# boxes; and the kind of each tracked change.
-NAMED = {"drawing", "picture", "embeddedObject", "commentRef", "footnoteRef", "endnoteRef",
-         "headerContent", "footerContent", "footnoteContent", "endnoteContent", "commentContent",
-         "textboxContent", "section"}
+# controls, fields and math objects, of paragraphs and sections, of drawings, pictures and
+# embedded objects, of references and story breaks, and of the marks of headers, footers, notes,
+# comments and text boxes; and the kind of each tracked change.
+NAMED = {"paragraph", "drawing", "picture", "embeddedObject", "commentRef", "footnoteRef",
+         "endnoteRef", "headerContent", "footerContent", "footnoteContent", "endnoteContent",
+         "commentContent", "textboxContent", "section"}
 VALUED = {"sdt", "math", "field", "story"} | NAMED
 # The names of parts and shapes in NAMED lists, which an import gives anew in the order it reads
 # them (a note's and its reference's id, a header's and the section's reference to it, a text
@@ -83,6 +83,11 @@ NAME_KINDS = {"footnoteRef": "footnote", "footnoteContent": "footnote", "endnote
               "headerContent": "header", "headerReference": "header", "footerContent": "footer",
               "footerReference": "footer", "textboxContent": "text box", "contentId": "text box",
               "idSame": "shape"}
+# Of paragraphs, the names of styles and lists, which an import gives anew in the order it reads
+# them: compared like the names above; and what the package gives by what a paragraph holds
+# (whether an equation fills it, and how that equation stands there), not compared.
+STYLED = {"pStyle", "rStyle", "numId"}
+DERIVED = {"isOMathPara", "oMathParaPr"}
 # What the package numbers anew whatever the model says: the ids of a drawing and of a picture's
 # own shape, unique in a package where the model may give two alike (a drawing pasted beside
 # itself).
@@ -122,6 +127,10 @@ def pruned(value, names=None, kind=None):
         if names is not None and name == "extLst" and isinstance(inner, dict):
             # An extension that holds nothing the model reads is no element of the package.
             inner = {"ext": [ext for ext in inner.get("ext", []) if set(ext) - {"uri"}]}
+        if names is not None and name in STYLED and isinstance(inner, dict) and "val" in inner:
+            inner = inner | {"val": f"#{names.setdefault((name, inner['val']), len(names))}"}
+        if names is not None and name in DERIVED:
+            continue
         own = NAME_KINDS.get(name, kind)
         if names is not None and name in NAMES and isinstance(inner, str):
             inner = f"#{names.setdefault((own, inner), len(names))}"
