@@ -38,6 +38,12 @@ HEBREW = ["צ׳כית (ארה״ב, דבוז׳אק, תמיכה ב־UCW)", "גיל
 PORTUGUESE = "Separado de largura zero no 2º nível, espaço inseparável no 3º nível"
 CHINESE_QUOTES = "这个“web-application”组件缺少一个“icon”标签来指定一个有效的图标。"
 KOREAN_OPTIONS = "-e와 -i 옵션을 함께 활용할 수 없습니다"
+OPTIONS = ["-aオプションは-sオプションと一緒には使用できません",
+           "これはおそらくデータ破損があり、リカバリのために直前のバックアップを使用しなければならない"
+           "ことを意味します。"]
+CREOLE = ["créole anglais de l'ïle Sea", "Veuillez vous reconnecter pour finir la mise à jour."]
+MONTENEGRIN = ["nije moguće prilagoditi veličinu datoteke arhive",
+               "Crnogorski (ćirilica, Z i Ž zamjenjeni)"]
 TAIWANESE = ["如設為定為‘TRUE’，GtkProgress 進入活動模式，代表他可以反應程序正處於進行狀態，"
              "但無法顯示已完成的進度。此模式通常在你無法測知全部的耗費時間時使用。",
              "-t, --time DAYS 僅顯示最近 DAYS 天的 lastlog 記錄"]
@@ -209,6 +215,21 @@ RIGHT_DECLARATIONS = {
     "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
         "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
         ["日本語と한국어のテキスト"], None),
+    "iso-2022-cn": (
+        "page.html", encoded(page("请检查是否安装了软件包。", "iso-2022-cn"), "ISO-2022-CN"),
+        ["请检查是否安装了软件包。"], None),
+    # GB18030 reads them as Han that none of its texts writes commonly, and fits them better, as
+    # the Latin letters glued to the katakana count against Shift_JIS.
+    "shift_jis with options glued to katakana": (
+        "page.html", paragraphs(OPTIONS, "shift_jis").encode("shift_jis"), OPTIONS, None),
+    # VISCII reads nearly any bytes as Vietnamese letters, these flawlessly, where the declared
+    # reading counts a letter against its language.
+    **{f"{declared} {language} that viscii reads as Vietnamese": (
+        "page.html", paragraphs(lines, declared).encode(encoding), lines,
+        f"the text declares {declared}, and its bytes read as well as viscii")
+       for declared, encoding, language, lines in [
+           ("iso-8859-15", "iso8859_15", "French", CREOLE),
+           ("windows-1250", "cp1250", "Croatian", MONTENEGRIN)]},
 }
 DECLARED = "the text declares {}, but its bytes read better as {}: they are read so"
 WRONG_DECLARATIONS = {

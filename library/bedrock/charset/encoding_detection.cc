@@ -170,10 +170,19 @@ class Following {
     std::string found = UndeclaredEncoding(text_, whole_, &guessed);
     if (found == declared_) return Unsure(guessed);
     const TextFit found_fit = FitAsRead(part_, part_whole_, found);
+    const bool better = ReadsBetter(found_fit);
     const bool coherent = declared_fit_.readable && declared_fit_.Share() >= kCoherentShare;
     if (belied_ == Belied::kUnread && coherent) return Declared();
-    if (found_fit.Beats(declared_fit_) &&
-        (belied_ != Belied::kNot || found_fit.Share() >= kCoherentShare)) {
+    // A declaration that is no default label, whose encoding reads its bytes, is not given up for
+    // VISCII, which reads nearly any bytes as Vietnamese letters and is taken, where the detector
+    // does not name it, only where no other reading reads them as one language's text ("créole
+    // anglais de l'ïle" of ISO-8859-15, whose "ï" the declared reading counts against French).
+    if (!default_label_ && belied_ == Belied::kNot && declared_fit_.readable && found == kViscii &&
+        EncodingOfDetected(DetectedName(part_)) != kViscii) {
+      if (better) doubted_ = std::move(found);
+      return Declared();
+    }
+    if (better && (belied_ != Belied::kNot || found_fit.Share() >= kCoherentShare)) {
       return FoundOrBelieved(std::move(found));
     }
     // A default label, over bytes that the detector's rare guess reads as well and as the encoding
@@ -184,8 +193,21 @@ class Following {
       return Found(std::move(found));
     }
     // Another reading reads the bytes better, but not so much better that the label is wrong.
-    if (doubted_.empty() && found_fit.Beats(declared_fit_)) doubted_ = std::move(found);
+    if (doubted_.empty() && better) doubted_ = std::move(found);
     return Unsure(guessed);
+  }
+
+  // Whether the reading of `found_fit` reads the bytes better than the declared one. One whose Han
+  // are mostly uncommon, as the pairs of bytes of another East Asian encoding make up, reads no
+  // better than a declared one whose Han are mostly common, though the Latin letters glued to its
+  // kana count against that ("-aオプション" of Shift_JIS for GB18030's Han).
+  bool ReadsBetter(const TextFit& found_fit) const {
+    if (declared_fit_.han != 0 && found_fit.han != 0 &&
+        declared_fit_.CommonHanShare() >= kMostlyRareHan &&
+        found_fit.CommonHanShare() < kMostlyRareHan) {
+      return false;
+    }
+    return found_fit.Beats(declared_fit_);
   }
 
   Encoding Found(std::string found) {

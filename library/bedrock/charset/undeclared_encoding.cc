@@ -77,7 +77,7 @@ std::string SevenBitEncoding(std::string_view head) {
                   [head](std::string_view escape) {
                     return head.find(escape) != std::string_view::npos;
                   })) {
-    return "ISO-2022-CN";
+    return "iso-2022-cn";
   }
   std::string detected = EncodingOfDetected(DetectedName(head.substr(0, kWeighedSize)));
   if (detected.starts_with("iso-2022") || detected == "hz-gb-2312") return detected;
