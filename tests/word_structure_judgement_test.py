@@ -51,8 +51,9 @@ class StructureJudgementTest(JudgedEdits):
                 '<w:commentRangeEnd w:id="0"/><w:r><w:commentReference w:id="0"/></w:r></w:p>')
         model_path, model = self.imported("thread", body, parts=[
             docx.comments("rId3", ("0", "A", "0000000A", "question"),
-                          ("1", "B", "0000000B", "answer")),
-            docx.comments_extended("rId4", ("0000000A", None), ("0000000B", "0000000A"))])
+                          ("1", "B", "0000000B", "answer"), ("2", "A", "0000000C", "again")),
+            docx.comments_extended("rId4", ("0000000A", None), ("0000000B", "0000000A"),
+                                   ("0000000C", "0000000B"))])
         text = read_back.text_of(model)
 
         def story(words):
@@ -60,12 +61,18 @@ class StructureJudgementTest(JudgedEdits):
             return {"ty": "ds", "bi": start, "ei": text.index("\x1d", start) + 1}
 
         # The answer stayed in the model under its own id, and the package read it back as the
-        # comment that it answered.
+        # comment that it answered; an answer to an answer that went kept the name of what it
+        # answered, and the package read it as an answer to the question.
         for name, mutations, said in [
                 ("the comment deleted, its answer kept", [story("question")],
                  "leaves answers to the comment \"000001\" without it: the package would read "
                  "the first answer as that comment"),
-                ("the answer deleted", [story("answer")], None)]:
+                ("an answer deleted, the answer to it kept", [story("answer")],
+                 "leaves the answer \"000003\" to the comment \"000002\" without it: the "
+                 "package would read it as an answer to the first comment of the thread"),
+                ("an answer deleted with the answer to it", [story("again"), story("answer")],
+                 None),
+                ("the last answer deleted", [story("again")], None)]:
             with self.subTest(name):
                 response, target = read_back.apply(model_path, [read_back.line(mutations)],
                                                    self.folder, self.copies)
@@ -100,6 +107,33 @@ class StructureJudgementTest(JudgedEdits):
                  [story, {"ty": "ds", "bi": drawing["bi"], "ei": drawing["ei"]}], None)]:
             with self.subTest(name):
                 response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_a_sub_story_pasted_whole_keeps_its_id_only_where_the_package_writes_each(self):
+        # Each sub-story copied whole, with its marks and their properties, and pasted behind
+        # itself. The package writes a header, footer, comment or text box once for its id: the
+        # copy was lost, or read back as a comment of another id. It writes each note.
+        for fixture, kind, said in [
+                ("a text box and a footer", "footerContent", "leaves two footers with the id "
+                 "\"000002\", ending at 37 and 51: the package holds one footer of each id"),
+                ("a text box and a footer", "textboxContent", "leaves two text boxes with the id"),
+                ("notes, comments, a text box and a header", "headerContent",
+                 "leaves two headers with the id"),
+                ("notes, comments, a text box and a header", "commentContent",
+                 "leaves two comments with the id"),
+                ("notes, comments, a text box and a header", "footnoteContent", None),
+                ("notes, comments, a text box and a header", "endnoteContent", None)]:
+            with self.subTest(kind):
+                model_path, text = self.fixture(fixture, kind)
+                model = json.loads(model_path.read_text())
+                [start] = [m["bi"] for m in model["commands"][0]["mutations"]
+                           if m.get("mt") == kind and m["pr"][kind].get("isBegin")][:1]
+                end = text.index("\x1d", start) + 1
+                pasted = [m | {"bi": m["bi"] + end - start}
+                          | ({"ei": m["ei"] + end - start} if "ei" in m else {})
+                          for m in read_back.Places(model).retyped(start, end)]
+                response, target = read_back.apply(model_path, [read_back.line(pasted)],
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 

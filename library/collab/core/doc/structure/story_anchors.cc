@@ -281,6 +281,8 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
       threads_.push_back({id, mutation});
     } else if (mark.value().id().value() == id) {
       heads_.push_back({id, mutation});
+    } else if (document.CharAt(mark.position() - 1) == PlaceHolder::kSubStoryEnd) {
+      replies_.push_back({mark.value().id().value(), mutation});
     }
   }
   ForEachNoteIn(document, document.footnote_contents(), start, end,
@@ -360,6 +362,24 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
         Format("leaves answers to the comment \"{}\" without it: the package would read the "
                "first answer as that comment; delete the comment with its answers",
                head.id)};
+  }
+  // An answer names the comment it answers at its end mark, and the package an answer whose
+  // comment is gone as one to the thread's first comment.
+  for (const Taken& reply : replies_) {
+    if (reply.id.empty() ||
+        document.FindSubstoryEndPos(model::STStoryType_commentContent, reply.id) >= 0) {
+      continue;
+    }
+    const auto& contents = document.comment_contents();
+    for (auto mark = contents.begin(); mark; ++mark) {
+      if (mark.value().parent_id().value() != reply.id) continue;
+      return StructureFault{
+          reply.mutation,
+          Format("leaves the answer \"{}\" to the comment \"{}\" without it: the package would "
+                 "read it as an answer to the first comment of the thread; delete the comment "
+                 "with its answers",
+                 mark.value().id().value(), reply.id)};
+    }
   }
   for (const auto& [notes, type, references, name] :
        {std::tuple{&footnotes_, model::STStoryType_footnoteContent, &document.footnote_refs(),

@@ -83,6 +83,8 @@ class TakenAnchors {
   // The first comments of threads (each under the id that their references name) that went while
   // answers to them stayed.
   std::vector<Taken> heads_;
+  // The answers in threads that went, each under its own id.
+  std::vector<Taken> replies_;
   std::vector<Taken> footnotes_;
   std::vector<Taken> endnotes_;
   // Headers, footers and the stories of text boxes that went whole.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -179,6 +180,11 @@ struct KeyedList {
   // its partner; empty where none does. Null for the others.
   std::string (*marks_apart)(const Document& document, int64_t start, int64_t end,
                              std::string_view properties) = nullptr;
+  // Of a sub-story that the package writes once for each id ("header"), why an end mark in
+  // (start, end] closes a second one of its id; null for the others.
+  std::string (*id_twice)(const Document& document, int64_t start, int64_t end,
+                          std::string_view story) = nullptr;
+  std::string_view story;
 };
 
 // The first key of an entry of the document's list `kList` in (start, end] that sits on none of
@@ -284,11 +290,43 @@ std::string MarksApart(const Document& document, int64_t start, int64_t end,
   return {};
 }
 
-// The row of the list of the marks of one kind of sub-story.
+// A header, footer, comment or text box is written once for its id, as a part, an entry of the
+// comments' part or the story of the shape that names it, so that a second one of an id (a whole
+// sub-story pasted with its marks) would be lost, or read back under another id. Costs the marks
+// of the ids of the end marks in (start, end].
 template <typename List, const List& (Document::*kList)() const>
-constexpr KeyedList SubStory(std::string_view properties) {
+std::string IdTwice(const Document& document, int64_t start, int64_t end, std::string_view story) {
+  const List& list = (document.*kList)();
+  for (auto entry = list.FindCeiling(start + 1); entry && entry.position() <= end; ++entry) {
+    if (document.CharAt(entry.position() - 1) != PlaceHolder::kSubStoryEnd) continue;
+    const std::string& id = entry.value().id().value();
+    if (id.empty()) continue;
+    for (const auto& other : list.FindAllById({id})) {
+      if (other.position() == entry.position() ||
+          document.CharAt(other.position() - 1) != PlaceHolder::kSubStoryEnd) {
+        continue;
+      }
+      const auto [first, second] = std::minmax(other.position(), entry.position());
+      return Format(
+          "leaves two {} with the id \"{}\", ending at {} and {}: the package holds one {} of "
+          "each id, and would lose the other or read it back under another id",
+          story == "text box" ? "text boxes" : Format("{}s", story), id, first - 1, second - 1,
+          story);
+    }
+  }
+  return {};
+}
+
+// The row of the list of the marks of one kind of sub-story; `story` names one that the package
+// writes once for its id, and is empty for the notes, which it writes each as it stands.
+template <typename List, const List& (Document::*kList)() const>
+constexpr KeyedList SubStory(std::string_view properties, std::string_view story = {}) {
   KeyedList row = Shared<List, kList>(kSubstoryUnits, properties, kSubstoryMarks);
   row.marks_apart = MarksApart<List, kList>;
+  if (!story.empty()) {
+    row.id_twice = IdTwice<List, kList>;
+    row.story = story;
+  }
   return row;
 }
 
@@ -329,16 +367,18 @@ constexpr KeyedList kKeyedLists[] = {
      MisplacedKey<propertylist::Math, &Document::mathes>},
     {kStoryBreak, "the properties of a story", "a story break",
      MisplacedKey<propertylist::Story, &Document::stories>, false},
-    SubStory<propertylist::HeaderContent, &Document::header_contents>("the properties of a header"),
-    SubStory<propertylist::FooterContent, &Document::footer_contents>("the properties of a footer"),
+    SubStory<propertylist::HeaderContent, &Document::header_contents>("the properties of a header",
+                                                                      "header"),
+    SubStory<propertylist::FooterContent, &Document::footer_contents>("the properties of a footer",
+                                                                      "footer"),
     SubStory<propertylist::FootnoteContent, &Document::footnote_contents>(
         "the properties of a footnote"),
     SubStory<propertylist::EndnoteContent, &Document::endnote_contents>(
         "the properties of an endnote"),
     SubStory<propertylist::CommentContent, &Document::comment_contents>(
-        "the properties of a comment"),
+        "the properties of a comment", "comment"),
     SubStory<propertylist::TextboxContent, &Document::textbox_contents>(
-        "the properties of a text box"),
+        "the properties of a text box", "text box"),
     {kDrawingAnchor, "the properties of a drawing", "the anchor of a drawing",
      MisplacedKey<propertylist::Drawing, &Document::drawings>, false},
     {kObjectAnchor, "the properties of an embedded object", "the anchor of an embedded object",
@@ -591,6 +631,8 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
     if (!fault.empty()) break;
     if (row.marks_apart != nullptr)
       fault = row.marks_apart(document, range.start, range.end, row.properties);
+    if (fault.empty() && row.id_twice != nullptr)
+      fault = row.id_twice(document, range.start, range.end, row.story);
   }
   if (fault.empty()) fault = DrawingLeftOut(document, range.start, range.end);
   if (fault.empty()) fault = ControlTypesApart(document, range.start, range.end);
