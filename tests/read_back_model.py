@@ -75,14 +75,15 @@ NAMED = {"paragraph", "drawing", "picture", "embeddedObject", "commentRef", "foo
 VALUED = {"sdt", "math", "field", "story"} | NAMED
 # The names of parts and shapes in NAMED lists, which an import gives anew in the order it reads
 # them (a note's and its reference's id, a header's and the section's reference to it, a text
-# box's and its shape's): compared by which of them are one, in the order of the text, among the
-# names of each kind of story (NAME_KINDS: a list's kind, or that of a member of its entries).
-NAMES = {"id", "refId", "parentId", "contentId", "idSame"}
+# box's and its shape's, a chart's part, which the export numbers in the order it writes them):
+# compared by which of them are one, in the order of the text, among the names of each kind of
+# story (NAME_KINDS: a list's kind, or that of a member of its entries).
+NAMES = {"id", "refId", "parentId", "contentId", "idSame", "chartId"}
 NAME_KINDS = {"footnoteRef": "footnote", "footnoteContent": "footnote", "endnoteRef": "endnote",
               "endnoteContent": "endnote", "commentRef": "comment", "commentContent": "comment",
               "headerContent": "header", "headerReference": "header", "footerContent": "footer",
               "footerReference": "footer", "textboxContent": "text box", "contentId": "text box",
-              "idSame": "shape"}
+              "idSame": "shape", "chartId": "chart"}
 # Of paragraphs, the names of styles and lists, which an import gives anew in the order it reads
 # them: compared like the names above; and what the package gives by what a paragraph holds
 # (whether an equation fills it, and how that equation stands there), not compared.
