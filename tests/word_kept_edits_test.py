@@ -898,8 +898,11 @@ class KeptEditsTest(unittest.TestCase):
                              if m["ty"] == "ir" and m["rt"] == "revisionRange"]
         self.assertEqual(changes["undone"], [])
         self.assertEqual(changes["redone"], changes["made"])
+        # The deletion sent over both marks deletes each: the package writes a deletion of a mark
+        # in its paragraph's properties. The first came back kept.
         self.assertEqual([kind for _, _, kind in changes["made"]],
-                         ["STRevisionType_runDel", "STRevisionType_paraDel"])
+                         ["STRevisionType_runDel", "STRevisionType_paraDel",
+                          "STRevisionType_paraDel"])
 
     def test_the_undo_of_a_deletion_that_the_read_back_test_draws_puts_its_ranges_back(self):
         # The undo drawn for a deletion typed the text back and left the ranges that the deletion

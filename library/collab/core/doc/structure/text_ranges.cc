@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -409,6 +410,12 @@ void DropPiecesOfDeletedChanges(Document& document, const TouchedSpans& touched,
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs) {
   if (document.revision_ranges().empty()) return;
+  // The ids of the changes that the command inserted, and of the pieces cut from them: their
+  // sender sent each over the paragraph marks that it holds.
+  std::unordered_set<std::string> sent;
+  for (const TouchedSpans::RangeChange& change : touched.ranges()) {
+    if (!change.deleted) sent.insert(change.id);
+  }
   const auto cut_at = [&](int64_t at) {
     if (document.CharAt(at) != PlaceHolder::kParagraphReturn) return;
     // Such a change stands inside one paragraph, so one that holds the mark starts in front of
@@ -445,11 +452,25 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
       if (range.end > at + 1) {
         document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
       }
+      const bool over_mark = sent.contains(change.id().value());
+      if (over_mark) sent.insert(rest.id().value());
+      // A change sent over the mark changes the mark too, which the package writes as a change
+      // of the paragraph's mark, unless the mark has one of that kind already.
+      model::CTRevisionPr mark = change;
+      mark.set_type(OfParagraphMark(change.type()));
+      if (over_mark) mark.mutable_id()->set_value(FreeRevisionId(document));
+      const bool marked =
+          over_mark && SameMarkChange(document, at, mark).empty() &&
+          SecondMarkChangeFault(document, mark.id().value(), {at, at + 1}, mark.type()).empty();
+      if (marked) document.SetRevisionRangeProperty(at, 1, mark);
       repairs.push_back(Format(
           "the tracked change \"{}\" at [{}, {}) held the paragraph mark at {}, which the "
           "package writes only inside a paragraph: it is cut into the text before the mark and "
-          "that behind it",
-          change.id().value(), range.start, range.end, at));
+          "that behind it{}",
+          change.id().value(), range.start, range.end, at,
+          marked ? Format(", and the mark takes the change \"{}\" of a paragraph's mark",
+                          mark.id().value())
+                 : std::string()));
     }
   };
   // A change whose whole text went, or that was inserted over none, holds nothing that the
