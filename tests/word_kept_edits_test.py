@@ -879,30 +879,35 @@ class KeptEditsTest(unittest.TestCase):
         # Apply cuts the deletion at the marks, and the mark behind the typed one is left to a
         # deletion of that mark under an id of its own, which the undo of the first id left, so
         # that the paragraphs stood to be joined though the editor showed no deletion. Redone, the
-        # deletion was cut again, and the mark held the same deletion twice.
+        # deletion was cut again, and the mark held the same deletion twice. A deletion that goes
+        # on over the text behind the last mark leaves that text a piece of its own, which the
+        # undo takes too.
         folder, copies, model = self.imported("redone", docx.paragraphs("one", "two"))
         at = read_back.text_of(model).index("\r")
-        edit = read_back.line([insert(at, "a\rb\r"), tracked(at + 2, at + 5, "runDel")])
-        undo = read_back.line([{"ty": "dr", "rt": "revisionRange", "id": "50", "bi": at + 2,
-                                "ei": at + 5}, delete(at, at + 4)], "DocUndo")
-        redo = read_back.line([insert(at, "a\rb\r"), tracked(at + 2, at + 5, "runDel")],
-                              "DocRedo")
-        changes = {}
-        for kind, sent in (("made", [edit]), ("undone", [edit, undo]),
-                           ("redone", [edit, undo, redo])):
-            response, applied = read_back.apply(folder / "in.json", sent, folder, copies)
-            self.assertEqual(response["retCode"], 0, f"{kind}: {response['retMsg'][-300:]}")
-            written = self.read_back(applied, folder, copies, kind)
-            changes[kind] = [(m["bi"], m["ei"], m["pr"]["revisionRange"]["type"])
-                             for c in written["commands"] for m in c["mutations"]
-                             if m["ty"] == "ir" and m["rt"] == "revisionRange"]
-        self.assertEqual(changes["undone"], [])
-        self.assertEqual(changes["redone"], changes["made"])
-        # The deletion sent over both marks deletes each: the package writes a deletion of a mark
-        # in its paragraph's properties. The first came back kept.
-        self.assertEqual([kind for _, _, kind in changes["made"]],
-                         ["STRevisionType_runDel", "STRevisionType_paraDel",
-                          "STRevisionType_paraDel"])
+        deleted, mark = "STRevisionType_runDel", "STRevisionType_paraDel"
+        for over, made in ((5, [deleted, mark, mark]), (7, [deleted, mark, mark, deleted])):
+            with self.subTest(over=over):
+                edit = read_back.line([insert(at, "a\rb\r"), tracked(at + 2, at + over, "runDel")])
+                undo = read_back.line([{"ty": "dr", "rt": "revisionRange", "id": "50",
+                                        "bi": at + 2, "ei": at + over}, delete(at, at + 4)],
+                                      "DocUndo")
+                redo = read_back.line([insert(at, "a\rb\r"),
+                                       tracked(at + 2, at + over, "runDel")], "DocRedo")
+                changes = {}
+                for kind, sent in (("made", [edit]), ("undone", [edit, undo]),
+                                   ("redone", [edit, undo, redo])):
+                    response, applied = read_back.apply(folder / "in.json", sent, folder, copies)
+                    self.assertEqual(response["retCode"], 0,
+                                     f"{kind}: {response['retMsg'][-300:]}")
+                    written = self.read_back(applied, folder, copies, kind)
+                    changes[kind] = sorted((m["bi"], m["ei"], m["pr"]["revisionRange"]["type"])
+                                           for c in written["commands"] for m in c["mutations"]
+                                           if m["ty"] == "ir" and m["rt"] == "revisionRange")
+                self.assertEqual(changes["undone"], [])
+                self.assertEqual(changes["redone"], changes["made"])
+                # The deletion sent over both marks deletes each: the package writes a deletion
+                # of a mark in its paragraph's properties. The first came back kept.
+                self.assertEqual([kind for _, _, kind in changes["made"]], made)
 
     def test_the_undo_of_a_deletion_that_the_read_back_test_draws_puts_its_ranges_back(self):
         # The undo drawn for a deletion typed the text back and left the ranges that the deletion
