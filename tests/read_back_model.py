@@ -174,6 +174,25 @@ def entries(model):
     return {key: sorted(value) for key, value in found.items()}
 
 
+def run_formats(model):
+    """The run properties of each character of the model's text that is no mark (MARKS), as a
+    pruned JSON text (None for marks and for text of no run): runs that the package cuts or joins
+    otherwise than the model hold the same. The names of styles among them are compared by which
+    of them are one, and whether a run holds a mark is the package's to say."""
+    text = text_of(model)
+    formats, names = [None] * len(text), {}
+    runs = [m for m in model["commands"][0]["mutations"][1:]
+            if m.get("ty") == "mp" and m.get("mt") == "run"]
+    for run in sorted(runs, key=lambda m: m["bi"]):
+        value = {name: inner for name, inner in run["pr"].get("run", {}).items()
+                 if name != "isPlaceholder"}
+        written = json.dumps(pruned(value, names, "run"), sort_keys=True)
+        for at in range(run["bi"], min(run["ei"], len(text))):
+            if text[at] not in MARKS:
+                formats[at] = written
+    return formats
+
+
 def stories(text):
     """The text cut at its story breaks, each story with its number."""
     return list(enumerate(text.split(STORY)))
@@ -196,6 +215,11 @@ def differences(written, read):
                          "written")
         return found
     mine, theirs = entries(written), entries(read)
+    formats, again = run_formats(written), run_formats(read)
+    if formats != again:
+        at = next(at for at, (a, b) in enumerate(zip(formats, again)) if a != b)
+        found.append(f"the run properties at {at} read back as {again[at]}, where the model has "
+                     f"{formats[at]}")
     for key in sorted(set(mine) | set(theirs)):
         a, b = mine.get(key, []), theirs.get(key, [])
         if key.startswith("setting "):
