@@ -159,6 +159,11 @@ RIGHT_DECLARATIONS = {
         "page.html", page(CHINESE_QUOTES, "gb18030").encode("gb18030"), [CHINESE_QUOTES], None),
     "euc-kr with particles after options": (
         "page.html", page(KOREAN_OPTIONS, "euc-kr").encode("euc_kr"), [KOREAN_OPTIONS], None),
+    "gb18030 with a name of two capitals": (
+        "page.html", page("在PC上运行", "gb18030").encode("gb18030"), ["在PC上运行"], None),
+    "euc-jp with a particle after a name of two capitals": (
+        "page.html", page("PCの電源を切ってください", "euc-jp").encode("euc_jp"),
+        ["PCの電源を切ってください"], None),
     "windows-1254 Turkish with an abbreviation": (
         "page.html", paragraphs(["G/Ç olanaklı", "yeni dosyaları yok sayma"], "windows-1254")
         .encode("cp1254"), ["G/Ç olanaklı"], None),
@@ -306,6 +311,15 @@ UNDECLARED = on_every_road({
         "rmtlseek 未停在记录边界处\n", "gb18030", (b"", b""), ["rmtlseek 未停在记录边界处"], None),
     "iso-2022-cn": (
         "请检查是否安装了软件包。\n", "ISO-2022-CN", (b"", b""), ["请检查是否安装了软件包。"], None),
+    # Names of two capitals glued to Han, and particles in hiragana after them.
+    "shift_jis with a particle after a name of two capitals": (
+        "OSの設定\n", "shift_jis", (b"", b""), ["OSの設定"], None),
+    "euc-jp with a particle after a name of two capitals": (
+        "PCの電源を切ってください\n", "euc_jp", (b"", b""), ["PCの電源を切ってください"], None),
+    "gb18030 with a name of two capitals": (
+        "OS版本太旧\n", "gb18030", (b"", b""), ["OS版本太旧"], None),
+    "big5 with a name of two capitals": (
+        "請輸入ID號碼\n", "big5", (b"", b""), ["請輸入ID號碼"], None),
     "iso-2022-jp-2 with Korean": (
         "日本語と한국어のテキスト\n", "iso2022_jp_2", (b"", b""), ["日本語と한국어のテキスト"], None),
 })

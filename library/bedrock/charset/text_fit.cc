@@ -51,13 +51,24 @@ UScriptCode ScriptGroup(UScriptCode script) {
 // makes up of a byte among Latin letters ("chuy暌n"), where a particle in kana stands so
 // ("COPYのNULL"). Such a decoding of Latin text makes up Han of which few are common ("錳kkulata
 // 鮪ien" of a Maltese "ċikkulata ġnien"), so that the letters glued so fit only a decoding whose
-// Han is, and only after a Latin word of kLeastGluedWord letters or more ("Vi差" of a Vietnamese
-// "Việt"). Korean writes its particles after any Latin word, a letter or a name of options too
-// ("-e와 -i"), and the syllables that EUC-KR writes are pairs of bytes that Western and Cyrillic
-// texts seldom hold, so a Hangul syllable of a Korean reading fits after a shorter one as well.
-constexpr int64_t kLeastGluedWord = 3;
-bool GluesToLatin(UScriptCode script, HanLanguage language) {
+// Han is.
+constexpr bool GluesToLatin(UScriptCode script, HanLanguage language) {
   return language != HanLanguage::kNone && (script == USCRIPT_HAN || script == USCRIPT_HANGUL);
+}
+
+// Whether a letter of the script `own` that GluesToLatin may stand after `run` letters of ASCII, of
+// which `capitals` are capitals, in a text of `language`. A decoding in a wrong East Asian encoding
+// makes Han of the bytes after the first letters of a word ("Vi差" of a Vietnamese "Việt"), so Han
+// fits after a word of kLeastGluedWord letters or more, or after a name of two capitals or more,
+// which these texts write glued to their Han ("PC上", "OS版本", "ID號碼"), as Latin words rarely
+// start so. Japanese writes its particles in hiragana after any Latin word ("OSの", "Aさん"), and
+// Korean its own after any, a letter or a name of options too ("-e와 -i"); the bytes of hiragana
+// and of the syllables that EUC-KR writes are pairs that Western and Cyrillic texts seldom hold.
+constexpr int64_t kLeastGluedWord = 3;
+constexpr bool GluesAfter(UScriptCode own, HanLanguage language, int64_t run, int64_t capitals) {
+  return run >= kLeastGluedWord || (run >= 2 && capitals == run) ||
+         (own == USCRIPT_HANGUL && language == HanLanguage::kKorean) ||
+         (own == USCRIPT_HIRAGANA && language == HanLanguage::kJapanese);
 }
 
 constexpr bool WeighedByLanguage(UScriptCode script) {
@@ -96,9 +107,11 @@ struct Step {
   bool after_splitting_sign;
   // The letter beyond ASCII right before it, when that one was counted.
   std::optional<Counted> counted;
-  // It comes right after a letter of ASCII, and after how many of them in a row.
+  // It comes right after a letter of ASCII, and after how many of them in a row, and how many of
+  // those are capitals.
   bool glued;
   int64_t ascii_run;
+  int64_t ascii_capitals;
   // Set by FitReading::ReadShape.
   bool starts_word = false;
   bool east_asian_sign = false;
@@ -189,7 +202,10 @@ class FitReading {
         .after_splitting_sign = std::exchange(letters_split_, false),
         .counted = std::exchange(last_counted_, std::nullopt),
         .glued = std::exchange(after_ascii_letter_, ascii_letter),
-        .ascii_run = std::exchange(ascii_letters_run_, ascii_letter ? ascii_letters_run_ + 1 : 0)};
+        .ascii_run = std::exchange(ascii_letters_run_, ascii_letter ? ascii_letters_run_ + 1 : 0),
+        .ascii_capitals = std::exchange(
+            ascii_capitals_run_,
+            ascii_letter ? ascii_capitals_run_ + (c >= U'A' && c <= U'Z' ? 1 : 0) : 0)};
     return step;
   }
 
@@ -309,8 +325,7 @@ class FitReading {
     if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
     if (script != USCRIPT_LATIN && step.glued) {
       if (!GluesToLatin(script, language_) ||
-          (step.ascii_run < kLeastGluedWord &&
-           (script != USCRIPT_HANGUL || language_ != HanLanguage::kKorean))) {
+          !GluesAfter(own, language_, step.ascii_run, step.ascii_capitals)) {
         ++fit_.misfitting;
         return;
       }
@@ -428,8 +443,9 @@ class FitReading {
   // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
   // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
   bool after_ascii_letter_ = false;
-  // How many letters of ASCII in a row end the text read so far.
+  // How many letters of ASCII in a row end the text read so far, and how many of them are capitals.
   int64_t ascii_letters_run_ = 0;
+  int64_t ascii_capitals_run_ = 0;
   std::optional<Counted> last_counted_;
   WordShape shape_;
   // The letters that IsRowLetter tells, in a decoding in an East Asian encoding.
