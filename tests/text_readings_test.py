@@ -387,6 +387,19 @@ SHORT = {
     "windows-1252 Italian with a final i": (
         "page.html", page("impossibile gestire push così grandi").encode("cp1252"),
         ["impossibile gestire push così grandi"], GUESS.format("windows-1252")),
+    # German writes its "ä" and "ö" right after the prefixes "be" and "ge", Swedish right after the
+    # "o" that negates a word; Mac Central European and CP852 read them as a Czech "š" and a Polish
+    # "ń", which the detector names.
+    "windows-1252 German with a prefix before its letter": (
+        "text.txt", "Die Datei wurde geändert.\n".encode("cp1252"), ["Die Datei wurde geändert."],
+        GUESS.format("windows-1252")),
+    "iso-8859-1 German with a prefix before its letter": (
+        "page.html", page("Vererbung einer Partition kann nicht geändert werden", "iso-8859-1")
+        .encode("latin-1"), ["Vererbung einer Partition kann nicht geändert werden"],
+        "the text declares windows-1252, and its bytes read as well as mac-centraleurope"),
+    "windows-1252 Swedish with a prefix before its letter": (
+        "text.md", "Oändlig loop upptäcktes\n".encode("cp1252"), ["Oändlig loop upptäcktes"],
+        GUESS.format("windows-1252")),
 }
 # Texts that another reading reads as well: each is read right or warned of as a reading that may
 # misread its letters.

@@ -9,40 +9,42 @@
 
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
+#include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::charset {
 namespace {
 
 // Letters that a language writes only in some places: after one of `after` (where it is not empty)
-// and before none of its letters or one of `before` (kAnyLetter: before any), and at the start of a
-// word before none of its letters or one of `starting_before`. Italian writes its vowels with an
-// accent only at the end of a word ("così", "più", "perché"), French its "à" too ("déjà"), its "ù"
-// only in "où" and its "è" only before a consonant ("mère", "très"), Portuguese its "à" only at
-// the start of a word ("à", "àquela") and its "ã" only before an "e", "i", "o" or "s" ("mãe",
-// "cãibra", "não", "irmãs") or at the end of a word ("irmã"), French, Portuguese and Catalan their
-// "ç" before no consonant ("façon", "ações", "feliç": Turkish writes it before any letter, "açtı",
-// but its texts hold letters of its own beside it), Czech and Slovak their "ý" only after a
-// consonant ("malý", "býk"), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v"
-// ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften
-// the consonant before them unmarked: "ne", "ti"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel
-// ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a man's pet name too ("paĉjo", "Joĉjo"),
-// German and Swedish their "ä" and "ö" after no vowel, Finnish after no "a", "o" or "u" ("pieniä",
-// "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m", "p", "r" or "š"
-// ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź"
+// or right after one of the `prefixes` that start a word, and before none of its letters or one of
+// `before` (kAnyLetter: before any), and at the start of a word before none of its letters or one
+// of `starting_before`. Italian writes its vowels with an accent only at the end of a word ("così",
+// "più", "perché"), French its "à" too ("déjà"), its "ù" only in "où" and its "è" only before a
+// consonant ("mère", "très"), Portuguese its "à" only at the start of a word ("à", "àquela") and
+// its "ã" only before an "e", "i", "o" or "s" ("mãe", "cãibra", "não", "irmãs") or at the end of a
+// word ("irmã"), French, Portuguese and Catalan their "ç" before no consonant ("façon", "ações",
+// "feliç": Turkish writes it before any letter, "açtı", but its texts hold letters of its own
+// beside it), Czech and Slovak their "ý" only after a consonant ("malý", "býk"), Czech its "ě" only
+// after "b", "d", "f", "m", "n", "p", "t" and "v" ("město", "děti"), Czech and Slovak their "ď",
+// "ň" and "ť" before no "e" or "i" (which soften the consonant before them unmarked: "ne", "ti"),
+// Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a
+// man's pet name too ("paĉjo", "Joĉjo"), German its "ä" and "ö" after no vowel but right after its
+// prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"), Swedish after none but right
+// after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a", "o" or "u"
+// ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m", "p", "r" or
+// "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź"
 // ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and Norwegian their "æ" after no
 // vowel and before none but an "e" ("træer", "knæet"), and at the start of a word before no vowel
 // ("æble", "ære"). A reading that holds one of them elsewhere is no text of that language:
 // windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", the "retoromański"
-// of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the
-// "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja", the "kabučių
-// simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează configurările" of
-// Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the "paveikslėlis" of Lithuanian
-// in ISO-8859-4 as "paveikslělis", the "użyciem" of Polish in Mac Central European as "uýyciem",
-// the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in
-// ISO-8859-13 as "deđinć", ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder", and
-// windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the
-// "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3
-// as "tiu æi".
+// of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the "krāsa"
+// and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja", the "kabučių simbolis"
+// of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează configurările" of Romanian in
+// ISO-8859-2 as "Seteazã configurãrile", windows-1250 the "paveikslėlis" of Lithuanian in
+// ISO-8859-4 as "paveikslělis", the "użyciem" of Polish in Mac Central European as "uýyciem", the
+// "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as
+// "deđinć", ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder", and windows-1252 the
+// "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the "Marķējuma" of
+// Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
 constexpr std::u16string_view kAnyLetter = u"*";
 // For `after`: none of its letters, so that the letter only starts words.
 constexpr std::u16string_view kNoLetter = u" ";
@@ -52,6 +54,8 @@ struct PlacedLetters {
   std::u16string_view after;
   std::u16string_view before;
   std::u16string_view starting_before = kAnyLetter;
+  // Parted by spaces.
+  std::u16string_view prefixes = {};
 };
 constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
 constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
@@ -74,8 +78,8 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"sk", u"ďňť", u"", kNotBeforeFrontVowel},
     {"eo", u"ĉ", u"", u"aeijouŭ"},
     {"eo", u"ĝĵ", u"", u"aeiouŭ"},
-    {"de", u"äö", kConsonants, kAnyLetter},
-    {"sv", u"äö", kConsonants, kAnyLetter},
+    {"de", u"äö", kConsonants, kAnyLetter, kAnyLetter, u"be ge"},
+    {"sv", u"äö", kConsonants, kAnyLetter, kAnyLetter, u"o"},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
     {"hr", u"ć", u"aeioukmprš", kAnyLetter},
     {"pl", u"ć", u"aeiouyąęółrśź", kAnyLetter},
@@ -143,7 +147,22 @@ std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view loca
         return before != kAnyLetter && i + 1 < text.size() && is_letter(text[i + 1]) &&
                !holds(before, text[i + 1]);
       };
-      if ((!starts_word && !row.after.empty() && !holds(row.after, text[i - 1])) ||
+      // Whether the word up to the letter is one of `prefixes`.
+      const auto after_prefix = [&](std::u16string_view prefixes) {
+        for (size_t start = 0; start < prefixes.size();) {
+          size_t end = prefixes.find(u' ', start);
+          if (end == std::u16string_view::npos) end = prefixes.size();
+          const size_t length = end - start;
+          if (i >= length && (i == length || !is_letter(text[i - length - 1])) &&
+              EqualsIgnoreCase(text.substr(i - length, length), prefixes.substr(start, length))) {
+            return true;
+          }
+          start = end + 1;
+        }
+        return false;
+      };
+      if ((!starts_word && !row.after.empty() && !holds(row.after, text[i - 1]) &&
+           !after_prefix(row.prefixes)) ||
           before_none_of(row.before) || (starts_word && before_none_of(row.starting_before))) {
         misplaced += static_cast<char16_t>(u_tolower(text[i]));
       }

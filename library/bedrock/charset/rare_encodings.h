@@ -49,8 +49,8 @@ bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
 
 // Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters, and
 // no other language of kPlacedLetters that writes most of its letters (WritesMost) writes each
-// where it stands: the "ä" of "määrata" that German and Swedish write after no vowel is one of
-// Finnish and Estonian, which write it so.
+// where it stands: the "ä" after an "ä" of "määrata", which German and Swedish never write, is one
+// of Finnish and Estonian, which write it so.
 bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale);
 
 // Whether the reading `guess` of a rarer `encoding` differs from `other`, of the same length and
