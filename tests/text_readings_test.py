@@ -279,6 +279,10 @@ WRONG_DECLARATIONS = {
                           "windows-1252").encode("mac_cyrillic"),
         ["Потребителското име е твърде дълго за протокола SOCKSv4"],
         DECLARED.format("windows-1252", "mac-cyrillic")),
+    # GB18030 reads its syllables as the commonest Han, about half of them common in Chinese.
+    "euc-kr under gb18030": (
+        "page.html", page("지정한 노트 오브젝트를 재사용하고 편집합니다", "gb18030").encode("euc_kr"),
+        ["지정한 노트 오브젝트를 재사용하고 편집합니다"], DECLARED.format("gb18030", "windows-949")),
     "gb18030 under big5": (
         "page.html", page("我们在北京工作和学习。", "big5").encode("gb18030"),
         ["我们在北京工作和学习。"], DECLARED.format("big5", "gb18030")),

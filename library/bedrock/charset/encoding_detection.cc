@@ -170,7 +170,7 @@ class Following {
     std::string found = UndeclaredEncoding(text_, whole_, &guessed);
     if (found == declared_) return Unsure(guessed);
     const TextFit found_fit = FitAsRead(part_, part_whole_, found);
-    const bool better = ReadsBetter(found_fit);
+    const bool better = ReadsBetter(found, found_fit);
     const bool coherent = declared_fit_.readable && declared_fit_.Share() >= kCoherentShare;
     if (belied_ == Belied::kUnread && coherent) return Declared();
     // A declaration that is no default label, whose encoding reads its bytes, is not given up for
@@ -201,13 +201,19 @@ class Following {
   // are mostly uncommon, as the pairs of bytes of another East Asian encoding make up, reads no
   // better than a declared one whose Han are mostly common, though the Latin letters glued to its
   // kana count against that ("-aオプション" of Shift_JIS for GB18030's Han).
-  bool ReadsBetter(const TextFit& found_fit) const {
+  bool ReadsBetter(const std::string& found, const TextFit& found_fit) const {
     if (declared_fit_.han != 0 && found_fit.han != 0 &&
         declared_fit_.CommonHanShare() >= kMostlyRareHan &&
         found_fit.CommonHanShare() < kMostlyRareHan) {
       return false;
     }
-    return found_fit.Beats(declared_fit_);
+    if (found_fit.Beats(declared_fit_)) return true;
+    // A flawless reading that the detector names reads better than a declared one that fits as
+    // well but for Han of which its language writes some uncommonly: the syllables of Hangul in
+    // EUC-KR are the bytes of the commonest Han of GB18030, about half of which Chinese writes
+    // commonly ("지정한 노트" reads as "窒沥茄 畴飘").
+    return found_fit.Flawless() && declared_fit_.han != 0 && declared_fit_.CommonHanShare() < 1 &&
+           !declared_fit_.Beats(found_fit) && found == EncodingOfDetected(DetectedName(part_));
   }
 
   Encoding Found(std::string found) {
