@@ -429,8 +429,10 @@ WARNED = {
     # letters, a Swedish "å" or "Å" that a Central European encoding reads as a Slovak "ĺ", German
     # whose "ö" and "ñ" windows-874 reads as Thai digits, German of Mac Roman whose "ã"
     # windows-1250 reads as a quotation mark, Croatian that ISO-8859-16 reads as Vietnamese,
-    # Turkish whose "ş" windows-1252 reads as an Icelandic thorn before a consonant, and Serbian of
-    # code page 855 that GB18030 reads as Han, few of them common.
+    # Turkish whose "ş" windows-1252 reads as an Icelandic thorn before a consonant, Serbian of
+    # code page 855 that GB18030 reads as Han, few of them common, German of Mac Roman beside a
+    # Spanish name that CP852 reads as Slovak with an "ĺ", Croatian that windows-1252 reads as French
+    # with an "æ", and VISCII that ISO-8859-16 reads as Slovak with an "ä".
     **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
        for name, encoding, lines in [
            ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
@@ -451,7 +453,15 @@ WARNED = {
            ("turkish beside a foreign name whose ş windows-1252 reads as a thorn before an m",
             "cp1254", ["Ajyíninka dili", "Dosya taşması"]),
            ("serbian of code page 855 that gb18030 reads as han mostly rare", "cp855",
-            ["Веза одбијена"])]
+            ["Веза одбијена"]),
+           ("german of mac roman beside a spanish name that cp852 reads as slovak", "mac_roman",
+            ["SelID liegt außerhalb des gültigen Bereichs", "Triqui, San Martín Itunyoso",
+             "Kein gültiges r0l/r0h-Paar"]),
+           ("croatian that windows-1252 reads as french with a danish letter", "cp1250",
+            ["Wang 724 tipkovnica s Unikôdnim strelicama i matematičkim operatorima)",
+             "Nije moguće učitati .desktop datoteku koja je povezana s ovom komponentom."]),
+           ("viscii that iso-8859-16 reads as slovak", "VISCII",
+            ["bị xóa bởi chúng ta:", "Bảng tính Excel"])]
        for road, (file_name, make) in {
            "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
            "page": ("page.html", lambda lines: paragraphs(lines)),

@@ -181,6 +181,7 @@ class Weighing {
       fallback_text_ = text_;
     }
     if (fit.Share() >= kCoherentShare) coherent_.push_back({fit, text_});
+    if (fit.misfitting == 1 && fit.AnyLanguageShare() == 1) close_.push_back({fit, text_});
     const bool over_rare_han = fit.Flawless() && best_ != detected_ && best_fit_.han != 0 &&
                                best_fit_.CommonHanShare() < kMostlyRareHan;
     if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
@@ -245,7 +246,16 @@ class Weighing {
     // reads its few letters as well ("Lỗi trang lớn" of VISCII is the "Lēi trang lūn" of Latvian
     // in ISO-8859-10, "thùng chứa" the "thýng ch—a" of Czech in Mac Central European, which the
     // detector names).
-    if (IsRare(best_) && best_ != kViscii) AddRival(kViscii);
+    if (IsRare(best_) && best_ != kViscii) {
+      AddRival(kViscii);
+    } else if (detected_ != kViscii && ReadsSeldomLetter()) {
+      // Nor is a reading of an encoding that is not rare, with a letter that its language writes
+      // but seldom, where VISCII reads the text flawlessly and more of its characters as letters
+      // ("bị xóa bởi" and "Bảng" of VISCII read in ISO-8859-16 as a Slovak "bž xóa b·i" and
+      // "Bäng").
+      const TextFit fit = FitIn(head_, whole_, kViscii, &text_);
+      if (fit.Flawless() && fit.fitting > best_fit_.fitting) coherent_.push_back({fit, text_});
+    }
     // Vietnamese in windows-1258 writes its tones apart, after their vowels, in bytes that are
     // letters of windows-1252 with accents Vietnamese writes too ("bộ" reads as "bôò"), so that
     // both may read it as Vietnamese: its reading is weighed against the best, but only the
@@ -275,7 +285,7 @@ class Weighing {
   // Whether the best reading is not clearly the best, for what it reads as much as another.
   bool Doubtful() const {
     return MadeUpVietnamese() || SeldomOverFallback() || OverDetectedByAsciiAlone() ||
-           RivalReadsAsWell();
+           RivalReadsAsWell() || CloseReadsAsWell();
   }
 
  private:
@@ -367,13 +377,57 @@ class Weighing {
   // Arabic in windows-1256): a flawless reading of its Thai guess, whose signs stand where Thai
   // writes them, is clearer than such a reading, but not than one of a language's letters ("Да"
   // of KOI8-R is "ไม" in windows-874).
+  bool WeighedByDetector() const {
+    return best_ == detected_ && LanguageOf(detected_) != HanLanguage::kNone;
+  }
   bool RivalReadsAsWell() const {
-    const bool weighed_by_detector =
-        best_ == detected_ && LanguageOf(detected_) != HanLanguage::kNone;
     const bool thai_by_detector = best_ == detected_ && detected_ == kThai && best_fit_.Flawless();
     return std::any_of(coherent_.begin(), coherent_.end(), [&](const Coherent& other) {
-      return !weighed_by_detector && !best_fit_.Beats(other.fit) && other.text != best_text_ &&
+      return !WeighedByDetector() && !best_fit_.Beats(other.fit) && other.text != best_text_ &&
              !(thai_by_detector && CountedByScriptAlone(other.text));
+    });
+  }
+
+  // Whether the best reads a letter that its language writes, but not among those that it writes
+  // most (MostWrittenLetters).
+  bool ReadsSeldomLetter() const {
+    return !MostWrittenLetters(best_fit_.language).empty() && best_fit_.frequent_language.empty();
+  }
+
+  // Whether the best reads such a letter where `other`, a decoding of the same bytes, reads
+  // another character.
+  bool ReadsSeldomLetterOtherwise(std::u16string_view other) const {
+    if (!ReadsSeldomLetter()) return false;
+    if (other.size() != best_text_.size()) return true;
+    const std::u16string_view most = MostWrittenLetters(best_fit_.language);
+    for (size_t i = 0; i < other.size(); ++i) {
+      const char16_t c = best_text_[i];
+      if (c < 0x80 || c == other[i] || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
+      if (most.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) return true;
+    }
+    return false;
+  }
+
+  // Nor is a reading of few letters without a misfit, one of which its language writes but
+  // seldom, where another reads that letter otherwise and as many letters, each of them as some
+  // language's and all but one as those that one language writes most, and misfits only by a
+  // letter that its language does not write, in a word of its own, as a name of another language
+  // stands: the "außerhalb des gültigen" of German in Mac Roman, with the "í" of a "San Martín",
+  // reads in CP852 as a Slovak "aužerhalb des gčltigen" and "Martĺn", and the "matematičkim" and
+  // "moguće" of Croatian in windows-1250, beside an "Unikôdnim", as a French "matematièkim" and
+  // "moguæe" in windows-1252. A word that mixes the letters of two languages is made up: the
+  // "šriftų" of Lithuanian is clearly not the "şriftø" of windows-1254, a Turkish "ş" before a
+  // Danish "ø", nor the "ðriftø" of windows-1252, which starts with an eth.
+  bool CloseReadsAsWell() const {
+    if (WeighedByDetector() || best_fit_.misfitting != 0 || best_fit_.fitting >= kClearLetters) {
+      return false;
+    }
+    return std::any_of(close_.begin(), close_.end(), [&](const Coherent& other) {
+      return other.text != best_text_ && other.fit.script_fitting == other.fit.fitting + 1 &&
+             other.fit.fitting + other.fit.misfitting == best_fit_.fitting &&
+             WritesMostButOne(other.text) &&
+             UnwrittenLetterStandsAlone(other.text, other.fit.language) &&
+             ReadsSeldomLetterOtherwise(other.text);
     });
   }
 
@@ -400,6 +454,9 @@ class Weighing {
     std::u16string text;
   };
   std::vector<Coherent> coherent_;
+  // The readings that place every letter as some language does and all but one as one language's:
+  // what a best of few letters must beat where it reads a letter seldom written.
+  std::vector<Coherent> close_;
   // The reading being weighed.
   std::u16string text_;
 };

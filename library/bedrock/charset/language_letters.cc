@@ -329,6 +329,51 @@ bool WritesMost(std::u16string_view text, std::string_view locale) {
   return any;
 }
 
+bool WritesMostButOne(std::u16string_view text) {
+  for (const FrequentLetters& row : kFrequentLetters) {
+    int64_t written = 0;
+    int64_t others = 0;
+    for (const char16_t c : text) {
+      if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
+      if (row.letters.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) {
+        ++others;
+      } else {
+        ++written;
+      }
+    }
+    if (written > 0 && others <= 1) return true;
+  }
+  return false;
+}
+
+bool UnwrittenLetterStandsAlone(std::u16string_view text, std::string_view locale) {
+  const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
+  const auto language =
+      std::find_if(languages.begin(), languages.end(),
+                   [locale](const Language& one) { return one.locale == locale; });
+  if (language == languages.end()) return false;
+  const auto beyond_ascii_letter = [](char16_t c) {
+    return c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0;
+  };
+  bool any = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (!beyond_ascii_letter(c) || ScriptOf(c) != USCRIPT_LATIN ||
+        uset_contains(language->letters, c)) {
+      continue;
+    }
+    any = true;
+    size_t start = i;
+    while (start > 0 && u_isalpha(text[start - 1])) --start;
+    size_t end = i + 1;
+    while (end < text.size() && u_isalpha(text[end])) ++end;
+    for (size_t j = start; j < end; ++j) {
+      if (j != i && beyond_ascii_letter(text[j])) return false;
+    }
+  }
+  return any;
+}
+
 bool IsMostWrittenLetter(char16_t c) {
   const auto lower = static_cast<char16_t>(u_tolower(c));
   return std::any_of(std::begin(kFrequentLetters), std::end(kFrequentLetters),

@@ -113,6 +113,15 @@ std::u16string_view MostWrittenLetters(std::string_view locale);
 // MostWrittenLetters(`locale`).
 bool WritesMost(std::u16string_view text, std::string_view locale);
 
+// Whether each letter of `text` beyond ASCII but one at most is, in either case, one of
+// MostWrittenLetters of one language, and one at least is.
+bool WritesMostButOne(std::u16string_view text);
+
+// Whether `text` holds a letter of Latin beyond ASCII that `locale` does not write, and each such
+// letter stands in a word without another letter beyond ASCII, as a name of another language
+// does ("San Martín" in a German text).
+bool UnwrittenLetterStandsAlone(std::u16string_view text, std::string_view locale);
+
 // Whether the letter `c`, in either case, is one of MostWrittenLetters of some language.
 bool IsMostWrittenLetter(char16_t c);
 
