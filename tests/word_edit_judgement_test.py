@@ -435,6 +435,12 @@ CASES = [
                             "ei": between(text, "inse") + 1}],
                           [{"ty": "is", "bi": between(text, "inse"), "s": "\r"}]],
      Repaired("the tracked change \"")),
+    # The new paragraph mark took the bold of the text in the model, and the package wrote it
+    # with its paragraph's run properties alone.
+    ("Enter typed inside bold text",
+     lambda text, model: [[{"ty": "mp", "mt": "run", "bi": text.index("Hello"),
+                            "ei": text.index("Hello") + 5, "pr": {"run": {"b": {"val": True}}}}],
+                          [{"ty": "is", "bi": between(text, "Hel"), "s": "\r"}]], None),
     ("a lone cell break",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x07"}]],
      "mutation 0 (\"is\"): leaves a lone cell break"),

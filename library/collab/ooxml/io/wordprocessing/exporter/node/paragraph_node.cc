@@ -92,8 +92,10 @@ bool ParagraphNode::GetProperty(model::CTPPr& properties) const {
   const model::CTPPr* stored = document().paragraphs().Find(end());
   if (!stored) return false;
   properties.MergeFrom(*stored);  // Into empty properties, which need no clearing.
-  if (const model::CTRPrWml* mark = document().runs().Find(end())) {
-    *properties.mutable_r_pr() = source()->MarkProperties(properties.r_pr(), *mark);
+  // The mark's run: of its own, as the import gives it, or the run of the text that it was typed
+  // in, whose properties it takes.
+  if (const auto mark = document().runs().FindCeiling(end())) {
+    *properties.mutable_r_pr() = source()->MarkProperties(properties.r_pr(), mark.value());
   }
   if (document().revision_ranges().empty()) return true;
   const auto* points = document().revision_ranges().Find(end());
