@@ -175,10 +175,11 @@ def entries(model):
 
 
 def run_formats(model):
-    """The run properties of each character of the model's text that is no mark (MARKS), as a
-    pruned JSON text (None for marks and for text of no run): runs that the package cuts or joins
-    otherwise than the model hold the same. The names of styles among them are compared by which
-    of them are one, and whether a run holds a mark is the package's to say."""
+    """The run properties of each character of the model's text that is a paragraph mark or no
+    mark (MARKS), as a pruned JSON text (None for other marks, which the package writes in no
+    run, and for text of no run): runs that the package cuts or joins otherwise than the model
+    hold the same. The names of styles among them are compared by which of them are one, and
+    whether a run holds a mark is the package's to say."""
     text = text_of(model)
     formats, names = [None] * len(text), {}
     runs = [m for m in model["commands"][0]["mutations"][1:]
@@ -188,7 +189,7 @@ def run_formats(model):
                  if name != "isPlaceholder"}
         written = json.dumps(pruned(value, names, "run"), sort_keys=True)
         for at in range(run["bi"], min(run["ei"], len(text))):
-            if text[at] not in MARKS:
+            if text[at] == PARAGRAPH or text[at] not in MARKS:
                 formats[at] = written
     return formats
 
