@@ -96,6 +96,13 @@ def retyped(model, start, end):
     return [{"ty": "ds", "bi": start, "ei": end}] + read_back.Places(model).retyped(start, end)
 
 
+def pasted_at(model, start, end, at):
+    """The text at [start, end) copied and pasted at `at`, with the properties of its marks."""
+    return [mutation | {"bi": mutation["bi"] + at - start}
+            | ({"ei": mutation["ei"] + at - start} if "ei" in mutation else {})
+            for mutation in read_back.Places(model).retyped(start, end)]
+
+
 def typed_field(at, code=" PAGE ", result="1"):
     """A field typed whole at `at`, with the properties of its three marks, as an editor pastes
     one."""
@@ -542,6 +549,13 @@ CASES = [
      lambda text, model: [[tracked(text.index("a2"), between(text, "a2"), "runDel")],
                           retyped(model, text.index("a1"), text.index("a2"))],
      "leaves the tracked change \"50\" at [101, 107) over the cell break at 104"),
+    # Pasted inside the deletion, the cut at its paragraph mark left the piece behind starting
+    # on the cell break, which the package cannot hold in a change of text.
+    ("a cell's text pasted inside a tracked deletion",
+     lambda text, model: [[tracked(text.index("a2"), between(text, "a2"), "runDel")],
+                          pasted_at(model, text.index("a1"), text.index("a2"),
+                                    between(text, "a2") - 1)],
+     "leaves the tracked change \"50\" at [105, 111) over the cell break at 109"),
     ("a change of a paragraph's mark over letters",
      lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello"), "paraIns")]],
      "leaves the tracked change \"50\" of a paragraph's mark at ["),

@@ -137,6 +137,57 @@ class StructureJudgementTest(JudgedEdits):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_sub_story_given_another_id_takes_what_names_it_with_it(self):
+        def renamed(model, kind):
+            return [{"ty": "mp", "mt": kind, "bi": m["bi"], "ei": m["ei"],
+                     "pr": {kind: m["pr"][kind] | {"id": "000009"}}}
+                    for m in model["commands"][0]["mutations"] if m.get("mt") == kind][:2]
+
+        def pointed(model):
+            [section] = [m for m in model["commands"][0]["mutations"] if m.get("mt") == "section"]
+            references = section["pr"]["section"]["footerReference"]
+            return [{"ty": "mp", "mt": "section", "bi": section["bi"], "ei": section["ei"],
+                     "pr": {"section": {"footerReference": {
+                         kind: reference | {"id": "000009"}
+                         for kind, reference in references.items()}}}}]
+
+        notes = "notes, comments, a text box and a header"
+        # What named the story's own id stayed: the section, for which the export wrote an empty
+        # footer; the comment's reference, and the comment read back under its reference's id;
+        # the text box's shape, written without the story. A note reads back as it stands.
+        for fixture, kind, more, said in [
+                ("a text box and a footer", "footerContent", None,
+                 "mutation 0 (\"mp\"): leaves the footer \"000002\" that the section ending at "
+                 "21 names without its story"),
+                ("a text box and a footer", "footerContent", pointed, None),
+                (notes, "commentContent", None,
+                 "leaves the reference of the comment \"000001\" at 9, though no comment of the "
+                 "comments' story has that id any more"),
+                ("a text box and a footer", "textboxContent", None,
+                 "leaves the text box \"000001\" of the shape at 13 without its story"),
+                (notes, "footnoteContent", None, None)]:
+            with self.subTest(kind, more=bool(more)):
+                model_path, _ = self.fixture(fixture, "renamed")
+                model = json.loads(model_path.read_text())
+                sent = renamed(model, kind) + (more(model) if more else [])
+                response, target = read_back.apply(model_path, [read_back.line(sent)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_only_a_comment_that_the_comments_story_holds_is_anchored_at_its_reference(self):
+        model_path, _ = self.fixture("block-level controls and tables", "anchored")
+        # A page break typed at the start, in front of the control's start mark, which the control
+        # takes, and a comment's reference sent onto that mark, of a comment the document lacks:
+        # the repair of a comment whose range went with text deleted from the start gave it an
+        # empty range, which the package, without the comment, left out.
+        sent = [{"ty": "is", "bi": 0, "s": "\f"},
+                {"ty": "mp", "mt": "commentRef", "bi": 1, "ei": 2,
+                 "pr": {"commentRef": {"id": "000001"}}}]
+        response, target = read_back.apply(model_path, [read_back.line(sent)], self.folder,
+                                           self.copies)
+        self.assertOutcome(response, target, 2, 0, None)
+        self.assertNotIn("is given an empty range at the reference", response["retMsg"])
+
     def test_every_equation_of_a_paragraph_that_is_judged_is_judged_whole(self):
         # A paragraph of two equations, the second a fraction.
         body = ("<w:p><w:r><w:t>a</w:t></w:r>" + read_back.math(read_back.mrun("x"))

@@ -22,10 +22,15 @@ void CloseFinalParagraph(Document& document) {
                                 propertylist::ModifyRunMode::kMerge);
 }
 
-std::vector<std::pair<int64_t, std::string>> AnchorRangelessComments(Document& document) {
+std::vector<std::pair<int64_t, std::string>> AnchorRangelessComments(Document& document,
+                                                                     bool held_only) {
   std::vector<std::pair<int64_t, std::string>> rangeless;
   for (const auto& [key, markup] : document.comments()) {
     if (!markup.has_id()) continue;
+    if (held_only && (document.CharAt(key - 1) != PlaceHolder::kCommentReference ||
+                      document.comment_contents().FindAllByRefId(markup.id().value()).empty())) {
+      continue;
+    }
     if (!document.comment_ranges().FindRange(markup.id().value()).IsValid()) {
       rangeless.emplace_back(key - 1, markup.id().value());
     }

@@ -16,9 +16,11 @@ namespace brevane::docs::core::doc {
 void CloseFinalParagraph(Document& document);
 
 // Gives each comment reference whose comment marks no range of text an empty range at the
-// reference, where Word anchors such a comment. Returns the position and the id of each, in text
-// order.
-std::vector<std::pair<int64_t, std::string>> AnchorRangelessComments(Document& document);
+// reference, where Word anchors such a comment; with `held_only`, only a reference that stands on
+// a comment reference mark and whose comment the comments' story holds, as the package writes no
+// other. Returns the position and the id of each, in text order.
+std::vector<std::pair<int64_t, std::string>> AnchorRangelessComments(Document& document,
+                                                                     bool held_only = false);
 
 // Makes each reply to a comment one of its thread. The begin mark of every comment story takes the
 // thread (ref_id) and done state (is_archive) that its end mark was given once the story was read.

@@ -328,6 +328,59 @@ void TakenAnchors::ChangingReference(const Document& document, int64_t key, size
   }
 }
 
+void TakenAnchors::ChangingStoryMark(const Document& document, int64_t key, size_t mutation) {
+  if (const model::CTHdrStoryPr* mark = document.header_contents().Find(key)) {
+    headers_.push_back({mark->id().value(), mutation});
+  }
+  if (const model::CTFtrStoryPr* mark = document.footer_contents().Find(key)) {
+    footers_.push_back({mark->id().value(), mutation});
+  }
+  if (const model::CTCommentStoryPr* mark = document.comment_contents().Find(key)) {
+    renamed_comments_.push_back({mark->id().value(), mutation});
+  }
+  if (const model::CTTextBoxStoryPr* mark = document.textbox_contents().Find(key)) {
+    box_stories_.push_back({mark->id().value(), mutation});
+  }
+}
+
+namespace {
+
+// The first comment of `renamed`, each under the id that it held, that no comment of the
+// comments' story holds any more while a reference or another comment names it, as the package
+// would read them otherwise. Costs a look at every comment of the story for each.
+std::optional<StructureFault> JudgeRenamedComments(
+    const Document& document, const std::vector<TakenAnchors::Taken>& renamed) {
+  for (const TakenAnchors::Taken& comment : renamed) {
+    if (comment.id.empty() ||
+        document.FindSubstoryEndPos(model::STStoryType_commentContent, comment.id) >= 0) {
+      continue;
+    }
+    if (const auto references = document.comments().FindAllById({comment.id});
+        !references.empty()) {
+      return StructureFault{
+          comment.mutation,
+          Format("leaves the reference of the comment \"{}\" at {}, though no comment of the "
+                 "comments' story has that id any more: give the reference the comment's new id "
+                 "in the same command",
+                 comment.id, references.front().position() - 1)};
+    }
+    for (auto mark = document.comment_contents().begin(); mark; ++mark) {
+      if (mark.value().ref_id().value() != comment.id &&
+          mark.value().parent_id().value() != comment.id) {
+        continue;
+      }
+      return StructureFault{
+          comment.mutation,
+          Format("leaves the comment \"{}\" naming the comment \"{}\" as its thread's or the one "
+                 "it answers, though no comment of the comments' story has that id any more",
+                 mark.value().id().value(), comment.id)};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<StructureFault> TakenAnchors::Judge(const Document& document) const {
   for (const Taken& comment : comments_) {
     if (comment.id.empty() || !document.comments().FindAllById({comment.id}).empty() ||
@@ -403,6 +456,7 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
     return fault;
   }
   // A shape whose text box lost its story is written without it.
+  if (auto fault = JudgeRenamedComments(document, renamed_comments_)) return fault;
   for (const Taken& story : box_stories_) {
     if (story.id.empty() || HoldsTextBox(document, story.id)) continue;
     const int64_t anchor = FindTextBoxAnchor(document, story.id);

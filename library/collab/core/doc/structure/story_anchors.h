@@ -47,6 +47,12 @@ class TakenAnchors {
   // it, as a deletion of the reference would.
   void ChangingReference(const Document& document, int64_t key, size_t mutation);
 
+  // Before mutation `mutation` changes the properties of the mark of a header, footer, comment or
+  // text box keyed at `key`: notes the story under the id that it holds, which a mark given
+  // another id leaves, as a deletion of the story would, to what names it (a section, a comment's
+  // reference or answers, the shape of a text box).
+  void ChangingStoryMark(const Document& document, int64_t key, size_t mutation);
+
   // Once the command has ended: the first comment or text box noted whose story the document still
   // holds with nothing left that names it, or comment, note, header or footer noted that the
   // document no longer holds while a reference names it, or a text box that the drawings,
@@ -85,6 +91,8 @@ class TakenAnchors {
   std::vector<Taken> heads_;
   // The answers in threads that went, each under its own id.
   std::vector<Taken> replies_;
+  // The comments whose marks a command gave properties, each under the id it held.
+  std::vector<Taken> renamed_comments_;
   std::vector<Taken> footnotes_;
   std::vector<Taken> endnotes_;
   // Headers, footers and the stories of text boxes that went whole.

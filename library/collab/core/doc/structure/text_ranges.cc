@@ -553,7 +553,7 @@ void AnchorCommentsTakenAtStart(Document& document, const TouchedSpans& touched,
       document.comments().empty()) {
     return;
   }
-  for (const auto& [at, id] : AnchorRangelessComments(document)) {
+  for (const auto& [at, id] : AnchorRangelessComments(document, true)) {
     repairs.push_back(Format(
         "the comment \"{}\" lost its empty range at 0 to the text deleted from there, while its "
         "reference at {} stays: it is given an empty range at the reference, where the package "
@@ -582,13 +582,17 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
       meets_fault(document.revision_ranges())) {
     return fault;
   }
-  // A change of text that the command did not make may have taken in text typed at its edge, as
-  // a cell's text pasted back in front of it, cell break and all, which no repair at its
-  // paragraph marks can write. Its edges within a paragraph are judged by the paragraph's walk.
+  // A change of text that the command did not make may have taken in text typed at its edge or
+  // inside it, as a cell's text pasted back in front of it or into it, cell break and all, which
+  // no repair at its paragraph marks can write. Such a change stood in one paragraph, so one
+  // around the span starts in the paragraph where the span starts. Its edges within a paragraph
+  // are judged by the paragraph's walk.
   for (const TouchedSpans::Span& span : touched.spans()) {
-    for (const auto& range :
-         document.revision_ranges().FindRangesMeeting(span.range.start, span.range.end)) {
-      if (!WrapsRuns(range.value->type())) continue;
+    const Int64Range paragraph = document.FindParagraphRange(span.range.start);
+    const int64_t first =
+        paragraph.IsValid() ? std::min(paragraph.start, span.range.start) : span.range.start;
+    for (const auto& range : document.revision_ranges().FindRangesMeeting(first, span.range.end)) {
+      if (range.end < span.range.start || !WrapsRuns(range.value->type())) continue;
       std::string fault =
           BreakInChangeFault(document, range.value->id().value(), {range.start, range.end});
       if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};

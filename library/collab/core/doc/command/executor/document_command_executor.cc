@@ -190,6 +190,10 @@ class TouchRecorder {
                   type == mutation::pb::embeddedObject;
         // A comment's reference may be pointed at another comment, leaving its own without one.
         reference_ = type == mutation::pb::commentRef;
+        // A header, footer, comment or text box given another id leaves what names its own
+        // without it.
+        story_mark_ = type == mutation::pb::headerContent || type == mutation::pb::footerContent ||
+                      type == mutation::pb::commentContent || type == mutation::pb::textboxContent;
         break;
       }
       case MutationType::kInsertRange:
@@ -212,6 +216,7 @@ class TouchRecorder {
     if (undone_) pieces_ = PiecesCutFrom(document, *range_id_, *undone_);
     if (anchor_) anchors.Changing(document, key_, index);
     if (reference_) anchors.ChangingReference(document, key_, index);
+    if (story_mark_) anchors.ChangingStoryMark(document, key_, index);
     if (!deletion_) return;
     touched.Deleting(document, deletion_->start, deletion_->end, index);
     anchors.Deleting(document, deletion_->start, deletion_->end, index);
@@ -231,8 +236,9 @@ class TouchRecorder {
   std::optional<Insert> insert_;
   std::optional<Int64Range> deletion_;
   int64_t key_ = -1;
-  bool anchor_ = false;     // Of a drawing's, a picture's or an object's properties, at `key_`.
-  bool reference_ = false;  // Of a comment reference's properties, at `key_`.
+  bool anchor_ = false;      // Of a drawing's, a picture's or an object's properties, at `key_`.
+  bool reference_ = false;   // Of a comment reference's properties, at `key_`.
+  bool story_mark_ = false;  // Of a header's, footer's, comment's or text box's mark, at `key_`.
   std::optional<std::string> range_id_;
   bool range_deleted_ = false;
   // Of a tracked change deleted: its extent as sent, and the pieces cut from it there.
