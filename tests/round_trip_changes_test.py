@@ -1,0 +1,193 @@
+"""Tracked changes and content controls of a word file, into the model and back out."""
+
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+
+import docx
+from word_trips import W, WordTripTest, paragraph_texts, related_part
+
+
+class ChangesRoundTripTest(WordTripTest):
+    def test_tracked_changes_inside_an_equation_stay_tracked(self):
+        # A change may take in a run or an object of an equation, down in an argument too; the
+        # deleted run must not come back as text of the equation.
+        m = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+
+        def change(kind, change_id, content):
+            return (f'<w:{kind} w:id="{change_id}" w:author="Ann" w:date="2024-01-02T03:04:00Z">'
+                    f"{content}</w:{kind}>")
+
+        def run(text):
+            return f"<m:r><m:t>{text}</m:t></m:r>"
+
+        fraction = (f"<m:f><m:num>{run('a')}{change('ins', 3, run('b'))}</m:num>"
+                    f"<m:den>{run('c')}</m:den></m:f>")
+        body = (f'<w:p xmlns:m="{m}"><m:oMath>{run("A=")}{change("ins", 1, run("2"))}'
+                f'{change("del", 2, run("3"))}{run("π")}{change("ins", 4, fraction)}</m:oMath></w:p>')
+
+        def changes(element, inside=()):
+            """(text, the kinds of the changes around it) for each math text, in order."""
+            found = []
+            for child in element:
+                tag = child.tag.split("}")[1]
+                if child.tag in (W + "ins", W + "del"):
+                    found += changes(child, inside + (tag,))
+                elif child.tag == f"{{{m}}}t":
+                    found.append((child.text, inside))
+                else:
+                    found += changes(child, inside)
+            return found
+
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                root = ElementTree.fromstring(archive.read("word/document.xml"))
+                self.assertEqual(changes(root.find(f"{W}body/{W}p")),
+                                 [("A=", ()), ("2", ("ins",)), ("3", ("del",)), ("π", ()),
+                                  ("a", ("ins",)), ("b", ("ins", "ins")), ("c", ("ins",))])
+                authors = {c.get(W + "author") for c in root.iter() if c.tag in (W + "ins", W + "del")}
+                self.assertEqual(authors, {"Ann"})
+
+    def test_a_content_control_around_paragraphs_holds_them_once(self):
+        body = ('<w:sdt><w:sdtPr><w:alias w:val="Name"/></w:sdtPr><w:sdtContent>'
+                f'{docx.paragraphs("one", "two")}</w:sdtContent></w:sdt>{docx.paragraphs("after")}')
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name):
+                self.assertEqual(paragraph_texts(output), ["one", "two", "after"])
+                with zipfile.ZipFile(output) as archive:
+                    control = ElementTree.fromstring(archive.read("word/document.xml")).find(
+                        f"{W}body/{W}sdt/{W}sdtContent")
+                self.assertEqual(["".join(p.itertext()) for p in control], ["one", "two"])
+
+    def test_a_content_control_inside_a_paragraph_keeps_its_tracked_changes(self):
+        body = ('<w:p><w:sdt><w:sdtPr><w:alias w:val="Name"/></w:sdtPr><w:sdtContent>'
+                '<w:r><w:t xml:space="preserve">kept </w:t></w:r>'
+                '<w:del w:id="1" w:author="A"><w:r><w:delText>gone</w:delText></w:r></w:del>'
+                '<w:ins w:id="2" w:author="B"><w:r><w:t>new</w:t></w:r></w:ins>'
+                '</w:sdtContent></w:sdt></w:p>')
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                content = ElementTree.fromstring(archive.read("word/document.xml")).find(
+                    f".//{W}sdt/{W}sdtContent")
+                changes = [(c.tag, c.get(W + "author"), "".join(c.itertext()))
+                           for c in content if c.tag in (W + "del", W + "ins")]
+                self.assertEqual(changes, [(W + "del", "A", "gone"), (W + "ins", "B", "new")])
+                self.assertEqual(content.find(f"{W}del/{W}r/{W}delText").text, "gone")
+
+    def test_tracked_changes_keep_their_marks_whatever_their_ids(self):
+        date = 'w:date="2021-01-01T00:00:00Z"'
+        changes = [("ins", 'w:id="5" w:author="A"', "new"), ("del", f'w:id="5" w:author="B" {date}', "old"),
+                   ("ins", 'w:id="5" w:author="A"', "again"), ("del", 'w:id="6"', "bare"),
+                   ("ins", f'w:id="7" {date}', "dated")]
+        body = "".join(
+            f'<w:p><w:{kind} {attributes}><w:r><w:{"delText" if kind == "del" else "t"}>{text}'
+            f'</w:{"delText" if kind == "del" else "t"}></w:r></w:{kind}></w:p>'
+            for kind, attributes, text in changes)
+        header = docx.header("rId3", body='<w:p><w:ins w:id="5" w:author="H"><w:r><w:t>top</w:t>'
+                                          '</w:r></w:ins></w:p>')
+        source = docx.write(self.folder / "in.docx", body, parts=[header],
+                            section='<w:headerReference w:type="default" r:id="rId3"/>')
+        expected = [(W + kind, "w:author" in a, "w:date" in a, text) for kind, a, text in changes]
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                marks = [m for part in ("word/document.xml", related_part(output, "rId3"))
+                         for m in ElementTree.fromstring(archive.read(part)).iter()
+                         if m.tag in (W + "ins", W + "del")]
+                found = [(m.tag, W + "author" in m.attrib, W + "date" in m.attrib, "".join(m.itertext()))
+                         for m in marks]
+                self.assertEqual(found, expected + [(W + "ins", True, False, "top")])
+                ids = [m.get(W + "id") for m in marks]
+                self.assertEqual(len(set(ids)), len(ids))
+
+    def test_a_paragraph_mark_keeps_each_of_its_changes(self):
+        # A mark inserted by one author and deleted by another comes back with both changes:
+        # rejecting all of them must take the paragraph back out.
+        marks = {"inserted": '<w:ins w:id="1" w:author="A"/>',
+                 "deleted": '<w:del w:id="2" w:author="B"/>',
+                 "both": '<w:ins w:id="3" w:author="A"/><w:del w:id="4" w:author="B"/>'}
+        body = "".join(f"<w:p><w:pPr><w:rPr>{mark}</w:rPr></w:pPr><w:r><w:t>{name}</w:t></w:r></w:p>"
+                       for name, mark in marks.items()) + docx.paragraphs("plain")
+        source = docx.write(self.folder / "in.docx", body)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                root = ElementTree.fromstring(archive.read("word/document.xml"))
+                found = [["".join(t.text for t in p.iter(W + "t"))]
+                         + [(c.tag.removeprefix(W), c.get(W + "author"))
+                            for c in p.findall(f"{W}pPr/{W}rPr/*")] for p in root.iter(W + "p")]
+                self.assertEqual(found, [["inserted", ("ins", "A")], ["deleted", ("del", "B")],
+                                         ["both", ("ins", "A"), ("del", "B")], ["plain"]])
+
+    def test_controls_bound_to_document_properties_find_their_text_in_the_property_parts(self):
+        # Readers fill a bound control from its property when they open the file: a cover page
+        # whose title, subject, author and company the property parts lacked came back empty.
+        core = ("xmlns:ns0='http://purl.org/dc/elements/1.1/' xmlns:ns1='http://schemas."
+                "openxmlformats.org/package/2006/metadata/core-properties' ")
+        core_id, app_id = ("{6C3C8BC8-F283-45AE-878A-BAB7291924A1}",
+                           "{6668398D-A668-4E3E-A5EB-62B293D839F1}")
+        app = "xmlns:ns0='{}' "
+
+        def bound(text, mappings, xpath, store, extra=""):
+            return (f'<w:sdt><w:sdtPr>{extra}<w:dataBinding w:prefixMappings="{mappings}" '
+                    f'w:xpath="{xpath}" w:storeItemID="{store}"/><w:text/></w:sdtPr>'
+                    f"<w:sdtContent>{docx.paragraphs(text)}</w:sdtContent></w:sdt>")
+
+        def box(*controls):
+            return docx.text_box("x").replace(docx.paragraphs("x"), "".join(controls))
+
+        for conformance, extended in (
+                ("transitional", "http://schemas.openxmlformats.org/officeDocument/2006/"
+                                 "extended-properties"),
+                ("strict", "http://purl.oclc.org/ooxml/officeDocument/extendedProperties")):
+            controls = (
+                bound("Annual Report", core, "/ns1:coreProperties[1]/ns0:title[1]", core_id),
+                # The choice's control and the fallback's hold the same text; the first counts.
+                bound("Jane &amp; John", core, "/ns1:coreProperties[1]/ns0:creator[1]",
+                      core_id.lower()),
+                bound("Harbour Ltd", app.format(extended), "/ns0:Properties[1]/ns0:Company[1]",
+                      app_id),
+                # A control showing its placeholder holds no value of the property.
+                bound("[Subject]", core, "/ns1:coreProperties[1]/ns0:subject[1]", core_id,
+                      "<w:showingPlcHdr/>"),
+                # Neither do a control of another store, nor one of a property that the export
+                # writes itself.
+                bound("2026", core, "/ns1:coreProperties[1]/ns0:title[1]",
+                      "{55AF091B-3C7A-41E3-B477-F2FDAA23CFDA}"),
+                bound("yesterday", "xmlns:ns0='http://purl.org/dc/terms/' xmlns:ns1='http://"
+                      "schemas.openxmlformats.org/package/2006/metadata/core-properties'",
+                      "/ns1:coreProperties[1]/ns0:created[1]", core_id))
+            cover = ('<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val="Cover Pages"/>'
+                     '</w:docPartObj></w:sdtPr><w:sdtContent><w:p>'
+                     + docx.alternatives(docx.anchored(box(*controls)), "wps", docx.WORD_SHAPE,
+                                         box(*controls).replace("Jane", "Stale"))
+                     + "</w:p></w:sdtContent></w:sdt>")
+            source = docx.write(self.folder / f"{conformance}.docx", cover + bound(
+                "Jane &amp; John", core, "/ns1:coreProperties[1]/ns0:creator[1]", core_id))
+            if conformance == "strict":
+                docx.strict(source)
+            for output in self.round_trip(source):
+                with (self.subTest(conformance, output=output.name),
+                      zipfile.ZipFile(output) as archive):
+                    properties = ElementTree.fromstring(archive.read("docProps/core.xml"))
+                    self.assertEqual(
+                        [(element.tag, element.text) for element in properties][:-2],
+                        [("{http://purl.org/dc/elements/1.1/}title", "Annual Report"),
+                         ("{http://purl.org/dc/elements/1.1/}creator", "Jane & John")])
+                    application = ElementTree.fromstring(archive.read("docProps/app.xml"))
+                    company = "{http://schemas.openxmlformats.org/officeDocument/2006/" \
+                              "extended-properties}Company"
+                    self.assertEqual([element.text for element in application.iter(company)],
+                                     ["Harbour Ltd"])
+                    # The exported parts name every namespace by its transitional name, and so
+                    # must the bindings, or the company's would find no store.
+                    document = ElementTree.fromstring(archive.read("word/document.xml"))
+                    mappings = {binding.get(W + "prefixMappings")
+                                for binding in document.iter(W + "dataBinding")}
+                    self.assertIn(app.format(company.split("}")[0][1:]), mappings)
+                    self.assertFalse([m for m in mappings if "purl.oclc.org" in m])
+
+
+if __name__ == "__main__":
+    unittest.main()
