@@ -479,7 +479,8 @@ MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # inside a word, a Czech "ě" after an "l" and a Slovak "ň" before an "e", an inverted question mark
 # or a dagger at the end of a word, a German "ä" after a vowel, a Croatian "đ" after a consonant),
 # or in a rarer encoding whose language does not write the letters of ASCII of the words (the k and
-# v of a Czech text that names a German, read as Welsh).
+# v of a Czech text that names a German, read as Welsh), or as Italian accents in words with the
+# letters of ASCII that Italian writes in loans alone (a "k" and a "y" beside an "ì").
 # Its reading is taken, with the warning that another reading fits as well; and a Croatian text
 # that the detector reads as Lithuanian is read as Croatian.
 RARER = {
@@ -605,6 +606,12 @@ RARER = {
     "lithuanian in iso-8859-13 that windows-1252 reads with an icelandic letter first in a word": (
         "text.txt", "Graikų gestų kalba\nAdobe šriftų metrika\n".encode("iso8859_13"),
         ["Graikų gestų kalba", "Adobe šriftų metrika"], None),
+    "czech in cp852 that windows-1252 reads as italian beside a k and a y": (
+        "text.txt", "Zadaný symbolický odkaz je neplatný\n".encode("cp852"),
+        ["Zadaný symbolický odkaz je neplatný"], GUESS.format("ibm852")),
+    "lithuanian in iso-8859-4 that windows-1252 reads as italian beside a j and a y": (
+        "text.md", "Zavijos savivaldybė\n".encode("iso8859_4"), ["Zavijos savivaldybė"],
+        GUESS.format("iso-8859-10")),
     "latvian in windows-1257 under windows-1252": (
         "page.html", page("vecā māja pie upes", "windows-1252").encode("cp1257"),
         ["vecā māja pie upes"], DECLARED.format("windows-1252", "iso-8859-13")),

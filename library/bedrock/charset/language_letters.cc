@@ -118,7 +118,18 @@ const USet* FrequentLettersOf(std::string_view locale) {
   return set;
 }
 
-uint32_t AsciiLettersOf(const USet* set) {
+// Letters of ASCII that ICU's locale data gives for a language but that its words write only
+// where they are foreign, and so never beside its letters with an accent: Italian writes the j, k,
+// w, x and y in loans and names alone ("jazz", "York"), where a decoding in a wrong encoding of a
+// Czech text makes Italian accents of its letters ("symbolickì" for the "symbolický" of CP852).
+struct LoanLetters {
+  std::string_view locale;
+  std::string_view letters;
+};
+constexpr LoanLetters kLoanLetters[] = {{"it", "jkwxy"}};
+
+// The letters of ASCII of `set`, the letters of `locale`, but for its loan letters.
+uint32_t AsciiLettersOf(std::string_view locale, const USet* set) {
   uint32_t ascii = 0;
   for (char32_t c = 'a'; c <= 'z'; ++c) {
     if (uset_contains(set, static_cast<UChar32>(c))) ascii |= 1U << (c - 'a');
@@ -136,6 +147,10 @@ uint32_t AsciiLettersOf(const USet* set) {
       if (unit >= u'a' && unit <= u'z') ascii |= 1U << (unit - u'a');
     }
   }
+  for (const LoanLetters& row : kLoanLetters) {
+    if (row.locale != locale) continue;
+    for (const char letter : row.letters) ascii &= ~(1U << (letter - 'a'));
+  }
   return ascii;
 }
 
@@ -146,7 +161,7 @@ std::span<const Language> LanguageLetters(UScriptCode script) {
     std::vector<Language> languages;
     for (const char* locale : locales) {
       if (const USet* set = ExemplarCharacters(locale, false, true)) {
-        languages.push_back({locale, set, AsciiLettersOf(set), FrequentLettersOf(locale)});
+        languages.push_back({locale, set, AsciiLettersOf(locale, set), FrequentLettersOf(locale)});
       }
     }
     return languages;
