@@ -370,16 +370,19 @@ class Weighing {
     return best_fit_.Beats(detected_fit_) && !best_fit_.Beats(but_ascii);
   }
 
-  // The detector weighs the characters of an East Asian guess by how often its language writes
-  // them, which tells such a reading from another that fits as well by script alone; and so it
-  // weighs the letters of a Thai one by the letters that follow them, where a fit counts Thai,
-  // Arabic and Hebrew by their script alone (the seven letters of "ภาษาไทย" in TIS-620 are six of
-  // Arabic in windows-1256): a flawless reading of its Thai guess, whose signs stand where Thai
-  // writes them, is clearer than such a reading, but not than one of a language's letters ("Да"
-  // of KOI8-R is "ไม" in windows-874).
+  // Whether the best is the detector's East Asian guess, which the detector weighs by how often its
+  // language writes its characters: that tells such a reading from another that fits as well by
+  // script alone, and from one of few letters that another places nearly as well.
   bool WeighedByDetector() const {
     return best_ == detected_ && LanguageOf(detected_) != HanLanguage::kNone;
   }
+
+  // Nor is a reading that another fits as well, but the detector's East Asian guess
+  // (WeighedByDetector); and so the detector weighs the letters of a Thai one by the letters that
+  // follow them, where a fit counts Thai, Arabic and Hebrew by their script alone (the seven
+  // letters of "ภาษาไทย" in TIS-620 are six of Arabic in windows-1256): a flawless reading of its
+  // Thai guess, whose signs stand where Thai writes them, is clearer than such a reading, but not
+  // than one of a language's letters ("Да" of KOI8-R is "ไม" in windows-874).
   bool RivalReadsAsWell() const {
     const bool thai_by_detector = best_ == detected_ && detected_ == kThai && best_fit_.Flawless();
     return std::any_of(coherent_.begin(), coherent_.end(), [&](const Coherent& other) {
