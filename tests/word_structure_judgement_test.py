@@ -188,6 +188,27 @@ class StructureJudgementTest(JudgedEdits):
         self.assertOutcome(response, target, 2, 0, None)
         self.assertNotIn("is given an empty range at the reference", response["retMsg"])
 
+    def test_a_chart_pasted_beside_itself_is_refused(self):
+        workbook = docx.Media("rBook", "embeddings/Workbook1.xlsx", "package", b"PK\x03\x04 book")
+        part, run = docx.chart("rChart", workbook)
+        model_path, model = self.imported("chart", "<w:p><w:r><w:t>a</w:t></w:r>" + run
+                                          + "<w:r><w:t>b</w:t></w:r></w:p>", parts=[part])
+        text = read_back.text_of(model)
+        at = text.index("\x08")
+        typed = read_back.Places(model).retyped(at, at + 1)
+        # The package held one chart part for the two drawings that named it, and read it back
+        # with the first alone; the chart cut and pasted back stays one.
+        for name, mutations, said in [
+                ("pasted behind the letter after it",
+                 [m | {"bi": m["bi"] + 2} | ({"ei": m["ei"] + 2} if "ei" in m else {})
+                  for m in typed],
+                 "mutation 1 (\"mp\"): leaves the drawings at 1 and 3 naming one chart part"),
+                ("cut and pasted back", [{"ty": "ds", "bi": at, "ei": at + 1}] + typed, None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_every_equation_of_a_paragraph_that_is_judged_is_judged_whole(self):
         # A paragraph of two equations, the second a fraction.
         body = ("<w:p><w:r><w:t>a</w:t></w:r>" + read_back.math(read_back.mrun("x"))

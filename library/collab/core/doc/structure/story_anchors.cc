@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/common/vml/watermark.h"
+#include "collab/core/doc/propertylist/drawing/part_references.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -100,6 +102,31 @@ std::optional<std::pair<std::string, int>> TextBoxWrittenTwice(const Document& d
   add(document.embedded_objects());
   for (const auto& [id, times] : counts) {
     if (times > 1 && HoldsTextBox(document, id)) return std::pair{id, times};
+  }
+  return std::nullopt;
+}
+
+// The first part (a chart, a diagram's, an ink) that two drawings of `document` name, and where
+// they stand: the package writes one part of each name, which the import gives to the first
+// drawing that names it alone. Costs a look at every drawing.
+struct SharedPart {
+  std::string_view id;
+  propertylist::PartKind kind;
+  int64_t first;
+  int64_t second;
+};
+std::optional<SharedPart> PartNamedTwice(const Document& document) {
+  std::map<std::pair<propertylist::PartKind, std::string_view>, int64_t> named;
+  for (auto entry = document.drawings().begin(); entry; ++entry) {
+    std::set<std::pair<propertylist::PartKind, std::string_view>> own;
+    for (const propertylist::PartReference& reference :
+         propertylist::ListPartReferences(entry.value())) {
+      if (!reference.id.empty()) own.insert({reference.kind, reference.id});
+    }
+    for (const auto& part : own) {
+      const auto [at, first] = named.try_emplace(part, entry.position() - 1);
+      if (!first) return SharedPart{part.second, part.first, at->second, entry.position() - 1};
+    }
   }
   return std::nullopt;
 }
@@ -315,6 +342,10 @@ void TakenAnchors::Deleting(const Document& document, int64_t start, int64_t end
 }
 
 void TakenAnchors::Changing(const Document& document, int64_t key, size_t mutation) {
+  if (document.drawings().Find(key) != nullptr ||
+      document.CharAt(key - 1) == PlaceHolder::kDrawingAnchor) {
+    drawing_changed_ = mutation;
+  }
   if (document.textbox_contents().empty()) return;
   changed_ = mutation;
   ForEachTextBoxIdIn(document, Int64Range{key - 1, key}, [&](const std::string& id) {
@@ -467,6 +498,19 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
                "write the shape without it; delete the shape with it, or its text but the last "
                "paragraph",
                story.id, anchor)};
+  }
+  if (drawing_changed_) {
+    if (const auto shared = PartNamedTwice(document)) {
+      return StructureFault{
+          *drawing_changed_,
+          Format("leaves the drawings at {} and {} naming one {} part \"{}\": the package holds "
+                 "it once, and would read it back with the first drawing alone",
+                 shared->first, shared->second,
+                 shared->kind == propertylist::PartKind::kChart ? "chart"
+                 : shared->kind == propertylist::PartKind::kInk ? "ink"
+                                                                : "diagram",
+                 shared->id)};
+    }
   }
   if (changed_) {
     if (const auto twice = TextBoxWrittenTwice(document)) {

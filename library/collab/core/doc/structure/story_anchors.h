@@ -84,6 +84,8 @@ class TakenAnchors {
   std::vector<Taken> text_boxes_;
   // The last mutation that changed a drawing, picture or object, of a document with text boxes.
   std::optional<size_t> changed_;
+  // The last mutation that changed a drawing.
+  std::optional<size_t> drawing_changed_;
   // Comments' threads (by the id that their references name) and notes that went whole.
   std::vector<Taken> threads_;
   // The first comments of threads (each under the id that their references name) that went while
