@@ -359,6 +359,129 @@ std::string FreeRevisionId(const Document& document) {
   }
 }
 
+// The change of runs `change` at `range` over the paragraph mark at `at` alone, which the package
+// writes as a change of that mark, made one, unless the mark has that change already.
+void MakeMarkChange(Document& document, const model::CTRevisionPr& change, Int64Range range,
+                    int64_t at, std::vector<std::string>& repairs) {
+  model::CTRevisionPr mark = change;
+  mark.set_type(OfParagraphMark(change.type()));
+  if (const std::string_view held = SameMarkChange(document, at, mark); !held.empty()) {
+    repairs.push_back(
+        Format("the tracked change \"{}\" of text at [{}, {}) held the paragraph mark alone, "
+               "which the tracked change \"{}\" of that mark makes already: it is dropped",
+               change.id().value(), range.start, range.end, held));
+    return;
+  }
+  document.SetRevisionRangeProperty(at, 1, mark);
+  repairs.push_back(
+      Format("the tracked change \"{}\" of text at [{}, {}) held the paragraph mark alone, which "
+             "the package writes as a change of the paragraph's mark: it is made one",
+             change.id().value(), range.start, range.end));
+}
+
+// Cuts each change of runs that holds the paragraph mark at `at` (none where `at` holds none) into
+// the text before the mark and that behind it. `sent` holds the ids of the changes that the
+// command sent over the marks that they hold, and takes those of the pieces cut from them: such a
+// change changes the mark too, which the package writes as a change of the paragraph's mark,
+// unless the mark has one of that kind already.
+void CutAtMark(Document& document, int64_t at, std::unordered_set<std::string>& sent,
+               std::vector<std::string>& repairs) {
+  if (document.CharAt(at) != PlaceHolder::kParagraphReturn) return;
+  // Such a change stands inside one paragraph, so one that holds the mark starts in front of it
+  // in its paragraph.
+  const Int64Range paragraph = document.FindParagraphRange(at);
+  if (!paragraph.IsValid()) return;
+  for (const auto& range : document.revision_ranges().FindRangesMeeting(paragraph.start, at)) {
+    if (range.start > at || range.end <= at || !WrapsRuns(range.value->type())) continue;
+    const model::CTRevisionPr change = *range.value;
+    std::ignore = document.DeleteRange(change);
+    if (range.start == at && range.end == at + 1) {
+      MakeMarkChange(document, change, {range.start, range.end}, at, repairs);
+      continue;
+    }
+    model::CTRevisionPr rest = change;
+    if (range.start < at) {
+      document.SetRevisionRangeProperty(range.start, at - range.start, change);
+      rest.mutable_id()->set_value(FreeRevisionId(document));
+    }
+    if (range.end > at + 1) {
+      document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
+    }
+    const bool over_mark = sent.contains(change.id().value());
+    if (over_mark) sent.insert(rest.id().value());
+    model::CTRevisionPr mark = change;
+    mark.set_type(OfParagraphMark(change.type()));
+    if (over_mark) mark.mutable_id()->set_value(FreeRevisionId(document));
+    const bool marked =
+        over_mark && SameMarkChange(document, at, mark).empty() &&
+        SecondMarkChangeFault(document, mark.id().value(), {at, at + 1}, mark.type()).empty();
+    if (marked) document.SetRevisionRangeProperty(at, 1, mark);
+    repairs.push_back(Format(
+        "the tracked change \"{}\" at [{}, {}) held the paragraph mark at {}, which the "
+        "package writes only inside a paragraph: it is cut into the text before the mark and "
+        "that behind it{}",
+        change.id().value(), range.start, range.end, at,
+        marked ? Format(", and the mark takes the change \"{}\" of a paragraph's mark",
+                        mark.id().value())
+               : std::string()));
+  }
+}
+
+// Drops the changes in `span` whose whole text went, or that were inserted over none: they hold
+// nothing that the package can write.
+void DropEmptyChanges(Document& document, Int64Range span, std::vector<std::string>& repairs) {
+  for (const auto& range : document.revision_ranges().FindRangesMeeting(span.start, span.end)) {
+    if (range.start != range.end) continue;
+    const model::CTRevisionPr change = *range.value;
+    std::ignore = document.DeleteRange(change);
+    repairs.push_back(Format(
+        "the tracked change \"{}\" at {} holds no text, which the package cannot write: it is "
+        "dropped",
+        change.id().value(), range.start));
+  }
+}
+
+// Puts each change of a paragraph's mark in `span` that took in text typed in front of the mark
+// back onto the mark alone.
+void KeepMarkChangesOnMark(Document& document, Int64Range span, std::vector<std::string>& repairs) {
+  for (const auto& range : document.revision_ranges().FindRangesMeeting(span.start, span.end)) {
+    const model::STRevisionType type = range.value->type();
+    if (type == model::STRevisionType_PBDEFAULT || OfParagraphMark(type) != type ||
+        range.end - range.start < 2 ||
+        document.CharAt(range.end - 1) != PlaceHolder::kParagraphReturn) {
+      continue;
+    }
+    const model::CTRevisionPr change = *range.value;
+    std::ignore = document.DeleteRange(change);
+    document.SetRevisionRangeProperty(range.end - 1, 1, change);
+    repairs.push_back(Format(
+        "the tracked change \"{}\" of a paragraph's mark took in the text at [{}, {}) typed in "
+        "front of the mark: it is kept on the mark",
+        change.id().value(), range.start, range.end - 1));
+  }
+}
+
+// Makes each change of a paragraph's mark in `span` that the repairs made a line break (typed
+// inside a control within a paragraph) one of that break's text, as the package holds a change of
+// a mark only in the properties of the paragraph that it ends.
+void ChangesOfLineBreaks(Document& document, Int64Range span, std::vector<std::string>& repairs) {
+  for (const auto& range : document.revision_ranges().FindRangesMeeting(span.start, span.end)) {
+    const model::STRevisionType text = OfText(range.value->type());
+    if (text == model::STRevisionType_PBDEFAULT || range.end - range.start != 1 ||
+        document.CharAt(range.start) != PlaceHolder::kLineBreak) {
+      continue;
+    }
+    model::CTRevisionPr change = *range.value;
+    std::ignore = document.DeleteRange(change);
+    change.set_type(text);
+    document.SetRevisionRangeProperty(range.start, 1, change);
+    repairs.push_back(Format(
+        "the tracked change \"{}\" of the paragraph mark at {} is a change of the line break "
+        "that the mark is: it is made one of text",
+        change.id().value(), range.start));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> PiecesCutFrom(const Document& document, std::string_view id,
@@ -410,139 +533,29 @@ void DropPiecesOfDeletedChanges(Document& document, const TouchedSpans& touched,
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs) {
   if (document.revision_ranges().empty()) return;
-  // The ids of the changes that the command inserted, and of the pieces cut from them: their
-  // sender sent each over the paragraph marks that it holds.
+  // The ids of the changes that the command inserted, and the changes as they stand before any
+  // cut: a cut at a mark typed into one leaves the text behind that mark to a piece of another
+  // id, which still holds the marks that the text held already.
   std::unordered_set<std::string> sent;
-  for (const TouchedSpans::RangeChange& change : touched.ranges()) {
-    if (!change.deleted) sent.insert(change.id);
-  }
-  const auto cut_at = [&](int64_t at) {
-    if (document.CharAt(at) != PlaceHolder::kParagraphReturn) return;
-    // Such a change stands inside one paragraph, so one that holds the mark starts in front of
-    // it in its paragraph.
-    const Int64Range paragraph = document.FindParagraphRange(at);
-    if (!paragraph.IsValid()) return;
-    for (const auto& range : document.revision_ranges().FindRangesMeeting(paragraph.start, at)) {
-      if (range.start > at || range.end <= at || !WrapsRuns(range.value->type())) continue;
-      const model::CTRevisionPr change = *range.value;
-      std::ignore = document.DeleteRange(change);
-      if (range.start == at && range.end == at + 1) {
-        // Of the mark alone: the package writes that change in the paragraph's properties.
-        model::CTRevisionPr mark = change;
-        mark.set_type(OfParagraphMark(change.type()));
-        if (const std::string_view held = SameMarkChange(document, at, mark); !held.empty()) {
-          repairs.push_back(
-              Format("the tracked change \"{}\" of text at [{}, {}) held the paragraph mark alone, "
-                     "which the tracked change \"{}\" of that mark makes already: it is dropped",
-                     change.id().value(), range.start, range.end, held));
-          continue;
-        }
-        document.SetRevisionRangeProperty(at, 1, mark);
-        repairs.push_back(Format(
-            "the tracked change \"{}\" of text at [{}, {}) held the paragraph mark alone, which "
-            "the package writes as a change of the paragraph's mark: it is made one",
-            change.id().value(), range.start, range.end));
-        continue;
-      }
-      model::CTRevisionPr rest = change;
-      if (range.start < at) {
-        document.SetRevisionRangeProperty(range.start, at - range.start, change);
-        rest.mutable_id()->set_value(FreeRevisionId(document));
-      }
-      if (range.end > at + 1) {
-        document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
-      }
-      const bool over_mark = sent.contains(change.id().value());
-      if (over_mark) sent.insert(rest.id().value());
-      // A change sent over the mark changes the mark too, which the package writes as a change
-      // of the paragraph's mark, unless the mark has one of that kind already.
-      model::CTRevisionPr mark = change;
-      mark.set_type(OfParagraphMark(change.type()));
-      if (over_mark) mark.mutable_id()->set_value(FreeRevisionId(document));
-      const bool marked =
-          over_mark && SameMarkChange(document, at, mark).empty() &&
-          SecondMarkChangeFault(document, mark.id().value(), {at, at + 1}, mark.type()).empty();
-      if (marked) document.SetRevisionRangeProperty(at, 1, mark);
-      repairs.push_back(Format(
-          "the tracked change \"{}\" at [{}, {}) held the paragraph mark at {}, which the "
-          "package writes only inside a paragraph: it is cut into the text before the mark and "
-          "that behind it{}",
-          change.id().value(), range.start, range.end, at,
-          marked ? Format(", and the mark takes the change \"{}\" of a paragraph's mark",
-                          mark.id().value())
-                 : std::string()));
-    }
-  };
-  // A change whose whole text went, or that was inserted over none, holds nothing that the
-  // package can write.
-  const auto drop_empty = [&](int64_t first, int64_t last) {
-    for (const auto& range : document.revision_ranges().FindRangesMeeting(first, last)) {
-      if (range.start != range.end) continue;
-      const model::CTRevisionPr change = *range.value;
-      std::ignore = document.DeleteRange(change);
-      repairs.push_back(Format(
-          "the tracked change \"{}\" at {} holds no text, which the package cannot write: it "
-          "is dropped",
-          change.id().value(), range.start));
-    }
-  };
-  // A change of a paragraph's mark that took in text typed in front of the mark stays on it.
-  const auto keep_on_mark = [&](int64_t first, int64_t last) {
-    for (const auto& range : document.revision_ranges().FindRangesMeeting(first, last)) {
-      const model::STRevisionType type = range.value->type();
-      if (type == model::STRevisionType_PBDEFAULT || OfParagraphMark(type) != type ||
-          range.end - range.start < 2 ||
-          document.CharAt(range.end - 1) != PlaceHolder::kParagraphReturn) {
-        continue;
-      }
-      const model::CTRevisionPr change = *range.value;
-      std::ignore = document.DeleteRange(change);
-      document.SetRevisionRangeProperty(range.end - 1, 1, change);
-      repairs.push_back(Format(
-          "the tracked change \"{}\" of a paragraph's mark took in the text at [{}, {}) typed "
-          "in front of the mark: it is kept on the mark",
-          change.id().value(), range.start, range.end - 1));
-    }
-  };
-  // A change of a paragraph's mark that the repairs made a line break (typed inside a control
-  // within a paragraph) is one of that break's text, as the package holds a change of a mark only
-  // in the properties of the paragraph that it ends.
-  const auto onto_line_break = [&](int64_t first, int64_t last) {
-    for (const auto& range : document.revision_ranges().FindRangesMeeting(first, last)) {
-      const model::STRevisionType text = OfText(range.value->type());
-      if (text == model::STRevisionType_PBDEFAULT || range.end - range.start != 1 ||
-          document.CharAt(range.start) != PlaceHolder::kLineBreak) {
-        continue;
-      }
-      model::CTRevisionPr change = *range.value;
-      std::ignore = document.DeleteRange(change);
-      change.set_type(text);
-      document.SetRevisionRangeProperty(range.start, 1, change);
-      repairs.push_back(Format(
-          "the tracked change \"{}\" of the paragraph mark at {} is a change of the line break "
-          "that the mark is: it is made one of text",
-          change.id().value(), range.start));
-    }
-  };
-  // The changes that the command inserted, as they stand before any cut: a cut at a mark typed
-  // into one leaves the text behind that mark to a piece of another id, which still holds the
-  // marks that the text held already.
   std::vector<Int64Range> inserted;
   for (const TouchedSpans::RangeChange& change : touched.ranges()) {
     if (change.deleted) continue;
+    sent.insert(change.id);
     const Int64Range range = document.revision_ranges().FindRange(change.id);
     if (range.IsValid()) inserted.push_back(range);
   }
   for (const TouchedSpans::Span& span : touched.spans()) {
-    for (int64_t at = span.range.start; at < span.range.end; ++at) cut_at(at);
-    drop_empty(span.range.start, span.range.end);
-    keep_on_mark(span.range.start, span.range.end);
-    onto_line_break(span.range.start, span.range.end);
+    for (int64_t at = span.range.start; at < span.range.end; ++at) {
+      CutAtMark(document, at, sent, repairs);
+    }
+    DropEmptyChanges(document, span.range, repairs);
+    KeepMarkChangesOnMark(document, span.range, repairs);
+    ChangesOfLineBreaks(document, span.range, repairs);
   }
   // A change inserted over paragraph marks that the text held already.
   for (const Int64Range range : inserted) {
-    for (int64_t at = range.start; at < range.end; ++at) cut_at(at);
-    drop_empty(range.start, range.end);
+    for (int64_t at = range.start; at < range.end; ++at) CutAtMark(document, at, sent, repairs);
+    DropEmptyChanges(document, range, repairs);
   }
 }
 

@@ -21,14 +21,17 @@ namespace brevane::docs::core::doc {
 std::optional<StructureFault> JudgeRanges(const Document& document, const TouchedSpans& touched);
 
 // Cuts each tracked change of runs (an insertion, a deletion or a move of text) at every paragraph
-// mark that `touched` brought into it, as the package holds such a change only inside one
-// paragraph: the part in front of the mark keeps the change's id, the part behind it takes the
-// lowest one that is free, and the mark is in neither. A change of runs over a paragraph mark
-// alone becomes the change of that mark, a change of a paragraph's mark that a repair made a line
-// break becomes the change of that break's text, a change that the spans left without text, or
-// that was inserted over none, is dropped, and a change of a paragraph's mark that took in text
-// typed in front of the mark goes back onto the mark alone. Each repair is said in `repairs`.
-// Costs a look at each paragraph mark of the spans and the ranges with a point in its paragraph.
+// mark that `touched` brought into it, or that a change it inserted was sent over, as the package
+// holds such a change only inside one paragraph: the part in front of the mark keeps the change's
+// id, the part behind it takes the lowest one that is free, and the mark is in neither, but that a
+// mark the command sent the change over takes a change of that mark under the next free id,
+// unless it has one of that kind. A change of runs over a paragraph mark alone becomes the change
+// of that mark, a change of a paragraph's mark that a repair made a line break becomes the change
+// of that break's text, a change that the spans left without text, or that was inserted over
+// none, is dropped, and a change of a paragraph's mark that took in text typed in front of the
+// mark goes back onto the mark alone. Each repair is said in `repairs`. Costs a look at each
+// paragraph mark of the spans and of the inserted changes, and the ranges with a point in its
+// paragraph.
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs);
 
