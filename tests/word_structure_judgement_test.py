@@ -33,17 +33,34 @@ class StructureJudgementTest(JudgedEdits):
             "rId3", ("7", "A", "0A1B2C3D", "first"), ("8", "A", "0A1B2C3E", "second"))])
         first, second = [m for m in model["commands"][0]["mutations"]
                          if m.get("mt") == "commentRef"]
-        # The comment stayed in the model without a reference, and the package left it out.
-        for name, named, said in [
-                ("pointed at the other comment", second["pr"]["commentRef"]["id"],
+        [commented] = [m for m in model["commands"][0]["mutations"] if m.get("rt") == "commentRange"
+                       and m["id"] == first["pr"]["commentRef"]["id"]]
+        text = read_back.text_of(model)
+        story = text.rindex("\x1c", 0, text.index("first"))
+        # The first comment's story deleted with it, ahead of the reference.
+        deleted = [{"ty": "ds", "bi": story, "ei": text.index("\x1d", story) + 1}]
+        range_deleted = [{name: commented[name] for name in ("rt", "id", "bi", "ei")}
+                         | {"ty": "dr"}]
+        # The comment stayed in the model without a reference, and the package left it out; so
+        # did the range of the comment deleted with its story.
+        for name, before, named, after, said in [
+                ("pointed at the other comment", [], second["pr"]["commentRef"]["id"], [],
                  f"leaves the comment \"{first['pr']['commentRef']['id']}\" without a "
                  "reference, though the comments' story holds it"),
-                ("sent back as it stands", first["pr"]["commentRef"]["id"], None)]:
+                ("sent back as it stands", [], first["pr"]["commentRef"]["id"], [], None),
+                ("pointed at the other comment, its own deleted", deleted,
+                 second["pr"]["commentRef"]["id"], [],
+                 f"leaves the range of the comment \"{first['pr']['commentRef']['id']}\" at "
+                 f"[{commented['bi']}, {commented['ei']}), though neither a reference nor the "
+                 "comments' story holds the comment: delete its range with it"),
+                ("pointed at the other comment, its own deleted with its range", deleted,
+                 second["pr"]["commentRef"]["id"], range_deleted, None)]:
             with self.subTest(name):
                 change = {"ty": "mp", "mt": "commentRef", "bi": first["bi"], "ei": first["ei"],
                           "pr": {"commentRef": {"id": named}}}
-                response, target = read_back.apply(model_path, [read_back.line([change])],
-                                                   self.folder, self.copies)
+                response, target = read_back.apply(
+                    model_path, [read_back.line(before + [change] + after)], self.folder,
+                    self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
     def test_a_comment_with_answers_goes_with_them(self):

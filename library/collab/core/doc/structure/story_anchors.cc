@@ -414,9 +414,16 @@ std::optional<StructureFault> JudgeRenamedComments(
 
 std::optional<StructureFault> TakenAnchors::Judge(const Document& document) const {
   for (const Taken& comment : comments_) {
-    if (comment.id.empty() || !document.comments().FindAllById({comment.id}).empty() ||
-        document.comment_contents().FindAllByRefId(comment.id).empty()) {
-      continue;
+    if (comment.id.empty() || !document.comments().FindAllById({comment.id}).empty()) continue;
+    if (document.comment_contents().FindAllByRefId(comment.id).empty()) {
+      // The package writes a comment's range only with the comment.
+      const Int64Range range = document.comment_ranges().FindRange(comment.id);
+      if (!range.IsValid()) continue;
+      return StructureFault{
+          comment.mutation,
+          Format("leaves the range of the comment \"{}\" at [{}, {}), though neither a reference "
+                 "nor the comments' story holds the comment: delete its range with it",
+                 comment.id, range.start, range.end)};
     }
     return StructureFault{
         comment.mutation,
