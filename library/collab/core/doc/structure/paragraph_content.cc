@@ -347,11 +347,7 @@ class ContentJudge {
       const bool math = head == PlaceHolder::kMathStart;
       const Int64Range structure =
           math ? document_.FindMathRange(range.start) : document_.FindSdtRange(range.start);
-      return Fail(Format(
-          "leaves the {} at [{}, {}) reaching past the end of the tracked change that holds its "
-          "start: the package holds a change of text inside {}, or around it whole",
-          math ? "math object" : "content control", structure.start, structure.end,
-          math ? "one argument of an equation" : "a control within a paragraph"));
+      return Fail(StructurePastChange(math, structure));
     }
     if (head == PlaceHolder::kSdtStart || head == PlaceHolder::kMathStart) {
       return LoneAt(range.start);

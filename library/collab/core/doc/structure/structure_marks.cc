@@ -650,6 +650,14 @@ std::string ChangeAcrossEdge(std::string_view id, Int64Range change, bool math,
       structure.end, math ? "one argument of an equation" : "a control within a paragraph");
 }
 
+std::string StructurePastChange(bool math, Int64Range structure) {
+  return Format(
+      "leaves the {} at [{}, {}) reaching past the end of the tracked change that holds its "
+      "start: the package holds a change of text inside {}, or around it whole",
+      math ? "math object" : "content control", structure.start, structure.end,
+      math ? "one argument of an equation" : "a control within a paragraph");
+}
+
 std::string TextBehindEndMark(const Document& document, int64_t at) {
   const Int64Range paragraph = document.FindParagraphRange(at);
   if (!paragraph.IsValid() || document.sdts().empty()) return {};

@@ -44,6 +44,12 @@ std::string MisplacedEntry(const Document& document, Int64Range range);
 std::string ChangeAcrossEdge(std::string_view id, Int64Range change, bool math,
                              Int64Range structure);
 
+// Why a math object or content control within a paragraph at `structure` that starts inside a
+// tracked change of text and ends behind it cannot be written: the export writes it as the runs
+// that the change holds, and the package holds a change inside one argument of an equation, or
+// inside such a control, or around either whole.
+std::string StructurePastChange(bool math, Int64Range structure);
+
 // The end mark of a block, cell or row control stands in front of the paragraph mark that closes
 // its last paragraph, which the export writes inside the control: between the two, only the end
 // marks of other such controls may stand. Why the paragraph about `at` breaks that; empty when it
