@@ -413,6 +413,13 @@ std::optional<StructureFault> JudgeRenamedComments(
 }  // namespace
 
 std::optional<StructureFault> TakenAnchors::Judge(const Document& document) const {
+  if (auto fault = JudgeComments(document)) return fault;
+  if (auto fault = JudgeNotesAndSectionStories(document)) return fault;
+  if (auto fault = JudgeRenamedComments(document, renamed_comments_)) return fault;
+  return JudgeTextBoxes(document);
+}
+
+std::optional<StructureFault> TakenAnchors::JudgeComments(const Document& document) const {
   for (const Taken& comment : comments_) {
     if (comment.id.empty() || !document.comments().FindAllById({comment.id}).empty()) continue;
     if (document.comment_contents().FindAllByRefId(comment.id).empty()) {
@@ -472,6 +479,11 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
                  mark.value().id().value(), reply.id)};
     }
   }
+  return std::nullopt;
+}
+
+std::optional<StructureFault> TakenAnchors::JudgeNotesAndSectionStories(
+    const Document& document) const {
   for (const auto& [notes, type, references, name] :
        {std::tuple{&footnotes_, model::STStoryType_footnoteContent, &document.footnote_refs(),
                    "footnote"},
@@ -490,11 +502,11 @@ std::optional<StructureFault> TakenAnchors::Judge(const Document& document) cons
   if (auto fault = JudgeSectionStories(document, headers_, model::STStoryType_headerContent)) {
     return fault;
   }
-  if (auto fault = JudgeSectionStories(document, footers_, model::STStoryType_footerContent)) {
-    return fault;
-  }
+  return JudgeSectionStories(document, footers_, model::STStoryType_footerContent);
+}
+
+std::optional<StructureFault> TakenAnchors::JudgeTextBoxes(const Document& document) const {
   // A shape whose text box lost its story is written without it.
-  if (auto fault = JudgeRenamedComments(document, renamed_comments_)) return fault;
   for (const Taken& story : box_stories_) {
     if (story.id.empty() || HoldsTextBox(document, story.id)) continue;
     const int64_t anchor = FindTextBoxAnchor(document, story.id);

@@ -80,6 +80,13 @@ class TakenAnchors {
   };
 
  private:
+  // The parts of Judge: the comments taken and their references, ranges and answers; the notes,
+  // headers and footers that went while a reference names them; the text boxes and the parts that
+  // drawings name.
+  std::optional<StructureFault> JudgeComments(const Document& document) const;
+  std::optional<StructureFault> JudgeNotesAndSectionStories(const Document& document) const;
+  std::optional<StructureFault> JudgeTextBoxes(const Document& document) const;
+
   std::vector<Taken> comments_;
   std::vector<Taken> text_boxes_;
   // The last mutation that changed a drawing, picture or object, of a document with text boxes.
