@@ -12,7 +12,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import program  # noqa: E402
 from program import APPLY, IMPORT, JSON, WORD  # noqa: E402
 
-# The place-holders of a model's text (docs/program.md names them).
+# The place-holders of a model's text (docs/word_commands.md names them).
 PARAGRAPH, FIELD_BEGIN, FIELD_SEPARATE, FIELD_END = "\r", "\x13", "\x14", "\x15"
 CONTROL_START, CONTROL_END, MATH_START, MATH_END = "\x03", "\x04", "\x16", "\x17"
 TABLE_START, TABLE_END, CELL, ROW = "\x1a", "\x1b", "\x07", "\x06"
