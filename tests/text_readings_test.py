@@ -261,6 +261,13 @@ WRONG_DECLARATIONS = {
         "page.html", page("Вчера вечером мы долго гуляли по набережной.", "koi8-r")
         .encode("cp1251"), ["Вчера вечером мы долго гуляли по набережной."],
         DECLARED.format("koi8-r", "windows-1251")),
+    # Lowercase, as messages are written, each reads in the other as capitals alone.
+    **{f"lowercase {encoding} under {declared}": (
+        "page.html", page(text, declared).encode(codec), [text],
+        DECLARED.format(declared, encoding))
+       for encoding, codec, declared, text in [
+           ("koi8-r", "koi8_r", "windows-1251", "не удалось записать в стандартный выходной поток"),
+           ("windows-1251", "cp1251", "koi8-r", "короткое описание содержимого данных")]},
     "code page 852 under windows-1252": (
         "page.html", page("Rôttanak Kiri", "windows-1252").encode("cp852"), ["Rôttanak Kiri"],
         DECLARED.format("windows-1252", "ibm852")),

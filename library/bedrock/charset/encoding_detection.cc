@@ -1,5 +1,7 @@
 #include "bedrock/charset/encoding_detection.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -94,6 +96,21 @@ bool ReadsCleanly(const TextFit& fit, std::string_view encoding) {
          fit.script_fitting == fit.fitting + fit.misfitting;
 }
 
+// Whether every letter of `text` beyond ASCII is a capital, and one at least stands inside a word,
+// as in a word written in capitals: a capital that starts a word alone is no more than a name's
+// ("Ŝalti" of Esperanto).
+bool CapitalsAlone(std::u16string_view text) {
+  bool inside = false;
+  bool after_letter = false;
+  for (const char16_t c : text) {
+    const bool letter = u_isalpha(c);
+    if (c >= 0x80 && u_islower(c)) return false;
+    inside = inside || (c >= 0x80 && u_isupper(c) && after_letter);
+    after_letter = letter;
+  }
+  return inside;
+}
+
 // The labels that programs write for a page whatever its encoding, as their default: where another
 // encoding reads its bytes as well and the detector names that one, the label is not believed.
 constexpr std::string_view kDefaultLabels[] = {kFallback};
@@ -133,6 +150,7 @@ class Following {
     if (belied_ == Belied::kNot && default_label_) {
       if (std::optional<Encoding> detected = FollowedDetector()) return *std::move(detected);
     } else if (belied_ == Belied::kNot && ReadsCleanly(declared_fit_, declared_)) {
+      if (std::optional<Encoding> cased = FollowedCasedDetector()) return *std::move(cased);
       return Declared();
     }
     return FollowedUndeclared();
@@ -162,6 +180,28 @@ class Following {
       detected = std::move(found);
     }
     return FoundOrBelieved(std::move(detected));
+  }
+
+  // A declared reading whose letters beyond ASCII are capitals alone, where the detector names an
+  // encoding of one byte a character that reads them as lowercase letters, as well: that one. The
+  // cases of KOI8-R and windows-1251 are swapped, so that a text in lowercase, as messages are
+  // written, reads in the other as capitals, each letter Cyrillic where it stands ("ОЕ ХДБМПУШ"
+  // for the "не удалось" of KOI8-R read as windows-1251), where texts seldom write every word in
+  // capitals.
+  std::optional<Encoding> FollowedCasedDetector() {
+    std::string detected = EncodingOfDetected(DetectedName(part_));
+    if (detected.empty() || detected == declared_ || detected == kUtf8 ||
+        LanguageOf(detected) != HanLanguage::kNone ||
+        !CapitalsAlone(Decoded(part_, part_whole_, declared_))) {
+      return std::nullopt;
+    }
+    const std::u16string detected_text = Decoded(part_, part_whole_, detected);
+    if (std::none_of(detected_text.begin(), detected_text.end(),
+                     [](char16_t c) { return c >= 0x80 && u_islower(c); }) ||
+        declared_fit_.Beats(FitAsRead(part_, part_whole_, detected))) {
+      return std::nullopt;
+    }
+    return Found(std::move(detected));
   }
 
   // What the weighing of the bytes without the declaration finds, against the declaration.
