@@ -415,6 +415,13 @@ SHORT = {
 # Texts that another reading reads as well: each is read right or warned of as a reading that may
 # misread its letters.
 WARNED = {
+    # A page of Mac Roman whose "ê" is no character of windows-1252 and whose "ñ" is no French
+    # letter, which UTF-16BE reads as Han and signs.
+    "mac roman French page that utf-16be reads": (
+        "page.html", ("<html><head><title>t</title></head><body><p>e'ñapa Woromaipu</p>\n"
+                      "<p>L'index du registre rotatif doit être une constante non négative</p>\n"
+                      "<p>Nom du service sélectionné</p>\n</body></html>\n").encode("mac_roman"),
+        ["e'ñapa Woromaipu", "doit être une constante non négative"], None),
     "windows-1258 Vietnamese page": (
         "page.html", encoded(page("registerrpc: tràn bộ nhớ"), "WINDOWS-1258"),
         ["registerrpc: tràn bộ nhớ"], None),
@@ -439,7 +446,9 @@ WARNED = {
     # Turkish whose "ş" windows-1252 reads as an Icelandic thorn before a consonant, Serbian of
     # code page 855 that GB18030 reads as Han, few of them common, German of Mac Roman beside a
     # Spanish name that CP852 reads as Slovak with an "ĺ", Croatian that windows-1252 reads as French
-    # with an "æ", and VISCII that ISO-8859-16 reads as Slovak with an "ä".
+    # with an "æ", VISCII that ISO-8859-16 reads as Slovak with an "ä", and Bulgarian of Mac
+    # Cyrillic that windows-1253 reads as Greek with a word that starts with a final sigma, and
+    # Russian of code page 855 that windows-874 reads as Thai with a word that starts with a sara am.
     **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
        for name, encoding, lines in [
            ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
@@ -468,7 +477,11 @@ WARNED = {
             ["Wang 724 tipkovnica s Unikôdnim strelicama i matematičkim operatorima)",
              "Nije moguće učitati .desktop datoteku koja je povezana s ovom komponentom."]),
            ("viscii that iso-8859-16 reads as slovak", "VISCII",
-            ["bị xóa bởi chúng ta:", "Bảng tính Excel"])]
+            ["bị xóa bởi chúng ta:", "Bảng tính Excel"]),
+           ("bulgarian of mac cyrillic that windows-1253 reads as greek", "mac_cyrillic",
+            ["грешка, ако някой от тези ФАЙЛове не е в индекса"]),
+           ("russian of code page 855 that windows-874 reads as thai", "cp855",
+            ["Метрика шрифта TeX"])]
        for road, (file_name, make) in {
            "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
            "page": ("page.html", lambda lines: paragraphs(lines)),

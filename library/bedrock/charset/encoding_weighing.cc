@@ -73,6 +73,17 @@ bool CountedByScriptAlone(std::u16string_view text) {
   return true;
 }
 
+// Whether most pairs of `head`'s bytes are two printable characters of ASCII, as UTF-16 reads them
+// as one Han character or sign.
+bool MostlyAsciiPairs(std::string_view head) {
+  const auto printable = [](char c) { return c >= 0x20 && c <= 0x7E; };
+  size_t pairs = 0;
+  for (size_t i = 0; i + 1 < head.size(); i += 2) {
+    pairs += printable(head[i]) && printable(head[i + 1]) ? 1 : 0;
+  }
+  return pairs * 4 > head.size();
+}
+
 }  // namespace
 
 HanLanguage LanguageOf(std::string_view encoding) {
@@ -284,8 +295,8 @@ class Weighing {
 
   // Whether the best reading is not clearly the best, for what it reads as much as another.
   bool Doubtful() const {
-    return MadeUpVietnamese() || SeldomOverFallback() || OverDetectedByAsciiAlone() ||
-           RivalReadsAsWell() || CloseReadsAsWell();
+    return ScriptAloneMisfits() || MadeUpVietnamese() || SeldomOverFallback() ||
+           OverDetectedByAsciiAlone() || RivalReadsAsWell() || CloseReadsAsWell();
   }
 
  private:
@@ -335,6 +346,15 @@ class Weighing {
   void AddRival(std::string_view encoding) {
     const TextFit fit = FitIn(head_, whole_, encoding, &text_);
     if (fit.readable && fit.Share() >= kCoherentShare) coherent_.push_back({fit, text_});
+  }
+
+  // Nor is a reading of few letters that no language weighs, as none weighs Thai, Arabic and
+  // Hebrew, where a character misfits: where its letters stand is all that tells it from another
+  // reading, and one stands where its script never writes it ("ำจๅแทฦ" of windows-874, which starts
+  // with a sara am, for the "Метрика" of Russian in code page 855).
+  bool ScriptAloneMisfits() const {
+    return best_fit_.language.empty() && best_fit_.misfitting > 0 &&
+           best_fit_.fitting < kClearLetters;
   }
 
   // Nor is a reading as Vietnamese but in the two encodings that write its letters of two accents
@@ -492,6 +512,10 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   if (weighing.Doubtful()) unclear = true;
   if (weighing.best_fit().readable || odd) return std::string(weighing.best());
   for (const std::string_view encoding : kUtf16) weighing.Weigh(encoding, kCoherentShare);
+  // A text of one byte a character that none reads well, of ASCII mostly with a byte beyond it
+  // here and there (the "\x90tre" of French in Mac Roman), reads in UTF-16 as Han and signs: its
+  // "<p>e" is "㱰㹥" of a page. Such a reading is unclear.
+  if (weighing.best().starts_with("UTF-16") && MostlyAsciiPairs(head)) unclear = true;
   return std::string(weighing.best());
 }
 

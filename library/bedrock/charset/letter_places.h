@@ -103,10 +103,15 @@ constexpr bool IsSpaceOrEdge(char32_t c) {
 // ogonek, a nasal vowel that Polish and Lithuanian write after a consonant or inside a word and
 // never first ("ętre" for the "être" of French in windows-1252 read as windows-1250), and the eth
 // of Icelandic and Faroese, which their words hold inside or at the end alone ("ðriftø" for the
-// "šriftų" of Lithuanian in ISO-8859-13 read as windows-1252).
+// "šriftų" of Lithuanian in ISO-8859-13 read as windows-1252). So are the final sigma of Greek,
+// which ends the word it stands in ("ςεηθ" for the "тези" of Bulgarian in Mac Cyrillic read as
+// windows-1253), and the Thai vowels written after the consonant that they follow in speech
+// (sara a, aa and am, and the lakkhangyao that lengthens a vowel letter: "ำจๅแทฦ" for the
+// "Метрика" of Russian in code page 855 read as windows-874).
 constexpr bool NeverStartsWords(char32_t c) {
   return c == 0x042C || c == 0x044C || c == 0xCF || c == 0xEF || c == 0x0118 || c == 0x0119 ||
-         c == 0xD0 || c == 0xF0;
+         c == 0xD0 || c == 0xF0 || c == 0x03C2 || c == 0x0E30 || c == 0x0E32 || c == 0x0E33 ||
+         c == 0x0E45;
 }
 
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
