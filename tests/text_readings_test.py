@@ -438,6 +438,11 @@ WARNED = {
         "text.txt", ("\n".join(ICELANDIC) + "\n").encode("iso8859_10"), ICELANDIC, None),
     "utf-8 with as many stray bytes of windows-1252": (
         "text.txt", "naïve ".encode() + "café\n".encode("cp1252"), ["naïve café"], None),
+    # Short texts of Shift_JIS that no encoding of one byte a character reads, and UTF-16 reads
+    # as Han made of pairs of their bytes.
+    **{f"shift_jis that utf-16 reads as han: {text}": (
+        "text.txt", f"{text}\n".encode("shift_jis"), [text], None)
+       for text in ["A社の製品", "Eメール", "Wi-Fi設定"]},
     # Bytes of VISCII that are well-formed UTF-8 by chance ("Đồ" is the Cyrillic "а"), or that a
     # rarer encoding reads as Latvian or Czech, Icelandic that windows-1250 reads as Vietnamese
     # letters, a Swedish "å" or "Å" that a Central European encoding reads as a Slovak "ĺ", German

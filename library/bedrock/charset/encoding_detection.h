@@ -52,7 +52,8 @@
 // VISCII only against a rarer guess; where it beats the detector's reading of one language's text
 // only by the letters of ASCII that this language does not write; and where the reading is not
 // flawless and either holds Han of which none is common or is of a text that Shift_JIS reads as
-// half-width katakana alone.
+// half-width katakana alone; and where it is UTF-16 that none of the others reads, unless it reads
+// the text flawlessly and with many letters.
 //
 // A mark or a declaration of steps 1 and 2 is kept where its encoding reads the bytes flawlessly,
 // or, for one of one byte a character but windows-1252, with every letter one that some language

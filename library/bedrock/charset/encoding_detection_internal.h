@@ -68,7 +68,8 @@ std::string_view WeighedPart(std::string_view head, bool& whole);
 // the README that reads it better as one language's text, or the fallback when it reads `head`
 // better than the guess, or else UTF-16 when it reads `head` as one language's text; empty when
 // none of them reads it. `unclear` tells that the reading is not clearly the best: no reading
-// reads the text as one language's, or another that decodes it otherwise reads it as well.
+// reads the text as one language's, another that decodes it otherwise reads it as well, or it is
+// UTF-16 that no other reads and that does not read the text flawlessly with many letters.
 std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear);
 
 // The encoding of seven bits a byte that the detector names for `head` by its escapes, ISO-2022-JP,

@@ -512,10 +512,17 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   if (weighing.Doubtful()) unclear = true;
   if (weighing.best_fit().readable || odd) return std::string(weighing.best());
   for (const std::string_view encoding : kUtf16) weighing.Weigh(encoding, kCoherentShare);
-  // A text of one byte a character that none reads well, of ASCII mostly with a byte beyond it
-  // here and there (the "\x90tre" of French in Mac Roman), reads in UTF-16 as Han and signs: its
-  // "<p>e" is "㱰㹥" of a page. Such a reading is unclear.
-  if (weighing.best().starts_with("UTF-16") && MostlyAsciiPairs(head)) unclear = true;
+  // UTF-16 taken because nothing else reads the bytes is a guess: a short text of Shift_JIS
+  // ("A社の製品") reads in it as Han made of pairs of its bytes, and one of one byte a character
+  // that none reads well, of ASCII mostly with a byte beyond it here and there (the "\x90tre" of
+  // French in Mac Roman), as Han and signs: its "<p>e" is "㱰㹥" of a page. UTF-16 whose controls
+  // or surrogates tell it is told before the weighing; here only a flawless reading of many
+  // letters that are not such pairs is as sure.
+  if (weighing.best().starts_with("UTF-16") &&
+      (MostlyAsciiPairs(head) ||
+       !(weighing.best_fit().Flawless() && weighing.best_fit().fitting >= kClearLetters))) {
+    unclear = true;
+  }
   return std::string(weighing.best());
 }
 
