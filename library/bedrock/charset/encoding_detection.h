@@ -16,30 +16,34 @@
 //   4a. UTF-8 whose stray bytes are windows-1252, as a text that two programs edited is ("naïve" in
 //      UTF-8, "café" in windows-1252), when its well-formed characters beyond ASCII number at least
 //      eight and three for each byte that is not UTF-8;
-//   5. the encoding that uchardet names, or one that reads the text better (see TextFit): the
-//      Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess, or the other
-//      KOI8 of a KOI8 one, and, unless the guess reads it with no character that misfits, an East
-//      Asian encoding of two bytes a character or an encoding of one byte a character that the
-//      README lists that reads it as one language's text, or windows-1252, or one of the rarer ones
-//      (the Nordic, Baltic, Celtic and South European ISO ones, CP852, Mac Central European,
-//      KOI8-U, Mac Roman), which are weighed last and must read it flawlessly where uchardet names
-//      windows-1252 and that reads every letter as one of some language's; in a tie, uchardet's
-//      guess, or the listed encoding that reads it as the guess does, but a rarer guess not over a
-//      reading of the letters that a Western or Central European language writes most, in an
-//      encoding that writes that language's letters, unless the guess differs from it in letters
-//      that a Baltic language, Maltese or Esperanto writes most, or, in CP852 and Mac Central
-//      European, that Polish or Czech writes most where the other reads the same language's, each
-//      where the language writes it, and the other reads them not only as letters that its language
-//      writes at the end of a word, there, or the other reads a letter where its language writes
-//      none; and VISCII never; but a flawless reading over one whose Han are mostly uncommon (the
-//      pairs of bytes of a short Thai text), and a reading of a language's letters where it writes
-//      them over one that puts a letter where its language writes none, nor another that writes its
-//      letters (the "ć" of Croatian after a vowel, or before one at the start of a word, as the "æ"
-//      of Danish, but not the "ä" of Estonian after one as the German letter); where none of them
-//      reads it as one language's text, the listed encoding of one byte a character that reads all
-//      its letters as those of some language (a list of names of many languages), and where none
-//      does so either, VISCII if it reads it as Vietnamese; or else UTF-16 when none reads it at
-//      all; UTF-8 when uchardet names it and the bytes are mostly UTF-8;
+//   5. the encoding that uchardet names, or one that reads the text better (see TextFit). Its
+//      rivals are the Windows or ISO sibling of a Central European, Greek, Hebrew or Baltic guess,
+//      and the other KOI8 of a KOI8 one. Unless the guess reads the text with no character that
+//      misfits, they are also an East Asian encoding of two bytes a character or an encoding of one
+//      byte a character that the README lists, either where it reads the text as one language's,
+//      windows-1252, and the rarer ones (the Nordic, Baltic, Celtic and South European ISO ones,
+//      CP852, Mac Central European, KOI8-U, Mac Roman). The rarer ones are weighed last; where
+//      uchardet names windows-1252 and that reads every letter as one of some language's, they
+//      must read the text flawlessly.
+//      In a tie, uchardet's guess is taken, or the listed encoding that reads the text as the guess
+//      does; a guess of VISCII never is. A rarer guess is not taken over a reading of the letters
+//      that a Western or Central European language writes most, in an encoding that writes that
+//      language's letters. It is still taken where it differs from that reading in letters that a
+//      Baltic language, Maltese or Esperanto writes most, or, in CP852 and Mac Central European,
+//      that Polish or Czech writes most where the other reads the same language's. Each of those
+//      letters must stand where the language writes it, and the other must read them not only as
+//      letters that its language writes at the end of a word, there. It is taken too where the
+//      other reads a letter where its language writes none.
+//      In a tie, too, a flawless reading is taken over one whose Han are mostly uncommon (the pairs
+//      of bytes of a short Thai text). A reading of a language's letters where it writes them is
+//      taken over one that puts a letter where its language writes none, nor another that writes
+//      its letters (the "ć" of Croatian after a vowel, or before one at the start of a word, as
+//      the "æ" of Danish, but not the "ä" of Estonian after one as the German letter).
+//      Where none of them reads the text as one language's, the listed encoding of one byte a
+//      character that reads all its letters as those of some language is taken (a list of names of
+//      many languages). Where none does so either, VISCII is taken if it reads the text as
+//      Vietnamese, or else UTF-16 when none reads it at all. UTF-8 is taken when uchardet names it
+//      and the bytes are mostly UTF-8;
 //   6. windows-1252 otherwise.
 //
 // A warning says that the encoding is a guess at step 6, at step 3 where a short text's few

@@ -53,7 +53,7 @@ constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}};
 // another language writes most as (the "š" of Lithuanian in ISO-8859-13 is the "đ" of Croatian in
 // windows-1250, the "ņ" and "ļ" of Latvian in ISO-8859-4, which the Latvian "viņš" and "ļoti"
 // write, the "ñ" of Spanish in windows-1252 and the "ś" of Polish in ISO-8859-2, the "ġ" of
-// Maltese in ISO-8859-3 the "õ" of Estonian in ISO-8859-15).
+// Maltese in ISO-8859-3 the "õ" of Portuguese in ISO-8859-15).
 struct FrequentLetters {
   std::string_view locale;
   std::u16string_view letters;
@@ -331,34 +331,33 @@ std::u16string_view MostWrittenLetters(std::string_view locale) {
   return {};
 }
 
-bool WritesMost(std::u16string_view text, std::string_view locale) {
-  const std::u16string_view letters = MostWrittenLetters(locale);
+namespace {
+
+// Whether `text` holds a letter beyond ASCII that is, in either case, one of `letters`, and no more
+// than `others` beyond ASCII that are not.
+bool WritesAllBut(std::u16string_view text, std::u16string_view letters, int64_t others) {
   bool any = false;
   for (const char16_t c : text) {
     if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
-    if (letters.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) {
+    if (letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos) {
+      any = true;
+    } else if (--others < 0) {
       return false;
     }
-    any = true;
   }
   return any;
 }
 
+}  // namespace
+
+bool WritesMost(std::u16string_view text, std::string_view locale) {
+  return WritesAllBut(text, MostWrittenLetters(locale), 0);
+}
+
 bool WritesMostButOne(std::u16string_view text) {
-  for (const FrequentLetters& row : kFrequentLetters) {
-    int64_t written = 0;
-    int64_t others = 0;
-    for (const char16_t c : text) {
-      if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
-      if (row.letters.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) {
-        ++others;
-      } else {
-        ++written;
-      }
-    }
-    if (written > 0 && others <= 1) return true;
-  }
-  return false;
+  return std::any_of(
+      std::begin(kFrequentLetters), std::end(kFrequentLetters),
+      [text](const FrequentLetters& row) { return WritesAllBut(text, row.letters, 1); });
 }
 
 bool UnwrittenLetterStandsAlone(std::u16string_view text, std::string_view locale) {
