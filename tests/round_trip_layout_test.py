@@ -77,42 +77,6 @@ class LayoutRoundTripTest(WordTripTest):
             [inner] = table.findall(f".//{W}tbl")
             self.assertIsNone(inner.find(f"{W}tr/{W}tc/{W}tcPr/{W}tcBorders"))
 
-    def test_a_table_keeps_the_width_it_asks_for(self):
-        # A width in twentieths of a point or in fiftieths of a percent is the table's own, nested
-        # or not; an automatic one, nil, one of nothing or none at all leaves it to its columns.
-        widths = (('w:w="4000" w:type="dxa"', ("4000", "dxa")),
-                  ('w:w="2500" w:type="pct"', ("2500", "pct")),
-                  ('w:w="0" w:type="auto"', ("0", "auto")),
-                  ('w:w="0" w:type="dxa"', ("0", "auto")),
-                  ('w:w="3000" w:type="nil"', ("0", "auto")),
-                  ("", ("0", "auto")))
-
-        def table(width, inside=""):
-            own = f"<w:tblW {width}/>" if width else ""
-            cells = "".join(
-                f'<w:tc><w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>{content}'
-                "<w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc>" for content in (inside, ""))
-            return (f'<w:tbl><w:tblPr>{own}<w:tblInd w:w="360" w:type="dxa"/></w:tblPr>'
-                    '<w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid>'
-                    f"<w:tr>{cells}</w:tr></w:tbl><w:p/>")
-        nested = table('w:w="5000" w:type="pct"')
-        body = "".join(table(width, nested if at == 0 else "")
-                       for at, (width, _) in enumerate(widths))
-
-        def table_widths(package):
-            with zipfile.ZipFile(package) as archive:
-                root = ElementTree.fromstring(archive.read("word/document.xml"))
-            return [tuple(t.find(f"{W}tblPr/{W}{name}").get(W + attribute)
-                          for name, attribute in (("tblW", "w"), ("tblW", "type"), ("tblInd", "w")))
-                    for t in root.iter(W + "tbl")]
-
-        source = docx.write(self.folder / "in.docx", body)
-        expected = [widths[0][1] + ("360",), ("5000", "pct", "360"),
-                    *(read + ("360",) for _, read in widths[1:])]
-        for output in self.round_trip(source):
-            with self.subTest(output=output.name):
-                self.assertEqual(table_widths(output), expected)
-
     def test_the_last_section_keeps_its_header(self):
         # Word reads a reference of a type that the schema does not list, or of none, as "default".
         for written, read in (('w:type="default"', "default"), ('w:type="first"', "first"),

@@ -226,18 +226,8 @@ void FitCellsToGrid(Document& document, int64_t start, int64_t end) {
   }
 }
 
-// A width in twips or in fiftieths of a percent is the one the file asks for; no width, an
-// automatic one, nil or a width of nothing leave the table to its grid.
-bool HasOwnWidth(const model::CTTblPr& properties) {
-  if (!properties.has_tbl_w() || !properties.tbl_w().has_w()) return false;
-  const model::CTTblWidth& width = properties.tbl_w();
-  return (width.type() == model::STTblWidth_dxa || width.type() == model::STTblWidth_pct) &&
-         width.w().value() > 0;
-}
-
-// Copies the level of the end mark to the start mark, and makes the table's layout fixed, its
-// width automatic unless it has its own, and how far it reaches past its section's right margin
-// its right indent.
+// Copies the level of the end mark to the start mark, and makes the table's width automatic, its
+// layout fixed and how far it reaches past its section's right margin its right indent.
 void FitTableToPage(Document& document, int64_t start, int64_t end) {
   const model::CTTbl* table = document.tables().Find(end + 1);
   if (table == nullptr || document.tables().Find(start + 1) == nullptr) return;
@@ -266,10 +256,8 @@ void FitTableToPage(Document& document, int64_t start, int64_t end) {
 
   model::CTTbl patch;
   model::CTTblPr& layout = *patch.mutable_tbl_pr();
-  if (!HasOwnWidth(properties)) {
-    layout.mutable_tbl_w()->mutable_w()->set_value(0);
-    layout.mutable_tbl_w()->set_type(model::STTblWidth_auto);
-  }
+  layout.mutable_tbl_w()->mutable_w()->set_value(0);
+  layout.mutable_tbl_w()->set_type(model::STTblWidth_auto);
   layout.mutable_tbl_layout()->set_type(model::STTblLayoutType_fixed);
   if (room <= 0) {
     layout.mutable_tbl_ind_right()->mutable_w()->set_value(room);

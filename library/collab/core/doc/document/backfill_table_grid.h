@@ -33,10 +33,9 @@ bool BackFillTableGrid(Document& document);
 
 // After import: gives every cell the width of the grid columns that it spans, repairs vertical
 // merges that do not line up with the row above, copies the nesting level of each table's end mark
-// to its start mark and to the placeholder rows and cells, and makes each table's layout fixed,
-// its width automatic unless the file gives one in twips or in fiftieths of a percent, and its
-// overflow past the right margin of its section its right indent. A cell for which the grid has no
-// width keeps its own. Moves no text. Always true.
+// to its start mark and to the placeholder rows and cells, and makes each table's width automatic,
+// its layout fixed and its overflow past the right margin of its section its right indent. A cell
+// for which the grid has no width keeps its own. Moves no text. Always true.
 bool HandleTableImport(Document& document);
 
 // The widths of the table that starts at `table_start`, row by row. Fails with kTableNotFound
