@@ -10,7 +10,8 @@ import zipfile
 
 import docx
 import read_back
-from word_edit_judgement_test import JudgedEdits, Repaired, between, pasted_apart, tracked
+from word_edit_judgement_test import (JudgedEdits, Repaired, between, pasted_apart, pasted_at,
+                                      tracked)
 
 
 def resized(model, at):
@@ -221,6 +222,39 @@ class StructureJudgementTest(JudgedEdits):
                   for m in typed],
                  "mutation 1 (\"mp\"): leaves the drawings at 1 and 3 naming one chart part"),
                 ("cut and pasted back", [{"ty": "ds", "bi": at, "ei": at + 1}] + typed, None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
+    def test_the_stories_of_text_boxes_keep_the_order_of_their_shapes(self):
+        model_path, text = self.fixture("text boxes of an object and a picture", "order")
+        model = json.loads(model_path.read_text())
+        # The object's text box and then the picture's, both in the body and in the text boxes'
+        # story.
+        first = text.rindex("\x1c", 0, text.index("object words"))
+        second = text.rindex("\x1c", 0, text.index("picture words"))
+        behind = text.index("\x1d", second) + 1
+        story = [{"ty": "ds", "bi": second, "ei": behind}] + pasted_at(model, second, behind,
+                                                                       first)
+        picture, shape = text.index("\x12"), text.index("\x11")
+        moved = [{"ty": "ds", "bi": picture, "ei": picture + 1}] + pasted_at(
+            model, picture, picture + 1, shape)
+        # The package wrote each story in its shape and read them back in the order of the
+        # shapes, while the model kept them in the order pasted.
+        for name, mutations, said in [
+                ("the picture's story cut and pasted in front of the object's", story,
+                 "leaves the story of the text box \"000002\" (of the shape at 19) in front of "
+                 "that of the text box \"000001\" (of the shape at 17) in the text boxes' "
+                 "story: the package writes each story in its shape"),
+                ("the picture cut and pasted in front of the object", moved,
+                 "mutation 2 (\"mp\"): leaves the story of the text box \"000001\" (of the "
+                 "shape at 18)"),
+                ("the picture's story cut and pasted back", [{"ty": "ds", "bi": second,
+                                                              "ei": behind}]
+                 + pasted_at(model, second, behind, second), None),
+                ("the picture and its story pasted in front of the object and its",
+                 story + moved, None)]:
             with self.subTest(name):
                 response, target = read_back.apply(model_path, [read_back.line(mutations)],
                                                    self.folder, self.copies)

@@ -17,6 +17,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/common/vml/watermark.h"
 #include "collab/core/doc/propertylist/drawing/part_references.h"
+#include "collab/core/doc/structure/text_box_order.h"
 
 namespace brevane::docs::core::doc {
 namespace {
@@ -235,6 +236,22 @@ void ForEachTextBoxIdIn(const Document& document, std::optional<Int64Range> span
   ForEachTextBoxIdOf(document.embedded_objects(), span, visit);
 }
 
+void ForEachTextBoxAnchor(const Document& document,
+                          const std::function<void(int64_t at, const std::string& id)>& visit) {
+  const auto each = [&](const auto& list) {
+    for (auto entry = list.begin(); entry; ++entry) {
+      std::vector<std::string> held;
+      ForEachTextBoxId(entry.value(), [&](const std::string& id) {
+        if (!id.empty() && std::ranges::find(held, id) == held.end()) held.push_back(id);
+      });
+      for (const std::string& id : held) visit(entry.position() - 1, id);
+    }
+  };
+  each(document.drawings());
+  each(document.pictures());
+  each(document.embedded_objects());
+}
+
 int64_t FindTextBoxAnchor(const Document& document, const std::string& id) {
   if (id.empty()) return -1;
   int64_t at = FindTextBoxAnchorIn(document.drawings(), id);
@@ -351,6 +368,12 @@ void TakenAnchors::Changing(const Document& document, int64_t key, size_t mutati
   ForEachTextBoxIdIn(document, Int64Range{key - 1, key}, [&](const std::string& id) {
     if (!id.empty()) text_boxes_.push_back({id, mutation});
   });
+  Reordering(document, mutation);
+}
+
+void TakenAnchors::Reordering(const Document& document, size_t mutation) {
+  if (!boxes_were_in_order_) boxes_were_in_order_ = !FindTextBoxesApart(document);
+  reordered_ = mutation;
 }
 
 void TakenAnchors::ChangingReference(const Document& document, int64_t key, size_t mutation) {
@@ -371,6 +394,11 @@ void TakenAnchors::ChangingStoryMark(const Document& document, int64_t key, size
   }
   if (const model::CTTextBoxStoryPr* mark = document.textbox_contents().Find(key)) {
     box_stories_.push_back({mark->id().value(), mutation});
+  }
+  // A text box's story pasted elsewhere in the text boxes' story gets its marks anew.
+  const int64_t boxes = document.FindStoryBeginPos(model::STStoryType_textboxContent);
+  if (boxes > 0 && key > boxes && !document.textbox_contents().empty()) {
+    Reordering(document, mutation);
   }
 }
 
@@ -538,6 +566,19 @@ std::optional<StructureFault> TakenAnchors::JudgeTextBoxes(const Document& docum
           Format("leaves the text box \"{}\" in {} shapes of the drawings, pictures and objects: "
                  "the package would write its story in each, and read it back as many times",
                  twice->first, twice->second)};
+    }
+  }
+  // The stories stood in the order that the package reads them back in, and stand otherwise.
+  if (reordered_ && boxes_were_in_order_.value_or(false)) {
+    if (const std::optional<TextBoxesApart> apart = FindTextBoxesApart(document)) {
+      return StructureFault{
+          *reordered_,
+          Format("leaves the story of the text box \"{}\" (of the shape at {}) in front of that "
+                 "of the text box \"{}\" (of the shape at {}) in the text boxes' story: the "
+                 "package writes each story in its shape, and reads them back in the order of the "
+                 "shapes, those of the shapes in a text box before its own; keep the stories in "
+                 "that order",
+                 apart->early, apart->early_at, apart->late, apart->late_at)};
     }
   }
   std::vector<const Taken*> boxes;

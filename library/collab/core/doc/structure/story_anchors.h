@@ -26,6 +26,13 @@ namespace brevane::docs::core::doc {
 void ForEachTextBoxIdIn(const Document& document, std::optional<Int64Range> span,
                         const std::function<void(const std::string&)>& visit);
 
+// Calls `visit` with the position of each drawing, picture and object of `document` that holds a
+// text box, and the story id of each text box that it holds, once, in the order of its shapes
+// (its own form before its fallback); the drawings first, then the pictures, then the objects, each
+// in the order of the text. Costs a look at every drawing, picture and object.
+void ForEachTextBoxAnchor(const Document& document,
+                          const std::function<void(int64_t at, const std::string& id)>& visit);
+
 // The position of the drawing, picture or object that holds the text box `id`, -1 where none
 // does. Costs a look at every drawing, picture and object of the document.
 int64_t FindTextBoxAnchor(const Document& document, const std::string& id);
@@ -58,7 +65,9 @@ class TakenAnchors {
   // document no longer holds while a reference names it, or a text box that the drawings,
   // pictures and objects write more than once after a change of one of them (a picture's shapes
   // sent as a patch, which adds them to those it holds, or a drawing pasted with the text box of
-  // another), or nothing. A text box costs a look at every drawing, picture and object of the
+  // another), or the stories of two text boxes that a change of a shape or of a story's mark left
+  // out of the order that the package reads them back in (text_box_order.h), where they stood in
+  // it before, or nothing. A text box costs a look at every drawing, picture and object of the
   // document, and only where one was changed or one that held a text box deleted; a note a look at
   // the references of its kind, and only where a note was deleted whole.
   std::optional<StructureFault> Judge(const Document& document) const;
@@ -86,6 +95,10 @@ class TakenAnchors {
   std::optional<StructureFault> JudgeComments(const Document& document) const;
   std::optional<StructureFault> JudgeNotesAndSectionStories(const Document& document) const;
   std::optional<StructureFault> JudgeTextBoxes(const Document& document) const;
+  // Before mutation `mutation` changes a shape or a mark of a text box's story, which may put the
+  // stories of the text boxes out of the order that the package reads them back in: notes whether
+  // they stood in it before the command's first such change. Costs a look at every shape.
+  void Reordering(const Document& document, size_t mutation);
 
   std::vector<Taken> comments_;
   std::vector<Taken> text_boxes_;
@@ -110,6 +123,10 @@ class TakenAnchors {
   std::vector<Taken> box_stories_;
   // Headers whose text showed a watermark picture that a deletion took.
   std::vector<Taken> watermarks_;
+  // The last mutation that changed a shape or a mark of a text box's story, of a document with
+  // text boxes, and whether their stories stood in the order of their shapes before the first.
+  std::optional<size_t> reordered_;
+  std::optional<bool> boxes_were_in_order_;
 };
 
 }  // namespace brevane::docs::core::doc
