@@ -424,6 +424,14 @@ CASES = [
      lambda t: [insert(behind(t, "ger]\x04\r"), "x\r")], CELL_TAKEN, []),
     ("Enter behind the end mark of a row's control", ROW_CONTROLLED, [],
      lambda t: [insert(behind(t, "r2\x04"), "\r")], "which holds its row whole", []),
+    # A cell pasted behind the last of a row that a control holds: the control ended in front of
+    # the row's new last cell, and the package, which writes it around the row, read it back
+    # holding that cell too.
+    ("a cell pasted behind the last of a row's control", ROW_CONTROLLED, [],
+     lambda t: [pasted(behind(t, "\x03"), behind(t, "\x07"), behind(t, "r2\x04\r\x07"))], True,
+     []),
+    ("a cell pasted in front of the last of a row's control", ROW_CONTROLLED, [],
+     lambda t: [pasted(behind(t, "\x03"), behind(t, "\x07"), behind(t, "\x07"))], False, []),
     ("text behind the end mark of a cell's control", CELL_CONTROLLED, [],
      lambda t: [insert(behind(t, "ger]\x04"), "x")], TAKEN_BEHIND, []),
     ("text typed in front of the start mark of a cell's control", CELL_CONTROLLED, [],
