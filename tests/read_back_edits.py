@@ -13,6 +13,7 @@ from read_back_model import (  # noqa: E402
     CELL, COMMENT_REFERENCE, CONTROL_END, CONTROL_START, DRAWING, FIELD_BEGIN, FIELD_END,
     FIELD_SEPARATE, MARKS, MATH_END, MATH_START, NOTE_REFERENCE, OBJECT, PARAGRAPH, PICTURE, ROW,
     SECTION, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, line)
+from read_back_paste import paste_of, paste_reach, pasted  # noqa: E402
 
 # Marks that an editor may type alone, as a damaged client or a careless one does.
 LONE = (PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START + CONTROL_END
@@ -198,7 +199,9 @@ def mutation(places, rng):
     """One mutation, or a deletion and what is typed in its place, of any kind at any kind of
     position."""
     kind = rng.choice(("is", "is", "lone", "ds", "ds", "replace", "retype", "mp", "mp", "mp",
-                       "ir", "dr", "ms") + ("anchored",) * ANCHORED_DRAWS)
+                       "ir", "dr", "ms", "paste", "paste") + ("anchored",) * ANCHORED_DRAWS)
+    if kind == "paste":
+        return pasted(places, rng)
     anchored = [name for name in ANCHORED_ON if name != "story" and places.keyed.get(name)]
     if kind == "anchored" and anchored:
         # The properties of an anchor, a reference or a sub-story's mark, of a list drawn first
@@ -677,7 +680,7 @@ REACH = (
         "ir bookmarkRange", "ir revisionRange", "ir commentRange", "a new comment",
         "dr bookmarkRange", "dr revisionRange", "dr commentRange", "several in one command",
         "undo and redo", "bl", "ms settings", "ms background", "mp section layout",
-        "mp section references")]
+        "mp section references", "a span copied and pasted", "a span cut and pasted")]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
     + [f"everyday in: {kind}" for kind in NO_EVERYDAY_PLACE])
@@ -712,8 +715,17 @@ def reach(places, lines, plain):
         found.update("position: " + label for position in (added["bi"], added["ei"])
                      for label in places.kinds_at(position))
         return found
-    typed_back = None
-    for m in mutations:
+    typed_back, paste = None, paste_of(places, mutations)
+    if paste is not None:
+        found.update(paste_reach(places, mutations, *paste))
+        # What the paste typed, with its properties and ranges, is the paste's own.
+        typed = mutations[paste[0]]
+        pasted_span = (typed["bi"], typed["bi"] + len(typed["s"]))
+    for number, m in enumerate(mutations):
+        if paste is not None and number >= paste[0] and (
+                number == paste[0] or pasted_span[0] <= m.get("bi", -1)
+                and m.get("ei", m.get("bi", -1)) <= pasted_span[1] and m["ty"] in ("mp", "ir")):
+            continue
         kind, at = m["ty"], []
         if kind == "is":
             at = [m["bi"]]
@@ -730,7 +742,9 @@ def reach(places, lines, plain):
                     m["mt"] != "run" or m.get("mm") == "insert"):
                 continue  # The properties of what is typed back go with it.
             kind = "mp " + m["mt"]
-            if m["mt"] == "section" and places.text[m["ei"] - 1] in KEYED_ON["section"]:
+            # What several pastes in one command type may stand beyond the model's text.
+            mark = places.text[m["ei"] - 1] if m["ei"] <= len(places.text) else ""
+            if m["mt"] == "section" and mark and mark in KEYED_ON["section"]:
                 references = {"headerReference", "footerReference", "headerReferenceMapOp",
                               "footerReferenceMapOp"} & set(m["pr"]["section"])
                 found.add("mutation: mp section " + ("references" if references else "layout"))
@@ -738,7 +752,7 @@ def reach(places, lines, plain):
                 at = [m["bi"], m["ei"]]
             else:
                 at = [m["ei"] - 1]
-                kind += " on its mark" if places.text[at[0]] in KEYED_ON[m["mt"]] else " elsewhere"
+                kind += " on its mark" if mark and mark in KEYED_ON[m["mt"]] else " elsewhere"
         else:
             at = [m["bi"], m["ei"]]
             if kind in ("ir", "dr"):
