@@ -6,11 +6,14 @@ between letters, a word made bold) are never refused.
 
 Run by hand with any seed:
 
-    python3 tests/read_back.py --seed 7 [--edits 20] [--corpus 12] [--keep FOLDER] [--reach]
+    python3 tests/read_back.py --seed 7 [--edits 20] [--chain 4] [--corpus 12] [--keep FOLDER]
+        [--reach]
     python3 tests/read_back.py --everyday --all --seed 7 [--edits 1]
     python3 tests/read_back.py --seed 2 --documents powertools-008-InsertedFieldCode 'fields'
 
-The second tries only everyday edits, each kind in every kind of place that each document holds
+Beside each document's edits, a chain of edits (--chain) edits the model that the package of the
+last accepted one reads back as, half of them pastes of copied and cut spans, so that what edits
+and repairs leave is edited again. The second tries only everyday edits, each kind in every kind of place that each document holds
 (its body, headers, footers, notes, comments and text boxes, in cells, controls, fields' results
 and tracked changes), over every document of the corpus.
 
@@ -44,22 +47,27 @@ from read_back_documents import (  # noqa: E402, F401
 from read_back_edits import (  # noqa: E402, F401
     EVERYDAY_REACH, REACH, edits, everyday_edits, reach, reverse)
 from read_back_model import (  # noqa: E402, F401
-    PARAGRAPH, STORY, SUB_BEGIN, SUB_END, apply, differences, import_model, judge, judge_all, line,
-    text_of)
+    PARAGRAPH, STORY, SUB_BEGIN, SUB_END, apply, differences, import_model, judge, judge_all,
+    judge_step, line, text_of)
 from read_back_places import Places  # noqa: E402, F401
 
 SEED = int(os.environ.get("READ_BACK_SEED", "112"))
 JOBS = int(os.environ.get("READ_BACK_JOBS", "3"))
 # The edits of a model that one process judges, starting once for them all.
 BATCH = 8
+# The edits of the chain of each document (run_chain), and the share of them that paste a span.
+CHAIN = 4
+CHAIN_PASTES = 0.5
 
 
-def run_document(name, model_path, seed, count, folder, copies, everyday_only=False, pool=None):
+def run_document(name, model_path, seed, count, folder, copies, everyday_only=False, pool=None,
+                 chain=0):
     """The outcomes of `count` edits of one model, whose resources are in `copies`: a list of
     (lines, outcome, what the edit reaches), and whether the document was skipped. With
     `everyday_only`, the edits are every everyday edit in every kind of place, at `count`
     positions each (everyday_edits), and each outcome other than acceptance names its place and
-    kind. The edits are judged in batches (judge_all), on `pool` where one is given."""
+    kind. The edits are judged in batches (judge_all), on `pool` where one is given; a chain of
+    `chain` edits more (run_chain) beside them."""
     model = json.loads(pathlib.Path(model_path).read_text())
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
@@ -86,13 +94,42 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
                 for (lines, plain, where), found in zip(chosen, judged)]
 
     batches = (pool.map if pool else map)(batch, range(0, len(drawn), BATCH))
-    return [judged for found in batches for judged in found], False
+    chained = [] if everyday_only else run_chain(name, model_path, seed, chain, folder, copies)
+    return [judged for found in batches for judged in found] + chained, False
+
+
+def run_chain(name, model_path, seed, steps, folder, copies):
+    """The outcomes of a chain of `steps` edits, each of the model that the package of the last
+    accepted one reads back as, so that what edits and repairs leave is edited again; a share
+    CHAIN_PASTES of them paste a span (read_back_paste.py). A refused edit leaves the model as it
+    was, and the chain ends at its first finding, which names its step and the model it edited
+    (kept with --keep). Each edit is judged as it comes, in a process of its own (judge_step),
+    while the batches of the other edits run."""
+    rng = random.Random(f"{seed}:{name}:chain")
+    outcomes, model_path, accepted = [], pathlib.Path(model_path), 0
+    for step in range(steps):
+        places = Places(json.loads(model_path.read_text()))
+        [(lines, plain)] = edits(places, rng, 1, CHAIN_PASTES)
+        found, read = judge_step(model_path, lines, plain, pathlib.Path(folder) / f"chain{step}",
+                                 copies)
+        reached = reach(places, lines, plain) | ({"chain: an edit of a model that an edit wrote"}
+                                                 if accepted else set())
+        if found not in ("accepted", "refused"):
+            found = f"step {step + 1} of a chain, on {model_path}: {found}"
+        outcomes.append((lines, found, reached))
+        if found == "accepted":
+            accepted += 1
+            model_path = read
+        elif found != "refused":
+            break
+    return outcomes
 
 
 def run(seed, count, corpus_count, folder, everyday_only=False, everything=False,
-        names=None):
+        names=None, chain=0, corpus_chain=None):
     """Every document's outcomes: {name: (outcomes, skipped)}, of the fixtures and the corpus
-    documents that `names` name where given (documents). A document that gives no model is
+    documents that `names` name where given (documents), each with a chain of `chain` edits
+    (run_chain), of `corpus_chain` on a corpus document where given. A document that gives no model is
     skipped, with why as its one outcome. The imports and the edits run on one pool of JOBS
     workers, a document's edits in batches of BATCH, each judged in one process (judge_all), and
     the largest documents are begun first, so that none is left to run alone at the end."""
@@ -107,7 +144,9 @@ def run(seed, count, corpus_count, folder, everyday_only=False, everything=False
             if failure is not None:
                 return name, ([([], "no model: " + failure, set())], True)
             work = folder / f"work{number}"
-            outcomes = run_document(name, model, seed, count, work, copies, everyday_only, jobs)
+            steps = chain if name in FIXTURES or corpus_chain is None else corpus_chain
+            outcomes = run_document(name, model, seed, count, work, copies, everyday_only, jobs,
+                                    steps)
             if everything:
                 # Over the whole corpus the copies would fill the disk.
                 for done in (work, copies):
@@ -154,6 +193,9 @@ def main():
                         help="edits of each document (20), or with --everyday positions of each "
                         "kind of edit in each kind of place (1)")
     parser.add_argument("--corpus", type=int, default=12, help="corpus documents")
+    parser.add_argument("--chain", type=int, default=CHAIN,
+                        help=f"edits of each document's chain, each of the model that the last "
+                        f"accepted one wrote ({CHAIN})")
     parser.add_argument("--keep", help="a folder to work in and keep")
     parser.add_argument("--reach", action="store_true",
                         help="print how many edits reach each kind of mutation and of position")
@@ -175,7 +217,7 @@ def main():
     try:
         counts, findings, reached = summary(run(options.seed, options.edits, options.corpus,
                                                 folder, options.everyday, options.all,
-                                                options.documents))
+                                                options.documents, options.chain))
     finally:
         if not options.keep:
             shutil.rmtree(folder)

@@ -529,12 +529,15 @@ def extent(mutations):
     return min(starts), max(m.get("ei", m["bi"]) for m in mutations if "bi" in m)
 
 
-def command(places, rng):
+def command(places, rng, pasting=0):
     """A command: an everyday edit, or one to three groups of mutations of any kind. Groups that
     do not overlap are sent from the last in the text to the first, as an editor sends several
     changes in one command, so that each stands where it was drawn; half the time overlapping
     ones stay too, in the order drawn, and the later may fall off the text that the earlier
-    left: what apply refuses for that is a refusal like any other."""
+    left: what apply refuses for that is a refusal like any other. A share `pasting` of the
+    commands are a span pasted alone (pasted())."""
+    if pasting and rng.random() < pasting:
+        return pasted(places, rng), False
     if rng.random() < 0.2:
         made = everyday(places, rng)
         if made is not None:
@@ -631,12 +634,13 @@ def reverse(places, mutations):
     return undone
 
 
-def edits(places, rng, count):
+def edits(places, rng, count, pasting=0):
     """`count` edits: each a list of lines behind the model, and whether it is an everyday one.
-    Some are followed by their undo and its redo, each a line of its own."""
+    Some are followed by their undo and its redo, each a line of its own. A share `pasting` of
+    them paste a span alone (command())."""
     made = []
     for _ in range(count):
-        mutations, plain = command(places, rng)
+        mutations, plain = command(places, rng, pasting)
         commands = [(mutations, "DocInsertText")]
         if rng.random() < 0.25:
             commands += [(reverse(places, mutations), "DocUndo"), (mutations, "DocRedo")]
@@ -683,7 +687,9 @@ REACH = (
         "mp section references", "a span copied and pasted", "a span cut and pasted")]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
-    + [f"everyday in: {kind}" for kind in NO_EVERYDAY_PLACE])
+    + [f"everyday in: {kind}" for kind in NO_EVERYDAY_PLACE]
+    # An edit of a model that an accepted edit of the chain wrote (read_back.run_chain).
+    + ["chain: an edit of a model that an edit wrote"])
 # What the everyday edits alone reach, each accepted at least once: the run of --everyday tries
 # each kind of them in every kind of place that everyday_places() gives, so that none is reached
 # by chance alone.

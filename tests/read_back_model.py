@@ -296,6 +296,19 @@ def outcome(response, target, plain, folder, copies, imported=None):
     return "; ".join(found) if found else "accepted"
 
 
+def judge_step(model_path, lines, plain, folder, copies):
+    """What apply makes of `lines`, judged in one process as judge_all() judges, and the model
+    that its package reads back as (read.json in `folder`), which a chain of edits edits next."""
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    flags, target = apply_flags(pathlib.Path(model_path).read_text(), lines, folder, copies)
+    applied, imported = program.respond_in_one_process(
+        [flags, import_flags(target, folder / "read.json", copies)])
+    if applied is None or imported is None:
+        return judge(model_path, lines, plain, folder, copies), folder / "read.json"
+    return outcome(applied, target, plain, folder, copies, imported), folder / "read.json"
+
+
 def judge_all(model_path, edits, folder, copies):
     """What apply makes of each of `edits`, (lines, plain), judged in one process: each applied
     and its package imported again through the C entry point, each in a folder of its own inside

@@ -1,6 +1,6 @@
 """Random edits of every kind, on small documents of each structure and on the corpus's, applied
-through the real program with a fixed seed (read_back.py, which takes any seed by hand): apply
-refuses each edit, or its package reads back as the model that it wrote, and refuses no everyday
+through the real program with a fixed seed (read_back.py, which takes any seed by hand), and a
+chain of edits on each fixture, each of the model that the last wrote: apply refuses each edit, or its package reads back as the model that it wrote, and refuses no everyday
 edit. Everyday edits alone are also tried in every kind of place of a few documents (by hand,
 read_back.py --everyday --all tries them on every document of the corpus)."""
 
@@ -12,6 +12,9 @@ import read_back
 
 EDITS_PER_DOCUMENT = 40
 CORPUS_DOCUMENTS = 20
+# The edits of each fixture's chain; the corpus's documents, whose chains would double the time of
+# the test, are chained by hand (read_back.py --chain).
+CHAINED_EDITS = 8
 # Of each structure one, tracked changes among them.
 EVERYDAY_DOCUMENTS = len(read_back.FEATURES)
 
@@ -20,7 +23,8 @@ class ReadBackTest(unittest.TestCase):
     def test_every_edit_is_refused_or_reads_back_as_its_model(self):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
-        results = read_back.run(read_back.SEED, EDITS_PER_DOCUMENT, CORPUS_DOCUMENTS, folder)
+        results = read_back.run(read_back.SEED, EDITS_PER_DOCUMENT, CORPUS_DOCUMENTS, folder,
+                                chain=CHAINED_EDITS, corpus_chain=0)
         counts, findings, reached = read_back.summary(results)
         self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
         self.assertGreater(counts["accepted"], 0)
