@@ -432,6 +432,20 @@ CASES = [
      []),
     ("a cell pasted in front of the last of a row's control", ROW_CONTROLLED, [],
      lambda t: [pasted(behind(t, "\x03"), behind(t, "\x07"), behind(t, "\x07"))], False, []),
+    # A cell's control typed at the start of the last cell of a row that a control holds, whose
+    # end mark stands in front of the cell's last paragraph mark: the control took the text of its
+    # paragraph but not the paragraphs behind it, as the row control's end mark stood in the way,
+    # and the package read it back holding the cell whole. It takes them, its end mark moving in
+    # front of the row control's.
+    ("a cell's control typed at the start of a row control's last cell", ROW_CONTROLLED, [],
+     lambda t: [insert(behind(t, "\x07r"), "\r"),
+                insert(behind(t, "\x07"), "\x03\x04"),
+                {"ty": "mp", "mt": "sdt", "bi": behind(t, "\x07"), "ei": behind(t, "\x07") + 1,
+                 "pr": {"sdt": {"type": {"val": "STSdtType_cell"}, "isBegin": True,
+                                "nestingLevel": 2}}},
+                {"ty": "mp", "mt": "sdt", "bi": behind(t, "\x07") + 1, "ei": behind(t, "\x07") + 2,
+                 "pr": {"sdt": {"sdtPr": {}, "type": {"val": "STSdtType_cell"},
+                                "nestingLevel": 2}}}], CELL_TAKEN, []),
     ("text behind the end mark of a cell's control", CELL_CONTROLLED, [],
      lambda t: [insert(behind(t, "ger]\x04"), "x")], TAKEN_BEHIND, []),
     ("text typed in front of the start mark of a cell's control", CELL_CONTROLLED, [],

@@ -133,10 +133,14 @@ void JoinParagraphsBehindCellControl(Document& document, int64_t at, const Touch
                 document.CharAt(cell.end) != PlaceHolder::kTableRowBreak)) {
     return;
   }
-  // The paragraph mark that closed the control, and what follows it up to the cell's last.
+  // The paragraph mark that closed the control, and what follows it up to the cell's last, or
+  // up to the end marks in front of it of the controls around the control (a row control that
+  // ends in the row's last cell), which stay around it.
   const int64_t behind = open->behind;
-  if (behind >= last || document.CharAt(behind) != PlaceHolder::kParagraphReturn ||
-      !Passable(document, behind, last)) {
+  int64_t target = last;
+  while (target > behind && HoldingEnd(document, target - 1)) --target;
+  if (behind >= target || document.CharAt(behind) != PlaceHolder::kParagraphReturn ||
+      !Passable(document, behind, target)) {
     return;
   }
   repairs.push_back(Format(
@@ -145,7 +149,7 @@ void JoinParagraphsBehindCellControl(Document& document, int64_t at, const Touch
       "of the cell's last paragraph mark",
       behind + 1, last + 1, open->control.start, open->control.end,
       open->level == model::STSdtType_cell ? "cell" : "row"));
-  MoveMarksForward(document, open->end, behind, last, moved);
+  MoveMarksForward(document, open->end, behind, target, moved);
   moved.spans.push_back({{open->end, last + 1}, span.mutation, true});
 }
 
