@@ -250,6 +250,12 @@ class StructureJudgementTest(JudgedEdits):
                 ("the picture cut and pasted in front of the object", moved,
                  "mutation 2 (\"mp\"): leaves the story of the text box \"000001\" (of the "
                  "shape at 18)"),
+                # The picture held its own text box in its story, and the package wrote neither.
+                ("the picture cut and pasted into its text box's story",
+                 [{"ty": "ds", "bi": picture, "ei": picture + 1}]
+                 + pasted_at(model, picture, picture + 1, second),
+                 "leaves the shape at 49 that holds the text box \"000002\" in the story of the "
+                 "text box \"000002\", which no shape of the other stories holds"),
                 ("the picture's story cut and pasted back", [{"ty": "ds", "bi": second,
                                                               "ei": behind}]
                  + pasted_at(model, second, behind, second), None),

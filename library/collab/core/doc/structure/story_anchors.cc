@@ -570,7 +570,17 @@ std::optional<StructureFault> TakenAnchors::JudgeTextBoxes(const Document& docum
   }
   // The stories stood in the order that the package reads them back in, and stand otherwise.
   if (reordered_ && boxes_were_in_order_.value_or(false)) {
-    if (const std::optional<TextBoxesApart> apart = FindTextBoxesApart(document)) {
+    const std::optional<TextBoxesApart> apart = FindTextBoxesApart(document);
+    if (apart && apart->unreached) {
+      return StructureFault{
+          *reordered_,
+          Format("leaves the shape at {} that holds the text box \"{}\" in the story of the text "
+                 "box \"{}\", which no shape of the other stories holds, itself or through other "
+                 "text boxes: the package writes each text box's story inside its shape, and would "
+                 "write neither",
+                 apart->early_at, apart->early, apart->late)};
+    }
+    if (apart) {
       return StructureFault{
           *reordered_,
           Format("leaves the story of the text box \"{}\" (of the shape at {}) in front of that "

@@ -66,10 +66,12 @@ class TakenAnchors {
   // pictures and objects write more than once after a change of one of them (a picture's shapes
   // sent as a patch, which adds them to those it holds, or a drawing pasted with the text box of
   // another), or the stories of two text boxes that a change of a shape or of a story's mark left
-  // out of the order that the package reads them back in (text_box_order.h), where they stood in
-  // it before, or nothing. A text box costs a look at every drawing, picture and object of the
-  // document, and only where one was changed or one that held a text box deleted; a note a look at
-  // the references of its kind, and only where a note was deleted whole.
+  // out of the order that the package reads them back in, or a shape that it left where the
+  // package would not reach it, in a story of the text boxes that no shape outside them holds
+  // (text_box_order.h), where all stood right before, or nothing. A text box costs a look at
+  // every drawing, picture and object of the document, and only where one was changed or one that
+  // held a text box deleted; a note a look at the references of its kind, and only where a note
+  // was deleted whole.
   std::optional<StructureFault> Judge(const Document& document) const;
 
   // Once the command has ended, keeps each header's record of its watermark with what its text

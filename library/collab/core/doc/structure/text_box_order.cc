@@ -117,6 +117,13 @@ std::optional<TextBoxesApart> FindTextBoxesApart(const Document& document) {
     }
   }
   const std::set<std::string> placed(expected.begin(), expected.end());
+  for (const auto& [holder, held] : inner) {
+    for (const BoxAnchor* box : held) {
+      if (!placed.contains(box->id)) {
+        return TextBoxesApart{box->id, box->at, holder, -1, true};
+      }
+    }
+  }
   size_t index = 0;
   for (const BoxStory& story : stories) {
     if (!placed.contains(story.id)) continue;
