@@ -266,6 +266,54 @@ class StructureJudgementTest(JudgedEdits):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_the_stories_of_nested_and_header_text_boxes_keep_the_order_of_the_import(self):
+        def pict(inner):
+            return (f'<w:r><w:pict><v:rect xmlns:v="{docx.VML}" style="width:9pt;height:9pt">'
+                    f"<v:textbox><w:txbxContent>{inner}</w:txbxContent></v:textbox></v:rect>"
+                    "</w:pict></w:r>")
+
+        # A text box holding a shape with a text box of its own, another behind it, and one in a
+        # header: the import reads the inner text box's story first, then the outer's, then the
+        # other's, then the header's.
+        body = (docx.paragraphs("before")
+                + "<w:p>" + pict("<w:p><w:r><w:t>outer </w:t></w:r>"
+                                 + pict(docx.paragraphs("inner")) + "</w:p>") + "</w:p>"
+                + "<w:p>" + pict(docx.paragraphs("other")) + "</w:p>")
+        header = docx.header("rId5", "head", body="<w:p>" + pict(docx.paragraphs("headed"))
+                             + "</w:p>")
+        model_path, model = self.imported("nested", body, parts=[header],
+                                          section='<w:headerReference w:type="default" '
+                                          'r:id="rId5"/>')
+        text = read_back.text_of(model)
+
+        def story(words):
+            start = text.rindex("\x1c", 0, text.index(words))
+            return start, text.index("\x1d", start) + 1
+
+        def moved(words, behind):
+            start, end = story(words)
+            at = story(behind)[1]
+            return [{"ty": "ds", "bi": start, "ei": end}] + pasted_at(
+                model, start, end, at - (end - start) if at > start else at)
+
+        [other] = [m for m in model["commands"][0]["mutations"] if m.get("mt") == "picture"
+                   and m["bi"] == text.index("\x12", text.index("\r", text.index("\x12") + 3))]
+        resized = {"ty": "mp", "mt": "picture", "bi": other["bi"], "ei": other["ei"],
+                   "pr": {"picture": {"rect": [other["pr"]["picture"]["rect"][0]
+                                               | {"style": "width:18pt;height:18pt"}],
+                                      "rectOp": {"opType": "Set"}}}}
+        for name, mutations, said in [
+                ("the inner story pasted behind the outer", moved("inner", "outer"),
+                 "in front of that of the text box"),
+                ("the header's story pasted behind the inner", moved("headed", "inner"),
+                 "in front of that of the text box"),
+                ("a shape of the body resized", [resized], None),
+                ("the inner story cut and pasted back", moved("inner", "inner"), None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_every_equation_of_a_paragraph_that_is_judged_is_judged_whole(self):
         # A paragraph of two equations, the second a fraction.
         body = ("<w:p><w:r><w:t>a</w:t></w:r>" + read_back.math(read_back.mrun("x"))
