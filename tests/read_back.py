@@ -13,9 +13,10 @@ Run by hand with any seed:
 
 Beside each document's edits, a chain of edits (--chain) edits the model that the package of the
 last accepted one reads back as, half of them pastes of copied and cut spans, so that what edits
-and repairs leave is edited again. The second tries only everyday edits, each kind in every kind of place that each document holds
-(its body, headers, footers, notes, comments and text boxes, in cells, controls, fields' results
-and tracked changes), over every document of the corpus.
+and repairs leave is edited again. The second tries only everyday edits, each kind in every kind of
+place that each document holds (its body, headers, footers, notes, comments and text boxes, in
+cells, controls, fields' codes and results, math arguments and tracked changes), over every
+document of the corpus.
 
 It prints each finding and, last, the counts of edits accepted, refused and failed; with --reach,
 before them, how many edits reached each kind of mutation and of position, and how many of those

@@ -114,16 +114,12 @@ BOLD = {"run": {"b": {"val": True}}}
 
 
 def everyday(places, rng):
-    """An edit that no judgement may refuse, between letters of any story and structure: text
-    typed (not into a field's code), Enter (not inside a field's code or a math object),
-    Backspace (not in a field's code), a word made bold."""
+    """An edit that no judgement may refuse, between letters of any story and structure, a
+    field's code and a math argument among them: text typed, Enter, Backspace, a word made bold."""
     kind = rng.randrange(4)
-    barred = {0: ("field code",), 1: ("field code", "math argument"), 2: ("field code",)}.get(
-        kind, ())
 
     def allowed(at):
-        return (not any(at in places.inside[name] for name in barred)
-                and (kind != 2 or at + 1 < len(places.text) and places.text[at + 1].isalpha()))
+        return kind != 2 or at + 1 < len(places.text) and places.text[at + 1].isalpha()
 
     # Of a kind of structure drawn first, the kinds of fewer places more often (as position()
     # draws), so that small ones are reached more often than the body.
@@ -673,9 +669,6 @@ def stamped(mutations, length):
 STRUCTURE_KINDS = ("run-level control", "block-level control", "row-level control",
                    "cell-level control", "field code", "field result", "math argument", "cell",
                    "header", "footer", "footnote", "endnote", "comment", "text box")
-# The kinds of structure whose letters everyday_places() leaves out, where only the edits drawn
-# among the others reach everyday edits.
-NO_EVERYDAY_PLACE = ("field code", "math argument")
 # What edits on the fixtures alone reach, each accepted at least once with the seed of the tests:
 # a kind that no accepted edit reaches is one that the run proves nothing of.
 REACH = (
@@ -687,15 +680,13 @@ REACH = (
         "mp section references", "a span copied and pasted", "a span cut and pasted")]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
-    + [f"everyday in: {kind}" for kind in NO_EVERYDAY_PLACE]
     # An edit of a model that an accepted edit of the chain wrote (read_back.run_chain).
     + ["chain: an edit of a model that an edit wrote"])
 # What the everyday edits alone reach, each accepted at least once: the run of --everyday tries
 # each kind of them in every kind of place that everyday_places() gives, so that none is reached
 # by chance alone.
 EVERYDAY_REACH = ([f"everyday: {kind}" for kind in ("text", "Enter", "Backspace", "bold")]
-                  + [f"everyday in: {kind}" for kind in STRUCTURE_KINDS
-                     if kind not in NO_EVERYDAY_PLACE])
+                  + [f"everyday in: {kind}" for kind in STRUCTURE_KINDS])
 
 
 def reach(places, lines, plain):

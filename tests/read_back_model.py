@@ -85,10 +85,8 @@ NAME_KINDS = {"footnoteRef": "footnote", "footnoteContent": "footnote", "endnote
               "footerReference": "footer", "textboxContent": "text box", "contentId": "text box",
               "idSame": "shape", "chartId": "chart"}
 # Of paragraphs, the names of styles and lists, which an import gives anew in the order it reads
-# them: compared like the names above; and what the package gives by what a paragraph holds
-# (whether an equation fills it, and how that equation stands there), not compared.
+# them: compared like the names above.
 STYLED = {"pStyle", "rStyle", "numId"}
-DERIVED = {"isOMathPara", "oMathParaPr"}
 # What the package numbers anew whatever the model says: the ids of a drawing and of a picture's
 # own shape, unique in a package where the model may give two alike (a drawing pasted beside
 # itself).
@@ -130,8 +128,6 @@ def pruned(value, names=None, kind=None):
             inner = {"ext": [ext for ext in inner.get("ext", []) if set(ext) - {"uri"}]}
         if names is not None and name in STYLED and isinstance(inner, dict) and "val" in inner:
             inner = inner | {"val": f"#{names.setdefault((name, inner['val']), len(names))}"}
-        if names is not None and name in DERIVED:
-            continue
         own = NAME_KINDS.get(name, kind)
         if names is not None and name in NAMES and isinstance(inner, str):
             inner = f"#{names.setdefault((own, inner), len(names))}"

@@ -166,8 +166,7 @@ class Places:
         self.letters_in = {kind: sorted({at for _, a, z in found for at in range(a + 2, z)
                                          if at in self.letter_set})
                            for kind, found in self.by_kind.items()}
-        # Enter between letters of a math object splits no paragraph's text, and what is typed
-        # into a field's code may make it no field: neither is an everyday place.
+        # The places inside a field's code or result and inside a math argument.
         self.inside = {kind: {at for _, a, z in self.by_kind.get(kind, [])
                               for at in range(a + 1, z + 1)}
                        for kind in ("field code", "field result", "math argument")}
@@ -175,9 +174,8 @@ class Places:
     def everyday_places(self):
         """The positions between two letters where an editor types, by where they stand: the
         kind of story (the body, or the header, footer, note, comment or text box that holds them)
-        and whether in a table's cell, a control (of its level), a field's result, or a tracked
-        change of text. Letters of a field's code or of a math object are left out: what stands
-        there is no paragraph's text."""
+        and whether in a table's cell, a control (of its level), a field's code or result, a math
+        argument, or a tracked change of text."""
         kinds = {key - 1: mutation["mt"] for key, found in self.properties.items()
                  for mutation in found if mutation.get("mt", "").endswith("Content")}
         tracked = set()
@@ -185,13 +183,13 @@ class Places:
             kind = mutation.get("pr", {}).get("revisionRange", {}).get("type", "")
             if kind.startswith("STRevisionType_run"):
                 tracked.update(range(mutation["bi"] + 1, mutation["ei"]))
-        barred = self.inside["math argument"] | self.inside["field code"]
         subs, tables, controls, found = [], 0, [], {}
         for i, unit in enumerate(self.text):
-            if i in self.letter_set and i not in barred:
+            if i in self.letter_set:
                 where = [subs[-1].removesuffix("Content") if subs else "body"]
                 where += ["cell"] * bool(tables) + controls[-1:]
-                where += ["field result"] * (i in self.inside["field result"])
+                where += [kind for kind in ("field code", "field result", "math argument")
+                          if i in self.inside[kind]]
                 where += ["tracked change"] * (i in tracked)
                 found.setdefault(", ".join(where), []).append(i)
             if unit == SUB_BEGIN:

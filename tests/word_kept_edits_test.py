@@ -22,6 +22,15 @@ SUB_BEGIN, SUB_END = "\x1c", "\x1d"
 EQUATION = (f'<w:p><w:r><w:t>x</w:t></w:r><m:oMath xmlns:m="{MATH}"><m:f><m:num><m:r><m:t>ab'
             "</m:t></m:r></m:num><m:den><m:r><m:t>cd</m:t></m:r></m:den></m:f></m:oMath>"
             "<w:r><w:t>y</w:t></w:r></w:p>")
+# The equation above displayed in a paragraph of its own, and alone in its paragraph.
+DISPLAYED = (f'<w:p><m:oMathPara xmlns:m="{MATH}"><m:oMathParaPr><m:jc m:val="left"/>'
+             "</m:oMathParaPr>" + EQUATION[len("<w:p><w:r><w:t>x</w:t></w:r>"):-len(
+                 "<w:r><w:t>y</w:t></w:r></w:p>")] + "</m:oMathPara></w:p><w:p><w:r><w:t>after"
+             "</w:t></w:r></w:p>")
+FILLED = ("<w:p>" + EQUATION[len("<w:p><w:r><w:t>x</w:t></w:r>"):]
+          .replace("<w:r><w:t>y</w:t></w:r>", ""))
+# What apply says of Enter typed in an equation.
+EQUATION_BREAK = "which cannot hold one: it is a line break of the equation"
 COMMENTED = ('<w:p><w:r><w:t>one </w:t></w:r><w:commentRangeStart w:id="7"/><w:r><w:t>two</w:t>'
              '</w:r><w:commentRangeEnd w:id="7"/><w:r><w:commentReference w:id="7"/></w:r>'
              "<w:r><w:t> three</w:t></w:r></w:p>")
@@ -239,17 +248,39 @@ def redrawn(text, mode, drawing):
 # what it says of the repair that it makes), the document properties that the package holds:
 # (part, element or custom name, value)).
 CASES = [
-    # A paragraph mark in an equation was written as "&#13;" in its math text.
+    # A paragraph mark in an equation was written as "&#13;" in its math text; then it was
+    # refused. Enter in an equation is a line break of the equation.
     ("a paragraph mark typed in a math argument", EQUATION, [],
-     lambda t: [insert(behind(t, "a"), "\r")], True, []),
+     lambda t: [insert(behind(t, "a"), "\r")], EQUATION_BREAK, []),
     ("a paragraph mark typed behind a math argument's text", EQUATION, [],
-     lambda t: [insert(behind(t, "ab"), "\r")], True, []),
+     lambda t: [insert(behind(t, "ab"), "\r")], EQUATION_BREAK, []),
     ("text holding a paragraph mark typed in a math argument", EQUATION, [],
-     lambda t: [insert(behind(t, "c"), "p\rq")], True, []),
+     lambda t: [insert(behind(t, "c"), "p\rq")], EQUATION_BREAK, []),
     ("a paragraph mark typed between the ends of two math objects", EQUATION, [],
-     lambda t: [insert(behind(t, "cd\x17"), "\r")], True, []),
+     lambda t: [insert(behind(t, "cd\x17"), "\r")], EQUATION_BREAK, []),
     ("a paragraph mark typed between the starts of two math objects", EQUATION, [],
-     lambda t: [insert(t.index("\x16") + 1, "\r")], True, []),
+     lambda t: [insert(t.index("\x16") + 1, "\r")], EQUATION_BREAK, []),
+    ("Enter between the letters of a displayed equation", DISPLAYED, [],
+     lambda t: [insert(behind(t, "a"), "\r")], EQUATION_BREAK, []),
+    ("Enter with the properties of a paragraph typed in an equation", EQUATION, [],
+     lambda t: [insert(behind(t, "a"), "\r"),
+                {"ty": "mp", "mt": "paragraph", "bi": behind(t, "a"), "ei": behind(t, "a") + 1,
+                 "pr": {"paragraph": {"jc": {"val": "STJcWml_center"}}}}], EQUATION_BREAK, []),
+    ("Enter typed with changes tracked in an equation", EQUATION, [],
+     lambda t: [insert(behind(t, "a"), "\r"),
+                tracked(behind(t, "a"), behind(t, "a") + 1, "paraIns")],
+     "is a change of the line break", []),
+    # A paragraph is written as a math paragraph where an equation stands in it and it says so,
+    # or that equation fills it; the model kept the flag of one whose equation went, and gave none
+    # to one that an equation came to fill.
+    ("a displayed equation deleted", DISPLAYED, [],
+     lambda t: [delete(t.index("\x16"), behind(t, "cd\x17\x17"))], False, []),
+    ("the text beside an equation deleted", EQUATION, [],
+     lambda t: [delete(t.index("y"), t.index("y") + 1), delete(0, 1)], False, []),
+    ("a tracked insertion put around a displayed equation", DISPLAYED, [],
+     lambda t: [tracked(t.index("\x16"), behind(t, "cd\x17\x17"))], False, []),
+    ("a tracked insertion put around an equation that fills its paragraph", FILLED, [],
+     lambda t: [tracked(t.index("\x16"), behind(t, "cd\x17\x17"))], False, []),
     # A break or tab typed behind math text was written before it.
     ("a line break typed behind a math argument's text", EQUATION, [],
      lambda t: [insert(behind(t, "ab"), "\x0b")], False, []),

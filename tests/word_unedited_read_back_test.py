@@ -102,6 +102,40 @@ CASES = {
 }
 
 
+MATH = "http://schemas.openxmlformats.org/officeDocument/2006/math"
+EQUATION = f'<m:oMath xmlns:m="{MATH}"><m:r><m:t>x</m:t></m:r></m:oMath>'
+# Paragraphs that hold an equation, and whether the model marks each as a math paragraph, which
+# the package writes as one: it says so, or an equation that stands in it fills it.
+MATH_PARAGRAPHS = {
+    "a math paragraph": (f'<w:p><m:oMathPara xmlns:m="{MATH}">{EQUATION}</m:oMathPara></w:p>',
+                         True),
+    "an equation alone in its paragraph": (f"<w:p>{EQUATION}</w:p>", True),
+    "an equation behind a bookmark, alone in its paragraph": (
+        f'<w:p><w:bookmarkStart w:id="0" w:name="b"/><w:bookmarkEnd w:id="0"/>{EQUATION}</w:p>',
+        True),
+    "an equation beside text": (f"<w:p><w:r><w:t>x is </w:t></w:r>{EQUATION}</w:p>", False),
+    "two equations in a paragraph": (f"<w:p>{EQUATION}{EQUATION}</w:p>", False),
+    "an equation in a tracked insertion, alone in its paragraph": (
+        f'<w:p><w:ins w:id="1" w:author="A" w:date="2027-01-01T00:00:00Z">{EQUATION}</w:ins>'
+        "</w:p>", False),
+}
+
+
+def math_paragraphs(model):
+    """Whether the model marks each paragraph that holds an equation as a math paragraph."""
+    text = read_back.text_of(model)
+    found, start = [], 0
+    flags = {m["ei"]: m["pr"]["paragraph"].get("isOMathPara", False)
+             for m in model["commands"][0]["mutations"][1:]
+             if m.get("ty") == "mp" and m.get("mt") == "paragraph"}
+    for at, unit in enumerate(text):
+        if unit == read_back.PARAGRAPH:
+            if "\x16" in text[start:at]:
+                found.append(bool(flags.get(at + 1)))
+            start = at + 1
+    return found
+
+
 def text_boxes(model):
     """The texts of the model's text boxes, in the order of their stories."""
     boxes = read_back.text_of(model).split(read_back.STORY)[6]
@@ -128,6 +162,19 @@ class UneditedReadBackTest(unittest.TestCase):
                                  "accepted")
                 written = json.loads((folder / "applied.docx.json").read_text())
                 self.assertEqual(text_boxes(written), boxes)
+
+    def test_a_paragraph_is_a_math_paragraph_as_the_package_writes_it(self):
+        for name, (body, flagged) in MATH_PARAGRAPHS.items():
+            with self.subTest(name):
+                folder = self.folder / name
+                folder.mkdir()
+                copies = str(folder / "copies")
+                source = docx.write(folder / "in.docx", body + docx.paragraphs("after"))
+                model, failure = read_back.import_model(source, folder / "model.json", copies)
+                self.assertIsNone(failure)
+                self.assertEqual(math_paragraphs(model), [flagged])
+                self.assertEqual(read_back.judge(folder / "model.json", [], False, folder, copies),
+                                 "accepted")
 
     def test_the_shapes_of_a_group_are_written_in_their_order(self):
         body, parts, section, _ = CASES["groups in groups"]

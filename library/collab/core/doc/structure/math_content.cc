@@ -5,9 +5,11 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/structure/inline_structure.h"
 #include "collab/core/doc/structure/paragraph_content.h"
 
 namespace brevane::docs::core::doc {
@@ -30,6 +32,53 @@ std::optional<Int64Range> EquationAround(const Document& document, int64_t at) {
 bool Judged(std::span<const Int64Range> judged, Int64Range equation) {
   const auto after = std::ranges::upper_bound(judged, equation.start, {}, &Int64Range::start);
   return after != judged.begin() && equation.end <= std::prev(after)->end;
+}
+
+// Whether the export writes the paragraph at `paragraph`, of the properties `properties`, as a math
+// paragraph: an equation stands in it outside its controls and changes, and the paragraph says so
+// or that equation fills it.
+bool WrittenAsMathParagraph(const Document& document, Int64Range paragraph,
+                            const model::CTPPr& properties) {
+  std::optional<RunRevisionIndex> revisions;
+  if (!document.revision_ranges().empty()) revisions.emplace(document, paragraph);
+  const RunRevisionIndex* index = revisions && !revisions->empty() ? &*revisions : nullptr;
+  const int64_t mark = paragraph.end - 1;
+  bool equation = false;
+  bool fills = false;
+  std::ignore = WalkInline(document, index, paragraph.start, mark, false, [&](InlinePiece&& piece) {
+    if (piece.kind != InlineKind::kMath) return true;
+    equation = true;
+    fills = piece.range.start == paragraph.start && piece.range.end == mark;
+    return !fills;
+  });
+  return equation && (fills || properties.is_o_math_para().value());
+}
+
+// The paragraph ending at the mark whose entry is `entry` takes the flag as it is written.
+template <typename Entry>
+void KeepMathParagraph(Document& document, const Entry& entry) {
+  const model::CTPPr& properties = entry.value();
+  const int64_t mark = entry.position() - 1;
+  if (properties.is_placeholder() || document.CharAt(mark) != PlaceHolder::kParagraphReturn) {
+    return;
+  }
+  const bool flagged = properties.is_o_math_para().value();
+  const bool said = properties.has_is_o_math_para() || properties.has_o_math_para_pr();
+  const Int64Range paragraph = document.FindParagraphRange(mark);
+  if (!paragraph.IsValid()) return;
+  const auto math = document.mathes().FindUpper(paragraph.start);
+  const bool holds_math = math && math.position() <= mark;
+  if (!holds_math && !said) return;
+  const bool written = holds_math && WrittenAsMathParagraph(document, paragraph, properties);
+  if (written == flagged && (written || !said)) return;
+  model::CTPPr kept = properties;
+  if (written) {
+    kept.mutable_is_o_math_para()->set_value(true);
+  } else {
+    kept.clear_is_o_math_para();
+    kept.clear_o_math_para_pr();
+  }
+  document.paragraphs().SetData(entry, std::move(kept));
 }
 
 }  // namespace
@@ -92,6 +141,49 @@ void KeepEndMarksAsRead(Document& document, const TouchedSpans& touched) {
       }
       list.SetData(entry, std::move(kept));
     }
+  }
+}
+
+void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched) {
+  auto& paragraphs = document.paragraphs();
+  if (paragraphs.empty()) return;
+  const auto keep = [&](Int64Range span) {
+    for (auto entry = paragraphs.FindUpper(std::max<int64_t>(span.start, 0)); entry; ++entry) {
+      KeepMathParagraph(document, entry);
+      if (entry.position() - 1 >= span.end) break;
+    }
+  };
+  for (const TouchedSpans::Span& span : touched.spans()) keep(span.range);
+  // A tracked change put around an equation, or taken from around one, changes whether it stands
+  // in the paragraph itself.
+  for (const TouchedSpans::RangeChange& change : touched.ranges()) {
+    if (change.extent.IsValid()) keep(change.extent);
+  }
+}
+
+void BreakLinesInEquations(Document& document, const TouchedSpans& touched,
+                           std::vector<std::string>& repairs) {
+  if (document.mathes().empty()) return;
+  std::vector<int64_t> marks;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    int64_t at = span.range.start;
+    document.ForEachTextChunk(span.range.start, span.range.length(),
+                              [&](std::u16string_view chunk) {
+                                for (const char16_t unit : chunk) {
+                                  if (unit == PlaceHolder::kParagraphReturn) marks.push_back(at);
+                                  ++at;
+                                }
+                              });
+  }
+  for (const int64_t at : marks) {
+    const std::optional<Int64Range> equation = EquationAround(document, at);
+    if (!equation || at == equation->start) continue;
+    std::ignore = document.MoveUnit(at, at, PlaceHolder::kLineBreak);
+    if (auto entry = document.paragraphs().FindExact(at + 1)) document.paragraphs().Remove(entry);
+    repairs.push_back(
+        Format("the paragraph mark at {} stood inside the equation at [{}, {}), which cannot hold "
+               "one: it is a line break of the equation",
+               at, equation->start, equation->end));
   }
 }
 

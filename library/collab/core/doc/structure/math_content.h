@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "collab/core/base/range/range.h"
 #include "collab/core/doc/document/document.h"
@@ -27,5 +28,20 @@ std::string MathContentFault(const Document& document, Int64Range span,
 // with false, which says the same, is kept without it). A mark that says it begins is left to the
 // judgement. Costs a look at the math entries in the spans.
 void KeepEndMarksAsRead(Document& document, const TouchedSpans& touched);
+
+// Gives each paragraph about the spans the math paragraph flag (`is_o_math_para`) as the package
+// reads it back: set where an equation stands in the paragraph itself (outside its controls and
+// tracked changes) and the paragraph says it displays math, or that equation fills it up to its
+// mark, which the export writes as a math paragraph too; else cleared, with the math paragraph's
+// properties (`o_math_para_pr`), which the export writes only with a math paragraph. Costs a walk
+// of each paragraph about the spans that holds math or the flag.
+void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched);
+
+// A paragraph mark in `touched` inside an equation (Enter typed between its letters, or text
+// holding one typed there), which the package cannot write in math, is a line break of the
+// equation, which a math run holds; it loses the paragraph properties that it came with, and adds
+// a line to `repairs`. The text keeps its length. Linear in the spans' text.
+void BreakLinesInEquations(Document& document, const TouchedSpans& touched,
+                           std::vector<std::string>& repairs);
 
 }  // namespace brevane::docs::core::doc

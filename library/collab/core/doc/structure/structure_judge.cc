@@ -262,6 +262,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   if (std::optional<StructureFault> fault = MissingStory(document, touched)) return fault;
   AnchorCommentsTakenAtStart(document, touched, repairs);
   BreakLinesInRunControls(document, touched, repairs);
+  BreakLinesInEquations(document, touched, repairs);
   RepairBareParagraphMarks(document, touched, repairs);
   RepairControlLevels(document, touched, repairs);
   RepairFieldLevels(document, touched, repairs);
@@ -272,18 +273,18 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   CutTrackedChangesAtParagraphMarks(document, touched, repairs);
   MovedMarks moved;
   MoveControlMarksOverText(document, touched, repairs, moved);
-  std::optional<StructureFault> fault;
-  if (moved.spans.empty()) {
-    fault = JudgeRepaired(document, touched, repairs, moved.moves);
-  } else {
+  std::optional<TouchedSpans> widened;
+  if (!moved.spans.empty()) {
     // A control that a moved mark passed over stands one level deeper.
     TouchedSpans passed;
     for (const TouchedSpans::Span& span : moved.spans) passed.Add(span);
     RepairControlLevels(document, passed, repairs);
-    TouchedSpans widened = touched;
-    for (const TouchedSpans::Span& span : moved.spans) widened.Add(span);
-    fault = JudgeRepaired(document, widened, repairs, moved.moves);
+    widened = touched;
+    for (const TouchedSpans::Span& span : moved.spans) widened->Add(span);
   }
+  const TouchedSpans& judged = widened ? *widened : touched;
+  KeepMathParagraphsAsWritten(document, judged);
+  std::optional<StructureFault> fault = JudgeRepaired(document, judged, repairs, moved.moves);
   if (moves != nullptr && !fault) *moves = std::move(moved.moves);
   return fault;
 }

@@ -43,8 +43,8 @@ void TouchedSpans::Changed(int64_t key, size_t mutation) {
 }
 
 void TouchedSpans::RangeChanged(std::string id, bool deleted, size_t mutation,
-                                std::vector<std::string> pieces) {
-  ranges_.push_back({std::move(id), deleted, mutation, std::move(pieces)});
+                                std::vector<std::string> pieces, Int64Range extent) {
+  ranges_.push_back({std::move(id), deleted, mutation, std::move(pieces), extent});
 }
 
 void TouchedSpans::Add(Span added) {

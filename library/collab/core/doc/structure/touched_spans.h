@@ -41,14 +41,17 @@ class TouchedSpans {
   // A range of text (a bookmark, a comment's range and the like) was inserted or deleted.
   // Of a tracked change deleted, `pieces` are the changes that the judgement cut from it at
   // paragraph marks (PiecesCutFrom), which its deletion takes too.
+  // `extent` is where a tracked change was sent, in the coordinates of its mutation (invalid for
+  // other ranges).
   struct RangeChange {
     std::string id;
     bool deleted = false;
     size_t mutation = 0;
     std::vector<std::string> pieces;
+    Int64Range extent = kInvalidInt64Range;
   };
   void RangeChanged(std::string id, bool deleted, size_t mutation,
-                    std::vector<std::string> pieces = {});
+                    std::vector<std::string> pieces = {}, Int64Range extent = kInvalidInt64Range);
 
   const std::vector<Span>& spans() const { return spans_; }
   const std::vector<RangeChange>& ranges() const { return ranges_; }

@@ -200,9 +200,10 @@ class TouchRecorder {
       case MutationType::kDeleteRange:
         range_id_ = static_cast<const RangeMutation&>(mutation).id();
         range_deleted_ = mutation.kind() == MutationType::kDeleteRange;
-        if (range_deleted_ && static_cast<const RangeMutation&>(mutation).range_type() ==
-                                  mutation::pb::revisionRange) {
-          undone_ = Int64Range{mutation.start_idx(), mutation.end_idx()};
+        if (static_cast<const RangeMutation&>(mutation).range_type() ==
+            mutation::pb::revisionRange) {
+          change_extent_ = Int64Range{mutation.start_idx(), mutation.end_idx()};
+          if (range_deleted_) undone_ = change_extent_;
         }
         break;
       default:
@@ -224,7 +225,9 @@ class TouchRecorder {
   void After(TouchedSpans& touched, size_t index) {
     if (insert_) touched.Inserted(insert_->position, insert_->length, insert_->structural, index);
     if (key_ >= 0) touched.Changed(key_, index);
-    if (range_id_) touched.RangeChanged(*range_id_, range_deleted_, index, std::move(pieces_));
+    if (range_id_) {
+      touched.RangeChanged(*range_id_, range_deleted_, index, std::move(pieces_), change_extent_);
+    }
   }
 
  private:
@@ -241,7 +244,9 @@ class TouchRecorder {
   bool story_mark_ = false;  // Of a header's, footer's, comment's or text box's mark, at `key_`.
   std::optional<std::string> range_id_;
   bool range_deleted_ = false;
-  // Of a tracked change deleted: its extent as sent, and the pieces cut from it there.
+  // Of a tracked change: its extent as sent; of one deleted, that extent, and the pieces cut from
+  // it there.
+  Int64Range change_extent_ = kInvalidInt64Range;
   std::optional<Int64Range> undone_;
   std::vector<std::string> pieces_;
 };

@@ -107,7 +107,10 @@ ErrorRef PHandler::OnProcessStart(const PartContextPtr& context, Extractor&, con
   return {};
 }
 
-void PHandler::BeforeLeaveScope() { WriteMark(PlaceHolder::kParagraphReturn); }
+void PHandler::BeforeLeaveScope() {
+  if (opening_equation_end_ == committer().current_scope().end) is_math_paragraph_ = true;
+  WriteMark(PlaceHolder::kParagraphReturn);
+}
 
 ErrorRef PHandler::OnProcessEnd(const PartContextPtr& context) {
   EndParagraph(context);

@@ -57,6 +57,11 @@ class PHandler final : public WordBaseHandler {
 
   void Receive(std::string_view name, MessagePtr message) override;
 
+  // An equation (m:oMath) that opened the paragraph's text has ended at `end`. Where the
+  // paragraph's text ends there too, the equation fills it, which the export writes as a math
+  // paragraph: the paragraph is one, as an m:oMathPara would make it.
+  void OpeningEquationEnds(int64_t end) { opening_equation_end_ = end; }
+
  protected:
   ErrorRef OnProcessStart(const PartContextPtr& context, Extractor& extractor,
                           const StartEvent& event) override;
@@ -66,6 +71,8 @@ class PHandler final : public WordBaseHandler {
 
  private:
   void EndSection();
+
+  int64_t opening_equation_end_ = -1;
 
   PartContextPtr context_;
   // While a comment is read, its w14:paraId (ExtraType::kCommentParagraphId).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/context/import_context.h"
@@ -121,6 +122,15 @@ std::unique_ptr<model::CTOMathPr> CTOMathHandler::GenerateMathObjectPr() {
   return begin;
 }
 
+void CTOMathHandler::AfterEnterScope() {
+  const std::vector<committer::Scope>& scopes = committer().GetRecorder().scopes;
+  if (scopes.size() >= 2) {
+    const committer::Scope& around = scopes[scopes.size() - 2];
+    if (around.start == scopes.back().start) opened_ = dynamic_cast<PHandler*>(around.subscriber);
+  }
+  MathFuncHandler::AfterEnterScope();
+}
+
 void CTOMathHandler::BeforeLeaveScope() { WriteMark(PlaceHolder::kMathEnd); }
 
 void CTOMathHandler::Submit() {
@@ -129,6 +139,7 @@ void CTOMathHandler::Submit() {
   end->mutable_is_begin()->set_value(false);
   end->mutable_nesting_level()->set_value(level());
   SubmitAs("math_token", std::move(end));
+  if (opened_ != nullptr) opened_->OpeningEquationEnds(committer().current_scope().end);
 }
 
 // ---- Arguments ----

@@ -62,7 +62,10 @@ class CTMHandler final : public MathFuncHandler {
   void ReadProperties(const PartContextPtr& context, Extractor& extractor) override;
 };
 
-// m:oMath: also the end mark, and its token in the enclosing scope.
+class PHandler;
+
+// m:oMath: also the end mark, and its token in the enclosing scope. An equation that stands in a
+// paragraph itself and opens its text tells the paragraph where it ends.
 class CTOMathHandler final : public MathFuncHandler {
  public:
   using MathFuncHandler::MathFuncHandler;
@@ -70,8 +73,12 @@ class CTOMathHandler final : public MathFuncHandler {
  protected:
   void ReadProperties(const PartContextPtr&, Extractor&) override {}
   std::unique_ptr<model::CTOMathPr> GenerateMathObjectPr() override;
+  void AfterEnterScope() override;
   void BeforeLeaveScope() override;
   void Submit() override;
+
+ private:
+  PHandler* opened_ = nullptr;  // The paragraph whose text it opens, which outlives it.
 };
 
 // m:e, m:num and the other arguments: the end mark, with a token that carries the argument's
