@@ -637,6 +637,18 @@ RARER = {
     "lithuanian in iso-8859-4 that windows-1252 reads as italian beside a j and a y": (
         "text.md", "Zavijos savivaldybė\n".encode("iso8859_4"), ["Zavijos savivaldybė"],
         GUESS.format("iso-8859-10")),
+    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter before a consonant": (
+        "text.txt", "Pateiktas tuščias kelias.\n".encode("iso8859_13"), ["Pateiktas tuščias kelias."],
+        GUESS.format("iso-8859-13")),
+    "polish in cp852 that windows-1250 reads with a slovak letter before an e": (
+        "text.md", "spodziewano się wyrażenia\n".encode("cp852"), ["spodziewano się wyrażenia"],
+        GUESS.format("ibm852")),
+    "czech in iso-8859-2 that windows-1250 reads with a slovak letter before an e": (
+        "page.html", page("server obdržel signál").encode("iso8859_2"), ["server obdržel signál"],
+        GUESS.format("iso-8859-2")),
+    "lithuanian in iso-8859-4 that windows-1250 reads with a slovak letter before a y": (
+        "text.txt", "Mirksintis žymeklis\n".encode("iso8859_4"), ["Mirksintis žymeklis"],
+        GUESS.format("iso-8859-2")),
     "latvian in windows-1257 under windows-1252": (
         "page.html", page("vecā māja pie upes", "windows-1252").encode("cp1257"),
         ["vecā māja pie upes"], DECLARED.format("windows-1252", "iso-8859-13")),
