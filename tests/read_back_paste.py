@@ -13,9 +13,10 @@ from read_back_model import (  # noqa: E402
 
 # Of the spans pasted, the share that is cut rather than copied.
 CUT = 0.5
-# The ranges that a copy takes with it, each under an id of its own: a copied comment's range
-# would need a comment of its own, which new_comment() adds whole.
-COPIED_RANGES = ("bookmarkRange", "revisionRange")
+# The ranges that a copy takes with it, each under an id of its own, and a comment's range under
+# its comment's, which moves it with the copy: a comment of its own would need its story too,
+# which new_comment() adds.
+COPIED_RANGES = ("bookmarkRange", "revisionRange", "commentRange")
 # What a pasted span holds, by the marks in its text and the ranges that go with it.
 HELD_MARKS = {"field": FIELD_BEGIN, "control": CONTROL_START, "math": MATH_START,
               "note reference": NOTE_REFERENCE, "comment reference": COMMENT_REFERENCE,
@@ -31,7 +32,7 @@ def shifted(mutations, shift):
 def held_ranges(places, start, end, cut, rng):
     """The ranges in [start, end) that go with the span: of a cut, those that its deletion takes
     (all but an empty one at its start), under their own ids; of a copy, its bookmarks and tracked
-    changes, each under a new id."""
+    changes, each under a new id, and its comments' ranges."""
     first = start if start == 0 else start + 1
     made = []
     for mutation in places.ranges:
@@ -41,7 +42,7 @@ def held_ranges(places, start, end, cut, rng):
         if not cut and not (start <= a and z <= end and a < z and mutation["rt"] in COPIED_RANGES):
             continue
         made.append({name: value for name, value in mutation.items() if name != "bl"})
-        if cut:
+        if cut or mutation["rt"] == "commentRange":
             continue
         kind = mutation["rt"]
         name = (f"g{rng.randrange(1000, 2000)}" if kind == "bookmarkRange"
