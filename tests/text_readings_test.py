@@ -53,6 +53,8 @@ NO_BETTER = "the text declares windows-1252, which reads its bytes no better"
 SWEDISH = ["Lishán Didán", "kan inte låsa nytt arkiv"]
 MIXTEC = ["Mixtek, Yucuañe", "Zerstörte Pipe"]
 DANISH = ["Ubrydeligt mellemrumstegn (ZWNJ) på andet niveau", "Justér ikke data efter lige sider"]
+BRETON = ["Yezhoù Atapaskanek", "N'eus ket a-walc'h a vemor da gargañ ar restr GIF"]
+KURDISH = ["Çavkaniyên-berê nîşan bide", "Nirxê wêneyê PNG ê sarkirî sifire."]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 # A log of 1,326 bytes in CP852 whose two words with letters beyond ASCII are well-formed UTF-8 by
 # chance, each an Arabic letter mark after "mezipam".
@@ -411,6 +413,21 @@ SHORT = {
     "windows-1252 Swedish with a prefix before its letter": (
         "text.md", "Oändlig loop upptäcktes\n".encode("cp1252"), ["Oändlig loop upptäcktes"],
         GUESS.format("windows-1252")),
+    # Breton writes "ñ" at the end of a word and "ù" in its "où" of the plural; ISO-8859-13 reads
+    # them as the "ń" and "ł" of Polish.
+    "windows-1252 Breton that iso-8859-13 reads as Polish": (
+        "text.txt", ("\n".join(BRETON) + "\n").encode("cp1252"), BRETON,
+        GUESS.format("windows-1252")),
+    "iso-8859-14 Breton that iso-8859-13 reads as Polish": (
+        "text.md", "Skrammañ dre ziouer\n\nYezhoù Frizek ar gwalarn\n".encode("iso8859_14"),
+        ["Skrammañ dre ziouer", "Yezhoù Frizek ar gwalarn"], GUESS.format("windows-1252")),
+    # Kurdish writes "ê" beside the "ş" of Turkish, which windows-1252 reads as a thorn and
+    # windows-1256 as a mark of direction inside a word.
+    "windows-1254 Kurdish that windows-1252 reads with a thorn": (
+        "text.txt", ("\n".join(KURDISH) + "\n").encode("cp1254"), KURDISH, None),
+    "iso-8859-9 Kurdish that windows-1256 reads with a mark of direction inside a word": (
+        "page.html", paragraphs(["Nîşankirina ji rastê ber bi çepê ya RLM", "Rengê zemînê"])
+        .encode("iso8859_9"), ["Nîşankirina ji rastê ber bi çepê ya RLM", "Rengê zemînê"], None),
 }
 # Texts that another reading reads as well: each is read right or warned of as a reading that may
 # misread its letters.

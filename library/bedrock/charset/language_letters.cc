@@ -26,10 +26,12 @@ constexpr const char* kHanLocales[] = {nullptr, "ja", "zh", "zh_Hant", "ko"};
 // stay in one script: their letters beyond ASCII tell a text of one language from such a decoding,
 // which mixes the letters of many ("Îëüãà" for "Ольга" in windows-1251). Their common letters
 // alone: the auxiliary ones of names and loans, English's above all, take in most of Latin-1.
-constexpr const char* kLatinLocales[] = {"en", "fr", "de", "es", "pt", "it", "nl", "ca", "gl",
-                                         "eu", "sv", "da", "nb", "is", "fo", "fi", "et", "pl",
-                                         "cs", "sk", "sl", "hr", "hu", "ro", "tr", "az", "lt",
-                                         "lv", "sq", "mt", "ga", "cy", "vi", "eo", "af"};
+// Occitan and Walloon, which the encodings of Western Europe write too, are not among them, as
+// ICU's locale data gives no letters of theirs.
+constexpr const char* kLatinLocales[] = {"en", "fr", "de", "es", "pt", "it", "nl", "ca", "gl", "eu",
+                                         "sv", "da", "nb", "is", "fo", "fi", "et", "pl", "cs", "sk",
+                                         "sl", "hr", "hu", "ro", "tr", "az", "lt", "lv", "sq", "mt",
+                                         "ga", "cy", "vi", "eo", "af", "br", "gd", "ku", "ast"};
 constexpr const char* kCyrillicLocales[] = {"ru", "uk", "be", "bg", "sr", "mk", "kk"};
 constexpr const char* kGreekLocales[] = {"el"};
 

@@ -352,9 +352,13 @@ class FitReading {
   // A character beyond ASCII that is no letter nor mark.
   void ReadSign(const Step& step) {
     const char32_t c = step.c;
-    // A mark of direction or of joining right after a letter of ASCII is one that a decoding in
-    // windows-1255 or -1256 made of a Latin letter ("t\u200F" for Welsh "tŷ").
-    if ((step.category & U_GC_CF_MASK) != 0 && step.glued) {
+    // A mark of direction or of joining right after a letter of ASCII, or after a Latin one
+    // beyond it, is one that a decoding in windows-1255 or -1256 made of a Latin letter
+    // ("t\u200F" for Welsh "tŷ", "Nî\u200Fankirina" for Kurdish "Nîşankirina"). A soft hyphen
+    // may stand inside any word.
+    const bool after_latin_letter = u_isalpha(static_cast<UChar32>(step.last)) &&
+                                    ScriptOf(step.last) == USCRIPT_LATIN && c != 0xAD;
+    if ((step.category & U_GC_CF_MASK) != 0 && (step.glued || after_latin_letter)) {
       ++fit_.misfitting;
       return;
     }
