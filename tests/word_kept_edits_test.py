@@ -281,6 +281,18 @@ CASES = [
      lambda t: [tracked(t.index("\x16"), behind(t, "cd\x17\x17"))], False, []),
     ("a tracked insertion put around an equation that fills its paragraph", FILLED, [],
      lambda t: [tracked(t.index("\x16"), behind(t, "cd\x17\x17"))], False, []),
+    # Math text pasted into a sentence kept the properties of a math run, which the package
+    # writes only in an equation.
+    ("math text pasted in front of an equation", EQUATION, [],
+     lambda t: [insert(0, "sin"), {"ty": "mp", "mt": "run", "mm": "insert", "bi": 0, "ei": 3,
+                                   "pr": {"run": {"mRPr": {"sty": {"val": "STStyleShdM_p"}}}}}],
+     "came with the properties of a math run: it loses them", []),
+    ("math text pasted into an equation and beside it", EQUATION, [],
+     lambda t: [insert(behind(t, "y"), "sin"), insert(behind(t, "a"), "sin")] + [
+         {"ty": "mp", "mt": "run", "mm": "insert", "bi": at, "ei": at + 3,
+          "pr": {"run": {"mRPr": {"sty": {"val": "STStyleShdM_p"}}}}}
+         for at in (behind(t, "a"), behind(t, "y") + 3)],
+     "came with the properties of a math run: it loses them", []),
     # A break or tab typed behind math text was written before it.
     ("a line break typed behind a math argument's text", EQUATION, [],
      lambda t: [insert(behind(t, "ab"), "\x0b")], False, []),

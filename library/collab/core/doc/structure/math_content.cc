@@ -161,6 +161,56 @@ void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched
   }
 }
 
+void DropMathRunPropertiesOutsideMath(Document& document, const TouchedSpans& touched,
+                                      std::vector<std::string>& repairs) {
+  struct Dropped {
+    Int64Range text;
+    model::CTRPrWml kept;
+  };
+  std::vector<Dropped> dropped;
+  // The stretches of [start, end) that no equation holds, each up to the next math mark.
+  const auto outside = [&](int64_t start, int64_t end, const model::CTRPrWml& run) {
+    for (int64_t at = start; at < end;) {
+      if (const std::optional<Int64Range> equation = EquationAround(document, at)) {
+        at = equation->end;
+        continue;
+      }
+      const auto mark = document.mathes().FindUpper(at);
+      const int64_t stop = mark ? std::min(mark.position() - 1, end) : end;
+      if (stop <= at) {
+        ++at;
+        continue;
+      }
+      Dropped piece{{at, stop}, run};
+      piece.kept.clear_m_r_pr();
+      dropped.push_back(std::move(piece));
+      at = stop;
+    }
+  };
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (int64_t at = std::max<int64_t>(span.range.start, 0); at < span.range.end;) {
+      const Int64Range run = document.runs().Range(at);
+      if (!run.IsValid() || run.end <= at) {
+        ++at;
+        continue;
+      }
+      const model::CTRPrWml* properties = document.runs().Find(run.end);
+      if (properties != nullptr && properties->has_m_r_pr() && !properties->is_placeholder()) {
+        outside(at, std::min(run.end, span.range.end), *properties);
+      }
+      at = run.end;
+    }
+  }
+  for (Dropped& piece : dropped) {
+    std::ignore = document.SetRunProperty(piece.text.start, piece.text.length(),
+                                          std::move(piece.kept), ModifyRunMode::kCover);
+    repairs.push_back(Format(
+        "the text at [{}, {}) outside any equation came with the properties of a math run: it "
+        "loses them, as the package writes them only in an equation",
+        piece.text.start, piece.text.end));
+  }
+}
+
 void BreakLinesInEquations(Document& document, const TouchedSpans& touched,
                            std::vector<std::string>& repairs) {
   if (document.mathes().empty()) return;

@@ -37,6 +37,13 @@ void KeepEndMarksAsRead(Document& document, const TouchedSpans& touched);
 // of each paragraph about the spans that holds math or the flag.
 void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched);
 
+// Text in `touched` outside every equation that came with the properties of a math run (`mRPr`),
+// as math text pasted into a sentence, which the package writes only inside an equation, loses
+// them, and adds a line to `repairs`. Costs a look at the runs of the spans and at the math marks
+// among them.
+void DropMathRunPropertiesOutsideMath(Document& document, const TouchedSpans& touched,
+                                      std::vector<std::string>& repairs);
+
 // A paragraph mark in `touched` inside an equation (Enter typed between its letters, or text
 // holding one typed there), which the package cannot write in math, is a line break of the
 // equation, which a math run holds; it loses the paragraph properties that it came with, and adds

@@ -269,6 +269,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   RepairTableLevels(document, touched, repairs);
   RepairEquationLevels(document, touched, repairs);
   KeepEndMarksAsRead(document, touched);
+  DropMathRunPropertiesOutsideMath(document, touched, repairs);
   DropPiecesOfDeletedChanges(document, touched, repairs);
   CutTrackedChangesAtParagraphMarks(document, touched, repairs);
   MovedMarks moved;
