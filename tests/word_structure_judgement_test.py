@@ -469,6 +469,38 @@ class StructureJudgementTest(JudgedEdits):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_drawing_patch_writes_the_shapes_of_its_fallback_once(self):
+        shape = docx.drawing(docx.WORD_SHAPE, f'<wps:wsp xmlns:wps="{docx.WORD_SHAPE}"><wps:cNvSpPr/>'
+                             '<wps:spPr><a:prstGeom prst="rect"/></wps:spPr><wps:bodyPr/></wps:wsp>')
+        fallback = (f'<w:pict><v:shape xmlns:v="{docx.VML}" id="s1" style="width:9pt;height:9pt"/>'
+                    "</w:pict>")
+        model_path, model = self.imported(
+            "fallback", "<w:p><w:r><w:t>a</w:t></w:r>"
+            + docx.alternatives(shape, "wps", docx.WORD_SHAPE, fallback) + "</w:p>")
+        [drawing] = [m for m in model["commands"][0]["mutations"] if m.get("mt") == "drawing"]
+        entry = drawing["pr"]["drawing"]
+        added = json.loads(json.dumps(entry))
+        added["fallback"]["pict"]["shapeOp"] = {"opType": "Append"}
+        # A drawing patched with its fallback as it stands, as an undo sends it, gave other readers
+        # its shape twice.
+        for name, patch, said, shapes in [
+                ("sent as it stands", entry,
+                 Repaired("the shapes of the fallback sent with the drawing at 1 take the place "
+                          "of those it held"), 1),
+                ("its fallback's shape added as the patch says", added, None, 2),
+                ("resized", {"inlineKeyword": {"extent": {"cx": 19050, "cy": 19050}}}, None, 1)]:
+            with self.subTest(name):
+                mutation = {"ty": "mp", "mt": "drawing", "bi": drawing["bi"], "ei": drawing["ei"],
+                            "pr": {"drawing": patch}}
+                response, target = read_back.apply(model_path, [read_back.line([mutation])],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+                if said is None:
+                    self.assertNotIn("take the place of those it held", response["retMsg"])
+                with zipfile.ZipFile(target) as package:
+                    self.assertEqual(package.read("word/document.xml").decode().count("<v:shape "),
+                                     shapes)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -387,6 +387,11 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       RETURN_IF_ERROR(GetMutationChecker(mutation.kind())(run.document, mutation,
                                                           run.context.permission, !run.trial));
     }
+    if (judges_structure_) {
+      if (std::string replaced = ReplaceFallbackLists(run.document, mutation); !replaced.empty()) {
+        repairs_.push_back(std::move(replaced));
+      }
+    }
     if (run.with_undo) {
       reverse_starts.push_back(reverses.size());
       for (std::shared_ptr<Mutation>& reverse : ReverseMutation(entry, run.document)) {

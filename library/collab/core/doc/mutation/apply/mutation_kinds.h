@@ -65,6 +65,13 @@ std::string MarkWithoutParagraph(const Document& document, int64_t at);
 // other mutation, and for one that carries nothing but that flag, as an undo restoring the entry.
 std::string DroppedParagraphProperties(const Document& document, const DocMutation& mutation);
 
+// Where `mutation` patches a drawing with a fallback, as the drawing's form for other readers, and
+// would add the lists of that fallback (its VML shapes) to those the drawing's fallback holds, as a
+// patch's lists are added unless it says otherwise, makes them take their place instead, and says
+// so; else changes nothing and returns nothing. A patch that sends a drawing as it stands, as an
+// undo does, would give other readers each of its shapes twice.
+std::string ReplaceFallbackLists(const Document& document, DocMutation& mutation);
+
 // The mutations that take the document back to its state before `mutation`, in the order in which
 // they are to be applied, computed from the document in that state. Empty for a kind that has no
 // reverse: update data, and the properties whose undo column in payload_kinds.h says kNone. A
