@@ -426,13 +426,16 @@ CASES = [
      "mutation 0 (\"is\"): leaves a lone note reference at"),
     ("Enter typed between letters",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\r"}]], None),
-    # A tracked change that took the mark in came back as two, one on each side of it.
+    # A tracked change that took the mark in came back as two, one on each side of it; the mark
+    # typed inside an insertion, which is inserted too, stayed outside every change.
     ("Enter typed inside a tracked insertion",
      lambda text, model: [[{"ty": "is", "bi": between(text, "inse"), "s": "\r"}]],
-     Repaired("the tracked change \"9\" at [")),
+     Repaired("the tracked change \"9\" at [30, 39) held the paragraph mark at 34, which the "
+              "package writes only inside a paragraph: it is cut into the text before the mark "
+              "and that behind it, and the mark takes the change \"2\" of a paragraph's mark")),
     ("Enter typed at the start of a tracked insertion",
      lambda text, model: [[{"ty": "is", "bi": text.index("inserted"), "s": "\r"}]],
-     Repaired("the tracked change \"9\" at [")),
+     Repaired("and the mark takes the change \"")),
     ("two paragraphs typed inside a tracked deletion",
      lambda text, model: [[{"ty": "is", "bi": between(text, "go"), "s": "one\rtwo"}]],
      Repaired("the tracked change \"10\" at [")),

@@ -383,7 +383,7 @@ void MakeMarkChange(Document& document, const model::CTRevisionPr& change, Int64
 // the text before the mark and that behind it. `sent` holds the ids of the changes that the
 // command sent over the marks that they hold, and takes those of the pieces cut from them: such a
 // change changes the mark too, which the package writes as a change of the paragraph's mark,
-// unless the mark has one of that kind already.
+// unless the mark has one of that kind already; so does an insertion that a mark was typed in.
 void CutAtMark(Document& document, int64_t at, std::unordered_set<std::string>& sent,
                std::vector<std::string>& repairs) {
   if (document.CharAt(at) != PlaceHolder::kParagraphReturn) return;
@@ -409,11 +409,13 @@ void CutAtMark(Document& document, int64_t at, std::unordered_set<std::string>& 
     }
     const bool over_mark = sent.contains(change.id().value());
     if (over_mark) sent.insert(rest.id().value());
+    // A mark typed inside an insertion is inserted too, as the text typed there is.
+    const bool changes_mark = over_mark || change.type() == model::STRevisionType_runIns;
     model::CTRevisionPr mark = change;
     mark.set_type(OfParagraphMark(change.type()));
-    if (over_mark) mark.mutable_id()->set_value(FreeRevisionId(document));
+    if (changes_mark) mark.mutable_id()->set_value(FreeRevisionId(document));
     const bool marked =
-        over_mark && SameMarkChange(document, at, mark).empty() &&
+        changes_mark && SameMarkChange(document, at, mark).empty() &&
         SecondMarkChangeFault(document, mark.id().value(), {at, at + 1}, mark.type()).empty();
     if (marked) document.SetRevisionRangeProperty(at, 1, mark);
     repairs.push_back(Format(
