@@ -170,11 +170,6 @@ def entries(model):
     return {key: sorted(value) for key, value in found.items()}
 
 
-# What of a run's properties a paragraph mark's cannot hold in the package (the text effects of
-# Word 2010), which a mark typed into text that has them takes in the model.
-UNMARKED = {"egRPrTextEffects"}
-
-
 def run_formats(model):
     """The run properties of each character of the model's text that is a paragraph mark or no
     mark (MARKS), as a pruned JSON text (None for other marks, which the package writes in no
@@ -189,12 +184,8 @@ def run_formats(model):
         value = {name: inner for name, inner in run["pr"].get("run", {}).items()
                  if name != "isPlaceholder"}
         written = json.dumps(pruned(value, names, "run"), sort_keys=True)
-        marked = json.dumps(pruned({name: inner for name, inner in value.items()
-                                    if name not in UNMARKED}, names, "run"), sort_keys=True)
         for at in range(run["bi"], min(run["ei"], len(text))):
-            if text[at] == PARAGRAPH:
-                formats[at] = marked
-            elif text[at] not in MARKS:
+            if text[at] == PARAGRAPH or text[at] not in MARKS:
                 formats[at] = written
     return formats
 

@@ -107,6 +107,12 @@ MATH_BOXED_IN_MATH = (f'<w:p><m:oMath xmlns:m="{MATH}"><m:r><m:t>q</m:t></m:r><m
                           "</w:r></w:p></w:txbxContent>",
                           "</w:r></w:p>" + EQUATION + "</w:txbxContent>")
                       + "</m:r></m:oMath></w:p>")
+W14 = "http://schemas.microsoft.com/office/word/2010/wordml"
+GLOW = {"glow": {"rad": 63500, "srgbClr": {"val": "FF0000"}}}
+# Text with a glow, one of the text effects of Word 2010.
+GLOWING = (f'<w:p><w:r><w:rPr><w14:glow xmlns:w14="{W14}" w14:rad="63500"><w14:srgbClr '
+           'w14:val="FF0000"/></w14:glow></w:rPr><w:t>Hello glow</w:t></w:r></w:p>'
+           + docx.paragraphs("plain"))
 VML_BOXED = (f"<w:p><w:r><w:t>before</w:t></w:r><w:r>{docx.vml_text_box('boxed')}</w:r>"
              "<w:r><w:t>after</w:t></w:r></w:p>")
 
@@ -563,6 +569,16 @@ CASES = [
      lambda t: [insert(behind(t, "sa"), "\x10")], False, []),
     ("a carriage return typed in a math argument", EQUATION, [],
      lambda t: [insert(behind(t, "a"), "\x10")], False, []),
+    # A paragraph mark typed into text with the text effects of Word 2010, or given them, kept them
+    # in the model, while the package has no place for them in a mark's properties.
+    ("Enter typed into text with a glow", GLOWING, [],
+     lambda t: [insert(behind(t, "Hel"), "\r")], "loses the text effects of its run", []),
+    ("a glow given to a paragraph and its mark", GLOWING, [],
+     lambda t: [{"ty": "mp", "mt": "run", "bi": t.index("plain"), "ei": behind(t, "plain\r"),
+                 "pr": {"run": {"egRPrTextEffects": GLOW}}}], "loses the text effects of its run",
+     []),
+    ("text typed into text with a glow", GLOWING, [],
+     lambda t: [insert(behind(t, "Hel"), "lo")], False, []),
     # A text box whose drawing went stayed in the model and left the package.
     ("the drawing that holds a text box deleted", BOXED, [],
      lambda t: [delete(t.index(DRAWING), t.index(DRAWING) + 1)], True, []),

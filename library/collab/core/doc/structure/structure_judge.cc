@@ -176,6 +176,29 @@ void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched,
   }
 }
 
+// A paragraph mark's run properties are written in its paragraph's, which have no place for the
+// text effects of Word 2010 (a glow, a shadow, an outline of the letters): a mark that the
+// command typed into text that has them, or formatted with them, holds them no more, as the
+// package reads it back. Linear in the spans' text.
+void DropTextEffectsOfMarks(Document& document, const TouchedSpans& touched,
+                            std::vector<std::string>& repairs) {
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (int64_t at = span.range.start; at < span.range.end; ++at) {
+      if (document.CharAt(at) != PlaceHolder::kParagraphReturn) continue;
+      // The run that holds the mark: its own, or that of the text that it was typed in.
+      const auto run = document.runs().FindCeiling(at + 1);
+      if (!run || !run.value().has_eg_r_pr_text_effects()) continue;
+      model::CTRPrWml cleared;
+      cleared.set_eg_r_pr_text_effects_i(true);
+      std::ignore = document.SetRunProperty(at, 1, std::move(cleared), ModifyRunMode::kMerge);
+      repairs.push_back(
+          Format("the paragraph mark at {} loses the text effects of its run: the package writes a "
+                 "mark's run properties with its paragraph's, which have no place for them",
+                 at));
+    }
+  }
+}
+
 // The judgement of what the command and the repairs above left: the marks and entries about each
 // span, then the structures around it, in the document's own placing of the controls' marks and
 // in the export's; a cell or section that a table ends gets its paragraph, noted in `added`.
@@ -264,6 +287,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   BreakLinesInRunControls(document, touched, repairs);
   BreakLinesInEquations(document, touched, repairs);
   RepairBareParagraphMarks(document, touched, repairs);
+  DropTextEffectsOfMarks(document, touched, repairs);
   RepairControlLevels(document, touched, repairs);
   RepairFieldLevels(document, touched, repairs);
   RepairTableLevels(document, touched, repairs);

@@ -34,7 +34,8 @@ struct StructureFault {
 // needs it: a paragraph mark typed inside a content control within a paragraph becomes a line
 // break, a control typed in whole takes the nesting level of where it stands, and a block, cell or
 // row control takes the text typed beside its marks (control_repairs.h); a paragraph mark typed
-// without paragraph properties takes those of the paragraph that it was typed in; a tracked
+// without paragraph properties takes those of the paragraph that it was typed in, and one typed
+// into text with the text effects of Word 2010, or given them, loses them; a tracked
 // change of text is cut at the paragraph marks that it holds, dropped where it holds no text and
 // kept on the mark where it is a change of that mark (text_ranges.h); a cell or a section that a
 // table ends gets a paragraph behind the table, and a cell that continues a vertical merge which

@@ -185,6 +185,11 @@ class TouchRecorder {
             type != mutation::pb::unMarkTemp) {
           key_ = change.end_idx();
         }
+        // Text effects given to a paragraph mark, which the package has no place for.
+        if (type == mutation::pb::run && change.run_property() != nullptr &&
+            change.run_property()->has_eg_r_pr_text_effects()) {
+          effects_ = Int64Range{change.start_idx(), change.end_idx()};
+        }
         // The anchor of a text box may stop holding it.
         anchor_ = type == mutation::pb::drawing || type == mutation::pb::picture ||
                   type == mutation::pb::embeddedObject;
@@ -225,6 +230,7 @@ class TouchRecorder {
   void After(TouchedSpans& touched, size_t index) {
     if (insert_) touched.Inserted(insert_->position, insert_->length, insert_->structural, index);
     if (key_ >= 0) touched.Changed(key_, index);
+    if (effects_) touched.Add({*effects_, index, false});
     if (range_id_) {
       touched.RangeChanged(*range_id_, range_deleted_, index, std::move(pieces_), change_extent_);
     }
@@ -239,6 +245,8 @@ class TouchRecorder {
   std::optional<Insert> insert_;
   std::optional<Int64Range> deletion_;
   int64_t key_ = -1;
+  // Of run properties that hold text effects, over this span.
+  std::optional<Int64Range> effects_;
   bool anchor_ = false;      // Of a drawing's, a picture's or an object's properties, at `key_`.
   bool reference_ = false;   // Of a comment reference's properties, at `key_`.
   bool story_mark_ = false;  // Of a header's, footer's, comment's or text box's mark, at `key_`.
