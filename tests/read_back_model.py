@@ -24,6 +24,10 @@ MARKS = set(PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START
             + SECTION + STORY + NOTE_REFERENCE + COMMENT_REFERENCE + PICTURE + DRAWING + OBJECT
             + "\x01\x09\x0b\x0c\x0e\x10\x18\x19\x1f")
 
+# The marks whose run properties are compared: paragraph marks, and those that the package writes
+# in no run, which read back plain.
+COMPARED_MARKS = set(PARAGRAPH + SUB_BEGIN + SUB_END + SECTION + STORY)
+
 # The property lists whose entries are structure: their keys are compared after reading back.
 STRUCTURE = {"paragraph", "section", "headerContent", "footerContent", "footnoteContent",
              "endnoteContent", "commentContent", "textboxContent", "story", "field", "commentRef",
@@ -171,11 +175,11 @@ def entries(model):
 
 
 def run_formats(model):
-    """The run properties of each character of the model's text that is a paragraph mark or no
-    mark (MARKS), as a pruned JSON text (None for other marks, which the package writes in no
-    run, and for text of no run): runs that the package cuts or joins otherwise than the model
-    hold the same. The names of styles among them are compared by which of them are one, and
-    whether a run holds a mark is the package's to say."""
+    """The run properties of each character of the model's text that is no mark (MARKS) or one of
+    COMPARED_MARKS, as a pruned JSON text (None for other marks and for text of no run): runs
+    that the package cuts or joins otherwise than the model hold the same. The names of styles
+    among them are compared by which of them are one, and whether a run holds a mark is the
+    package's to say."""
     text = text_of(model)
     formats, names = [None] * len(text), {}
     runs = [m for m in model["commands"][0]["mutations"][1:]
@@ -185,7 +189,7 @@ def run_formats(model):
                  if name != "isPlaceholder"}
         written = json.dumps(pruned(value, names, "run"), sort_keys=True)
         for at in range(run["bi"], min(run["ei"], len(text))):
-            if text[at] == PARAGRAPH or text[at] not in MARKS:
+            if text[at] in COMPARED_MARKS or text[at] not in MARKS:
                 formats[at] = written
     return formats
 

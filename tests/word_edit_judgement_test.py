@@ -445,6 +445,17 @@ CASES = [
                             "ei": between(text, "inse") + 1}],
                           [{"ty": "is", "bi": between(text, "inse"), "s": "\r"}]],
      Repaired("the tracked change \"")),
+    # Run properties sent onto the breaks of sections and stories and onto the marks of footers,
+    # which the package writes in no run, stayed in the model alone.
+    ("the whole text from a paragraph to the end made bold",
+     lambda text, model: [[{"ty": "mp", "mt": "run", "bi": text.index("closing"),
+                            "ei": len(text), "pr": {"run": {"b": {"val": True}}}}]],
+     Repaired("marks that the package writes in no run, the first at")),
+    ("a footer made italic with its marks",
+     lambda text, model: [[{"ty": "mp", "mt": "run", "bi": text.rindex("\x1c", 0, text.index(
+         "Page ")), "ei": text.index("\x1d", text.index("Page ")) + 1,
+                            "mm": "insert", "pr": {"run": {"i": {"val": True}}}}]],
+     Repaired("are dropped")),
     # The new paragraph mark took the bold of the text in the model, and the package wrote it
     # with its paragraph's run properties alone.
     ("Enter typed inside bold text",

@@ -410,7 +410,9 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       observer->BeforeMutationApply(run.document, mutation);
     }
     std::optional<TouchRecorder> touch;
+    MarkRunsHeld mark_runs;
     if (judges_structure_) {
+      mark_runs = HoldMarkRuns(run.document, mutation);
       WriteCarriageReturnsAsBreaks(mutation, repairs_);
       if (std::string dropped = DroppedParagraphProperties(run.document, mutation);
           !dropped.empty()) {
@@ -426,6 +428,11 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     ErrorOr<ChangeDiffList> applied =
         take ? take(run.document, mutation) : apply(run.document, mutation);
     RETURN_IF_ERROR(applied);
+    if (!mark_runs.marks.empty()) {
+      if (std::string dropped = PutBackMarkRuns(run.document, mark_runs); !dropped.empty()) {
+        repairs_.push_back(std::move(dropped));
+      }
+    }
     if (touch) touch->After(run.touched, index);
     for (DocumentExecutorObserver* observer : run.context.observers) {
       observer->AfterMutationApply(run.document, mutation, applied);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/command/mutation.h"
@@ -71,6 +73,19 @@ std::string DroppedParagraphProperties(const Document& document, const DocMutati
 // so; else changes nothing and returns nothing. A patch that sends a drawing as it stands, as an
 // undo does, would give other readers each of its shapes twice.
 std::string ReplaceFallbackLists(const Document& document, DocMutation& mutation);
+
+// The run properties of the marks that a change of run properties, `mutation`, reaches and the
+// package writes in no run (the breaks of sections and stories, the marks of headers, footers,
+// notes, comments and text boxes), as they are before it: the package could not write what it
+// gives them. Empty for any other mutation.
+struct MarkRunsHeld {
+  std::vector<std::pair<int64_t, model::CTRPrWml>> marks;  // In the order of the text.
+};
+MarkRunsHeld HoldMarkRuns(const Document& document, const DocMutation& mutation);
+
+// Gives each mark of `held` the run properties it had again, once the change has been applied,
+// and says so; nothing where none changed. The text must not have moved in between.
+std::string PutBackMarkRuns(Document& document, const MarkRunsHeld& held);
 
 // The mutations that take the document back to its state before `mutation`, in the order in which
 // they are to be applied, computed from the document in that state. Empty for a kind that has no

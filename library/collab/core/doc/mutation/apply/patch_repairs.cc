@@ -1,0 +1,137 @@
+// The repairs of property changes that the package could not write as they are sent: a drawing's
+// patch that would give its fallback's shapes twice, and run properties over marks that the
+// package writes in no run.
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bedrock/text/format.h"
+#include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/doc/document/document.h"
+#include "collab/core/doc/mutation/apply/mutation_kinds.h"
+#include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/propertylist/property_merge.h"
+#include "collab/ooxml/custompb/array_op.pb.h"
+
+namespace brevane::docs::core::doc {
+namespace {
+
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+
+// Makes each list of `patch` that would be added to a list `held` has already, as a patch's list
+// is where it does not say otherwise, take the place of that list; in the messages that both set
+// too. Says whether it changed any.
+bool ReplaceHeldLists(Message& patch, const Message& held) {
+  const auto* reflection = patch.GetReflection();
+  const auto* held_reflection = held.GetReflection();
+  const auto* descriptor = patch.GetDescriptor();
+  std::vector<const FieldDescriptor*> fields;
+  reflection->ListFields(patch, &fields);
+  bool changed = false;
+  for (const FieldDescriptor* field : fields) {
+    if (field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE || field->is_map()) continue;
+    if (!field->is_repeated()) {
+      if (!held_reflection->HasField(held, field)) continue;
+      changed |= ReplaceHeldLists(*reflection->MutableMessage(&patch, field),
+                                  held_reflection->GetMessage(held, field));
+      continue;
+    }
+    const FieldDescriptor* op = descriptor->FindFieldByName(field->name() + "_op");
+    if (op == nullptr || op->is_repeated() || reflection->HasField(patch, op) ||
+        held_reflection->FieldSize(held, field) == 0) {
+      continue;
+    }
+    auto* list_op = dynamic_cast<model::custom::ArrayOp*>(reflection->MutableMessage(&patch, op));
+    if (list_op == nullptr) continue;
+    list_op->set_op_type(model::custom::Set);
+    changed = true;
+  }
+  return changed;
+}
+
+// Whether the package writes the mark `unit` in no run: a section's or a story's break, or a mark
+// of a header, footer, note, comment or text box.
+bool WrittenInNoRun(char16_t unit) {
+  return unit == PlaceHolder::kSectionBreak || unit == PlaceHolder::kStoryBreak ||
+         unit == PlaceHolder::kSubStoryBegin || unit == PlaceHolder::kSubStoryEnd;
+}
+
+// Adds to `marks` the marks in [start, end) that the entries of `list` stand on and the package
+// writes in no run, with the properties of the run that holds each. Costs a look-up and the
+// entries in the span.
+template <typename List>
+void AddMarksOf(const Document& document, const List& list, int64_t start, int64_t end,
+                std::vector<std::pair<int64_t, model::CTRPrWml>>& marks) {
+  for (auto entry = list.FindUpper(start); entry && entry.position() <= end; ++entry) {
+    const int64_t at = entry.position() - 1;
+    if (!WrittenInNoRun(document.CharAt(at))) continue;
+    const auto run = document.runs().FindCeiling(at + 1);
+    marks.emplace_back(at, run ? run.value() : model::CTRPrWml());
+  }
+}
+
+}  // namespace
+
+MarkRunsHeld HoldMarkRuns(const Document& document, const DocMutation& mutation) {
+  if (mutation.kind() != MutationType::kModifyProperty) return {};
+  const auto& change = static_cast<const ModifyPropertyMutation&>(mutation);
+  if (change.modify_type() != mutation::pb::run) return {};
+  const int64_t start = change.start_idx();
+  const int64_t end = std::min<int64_t>(change.end_idx(), document.length());
+  MarkRunsHeld held;
+  AddMarksOf(document, document.sections(), start, end, held.marks);
+  AddMarksOf(document, document.stories(), start, end, held.marks);
+  AddMarksOf(document, document.header_contents(), start, end, held.marks);
+  AddMarksOf(document, document.footer_contents(), start, end, held.marks);
+  AddMarksOf(document, document.footnote_contents(), start, end, held.marks);
+  AddMarksOf(document, document.endnote_contents(), start, end, held.marks);
+  AddMarksOf(document, document.comment_contents(), start, end, held.marks);
+  AddMarksOf(document, document.textbox_contents(), start, end, held.marks);
+  std::ranges::sort(held.marks, {}, &std::pair<int64_t, model::CTRPrWml>::first);
+  return held;
+}
+
+std::string PutBackMarkRuns(Document& document, const MarkRunsHeld& held) {
+  size_t changed = 0;
+  for (const auto& [at, properties] : held.marks) {
+    const auto run = document.runs().FindCeiling(at + 1);
+    if (run && propertylist::SameRunProperties(run.value(), properties)) continue;
+    std::ignore =
+        document.SetRunProperty(at, 1, model::CTRPrWml(properties), ModifyRunMode::kCover);
+    ++changed;
+  }
+  if (changed == 0) return {};
+  return Format(
+      "the run properties sent onto {} marks that the package writes in no run, the first at {} "
+      "(breaks of sections and stories, marks of headers, footers, notes, comments and text "
+      "boxes), are dropped",
+      changed, held.marks.front().first);
+}
+
+std::string ReplaceFallbackLists(const Document& document, DocMutation& mutation) {
+  if (mutation.kind() != MutationType::kModifyProperty) return {};
+  auto& change = static_cast<ModifyPropertyMutation&>(mutation);
+  if (change.modify_type() != mutation::pb::drawing ||
+      change.modify_mode() == mutation::pb::insert || change.drawing_property() == nullptr ||
+      !change.drawing_property()->has_fallback()) {
+    return {};
+  }
+  const model::CTDrawingWml* held = document.drawings().Find(change.end_idx());
+  if (held == nullptr || !held->has_fallback()) return {};
+  model::CTDrawingWml patch = *change.drawing_property();
+  if (!ReplaceHeldLists(*patch.mutable_fallback(), held->fallback())) return {};
+  change.set_drawing_property(std::move(patch));
+  return Format(
+      "the shapes of the fallback sent with the drawing at {} take the place of those it held: "
+      "added to them, as a patch's lists are, they would stand twice for the readers of the "
+      "fallback",
+      change.end_idx() - 1);
+}
+
+}  // namespace brevane::docs::core::doc
