@@ -513,6 +513,15 @@ CASES = [
      lambda t: [delete(behind(t, "two\x04"), behind(t, "two\x04\r"))], TAKEN_BEHIND, []),
     ("text typed in front of the start mark of a block control", BLOCK_CONTROLLED, [],
      lambda t: [insert(t.index("\x03"), "x")], TAKEN_BEFORE, []),
+    # A comment reference's properties sent onto a start mark that the control moves were dropped
+    # without a word.
+    ("a comment reference's properties sent onto a start mark that the control moves",
+     BLOCK_CONTROLLED, [], lambda t: [
+         insert(t.index("\x03"), "x"),
+         {"ty": "mp", "mt": "commentRef", "bi": t.index("\x03") + 1, "ei": t.index("\x03") + 2,
+          "pr": {"commentRef": {"id": "000001"}}}],
+     "the properties of a comment's reference sent onto the start mark of the content control at "
+     "8 are dropped as the mark moves to 7", []),
     # A range that started where the control's start mark moved to took the mark in, and read
     # back one place on.
     ("a tracked insertion typed in front of the start mark of a block control", BLOCK_CONTROLLED,

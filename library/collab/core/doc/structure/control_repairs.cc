@@ -57,21 +57,30 @@ bool CellStart(const Document& document, int64_t at) {
   return StartOf(document, at, {model::STSdtType_cell, model::STSdtType_row});
 }
 
-// Moves the mark at `from` in front of the character at `target`, noting the move in `moved`.
-void MoveMark(Document& document, int64_t from, int64_t target, MovedMarks& moved) {
+// Moves the mark at `from` in front of the character at `target`, noting the move in `moved`. The
+// mark takes the control's own entries with it: the properties of another kind that a command sent
+// onto it, which the package has no place for on that mark, are dropped, and `repairs` says so.
+void MoveMark(Document& document, int64_t from, int64_t target, std::vector<std::string>& repairs,
+              MovedMarks& moved) {
   const bool start = document.CharAt(from) == PlaceHolder::kSdtStart;
-  if (MoveSdtMark(document, from, target)) {
-    moved.moves.push_back({from, target > from ? target - 1 : target, start});
-  }
+  const std::string foreign = MisplacedPropertiesOn(document, from);
+  if (!MoveSdtMark(document, from, target)) return;
+  const int64_t to = target > from ? target - 1 : target;
+  moved.moves.push_back({from, to, start});
+  if (foreign.empty()) return;
+  repairs.push_back(
+      Format("{} sent onto the {} mark of the content control at {} are dropped as the mark "
+             "moves to {}: the package has no place for them on that mark",
+             foreign, start ? "start" : "end", from, to));
 }
 
 // Moves the start marks from `first` on that `is_start` tells, in front of `target`, in their
 // order.
 template <typename IsStart>
 void MoveStartsBack(Document& document, int64_t first, int64_t limit, int64_t target,
-                    IsStart is_start, MovedMarks& moved) {
+                    IsStart is_start, std::vector<std::string>& repairs, MovedMarks& moved) {
   for (; first < limit && is_start(document, first); ++first, ++target) {
-    MoveMark(document, first, target, moved);
+    MoveMark(document, first, target, repairs, moved);
   }
 }
 
@@ -91,8 +100,8 @@ bool Passable(const Document& document, int64_t from, int64_t to) {
 // Moves the marks [first, behind) in front of the character at `target`, behind them, in their
 // order.
 void MoveMarksForward(Document& document, int64_t first, int64_t behind, int64_t target,
-                      MovedMarks& moved) {
-  for (int64_t at = behind; at-- > first; --target) MoveMark(document, at, target, moved);
+                      std::vector<std::string>& repairs, MovedMarks& moved) {
+  for (int64_t at = behind; at-- > first; --target) MoveMark(document, at, target, repairs, moved);
 }
 
 // Text behind a holding control's end marks in the paragraph about `at`.
@@ -113,7 +122,7 @@ void JoinTextBehindEnd(Document& document, int64_t at, const TouchedSpans::Span&
       "paragraph that closes the control: the control takes it, its end mark moving in front of "
       "the paragraph's mark",
       behind, mark, control.start, control.end));
-  MoveMarksForward(document, first, behind, mark, moved);
+  MoveMarksForward(document, first, behind, mark, repairs, moved);
   moved.spans.push_back({{first, mark + 1}, span.mutation, true});
 }
 
@@ -149,7 +158,7 @@ void JoinParagraphsBehindCellControl(Document& document, int64_t at, const Touch
       "of the cell's last paragraph mark",
       behind + 1, last + 1, open->control.start, open->control.end,
       open->level == model::STSdtType_cell ? "cell" : "row"));
-  MoveMarksForward(document, open->end, behind, target, moved);
+  MoveMarksForward(document, open->end, behind, target, repairs, moved);
   moved.spans.push_back({{open->end, last + 1}, span.mutation, true});
 }
 
@@ -171,7 +180,7 @@ void JoinTextBeforeStart(Document& document, int64_t at, const TouchedSpans::Spa
       "in the control's first paragraph: the control takes it, its start mark moving to the "
       "paragraph's start",
       paragraph.start, first, control.start, control.end));
-  MoveStartsBack(document, first, mark, paragraph.start, BlockStart, moved);
+  MoveStartsBack(document, first, mark, paragraph.start, BlockStart, repairs, moved);
   moved.spans.push_back({{paragraph.start, mark + 1}, span.mutation, true});
 }
 
@@ -195,7 +204,7 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
       "which holds its {} whole: the control takes it, its start mark moving to the cell's start",
       cell.start, first, control.start, control.end,
       ControlLevelAt(document, first) == model::STSdtType_cell ? "cell" : "row"));
-  MoveStartsBack(document, first, cell.end, cell.start, CellStart, moved);
+  MoveStartsBack(document, first, cell.end, cell.start, CellStart, repairs, moved);
   moved.spans.push_back({{cell.start, first + 1}, span.mutation, true});
 }
 

@@ -641,6 +641,13 @@ std::string MisplacedEntry(const Document& document, Int64Range range) {
   return fault;
 }
 
+std::string MisplacedPropertiesOn(const Document& document, int64_t at) {
+  for (const KeyedList& row : kKeyedLists) {
+    if (row.misplaced(document, row.units, at, at + 1) >= 0) return std::string(row.properties);
+  }
+  return {};
+}
+
 std::string ChangeAcrossEdge(std::string_view id, Int64Range change, bool math,
                              Int64Range structure) {
   return Format(

@@ -38,6 +38,11 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked);
 // leaves out (drawing_forms.h); empty when none does. Costs the entries in the range.
 std::string MisplacedEntry(const Document& document, Int64Range range);
 
+// The name of the properties of another structure than its own that sit on the mark at `at`
+// ("the properties of a comment's reference"), which the package writes nowhere there; empty
+// where none do. Costs a look-up in each list.
+std::string MisplacedPropertiesOn(const Document& document, int64_t at);
+
 // Why the tracked change of text `id` at `change` cannot be written: it crosses the edge of the
 // math object or content control within a paragraph at `structure`, and the package holds a change
 // inside one argument of an equation, or inside such a control, or around either whole.
