@@ -12,6 +12,7 @@ import program
 import read_back
 from kept_edits import (BLOCK_CONTROLLED, CELL_CONTROLLED, COMMENTS, KeptEditsCase, ROW_CONTROLLED,
                         behind, bookmark, delete, insert, tracked)
+from word_edit_judgement_test import typed_field
 
 # Text typed beside the marks of a block, cell or row control, which the control takes, its mark
 # moving over the text: (name, body, the typing, a mutation for the model's text). The editor that
@@ -36,8 +37,8 @@ TYPED_BESIDE_MARKS = [
 # Text typed beside the marks of a block control, which the control takes, then a deletion in the
 # editor's text that reaches into the typed text from beside it and takes a paragraph mark but not
 # the control's mark, or takes the control and the typed text whole: (name, body, the typing, the
-# deletion's span in the editor's text). Carried past the moved mark, the first took the mark
-# too, the second left it, and each was refused with 1022.
+# deletion's span in the editor's text; the typing may come with ranges over it). Carried past the
+# moved mark, the first took the mark too, the second left it, and each was refused with 1022.
 DELETED_BESIDE_MOVED_MARKS = [
     ("from inside text typed behind an end mark through the next paragraph mark",
      BLOCK_CONTROLLED, lambda t: insert(behind(t, "two\x04"), "xy"),
@@ -57,6 +58,19 @@ DELETED_BESIDE_MOVED_MARKS = [
      lambda t: (t.index("\x03"), behind(t, "two\x04"))),
     ("a control without the text typed in front of its start mark", BLOCK_CONTROLLED,
      lambda t: insert(t.index("\x03"), "xy"), lambda t: (t.index("\x03"), behind(t, "two\x04"))),
+    # The same where that text holds a mark or a range, which was refused.
+    ("a control without the text typed behind its end mark, a line break among it",
+     BLOCK_CONTROLLED, lambda t: insert(behind(t, "two\x04"), "x\x0by"),
+     lambda t: (t.index("\x03"), behind(t, "two\x04"))),
+    ("a control without the text typed in front of its start mark, a line break among it",
+     BLOCK_CONTROLLED, lambda t: insert(t.index("\x03"), "x\x0by"),
+     lambda t: (t.index("\x03"), behind(t, "two\x04"))),
+    ("a control without a field typed in front of its start mark", BLOCK_CONTROLLED,
+     lambda t: typed_field(t.index("\x03")), lambda t: (t.index("\x03"), behind(t, "two\x04"))),
+    ("a control without the text typed in front of its start mark, a bookmark over it",
+     BLOCK_CONTROLLED,
+     lambda t: [insert(t.index("\x03"), "xy"), bookmark(t.index("\x03"), t.index("\x03") + 2)],
+     lambda t: (t.index("\x03"), behind(t, "two\x04"))),
     # Part of a control with its start mark, which the control keeps, as it is not deleted whole.
     ("text typed in front of a start mark, the mark and the text behind it", BLOCK_CONTROLLED,
      lambda t: insert(t.index("\x03"), "xy"), lambda t: (t.index("xy"), behind(t, "\x03one"))),
@@ -136,15 +150,21 @@ class KeptEditLinesTest(KeptEditsCase):
             with self.subTest(name):
                 folder, copies, model = self.imported(f"beside{number}", body)
                 text = read_back.text_of(model)
-                typed = typing(text)
+                made = typing(text)
+                typed, *beside = made if isinstance(made, list) else [made]
                 held = text[:typed["bi"]] + typed["s"] + text[typed["bi"]:]
                 start, end = deletion(held)
                 held = held[:start] + held[end:]
-                lines = [read_back.line([typed]), read_back.line([delete(start, end)])]
+                lines = [read_back.line([typed] + beside), read_back.line([delete(start, end)])]
                 response, applied = read_back.apply(folder / "in.json", lines, folder, copies)
                 self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
                 written = json.loads(pathlib.Path(str(applied) + ".json").read_text())
-                # The control keeps its two marks about what the editor's text holds.
+                # The control keeps its two marks about what the editor's text holds, and a
+                # range typed over the text holds it still.
+                for over in (m for m in beside if m["ty"] == "ir"):
+                    [(bi, ei)] = [(m["bi"], m["ei"]) for m in written["commands"][0]["mutations"]
+                                  if m.get("id") == over["id"]]
+                    self.assertEqual(read_back.text_of(written)[bi:ei], typed["s"])
                 self.assertEqual(read_back.text_of(written).translate(marks), held.translate(marks))
                 self.assertEqual(read_back.text_of(written).count("\x04"), held.count("\x04"))
                 read, failure = read_back.import_model(applied, folder / "again.json", copies)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -506,20 +507,52 @@ bool WholeControls(std::u16string_view text) {
   return open == 0;
 }
 
-// Whether a range of any kind has a point in [first, last] of `document`.
-bool RangeMeets(const core::doc::Document& document, int64_t first, int64_t last) {
-  return !document.comment_ranges().FindRangesMeeting(first, last).empty() ||
-         !document.bookmarks().FindRangesMeeting(first, last).empty() ||
-         !document.revision_ranges().FindRangesMeeting(first, last).empty() ||
-         !document.quote_ranges().FindRangesMeeting(first, last).empty() ||
-         !document.permission_ranges().FindRangesMeeting(first, last).empty();
+// Appends to `out` the deletions of the ranges of `document` that meet [first, last], each made
+// against a text of `base_len`, where each lies inside that span, and to `back` their insertions
+// `offset` places on, made against `back_len`; false, with nothing appended, where one reaches
+// beyond the span, which a deletion around it would change.
+bool MoveRangesInside(const core::doc::Document& document, int64_t first, int64_t last,
+                      int64_t offset, int64_t base_len, int64_t back_len, core::MutationList& out,
+                      core::MutationList& back) {
+  core::MutationList deleted;
+  core::MutationList put;
+  bool inside = true;
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...)                                  \
+  for (const auto& range : document.list().FindRangesMeeting(first, last)) {                    \
+    if (range.start < first || range.end > last) {                                              \
+      inside = false;                                                                           \
+      break;                                                                                    \
+    }                                                                                           \
+    auto gone =                                                                                 \
+        std::make_shared<core::doc::DeleteRangeMutation>(range.start, range.end, *range.value); \
+    gone->set_base_len(base_len);                                                               \
+    deleted.push_back(std::move(gone));                                                         \
+    auto again = std::make_shared<core::doc::InsertRangeMutation>(                              \
+        range.start + offset, range.end + offset, *range.value);                                \
+    again->set_base_len(back_len);                                                              \
+    put.push_back(std::move(again));                                                            \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+  if (!inside) return false;
+  std::ranges::move(deleted, std::back_inserter(out));
+  std::ranges::move(put, std::back_inserter(back));
+  return true;
+}
+
+// Whether `kind` is a list of ranges, which go by their ids rather than by keys.
+bool ListsRanges(core::doc::ListKind kind) {
+  using core::doc::ListKind;
+  return kind == ListKind::kCommentRanges || kind == ListKind::kQuoteRanges ||
+         kind == ListKind::kBookmarks || kind == ListKind::kRevisionRanges ||
+         kind == ListKind::kPermissionRanges;
 }
 
 // Where the deletion [start, end) of `document` and the mark at `at` apart from it, which a move
-// put beyond the text between them, hold whole controls, and that text is letters that no range
-// meets, as a control deleted whole without the text that it took is: one deletion of all three,
-// which deletes whole controls, and the text typed back where the deletion leaves it, with its
-// runs. Empty otherwise.
+// put beyond the text between them, hold whole controls, and the ranges that meet that text lie
+// inside it, as a control deleted whole without the text that it took is: one deletion of all
+// three, which deletes whole controls, and the text typed back where the deletion leaves it, with
+// its runs, the properties of its marks and its ranges. Empty otherwise.
 core::MutationList TakeMarkApart(const core::doc::Document& document, int64_t start, int64_t end,
                                  int64_t at, int64_t base_len) {
   const bool in_front = at < start;
@@ -528,15 +561,17 @@ core::MutationList TakeMarkApart(const core::doc::Document& document, int64_t st
   const int64_t from = in_front ? at : start;
   const int64_t to = in_front ? end : at + 1;
   std::u16string kept = document.SubText(first, last - first);
-  if (kept.empty() || std::ranges::any_of(kept, core::PlaceHolder::IsPlaceHolder) ||
-      !WholeControls(document.SubText(from, to - from)) || RangeMeets(document, first, last)) {
-    return {};
-  }
+  if (kept.empty() || !WholeControls(document.SubText(from, to - from))) return {};
   const int64_t length = std::ssize(kept);
   const int64_t closed = base_len - (to - from);
-  core::MutationList made{
-      std::make_shared<core::doc::DeleteTextMutation>(from, to, base_len),
-      std::make_shared<core::doc::InsertTextMutation>(std::move(kept), from, closed)};
+  core::MutationList made;
+  core::MutationList ranges;
+  if (!MoveRangesInside(document, first, last, from - first, base_len, closed + length, made,
+                        ranges)) {
+    return {};
+  }
+  made.push_back(std::make_shared<core::doc::DeleteTextMutation>(from, to, base_len));
+  made.push_back(std::make_shared<core::doc::InsertTextMutation>(std::move(kept), from, closed));
   // Each run's piece of the kept text, with exactly what the run had.
   int64_t piece = first;
   for (auto run = document.runs().FindUpper(first); run && piece < last; ++run) {
@@ -548,6 +583,18 @@ core::MutationList TakeMarkApart(const core::doc::Document& document, int64_t st
     made.push_back(std::move(restore));
     piece = piece_end;
   }
+  // The properties of the marks among it, each where its mark is typed back.
+  core::MutationList marks;
+  document.ForEachList([&](core::doc::ListKind kind, const auto&) {
+    if (kind == core::doc::ListKind::kRuns || ListsRanges(kind)) return;
+    core::doc::AddMutations(marks, document, kind, {first + 1, last + 1});
+  });
+  core::doc::AdjustIndecisWithOffset(marks, from - first);
+  for (std::shared_ptr<core::Mutation>& mark : marks) {
+    core::doc::AsDocMutation(*mark).set_base_len(closed + length);
+    made.push_back(std::move(mark));
+  }
+  std::ranges::move(ranges, std::back_inserter(made));
   return made;
 }
 
