@@ -1,5 +1,5 @@
 """Real sentences that nobody here wrote, the translated messages of the message catalogs that the
-system's packages install, in each legacy encoding that the README lists and the languages it
+system's packages install, in each legacy encoding that the README lists and languages that it
 writes, as texts of one to three lines: on the text road, as a page without a declaration, under
 its own declaration and under a wrong one of windows-1252, and as Markdown (where a message that
 starts as a list item does, with "- " or "3. ", reads as one), each held to the charset detector
@@ -83,6 +83,34 @@ ENCODINGS = {
     ("iso2022_kr", "iso-2022-kr"): ["ko"],
     ("ISO-2022-CN", "iso-2022-cn"): ["zh_CN"],
 }
+# More languages that these encodings write, each row drawn by a random generator of its own, so
+# that the texts drawn for the rows above stayed as they were when these came, and adding a row
+# here changes no other's. The rows of the languages of these encodings that the table leaves out
+# read less well, as the README says.
+MORE_LANGUAGES = {
+    "cp1250": ["bs", "sq", "ro", "sr@latin"],
+    "cp1251": ["be", "mk"],
+    "cp1252": ["fi", "nb", "gl", "eu", "ga"],
+    "cp1254": ["ku"],
+    "cp1255": ["yi"],
+    "iso8859_1": ["pt", "da", "it", "fi", "nb", "nn", "ga", "ast"],
+    "iso8859_2": ["sk", "sl", "bs", "sq", "sr@latin"],
+    "iso8859_4": ["et"],
+    "iso8859_5": ["be", "mk", "sr", "uk"],
+    "iso8859_10": ["fo", "nb", "nn", "sv", "fi"],
+    "iso8859_13": ["et"],
+    "iso8859_14": ["br"],
+    "iso8859_15": ["de", "es", "pt", "it", "nl", "ca", "fi", "da"],
+    "iso8859_16": ["pl", "hr", "sl", "sq", "it"],
+    "koi8_u": ["ru"],
+    "cp855": ["bg", "mk", "be"],
+    "cp852": ["hu", "ro"],
+    "mac_roman": ["pt", "nl", "sv", "da", "nb", "fi", "ca"],
+    "mac_cyrillic": ["uk", "be", "mk"],
+    "mac_latin2": ["hu", "sl", "lt", "lv", "et"],
+    "big5": ["zh_HK"],
+    "EUC-TW": ["zh_HK"],
+}
 # The wrong declaration that pages saved again by another program carry.
 WRONG = "windows-1252"
 
@@ -95,8 +123,18 @@ MESSAGE = re.compile(r"[^%$&_<>{}\[\]\\`~|#*=^\x00-\x1f\x7f]{12,90}")
 WARNINGS = ("may misread its letters", "but its bytes read better as")
 
 
+def mojibake(text):
+    """Whether `text` is UTF-8 that a catalog's translator read as windows-1252 ("geÃ¯nstalleerd"
+    for "geïnstalleerd"): no reader reads its bytes as the catalog spells them."""
+    try:
+        return text.encode("cp1252").decode("utf-8") != text
+    except UnicodeError:
+        return False
+
+
 def catalog_messages(language):
-    """The translated messages of the catalogs of `language`, sorted, each once."""
+    """The translated messages of the catalogs of `language`, sorted, each once, but for those that
+    are mojibake."""
     messages = set()
     for path in sorted((LOCALES / language / "LC_MESSAGES").glob("*.mo")):
         try:
@@ -108,7 +146,8 @@ def catalog_messages(language):
             if not source or not isinstance(translated, str):
                 continue
             text = " ".join(translated.split())
-            if MESSAGE.fullmatch(text) and any(ord(c) >= 0x80 for c in text):
+            if (MESSAGE.fullmatch(text) and any(ord(c) >= 0x80 for c in text)
+                    and not mojibake(text)):
                 messages.add(unicodedata.normalize("NFC", text))
     return sorted(messages)
 
@@ -122,28 +161,44 @@ def writes(text, encoding):
     return decoded(data, encoding) == text
 
 
+def rows(rng):
+    """(encoding, declared name, language, generator) of each row, in the order that its texts are
+    drawn, with the random generator that draws them: `rng` for those of ENCODINGS, and for each of
+    MORE_LANGUAGES one of its own, seeded by `rng`'s next number (which `rng` does not draw) and
+    the row, so that its texts change with no row before or after it."""
+    for (encoding, declared), languages in ENCODINGS.items():
+        for language in languages:
+            yield encoding, declared, language, rng
+    copy = random.Random()
+    copy.setstate(rng.getstate())
+    seed = copy.getrandbits(64)
+    declared_names = {encoding: declared for encoding, declared in ENCODINGS}
+    for encoding, languages in MORE_LANGUAGES.items():
+        for language in languages:
+            yield (encoding, declared_names[encoding], language,
+                   random.Random(f"{seed} {language} {encoding}"))
+
+
 def texts(rng):
     """(row, encoding, declared name, lines) of each text: PER_ROW of each row, of one to three
     messages of the row's language that its encoding writes."""
     messages = {}
-    for (encoding, declared), languages in ENCODINGS.items():
-        for language in languages:
-            if language not in messages:
-                messages[language] = catalog_messages(language)
-            candidates = list(messages[language])
-            rng.shuffle(candidates)
-            drawn = []
-            for message in candidates[:50 * PER_ROW]:
-                if len(drawn) == 3 * PER_ROW:
-                    break
-                if writes(message, encoding):
-                    drawn.append(message)
-            if len(drawn) < 3 * PER_ROW:
-                continue
-            for index in range(PER_ROW):
-                count = rng.randint(1, 3)
-                yield f"{language} {encoding}", encoding, declared, drawn[3 * index:][:count]
-
+    for encoding, declared, language, generator in rows(rng):
+        if language not in messages:
+            messages[language] = catalog_messages(language)
+        candidates = list(messages[language])
+        generator.shuffle(candidates)
+        drawn = []
+        for message in candidates[:50 * PER_ROW]:
+            if len(drawn) == 3 * PER_ROW:
+                break
+            if writes(message, encoding):
+                drawn.append(message)
+        if len(drawn) < 3 * PER_ROW:
+            continue
+        for index in range(PER_ROW):
+            count = generator.randint(1, 3)
+            yield f"{language} {encoding}", encoding, declared, drawn[3 * index:][:count]
 
 def page(lines, charset=None):
     head = f'<meta charset="{charset}">' if charset else ""
