@@ -26,8 +26,10 @@ one that the run proves nothing of. The tests run it with the seed below
 and with --everyday of every kind that EVERYDAY_REACH names.
 
 This file drives the runs; the documents stand in read_back_documents.py, the edits and what
-they reach in read_back_edits.py, the kinds of position in read_back_places.py, and the jobs of
-import and apply and the comparison of a model with its package in read_back_model.py."""
+they reach in read_back_edits.py, the changes of the parts of the whole document (its styles,
+lists, fonts, theme and settings) and the form in which they are compared in
+read_back_settings.py, the kinds of position in read_back_places.py, and the jobs of import and
+apply and the comparison of a model with its package in read_back_model.py."""
 
 import argparse
 import concurrent.futures

@@ -9,6 +9,8 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
+import read_back_settings  # noqa: E402
+
 from read_back_model import (  # noqa: E402
     CELL, COMMENT_REFERENCE, CONTROL_END, CONTROL_START, DRAWING, FIELD_BEGIN, FIELD_END,
     FIELD_SEPARATE, MARKS, MATH_END, MATH_START, NOTE_REFERENCE, OBJECT, PARAGRAPH, PICTURE, ROW,
@@ -76,15 +78,6 @@ SECTION_CHANGES = ({"pgSz": {"w": 12240, "h": 15840}},
                    {"titlePg": {"val": True}})
 # The kinds of a section's references to its headers and footers.
 REFERENCE_KINDS = ("STHdrFtr_default", "STHdrFtr_first", "STHdrFtr_even")
-# What an editor changes of the whole document (`ms`), each as a patch of one part, and what its
-# undo sends back: headers of even pages, mirrored margins, the tab stops, the zoom, the colour of
-# the pages. The read-back compares these (read_back_model.SETTINGS).
-SETTING_CHANGES = (
-    ("settings", {"evenAndOddHeaders": {"val": True}}, {"evenAndOddHeaders": {"val": False}}),
-    ("settings", {"mirrorMargins": {"val": True}}, {"mirrorMargins": {"val": False}}),
-    ("settings", {"defaultTabStop": {"val": 360}}, {"defaultTabStop": {"val": 720}}),
-    ("settings", {"zoom": {"percent": 150}}, {"zoom": {"percent": 100}}),
-    ("background", {"color": "FFEEDD"}, {"color": "FFFFFF"}))
 # Of the commands drawn, the share whose mutations carry the length of the text that each meets
 # (`bl`), as an editor's client stamps them, and of those (but everyday edits) the share made
 # against another length, which apply refuses.
@@ -113,9 +106,10 @@ RUN_UNDONE = {"b": {"val": False}, "i": {"val": False}, "u": {"val": "STUnderlin
 BOLD = {"run": {"b": {"val": True}}}
 
 
-def everyday(places, rng):
+def everyday(places, rng, where=None):
     """An edit that no judgement may refuse, between letters of any story and structure, a
-    field's code and a math argument among them: text typed, Enter, Backspace, a word made bold."""
+    field's code and a math argument among them: text typed, Enter, Backspace, a word made bold.
+    With `where`, between the letters of that kind of structure."""
     kind = rng.randrange(4)
 
     def allowed(at):
@@ -124,8 +118,9 @@ def everyday(places, rng):
     # Of a kind of structure drawn first, the kinds of fewer places more often (as position()
     # draws), so that small ones are reached more often than the body.
     kinds = ("letters",) + tuple(places.letters_in)
-    where = rng.choices(kinds, [max(len(places.letters_in.get(kind, places.letters)), 1) ** -0.5
-                                for kind in kinds])[0]
+    if where is None:
+        where = rng.choices(kinds, [max(len(places.letters_in.get(kind, places.letters)), 1) ** -0.5
+                                    for kind in kinds])[0]
     pool = [at for at in places.letters_in.get(where, places.letters) if allowed(at)]
     if not pool:
         pool = [at for at in places.letters if allowed(at)]
@@ -203,16 +198,11 @@ def mutation(places, rng):
         # The properties of an anchor, a reference or a sub-story's mark, of a list drawn first
         # among those that the model holds: few documents hold many of their marks.
         list_name = rng.choices(anchored, [SCARCE.get(name, 1) for name in anchored])[0]
-        made = anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)
-        if list_name in SUB_STORY_LISTS and rng.random() < 0.75:
-            # The same change of a sub-story sent onto both its marks, as an editor sends it.
-            return [made] + partner_entry(places, made)
-        return [made]
+        return on_its_mark(places, list_name, rng)
     if kind == "anchored":
         kind = "mp"
     if kind == "ms":
-        part, change, _ = rng.choice(SETTING_CHANGES)
-        return [{"ty": "ms", "mt": part, "pr": {part: change}}]
+        return setting_mutation(places, rng)
     if kind == "is":
         return [{"ty": "is", "bi": places.position(rng), "s": rng.choice(TEXTS)}]
     if kind == "lone":
@@ -227,9 +217,7 @@ def mutation(places, rng):
         # A property of one character is keyed behind it: mostly on a mark that it belongs on, of
         # a kind that the text holds, and of a field's mark mostly the kind that it is; of an
         # anchor, a reference, a story break or a sub-story's mark, on one that holds its entry.
-        keyed = rng.random() < 0.7 and [
-            name for name, units in KEYED_ON.items()
-            if (places.keyed.get(name) if name in ANCHORED_ON else places.mark_units & set(units))]
+        keyed = rng.random() < 0.7 and held_lists(places)
         names = keyed or tuple(PROPERTIES)
         list_name = rng.choices(names, [ANCHORED_WEIGHT if name in ANCHORED_ON and name != "story"
                                         else 1 for name in names])[0]
@@ -240,38 +228,75 @@ def mutation(places, rng):
             start, end = places.span(rng)
             return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}
                     | ({"mm": "insert"} if (start + end) % 4 == 0 else {})]
-        if keyed and list_name in ANCHORED_ON:
-            made = anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)
-            if list_name in SUB_STORY_LISTS and rng.random() < 0.75:
-                return [made] + partner_entry(places, made)
-            return [made]
-        at = places.mark_of(rng, KEYED_ON[list_name]) if keyed else None
-        if at is None:
-            at = places.position(rng)
-        elif list_name == "field" and rng.random() < 0.85:
-            value = PROPERTIES["field"][FIELD_MARKS.index(places.text[at])]
-        elif list_name == "section":
-            value = {"section": section_change(places, at, rng)}
-        elif list_name in ("sdt", "math"):
-            # A control's own properties go with its end mark, where the model holds them.
-            if list_name == "sdt" and at in places.control_ends and rng.random() < 0.7:
-                at = places.control_ends[at]
-            value = changed_entry(places, at, list_name, rng)
+        if keyed:
+            return on_its_mark(places, list_name, rng, value)
+        at = places.position(rng)
         return [{"ty": "mp", "mt": list_name, "bi": at, "ei": at + 1, "pr": value}]
     if kind == "ir":
         return range_mutation(places, rng)
     if not places.ranges:
         return [{"ty": "is", "bi": places.position(rng), "s": "x"}]
+    return deleted_range(places, rng)
+
+
+def setting_mutation(places, rng, part=None):
+    """A part of the whole document changed (read_back_settings.change), of `part` where given,
+    its undo kept for reverse()."""
+    part, change, undo = read_back_settings.change(places.parts, rng, part)
+    made = {"ty": "ms", "mt": part, "pr": {part: change}}
+    places.setting_undo[json.dumps(made, sort_keys=True)] = {"ty": "ms", "mt": part,
+                                                             "pr": {part: undo}}
+    return [made]
+
+
+def deleted_range(places, rng, list_name=None, whole=0.5):
+    """A range of the model deleted, of the list `list_name` where given; a comment's, at the
+    share `whole`, with its story and reference (its range alone is refused)."""
     # Of a kind drawn first (range_kind), the kinds of few ranges more often, as position() draws
     # positions, so that the one tracked change of a document full of bookmarks is deleted too.
-    kinds = sorted(places.ranges_by_kind)
+    kinds = sorted(kind for kind, found in places.ranges_by_kind.items()
+                   if list_name in (None, found[0]["rt"]))
     kind = rng.choices(kinds, [len(places.ranges_by_kind[kind]) ** -0.5 for kind in kinds])[0]
     chosen = rng.choice(places.ranges_by_kind[kind])
-    if kind == "commentRange" and rng.random() < 0.5 and (
-            whole := deleted_comment(places, chosen["id"])) is not None:
-        return whole
+    if kind == "commentRange" and rng.random() < whole and (
+            made := deleted_comment(places, chosen["id"])) is not None:
+        return made
     return [{name: value for name, value in chosen.items() if name in ("rt", "id", "bi", "ei")}
             | {"ty": "dr"}]
+
+
+def held_lists(places):
+    """The lists of properties keyed behind one character whose marks the text holds: of an
+    anchor, a reference, a story break or a sub-story's mark, those where the model holds an
+    entry."""
+    return [name for name, units in KEYED_ON.items()
+            if (places.keyed.get(name) if name in ANCHORED_ON else places.mark_units & set(units))]
+
+
+def on_its_mark(places, list_name, rng, value=None):
+    """A change of the properties of `list_name` on a mark that they belong on (held_lists): of
+    an anchor, a reference, a story break or a sub-story's mark, the entry that the model holds
+    there, changed (anchored_entry), a sub-story's sent onto both its marks mostly; of a field's
+    mark, mostly the kind that it is; of a section, a change of its layout or its references; of
+    a control or a math object, its entry with one change; else `value`, or one of PROPERTIES."""
+    if list_name in ANCHORED_ON:
+        made = anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)
+        if list_name in SUB_STORY_LISTS and rng.random() < 0.75:
+            # The same change of a sub-story sent onto both its marks, as an editor sends it.
+            return [made] + partner_entry(places, made)
+        return [made]
+    value = value or rng.choice(PROPERTIES[list_name])
+    at = places.mark_of(rng, KEYED_ON[list_name])
+    if list_name == "field" and rng.random() < 0.85:
+        value = PROPERTIES["field"][FIELD_MARKS.index(places.text[at])]
+    elif list_name == "section":
+        value = {"section": section_change(places, at, rng)}
+    elif list_name in ("sdt", "math"):
+        # A control's own properties go with its end mark, where the model holds them.
+        if list_name == "sdt" and at in places.control_ends and rng.random() < 0.7:
+            at = places.control_ends[at]
+        value = changed_entry(places, at, list_name, rng)
+    return [{"ty": "mp", "mt": list_name, "bi": at, "ei": at + 1, "pr": value}]
 
 
 def partner_entry(places, made):
@@ -381,13 +406,16 @@ def anchored_entry(places, at, list_name, rng):
         if rng.random() < 0.5:
             return made | {"pr": {list_name: {form: patch}}}
         return made | {"mm": "insert"}
-    if list_name in LISTED and entry.get("shape"):
-        # Its first shape resized: the shape changed in its place, or every list sent anew.
+    shapes = next((name for name, value in entry.items() if isinstance(value, list) and value
+                   and isinstance(value[0], dict) and "style" in value[0]), None)
+    if list_name in LISTED and shapes:
+        # Its first shape (a shape, a rectangle, an oval ...) resized: the shape changed in its
+        # place, or every list sent anew.
         if rng.random() < 0.5:
             return made | {"pr": {list_name: {
-                "shape": [{"style": "width:18pt;height:18pt"}],
-                "shapeOp": {"opType": "Modify", "opIndex": 0}}}}
-        entry["shape"][0]["style"] = "width:18pt;height:18pt"
+                shapes: [{"style": "width:18pt;height:18pt"}],
+                f"{shapes}Op": {"opType": "Modify", "opIndex": 0}}}}
+        entry[shapes][0]["style"] = "width:18pt;height:18pt"
         made["pr"] = {list_name: replacing(entry)}
     elif list_name in ("commentRef", "footnoteRef", "endnoteRef") and rng.random() < 0.5:
         stories = {"commentRef": "commentContent", "footnoteRef": "footnoteContent",
@@ -525,19 +553,63 @@ def extent(mutations):
     return min(starts), max(m.get("ei", m["bi"]) for m in mutations if "bi" in m)
 
 
-def command(places, rng, pasting=0):
+# The share of a document's commands that are of one edit of a kind that few positions of a
+# document reach (scarce), of SCARCE_EDITS edits or fewer, and the weight there of each list whose
+# marks few documents hold (and of a section, whose layout one change of three is) and of each
+# kind of structure whose letters few hold. Of more edits, whose other commands reach these kinds
+# as well, the share falls as the square of their number: a quarter of it for twice as many.
+SCARCE_SHARE, SCARCE_EDITS = 0.3, 20
+RARE = {"math": 4, "sdt": 3, "picture": 3, "section": 3, "table": 2, "tableRow": 2,
+        "tableCell": 2, "embeddedObject": 2, "field": 2, "commentContent": 2, "endnoteRef": 2,
+        "field code": 5, "math argument": 5}
+
+
+def scarce(places, rng):
+    """A command of one edit of a kind that few positions of a document reach, alone, so that no
+    other edit of the command is what apply refuses: the properties of a list on a mark that they
+    belong on (a table's, a picture's, a section's; held_lists), a part of the whole document
+    changed, a range of each list deleted, one inserted, or an everyday edit between the letters
+    of a kind of structure (a field's code, a math argument). A document's scarce commands go
+    through these kinds in an order drawn once, the kinds of RARE mostly first, so that its few
+    such commands reach its rarest kinds. (mutations, whether everyday), or None where the
+    edit drawn finds no place."""
+    if places.scarce is None:
+        kinds = ([(RARE.get(name, 1), lambda name=name: (on_its_mark(places, name, rng), False))
+                  for name in held_lists(places)]
+                 + [(0.5, lambda part=part: (setting_mutation(places, rng, part), False))
+                    for part in read_back_settings.PARTS]
+                 + [(2, lambda name=name: (deleted_range(places, rng, name, 0.9), False))
+                    for name in sorted(places.range_counts)]
+                 + [(1, lambda: (range_mutation(places, rng), False))]
+                 + [(RARE.get(kind, 1), lambda kind=kind: (everyday(places, rng, kind), True))
+                    for kind in sorted(places.letters_in) if places.letters_in[kind]])
+        # A draw of an order weighted by RARE: each kind keyed by a draw raised to one over its
+        # weight, the greatest first.
+        places.scarce = [made for _, made in sorted(
+            ((rng.random() ** (1 / weight), made) for weight, made in kinds),
+            key=lambda keyed: -keyed[0])]
+        places.scarce_drawn = 0
+    made = places.scarce[places.scarce_drawn % len(places.scarce)]()
+    places.scarce_drawn += 1
+    return None if made[0] is None else made
+
+
+def command(places, rng, pasting=0, scarce_share=0):
     """A command: an everyday edit, or one to three groups of mutations of any kind. Groups that
     do not overlap are sent from the last in the text to the first, as an editor sends several
     changes in one command, so that each stands where it was drawn; half the time overlapping
     ones stay too, in the order drawn, and the later may fall off the text that the earlier
     left: what apply refuses for that is a refusal like any other. A share `pasting` of the
-    commands are a span pasted alone (pasted())."""
+    commands are a span pasted alone (pasted()), and a share `scarce_share` one edit of a kind
+    that few positions reach (scarce())."""
     if pasting and rng.random() < pasting:
         return pasted(places, rng), False
     if rng.random() < 0.2:
         made = everyday(places, rng)
         if made is not None:
             return made, True
+    if rng.random() < scarce_share and (made := scarce(places, rng)) is not None:
+        return made
     groups = [mutation(places, rng) for _ in range(rng.choice((1, 1, 2, 3)))]
     # A comment is added or deleted whole in a command of its own.
     whole = [group for group in groups if adds_comment(group)
@@ -612,10 +684,7 @@ def reverse(places, mutations):
                               "pr": value} | ({"mm": "insert"} if m["mt"] == "drawing" else {}))
             continue
         if m["ty"] == "ms":
-            value = m["pr"][m["mt"]]
-            back = next(undo for part, change, undo in SETTING_CHANGES
-                        if (part, change) == (m["mt"], value))
-            undone.insert(0, {"ty": "ms", "mt": m["mt"], "pr": {m["mt"]: back}})
+            undone.insert(0, places.setting_undo[json.dumps(m, sort_keys=True)])
         elif m["ty"] == "is":
             undone.insert(0, {"ty": "ds", "bi": m["bi"], "ei": m["bi"] + len(m["s"])})
         elif m["ty"] == "ds":
@@ -633,10 +702,11 @@ def reverse(places, mutations):
 def edits(places, rng, count, pasting=0):
     """`count` edits: each a list of lines behind the model, and whether it is an everyday one.
     Some are followed by their undo and its redo, each a line of its own. A share `pasting` of
-    them paste a span alone (command())."""
-    made = []
+    them paste a span alone (command()), and a few are of one edit of a kind that few positions
+    reach (SCARCE_SHARE)."""
+    made, share = [], SCARCE_SHARE * min(1, (SCARCE_EDITS / max(count, 1)) ** 2)
     for _ in range(count):
-        mutations, plain = command(places, rng, pasting)
+        mutations, plain = command(places, rng, pasting, share)
         commands = [(mutations, "DocInsertText")]
         if rng.random() < 0.25:
             commands += [(reverse(places, mutations), "DocUndo"), (mutations, "DocRedo")]
@@ -676,8 +746,9 @@ REACH = (
         "is text", "is a lone mark", "ds", "ds and the same typed back", "mp run",
         "ir bookmarkRange", "ir revisionRange", "ir commentRange", "a new comment",
         "dr bookmarkRange", "dr revisionRange", "dr commentRange", "several in one command",
-        "undo and redo", "bl", "ms settings", "ms background", "mp section layout",
-        "mp section references", "a span copied and pasted", "a span cut and pasted")]
+        "undo and redo", "bl", "mp section layout", "mp section references",
+        "a span copied and pasted", "a span cut and pasted")]
+    + [f"mutation: ms {part}" for part in read_back_settings.PARTS]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
     # An edit of a model that an accepted edit of the chain wrote (read_back.run_chain).

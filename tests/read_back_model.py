@@ -10,6 +10,7 @@ import tempfile
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 import program  # noqa: E402
+import read_back_settings  # noqa: E402
 from program import APPLY, IMPORT, JSON, WORD  # noqa: E402
 
 # The place-holders of a model's text (docs/word_commands.md names them).
@@ -95,10 +96,6 @@ STYLED = {"pStyle", "rStyle", "numId"}
 # own shape, unique in a package where the model may give two alike (a drawing pasted beside
 # itself).
 RENUMBERED = {"cNvPr", "docPr"}
-# The parts of the whole document (`ms`) and what of each is compared: what the random edits
-# change of them (read_back_edits.SETTING_CHANGES).
-SETTINGS = {"settings": ("evenAndOddHeaders", "mirrorMargins", "defaultTabStop", "zoom"),
-            "background": ("color",)}
 # The lists whose nesting levels are compared: of tables, their rows and cells, which the import
 # gives every mark and break of a table, on the table's own properties for its marks.
 LEVELLED = {"table", "tableRow", "tableCell"}
@@ -139,11 +136,36 @@ def pruned(value, names=None, kind=None):
     return {name: inner for name, inner in kept.items() if inner not in ({}, "", [])}
 
 
+# The members of the parts of the whole document of each model compared, by the text of those
+# parts: most edits leave them as they were, and a package reads them back alike each time.
+SETTINGS_SEEN = {}
+
+
+def setting_entries(model):
+    """The members of each part of the whole document that the model holds, as they are compared:
+    {"setting " + part: [(name, JSON)]}."""
+    held = read_back_settings.parts(model)
+    key = json.dumps(held)
+    found = SETTINGS_SEEN.get(key)
+    if found is None:
+        found = {}
+        for part, value in read_back_settings.comparable(held).items():
+            # The settings name shapes' text boxes, which an import numbers anew.
+            names = {} if part == "settings" else None
+            found["setting " + part] = [
+                (name, json.dumps(pruned(inner, names, part), sort_keys=True))
+                for name, inner in value.items()]
+        if len(SETTINGS_SEEN) > 64:
+            SETTINGS_SEEN.clear()
+        SETTINGS_SEEN[key] = found
+    return found
+
+
 def entries(model):
     """The model's structure: the keys of its structural property entries, by list, and its
     ranges, by kind, each list sorted; of the lists of VALUED their values too, of tables, their
-    rows and cells their levels, of tracked changes their kinds, and what SETTINGS names of the
-    parts of the whole document."""
+    rows and cells their levels, of tracked changes their kinds, and each member of the parts of
+    the whole document (read_back_settings.comparable)."""
     found, names = {}, {}
     for command in model["commands"]:
         in_order = sorted(command["mutations"][1:], key=lambda m: (m.get("bi", 0), m.get("mt", "")))
@@ -153,12 +175,6 @@ def entries(model):
                 key = mutation["mt"]
             elif kind == "ir":
                 key = "range " + mutation.get("rt", "")
-            elif kind == "ms" and mutation.get("mt") in SETTINGS:
-                part = mutation["pr"].get(mutation["mt"], {})
-                found.setdefault("setting " + mutation["mt"], []).extend(
-                    (name, json.dumps(pruned(part[name]), sort_keys=True))
-                    for name in SETTINGS[mutation["mt"]] if name in part)
-                continue
             else:
                 continue
             entry = (mutation.get("bi", 0), mutation.get("ei", 0))
@@ -171,6 +187,7 @@ def entries(model):
             elif key == "range revisionRange":
                 entry += (mutation["pr"].get("revisionRange", {}).get("type", ""),)
             found.setdefault(key, []).append(entry)
+    found |= setting_entries(model)
     return {key: sorted(value) for key, value in found.items()}
 
 
@@ -225,7 +242,10 @@ def differences(written, read):
         a, b = mine.get(key, []), theirs.get(key, [])
         if key.startswith("setting "):
             # What the model leaves out of a part, the package writes as its default.
-            b = [entry for entry in b if entry[0] in {name for name, _ in a}]
+            if a != b and (differs := read_back_settings.difference(
+                    key.removeprefix("setting "), dict(a), dict(b))) is not None:
+                found.append(f"{key}: {differs}")
+            continue
         if a != b:
             missing = sorted(set(a) - set(b))[:3]
             extra = sorted(set(b) - set(a))[:3]

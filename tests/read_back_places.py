@@ -11,6 +11,7 @@ from typing import NamedTuple
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
+import read_back_settings  # noqa: E402
 from read_back_model import (  # noqa: E402
     CELL, CONTROL_END, CONTROL_START, FIELD_BEGIN, FIELD_END, FIELD_SEPARATE, MARKS, MATH_END,
     MATH_START, ROW, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, text_of)
@@ -116,6 +117,11 @@ class Places:
         self.model = model
         self.text = text_of(model)
         text = self.text
+        # The parts of the whole document, and the undo of each change of them drawn (`ms`).
+        self.parts, self.setting_undo = read_back_settings.parts(model), {}
+        # The kinds of edit that scarce commands go through, in their order, and how many such
+        # commands were drawn (read_back_edits.scarce).
+        self.scarce, self.scarce_drawn = None, 0
         self.marks = [i for i, unit in enumerate(text) if unit in MARKS]
         self.mark_units = {text[at] for at in self.marks}
         self.letters = [i for i in range(1, len(text)) if text[i - 1].isalpha()

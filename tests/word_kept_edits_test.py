@@ -153,6 +153,20 @@ TABLE_AND_TABLE = (read_back.table(read_back.row(docx.paragraphs("t1"), docx.par
                    + docx.paragraphs("after")).replace("<w:tbl>", "<w:tbl><w:tblPr/>")
 
 
+# The definitions of a list, which no list names yet.
+UNNAMED_LIST = [docx.Part(
+    "numbering.xml", "numbering+xml", "numbering", "rId8",
+    f'<w:numbering xmlns:w="{docx.MAIN}"><w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0">'
+    '<w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl>'
+    "</w:abstractNum></w:numbering>")]
+WEB_SETTINGS_DROPPED = "the web settings sent are dropped: the package has no place for them"
+
+
+def setting(part, value):
+    """A change of the part of the whole document `part`."""
+    return {"ty": "ms", "mt": part, "pr": {part: value}}
+
+
 # ---- Where the edits go, in the model's text ----
 
 def story_of(text, begin_at):
@@ -667,6 +681,17 @@ CASES = [
            field(' QUOTE "Jane Doe" ', "Jane Doe")
            + '<w:r><w:instrText xml:space="preserve">" </w:instrText></w:r>'), [],
      lambda t: [insert(behind(t, "se"), "e")], False, [("core", DC + "creator", "Jane Doe")]),
+    # Web settings, which the package has no place for, were kept in the model alone.
+    ("web settings changed", MARKED, [], lambda t: [setting("webSettings", {
+        "optimizeForBrowser": {"val": True}})], WEB_SETTINGS_DROPPED, []),
+    ("web settings changed with the settings and text typed", MARKED, [],
+     lambda t: [insert(behind(t, "to"), "x"), {"ty": "ms", "mt": "settings", "pr": {
+         "settings": {"zoom": {"percent": 150}}, "webSettings": {"allowPng": {"val": True}}}}],
+     WEB_SETTINGS_DROPPED, []),
+    ("web settings sent as the import gives them", MARKED, [],
+     lambda t: [setting("webSettings", {})], False, []),    # The definitions of a list that no list names were left out of the package.
+    ("a letter typed beside a list's definitions that no list names", MARKED, UNNAMED_LIST,
+     lambda t: [insert(behind(t, "to"), "x")], False, []),
 ]
 
 

@@ -13,6 +13,7 @@
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/modify_setting_mutation.h"
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
@@ -67,6 +68,17 @@ void WriteCarriageReturnsAsBreaks(DocMutation& mutation, std::vector<std::string
   insert.SetText(std::move(text));
   repairs.push_back(
       Format("{} carriage returns typed at {} are line breaks", count, insert.Index()));
+}
+
+// The package has no place for web settings, which the export writes no part of: a change of them
+// is dropped, which the repairs note, so that the document keeps what its package holds.
+void DropWebSettings(DocMutation& mutation, std::vector<std::string>& repairs) {
+  if (mutation.kind() != MutationType::kModifySetting) return;
+  auto& change = static_cast<ModifySettingMutation&>(mutation);
+  const model::CTWebSettings* web = change.web_settings();
+  if (web == nullptr || web->ByteSizeLong() == 0) return;
+  change.data().mutable_property()->clear_websettings();
+  repairs.emplace_back("the web settings sent are dropped: the package has no place for them");
 }
 
 // The mutations to carry out: those of the command, with empty mutations left out and multi
@@ -414,6 +426,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     if (judges_structure_) {
       mark_runs = HoldMarkRuns(run.document, mutation);
       WriteCarriageReturnsAsBreaks(mutation, repairs_);
+      DropWebSettings(mutation, repairs_);
       if (std::string dropped = DroppedParagraphProperties(run.document, mutation);
           !dropped.empty()) {
         repairs_.push_back(std::move(dropped));

@@ -46,7 +46,12 @@ void AddDefaultRelationships(PartContext& part, const core::doc::Document& docum
   if (Present(document.themes()) && document.themes().has_theme_elements()) {
     Relate(part, relationships, reltype::kTheme, "1");
   }
-  if (document.numberings().num_size() > 0) Relate(part, relationships, reltype::kNumbering);
+  // A list's definitions are written though no list names them yet, as the import reads them.
+  const model::CTNumbering& numbering = document.numberings();
+  if (numbering.num_size() > 0 || numbering.abstract_num_size() > 0 ||
+      numbering.num_pic_bullet_size() > 0) {
+    Relate(part, relationships, reltype::kNumbering);
+  }
   if (!document.comments().empty()) Relate(part, relationships, reltype::kComments);
   if (!document.comments().empty() && HasCommentThreads(document)) {
     Relate(part, relationships, reltype::kCommentsExtended);
