@@ -306,13 +306,20 @@ CASES = [
     ("math text pasted in front of an equation", EQUATION, [],
      lambda t: [insert(0, "sin"), {"ty": "mp", "mt": "run", "mm": "insert", "bi": 0, "ei": 3,
                                    "pr": {"run": {"mRPr": {"sty": {"val": "STStyleShdM_p"}}}}}],
-     "came with the properties of a math run: it loses them", []),
+     "holds the properties of a math run: it loses them", []),
     ("math text pasted into an equation and beside it", EQUATION, [],
      lambda t: [insert(behind(t, "y"), "sin"), insert(behind(t, "a"), "sin")] + [
          {"ty": "mp", "mt": "run", "mm": "insert", "bi": at, "ei": at + 3,
           "pr": {"run": {"mRPr": {"sty": {"val": "STStyleShdM_p"}}}}}
          for at in (behind(t, "a"), behind(t, "y") + 3)],
-     "came with the properties of a math run: it loses them", []),
+     "holds the properties of a math run: it loses them", []),
+    ("the properties of a math run given to a letter beside an equation", EQUATION, [],
+     lambda t: [{"ty": "mp", "mt": "run", "bi": 0, "ei": 1,
+                 "pr": {"run": {"mRPr": {"sty": {"val": "STStyleShdM_p"}}}}}],
+     "holds the properties of a math run: it loses them", []),
+    ("the properties of a math run given to an equation's letters", EQUATION, [],
+     lambda t: [{"ty": "mp", "mt": "run", "bi": t.index("ab"), "ei": behind(t, "ab"),
+                 "pr": {"run": {"mRPr": {"sty": {"val": "STStyleShdM_b"}}}}}], False, []),
     # A break or tab typed behind math text was written before it.
     ("a line break typed behind a math argument's text", EQUATION, [],
      lambda t: [insert(behind(t, "ab"), "\x0b")], False, []),

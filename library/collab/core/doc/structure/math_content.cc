@@ -187,8 +187,9 @@ void DropMathRunPropertiesOutsideMath(Document& document, const TouchedSpans& to
       at = stop;
     }
   };
-  for (const TouchedSpans::Span& span : touched.spans()) {
-    for (int64_t at = std::max<int64_t>(span.range.start, 0); at < span.range.end;) {
+  const auto look = [&](Int64Range span) {
+    for (int64_t at = std::max<int64_t>(span.start, 0);
+         at < std::min(span.end, document.length());) {
       const Int64Range run = document.runs().Range(at);
       if (!run.IsValid() || run.end <= at) {
         ++at;
@@ -196,17 +197,18 @@ void DropMathRunPropertiesOutsideMath(Document& document, const TouchedSpans& to
       }
       const model::CTRPrWml* properties = document.runs().Find(run.end);
       if (properties != nullptr && properties->has_m_r_pr() && !properties->is_placeholder()) {
-        outside(at, std::min(run.end, span.range.end), *properties);
+        outside(at, std::min(run.end, span.end), *properties);
       }
       at = run.end;
     }
-  }
+  };
+  for (const TouchedSpans::Span& span : touched.spans()) look(span.range);
   for (Dropped& piece : dropped) {
     std::ignore = document.SetRunProperty(piece.text.start, piece.text.length(),
                                           std::move(piece.kept), ModifyRunMode::kCover);
     repairs.push_back(Format(
-        "the text at [{}, {}) outside any equation came with the properties of a math run: it "
-        "loses them, as the package writes them only in an equation",
+        "the text at [{}, {}) outside any equation holds the properties of a math run: it loses "
+        "them, as the package writes them only in an equation",
         piece.text.start, piece.text.end));
   }
 }

@@ -37,10 +37,10 @@ void KeepEndMarksAsRead(Document& document, const TouchedSpans& touched);
 // of each paragraph about the spans that holds math or the flag.
 void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched);
 
-// Text in `touched` outside every equation that came with the properties of a math run (`mRPr`),
-// as math text pasted into a sentence, which the package writes only inside an equation, loses
-// them, and adds a line to `repairs`. Costs a look at the runs of the spans and at the math marks
-// among them.
+// Text in `touched` outside every equation (typed, or given the properties of a math run) that
+// holds the properties of a math run (`mRPr`), as math text pasted into a sentence does, loses
+// them, as the package writes them only inside an equation; each stretch adds a line to
+// `repairs`. Costs a look at the runs of the spans and at the math marks among them.
 void DropMathRunPropertiesOutsideMath(Document& document, const TouchedSpans& touched,
                                       std::vector<std::string>& repairs);
 

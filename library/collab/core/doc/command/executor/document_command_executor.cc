@@ -197,10 +197,12 @@ class TouchRecorder {
             type != mutation::pb::unMarkTemp) {
           key_ = change.end_idx();
         }
-        // Text effects given to a paragraph mark, which the package has no place for.
-        if (type == mutation::pb::run && change.run_property() != nullptr &&
-            change.run_property()->has_eg_r_pr_text_effects()) {
-          effects_ = Int64Range{change.start_idx(), change.end_idx()};
+        // Run properties that the package cannot write everywhere: text effects given to a
+        // paragraph mark, which it has no place for, and a math run's outside an equation.
+        if (const model::CTRPrWml* run = change.run_property();
+            type == mutation::pb::run && run != nullptr &&
+            (run->has_eg_r_pr_text_effects() || run->has_m_r_pr())) {
+          formatted_ = Int64Range{change.start_idx(), change.end_idx()};
         }
         // The anchor of a text box may stop holding it.
         anchor_ = type == mutation::pb::drawing || type == mutation::pb::picture ||
@@ -242,7 +244,7 @@ class TouchRecorder {
   void After(TouchedSpans& touched, size_t index) {
     if (insert_) touched.Inserted(insert_->position, insert_->length, insert_->structural, index);
     if (key_ >= 0) touched.Changed(key_, index);
-    if (effects_) touched.Add({*effects_, index, false});
+    if (formatted_) touched.Add({*formatted_, index, false});
     if (range_id_) {
       touched.RangeChanged(*range_id_, range_deleted_, index, std::move(pieces_), change_extent_);
     }
@@ -257,8 +259,8 @@ class TouchRecorder {
   std::optional<Insert> insert_;
   std::optional<Int64Range> deletion_;
   int64_t key_ = -1;
-  // Of run properties that hold text effects, over this span.
-  std::optional<Int64Range> effects_;
+  // Of run properties that the package cannot write everywhere, over this span.
+  std::optional<Int64Range> formatted_;
   bool anchor_ = false;      // Of a drawing's, a picture's or an object's properties, at `key_`.
   bool reference_ = false;   // Of a comment reference's properties, at `key_`.
   bool story_mark_ = false;  // Of a header's, footer's, comment's or text box's mark, at `key_`.
