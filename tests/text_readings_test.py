@@ -666,6 +666,16 @@ RARER = {
     "lithuanian in iso-8859-4 that windows-1250 reads with a slovak letter before a y": (
         "text.txt", "Mirksintis žymeklis\n".encode("iso8859_4"), ["Mirksintis žymeklis"],
         GUESS.format("iso-8859-2")),
+    "vietnamese in viscii that windows-1252 reads as norwegian with a letter of few words": (
+        "text.txt", encoded("Phông chữ Speedo\n", "VISCII"), ["Phông chữ Speedo"],
+        GUESS.format("viscii")),
+    "vietnamese in viscii that iso-8859-16 reads as slovak with a letter of few words": (
+        "text.md", encoded("Khoảng cách giá trị\n", "VISCII"), ["Khoảng cách giá trị"],
+        GUESS.format("viscii")),
+    "swedish in windows-1252 naming a guarani that the detector names viscii": (
+        "text.txt", "kunde inte kasta ändringar i arbetskatalogen\nGuaraní, Paraguayan\n".encode(
+            "cp1252"), ["kunde inte kasta ändringar i arbetskatalogen", "Guaraní, Paraguayan"],
+        GUESS.format("windows-1252")),
     "latvian in windows-1257 under windows-1252": (
         "page.html", page("vecā māja pie upes", "windows-1252").encode("cp1257"),
         ["vecā māja pie upes"], DECLARED.format("windows-1252", "iso-8859-13")),

@@ -26,7 +26,9 @@
 //      uchardet names windows-1252 and that reads every letter as one of some language's, they
 //      must read the text flawlessly.
 //      In a tie, uchardet's guess is taken, or the listed encoding that reads the text as the guess
-//      does; a guess of VISCII never is. A rarer guess is not taken over a reading of the letters
+//      does; a guess of VISCII only from a reading that holds a letter its language writes but
+//      seldom, where it reads the text flawlessly and each word of its letters beyond ASCII as a
+//      syllable of Vietnamese. A rarer guess is not taken over a reading of the letters
 //      that a Western or Central European language writes most, in an encoding that writes that
 //      language's letters. It is still taken where it differs from that reading in letters that a
 //      Baltic language, Maltese or Esperanto writes most, or, in CP852 and Mac Central European,

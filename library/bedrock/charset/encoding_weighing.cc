@@ -15,6 +15,7 @@
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/encoding_labels.h"
+#include "bedrock/charset/letter_places.h"
 #include "bedrock/charset/rare_encodings.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
@@ -82,6 +83,19 @@ bool MostlyAsciiPairs(std::string_view head) {
     pairs += printable(head[i]) && printable(head[i + 1]) ? 1 : 0;
   }
   return pairs * 4 > head.size();
+}
+
+// Whether each word of `text` that holds a letter beyond ASCII is a syllable of Vietnamese.
+bool WritesSyllablesOfVietnamese(std::u16string_view text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    bool wide = false;
+    for (; end < text.size() && u_isalpha(text[end]); ++end) wide = wide || text[end] >= 0x80;
+    if (wide && !IsVietnameseSyllable(text.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -197,7 +211,8 @@ class Weighing {
                                best_fit_.CommonHanShare() < kMostlyRareHan;
     if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
         (fit.Beats(best_fit_) ||
-         ((DetectorsReading(encoding, fit) || over_rare_han || OverMisplaced(fit)) &&
+         ((DetectorsReading(encoding, fit) || over_rare_han || OverMisplaced(fit) ||
+           VisciiOverSeldom(encoding, fit)) &&
           !best_fit_.Beats(fit)) ||
          TakesTieFromRareGuess(encoding, fit))) {
       best_ = encoding;
@@ -337,6 +352,17 @@ class Weighing {
   bool DetectorsReading(std::string_view encoding, const TextFit& fit) const {
     return !detected_text_.empty() && text_ == detected_text_ && best_text_ != detected_text_ &&
            !IsRare(encoding) && !MisplacedAgainst(fit, text_, best_fit_, best_text_);
+  }
+
+  // The detector's guess of VISCII takes a tie from a reading that holds a letter its language
+  // writes but seldom, where it reads the text flawlessly, as many of its characters as letters,
+  // and each word that holds a letter beyond ASCII as a syllable of Vietnamese: the "Phông chữ"
+  // and "Ảnh thô" of Vietnamese in VISCII read in windows-1252 as a Norwegian "Phông chæ", with an
+  // "ô" of few words, and a Slovak "Änh thô", with an "ä" of few words.
+  bool VisciiOverSeldom(std::string_view encoding, const TextFit& fit) const {
+    return encoding == kViscii && detected_ == kViscii && fit.Flawless() &&
+           fit.fitting >= best_fit_.fitting && ReadsSeldomLetter() &&
+           WritesSyllablesOfVietnamese(text_);
   }
 
   bool FallbackReadsAnyLanguage() const {
