@@ -17,8 +17,10 @@ RangeMarkupProducer BlockMarkupProducer(BlockLevelElts& list) {
       [&list] { return AddBlock(list)->add_eg_run_level_elts()->add_eg_range_markup_elements(); };
 }
 
+// A page's background is a colour, a drawing, or a VML background, which needs no colour.
 bool HasBackground(const model::CTBackgroundWml& background) {
-  return background.has_drawing() || background.has_color() || background.theme_color() != 0;
+  return background.has_drawing() || background.has_color() || background.theme_color() != 0 ||
+         background.background_size() > 0;
 }
 
 // The map's entries in the order of their keys.
