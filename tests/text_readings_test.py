@@ -511,6 +511,17 @@ WARNED = {
            "markdown": ("text.md", lambda lines: "\n\n".join(lines) + "\n")}.items()},
 }
 MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
+# Pages under a wrong declaration of a near encoding, which reads their letters as those of its
+# script but not all as its language's: each is read right or warned of.
+NEAR_DECLARATIONS = {
+    f"{encoding} under {declared}": (
+        "page.html", paragraphs(lines, declared).encode(encoding), lines, None)
+    for encoding, declared, lines in [
+        ("cp1257", "iso-8859-4", ["Nevar atrast sākotnējo ceļu"]),
+        ("iso8859_13", "iso-8859-4", ["Darbo sričių pavadinimai"]),
+        ("iso8859_3", "iso-8859-2", ["Eġizzjan (Antik)", "Gżejjer Cook"]),
+        ("cp1254", "iso-8859-3", ["multi-pack-index yazılamadı"]),
+        ("cp1250", "iso-8859-16", ["nie można odczytać zegara systemowego"])]}
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
 # which the detector names right: as none that a Western language writes in most of its texts ("ā"
 # as the "â" of French, "ž" as the "þ" of Icelandic), as letters that differ from those that a
@@ -743,6 +754,9 @@ class TextReadingsTest(unittest.TestCase):
 
     def test_a_reading_that_another_reads_as_well_is_warned_of(self):
         self.check(WARNED, right_or_warned=True)
+
+    def test_a_wrong_declaration_of_a_near_encoding_is_warned_of(self):
+        self.check(NEAR_DECLARATIONS, right_or_warned=True)
 
     def test_short_rarer_texts_read_as_the_detector_names_them(self):
         self.check(RARER)

@@ -151,6 +151,7 @@ class Following {
       if (std::optional<Encoding> detected = FollowedDetector()) return *std::move(detected);
     } else if (belied_ == Belied::kNot && ReadsCleanly(declared_fit_, declared_)) {
       if (std::optional<Encoding> cased = FollowedCasedDetector()) return *std::move(cased);
+      DoubtUnlessFlawless();
       return Declared();
     }
     return FollowedUndeclared();
@@ -202,6 +203,24 @@ class Following {
       return std::nullopt;
     }
     return Found(std::move(detected));
+  }
+
+  // A declared reading that is clean only as letters of its script, some of them letters that its
+  // language does not write, where the detector names another encoding and the weighing of the
+  // bytes without the declaration finds that one too, reading them better: the declaration is
+  // followed, but not silently, as the bytes of a near encoding read so in it ("â" of no Baltic
+  // language for the "ā" of Latvian in windows-1257 under a declared ISO-8859-4, "ŭ" of Esperanto
+  // for the "ı" of Turkish in windows-1254 under ISO-8859-3). A right one reads the letters of a
+  // foreign name so now and then, which the detector seldom reads otherwise.
+  void DoubtUnlessFlawless() {
+    if (declared_fit_.Flawless()) return;
+    std::string detected = EncodingOfDetected(DetectedName(part_));
+    if (detected.empty() || detected == declared_ ||
+        UndeclaredEncoding(text_, whole_) != detected ||
+        !FitAsRead(part_, part_whole_, detected).Beats(declared_fit_)) {
+      return;
+    }
+    doubted_ = std::move(detected);
   }
 
   // What the weighing of the bytes without the declaration finds, against the declaration.

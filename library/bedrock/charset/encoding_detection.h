@@ -62,17 +62,18 @@
 // the text flawlessly and with many letters.
 //
 // A mark or a declaration of steps 1 and 2 is kept where its encoding reads the bytes flawlessly,
-// or, for one of one byte a character but windows-1252, with every letter one that some language
-// writes where it stands; one but windows-1252 whose encoding reads the bytes is kept too over
-// VISCII, which reads nearly any bytes as Vietnamese letters, where the detector does not name it;
-// and a reading whose Han are mostly uncommon reads no better than a declared one whose Han are
-// mostly common. One that the bytes belie is not followed where the encoding of steps 3 to
-// 6 reads them better: a UTF-8 one whose bytes are not UTF-8, one of another encoding whose bytes
-// that encoding does not read, one of an encoding of one byte a character, or of East Asia, whose
-// bytes are well-formed UTF-8 beyond ASCII, or one whose reading of the bytes reads as no
-// language's text where that of steps 3 to 6 reads as one's (Shift_JIS under a declared
-// windows-1252). A warning names what was declared and what the text is read as, and one says that
-// a declaration that is followed may misread the letters where another reading reads them better.
+// or, for one of one byte a character but windows-1252, with every letter one of its script where
+// it stands, then with a warning where the encoding of steps 3 to 6 reads them better; one but
+// windows-1252 whose encoding reads the bytes is kept too over VISCII, which reads nearly any bytes
+// as Vietnamese letters, where the detector does not name it; and a reading whose Han are mostly
+// uncommon reads no better than a declared one whose Han are mostly common. One that the bytes
+// belie is not followed where the encoding of steps 3 to 6 reads them better: a UTF-8 one whose
+// bytes are not UTF-8, one of another encoding whose bytes that encoding does not read, one of an
+// encoding of one byte a character, or of East Asia, whose bytes are well-formed UTF-8 beyond
+// ASCII, or one whose reading of the bytes reads as no language's text where that of steps 3 to 6
+// reads as one's (Shift_JIS under a declared windows-1252). A warning names what was declared and
+// what the text is read as, and one says that a declaration that is followed may misread the
+// letters where another reading reads them better.
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once
