@@ -333,6 +333,9 @@ UNDECLARED = on_every_road({
         "OS版本太旧\n", "gb18030", (b"", b""), ["OS版本太旧"], None),
     "big5 with a name of two capitals": (
         "請輸入ID號碼\n", "big5", (b"", b""), ["請輸入ID號碼"], None),
+    # A word in katakana after a capital alone, which Windows-874 read as Thai.
+    "euc-jp with katakana after a capital": (
+        "Tシャツを買った\n", "euc_jp", (b"", b""), ["Tシャツを買った"], None),
     "iso-2022-jp-2 with Korean": (
         "日本語と한국어のテキスト\n", "iso2022_jp_2", (b"", b""), ["日本語と한국어のテキスト"], None),
 })

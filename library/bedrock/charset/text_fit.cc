@@ -64,11 +64,14 @@ constexpr bool GluesToLatin(UScriptCode script, HanLanguage language) {
 // start so. Japanese writes its particles in hiragana after any Latin word ("OSの", "Aさん"), and
 // Korean its own after any, a letter or a name of options too ("-e와 -i"); the bytes of hiragana
 // and of the syllables that EUC-KR writes are pairs that Western and Cyrillic texts seldom hold.
+// Japanese writes a word of katakana after a capital alone too ("Tシャツ", "Eメール"), which goes
+// on in katakana (see Counted).
 constexpr int64_t kLeastGluedWord = 3;
 constexpr bool GluesAfter(UScriptCode own, HanLanguage language, int64_t run, int64_t capitals) {
   return run >= kLeastGluedWord || (run >= 2 && capitals == run) ||
          (own == USCRIPT_HANGUL && language == HanLanguage::kKorean) ||
-         (own == USCRIPT_HIRAGANA && language == HanLanguage::kJapanese);
+         (own == USCRIPT_HIRAGANA && language == HanLanguage::kJapanese) ||
+         (own == USCRIPT_KATAKANA && language == HanLanguage::kJapanese && capitals == run);
 }
 
 constexpr bool WeighedByLanguage(UScriptCode script) {
@@ -91,7 +94,8 @@ bool IsEmoji(char32_t c) {
 struct Counted {
   UScriptCode script;
   char32_t letter;
-  // Whether it came right after a letter of ASCII, and is no kana.
+  // Whether it came right after a letter of ASCII, and is no kana but a katakana after a capital
+  // alone.
   bool glued;
 };
 
@@ -343,10 +347,13 @@ class FitReading {
     Tally(script, 1);
     word_latin_counted_ = script == USCRIPT_LATIN && c == word_wide_letter_;
     if (WeighedByLanguage(script)) ++alphabet_[c];
-    last_counted_ =
-        Counted{.script = script,
-                .letter = c,
-                .glued = step.glued && own != USCRIPT_HIRAGANA && own != USCRIPT_KATAKANA};
+    // A letter of ASCII may follow kana but a katakana glued to a capital alone: a word of
+    // katakana goes on, where a decoding in a wrong encoding makes one of a letter of a word in
+    // capitals ("BケO" of Shift_JIS for the "BÉPO" of Mac Central European).
+    last_counted_ = Counted{.script = script,
+                            .letter = c,
+                            .glued = step.glued && own != USCRIPT_HIRAGANA &&
+                                     (own != USCRIPT_KATAKANA || step.ascii_run == 1)};
   }
 
   // A character beyond ASCII that is no letter nor mark.
