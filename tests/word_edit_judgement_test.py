@@ -375,6 +375,15 @@ CASES = [
      lambda text, model: [[{"ty": "is", "bi": field_span(text, "NUMPAGES")[1] - 1,
                             "s": "\x14"}]],
      "mutation 0 (\"is\"): leaves a lone separator of a field"),
+    # Behind Enter typed in the field's code, the walk of the result's paragraph met no begin mark
+    # of the field, and took the second separator, which the package writes as it stands.
+    ("a second separator typed into a field's result behind a paragraph mark in its code",
+     lambda text, model: [[{"ty": "is", "bi": text.index("PAGES"), "s": "\r"}],
+                          [{"ty": "is", "bi": field_span(text, "NUMPAGES")[1], "s": "\x14"},
+                           {"ty": "mp", "mt": "field", "bi": field_span(text, "NUMPAGES")[1],
+                            "ei": field_span(text, "NUMPAGES")[1] + 1,
+                            "pr": {"field": {"fldCharType": "STFldCharType_separate"}}}]],
+     "mutation 1 (\"mp\"): leaves the field at"),
     ("the paragraph mark before a table deleted and typed back in one command",
      lambda text, model: [[{"ty": "ds", "bi": text.index("\x1a") - 3, "ei": text.index("\x1a")},
                            {"ty": "is", "bi": text.index("\x1a") - 3, "s": "x\r"}]], None),

@@ -326,8 +326,11 @@ class ContentJudge {
     return InNoRun(at);
   }
 
+  // A field's begin mark or separator: the field, whose begin may stand in a paragraph before,
+  // where its code holds a paragraph mark of a field nested in it, has one separator.
   bool FieldMark(int64_t at) {
-    if (document_.CharAt(at) != PlaceHolder::kFieldBegin) return true;
+    const char16_t unit = document_.CharAt(at);
+    if (unit != PlaceHolder::kFieldBegin && unit != PlaceHolder::kFieldSeparate) return true;
     const Int64Range field = document_.FindFieldRange(at);
     if (field.IsValid() && OwnSeparators(document_, field) > 1) {
       return Fail(
