@@ -424,9 +424,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       observer->BeforeMutationApply(run.document, mutation);
     }
     std::optional<TouchRecorder> touch;
-    MarkRunsHeld mark_runs;
     if (judges_structure_) {
-      mark_runs = HoldMarkRuns(run.document, mutation);
       WriteCarriageReturnsAsBreaks(mutation, repairs_);
       DropWebSettings(mutation, repairs_);
       if (std::string dropped = DroppedParagraphProperties(run.document, mutation);
@@ -443,8 +441,10 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     ErrorOr<ChangeDiffList> applied =
         take ? take(run.document, mutation) : apply(run.document, mutation);
     RETURN_IF_ERROR(applied);
-    if (!mark_runs.marks.empty()) {
-      if (std::string dropped = PutBackMarkRuns(run.document, mark_runs); !dropped.empty()) {
+    if (judges_structure_) {
+      if (std::string dropped =
+              MakeMarkRunsPlain(run.document, MarksInNoRun(run.document, mutation));
+          !dropped.empty()) {
         repairs_.push_back(std::move(dropped));
       }
     }

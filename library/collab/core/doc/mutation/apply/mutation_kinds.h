@@ -74,18 +74,15 @@ std::string DroppedParagraphProperties(const Document& document, const DocMutati
 // undo does, would give other readers each of its shapes twice.
 std::string ReplaceFallbackLists(const Document& document, DocMutation& mutation);
 
-// The run properties of the marks that a change of run properties, `mutation`, reaches and the
-// package writes in no run (the breaks of sections and stories, the marks of headers, footers,
-// notes, comments and text boxes), as they are before it: the package could not write what it
-// gives them. Empty for any other mutation.
-struct MarkRunsHeld {
-  std::vector<std::pair<int64_t, model::CTRPrWml>> marks;  // In the order of the text.
-};
-MarkRunsHeld HoldMarkRuns(const Document& document, const DocMutation& mutation);
+// The marks that a change of run properties, `mutation`, reaches and the package writes in no
+// run (the breaks of sections and stories, the marks of headers, footers, notes, comments and
+// text boxes), in the order of the text: the package could not write what it gives them. Empty for
+// any other mutation. Costs a read of the span's text.
+std::vector<int64_t> MarksInNoRun(const Document& document, const DocMutation& mutation);
 
-// Gives each mark of `held` the run properties it had again, once the change has been applied,
-// and says so; nothing where none changed. The text must not have moved in between.
-std::string PutBackMarkRuns(Document& document, const MarkRunsHeld& held);
+// Gives each of `marks` the run that the package reads back for it, a place-holder's without
+// properties, once the change has been applied, and says so; nothing where each has it already.
+std::string MakeMarkRunsPlain(Document& document, const std::vector<int64_t>& marks);
 
 // The mutations that take the document back to its state before `mutation`, in the order in which
 // they are to be applied, computed from the document in that state. Empty for a kind that has no

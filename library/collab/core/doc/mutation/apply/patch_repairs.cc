@@ -62,56 +62,40 @@ bool WrittenInNoRun(char16_t unit) {
          unit == PlaceHolder::kSubStoryBegin || unit == PlaceHolder::kSubStoryEnd;
 }
 
-// Adds to `marks` the marks in [start, end) that the entries of `list` stand on and the package
-// writes in no run, with the properties of the run that holds each. Costs a look-up and the
-// entries in the span.
-template <typename List>
-void AddMarksOf(const Document& document, const List& list, int64_t start, int64_t end,
-                std::vector<std::pair<int64_t, model::CTRPrWml>>& marks) {
-  for (auto entry = list.FindUpper(start); entry && entry.position() <= end; ++entry) {
-    const int64_t at = entry.position() - 1;
-    if (!WrittenInNoRun(document.CharAt(at))) continue;
-    const auto run = document.runs().FindCeiling(at + 1);
-    marks.emplace_back(at, run ? run.value() : model::CTRPrWml());
-  }
-}
-
 }  // namespace
 
-MarkRunsHeld HoldMarkRuns(const Document& document, const DocMutation& mutation) {
+std::vector<int64_t> MarksInNoRun(const Document& document, const DocMutation& mutation) {
   if (mutation.kind() != MutationType::kModifyProperty) return {};
   const auto& change = static_cast<const ModifyPropertyMutation&>(mutation);
   if (change.modify_type() != mutation::pb::run) return {};
-  const int64_t start = change.start_idx();
+  const int64_t start = std::max<int64_t>(change.start_idx(), 0);
   const int64_t end = std::min<int64_t>(change.end_idx(), document.length());
-  MarkRunsHeld held;
-  AddMarksOf(document, document.sections(), start, end, held.marks);
-  AddMarksOf(document, document.stories(), start, end, held.marks);
-  AddMarksOf(document, document.header_contents(), start, end, held.marks);
-  AddMarksOf(document, document.footer_contents(), start, end, held.marks);
-  AddMarksOf(document, document.footnote_contents(), start, end, held.marks);
-  AddMarksOf(document, document.endnote_contents(), start, end, held.marks);
-  AddMarksOf(document, document.comment_contents(), start, end, held.marks);
-  AddMarksOf(document, document.textbox_contents(), start, end, held.marks);
-  std::ranges::sort(held.marks, {}, &std::pair<int64_t, model::CTRPrWml>::first);
-  return held;
+  if (start >= end) return {};
+  const std::u16string text = document.SubText(start, end - start);
+  std::vector<int64_t> marks;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (WrittenInNoRun(text[i])) marks.push_back(start + static_cast<int64_t>(i));
+  }
+  return marks;
 }
 
-std::string PutBackMarkRuns(Document& document, const MarkRunsHeld& held) {
+std::string MakeMarkRunsPlain(Document& document, const std::vector<int64_t>& marks) {
+  model::CTRPrWml plain;
+  plain.set_is_placeholder(true);
   size_t changed = 0;
-  for (const auto& [at, properties] : held.marks) {
+  int64_t first = -1;
+  for (const int64_t at : marks) {
     const auto run = document.runs().FindCeiling(at + 1);
-    if (run && propertylist::SameRunProperties(run.value(), properties)) continue;
-    std::ignore =
-        document.SetRunProperty(at, 1, model::CTRPrWml(properties), ModifyRunMode::kCover);
-    ++changed;
+    if (run && propertylist::SameRunProperties(run.value(), plain)) continue;
+    std::ignore = document.SetRunProperty(at, 1, model::CTRPrWml(plain), ModifyRunMode::kCover);
+    if (changed++ == 0) first = at;
   }
   if (changed == 0) return {};
   return Format(
       "the run properties sent onto {} marks that the package writes in no run, the first at {} "
       "(breaks of sections and stories, marks of headers, footers, notes, comments and text "
       "boxes), are dropped",
-      changed, held.marks.front().first);
+      changed, first);
 }
 
 std::string ReplaceFallbackLists(const Document& document, DocMutation& mutation) {
