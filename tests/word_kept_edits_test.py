@@ -492,6 +492,11 @@ CASES = [
      lambda t: [insert(behind(t, "ger]\x04"), "\r")], CELL_TAKEN, []),
     ("text behind the paragraph that closes a cell's control", CELL_CONTROLLED, [],
      lambda t: [insert(behind(t, "ger]\x04\r"), "x\r")], CELL_TAKEN, []),
+    # Of a control that holds an empty paragraph, the cell's range left out the end mark, and the
+    # paragraph stayed behind it.
+    ("Enter behind the end mark of an empty cell's control",
+     CELL_CONTROLLED.replace(docx.paragraphs("[Manager]"), "<w:p/>"), [],
+     lambda t: [insert(behind(t, "\x03\x04"), "\r")], CELL_TAKEN, []),
     ("Enter behind the end mark of a row's control", ROW_CONTROLLED, [],
      lambda t: [insert(behind(t, "r2\x04"), "\r")], "which holds its row whole", []),
     # A cell pasted behind the last of a row that a control holds: the control ended in front of

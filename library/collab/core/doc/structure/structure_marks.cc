@@ -689,8 +689,11 @@ std::string TextBehindEndMark(const Document& document, int64_t at) {
 }
 
 std::optional<OpenCellControl> FindOpenCellControl(const Document& document, Int64Range cell) {
-  for (auto mark = document.sdts().FindUpper(cell.start); mark && mark.position() < cell.end;
-       ++mark) {
+  // The cell's range leaves out the marks of cell controls at its start, an empty control's end
+  // mark among them.
+  int64_t from = cell.start;
+  while (from > 0 && document.CharAt(from - 1) == PlaceHolder::kSdtEnd) --from;
+  for (auto mark = document.sdts().FindUpper(from); mark && mark.position() < cell.end; ++mark) {
     const int64_t end = mark.position() - 1;
     if (document.CharAt(end) != PlaceHolder::kSdtEnd) continue;
     const Int64Range control = document.FindSdtRange(end);
