@@ -465,6 +465,11 @@ CASES = [
          "Page ")), "ei": text.index("\x1d", text.index("Page ")) + 1,
                             "mm": "insert", "pr": {"run": {"i": {"val": True}}}}]],
      Repaired("are dropped")),
+    # The warning of a single mark counted it as "1 marks".
+    ("a section's break alone made bold",
+     lambda text, model: [[{"ty": "mp", "mt": "run", "bi": text.index("\x0f"),
+                            "ei": text.index("\x0f") + 1, "pr": {"run": {"b": {"val": True}}}}]],
+     Repaired("the run properties sent onto the mark at")),
     # The new paragraph mark took the bold of the text in the model, and the package wrote it
     # with its paragraph's run properties alone.
     ("Enter typed inside bold text",

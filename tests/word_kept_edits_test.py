@@ -701,7 +701,8 @@ CASES = [
          "settings": {"zoom": {"percent": 150}}, "webSettings": {"allowPng": {"val": True}}}}],
      WEB_SETTINGS_DROPPED, []),
     ("web settings sent as the import gives them", MARKED, [],
-     lambda t: [setting("webSettings", {})], False, []),    # A page's VML background without a colour was left out of the package.
+     lambda t: [setting("webSettings", {})], False, []),
+    # A page's VML background without a colour was left out of the package.
     ("a page's VML background set without a colour", MARKED, [],
      lambda t: [setting("background", {"background": [
          {"idSame": "_x0000_s1025", "fillcolor": "#5e9eff", "bwmode": "STBWMode_white"}]})],

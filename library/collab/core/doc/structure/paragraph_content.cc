@@ -326,8 +326,8 @@ class ContentJudge {
     return InNoRun(at);
   }
 
-  // A field's begin mark or separator: the field, whose begin may stand in a paragraph before,
-  // where its code holds a paragraph mark of a field nested in it, has one separator.
+  // A field's begin mark or separator: a field has one separator, judged at each of them too, as
+  // Enter typed in its code leaves its begin mark in a paragraph before.
   bool FieldMark(int64_t at) {
     const char16_t unit = document_.CharAt(at);
     if (unit != PlaceHolder::kFieldBegin && unit != PlaceHolder::kFieldSeparate) return true;

@@ -91,6 +91,13 @@ std::string MakeMarkRunsPlain(Document& document, const std::vector<int64_t>& ma
     if (changed++ == 0) first = at;
   }
   if (changed == 0) return {};
+  if (changed == 1) {
+    return Format(
+        "the run properties sent onto the mark at {} that the package writes in no run (breaks "
+        "of sections and stories, marks of headers, footers, notes, comments and text boxes) are "
+        "dropped",
+        first);
+  }
   return Format(
       "the run properties sent onto {} marks that the package writes in no run, the first at {} "
       "(breaks of sections and stories, marks of headers, footers, notes, comments and text "
