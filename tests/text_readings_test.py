@@ -468,8 +468,8 @@ WARNED = {
     # letters, a Swedish "å" or "Å" that a Central European encoding reads as a Slovak "ĺ", German
     # whose "ö" and "ñ" windows-874 reads as Thai digits, German of Mac Roman whose "ã"
     # windows-1250 reads as a quotation mark, Croatian that ISO-8859-16 reads as Vietnamese,
-    # Turkish whose "ş" windows-1252 reads as an Icelandic thorn before a consonant, Serbian of
-    # code page 855 that GB18030 reads as Han, few of them common, German of Mac Roman beside a
+    # Turkish whose "ş" windows-1252 reads as an Icelandic thorn before a consonant, or
+    # ISO-8859-14 as a Welsh "ŷ" after a vowel, Serbian of code page 855 that GB18030 reads as Han, few of them common, German of Mac Roman beside a
     # Spanish name that CP852 reads as Slovak with an "ĺ", Croatian that windows-1252 reads as French
     # with an "æ", VISCII that ISO-8859-16 reads as Slovak with an "ä", and Bulgarian of Mac
     # Cyrillic that windows-1253 reads as Greek with a word that starts with a final sigma, and
@@ -493,6 +493,8 @@ WARNED = {
             ["Oileáin Åland"]),
            ("turkish beside a foreign name whose ş windows-1252 reads as a thorn before an m",
             "cp1254", ["Ajyíninka dili", "Dosya taşması"]),
+           ("turkish beside a foreign name whose ş iso-8859-14 reads as a welsh ŷ after a vowel",
+            "cp1254", ["Wichí Lhamtés Güisnay", "-W, --no-wait işlem bitene kadar bekleme"]),
            ("serbian of code page 855 that gb18030 reads as han mostly rare", "cp855",
             ["Веза одбијена"]),
            ("german of mac roman beside a spanish name that cp852 reads as slovak", "mac_roman",

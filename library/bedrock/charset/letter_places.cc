@@ -87,6 +87,8 @@ struct AfterConsonants {
 constexpr AfterConsonants kAfterConsonants[] = {
     {u"\u011A\u011B\u016E\u016F\u00DD\u00FD", U"aeioyAEIOY"},
     {u"\u0104\u0105\u0118\u0119", U"aeouyAEOUY"},
+    {u"\u0174\u0175", U"aeouAEOU"},
+    {u"\u0176\u0177", U"aeiouAEIOU"},
 };
 
 }  // namespace

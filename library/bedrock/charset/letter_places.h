@@ -80,9 +80,11 @@ constexpr bool IsInvertedMark(char32_t c) {
 // after no vowel but a few, as they tell how the consonant before them is said or are vowels of
 // their own: the "ě", "ů" and "ý" of Czech and Slovak after none ("u" before the "ý" of
 // Vietnamese, "quý"), and the nasal vowels of Polish and Lithuanian after none but an "i" ("się",
-// "galią"). A decoding in a wrong encoding makes them of other letters ("staroýytny" and
-// "staroęytny" for the "starożytny" of Polish in Mac Central European read as windows-1250 and
-// ISO-8859-16).
+// "galią"), and the "ŷ" of Welsh, a long vowel of its own, after none but a "w" or a "y" ("tŷ",
+// "gwŷr"), its "ŵ" after none but those and an "i" ("gŵr", "siŵr"). A decoding in a wrong encoding
+// makes them of other letters ("staroýytny" and "staroęytny" for the "starożytny" of Polish in Mac
+// Central European read as windows-1250 and ISO-8859-16, "iŷlem" for the "işlem" of Turkish in
+// windows-1254 read as ISO-8859-14).
 bool AfterVowel(char32_t c, char32_t last);
 
 // Whether `c` is a letter of ASCII that is no vowel, the "y" counted among the vowels.
