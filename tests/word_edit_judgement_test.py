@@ -470,6 +470,16 @@ CASES = [
      lambda text, model: [[{"ty": "mp", "mt": "run", "bi": text.index("\x0f"),
                             "ei": text.index("\x0f") + 1, "pr": {"run": {"b": {"val": True}}}}]],
      Repaired("the run properties sent onto the mark at")),
+    # A section's break typed behind bold text took its bold in the model, as typed text takes
+    # that of the text before it, and the package has no run to write it in.
+    ("a section's break cut and pasted back behind bold text, with its marks' properties alone",
+     lambda text, model: [[{"ty": "mp", "mt": "run", "bi": text.index("closing"),
+                            "ei": between(text, "closing"), "pr": {"run": {"b": {"val": True}}}}],
+                          [mutation for mutation in retyped(
+                              model, between(text, "clos"),
+                              text.index("\x0f", text.index("closing")) + 1)
+                           if mutation.get("mt") != "run"]],
+     Repaired("the run properties sent onto the mark at")),
     # The new paragraph mark took the bold of the text in the model, and the package wrote it
     # with its paragraph's run properties alone.
     ("Enter typed inside bold text",

@@ -76,12 +76,14 @@ std::string ReplaceFallbackLists(const Document& document, DocMutation& mutation
 
 // The marks that a change of run properties, `mutation`, reaches and the package writes in no
 // run (the breaks of sections and stories, the marks of headers, footers, notes, comments and
-// text boxes), in the order of the text: the package could not write what it gives them. Empty for
-// any other mutation. Costs a read of the span's text.
+// text boxes), in the order of the text: the package could not write what it gives them. For typed
+// text, such marks among it, which take the run of the text where they are typed. Empty for any
+// other mutation. Costs a read of the span's text.
 std::vector<int64_t> MarksInNoRun(const Document& document, const DocMutation& mutation);
 
 // Gives each of `marks` the run that the package reads back for it, a place-holder's without
-// properties, once the change has been applied, and says so; nothing where each has it already.
+// properties, once the change has been applied, and says so; nothing where each holds no property
+// already.
 std::string MakeMarkRunsPlain(Document& document, const std::vector<int64_t>& marks);
 
 // The mutations that take the document back to its state before `mutation`, in the order in which

@@ -15,7 +15,7 @@
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
-#include "collab/core/doc/propertylist/property_merge.h"
+#include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/ooxml/custompb/array_op.pb.h"
 
 namespace brevane::docs::core::doc {
@@ -62,9 +62,32 @@ bool WrittenInNoRun(char16_t unit) {
          unit == PlaceHolder::kSubStoryBegin || unit == PlaceHolder::kSubStoryEnd;
 }
 
+// Whether `properties` hold more than the place-holder's mark of a plain run, which the package
+// reads back for the marks that it writes in no run.
+bool HoldsRunProperties(const model::CTRPrWml& properties) {
+  if (!properties.is_placeholder()) return properties.ByteSizeLong() != 0;
+  model::CTRPrWml rest = properties;
+  rest.clear_is_placeholder();
+  return rest.ByteSizeLong() != 0;
+}
+
+// The marks among the text that `insert` types that the package writes in no run: each takes the
+// run of the text where it is typed, as typed text does.
+std::vector<int64_t> TypedMarksInNoRun(const InsertTextMutation& insert) {
+  const std::u16string& text = insert.Text();
+  std::vector<int64_t> marks;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (WrittenInNoRun(text[i])) marks.push_back(insert.Index() + static_cast<int64_t>(i));
+  }
+  return marks;
+}
+
 }  // namespace
 
 std::vector<int64_t> MarksInNoRun(const Document& document, const DocMutation& mutation) {
+  if (mutation.kind() == MutationType::kInsertText) {
+    return TypedMarksInNoRun(static_cast<const InsertTextMutation&>(mutation));
+  }
   if (mutation.kind() != MutationType::kModifyProperty) return {};
   const auto& change = static_cast<const ModifyPropertyMutation&>(mutation);
   if (change.modify_type() != mutation::pb::run) return {};
@@ -86,7 +109,7 @@ std::string MakeMarkRunsPlain(Document& document, const std::vector<int64_t>& ma
   int64_t first = -1;
   for (const int64_t at : marks) {
     const auto run = document.runs().FindCeiling(at + 1);
-    if (run && propertylist::SameRunProperties(run.value(), plain)) continue;
+    if (run && !HoldsRunProperties(run.value())) continue;
     std::ignore = document.SetRunProperty(at, 1, model::CTRPrWml(plain), ModifyRunMode::kCover);
     if (changed++ == 0) first = at;
   }
