@@ -94,11 +94,11 @@ bool IsAsciiConsonant(char32_t c);
 // "č"), as its decomposition tells.
 bool IsAccentedConsonant(char32_t c);
 
-// Whether `word`, of letters alone, is a syllable as Vietnamese writes them: none, one or two
-// consonants of its onsets ("b", "ch", "ngh", "qu"), a vowel or up to three ("a", "oa", "ươi"),
-// with their marks, and none or one of its finals after them ("c", "ch", "m", "n", "ng", "nh",
-// "p", "t"): "chữ", "Phông", "khoảng", where a decoding in VISCII of another language's letters
-// makes words of none ("ảndringar" of the "ändringar" of Swedish in windows-1252).
+// Whether `word`, of letters alone, is a syllable as Vietnamese writes them: none or one of its
+// onsets ("b", "ch", "ngh", "qu"), a vowel or up to three ("a", "oa", "ươi"), with their marks,
+// and none or one of its finals after them ("c", "ch", "m", "n", "ng", "nh", "p", "t"): "chữ",
+// "Phông", "khoảng", where a decoding in VISCII of another language's letters makes words of none
+// ("ảndringar" of the "ändringar" of Swedish in windows-1252).
 bool IsVietnameseSyllable(std::u16string_view word);
 
 // Whether `c` is a space or a line end, or 0 for the edge of the text.
