@@ -682,11 +682,8 @@ RARER = {
     "lithuanian in iso-8859-4 that windows-1250 reads with a slovak letter before a y": (
         "text.txt", "Mirksintis žymeklis\n".encode("iso8859_4"), ["Mirksintis žymeklis"],
         GUESS.format("iso-8859-2")),
-    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter first in a word": (
-        "text.md", "Adreso šeima nepalaikoma protokolo\n".encode("iso8859_13"),
-        ["Adreso šeima nepalaikoma protokolo"], GUESS.format("iso-8859-13")),
-    "vietnamese in windows-1258 that windows-1250 reads alike, a d with a stroke first in a word": (
-        "text.txt", "đang ghi stub\n".encode("cp1258"), ["đang ghi stub"],
+    "croatian in windows-1250 whose words start with a d with a stroke": (
+        "text.txt", "Đurđevdan je sutra, Đuro.\n".encode("cp1250"), ["Đurđevdan je sutra, Đuro."],
         GUESS.format("windows-1250")),
     "vietnamese in viscii that windows-1252 reads as norwegian with a letter of few words": (
         "text.txt", encoded("Phông chữ Speedo\n", "VISCII"), ["Phông chữ Speedo"],

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "bedrock/charset/letter_places.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/strings/ascii.h"
@@ -29,31 +28,29 @@ namespace {
 // "ň" and "ť" before no "e" or "i" (which soften the consonant before them unmarked: "ne", "ti"),
 // Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a
 // man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no consonant ("rođen", "između"),
-// as it says a "j" softened by the "d" before it, and at the start of few words ("đak",
-// "đon"), where Vietnamese starts its syllables with it ("đang"), Slovak its "ľ" before no "e" or
-// "i" as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German its "ä" and "ö" after
-// no vowel but right after its prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"),
-// Swedish after none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish
-// after no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or
-// a "k", "m", "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or
-// an "ł", "r", "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and
-// Norwegian their "æ" after no vowel and before none but an "e" ("træer", "knæet"), and at the
-// start of a word before no vowel ("æble", "ære"). A reading that holds one of them elsewhere is no
-// text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as
-// "vùpisu", the "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in
-// CP852 as "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and
-// "paàtrinàtàja", the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the
-// "Setează configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
+// as it says a "j" softened by the "d" before it, Slovak its "ľ" before no "e" or "i" as it does
+// its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German its "ä" and "ö" after no vowel but
+// right after its prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"), Swedish after
+// none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a",
+// "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m",
+// "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r",
+// "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and Norwegian their
+// "æ" after no vowel and before none but an "e" ("træer", "knæet"), and at the start of a word
+// before no vowel ("æble", "ære"). A reading that holds one of them elsewhere is no text of that
+// language: windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", the
+// "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
+// "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja",
+// the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează
+// configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
 // "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" of Polish in Mac
 // Central European as "uýyciem", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the
-// "dešinę" of Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" and "šeima" of Lithuanian in
-// ISO-8859-13 as "tuđčias" and "đeima", the "może" of Polish in CP852 as "moľe", ISO-8859-3 the
-// "optræder" of Danish in windows-1252 as "optrĉder", and windows-1252 the "kuća" and "ćevapi" of
-// Croatian in windows-1250 as "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as
-// "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
+// "dešinę" of Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as
+// "tuđčias", the "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in
+// windows-1252 as "optrĉder", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250
+// as "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi"
+// of Esperanto in ISO-8859-3 as "tiu æi".
 constexpr std::u16string_view kAnyLetter = u"*";
-// For `after`: none of its letters, so that the letter only starts words; for `starting_before`,
-// so that it starts none.
+// For `after`: none of its letters, so that the letter only starts words.
 constexpr std::u16string_view kNoLetter = u" ";
 struct PlacedLetters {
   std::string_view locale;
@@ -63,9 +60,6 @@ struct PlacedLetters {
   std::u16string_view starting_before = kAnyLetter;
   // Parted by spaces.
   std::u16string_view prefixes = {};
-  // Whether it stands in place, too, at the start of a word that is a syllable of Vietnamese,
-  // which starts its syllables with the letter.
-  bool starts_vietnamese = false;
 };
 constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
 constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
@@ -88,7 +82,7 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"sk", u"ďňťľ", u"", kNotBeforeFrontVowel},
     {"eo", u"ĉ", u"", u"aeijouŭ"},
     {"eo", u"ĝĵ", u"", u"aeiouŭ"},
-    {"hr", u"đ", u"", u"aeiou", kNoLetter, {}, true},
+    {"hr", u"đ", u"", u"aeiou"},
     {"de", u"äö", kConsonants, kAnyLetter, kAnyLetter, u"be ge"},
     {"sv", u"äö", kConsonants, kAnyLetter, kAnyLetter, u"o"},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
@@ -172,17 +166,9 @@ std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view loca
         }
         return false;
       };
-      // Whether the letter starts a syllable of Vietnamese.
-      const auto starts_syllable = [&] {
-        size_t end = i;
-        while (end < text.size() && is_letter(text[end])) ++end;
-        return IsVietnameseSyllable(text.substr(i, end - i));
-      };
       if ((!starts_word && !row.after.empty() && !holds(row.after, text[i - 1]) &&
            !after_prefix(row.prefixes)) ||
-          before_none_of(row.before) ||
-          (starts_word && before_none_of(row.starting_before) &&
-           !(row.starts_vietnamese && starts_syllable()))) {
+          before_none_of(row.before) || (starts_word && before_none_of(row.starting_before))) {
         misplaced += static_cast<char16_t>(u_tolower(text[i]));
       }
     }
