@@ -384,6 +384,30 @@ class StructureJudgementTest(JudgedEdits):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_text_typed_in_front_of_nested_row_and_cell_controls_is_judged_where_it_moves(self):
+        # Two row controls around the row of a cell control: text typed at the cell's start moves
+        # behind the three start marks, and the lone end mark of a math argument typed there was
+        # judged only up to the mark behind the first, so that apply answered 0 and the package
+        # dropped the lone mark.
+        body = (read_back.P("before") + read_back.table(
+            read_back.row(read_back.P("head"), read_back.P("next")),
+            read_back.control(read_back.control("<w:tr>" + read_back.control(
+                f"<w:tc>{read_back.P('cell one')}</w:tc>") + f"<w:tc>{read_back.P('two')}</w:tc>"
+                "</w:tr>"))) + read_back.P("after"))
+        model_path, model = self.imported("nested controls", body)
+        text = read_back.text_of(model)
+        at = text.index("\x03\x03\x03")
+        for name, typed, said in [
+                ("a lone end mark of a math argument", "\x17",
+                 f"leaves a lone end mark of a math argument at {at + 3}"),
+                ("a letter", "z", Repaired("the control takes it, its start mark moving to the "
+                                           "cell's start"))]:
+            with self.subTest(name):
+                response, target = read_back.apply(
+                    model_path, [read_back.line([{"ty": "is", "bi": at, "s": typed}])],
+                    self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_a_table_without_properties_keeps_the_level_of_where_it_stands(self):
         # Tables whose elements hold no properties, as another program may write them, one in a
         # cell of the other: the import gave the outer one no level, and the package read back

@@ -75,13 +75,14 @@ void MoveMark(Document& document, int64_t from, int64_t target, std::vector<std:
 }
 
 // Moves the start marks from `first` on that `is_start` tells, in front of `target`, in their
-// order.
+// order; the end of the span that they and what they moved over fill after.
 template <typename IsStart>
-void MoveStartsBack(Document& document, int64_t first, int64_t limit, int64_t target,
-                    IsStart is_start, std::vector<std::string>& repairs, MovedMarks& moved) {
+int64_t MoveStartsBack(Document& document, int64_t first, int64_t limit, int64_t target,
+                       IsStart is_start, std::vector<std::string>& repairs, MovedMarks& moved) {
   for (; first < limit && is_start(document, first); ++first, ++target) {
     MoveMark(document, first, target, repairs, moved);
   }
+  return first;
 }
 
 // Whether a control's mark may be moved over [from, to): it holds text, paragraph marks and
@@ -204,8 +205,11 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
       "which holds its {} whole: the control takes it, its start mark moving to the cell's start",
       cell.start, first, control.start, control.end,
       ControlLevelAt(document, first) == model::STSdtType_cell ? "cell" : "row"));
-  MoveStartsBack(document, first, cell.end, cell.start, CellStart, repairs, moved);
-  moved.spans.push_back({{cell.start, first + 1}, span.mutation, true});
+  // The text moved lies behind every start mark moved, which may be several (the controls of a
+  // row and of its cell), and is judged where it then stands.
+  const int64_t behind =
+      MoveStartsBack(document, first, cell.end, cell.start, CellStart, repairs, moved);
+  moved.spans.push_back({{cell.start, behind}, span.mutation, true});
 }
 
 // Calls `visit` with each position of the spans that holds `unit`, in a document that holds
