@@ -119,9 +119,9 @@ def pruned(value, names=None, kind=None):
     for name, inner in value.items():
         if names is not None and name in RENUMBERED and isinstance(inner, dict):
             inner = {key: found for key, found in inner.items() if key != "id"}
-        if names is not None and name == "fallback":
-            # The text boxes of a drawing's form for other readers name no story of the model: an
-            # import names each anew.
+        if names is not None and name in ("fallback", "shapedefaults"):
+            # The text boxes of a drawing's form for other readers, and those of the defaults of
+            # new shapes, name no story of the model: an import names each anew.
             inner = json.loads(json.dumps(inner), object_hook=lambda found: {
                 key: held for key, held in found.items() if key != "contentId"})
         if names is not None and name == "extLst" and isinstance(inner, dict):
