@@ -55,6 +55,7 @@ MIXTEC = ["Mixtek, Yucuañe", "Zerstörte Pipe"]
 DANISH = ["Ubrydeligt mellemrumstegn (ZWNJ) på andet niveau", "Justér ikke data efter lige sider"]
 BRETON = ["Yezhoù Atapaskanek", "N'eus ket a-walc'h a vemor da gargañ ar restr GIF"]
 KURDISH = ["Çavkaniyên-berê nîşan bide", "Nirxê wêneyê PNG ê sarkirî sifire."]
+ALBANIAN = ["Republika e Indonezisë", "Gjuhë uakashe", "Figurë X window"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 # A log of 1,326 bytes in CP852 whose two words with letters beyond ASCII are well-formed UTF-8 by
 # chance, each an Arabic letter mark after "mezipam".
@@ -431,6 +432,14 @@ SHORT = {
     "iso-8859-9 Kurdish that windows-1256 reads with a mark of direction inside a word": (
         "page.html", paragraphs(["Nîşankirina ji rastê ber bi çepê ya RLM", "Rengê zemînê"])
         .encode("iso8859_9"), ["Nîşankirina ji rastê ber bi çepê ya RLM", "Rengê zemînê"], None),
+    # Albanian writes "ë" where ISO-8859-13 reads the "ė" of Lithuanian, but Lithuanian writes no
+    # "gj", "dh" or "ll" in a word.
+    "windows-1250 Albanian that iso-8859-13 reads as Lithuanian": (
+        "text.txt", ("\n".join(ALBANIAN) + "\n").encode("cp1250"), ALBANIAN,
+        GUESS.format("windows-1252")),
+    "iso-8859-1 Albanian declared that iso-8859-13 reads as Lithuanian": (
+        "page.html", paragraphs(["Faqja aktuale në dokument", "Hollësitë e punës"], "iso-8859-1")
+        .encode("iso8859_1"), ["Faqja aktuale në dokument", "Hollësitë e punës"], NO_BETTER),
 }
 # Texts that another reading reads as well: each is read right or warned of as a reading that may
 # misread its letters.

@@ -236,16 +236,19 @@ namespace {
 // "Arbėreshė"); and Croatian no "ie", as it writes a long "e" "ije" and puts a "j" between an "i"
 // and the vowel after it in its loans ("vrijeme", "klijent"), where Latvian and Lithuanian write
 // "ie" in many words ("Čamiešu" of Latvian in ISO-8859-13 reads as a Croatian "Čamieđu" in
-// windows-1250).
+// windows-1250); nor does Lithuanian hold the letters of two of Albanian, where the "ë" of an
+// Albanian word is the "ė" of Lithuanian in ISO-8859-13 ("Gjuhë", "dhënat" and "Hollësitë" read
+// as "Gjuhė", "dhėnat" and "Hollėsitė").
 struct UnwrittenPairs {
   std::string_view locale;
   std::array<bool, kAsciiPairs> pairs;
 };
-constexpr UnwrittenPairs kUnwrittenPairs[] = {{"lv", {true, false, false}},
-                                              {"eo", {true, true, false}},
-                                              {"mt", {true, true, false}},
-                                              {"lt", {false, true, false}},
-                                              {"hr", {false, false, true}}};
+constexpr UnwrittenPairs kUnwrittenPairs[] = {
+    {"lv", {true, false, false}},
+    {"eo", {true, true, false}},
+    {"mt", {true, true, false}},
+    {"lt", {false, true, false, true, true, true, true, true}},
+    {"hr", {false, false, true}}};
 
 // The pairs of `counts` that the language of `locale` never writes.
 int64_t UnwrittenPairsOf(std::string_view locale, const AsciiPairCounts& counts) {

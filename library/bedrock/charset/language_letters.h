@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 #include "bedrock/charset/text_fit.h"
@@ -27,8 +28,12 @@ const USet* CommonCharacters(HanLanguage language);
 const USet* EucKrHangul();
 
 // The pairs of letters of ASCII that the words of some languages never hold: "ch" and "sh", whose
-// sounds Latvian writes "č" and "š", and "ie", which Croatian writes "ije".
-enum AsciiPair { kCh, kSh, kIe, kAsciiPairs };
+// sounds Latvian writes "č" and "š", "ie", which Croatian writes "ije", and the letters of two
+// that Albanian writes, "dh", "gj", "xh", "zh" and "ll".
+enum AsciiPair { kCh, kSh, kIe, kDh, kGj, kXh, kZh, kLl, kAsciiPairs };
+// The letters of each pair, lowercase, in the order of AsciiPair.
+inline constexpr std::string_view kAsciiPairLetters[kAsciiPairs] = {"ch", "sh", "ie", "dh",
+                                                                    "gj", "xh", "zh", "ll"};
 using AsciiPairCounts = std::array<int64_t, kAsciiPairs>;
 
 // Weighs the letters of `main`, the text's main script, beyond ASCII (`alphabet`, with how often

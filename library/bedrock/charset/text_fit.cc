@@ -269,9 +269,15 @@ class FitReading {
     const char32_t c = step.c;
     if (step.ascii_letter) {
       word_ascii_ += static_cast<char>(c | 0x20);
-      if ((c | 0x20) == 'h' && (step.last | 0x20) == 'c') ++word_pairs_[kCh];
-      if ((c | 0x20) == 'h' && (step.last | 0x20) == 's') ++word_pairs_[kSh];
-      if ((c | 0x20) == 'e' && (step.last | 0x20) == 'i') ++word_pairs_[kIe];
+      const char32_t lower = c | 0x20;
+      const char32_t last = step.last | 0x20;
+      for (size_t pair = 0; pair < kAsciiPairs; ++pair) {
+        const std::string_view letters = kAsciiPairLetters[pair];
+        if (lower == static_cast<char32_t>(letters[1]) &&
+            last == static_cast<char32_t>(letters[0])) {
+          ++word_pairs_[pair];
+        }
+      }
     } else if (c >= 0x80 && (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
       word_wide_ = true;
       if ((step.category & U_GC_L_MASK) != 0) {
