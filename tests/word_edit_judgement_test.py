@@ -710,6 +710,20 @@ CASES = [
      lambda text, model: [typed_drawing(between(text, "Hel"), SHAPE_WITHOUT_EXTENT)],
      "with an inline form without an extent, which a reader cannot show"),
 ]
+# The characters that XML cannot hold, as it holds no NUL, were kept in the model and left out of
+# the package: the control characters that mark nothing, U+FFFE and U+FFFF.
+CASES += [(f"U+{ord(unit):04X} typed between letters",
+           lambda text, model, unit=unit: [[{"ty": "is", "bi": between(text, "Hel"),
+                                             "s": f"a{unit}b"}]],
+           f"mutation 0 (\"is\"): leaves the character U+{ord(unit):04X} at 28 in a run of the "
+           "paragraph at [24, 33): a run writes no such character")
+          for unit in "\x01\x18\x19\ufffe\uffff"] + [
+    ("U+0001 typed in an equation",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "1+\x16x"), "s": "\x01"}]],
+     "mutation 0 (\"is\"): leaves the character U+0001 at"),
+    ("U+0019 typed in a field's code",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "NUMP"), "s": "\x19"}]],
+     "mutation 0 (\"is\"): leaves the character U+0019 at")]
 
 # The cases whose command the first line makes behind the model's own.
 FIRST_LINE = ("a lone cell break", "Enter inside a run-level control's placeholder",

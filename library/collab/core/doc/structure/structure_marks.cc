@@ -572,6 +572,7 @@ std::string MarkName(char16_t unit) {
   if (const MarkRow* row = MarkRowOf(unit)) return Format("the {}", row->mark);
   if (unit == PlaceHolder::kParagraphReturn) return "the paragraph mark";
   if (PlaceHolder::IsPlaceHolder(unit)) return Format("the {}", PlaceHolder(unit).name());
+  if (!WrittenAsText(unit)) return Format("the character U+{:04X}", static_cast<unsigned>(unit));
   return "text";
 }
 
@@ -580,7 +581,7 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked) {
   int64_t at = range.start;
   document.ForEachTextChunk(range.start, range.length(), [&](std::u16string_view chunk) {
     for (const char16_t unit : chunk) {
-      marked = marked || PlaceHolder::IsPlaceHolder(unit);
+      marked = marked || !WrittenAsText(unit);
       const MarkRow* row = fault.empty() ? MarkRowOf(unit) : nullptr;
       if (row != nullptr && !row->check(document, at)) {
         fault = Format(

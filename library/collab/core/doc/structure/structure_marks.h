@@ -21,11 +21,13 @@ bool TakesStructure(char16_t unit);
 // The marks between the sections and sub-stories of a story, which lie outside them all.
 bool OwnsNoText(char16_t unit);
 
-// What `unit` is, for a message: "the row break", "the paragraph mark", "text".
+// What `unit` is, for a message: "the row break", "the paragraph mark", "the character U+0001"
+// (one that a run cannot write as text), "text".
 std::string MarkName(char16_t unit);
 
 // Why a mark in `range` belongs to no structure that the export can write; empty when all do.
-// Sets `marked` when the range holds a place-holder at all. Linear in the range.
+// Sets `marked` when the range holds a place-holder, or a character that a run cannot write as
+// text, at all. Linear in the range.
 std::string LoneMark(const Document& document, Int64Range range, bool& marked);
 
 // Why an entry about `range` sits on a character that is no mark of its structure, or holds
