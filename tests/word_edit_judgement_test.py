@@ -257,6 +257,18 @@ CASES = [
     ("paragraph properties on a story break",
      lambda text, model: [on_break(text, "\x1e", {"ind": {"left": "720"}})],
      Repaired("the paragraph properties sent onto the story break at 158 are dropped")),
+    # So do the marks of tables, rows and cells and of headers, footers, notes, comments and text
+    # boxes, which the warning named none of.
+    ("paragraph properties on a cell break",
+     lambda text, model: [on_break(text, "\x07", {"jc": {"val": "STJcWml_center"}})],
+     Repaired("the paragraph properties sent onto the cell break at 104 are dropped")),
+    ("paragraph properties on a table's start mark",
+     lambda text, model: [on_break(text, "\x1a", {"jc": {"val": "STJcWml_center"}})],
+     Repaired("the paragraph properties sent onto the start mark of a table at 100 are dropped")),
+    ("paragraph properties on a footer's start mark",
+     lambda text, model: [on_break(text, "\x1c", {"ind": {"left": "720"}})],
+     Repaired("the paragraph properties sent onto the start mark of a sub-story at 160 are "
+              "dropped")),
     # The whole text deleted and typed back without its last story break was accepted, and its
     # package read back with the break that the export writes for each kind of story.
     ("the whole text typed back one story break short",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/structure/story_anchors.h"
 #include "collab/core/doc/structure/structure_judge.h"
+#include "collab/core/doc/structure/structure_marks.h"
 #include "collab/core/doc/structure/text_ranges.h"
 
 namespace brevane::docs::core::doc {
@@ -427,9 +429,12 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     if (judges_structure_) {
       WriteCarriageReturnsAsBreaks(mutation, repairs_);
       DropWebSettings(mutation, repairs_);
-      if (std::string dropped = DroppedParagraphProperties(run.document, mutation);
-          !dropped.empty()) {
-        repairs_.push_back(std::move(dropped));
+      if (const std::optional<int64_t> mark =
+              ParagraphPropertiesDroppedAt(run.document, mutation)) {
+        repairs_.push_back(Format(
+            "the paragraph properties sent onto {} at {} are dropped: it ends no paragraph of the "
+            "package",
+            MarkName(run.document.CharAt(*mark)), *mark));
       }
       if (std::string room = MakeRoomForCommentRange(run.document, mutation); !room.empty()) {
         repairs_.push_back(std::move(room));

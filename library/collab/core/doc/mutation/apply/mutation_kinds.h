@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,12 +61,14 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
 // when no mark is there. The judgement of a whole command asks it where the command changed.
 std::string MarkWithoutParagraph(const Document& document, int64_t at);
 
-// Why the paragraph properties that `mutation` sends onto the section or story break that it is
-// keyed on are dropped: such a break holds the entry of a paragraph that the package has no place
-// for (a section's break is written in the properties of its last paragraph, which has its own
-// mark), so the document drops every change of it but one that clears its flag. Empty for any
+// The mark at which the paragraph properties that `mutation` sends are dropped: one that holds the
+// entry of a paragraph that the package has no place for (a section's or a story's break, a
+// table's marks, a row's or a cell's break, the marks of a header, footer, note, comment or text
+// box; a section's break is written in the properties of its last paragraph, which has its own
+// mark), so the document drops every change of it but one that clears its flag. Nothing for any
 // other mutation, and for one that carries nothing but that flag, as an undo restoring the entry.
-std::string DroppedParagraphProperties(const Document& document, const DocMutation& mutation);
+std::optional<int64_t> ParagraphPropertiesDroppedAt(const Document& document,
+                                                    const DocMutation& mutation);
 
 // Where `mutation` patches a drawing with a fallback, as the drawing's form for other readers, and
 // would add the lists of that fallback (its VML shapes) to those the drawing's fallback holds, as a

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -357,33 +358,27 @@ std::string MarkWithoutParagraph(const Document& document, int64_t at) {
   return apply::WithoutParagraph(document, *rule, at);
 }
 
-std::string DroppedParagraphProperties(const Document& document, const DocMutation& mutation) {
-  if (mutation.kind() != MutationType::kModifyProperty) return {};
+std::optional<int64_t> ParagraphPropertiesDroppedAt(const Document& document,
+                                                    const DocMutation& mutation) {
+  if (mutation.kind() != MutationType::kModifyProperty) return std::nullopt;
   const auto& change = static_cast<const ModifyPropertyMutation&>(mutation);
   if (change.modify_type() != apply::pb::paragraph || change.paragraph_property() == nullptr)
-    return {};
+    return std::nullopt;
   const model::CTPPr& properties = *change.paragraph_property();
-  if (properties.is_placeholder_i()) return {};
+  if (properties.is_placeholder_i()) return std::nullopt;
   const int64_t key = change.end_idx();
   const auto entry = document.paragraphs().FindCeiling(key);
   if (!entry || entry.position() != key || !document.paragraphs().IsPlaceholder(entry.value())) {
-    return {};
+    return std::nullopt;
   }
   std::vector<const google::protobuf::FieldDescriptor*> fields;
   properties.GetReflection()->ListFields(properties, &fields);
   if (std::ranges::all_of(fields, [](const google::protobuf::FieldDescriptor* field) {
         return field->name() == "is_placeholder";
       })) {
-    return {};
+    return std::nullopt;
   }
-  const char16_t unit = document.CharAt(key - 1);
-  const std::string_view mark = unit == PlaceHolder::kSectionBreak ? "section break"
-                                : unit == PlaceHolder::kStoryBreak ? "story break"
-                                                                   : "mark";
-  return Format(
-      "the paragraph properties sent onto the {} at {} are dropped: it ends no paragraph of the "
-      "package",
-      mark, key - 1);
+  return key - 1;
 }
 
 void FixBaselenCaculation(const Document& document, DocMutation& mutation) {
