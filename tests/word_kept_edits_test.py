@@ -597,9 +597,13 @@ CASES = [
      'w:id="7"/><w:commentRangeEnd w:id="7"/><w:r><w:t>one</w:t></w:r><w:r><w:commentReference '
      'w:id="7"/></w:r></w:p>', COMMENTS, lambda t: [delete(0, 1)],
      "given an empty range at the reference", []),
-    # A carriage return came back as a line break.
+    # A carriage return came back as a line break; the warning counted one as "1 carriage returns".
     ("a carriage return typed between letters", COMMENTED, COMMENTS,
-     lambda t: [insert(behind(t, "tw"), "\x10")], False, []),
+     lambda t: [insert(behind(t, "tw"), "\x10")], "1 carriage return typed at 6 is a line break",
+     []),
+    ("two carriage returns typed in a word", COMMENTED, COMMENTS,
+     lambda t: [insert(behind(t, "tw"), "\x10a\x10")],
+     "2 carriage returns typed at 6 are line breaks", []),
     ("a carriage return typed in a comment", COMMENTED, COMMENTS,
      lambda t: [insert(behind(t, "sa"), "\x10")], False, []),
     ("a carriage return typed in a math argument", EQUATION, [],

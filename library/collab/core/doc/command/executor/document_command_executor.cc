@@ -68,8 +68,15 @@ void WriteCarriageReturnsAsBreaks(DocMutation& mutation, std::vector<std::string
   const auto count = std::ranges::count(text, PlaceHolder::kCarriageReturn);
   std::ranges::replace(text, PlaceHolder::kCarriageReturn, PlaceHolder::kLineBreak);
   insert.SetText(std::move(text));
-  repairs.push_back(
-      Format("{} carriage returns typed at {} are line breaks", count, insert.Index()));
+  if (count == 1) {
+    repairs.push_back(
+        Format("1 carriage return typed at {} is a line break, which the package reads it back as",
+               insert.Index()));
+    return;
+  }
+  repairs.push_back(Format(
+      "{} carriage returns typed at {} are line breaks, which the package reads them back as",
+      count, insert.Index()));
 }
 
 // The package has no place for web settings, which the export writes no part of: a change of them
