@@ -30,18 +30,25 @@ struct StructureFault {
 // Judges the structures around `touched` in `document`, which the command has changed, and the
 // ranges that it inserted or whose ends stand where it changed the text (each end in the text of
 // one section, header, footer, note, comment or text box, where the package can hold it) or
-// deleted (none the range of a comment that stays). Repairs first, in the document, what plainly
-// needs it: a paragraph mark typed inside a content control within a paragraph becomes a line
-// break, a control typed in whole takes the nesting level of where it stands, and a block, cell or
-// row control takes the text typed beside its marks (control_repairs.h); a paragraph mark typed
-// without paragraph properties takes those of the paragraph that it was typed in, and one typed
-// into text with the text effects of Word 2010, or given them, loses them; a tracked
-// change of text is cut at the paragraph marks that it holds, dropped where it holds no text and
-// kept on the mark where it is a change of that mark (text_ranges.h); a cell or a section that a
-// table ends gets a paragraph behind the table, and a cell that continues a vertical merge which
-// no cell above it starts starts the merge. Each repair adds a line to `repairs`, and `moves`,
-// where given, gets the marks of controls that the repairs moved and the paragraph marks that
-// they added, in the order made. The first fault found, or nothing.
+// deleted (none the range of a comment that stays), and whether the text keeps the break of each
+// kind of story. Repairs first, in the document, what plainly needs it: a paragraph mark typed
+// inside a content control within a paragraph, or inside an equation, becomes a line break (of
+// the equation), and a block, cell or row control takes the text typed beside its marks
+// (control_repairs.h, math_content.h); a control, field, table or equation typed in whole takes
+// the nesting level of where it stands (nesting_levels.h); a paragraph mark typed without
+// paragraph properties takes those of the paragraph that it was typed in, and one typed into text
+// with the text effects of Word 2010, or given them, loses them; text outside every equation loses
+// the properties of a math run; a tracked change of text is cut at the paragraph marks that it
+// holds, dropped where it holds no text and kept on the mark where it is a change of that mark,
+// and the pieces cut from a change that the command deletes go with it; a comment whose empty
+// range at the start of the text a deletion took gets one at its reference (text_ranges.h); a cell
+// or a section that a table ends gets a paragraph behind the table, and a cell that continues a
+// vertical merge which no cell above it starts starts the merge. Each repair adds a line to
+// `repairs`, and `moves`, where given, gets the marks of controls that the repairs moved and the
+// paragraph marks that they added, in the order made. It also gives, without a line, the end marks
+// of math arguments and the paragraphs about the spans what the package reads back on them: the
+// flag of a begin mark, and that of a math paragraph with its properties (math_content.h). The
+// first fault found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
                                              std::vector<MarkMove>* moves = nullptr);
