@@ -31,6 +31,9 @@ FILLED = ("<w:p>" + EQUATION[len("<w:p><w:r><w:t>x</w:t></w:r>"):]
           .replace("<w:r><w:t>y</w:t></w:r>", ""))
 # What apply says of Enter typed in an equation.
 EQUATION_BREAK = "which cannot hold one: it is a line break of the equation"
+# What apply says of a paragraph that it writes as a math paragraph no more.
+MATH_PARAGRAPH_LOST = ("displays no equation as the package writes it: it loses the properties "
+                       "of a math paragraph")
 COMMENTED = ('<w:p><w:r><w:t>one </w:t></w:r><w:commentRangeStart w:id="7"/><w:r><w:t>two</w:t>'
              '</w:r><w:commentRangeEnd w:id="7"/><w:r><w:commentReference w:id="7"/></w:r>'
              "<w:r><w:t> three</w:t></w:r></w:p>")
@@ -292,13 +295,14 @@ CASES = [
      "is a change of the line break", []),
     # A paragraph is written as a math paragraph where an equation stands in it and it says so,
     # or that equation fills it; the model kept the flag of one whose equation went, and gave none
-    # to one that an equation came to fill.
+    # to one that an equation came to fill; and the properties of a math paragraph that one
+    # written so no more loses went without a word.
     ("a displayed equation deleted", DISPLAYED, [],
-     lambda t: [delete(t.index("\x16"), behind(t, "cd\x17\x17"))], False, []),
+     lambda t: [delete(t.index("\x16"), behind(t, "cd\x17\x17"))], MATH_PARAGRAPH_LOST, []),
     ("the text beside an equation deleted", EQUATION, [],
      lambda t: [delete(t.index("y"), t.index("y") + 1), delete(0, 1)], False, []),
     ("a tracked insertion put around a displayed equation", DISPLAYED, [],
-     lambda t: [tracked(t.index("\x16"), behind(t, "cd\x17\x17"))], False, []),
+     lambda t: [tracked(t.index("\x16"), behind(t, "cd\x17\x17"))], MATH_PARAGRAPH_LOST, []),
     ("a tracked insertion put around an equation that fills its paragraph", FILLED, [],
      lambda t: [tracked(t.index("\x16"), behind(t, "cd\x17\x17"))], False, []),
     # Math text pasted into a sentence kept the properties of a math run, which the package

@@ -54,9 +54,10 @@ bool WrittenAsMathParagraph(const Document& document, Int64Range paragraph,
   return equation && (fills || properties.is_o_math_para().value());
 }
 
-// The paragraph ending at the mark whose entry is `entry` takes the flag as it is written.
+// The paragraph ending at the mark whose entry is `entry` takes the flag as it is written; the
+// properties of a math paragraph that it loses add a line to `repairs`.
 template <typename Entry>
-void KeepMathParagraph(Document& document, const Entry& entry) {
+void KeepMathParagraph(Document& document, const Entry& entry, std::vector<std::string>& repairs) {
   const model::CTPPr& properties = entry.value();
   const int64_t mark = entry.position() - 1;
   if (properties.is_placeholder() || document.CharAt(mark) != PlaceHolder::kParagraphReturn) {
@@ -76,6 +77,12 @@ void KeepMathParagraph(Document& document, const Entry& entry) {
     kept.mutable_is_o_math_para()->set_value(true);
   } else {
     kept.clear_is_o_math_para();
+    if (kept.has_o_math_para_pr()) {
+      repairs.push_back(Format(
+          "the paragraph at [{}, {}) displays no equation as the package writes it: it loses the "
+          "properties of a math paragraph, which the package writes only with one",
+          paragraph.start, paragraph.end));
+    }
     kept.clear_o_math_para_pr();
   }
   document.paragraphs().SetData(entry, std::move(kept));
@@ -144,12 +151,13 @@ void KeepEndMarksAsRead(Document& document, const TouchedSpans& touched) {
   }
 }
 
-void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched) {
+void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched,
+                                 std::vector<std::string>& repairs) {
   auto& paragraphs = document.paragraphs();
   if (paragraphs.empty()) return;
   const auto keep = [&](Int64Range span) {
     for (auto entry = paragraphs.FindUpper(std::max<int64_t>(span.start, 0)); entry; ++entry) {
-      KeepMathParagraph(document, entry);
+      KeepMathParagraph(document, entry, repairs);
       if (entry.position() - 1 >= span.end) break;
     }
   };

@@ -33,9 +33,11 @@ void KeepEndMarksAsRead(Document& document, const TouchedSpans& touched);
 // reads it back: set where an equation stands in the paragraph itself (outside its controls and
 // tracked changes) and the paragraph says it displays math, or that equation fills it up to its
 // mark, which the export writes as a math paragraph too; else cleared, with the math paragraph's
-// properties (`o_math_para_pr`), which the export writes only with a math paragraph. Costs a walk
-// of each paragraph about the spans that holds math or the flag.
-void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched);
+// properties (`o_math_para_pr`), which the export writes only with a math paragraph, each loss of
+// them adding a line to `repairs`. Costs a walk of each paragraph about the spans that holds math
+// or the flag.
+void KeepMathParagraphsAsWritten(Document& document, const TouchedSpans& touched,
+                                 std::vector<std::string>& repairs);
 
 // Text in `touched` outside every equation (typed, or given the properties of a math run) that
 // holds the properties of a math run (`mRPr`), as math text pasted into a sentence does, loses

@@ -308,7 +308,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
     for (const TouchedSpans::Span& span : moved.spans) widened->Add(span);
   }
   const TouchedSpans& judged = widened ? *widened : touched;
-  KeepMathParagraphsAsWritten(document, judged);
+  KeepMathParagraphsAsWritten(document, judged, repairs);
   std::optional<StructureFault> fault = JudgeRepaired(document, judged, repairs, moved.moves);
   if (moves != nullptr && !fault) *moves = std::move(moved.moves);
   return fault;

@@ -47,8 +47,8 @@ struct StructureFault {
 // `repairs`, and `moves`, where given, gets the marks of controls that the repairs moved and the
 // paragraph marks that they added, in the order made. It also gives, without a line, the end marks
 // of math arguments and the paragraphs about the spans what the package reads back on them: the
-// flag of a begin mark, and that of a math paragraph with its properties (math_content.h). The
-// first fault found, or nothing.
+// flag of a begin mark, and that of a math paragraph, whose properties, where a paragraph loses
+// them, add a line (math_content.h). The first fault found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
                                              std::vector<MarkMove>* moves = nullptr);
