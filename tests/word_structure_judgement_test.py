@@ -450,15 +450,40 @@ class StructureJudgementTest(JudgedEdits):
         deleted = [{"ty": "ds", "bi": at, "ei": at + 1}]
         typed = read_back.Places(model).retyped(at, at + 1)
         dropped = Repaired("shows no watermark once its watermark picture is deleted")
+        recorded = Repaired("shows a watermark picture other than the one it records: it records "
+                            "the one it shows")
+
+        def copy(to, wrapped=False):
+            # Another header's watermark, pasted at `to` with its properties, in a block control
+            # of its own where `wrapped`.
+            pasted = json.loads(json.dumps(typed).replace("PowerPlusWaterMarkObject1",
+                                                          "PowerPlusWaterMarkObject2"))
+            for mutation in pasted:
+                for key in ("bi", "ei"):
+                    if key in mutation:
+                        mutation[key] += to - at + wrapped
+            if wrapped:
+                pasted[0] = {"ty": "is", "bi": to, "s": "\x03\x12\x04"}
+                pasted += [{"ty": "mp", "mt": "sdt", "bi": to + offset, "ei": to + offset + 1,
+                            "pr": {"sdt": {"type": {"val": "STSdtType_block"}, "nestingLevel": 1}
+                                   | ({"isBegin": True} if offset == 0 else {})}}
+                           for offset in (0, 2)]
+            return pasted
+
         for name, lines, said in [
                 ("the watermark picture deleted", [deleted], dropped),
                 ("the watermark picture deleted, undone", [deleted, typed],
                  Repaired("records that picture as its watermark")),
                 ("the watermark picture cut and pasted back", [deleted + typed], None),
                 # The package wrote the recorded watermark, of the size it had.
-                ("the watermark picture resized", [[resized(model, at)]],
-                 Repaired("shows a watermark picture other than the one it records: it records "
-                          "the one it shows"))]:
+                ("the watermark picture resized", [[resized(model, at)]], recorded),
+                # The export put the recorded watermark in place of the first that the text
+                # shows, where the import records the last: the package held the one picture
+                # twice, and lost the other.
+                ("a copy of another watermark pasted behind it", [copy(at + 1)], recorded),
+                ("a copy of another watermark pasted in front of it", [copy(at)], None),
+                ("a copy of another watermark pasted behind it in a block control",
+                 [copy(at + 1, True)], recorded)]:
             with self.subTest(name):
                 response, target = read_back.apply(
                     model_path, [read_back.line(mutations) for mutations in lines], self.folder,

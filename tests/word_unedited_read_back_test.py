@@ -1,6 +1,6 @@
 """A package that apply writes from an unedited model, imported again, is that model: the text boxes
 of every story keep their order, whatever the order of the parts that hold them, and so do the
-shapes of a VML group or picture."""
+shapes of a VML group or picture; each watermark picture of a header keeps its own."""
 
 import json
 import pathlib
@@ -93,6 +93,15 @@ CASES = {
         ["inside"]),
     "an embedded object whose shapes stand out of the order of their kinds": (
         vml_object(vml_box("rect", "one"), vml_box("shape", "two")), (), "", ["one", "two"]),
+    # The import records the last, and the export put the record in place of the first: the
+    # package held the second twice.
+    "a header that shows two watermark pictures": (
+        docx.paragraphs("body"), (story_part("header1.xml", "header", "rId11", "".join(
+            vml_picture(f'<v:shape id="PowerPlusWaterMarkObject{number}" style="position:absolute;'
+                        f'width:{width}pt;height:100pt;rotation:315" fillcolor="silver" stroked="f">'
+                        f'<v:textpath string="{text}"/></v:shape>')
+            for number, width, text in ((1, 400, "DRAFT"), (2, 300, "COPY")))),),
+        '<w:headerReference w:type="default" r:id="rId11"/>', []),
     "groups in groups": (
         vml_group(vml_box("oval", "one"),
                   '<v:group coordsize="20,20" style="width:9pt;height:9pt">'

@@ -324,7 +324,8 @@ class SubStoryNode : public OOXMLNode {
 };
 
 // A header's watermarks: the one recorded for it, the picture at its end, and the one its text
-// shows, the first watermark picture inside it.
+// shows, the last watermark picture inside it, which is the one that the import records (a
+// header may show several: a copy pasted beside its own).
 bool HasWaterMark(const SubStoryNode& header);
 // The position and a copy of the shown one; position 0 and null when there is none.
 std::pair<int64_t, std::shared_ptr<model::CTPictureWml>> GetActualWatermark(

@@ -197,13 +197,14 @@ bool HasWaterMark(const SubStoryNode& header) {
 std::pair<int64_t, std::shared_ptr<model::CTPictureWml>> GetActualWatermark(
     const SubStoryNode& header) {
   const auto& pictures = header.document().pictures();
+  std::pair<int64_t, std::shared_ptr<model::CTPictureWml>> shown{0, nullptr};
   for (auto entry = pictures.FindUpper(header.start()); entry && entry.position() < header.end();
        ++entry) {
     if (core::vml::IsWaterMark(entry.value())) {
-      return {entry.position(), std::make_shared<model::CTPictureWml>(entry.value())};
+      shown = {entry.position(), std::make_shared<model::CTPictureWml>(entry.value())};
     }
   }
-  return {0, nullptr};
+  return shown;
 }
 
 void SyncWaterMark(core::doc::Document& document, const SubStoryNode& header, int64_t position,
