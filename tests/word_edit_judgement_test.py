@@ -321,9 +321,12 @@ CASES = [
      None),
     ("a field deleted and typed back with its marks' properties",
      lambda text, model: [retyped(model, *field_span(text, "NUMPAGES"))], None),
-    # Inside a tracked change the field's marks were written as nothing, and its code as text.
+    # Inside a tracked change the field's marks were written as nothing, and its code as text. Its
+    # marks, sent without a level, were said to come with the level 0.
     ("a field typed whole inside a tracked insertion",
-     lambda text, model: [typed_field(between(text, "inse"))], None),
+     lambda text, model: [typed_field(between(text, "inse"))],
+     Repaired("came without a nesting level, and stands 1 deep: it takes the level of where it "
+              "stands")),
     ("a field typed whole inside a tracked deletion",
      lambda text, model: [typed_field(between(text, "go"))], None),
     # A move across the edge of another change was written in two pieces, which read back as two

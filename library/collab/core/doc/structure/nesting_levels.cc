@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "bedrock/text/format.h"
@@ -131,10 +132,13 @@ void GiveDepths(Document& document, const List& list, const std::vector<Int64Ran
     }
     if (came < 0) continue;
     for (const int64_t key : marks) set_level(key, depth);
-    repairs.push_back(Format(
-        "the {} at [{}, {}) came with the nesting level {}, and stands {} deep: it takes the "
-        "level of where it stands",
-        what, structure.start, structure.end, came, depth));
+    // No structure stands at level 0, which the marks of one sent without a level hold.
+    const std::string came_with =
+        came == 0 ? "without a nesting level" : Format("with the nesting level {}", came);
+    repairs.push_back(
+        Format("the {} at [{}, {}) came {}, and stands {} deep: it takes the level of where it "
+               "stands",
+               what, structure.start, structure.end, came_with, depth));
   }
 }
 
