@@ -121,12 +121,6 @@ def tracked(start, end, kind="runIns", name="50"):
                                      "type": f"STRevisionType_{kind}"}}}
 
 
-def typed_result(text):
-    """"12" typed at the start of the NUMPAGES field's result, as a tracked insertion."""
-    at = between(text, "NUMPAGES \x14")
-    return [{"ty": "is", "bi": at, "s": "12"}, tracked(at, at + 2)]
-
-
 def changed(model, at, kind, **changes):
     """The properties of the mark at `at` of `kind` (a content control's or a math object's) as
     the model holds them, with `changes`, as an editor sends a change of them."""
@@ -192,17 +186,6 @@ def pasted_apart(text, model, start, end, middle):
             if bi < ei:
                 moved.append(mutation | {"bi": bi + shift, "ei": ei + shift})
     return [typed[0]] + moved
-
-
-def straddling_control(text, model, behind=False):
-    """A tracked insertion over the text before the run-level control, then the control cut and
-    pasted with its start typed inside the change and its end behind it; or, `behind`, one over
-    the text behind the control, which the control pasted so holds the start of."""
-    start, end = control_span(text, "[Your")
-    # The start and "[Your" before the space that ends the change, the rest behind the next one.
-    middle = text.index(" ", start)
-    return [[tracked(end, end + 3) if behind else tracked(0, start)],
-            pasted_apart(text, model, start, end, middle)]
 
 
 # Each case: a name, the lines behind the model (a function of its text and model), and what apply
@@ -329,55 +312,6 @@ CASES = [
               "stands")),
     ("a field typed whole inside a tracked deletion",
      lambda text, model: [typed_field(between(text, "go"))], None),
-    # A move across the edge of another change was written in two pieces, which read back as two
-    # moves.
-    ("a tracked move over the start of a tracked deletion",
-     lambda text, model: [[tracked(between(text, "pla"), between(text, "go"), "runMoveFrom")]],
-     "across the start of the tracked change \"10\" at ["),
-    ("a tracked move over the end of a tracked insertion",
-     lambda text, model: [[tracked(between(text, "inse"), between(text, " pl"), "runMoveFrom")]],
-     "across the end of the tracked change \"9\" at ["),
-    ("a tracked move inside a tracked deletion",
-     lambda text, model: [[tracked(between(text, "g"), between(text, "gon"), "runMoveFrom")]], None),
-    # A field's result typed as a tracked insertion, then a deletion of the field's separator and
-    # the start of that insertion: the insertion read back in two pieces.
-    ("a tracked deletion over a field's separator and the start of its inserted result",
-     lambda text, model: [typed_result(text), [tracked(between(text, "NUMPAGES "),
-                                                       between(text, "NUMPAGES \x14") + 1,
-                                                       "runDel", "51")]],
-     "across the start of the tracked change \"50\" at ["),
-    ("a tracked deletion over a field's separator and its whole inserted result",
-     lambda text, model: [typed_result(text), [tracked(between(text, "NUMPAGES "),
-                                                       between(text, "NUMPAGES \x14") + 2,
-                                                       "runDel", "51")]], None),
-    # The control was written as plain text, or came back with a change of its own inside it.
-    ("a tracked insertion over a run-level control's start",
-     lambda text, model: [[tracked(control_span(text, "[Your")[0] - 2,
-                                   control_span(text, "[Your")[0] + 3)]],
-     "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
-    ("a tracked insertion from inside a run-level control to behind it",
-     lambda text, model: [[tracked(control_span(text, "[Your")[1] - 3,
-                                   control_span(text, "[Your")[1] + 2)]],
-     "across the edge of the content control at"),
-    ("a tracked insertion over a whole run-level control",
-     lambda text, model: [[tracked(control_span(text, "[Your")[0] - 1,
-                                   control_span(text, "[Your")[1] + 1)]], None),
-    ("a tracked deletion over a whole run-level control",
-     lambda text, model: [[tracked(*control_span(text, "[Your"), kind="runDel")]], None),
-    # The export wrote a control that starts inside a tracked change and ends behind it as the
-    # runs that the change holds, and lost it.
-    ("a run-level control pasted across the end of a tracked insertion",
-     straddling_control, "reaching past the end of the tracked change that holds its start"),
-    # The change was written in two pieces, inside the control and behind it, which read back as
-    # two changes.
-    ("a run-level control pasted across the start of a tracked insertion",
-     lambda text, model: straddling_control(text, model, behind=True),
-     "leaves the tracked change \"50\" at [12, 22) across the edge of the content control at "
-     "[5, 20)"),
-    # A change over a paragraph mark came back as two, one on each side of it.
-    ("a tracked insertion over a paragraph mark",
-     lambda text, model: [[tracked(text.index("Hello") + 2, text.index("Hello") + 8)]],
-     Repaired("the tracked change \"50\" at [")),
     ("a run-level control deleted and typed back whole",
      lambda text, model: [retyped(model, *control_span(text, "[Your"))], None),
     ("a second separator typed into a field's result, with its properties",
@@ -450,25 +384,6 @@ CASES = [
      "mutation 0 (\"is\"): leaves a lone note reference at"),
     ("Enter typed between letters",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\r"}]], None),
-    # A tracked change that took the mark in came back as two, one on each side of it; the mark
-    # typed inside an insertion, which is inserted too, stayed outside every change.
-    ("Enter typed inside a tracked insertion",
-     lambda text, model: [[{"ty": "is", "bi": between(text, "inse"), "s": "\r"}]],
-     Repaired("the tracked change \"9\" at [30, 39) held the paragraph mark at 34, which the "
-              "package writes only inside a paragraph: it is cut into the text before the mark "
-              "and that behind it, and the mark takes the change \"2\" of a paragraph's mark")),
-    ("Enter typed at the start of a tracked insertion",
-     lambda text, model: [[{"ty": "is", "bi": text.index("inserted"), "s": "\r"}]],
-     Repaired("and the mark takes the change \"")),
-    ("two paragraphs typed inside a tracked deletion",
-     lambda text, model: [[{"ty": "is", "bi": between(text, "go"), "s": "one\rtwo"}]],
-     Repaired("the tracked change \"10\" at [")),
-    ("Enter typed inside a tracked insertion, undone and redone",
-     lambda text, model: [[{"ty": "is", "bi": between(text, "inse"), "s": "\r"}],
-                          [{"ty": "ds", "bi": between(text, "inse"),
-                            "ei": between(text, "inse") + 1}],
-                          [{"ty": "is", "bi": between(text, "inse"), "s": "\r"}]],
-     Repaired("the tracked change \"")),
     # Run properties sent onto the breaks of sections and stories and onto the marks of footers,
     # which the package writes in no run, stayed in the model alone.
     ("the whole text from a paragraph to the end made bold",
@@ -569,83 +484,6 @@ CASES = [
                             "ei": between(text, "Hel") + 1, "pr": {"commentRef": {"id": "r1"}}},
                            other_range("commentRange", 0, between(text, "Hel"))]],
      "leaves a lone comment reference at"),
-    # A change of text that held a paragraph mark at its end, or that mark alone, lost it; one
-    # whose text went, or inserted over none, stayed in the model alone.
-    ("a tracked insertion ending with a paragraph mark",
-     lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello\r"))]],
-     Repaired("held the paragraph mark at")),
-    # Enter typed inside a change that ended with a paragraph mark cut it there, and the piece
-    # behind, with an id of its own, kept that mark.
-    ("Enter typed inside a tracked deletion ending with a paragraph mark",
-     lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello\r"), "runDel"),
-                           {"ty": "is", "bi": between(text, "He"), "s": "\r"}]],
-     Repaired("held the paragraph mark at")),
-    ("a tracked insertion of a paragraph mark alone",
-     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"))]],
-     Repaired("held the paragraph mark alone")),
-    ("a tracked deletion of a paragraph mark alone",
-     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "runDel")]],
-     Repaired("held the paragraph mark alone")),
-    ("the whole text of a tracked insertion deleted",
-     lambda text, model: [[{"ty": "ds", "bi": text.index("inserted"),
-                            "ei": between(text, "inserted")}]],
-     Repaired("holds no text, which the package cannot write")),
-    ("a tracked insertion over no text",
-     lambda text, model: [[tracked(between(text, "Hel"), between(text, "Hel"))]],
-     Repaired("holds no text, which the package cannot write")),
-    ("a tracked insertion over a cell break",
-     lambda text, model: [[tracked(text.index("a1"), between(text, "a1\r\x07a"))]],
-     "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
-    # A cell's text pasted back in front of a tracked deletion in the next cell: the deletion took
-    # it in, cell break and all, and the repair at the paragraph mark left it starting on the break.
-    ("a cell's text pasted back in front of a tracked deletion",
-     lambda text, model: [[tracked(text.index("a2"), between(text, "a2"), "runDel")],
-                          retyped(model, text.index("a1"), text.index("a2"))],
-     "leaves the tracked change \"50\" at [101, 107) over the cell break at 104"),
-    # Pasted inside the deletion, the cut at its paragraph mark left the piece behind starting
-    # on the cell break, which the package cannot hold in a change of text.
-    ("a cell's text pasted inside a tracked deletion",
-     lambda text, model: [[tracked(text.index("a2"), between(text, "a2"), "runDel")],
-                          pasted_at(model, text.index("a1"), text.index("a2"),
-                                    between(text, "a2") - 1)],
-     "leaves the tracked change \"50\" at [105, 111) over the cell break at 109"),
-    ("a change of a paragraph's mark over letters",
-     lambda text, model: [[tracked(text.index("Hello"), between(text, "Hello"), "paraIns")]],
-     "leaves the tracked change \"50\" of a paragraph's mark at ["),
-    # The change took in the text typed in front of its mark, and came back on the mark alone.
-    ("text typed in front of a paragraph mark whose insertion is tracked",
-     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns")],
-                          [{"ty": "ds", "bi": text.index("Hello"), "ei": between(text, "Hello")},
-                           {"ty": "is", "bi": text.index("Hello"), "s": "a\rb"}]],
-     Repaired("of a paragraph's mark took in the text at [")),
-    ("a change of a paragraph's mark on its mark",
-     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns")]],
-     None),
-    # The package holds one change of each kind of a paragraph's mark: the model kept both, and
-    # one read back.
-    ("two insertions of one paragraph mark",
-     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns"),
-                           tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns",
-                                   "51")]],
-     "leaves the tracked changes \"50\" and \"51\" of one kind on the paragraph mark at"),
-    ("an insertion of text over a paragraph mark whose insertion is tracked",
-     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns")],
-                          [tracked(between(text, "Hello"), between(text, "Hello\r"), "runIns",
-                                   "51")]],
-     "leaves the tracked changes \"50\" and \"51\" of one kind on the paragraph mark at"),
-    # A deletion of text ending with two paragraph marks is cut at the first, and the second,
-    # alone behind it, made the mark's deletion: it went beside the one the mark had already.
-    ("a deletion of text over two paragraph marks, the second deleted already",
-     lambda text, model: [[{"ty": "is", "bi": between(text, "Hello"), "s": "\r"},
-                           tracked(between(text, "Hello") + 1, between(text, "Hello") + 2,
-                                   "paraDel", "51")],
-                          [tracked(text.index("Hello"), between(text, "Hello") + 2, "runDel")]],
-     "leaves the tracked changes \"50\" and \"51\" of one kind on the paragraph mark at"),
-    ("an insertion and a deletion of one paragraph mark",
-     lambda text, model: [[tracked(between(text, "Hello"), between(text, "Hello\r"), "paraIns"),
-                           tracked(between(text, "Hello"), between(text, "Hello\r"), "paraDel",
-                                   "51")]],
-     None),
     # Properties set on the mark that the package does not write them with were lost.
     ("a control's properties on its end mark",
      lambda text, model: [[changed(model, control_span(text, "[Your")[1] - 1, "sdt",
@@ -789,7 +627,9 @@ class JudgedEdits(unittest.TestCase):
         return model_path, model
 
 
-class EditJudgementTest(JudgedEdits):
+class FormEdits(JudgedEdits):
+    """Edits of the model of FORM, with its footers."""
+
     def setUp(self):
         super().setUp()
         self.model_path, self.model = self.imported(
@@ -800,13 +640,19 @@ class EditJudgementTest(JudgedEdits):
         return read_back.apply(self.model_path, [read_back.line(mutations) for mutations in lines],
                                self.folder, self.copies)
 
-    def test_each_edit_is_refused_or_written_as_its_model(self):
+    def assertCases(self, cases):
+        """That apply answers each of `cases`, rows of the form of CASES, as the row says."""
         text = read_back.text_of(self.model)
-        for name, make, said in CASES:
+        for name, make, said in cases:
             with self.subTest(name):
                 lines = make(text, self.model)
                 response, target = self.apply(lines)
                 self.assertOutcome(response, target, 1 + len(lines), 0, said)
+
+
+class EditJudgementTest(FormEdits):
+    def test_each_edit_is_refused_or_written_as_its_model(self):
+        self.assertCases(CASES)
 
     def test_a_selection_over_a_section_break_is_formatted_but_for_the_break(self):
         # Centring a selection formats each paragraph entry in it, the section break's among them.
