@@ -221,6 +221,13 @@ CASES = [
                             "ei": 2 + text.index("Hello"),
                             "pr": {"paragraph": {"jc": {"val": "STJcWml_center"}}}}]],
      "mutation 0 (\"mp\"): leaves paragraph properties on text at"),
+    # The refusal named a break by the name of its code ("the LineBreak at 27").
+    ("paragraph properties on a line break typed between letters",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x0b"},
+                           {"ty": "mp", "mt": "paragraph", "bi": between(text, "Hel"),
+                            "ei": between(text, "Hel") + 1, "pr": {"paragraph": {}}}]],
+     "mutation 1 (\"mp\"): leaves paragraph properties on the line break at 27, which is not a "
+     "paragraph mark"),
     ("paragraph properties on a field's begin mark",
      lambda text, model: [[{"ty": "mp", "mt": "paragraph", "bi": field_span(text, "NUMPAGES")[0],
                             "ei": field_span(text, "NUMPAGES")[0] + 1,
@@ -459,7 +466,7 @@ CASES = [
     # A NUL in a run was kept in the model and left out of the package.
     ("a NUL typed between letters",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "a\x00b"}]],
-     "mutation 0 (\"is\"): leaves the Null at"),
+     "mutation 0 (\"is\"): leaves the character U+0000 at"),
     ("a lone picture anchor",
      lambda text, model: [[{"ty": "is", "bi": between(text, "Hel"), "s": "\x12"}]],
      "leaves a lone anchor of a picture at"),

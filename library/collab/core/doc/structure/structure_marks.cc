@@ -570,8 +570,23 @@ bool OwnsNoText(char16_t unit) {
 
 std::string MarkName(char16_t unit) {
   if (const MarkRow* row = MarkRowOf(unit)) return Format("the {}", row->mark);
-  if (unit == PlaceHolder::kParagraphReturn) return "the paragraph mark";
-  if (PlaceHolder::IsPlaceHolder(unit)) return Format("the {}", PlaceHolder(unit).name());
+  switch (unit) {
+    case PlaceHolder::kParagraphReturn:
+      return "the paragraph mark";
+    case PlaceHolder::kParagraphBreak:
+      return "the paragraph break";
+    case PlaceHolder::kLineBreak:
+      return "the line break";
+    case PlaceHolder::kPageBreak:
+      return "the page break";
+    case PlaceHolder::kColumnBreak:
+      return "the column break";
+    case PlaceHolder::kCarriageReturn:
+      return "the carriage return";
+    default:
+      break;
+  }
+  // A NUL, and what a run cannot write as text.
   if (!WrittenAsText(unit)) return Format("the character U+{:04X}", static_cast<unsigned>(unit));
   return "text";
 }

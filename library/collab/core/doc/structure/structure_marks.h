@@ -21,8 +21,8 @@ bool TakesStructure(char16_t unit);
 // The marks between the sections and sub-stories of a story, which lie outside them all.
 bool OwnsNoText(char16_t unit);
 
-// What `unit` is, for a message: "the row break", "the paragraph mark", "the character U+0001"
-// (one that a run cannot write as text), "text".
+// What `unit` is, for a message: "the row break", "the paragraph mark", "the line break", "the
+// character U+0001" (a NUL, or another that a run cannot write as text), "text".
 std::string MarkName(char16_t unit);
 
 // Why a mark in `range` belongs to no structure that the export can write; empty when all do.
