@@ -91,19 +91,26 @@ NAME_KINDS = {"footnoteRef": "footnote", "footnoteContent": "footnote", "endnote
               "idSame": "shape", "chartId": "chart"}
 # Of paragraphs, the names of styles and lists, which an import gives anew in the order it reads
 # them: compared like the names above.
-STYLED = {"pStyle", "rStyle", "numId"}
+STYLED = {"pStyle", "rStyle", "numId", "tblStyle"}
 # What the package numbers anew whatever the model says: the ids of a drawing and of a picture's
 # own shape, unique in a package where the model may give two alike (a drawing pasted beside
 # itself).
 RENUMBERED = {"cNvPr", "docPr"}
-# The lists whose nesting levels are compared: of tables, their rows and cells, which the import
-# gives every mark and break of a table, on the table's own properties for its marks.
+# The lists of tables, their rows and cells, which the import gives every mark and break of a
+# table, on the table's own properties for its marks: the values of those of its own marks are
+# compared (its style among the names of STYLED), but for the grid and the widths that the import
+# lays out anew (LAID_OUT: a table of no grid gets one from its cells, a cell across the whole grid
+# a grid of one column).
 LEVELLED = {"table", "tableRow", "tableCell"}
+LAID_OUT = {"tblGrid", "tcW", "gridSpan", "tblIndRight"}
 
 
-def level(kind, value):
-    """The nesting level of the entry `value` of the list `kind`."""
-    return (value.get("tblPr", {}) if kind == "table" else value).get("nestingLevel", 0)
+def laid_out(value):
+    """The entry `value` of a table, a row or a cell without what the import lays out anew."""
+    kept = {name: inner for name, inner in value.items() if name not in LAID_OUT}
+    if isinstance(kept.get("tblPr"), dict):
+        kept["tblPr"] = laid_out(kept["tblPr"])
+    return kept
 
 
 def pruned(value, names=None, kind=None):
@@ -183,7 +190,8 @@ def entries(model):
                                NAME_KINDS.get(key, key))
                 entry += (json.dumps(value, sort_keys=True),)
             elif key in LEVELLED and not mutation["pr"].get(key, {}).get("isPlaceholder"):
-                entry += (level(key, mutation["pr"].get(key, {})),)
+                value = pruned(laid_out(mutation["pr"].get(key, {})), names, key)
+                entry += (json.dumps(value, sort_keys=True),)
             elif key == "range revisionRange":
                 entry += (mutation["pr"].get("revisionRange", {}).get("type", ""),)
             found.setdefault(key, []).append(entry)

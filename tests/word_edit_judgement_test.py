@@ -129,6 +129,15 @@ def changed(model, at, kind, **changes):
     return {"ty": "mp", "mt": kind, "bi": at, "ei": at + 1, "pr": {kind: entry | changes}}
 
 
+def table_changed(model, at, **changes):
+    """The properties of the table mark at `at` as the model holds them, with `changes` of the
+    table's own (`tblPr`)."""
+    made = changed(model, at, "table")
+    table = made["pr"]["table"]
+    table["tblPr"] = table.get("tblPr", {}) | changes
+    return made
+
+
 def other_range(kind, start, end, name="r1"):
     return {"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
             "pr": {kind: {"id": name}}}
@@ -505,6 +514,15 @@ CASES = [
      lambda text, model: [[changed(model, control_span(text, "[Your")[0], "sdt",
                                    sdtPr={"alias": {"val": "Name"}})]],
      "mutation 0 (\"mp\"): leaves the properties of a content control on its start mark"),
+    # A table's own properties are written with its end mark: on its start mark the model kept
+    # them, and the package read back a table without them.
+    ("a table's alignment on its end mark",
+     lambda text, model: [[table_changed(model, text.index("\x07\x06\x1b", text.index("a2")) + 2,
+                                         jc={"val": "STJcTable_center"})]], None),
+    ("a table's alignment on its start mark",
+     lambda text, model: [[table_changed(model, text.rindex("\x1a", 0, text.index("a1")),
+                                         jc={"val": "STJcTable_center"})]],
+     "mutation 0 (\"mp\"): leaves table properties on the start mark of the table at"),
     ("a fraction's kind on its start mark",
      lambda text, model: [[changed(model, fraction(text), "math",
                                    fPr={"type": {"val": "STFType_lin"}})]], None),

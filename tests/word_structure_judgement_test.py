@@ -420,13 +420,13 @@ class StructureJudgementTest(JudgedEdits):
         levels = [m["pr"]["table"]["tblPr"].get("nestingLevel") for m in
                   model["commands"][0]["mutations"] if m.get("mt") == "table"]
         self.assertEqual(levels, [1, 2, 2, 1])
-        start = text.index("\x1a")
+        end = text.rindex("\x1b")
         for name, mutations in [
                 ("a letter typed in a cell", [{"ty": "is", "bi": between(text, "a"), "s": "z"}]),
                 ("Enter typed in the inner table's cell",
                  [{"ty": "is", "bi": between(text, "b"), "s": "\r"}]),
                 ("the outer table's properties sent",
-                 [{"ty": "mp", "mt": "table", "bi": start, "ei": start + 1,
+                 [{"ty": "mp", "mt": "table", "bi": end, "ei": end + 1,
                    "pr": {"table": {"tblPr": {"jc": {"val": "STJcTable_center"}}}}}])]:
             with self.subTest(name):
                 response, target = read_back.apply(model_path, [read_back.line(mutations)],

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -393,17 +394,32 @@ constexpr KeyedList kKeyedLists[] = {
         kNoteReference, "the properties of an endnote's reference", "a note reference"),
 };
 
+// Whether `message` sets a field other than those named in `kept` and the flags beside them.
+bool HoldsOtherFields(const google::protobuf::Message& message,
+                      std::span<const std::string_view> kept) {
+  std::vector<const google::protobuf::FieldDescriptor*> fields;
+  message.GetReflection()->ListFields(message, &fields);
+  return std::ranges::any_of(fields, [kept](const google::protobuf::FieldDescriptor* field) {
+    const std::string_view name = field->name();
+    return !name.ends_with("_i") && std::ranges::find(kept, name) == kept.end();
+  });
+}
+
 // Whether `properties` hold any of a math object's own properties (a fraction's kind and the
 // like), which the package writes with the object's start mark, not with an argument's end.
 bool HoldsObjectProperties(const model::CTOMathPr& properties) {
   static constexpr std::string_view kOfEveryMark[] = {"arg_pr", "ctrl_pr", "is_begin",
                                                       "nesting_level", "type"};
-  std::vector<const google::protobuf::FieldDescriptor*> fields;
-  properties.GetReflection()->ListFields(properties, &fields);
-  return std::ranges::any_of(fields, [](const google::protobuf::FieldDescriptor* field) {
-    const std::string_view name = field->name();
-    return !name.ends_with("_i") && std::ranges::find(kOfEveryMark, name) == std::end(kOfEveryMark);
-  });
+  return HoldsOtherFields(properties, kOfEveryMark);
+}
+
+// Whether `table`, the entry on a table's start mark, holds any of the table's own properties
+// (its style, borders, grid and the like), which the package writes with its end mark: the start
+// mark holds its level and that it begins the table alone.
+bool HoldsTableProperties(const model::CTTbl& table) {
+  static constexpr std::string_view kOfTheTable[] = {"tbl_pr", "is_placeholder"};
+  static constexpr std::string_view kOfTheStart[] = {"is_begin", "nesting_level"};
+  return HoldsOtherFields(table, kOfTheTable) || HoldsOtherFields(table.tbl_pr(), kOfTheStart);
 }
 
 // Whether the end mark at `at` is that of an equation, whose one argument it ends.
@@ -412,10 +428,21 @@ bool EndsEquation(const Document& document, int64_t at) {
   return math.end == at + 1 && IsEquation(document, math);
 }
 
-// The properties on a mark of a content control or a math object in (start, end] that the
-// package writes with another of its marks: a control's own, which go with its end mark, on its
-// start mark; an argument's on a math object's start mark, or the object's on an argument's end.
+// The properties on a mark of a table, a content control or a math object in (start, end] that
+// the package writes with another of its marks: a table's or a control's own, which go with its
+// end mark, on its start mark; an argument's on a math object's start mark, or the object's on an
+// argument's end.
 std::string PropertiesOfAnotherMark(const Document& document, int64_t start, int64_t end) {
+  for (auto entry = document.tables().FindCeiling(start + 1); entry && entry.position() <= end;
+       ++entry) {
+    const int64_t at = entry.position() - 1;
+    if (document.CharAt(at) != PlaceHolder::kTableStart) continue;
+    if (!HoldsTableProperties(entry.value())) continue;
+    return Format(
+        "leaves table properties on the start mark of the table at {}, which the package writes "
+        "with the table's end mark: the export would lose them",
+        at);
+  }
   for (auto entry = document.sdts().FindCeiling(start + 1); entry && entry.position() <= end;
        ++entry) {
     const int64_t at = entry.position() - 1;
