@@ -10,6 +10,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 import read_back_settings  # noqa: E402
+import read_back_values  # noqa: E402
 
 from read_back_model import (  # noqa: E402
     CELL, COMMENT_REFERENCE, CONTROL_END, CONTROL_START, DRAWING, FIELD_BEGIN, FIELD_END,
@@ -101,6 +102,8 @@ MOVE_RANGES = ("moveFromRange", "moveToRange")
 RANGE_KINDS = {"bookmarkRange": 1, "revisionRange": 2, "commentRange": 3, "permissionRange": 0.5,
                "quoteRange": 0.5}
 REFUSED_KIND = 0.5
+# The shares of commands followed by their undo and redo, of pastes and of others.
+UNDONE, UNDONE_PASTES = 0.25, 0.5
 # What takes back each run property above, as an editor's undo sends it.
 RUN_UNDONE = {"b": {"val": False}, "i": {"val": False}, "u": {"val": "STUnderline_none"}}
 BOLD = {"run": {"b": {"val": True}}}
@@ -225,7 +228,9 @@ def mutation(places, rng):
         if list_name == "run":
             # For one span in four the properties replace those of the span, as clearing the
             # formatting sends them (chosen by the span, which leaves the draws behind as they are).
+            # Else, now and then, those of another run of the model, as a format painter sends them.
             start, end = places.span(rng)
+            value = read_back_values.run_value(places, rng) or value
             return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": value}
                     | ({"mm": "insert"} if (start + end) % 4 == 0 else {})]
         if keyed:
@@ -278,7 +283,9 @@ def on_its_mark(places, list_name, rng, value=None):
     an anchor, a reference, a story break or a sub-story's mark, the entry that the model holds
     there, changed (anchored_entry), a sub-story's sent onto both its marks mostly; of a field's
     mark, mostly the kind that it is; of a section, a change of its layout or its references; of
-    a control or a math object, its entry with one change; else `value`, or one of PROPERTIES."""
+    a control or a math object, its entry with one change; of a table, a row or a cell, its entry
+    changed or another's copied onto it, and of a paragraph now and then another's properties
+    (read_back_values); else `value`, or one of PROPERTIES."""
     if list_name in ANCHORED_ON:
         made = anchored_entry(places, rng.choice(places.keyed[list_name]), list_name, rng)
         if list_name in SUB_STORY_LISTS and rng.random() < 0.75:
@@ -291,6 +298,13 @@ def on_its_mark(places, list_name, rng, value=None):
         value = PROPERTIES["field"][FIELD_MARKS.index(places.text[at])]
     elif list_name == "section":
         value = {"section": section_change(places, at, rng)}
+    elif list_name in read_back_values.TABLE_CHANGES:
+        # A table's own properties mostly on its end mark, where the model holds them.
+        if list_name == "table" and rng.random() < 0.8:
+            at = read_back_values.table_end(places.text, at)
+        value = read_back_values.table_value(places, at, list_name, rng)
+    elif list_name == "paragraph":
+        value = read_back_values.paragraph_value(places, at, rng) or value
     elif list_name in ("sdt", "math"):
         # A control's own properties go with its end mark, where the model holds them.
         if list_name == "sdt" and at in places.control_ends and rng.random() < 0.7:
@@ -671,6 +685,10 @@ def reverse(places, mutations):
         if m["ty"] == "is":
             typed.append((m["bi"], m["bi"] + len(m["s"])))
         if m["ty"] == "mp":
+            if m["mt"] == "run" and not set(m["pr"]["run"]) <= set(RUN_UNDONE):
+                # Formatting copied from another run: the runs that it covered, each as it was.
+                undone[0:0] = read_back_values.runs_restored(places, m["bi"], m["ei"])
+                continue
             if m["mt"] == "run":
                 value = {"run": {name: RUN_UNDONE[name] for name in m["pr"]["run"]}}
             else:
@@ -701,14 +719,15 @@ def reverse(places, mutations):
 
 def edits(places, rng, count, pasting=0):
     """`count` edits: each a list of lines behind the model, and whether it is an everyday one.
-    Some are followed by their undo and its redo, each a line of its own. A share `pasting` of
+    Some are followed by their undo and its redo, each a line of its own (UNDONE, of pastes
+    UNDONE_PASTES, as many are refused and their undo then comes to nothing). A share `pasting` of
     them paste a span alone (command()), and a few are of one edit of a kind that few positions
     reach (SCARCE_SHARE)."""
     made, share = [], SCARCE_SHARE * min(1, (SCARCE_EDITS / max(count, 1)) ** 2)
     for _ in range(count):
         mutations, plain = command(places, rng, pasting, share)
         commands = [(mutations, "DocInsertText")]
-        if rng.random() < 0.25:
+        if rng.random() < (UNDONE_PASTES if paste_of(places, mutations) else UNDONE):
             commands += [(reverse(places, mutations), "DocUndo"), (mutations, "DocRedo")]
         if rng.random() < STAMPED:
             # An everyday edit is stamped right: it is never refused.
