@@ -715,6 +715,12 @@ CASES = [
      lambda t: [setting("background", {"background": [
          {"idSame": "_x0000_s1025", "fillcolor": "#5e9eff", "bwmode": "STBWMode_white"}]})],
      False, []),
+    # A page's colour of a tint or a shade alone, as an editor sends back one member of the
+    # page's colour, was kept in the model and left out of the package.
+    ("a page's colour set to a tint alone", MARKED, [],
+     lambda t: [setting("background", {"themeTint": "66"})], False, []),
+    ("a page's colour set to a shade alone", MARKED, [],
+     lambda t: [setting("background", {"themeShade": "BF"})], False, []),
     # The definitions of a list that no list names were left out of the package.
     ("a letter typed beside a list's definitions that no list names", MARKED, UNNAMED_LIST,
      lambda t: [insert(behind(t, "to"), "x")], False, []),

@@ -17,9 +17,11 @@ RangeMarkupProducer BlockMarkupProducer(BlockLevelElts& list) {
       [&list] { return AddBlock(list)->add_eg_run_level_elts()->add_eg_range_markup_elements(); };
 }
 
-// A page's background is a colour, a drawing, or a VML background, which needs no colour.
+// A page's background is a colour (or a tint or a shade alone, as an editor may leave it), a
+// drawing, or a VML background, which needs no colour.
 bool HasBackground(const model::CTBackgroundWml& background) {
   return background.has_drawing() || background.has_color() || background.theme_color() != 0 ||
+         background.has_theme_tint() || background.has_theme_shade() ||
          background.background_size() > 0;
 }
 
