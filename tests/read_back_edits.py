@@ -333,10 +333,13 @@ def section_change(places, at, rng):
     """A change of the section whose break is at `at`, as a patch of its entry (SECTION_CHANGES),
     or of its references to headers and footers: one pointed at another header or footer of the
     model (now and then at one of the other kind, as a careless editor does), a new one for a
-    first page with the title page set, one removed, or all of a kind replaced by none."""
+    first page with the title page set, one removed, or all of a kind replaced by none; or the
+    layout of another section of the model copied onto it (read_back_values.section_layout)."""
     entry = next((m["pr"]["section"] for m in places.properties.get(at + 1, [])
                   if m.get("mt") == "section"), {})
     way = rng.randrange(3)
+    if way == 0 and (copied := read_back_values.section_layout(places, at, rng)) is not None:
+        return copied
     if way == 0:
         return rng.choice(SECTION_CHANGES)
     kind = rng.choice(("headerReference", "footerReference"))
@@ -461,6 +464,8 @@ def range_mutation(places, rng):
     start, end = places.span(rng)
     if kind == "bookmarkRange":
         name = f"g{rng.randrange(1000)}"
+        if (moved := read_back_values.moved_bookmark(places, start, end, rng)) is not None:
+            return moved
         return [{"ty": "ir", "rt": kind, "bi": start, "ei": end, "id": name,
                  "pr": {kind: {"id": name, "name": name}}}]
     if kind == "revisionRange":

@@ -42,9 +42,14 @@ OWN = {"nestingLevel", "isBegin", "isPlaceholder", "tblGrid", "tcW", "gridSpan",
 # What a paragraph's properties copied onto another leave of the other's own: a tracked change of
 # its properties and its display of math, which go with its own text.
 PARAGRAPH_OWN = {"pPrChange", "isOMathPara", "oMathParaPr", "isPlaceholder", "rPr", "sectPr"}
-# The shares of changes of tables, rows and cells that copy another's entry, and of paragraphs'
-# and runs' changes that copy another's properties.
-COPIED_TABLES, COPIED_PARAGRAPHS, COPIED_RUNS = 0.4, 0.5, 0.4
+# What of a section's properties is its layout on the page, which an editor copies from one section
+# to another.
+LAYOUT = ("pgSz", "pgMar", "cols", "docGrid", "pgBorders", "vAlign", "lnNumType", "textDirection")
+# The shares of changes of tables, rows and cells that copy another's entry, of paragraphs' and
+# runs' changes that copy another's properties, of changes of a section's layout that copy
+# another's, and of bookmarks inserted that move one of the model's.
+COPIED_TABLES, COPIED_PARAGRAPHS, COPIED_RUNS, COPIED_LAYOUTS = 0.4, 0.5, 0.4, 0.5
+MOVED_BOOKMARKS = 0.3
 
 
 def entry_at(places, at, list_name):
@@ -130,3 +135,29 @@ def runs_restored(places, start, end):
     the place of what was set, as an editor's undo of copied formatting sends them."""
     return [m | {"mm": "insert"} for m in places.retyped(start, end)[1:]
             if m.get("mt") == "run"]
+
+
+def section_layout(places, at, rng):
+    """The layout of another section of the model (LAYOUT) as a patch of the section whose break
+    is at `at`, or None (COPIED_LAYOUTS) where none is drawn or the model has no other layout."""
+    if rng.random() >= COPIED_LAYOUTS:
+        return None
+    layouts = [{name: m["pr"]["section"][name] for name in LAYOUT if name in m["pr"]["section"]}
+               for key in places.keyed.get("section", []) if key != at
+               for m in places.properties[key + 1] if m.get("mt") == "section"]
+    layouts = [layout for layout in layouts if layout]
+    return json.loads(json.dumps(rng.choice(layouts))) if layouts else None
+
+
+def moved_bookmark(places, start, end, rng):
+    """A bookmark of the model moved to [start, end) under its id and name, as an editor moves
+    one: deleted, and inserted there (a range inserted under an id that the model holds leaves the
+    one there as it stands). None (MOVED_BOOKMARKS) where none is drawn or the model holds none."""
+    held = [m for m in places.ranges if m["rt"] == "bookmarkRange"]
+    if not held or rng.random() >= MOVED_BOOKMARKS:
+        return None
+    chosen = rng.choice(held)
+    return [{"ty": "dr", "rt": "bookmarkRange", "id": chosen["id"], "bi": chosen["bi"],
+             "ei": chosen["ei"]},
+            {name: value for name, value in chosen.items() if name != "bl"}
+            | {"bi": start, "ei": end}]
