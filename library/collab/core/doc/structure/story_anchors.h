@@ -78,10 +78,11 @@ class TakenAnchors {
   // shows. A header records the last watermark picture of its text at its end mark, with an empty
   // picture at its start mark, as the import reads it, and the export writes the recorded one
   // where the text shows none: a header whose shown watermark a noted deletion took, and that
-  // shows none now, drops its record (the package would show it still), and one that `touched`
+  // shows none now, drops its record (the package would show it still), one that `touched`
   // brought a watermark into while it recorded none records it (the package would read it back
-  // recorded). Each repair is said in `repairs`. Costs a look at the pictures of each header that
-  // the spans are in.
+  // recorded), and one whose shown watermark `touched` changed (resized, recoloured) records it as
+  // it shows (the package would write the record). Each repair is said in `repairs`. Costs a look
+  // at the pictures of each header that the spans are in.
   void KeepWatermarkRecords(Document& document, const TouchedSpans& touched,
                             std::vector<std::string>& repairs) const;
 
