@@ -440,6 +440,25 @@ SHORT = {
     "iso-8859-1 Albanian declared that iso-8859-13 reads as Lithuanian": (
         "page.html", paragraphs(["Faqja aktuale në dokument", "Hollësitë e punës"], "iso-8859-1")
         .encode("iso8859_1"), ["Faqja aktuale në dokument", "Hollësitë e punës"], NO_BETTER),
+    # Letters that two encodings read as two languages' letters alike, the "ê" of Afrikaans and
+    # the "ę" of Polish, the "ñ" of Breton and the "ń" of Polish, the "ò" and "è" of Catalan and
+    # the "ň" and "č" of Czech, where the words around them name the language.
+    "windows-1252 Afrikaans that windows-1250 reads as Polish": (
+        "text.txt", "Kon nie die lêer kies nie\nRou skyfbeeldlêer\n".encode("cp1252"),
+        ["Kon nie die lêer kies nie", "Rou skyfbeeldlêer"], GUESS.format("windows-1252")),
+    "iso-8859-1 Afrikaans declared that windows-1250 reads as Polish": (
+        "page.html", paragraphs(["Kon nie die lêer kies nie", "Rou skyfbeeldlêer"], "iso-8859-1")
+        .encode("iso8859_1"), ["Kon nie die lêer kies nie", "Rou skyfbeeldlêer"],
+        "the text declares windows-1252, and its bytes read as well as windows-1250"),
+    "iso-8859-1 Breton declared that iso-8859-13 reads as Polish": (
+        "page.html", paragraphs(["Fazi en ur zigeriñ ur restr padennek",
+                                 "Kargañ molladoù GTK+ ouzhpenn"], "iso-8859-1").encode("iso8859_1"),
+        ["Fazi en ur zigeriñ ur restr padennek", "Kargañ molladoù GTK+ ouzhpenn"],
+        "the text declares windows-1252, and its bytes read as well as iso-8859-13"),
+    "iso-8859-1 Catalan that windows-1250 reads as Czech": (
+        "text.txt", "el número de versió no pot ser buit\npuja totes les referències\n"
+        .encode("iso8859_1"), ["el número de versió no pot ser buit", "puja totes les referències"],
+        GUESS.format("windows-1252")),
 }
 # Texts that another reading reads as well: each is read right or warned of as a reading that may
 # misread its letters.

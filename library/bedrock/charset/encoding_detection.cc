@@ -164,12 +164,16 @@ class Following {
   std::optional<Encoding> FollowedDetector() {
     std::string detected = EncodingOfDetected(DetectedName(part_));
     detector_guess_ = detected;
-    if (detected.empty() || detected == declared_ || detected == kUtf8 ||
-        declared_fit_.Beats(FitAsRead(part_, part_whole_, detected)) ||
+    if (detected.empty() || detected == declared_ || detected == kUtf8) return std::nullopt;
+    const TextFit detected_fit = FitAsRead(part_, part_whole_, detected);
+    if (declared_fit_.BeatsByLetters(detected_fit) ||
         Decoded(part_, part_whole_, detected) == Decoded(part_, part_whole_, declared_)) {
       return std::nullopt;
     }
-    if (IsRare(detected)) {
+    // So is one that reads the letters as well as the declared reading does, where the text's
+    // words name the language of the declared reading's letters (see TextFit::Beats): the
+    // declaration is kept then, with a warning that names the guess.
+    if (IsRare(detected) || declared_fit_.Beats(detected_fit)) {
       doubted_ = std::move(detected);
       return std::nullopt;
     }

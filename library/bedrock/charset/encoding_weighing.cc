@@ -432,8 +432,8 @@ class Weighing {
   bool RivalReadsAsWell() const {
     const bool thai_by_detector = best_ == detected_ && detected_ == kThai && best_fit_.Flawless();
     return std::any_of(coherent_.begin(), coherent_.end(), [&](const Coherent& other) {
-      return !WeighedByDetector() && !best_fit_.Beats(other.fit) && other.text != best_text_ &&
-             !(thai_by_detector && CountedByScriptAlone(other.text));
+      return !WeighedByDetector() && !best_fit_.BeatsByLetters(other.fit) &&
+             other.text != best_text_ && !(thai_by_detector && CountedByScriptAlone(other.text));
     });
   }
 

@@ -28,10 +28,10 @@ constexpr const char* kHanLocales[] = {nullptr, "ja", "zh", "zh_Hant", "ko"};
 // alone: the auxiliary ones of names and loans, English's above all, take in most of Latin-1.
 // Occitan and Walloon, which the encodings of Western Europe write too, are not among them, as
 // ICU's locale data gives no letters of theirs.
-constexpr const char* kLatinLocales[] = {"en", "fr", "de", "es", "pt", "it", "nl", "ca", "gl", "eu",
-                                         "sv", "da", "nb", "is", "fo", "fi", "et", "pl", "cs", "sk",
-                                         "sl", "hr", "hu", "ro", "tr", "az", "lt", "lv", "sq", "mt",
-                                         "ga", "cy", "vi", "eo", "af", "br", "gd", "ku", "ast"};
+constexpr const char* kLatinLocales[] = {
+    "en", "fr", "de", "es", "pt", "it", "nl", "ca", "gl", "eu", "sv", "da", "nb", "nn",
+    "is", "fo", "fi", "et", "pl", "cs", "sk", "sl", "hr", "hu", "ro", "tr", "az", "lt",
+    "lv", "sq", "mt", "ga", "cy", "vi", "eo", "af", "br", "gd", "ku", "ast"};
 constexpr const char* kCyrillicLocales[] = {"ru", "uk", "be", "bg", "sr", "mk", "kk"};
 constexpr const char* kGreekLocales[] = {"el"};
 
@@ -68,6 +68,105 @@ constexpr FrequentLetters kFrequentLetters[] = {
     {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"ro", u"ăâîșțşţ"},
     {"lt", u"ėųž"},    {"lv", u"āēīū"},     {"mt", u"ċħż"},         {"eo", u"ĉĝĵŝŭ"},
 };
+
+// Common short words of the languages, of letters of ASCII alone and all of them in lowercase, as
+// their texts write them between their words with letters beyond ASCII ("die", "nie" and "en" of
+// Afrikaans, "els", "amb" and "per" of Catalan, "ar", "ha" and "eo" of Breton): the texts of a
+// language hold several of them, where another language's hold few, so that they tell which of two
+// languages whose letters read a text alike it is in. None is a common word of English, which the
+// texts of every language hold.
+struct CommonWords {
+  std::string_view locale;
+  // Separated by spaces.
+  std::string_view words;
+};
+constexpr CommonWords kCommonWords[] = {
+    {"fr",
+     "le la les des une est pas du que qui dans pour sur avec par ce cette ne sont peut au "
+     "aux ou et se ses son sa un pu vous nous il elle de en"},
+    {"de",
+     "der die das und ist nicht ein eine einen einem dem den des mit von zu auf sich auch "
+     "werden wird kann sind oder wenn nur noch wie bei nach aus zum zur im keine kein"},
+    {"es",
+     "el los las del que una por para con es se su sus al lo como puede esta este hay ser "
+     "sin pero todos un la de en"},
+    {"pt",
+     "os da das dos um uma que para com por em se ao ser pode foi sua seu como mais este "
+     "esta de na nos"},
+    {"it",
+     "il lo la gli le di del della dei delle che per non un una con su sono da al alla nel "
+     "nella questo questa come essere ed anche"},
+    {"nl",
+     "de het een van en niet met voor zijn er aan ook als bij naar om dan uit kan wordt "
+     "worden deze dit die wat waar geen hebben heeft moet kon kunnen al nog maar wel door tot "
+     "over zo"},
+    {"af",
+     "die nie en van het vir om te wat kan met word nog ook moet kon dit sy hulle ons jy "
+     "nuwe geen deur aan op na uit gee maak"},
+    {"ca",
+     "el els la les de del dels amb per que un una es ha pot aquest aquesta com en al als "
+     "hi ho seu seva ser sense"},
+    {"gl", "os da das dos un unha que para con por en se non pode ser como este esta ao de"},
+    {"eu",
+     "eta da ez ezin bat du dira edo ere honen hau bere egin ditu dago beste artean baino "
+     "gabe"},
+    {"sv",
+     "och att det som en ett inte har med av till kan den de om eller vara ska finns kunde "
+     "alla nya fel hon"},
+    {"da",
+     "og det som en et ikke har med af til kan den de om eller vil skal findes kunne alle "
+     "nye fejl ved fra kun"},
+    {"nb",
+     "og det som en et ikke har med av til kan den de om eller vil skal finnes kunne alle "
+     "nye feil ved fra kun"},
+    {"is", "og ekki er af til um sem eru var fyrir hann ef en inn villa gat hefur skal"},
+    {"fo", "og ikki er av til um sum eru var fyri hann ein eitt skal kann ella hon"},
+    {"fi", "ja ei ole se tai kun joka jos mutta voi kuin niin sen oli ovat kaikki uusi"},
+    {"et", "ja ei ole see et kui voi mis oli need ning aga siis kas saab"},
+    {"pl", "nie na jest lub jak przez dla od po ze za ani czy tak"},
+    {"cs", "je se na ve ze pro jako nebo byl lze nelze jsou jeho jen ale aby ani tak po"},
+    {"sk", "je sa na vo zo pre ako alebo bol nie ale aby ani tak po"},
+    {"sl", "je se na ne za ki pri kot ali bo lahko iz ni tega po med le"},
+    {"hr", "je se na ne za da od kao ili su iz biti nije nema bilo koji koja po"},
+    {"hu", "az egy nem meg hogy van vagy de csak ezt ki el mint nincs lesz ne"},
+    {"ro", "de la nu un pe cu se este sau din care mai pentru poate fi"},
+    {"tr", "bir ve bu ile da de olarak ne ya var yok olan daha gibi"},
+    {"az", "bir ve bu ile da de olan var yox"},
+    {"lt", "ir kad yra su bet ar per ne tai jo nuo kaip buvo gali jei"},
+    {"lv", "un ir ar kas par ka vai uz lai ne bet tas tiek nav"},
+    {"sq", "dhe nga se nuk si ka ose por kjo ky tij"},
+    {"mt", "il ta li fil ma biex huwa hija minn jew kien dan din tal fl bil mill lil sa"},
+    {"ga", "na ar agus ag le ta leis aon nach"},
+    {"cy",
+     "yn ar ac mae na ei yr ond fel hyn neu ddim wedi yw sy nid gan bod hwn hon os bydd pa "
+     "un sut er"},
+    {"eo", "la kaj de en al ne estas por kun ke ni vi ajn tiu povas"},
+    {"br", "ar ha eo da ez ur un en war gant evit zo ne bet hag pe diwar eus"},
+    {"gd", "na agus air ann gu le ri ach nach mar bho"},
+    {"ku", "ji bi li di ku ev ew ya ye"},
+    {"ast", "el los les la de del que en un una por pa nun ye pue con ente como al hai"},
+    {"nn",
+     "og det som ein eit ikkje er av til kan den dei om eller vil skal kunne alle nye feil "
+     "ved eg berre vert tal med har kun"},
+    {"oc",
+     "lo los las la de del dels que es per amb dins se un una pas son sus als mai en sens "
+     "pel pels"},
+    {"wa", "li les des di et po ki ni est dins avou pol esse cwand nou pus ene del al"},
+    {"id", "dan yang di ke dari untuk ini itu tidak dengan ada pada atau akan bisa dapat oleh"},
+};
+static_assert(std::size(kCommonWords) <= kWordLanguages);
+
+// The common words of one language, at least, that name a text's language: one alone may be a word
+// of the text's language too, as "po" is of Slovenian and Polish.
+constexpr int64_t kNamingWords = 2;
+
+// The index of `locale` in kCommonWords, or -1.
+int CommonWordsIndex(std::string_view locale) {
+  for (size_t i = 0; i < std::size(kCommonWords); ++i) {
+    if (kCommonWords[i].locale == locale) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 // The characters that ICU's locale data gives for texts of `locale`, with its legacy letters: its
 // common ones, and with `foreign` the auxiliary ones too, which its texts write in names and words
@@ -106,6 +205,8 @@ struct Language {
   // Those of its letters beyond ASCII that its texts write most (kFrequentLetters), of either
   // case, or null where none are listed.
   const USet* frequent;
+  // Its row of kCommonWords, or -1.
+  int common_words;
 };
 
 // The frequent letters of `locale` (kFrequentLetters), of either case, or null where it lists none.
@@ -163,7 +264,8 @@ std::span<const Language> LanguageLetters(UScriptCode script) {
     std::vector<Language> languages;
     for (const char* locale : locales) {
       if (const USet* set = ExemplarCharacters(locale, false, true)) {
-        languages.push_back({locale, set, AsciiLettersOf(locale, set), FrequentLettersOf(locale)});
+        languages.push_back({locale, set, AsciiLettersOf(locale, set), FrequentLettersOf(locale),
+                             CommonWordsIndex(locale)});
       }
     }
     return languages;
@@ -263,9 +365,41 @@ int64_t UnwrittenPairsOf(std::string_view locale, const AsciiPairCounts& counts)
 
 }  // namespace
 
+void CountCommonWord(std::string_view word, CommonWordCounts& counts) {
+  // Each word, with its place among them and a bit for each row of kCommonWords that holds it.
+  struct Known {
+    size_t index;
+    uint64_t rows;
+  };
+  static const auto* kWords = [] {
+    auto* words = new std::unordered_map<std::string_view, Known>();
+    for (size_t row = 0; row < std::size(kCommonWords); ++row) {
+      std::string_view rest = kCommonWords[row].words;
+      while (!rest.empty()) {
+        const size_t end = std::min(rest.find(' '), rest.size());
+        const auto [known, added] =
+            words->try_emplace(rest.substr(0, end), Known{words->size(), 0});
+        known->second.rows |= uint64_t{1} << row;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+      }
+    }
+    return words;
+  }();
+  const auto found = kWords->find(word);
+  if (found == kWords->end() || found->second.index >= kCommonWordsKnown ||
+      counts.seen.test(found->second.index)) {
+    return;
+  }
+  counts.seen.set(found->second.index);
+  for (size_t row = 0; row < std::size(kCommonWords); ++row) {
+    counts.languages[row] += static_cast<int64_t>(found->second.rows >> row & 1);
+  }
+}
+
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
                      const std::array<int64_t, 26>& ascii_letters,
-                     const AsciiPairCounts& ascii_pairs, TextFit& fit) {
+                     const AsciiPairCounts& ascii_pairs, const CommonWordCounts& common_words,
+                     TextFit& fit) {
   const std::span<const Language> languages = LanguageLetters(main);
   fit.any_language_fitting = fit.fitting;
   fit.script_fitting = fit.fitting;
@@ -283,8 +417,11 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   int64_t frequent_written = 0;
   std::string_view listed;
   std::string_view best;
-  for (const Language& language : languages) {
-    int64_t in_set = 0;
+  // How many of the letters each language writes.
+  std::vector<int64_t> written_by(languages.size());
+  for (size_t index = 0; index < languages.size(); ++index) {
+    const Language& language = languages[index];
+    int64_t& in_set = written_by[index];
     int64_t frequent = 0;
     for (const auto& [letter, count] : own) {
       if (!uset_contains(language.letters, static_cast<UChar32>(letter))) continue;
@@ -310,6 +447,24 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   }
   if (written > 0 && frequent_written == counted) fit.frequent_language = listed;
   if (written > 0) fit.language = best;
+  // The languages that the words name: those of which the most of them are common words.
+  const int64_t most_words =
+      *std::max_element(common_words.languages.begin(), common_words.languages.end());
+  // A language named whose letters are not known may write any of them.
+  if (main == USCRIPT_LATIN && most_words >= kNamingWords) {
+    int64_t named = -1;
+    for (size_t row = 0; row < std::size(kCommonWords); ++row) {
+      if (common_words.languages[row] != most_words) continue;
+      const auto language =
+          std::find_if(languages.begin(), languages.end(),
+                       [row](const Language& one) { return one.common_words == int(row); });
+      named = std::max(named, language == languages.end()
+                                  ? counted
+                                  : written_by[static_cast<size_t>(language - languages.begin())]);
+    }
+    fit.named_letters = named;
+    fit.named_foreign = counted - named;
+  }
   // Letters of ASCII in a text of another script are of another language anyway.
   if (main == USCRIPT_LATIN) {
     int64_t ascii = 0;

@@ -187,7 +187,7 @@ class FitReading {
     if (fit_.CommonHanShare() < kCommonHanAmongSigns || fit_.han == 0) {
       fit_.misfitting += row_letters_;
     }
-    WeighByLanguage(main, alphabet_, ascii_letters_, ascii_pairs_, fit_);
+    WeighByLanguage(main, alphabet_, ascii_letters_, ascii_pairs_, common_words_, fit_);
     return fit_;
   }
 
@@ -415,6 +415,8 @@ class FitReading {
     if (word_wide_) {
       for (const char letter : word_ascii_) ++ascii_letters_[letter - 'a'];
       for (size_t i = 0; i < ascii_pairs_.size(); ++i) ascii_pairs_[i] += word_pairs_[i];
+    } else if (word_ascii_.size() >= 2) {
+      CountCommonWord(word_ascii_, common_words_);
     }
     word_pairs_ = {};
     // A word of one consonant with an accent between spaces is none that a language writes, but
@@ -447,6 +449,8 @@ class FitReading {
   std::array<int64_t, 26> ascii_letters_{};
   // How often each of AsciiPair occurs in those words.
   AsciiPairCounts ascii_pairs_{};
+  // How many of the other words, of two letters or more, are common words of each language.
+  CommonWordCounts common_words_{};
   // The letters of ASCII of the word being read, and whether it holds one beyond ASCII.
   std::string word_ascii_;
   AsciiPairCounts word_pairs_{};

@@ -50,6 +50,16 @@ struct TextFit {
   // writes most of them among those that write most letters beyond ASCII; 0 for scripts other than
   // Latin.
   int64_t foreign_ascii = 0;
+  // The letters beyond ASCII of the main script that a language named by the text's words of
+  // ASCII writes, and those that it does not: of the languages of which the most of those words
+  // are common words (the "die", "nie" and "en" of Afrikaans, the "ar", "ha" and "eo" of Breton),
+  // the one that writes the most. What tells two readings apart whose letters are those of two
+  // languages alike, as the words around them are those of one of the two: the "lêer" of Afrikaans
+  // in windows-1252 is the "lęer" of Polish in windows-1250, and the "Kargañ" of Breton the
+  // "Kargań" of Polish. Both 0 where the words name no language, and for scripts that are not
+  // weighed by language.
+  int64_t named_letters = 0;
+  int64_t named_foreign = 0;
   // The locale of the language that the letters beyond ASCII of the main script are read as, where
   // they are all among those that it writes most (MostWrittenLetters: the "ñ" and "ó" of Spanish,
   // the "ą" of Polish); empty where they are not, or its language lists none, and for scripts that
@@ -77,6 +87,12 @@ struct TextFit {
     return counted == 0 ? 1.0
                         : static_cast<double>(any_language_fitting) / static_cast<double>(counted);
   }
+  // The share of the letters counted in `named_letters` and `named_foreign` that the language
+  // named by the words writes, 1 when none is counted.
+  double NamedShare() const {
+    const int64_t counted = named_letters + named_foreign;
+    return counted == 0 ? 1.0 : static_cast<double>(named_letters) / static_cast<double>(counted);
+  }
   // The share of the Han characters that the language writes commonly, 1 when none is counted.
   double CommonHanShare() const {
     return han == 0 ? 1.0 : static_cast<double>(common_han) / static_cast<double>(han);
@@ -86,12 +102,12 @@ struct TextFit {
   bool Flawless() const {
     return readable && Share() == 1 && CommonHanShare() == 1 && foreign_ascii == 0;
   }
-  // Whether this fit reads its text better than `other`: by the share of fitting characters,
-  // then, where both hold Han, by that of common Han characters, then by the letters of ASCII
-  // that its language does not write. Two fits with as many characters that misfit, and fitting
-  // ones but for one, read alike by their shares: a byte that is a sign in one encoding and a
-  // letter in the other tells nothing ("—" of Mac Cyrillic is a "Ρ" of windows-1253).
-  bool Beats(const TextFit& other) const {
+  // Whether this fit reads its text better than `other` by its letters: by the share of fitting
+  // characters, then, where both hold Han, by that of common Han characters, then by the letters
+  // of ASCII that its language does not write. Two fits with as many characters that misfit, and
+  // fitting ones but for one, read alike by their shares: a byte that is a sign in one encoding
+  // and a letter in the other tells nothing ("—" of Mac Cyrillic is a "Ρ" of windows-1253).
+  bool BeatsByLetters(const TextFit& other) const {
     if (!readable) return false;
     if (!other.readable) return true;
     const bool alike = misfitting == other.misfitting && fitting - other.fitting <= 1 &&
@@ -101,6 +117,18 @@ struct TextFit {
       return CommonHanShare() > other.CommonHanShare();
     }
     return foreign_ascii < other.foreign_ascii;
+  }
+  // Whether this fit reads its text better than `other`: by its letters, then, where they read
+  // alike, by the share of its letters that the language its words name writes. A reading whose
+  // letters that language counts none of, as of another script or of signs alone, tells nothing
+  // so.
+  bool Beats(const TextFit& other) const {
+    if (BeatsByLetters(other)) return true;
+    if (other.BeatsByLetters(*this) || named_letters + named_foreign == 0 ||
+        other.named_letters + other.named_foreign == 0) {
+      return false;
+    }
+    return NamedShare() > other.NamedShare();
   }
 };
 
