@@ -408,6 +408,49 @@ class StructureJudgementTest(JudgedEdits):
                     self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_section_break_stays_out_of_a_block_level_control(self):
+        # The export writes a section's blocks apart from the next section's: a section break
+        # pasted inside a control, or a control typed around one, read back as two controls, the
+        # second starting behind the break.
+        model_path, model = self.imported("control", read_back.P("before") + read_back.control(
+            read_back.P("one") + read_back.P("two")) + read_back.P("after"))
+        text = read_back.text_of(model)
+        last = text.index("\r\x0f")
+        start, end = text.index("\x03"), text.index("\x04")
+        marks = sorted(({name: value for name, value in m.items() if name != "bl"}
+                        for m in model["commands"][0]["mutations"] if m.get("mt") == "sdt"),
+                       key=lambda m: m["bi"])
+        sectioned_path, sectioned = self.imported(
+            "sectioned", read_back.P("before") + '<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>one'
+            "</w:t></w:r></w:p>" + read_back.P("two", "after"))
+        other = read_back.text_of(sectioned)
+
+        def typed_control(first, behind):
+            """The control's marks, with their properties, typed around [first, behind)."""
+            return [{"ty": "is", "bi": behind, "s": "\x04"}, {"ty": "is", "bi": first, "s": "\x03"},
+                    marks[0] | {"bi": first, "ei": first + 1},
+                    marks[1] | {"bi": behind + 1, "ei": behind + 2}]
+
+        for name, path, mutations, said in [
+                ("pasted inside the control's first paragraph", model_path,
+                 pasted_at(model, last, last + 2, between(text, "on")),
+                 f"leaves the section break at {between(text, 'on') + 1} inside the content "
+                 f"control at [{start}, {end + 3})"),
+                ("pasted behind the control's start mark", model_path,
+                 pasted_at(model, last, last + 2, start + 1), "inside the content control"),
+                ("pasted behind the control's last paragraph", model_path,
+                 pasted_at(model, last, last + 2, end + 2), None),
+                ("a control typed around it", sectioned_path,
+                 typed_control(other.index("one"), between(other, "two")),
+                 f"leaves the section break at {other.index(chr(15)) + 1} inside the content "
+                 "control"),
+                ("a control typed behind it", sectioned_path,
+                 typed_control(other.index("two"), between(other, "two")), None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_a_table_without_properties_keeps_the_level_of_where_it_stands(self):
         # Tables whose elements hold no properties, as another program may write them, one in a
         # cell of the other: the import gave the outer one no level, and the package read back

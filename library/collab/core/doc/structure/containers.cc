@@ -112,6 +112,50 @@ Container Common(const Document& document, Container a, const Container& b) {
   return a;
 }
 
+std::string SectionInsideControl(const Document& document, Int64Range range) {
+  if (document.sdts().empty() || range.length() <= 0) return {};
+  // The first section break strictly inside `control`, or -1.
+  const auto break_inside = [&](Int64Range control) -> int64_t {
+    const auto entry = document.sections().FindCeiling(control.start + 2);
+    return entry && entry.position() < control.end ? entry.position() - 1 : -1;
+  };
+  std::string fault;
+  int64_t at = range.start;
+  document.ForEachTextChunk(range.start, range.length(), [&](std::u16string_view chunk) {
+    for (const char16_t unit : chunk) {
+      if (!fault.empty()) return;
+      int64_t inside = -1;
+      Int64Range control = kInvalidInt64Range;
+      if (unit == PlaceHolder::kSectionBreak) {
+        for (Int64Range around = document.FindSdtRange(at); around.IsValid();
+             around = document.sdts().FindPairAround(around.start)) {
+          if (ControlLevelAt(document, around.start) == model::STSdtType_block &&
+              around.start < at && at < around.end - 1) {
+            inside = at;
+            control = around;
+            break;
+          }
+        }
+      } else if (unit == PlaceHolder::kSdtStart || unit == PlaceHolder::kSdtEnd) {
+        control = document.FindSdtRange(at);
+        if (control.IsValid() &&
+            ControlLevelAt(document, control.start) == model::STSdtType_block) {
+          inside = break_inside(control);
+        }
+      }
+      if (inside >= 0) {
+        fault = Format(
+            "leaves the section break at {} inside the content control at [{}, {}): the export "
+            "writes a section's blocks apart from the next section's, and would write the control "
+            "as two, divided at the break",
+            inside, control.start, control.end);
+      }
+      ++at;
+    }
+  });
+  return fault;
+}
+
 std::string_view ContainerName(const Document& document, const Container& container) {
   switch (container.kind) {
     case ContainerKind::kSection:

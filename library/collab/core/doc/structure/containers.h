@@ -45,6 +45,12 @@ Container Enclosing(const Document& document, int64_t q);
 // The innermost container that holds both `a` and `b`; the whole story beyond kMaxDepth.
 Container Common(const Document& document, Container a, const Container& b);
 
+// A section break that stands inside a block-level content control, where `range` holds the break
+// or a mark of the control: the export writes each section's blocks apart from the next one's, and
+// would write the control as two, divided at the break. Empty where there is none. Costs the text
+// of `range`.
+std::string SectionInsideControl(const Document& document, Int64Range range);
+
 // "section", "cell", "footer", "text box" and so on.
 std::string_view ContainerName(const Document& document, const Container& container);
 

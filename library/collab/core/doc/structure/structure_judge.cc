@@ -28,6 +28,7 @@ std::string OwnFault(const Document& document, Int64Range range) {
   if (fault.empty()) fault = TextBehindEndMark(document, range.start);
   if (fault.empty() && range.end > range.start) fault = TextBehindEndMark(document, range.end);
   if (fault.empty()) fault = TextBehindWholeCellControl(document, range.start);
+  if (fault.empty()) fault = SectionInsideControl(document, range);
   // Cells typed behind a row's last cell leave a row control that ends there short of the row.
   if (fault.empty() && range.start > 0 &&
       document.CharAt(range.start - 1) == PlaceHolder::kTableCellBreak) {
