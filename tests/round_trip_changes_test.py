@@ -86,8 +86,11 @@ class ChangesRoundTripTest(WordTripTest):
             f'<w:p><w:{kind} {attributes}><w:r><w:{"delText" if kind == "del" else "t"}>{text}'
             f'</w:{"delText" if kind == "del" else "t"}></w:r></w:{kind}></w:p>'
             for kind, attributes, text in changes)
-        header = docx.header("rId3", body='<w:p><w:ins w:id="5" w:author="H"><w:r><w:t>top</w:t>'
-                                          '</w:r></w:ins></w:p>')
+        # The header's paragraph mark is inserted under an id that a change of the body read
+        # again under another claimed first.
+        header = docx.header("rId3", body='<w:p><w:pPr><w:rPr><w:ins w:id="1" w:author="H"/>'
+                                          '</w:rPr></w:pPr><w:ins w:id="5" w:author="H"><w:r>'
+                                          '<w:t>top</w:t></w:r></w:ins></w:p>')
         source = docx.write(self.folder / "in.docx", body, parts=[header],
                             section='<w:headerReference w:type="default" r:id="rId3"/>')
         expected = [(W + kind, "w:author" in a, "w:date" in a, text) for kind, a, text in changes]
@@ -98,7 +101,8 @@ class ChangesRoundTripTest(WordTripTest):
                          if m.tag in (W + "ins", W + "del")]
                 found = [(m.tag, W + "author" in m.attrib, W + "date" in m.attrib, "".join(m.itertext()))
                          for m in marks]
-                self.assertEqual(found, expected + [(W + "ins", True, False, "top")])
+                self.assertEqual(found, expected + [(W + "ins", True, False, ""),
+                                                    (W + "ins", True, False, "top")])
                 ids = [m.get(W + "id") for m in marks]
                 self.assertEqual(len(set(ids)), len(ids))
 

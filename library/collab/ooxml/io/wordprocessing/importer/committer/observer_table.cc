@@ -67,6 +67,8 @@ std::unique_ptr<model::CTRevisionPr> MuteRevisionPr(const model::CTMoveBookmark&
   return revision;
 }
 
+// Each change of a paragraph's mark claims its id among those of the document's other changes, as
+// a change around runs does.
 void SendMarkRevisions(StoryObservers& story, int64_t end,
                        const model::EGParaRPrTrackChanges& changes) {
   const std::pair<const model::CTTrackChange* (*)(const model::EGParaRPrTrackChanges&),
@@ -90,6 +92,7 @@ void SendMarkRevisions(StoryObservers& story, int64_t end,
     if (!change) continue;
     std::unique_ptr<model::CTRevisionPr> revision = MuteRevisionPr(*change);
     revision->set_type(type);
+    revision->mutable_id()->set_value(story.revision_ids().Claim(revision->id().value()));
     story.Send(InsertRangeCommand(end - 1, end, std::move(*revision)));
   }
 }
