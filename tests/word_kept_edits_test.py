@@ -560,8 +560,8 @@ CASES = [
     ("a bookmark over text typed in front of the start mark of a block control", BLOCK_CONTROLLED,
      [], lambda t: [insert(t.index("\x03"), "xy"), bookmark(t.index("\x03"), t.index("\x03") + 2)],
      TAKEN_BEFORE, []),
-    # A range that starts at the paragraph mark in front of which the end mark moves takes the
-    # mark in, as the package reads a range that starts at the end of a control's last paragraph.
+    # A range that starts at the paragraph mark in front of which the end mark moves stays on the
+    # mark, as the package reads a range that starts at the end of a control's last paragraph.
     ("a bookmark from the mark of a paragraph typed into behind a block control's end mark",
      BLOCK_CONTROLLED, [], lambda t: [insert(behind(t, "two\x04"), "x"),
                                       bookmark(behind(t, "two\x04") + 1, behind(t, "aft"))],

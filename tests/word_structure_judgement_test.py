@@ -384,6 +384,50 @@ class StructureJudgementTest(JudgedEdits):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_tracked_change_that_takes_in_a_pasted_block_control_is_cut_at_its_marks(self):
+        def changed(kind, number, word):
+            tag = "delText" if kind == "del" else "t"
+            return (f'<w:{kind} w:id="{number}" w:author="A" w:date="2027-01-01T00:00:00Z"><w:r>'
+                    f"<w:{tag}>{word}</w:{tag}></w:r></w:{kind}>")
+
+        def paragraph(*runs):
+            return "<w:p>" + "".join(
+                run if run.startswith("<") else
+                f'<w:r><w:t xml:space="preserve">{run}</w:t></w:r>' for run in runs) + "</w:p>"
+
+        body = (read_back.P("head") + read_back.control(read_back.P("one", "two"))
+                + paragraph("ins ", changed("ins", 4, "own"), " end")
+                + paragraph("del ", changed("del", 5, "own"), " end")
+                + paragraph(changed("ins", 6, "first"), " words")
+                + read_back.table(read_back.row(paragraph(changed("ins", 7, "cell")),
+                                                read_back.P("b")))
+                + read_back.P("last"))
+        model_path, model = self.imported("pasted control", body)
+        text = read_back.text_of(model)
+        # The paragraph's end, the control whole and the paragraph mark behind it; the control
+        # alone.
+        tail = text.index("ad\r"), between(text, "two\x04\r")
+        whole = text.index("\x03"), tail[1]
+        cut = Repaired("which the package holds no change of: it is cut into the text before the "
+                       "mark and that behind it")
+        # The change took in the control's marks, and the package wrote its text in pieces of one
+        # id, which read back as other changes; the change of the control's last paragraph mark
+        # read back over the control's end mark as well.
+        for name, pasted, at in [
+                ("at the start of an insertion", tail, text.index("own")),
+                ("inside an insertion", tail, text.index("own") + 1),
+                ("at the start of a deletion", tail, text.index("own", text.index("del "))),
+                ("inside a deletion", tail, text.index("own", text.index("del ")) + 2),
+                ("alone, in front of an insertion that starts a paragraph", whole,
+                 text.index("first")),
+                ("alone, inside an insertion", whole, text.index("first") + 2),
+                ("inside an insertion in a cell", tail, text.index("cell") + 2)]:
+            with self.subTest(name):
+                response, target = read_back.apply(
+                    model_path, [read_back.line(pasted_at(model, *pasted, at))], self.folder,
+                    self.copies)
+                self.assertOutcome(response, target, 2, 0, cut)
+
     def test_text_typed_in_front_of_nested_row_and_cell_controls_is_judged_where_it_moves(self):
         # Two row controls around the row of a cell control: text typed at the cell's start moves
         # behind the three start marks, and the lone end mark of a math argument typed there was

@@ -333,6 +333,14 @@ class Placement {
   bool cut_short_ = false;
 };
 
+// Moves the start points at `at` of the ranges of every list behind the mark there, which text
+// inserted at a range's start lands in.
+void StartRangesBehind(Document& document, int64_t at) {
+  document.ForEachList([at](ListKind, auto& list) {
+    if constexpr (kHoldsRanges<std::remove_cvref_t<decltype(list)>>) list.StartBehind(at);
+  });
+}
+
 }  // namespace
 
 void AdjustSdtForImport(Document& document) {
@@ -355,6 +363,8 @@ void AdjustSdtForImport(Document& document) {
     }
     const int64_t target = paragraph.position() - 1;
     MoveEndMark(document, mark, key, target, [](int64_t, int64_t) {});
+    // A range that starts at the paragraph mark (the change of that mark) starts there still.
+    StartRangesBehind(document, target);
     entry = sdts.FindUpper(target + 1);
   }
 }
@@ -364,13 +374,8 @@ bool MoveSdtMark(Document& document, int64_t from, int64_t target) {
   if (found == nullptr || target == from || target == from + 1) return false;
   const model::EGSdtPr mark = *found;
   MoveEndMark(document, mark, from + 1, target, [](int64_t, int64_t) {});
-  if (Sdt::IsBegin(mark)) {
-    // The package writes a range that starts where the mark went behind the mark.
-    const int64_t at = target > from ? target - 1 : target;
-    document.ForEachList([at](ListKind, auto& list) {
-      if constexpr (kHoldsRanges<std::remove_cvref_t<decltype(list)>>) list.StartBehind(at);
-    });
-  }
+  // The package writes a range that starts where the mark went behind the mark.
+  StartRangesBehind(document, target > from ? target - 1 : target);
   return true;
 }
 

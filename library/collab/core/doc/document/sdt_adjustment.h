@@ -13,16 +13,17 @@
 namespace brevane::docs::core::doc {
 
 // After import: moves each end mark of a control that is not a run control to just before the
-// paragraph mark of the last paragraph inside the control that is not a placeholder. An end mark
-// without such a paragraph stays. Start marks and run controls never move. Run it once on a text:
+// paragraph mark of the last paragraph inside the control that is not a placeholder, a range that
+// starts at that mark (a change of it) starting there still. An end mark without such a paragraph
+// stays. Start marks and run controls never move. Run it once on a text:
 // the two forms cannot be told apart, so a second run would move the end marks again.
 void AdjustSdtForImport(Document& document);
 
 // Moves the start or end mark of a control at `from` in front of the character at `target`, an
 // index of the text as it is, with the control's entry and its run's properties; every other
 // character keeps its entries, those between moving one place towards `from`. A range that starts
-// where a start mark goes starts behind it, and one that ends where a mark goes ends in front of
-// it, as the package writes them. A mark without its entry stays. Whether the mark moved.
+// where a mark goes starts behind it, and one that ends there ends in front of it, as the package
+// writes and reads them. A mark without its entry stays. Whether the mark moved.
 bool MoveSdtMark(Document& document, int64_t from, int64_t target);
 
 // Before export: gives the marks of block, cell and row controls the placeholder properties of

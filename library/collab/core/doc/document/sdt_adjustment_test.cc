@@ -172,6 +172,22 @@ TEST(SdtAdjustmentTest, AMovedEndMarkKeepsItsProperties) {
   EXPECT_TRUE(document.paragraphs().Find(end + 1)->is_placeholder());
 }
 
+// The end mark goes in front of the paragraph mark, and a range that starts at that mark (the
+// change of the control's last paragraph mark) does not take it in.
+TEST(SdtAdjustmentTest, ARangeOnTheLastParagraphMarkStaysOnIt) {
+  constexpr std::string_view kFile = "[a|b|]x|";
+  Document document = MakeDocument(kFile);
+  const int64_t mark = kFile.find("|]");
+  model::CTRevisionPr change;
+  change.mutable_id()->set_value("1");
+  change.set_type(model::STRevisionType_paraIns);
+  document.SetRevisionRangeProperty(mark, 1, change);
+
+  AdjustSdtForImport(document);
+  ASSERT_EQ(Picture(document), "[a|b]|x|");
+  EXPECT_EQ(document.revision_ranges().FindRange("1"), (Int64Range{mark + 1, mark + 2}));
+}
+
 TEST(SdtAdjustmentTest, RunControlsStayAndGetNoPlaceholders) {
   Document document = MakeDocument("[a|b]|");
   for (const int64_t key : {1, 5}) {

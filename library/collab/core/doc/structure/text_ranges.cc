@@ -379,6 +379,21 @@ void MakeMarkChange(Document& document, const model::CTRevisionPr& change, Int64
              change.id().value(), range.start, range.end));
 }
 
+// Puts `change`, taken out of the document, back as the pieces of `range` in front of the mark at
+// `at` and behind it, the mark in neither: the piece in front keeps the change's id, and the one
+// behind takes the lowest one that is free where there is a piece in front. The change of the
+// piece behind, with its id.
+model::CTRevisionPr CutAround(Document& document, const model::CTRevisionPr& change,
+                              Int64Range range, int64_t at) {
+  model::CTRevisionPr rest = change;
+  if (range.start < at) {
+    document.SetRevisionRangeProperty(range.start, at - range.start, change);
+    rest.mutable_id()->set_value(FreeRevisionId(document));
+  }
+  if (range.end > at + 1) document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
+  return rest;
+}
+
 // Cuts each change of runs that holds the paragraph mark at `at` (none where `at` holds none) into
 // the text before the mark and that behind it. `sent` holds the ids of the changes that the
 // command sent over the marks that they hold, and takes those of the pieces cut from them: such a
@@ -399,14 +414,7 @@ void CutAtMark(Document& document, int64_t at, std::unordered_set<std::string>& 
       MakeMarkChange(document, change, {range.start, range.end}, at, repairs);
       continue;
     }
-    model::CTRevisionPr rest = change;
-    if (range.start < at) {
-      document.SetRevisionRangeProperty(range.start, at - range.start, change);
-      rest.mutable_id()->set_value(FreeRevisionId(document));
-    }
-    if (range.end > at + 1) {
-      document.SetRevisionRangeProperty(at + 1, range.end - at - 1, rest);
-    }
+    const model::CTRevisionPr rest = CutAround(document, change, {range.start, range.end}, at);
     const bool over_mark = sent.contains(change.id().value());
     if (over_mark) sent.insert(rest.id().value());
     // A mark typed inside an insertion is inserted too, as the text typed there is.
@@ -426,6 +434,44 @@ void CutAtMark(Document& document, int64_t at, std::unordered_set<std::string>& 
         marked ? Format(", and the mark takes the change \"{}\" of a paragraph's mark",
                         mark.id().value())
                : std::string()));
+  }
+}
+
+// Whether the mark at `at` is one of a content control that holds paragraphs, cells or rows,
+// which the package writes outside every paragraph.
+bool IsBlockControlMark(const Document& document, int64_t at) {
+  const char16_t unit = document.CharAt(at);
+  if (unit != PlaceHolder::kSdtStart && unit != PlaceHolder::kSdtEnd) return false;
+  const Int64Range control = document.FindSdtRange(at);
+  return control.IsValid() && ControlLevelAt(document, control.start) != model::STSdtType_run;
+}
+
+// Cuts each change of runs that holds the mark at `at` of a control that holds paragraphs (text
+// pasted into the change, or at its edge, with such a control whole) into the text before the
+// mark and that behind it, as the package writes the change inside the control's paragraphs and
+// the control's marks outside every change, as `CutAtMark` cuts at a paragraph mark. `sent` takes
+// the ids of the pieces cut from the changes that it holds.
+void CutAtControlMark(Document& document, int64_t at, std::unordered_set<std::string>& sent,
+                      std::vector<std::string>& repairs) {
+  if (!IsBlockControlMark(document, at)) return;
+  // The cuts in front leave a change that holds the mark starting in the paragraph before it, or
+  // right behind the mark before.
+  const Int64Range before = document.FindParagraphRange(std::max<int64_t>(at - 1, 0));
+  const int64_t first = before.IsValid() ? std::min(before.start, at) : at;
+  const Int64Range control = document.FindSdtRange(at);
+  for (const auto& range : document.revision_ranges().FindRangesMeeting(first, at)) {
+    if (range.start > at || range.end <= at || !WrapsRuns(range.value->type())) continue;
+    const model::CTRevisionPr change = *range.value;
+    std::ignore = document.DeleteRange(change);
+    const model::CTRevisionPr rest = CutAround(document, change, {range.start, range.end}, at);
+    if (sent.contains(change.id().value())) sent.insert(rest.id().value());
+    repairs.push_back(Format(
+        "the tracked change \"{}\" at [{}, {}) held the {} mark at {} of the content control at "
+        "[{}, {}), which the package holds no change of: it is cut into the text before the mark "
+        "and that behind it",
+        change.id().value(), range.start, range.end,
+        document.CharAt(at) == PlaceHolder::kSdtStart ? "start" : "end", at, control.start,
+        control.end));
   }
 }
 
@@ -549,6 +595,7 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
   for (const TouchedSpans::Span& span : touched.spans()) {
     for (int64_t at = span.range.start; at < span.range.end; ++at) {
       CutAtMark(document, at, sent, repairs);
+      CutAtControlMark(document, at, sent, repairs);
     }
     DropEmptyChanges(document, span.range, repairs);
     KeepMarkChangesOnMark(document, span.range, repairs);

@@ -25,7 +25,10 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
 // holds such a change only inside one paragraph: the part in front of the mark keeps the change's
 // id, the part behind it takes the lowest one that is free, and the mark is in neither, but that a
 // mark the command sent the change over takes a change of that mark under the next free id,
-// unless it has one of that kind. A change of runs over a paragraph mark alone becomes the change
+// unless it has one of that kind. A change that took in a control that holds paragraphs (pasted
+// at its edge or inside it) is cut at the control's marks as well, which neither piece holds, as
+// the package writes the change inside the control's paragraphs and has no change of a control's
+// marks. A change of runs over a paragraph mark alone becomes the change
 // of that mark, a change of a paragraph's mark that a repair made a line break becomes the change
 // of that break's text, a change that the spans left without text, or that was inserted over
 // none, is dropped, and a change of a paragraph's mark that took in text typed in front of the
