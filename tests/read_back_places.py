@@ -245,9 +245,11 @@ class Places:
         return self.clamp(rng.choice((a, a + 1, z, z + 1)))
 
     def span(self, rng):
-        """A span: a whole structure, a stretch's inside, a short one, or one from a position to
-        another."""
-        way = rng.randrange(4)
+        """A span: a whole structure, a stretch's inside, a short one, one from a position to
+        another, or a word of a kind of structure drawn first (word_in)."""
+        way = rng.randrange(5)
+        if way == 4 and (word := self.word_in(rng)) is not None:
+            return word
         if way == 0 and self.structures:
             return rng.choice(self.structures).whole()
         if way == 1 and self.stretches:
@@ -258,6 +260,19 @@ class Places:
         end = start + rng.choice((1, 2, 3)) if way < 3 else self.position(rng) + rng.choice((0, 1))
         start, end = sorted((start, end))
         return start, max(min(end, len(self.text) - 1), start + 1)
+
+    def word_in(self, rng):
+        """The span of a word between whose letters an editor clicks, of a kind of structure
+        drawn first (a note's, a comment's, a cell's, a field's code ...), the kinds of fewer
+        places more often, as everyday edits draw them: so that a word deleted, replaced or
+        formatted inside a short note is drawn as often as one of the body. None where the text
+        has no place between letters."""
+        kinds = [kind for kind, found in self.letters_in.items() if found]
+        pools = [self.letters_in[kind] for kind in kinds] + [self.letters]
+        weights = [len(pool) ** -0.5 if pool else 0 for pool in pools]
+        if not any(weights):
+            return None
+        return self.word_at(rng.choice(rng.choices(pools, weights)[0]))
 
     def mark_of(self, rng, units):
         """The position of a mark of `units`, or None when the text has none."""
