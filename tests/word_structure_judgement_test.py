@@ -521,6 +521,36 @@ class StructureJudgementTest(JudgedEdits):
                 self.assertOutcome(response, target, 2, 0, None)
                 self.assertNotIn("nesting level", response["retMsg"])
 
+    def test_a_reply_in_a_block_control_keeps_its_thread(self):
+        # The package names the thread of a comment by the id of its last paragraph, which the
+        # export gave only a paragraph that the comment's own blocks end in: a control typed around
+        # a reply's paragraph, as where a copy of a picture is pasted there in a control, made the
+        # reply a comment of its own, with a reference more.
+        comments = docx.comments("rId3", ("0", "A", "0000000A", "asked"),
+                                 ("1", "B", "0000000B", "reply"))
+        extended = docx.comments_extended("rId4", ("0000000A", None), ("0000000B", "0000000A"))
+        body = ('<w:p><w:commentRangeStart w:id="0"/><w:commentRangeStart w:id="1"/><w:r><w:t>'
+                'anchored</w:t></w:r><w:commentRangeEnd w:id="0"/><w:commentRangeEnd w:id="1"/>'
+                '<w:r><w:commentReference w:id="0"/></w:r><w:r><w:commentReference w:id="1"/>'
+                "</w:r></w:p>")
+        model_path, model = self.imported("thread", body, parts=[comments, extended])
+        text = read_back.text_of(model)
+
+        def wrapped(word):
+            start = text.index(word)
+            end = text.index("\r", start)
+            return [{"ty": "is", "bi": end, "s": "\x04"}, {"ty": "is", "bi": start, "s": "\x03"}] + [
+                {"ty": "mp", "mt": "sdt", "bi": at, "ei": at + 1,
+                 "pr": {"sdt": {"type": {"val": "STSdtType_block"}, "nestingLevel": 1} | begin}}
+                for at, begin in ((start, {"isBegin": True}), (end + 1, {}))]
+
+        for name, mutations in [("around the reply's paragraph", wrapped("reply")),
+                                ("around the asking comment's paragraph", wrapped("asked"))]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, None)
+
     def test_a_header_keeps_the_watermark_that_its_text_shows(self):
         # A header records the watermark that its text shows, and the export writes the recorded
         # one where the text shows none: a deleted watermark came back in the package.

@@ -115,14 +115,30 @@ std::string CommentParagraphId(size_t index) {
   return fmt::format("{:08X}", kCommentParagraphIds + index);
 }
 
-// The last paragraph of a story's own blocks; null when they end in none.
+// The last paragraph of `contents`, inside the block-level control that ends them where one does;
+// null when they end in none.
+model::CTP* LastParagraph(
+    google::protobuf::RepeatedPtrField<model::EGContentBlockContent>& contents) {
+  for (auto content = contents.rbegin(); content != contents.rend(); ++content) {
+    if (content->p_size() > 0) return content->mutable_p(content->p_size() - 1);
+    if (!content->has_sdt()) continue;
+    if (model::CTP* inside = LastParagraph(
+            *content->mutable_sdt()->mutable_sdt_content()->mutable_eg_content_block_content())) {
+      return inside;
+    }
+  }
+  return nullptr;
+}
+
+// The last paragraph of a story's own blocks, also where a block-level control holds it (the
+// import reads a comment's thread from that paragraph's id, wherever it stands); null when they
+// end in none.
 model::CTP* LastParagraph(BlockLevelElts& blocks) {
   for (auto element = blocks.rbegin(); element != blocks.rend(); ++element) {
     auto& chunks = *element->mutable_eg_block_level_chunk_elts();
     for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
-      auto& contents = *chunk->mutable_eg_content_block_content();
-      for (auto content = contents.rbegin(); content != contents.rend(); ++content) {
-        if (content->p_size() > 0) return content->mutable_p(content->p_size() - 1);
+      if (model::CTP* last = LastParagraph(*chunk->mutable_eg_content_block_content())) {
+        return last;
       }
     }
   }
