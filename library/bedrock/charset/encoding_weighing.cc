@@ -405,7 +405,8 @@ class Weighing {
   // Nor is a reading that beats the detector's, of one language's text too, only by the letters
   // of ASCII that the detector's reading's language does not write: "Quiché blandað" of Icelandic
   // in ISO-8859-1 reads in windows-1250 as "Quiché blandađ", letters that Vietnamese writes, and
-  // Vietnamese writes the c and q of its other words, which Icelandic does not.
+  // Vietnamese writes the c and q of its other words, which Icelandic does not; and so is one that
+  // beats it by those and the language that the words name alone.
   bool OverDetectedByAsciiAlone() const {
     if (best_ == detected_ || !detected_fit_.readable || detected_fit_.Share() < kCoherentShare ||
         detected_text_ == best_text_) {
@@ -413,7 +414,7 @@ class Weighing {
     }
     TextFit but_ascii = detected_fit_;
     but_ascii.foreign_ascii = best_fit_.foreign_ascii;
-    return best_fit_.Beats(detected_fit_) && !best_fit_.Beats(but_ascii);
+    return best_fit_.Beats(detected_fit_) && !best_fit_.BeatsByLetters(but_ascii);
   }
 
   // Whether the best is the detector's East Asian guess, which the detector weighs by how often its

@@ -148,11 +148,6 @@ constexpr CommonWords kCommonWords[] = {
     {"nn",
      "og det som ein eit ikkje er av til kan den dei om eller vil skal kunne alle nye feil "
      "ved eg berre vert tal med har kun"},
-    {"oc",
-     "lo los las la de del dels que es per amb dins se un una pas son sus als mai en sens "
-     "pel pels"},
-    {"wa", "li les des di et po ki ni est dins avou pol esse cwand nou pus ene del al"},
-    {"id", "dan yang di ke dari untuk ini itu tidak dengan ada pada atau akan bisa dapat oleh"},
 };
 static_assert(std::size(kCommonWords) <= kWordLanguages);
 
@@ -450,7 +445,7 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   // The languages that the words name: those of which the most of them are common words.
   const int64_t most_words =
       *std::max_element(common_words.languages.begin(), common_words.languages.end());
-  // A language named whose letters are not known may write any of them.
+  // A language named whose letters ICU's locale data does not give may write any of them.
   if (main == USCRIPT_LATIN && most_words >= kNamingWords) {
     int64_t named = -1;
     for (size_t row = 0; row < std::size(kCommonWords); ++row) {
