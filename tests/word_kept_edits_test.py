@@ -214,6 +214,12 @@ def typed_back(model, mutations):
     return [made for m in mutations for made in made_of(m)]
 
 
+def note_reference(at, note):
+    """A footnote's reference typed at `at`, naming `note` and nothing more."""
+    return [insert(at, "\x02"), {"ty": "mp", "mt": "footnoteRef", "bi": at, "ei": at + 1,
+                                  "pr": {"footnoteRef": {"id": note}}}]
+
+
 def box_story(text):
     return story_of(text, text.index("boxed") - 2)
 
@@ -469,6 +475,12 @@ CASES = [
      lambda t: [delete(*note_story(t))], True, []),
     ("a footnote deleted whole and typed back", NOTED, NOTES,
      lambda t: cut_and_pasted(*note_story(t)), False, []),
+    # A note's reference typed without saying whether a custom mark follows it read back saying
+    # none does; one that names no note of the document was written naming none of the package.
+    ("a note's reference typed without saying whether a custom mark follows", NOTED, NOTES,
+     lambda t: note_reference(behind(t, "not"), "000001"), False, []),
+    ("a note's reference typed naming no note", NOTED, NOTES,
+     lambda t: note_reference(behind(t, "not"), "00abcd"), True, []),
     # Run properties that replace a mark's, as clearing the formatting sends them, replaced what
     # said which mark its run is: the package read back without a note's separator or reference
     # mark.

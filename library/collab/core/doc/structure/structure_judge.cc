@@ -200,6 +200,24 @@ void DropTextEffectsOfMarks(Document& document, const TouchedSpans& touched,
   }
 }
 
+// The import gives every note reference whether a custom mark follows it, false where the package
+// does not say: a reference that the command typed or changed without saying so takes false, as
+// the package reads it back. Costs a look at the note references in the spans.
+void KeepNoteReferencesAsRead(Document& document, const TouchedSpans& touched) {
+  for (auto* list : {&document.footnote_refs(), &document.endnote_refs()}) {
+    if (list->empty()) continue;
+    for (const TouchedSpans::Span& span : touched.spans()) {
+      for (auto entry = list->FindUpper(span.range.start);
+           entry && entry.position() <= span.range.end; ++entry) {
+        if (entry.value().has_custom_mark_follows()) continue;
+        model::CTFtnEdnRef kept = entry.value();
+        kept.mutable_custom_mark_follows()->set_value(false);
+        list->SetData(entry, std::move(kept));
+      }
+    }
+  }
+}
+
 // The judgement of what the command and the repairs above left: the marks and entries about each
 // span, then the structures around it, in the document's own placing of the controls' marks and
 // in the export's; a cell or section that a table ends gets its paragraph, noted in `added`.
@@ -294,6 +312,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   RepairTableLevels(document, touched, repairs);
   RepairEquationLevels(document, touched, repairs);
   KeepEndMarksAsRead(document, touched);
+  KeepNoteReferencesAsRead(document, touched);
   DropMathRunPropertiesOutsideMath(document, touched, repairs);
   DropPiecesOfDeletedChanges(document, touched, repairs);
   CutTrackedChangesAtParagraphMarks(document, touched, repairs);

@@ -48,7 +48,8 @@ struct StructureFault {
 // paragraph marks that they added, in the order made. It also gives, without a line, the end marks
 // of math arguments and the paragraphs about the spans what the package reads back on them: the
 // flag of a begin mark, and that of a math paragraph, whose properties, where a paragraph loses
-// them, add a line (math_content.h). The first fault found, or nothing.
+// them, add a line (math_content.h); and the note references about the spans whether a custom
+// mark follows them, false where they do not say. The first fault found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
                                              std::vector<MarkMove>* moves = nullptr);

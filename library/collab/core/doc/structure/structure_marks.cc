@@ -68,9 +68,16 @@ bool SectionBreak(const Document& document, int64_t at) {
          StoryTypeAt(document, at) == model::STStoryType_mainDocument &&
          !document.FindTableRange(at).IsValid();
 }
+// A note's reference, with the note that it names: the package would write a reference that names
+// no note of its part.
 bool NoteReference(const Document& document, int64_t at) {
-  return document.footnote_refs().Find(at + 1) != nullptr ||
-         document.endnote_refs().Find(at + 1) != nullptr;
+  if (const model::CTFtnEdnRef* reference = document.footnote_refs().Find(at + 1)) {
+    return document.FindSubstoryEndPos(model::STStoryType_footnoteContent,
+                                       reference->id().value()) >= 0;
+  }
+  const model::CTFtnEdnRef* reference = document.endnote_refs().Find(at + 1);
+  return reference != nullptr && document.FindSubstoryEndPos(model::STStoryType_endnoteContent,
+                                                             reference->id().value()) >= 0;
 }
 // A comment's reference, with the range of text that the comment marks and the comment in the
 // comments' story: without the range the package's comment would mark the reference alone, and
