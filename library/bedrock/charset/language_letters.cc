@@ -95,17 +95,17 @@ constexpr CommonWords kCommonWords[] = {
      "esta de na nos"},
     {"it",
      "il lo la gli le di del della dei delle che per non un una con su sono da al alla nel "
-     "nella questo questa come essere ed anche"},
+     "nella questo questa come essere ed anche tra fra viene stato deve tutti nuovo uno"},
     {"nl",
      "de het een van en niet met voor zijn er aan ook als bij naar om dan uit kan wordt "
      "worden deze dit die wat waar geen hebben heeft moet kon kunnen al nog maar wel door tot "
-     "over zo"},
+     "over zo te op zich kunt je uw wil"},
     {"af",
      "die nie en van het vir om te wat kan met word nog ook moet kon dit sy hulle ons jy "
-     "nuwe geen deur aan op na uit gee maak"},
+     "nuwe geen deur aan op na uit gee maak hierdie sal oor tussen alle ander"},
     {"ca",
      "el els la les de del dels amb per que un una es ha pot aquest aquesta com en al als "
-     "hi ho seu seva ser sense"},
+     "hi ho seu seva ser sense cal pel pels totes tots aquests aquestes molt quan"},
     {"gl", "os da das dos un unha que para con por en se non pode ser como este esta ao de"},
     {"eu",
      "eta da ez ezin bat du dira edo ere honen hau bere egin ditu dago beste artean baino "
@@ -119,14 +119,18 @@ constexpr CommonWords kCommonWords[] = {
     {"nb",
      "og det som en et ikke har med av til kan den de om eller vil skal finnes kunne alle "
      "nye feil ved fra kun"},
-    {"is", "og ekki er af til um sem eru var fyrir hann ef en inn villa gat hefur skal"},
-    {"fo", "og ikki er av til um sum eru var fyri hann ein eitt skal kann ella hon"},
+    {"is",
+     "og ekki er af til um sem eru var fyrir hann ef en inn villa gat hefur skal eftir upp "
+     "vera getur hvort ein eitt"},
+    {"fo",
+     "og ikki er av til um sum eru var fyri hann ein eitt skal kann ella hon eftir upp nei "
+     "kunnu vera tey teir hetta hesa"},
     {"fi", "ja ei ole se tai kun joka jos mutta voi kuin niin sen oli ovat kaikki uusi"},
     {"et", "ja ei ole see et kui voi mis oli need ning aga siis kas saab"},
     {"pl", "nie na jest lub jak przez dla od po ze za ani czy tak"},
     {"cs", "je se na ve ze pro jako nebo byl lze nelze jsou jeho jen ale aby ani tak po"},
     {"sk", "je sa na vo zo pre ako alebo bol nie ale aby ani tak po"},
-    {"sl", "je se na ne za ki pri kot ali bo lahko iz ni tega po med le"},
+    {"sl", "je se na ne za ki pri kot ali bo lahko iz ni tega po med le en"},
     {"hr", "je se na ne za da od kao ili su iz biti nije nema bilo koji koja po"},
     {"hu", "az egy nem meg hogy van vagy de csak ezt ki el mint nincs lesz ne"},
     {"ro", "de la nu un pe cu se este sau din care mai pentru poate fi"},
@@ -134,15 +138,19 @@ constexpr CommonWords kCommonWords[] = {
     {"az", "bir ve bu ile da de olan var yox"},
     {"lt", "ir kad yra su bet ar per ne tai jo nuo kaip buvo gali jei"},
     {"lv", "un ir ar kas par ka vai uz lai ne bet tas tiek nav"},
-    {"sq", "dhe nga se nuk si ka ose por kjo ky tij"},
+    {"sq",
+     "dhe nga se nuk si ka ose por kjo ky tij jo mund duhet ishte kur apo cili cila tek mbi "
+     "pa edhe"},
     {"mt", "il ta li fil ma biex huwa hija minn jew kien dan din tal fl bil mill lil sa"},
     {"ga", "na ar agus ag le ta leis aon nach"},
     {"cy",
      "yn ar ac mae na ei yr ond fel hyn neu ddim wedi yw sy nid gan bod hwn hon os bydd pa "
      "un sut er"},
     {"eo", "la kaj de en al ne estas por kun ke ni vi ajn tiu povas"},
-    {"br", "ar ha eo da ez ur un en war gant evit zo ne bet hag pe diwar eus"},
-    {"gd", "na agus air ann gu le ri ach nach mar bho"},
+    {"br",
+     "ar ha eo da ez ur un en war gant evit zo ne bet hag pe diwar eus al dre ket nevez re "
+     "hep met ma pa"},
+    {"gd", "na agus air ann gu le ri ach nach mar bho tha seo sin aig gun mun ris cha ga"},
     {"ku", "ji bi li di ku ev ew ya ye"},
     {"ast", "el los les la de del que en un una por pa nun ye pue con ente como al hai"},
     {"nn",
