@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/placeholder/plain_text.h"
 #include "collab/core/base/range/range.h"
 #include "collab/core/doc/document/document.h"
 
@@ -75,17 +76,11 @@ inline constexpr PlaceHolderSet kRunElements{PlaceHolder::kFootnoteEndnoteRefere
 inline constexpr PlaceHolderSet kRunBreaks{PlaceHolder::kLineBreak, PlaceHolder::kPageBreak,
                                            PlaceHolder::kColumnBreak, PlaceHolder::kCarriageReturn};
 
-// Whether a run writes `unit` as text: it is no place-holder, and XML holds it, which holds no
-// control character but a tab (U+0001, U+0018 and U+0019 mark nothing), nor U+FFFE or U+FFFF.
-// The export leaves out what XML does not hold.
-constexpr bool WrittenAsText(char16_t unit) {
-  return !PlaceHolder::IsPlaceHolder(unit) && (unit >= u' ' || unit == u'\t') && unit < 0xFFFE;
-}
-
-// Whether a run writes `unit` as what it is: text, or a place-holder that the run holds as an
-// element or a break. A run writes any other place-holder as text, or not at all.
+// Whether a run writes `unit` as what it is: plain text (plain_text.h), or a place-holder that
+// the run holds as an element or a break. A run writes any other place-holder as text, or not at
+// all, and leaves out what XML cannot hold.
 constexpr bool RunWrites(char16_t unit) {
-  return WrittenAsText(unit) || (kRunElements | kRunBreaks).Holds(unit);
+  return IsPlainText(unit) || (kRunElements | kRunBreaks).Holds(unit);
 }
 
 enum class InlineKind : uint8_t {

@@ -16,6 +16,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/placeholder/plain_text.h"
 #include "collab/core/doc/propertylist/drawing/drawing_forms.h"
 #include "collab/core/doc/structure/block_structure.h"
 #include "collab/core/doc/structure/containers.h"
@@ -621,7 +622,7 @@ std::string MarkName(char16_t unit) {
       break;
   }
   // A NUL, and what a run cannot write as text.
-  if (!WrittenAsText(unit)) return Format("the character U+{:04X}", static_cast<unsigned>(unit));
+  if (!IsPlainText(unit)) return Format("the character U+{:04X}", static_cast<unsigned>(unit));
   return "text";
 }
 
@@ -630,7 +631,7 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked) {
   int64_t at = range.start;
   document.ForEachTextChunk(range.start, range.length(), [&](std::u16string_view chunk) {
     for (const char16_t unit : chunk) {
-      marked = marked || !WrittenAsText(unit);
+      marked = marked || !IsPlainText(unit);
       const MarkRow* row = fault.empty() ? MarkRowOf(unit) : nullptr;
       if (row != nullptr && !row->check(document, at)) {
         fault = Format(

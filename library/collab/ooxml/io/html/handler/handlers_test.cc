@@ -46,6 +46,9 @@ TEST_F(HtmlHandlersTest, ImportsTextBlocksAndBreaks) {
       {"<p>one</p><p>two</p>", u"one\rtwo\r\u000F"},
       {"<p>a  \n\t b</p>", u"a b\r\u000F"},
       {"<p>x&nbsp;y\u200Bz</p>", u"x\u00A0yz\r\u000F"},
+      // What a reference gives that XML cannot hold, as a mark of the model's structure, is left
+      // out: the package would leave it out.
+      {"<p>a&#1;b&#x18;c&#xFFFE;d&#xFFFF;e&#8;f</p>", u"abcdef\r\u000F"},
       // Blanks between inline content separate words; between blocks they lay out the source.
       {"<p><b>a</b> <i>b</i></p>\n<p>a<b> </b>b</p>", u"a b\ra b\r\u000F"},
       {"<p>a<font color=red>\n</font>b <font>c</font> <tt>d</tt></p>", u"a b c d\r\u000F"},

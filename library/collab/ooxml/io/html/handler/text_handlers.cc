@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bedrock/lexconv/utf.h"
+#include "collab/core/base/placeholder/plain_text.h"
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
 
@@ -184,7 +185,7 @@ void TextHandler::OnProcessCharacters(const std::shared_ptr<HtmlNodeDocContext>&
       SubmitModel("r", std::move(mark));
       continue;
     }
-    if (core::PlaceHolder::IsPlaceHolder(unit) || unit == kZeroWidthSpace) continue;
+    if (!core::IsPlainText(unit) || unit == kZeroWidthSpace) continue;
     piece += unit;
   }
   flush();

@@ -115,7 +115,9 @@ TEST(TagHandlersTest, AParagraphOfFormattedText) {
   Pipeline page;
   page.Open("body").Open("p").Text("foo\nbar ").Open("strong").Text("b").Close();
   page.Open("em").Text("i").Close().Open("code").Text("c").Close();
-  page.Open("del").Open("span").Text("d").Close().Close().Text("\u00a0\u200b").Close().Close();
+  // What XML cannot hold is left out, as the package would leave it out.
+  page.Open("del").Open("span").Text("d").Close().Close().Text("\u00a0\u200b\x01\uffff");
+  page.Close().Close();
   page.Finish();
   EXPECT_EQ(page.Text(), u"foo bar bicd\u00a0\r\u000f");
   EXPECT_TRUE(page.Style(8).b().val().value());

@@ -7,6 +7,7 @@
 #include "bedrock/lexconv/utf.h"
 #include "collab/core/base/css/css_color.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/placeholder/plain_text.h"
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
 #include "collab/ooxml/io/html/tags/css_setter.h"
@@ -38,7 +39,7 @@ bool KeepsLineFeeds(const core::css::CssAttr& css) {
 
 }  // namespace
 
-bool IsValidCharacter(char16_t c) { return !PlaceHolder::IsPlaceHolder(c) && c != u'\u200B'; }
+bool IsValidCharacter(char16_t c) { return core::IsPlainText(c) && c != u'\u200B'; }
 
 void TextHandler::CheckMsoIgnoreText(const core::css::CssAttr& css) {
   const std::string* list = Find(css, "mso-list");

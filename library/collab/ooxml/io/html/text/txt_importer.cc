@@ -10,6 +10,7 @@
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/path/path.h"
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/placeholder/plain_text.h"
 #include "collab/core/doc/propertylist/defaults/default_properties.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/committer_factory.h"
 #include "collab/ooxml/io/wordprocessing/importer/defaults/document_defaults.h"
@@ -40,7 +41,7 @@ class ParagraphWriter {
     in_run_ = true;
     filtered_.clear();
     for (char16_t unit : piece) {
-      if (!PlaceHolder::IsPlaceHolder(unit)) filtered_ += unit;
+      if (core::IsPlainText(unit)) filtered_ += unit;
     }
     if (!filtered_.empty()) committer_.SubmitText(filtered_);
   }

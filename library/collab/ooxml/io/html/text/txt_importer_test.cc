@@ -59,6 +59,12 @@ TEST_F(TxtImporterTest, MakesOneParagraphPerLine) {
        u"a\tbc\r\u000F"},
       {"only dropped characters", "\x0B\x0C", u"\r\u000F"},
       {"nul", std::string("a\0b", 3), u"ab\r\u000F"},
+      // Non-characters, which XML cannot hold and the package would leave out.
+      {"non-characters",
+       "a\xEF\xBF\xBE"
+       "b\xEF\xBF\xBF"
+       "c",
+       u"abc\r\u000F"},
       {"utf-8 mark", "\xEF\xBB\xBFone\ntwo", u"one\rtwo\r\u000F"},
       {"invalid utf-8 keeps the line, as windows-1252", "ok\nbad \xFF byte\nok",
        u"ok\rbad \u00FF byte\rok\r\u000F"},
