@@ -220,6 +220,22 @@ RIGHT_DECLARATIONS = {
                                 "windows-1252").encode("cp1252"),
         ["O ficheiro não existe", "Teclado vietnamita (AÐERTY)"],
         "the text declares windows-1252, and its bytes read as well as windows-1250"),
+    # Letters of one language that another reading reads as signs or letters of another script;
+    # the warning names the detector's guess.
+    **{f"{declared} {language} that {rival} reads {how}": (
+        "page.html", paragraphs(lines, declared).encode(encoding), lines,
+        f"the text declares windows-1252, and its bytes read as well as {guess}")
+       for declared, encoding, language, rival, how, guess, lines in [
+           ("iso-8859-1", "latin-1", "Norwegian", "ibm866", "with a degree sign for its ø",
+            "ibm852", ["Pakkelagerfila er øydelagd"]),
+           ("iso-8859-1", "latin-1", "Irish", "x-mac-cyrillic", "with an ellipsis for its É",
+            "mac-centraleurope", ["Éigiptis (Cianaosta)"]),
+           ("windows-1252", "cp1252", "Norwegian", "iso-8859-7", "with a Greek ε for its å",
+            "iso-8859-7", ["Klarte ikke å starte «c-ares»-kanal"])]},
+    "iso-8859-13 Estonian with an ending after capitals, that Mac Central European reads as "
+    "quotation marks": (
+        "page.html", page("Loo antud NIMEga ja TÜÜPi seadmefail.", "iso-8859-13")
+        .encode("iso8859_13"), ["Loo antud NIMEga ja TÜÜPi seadmefail."], None),
     "iso-2022-jp-2 Korean under a declared iso-2022-jp": (
         "page.html", page("日本語と한국어のテキスト", "iso-2022-jp").encode("iso2022_jp_2"),
         ["日本語と한국어のテキスト"], None),

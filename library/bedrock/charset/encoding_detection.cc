@@ -10,6 +10,7 @@
 
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/encoding_labels.h"
+#include "bedrock/charset/language_letters.h"
 #include "bedrock/charset/rare_encodings.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
@@ -253,6 +254,9 @@ class Following {
     // windows-1250, which ISO-8859-13 reads alike).
     if (default_label_ && !doubted_.empty() && !declared_fit_.Beats(found_fit) &&
         Decoded(part_, part_whole_, found) == Decoded(part_, part_whole_, doubted_)) {
+      if (declared_fit_.readable && declared_fit_.AnyLanguageShare() == 1 && TellsDeclared(found)) {
+        return Declared();
+      }
       return Found(std::move(found));
     }
     // Another reading reads the bytes better, but not so much better that the label is wrong.
@@ -265,6 +269,7 @@ class Following {
   // better than a declared one whose Han are mostly common, though the Latin letters glued to its
   // kana count against that ("-aオプション" of Shift_JIS for GB18030's Han).
   bool ReadsBetter(const std::string& found, const TextFit& found_fit) const {
+    if (!default_label_ && belied_ == Belied::kNot && ReadsSignsForLetters(found)) return false;
     if (declared_fit_.han != 0 && found_fit.han != 0 &&
         declared_fit_.CommonHanShare() >= kMostlyRareHan &&
         found_fit.CommonHanShare() < kMostlyRareHan) {
@@ -277,6 +282,26 @@ class Following {
     // commonly ("지정한 노트" reads as "窒沥茄 畴飘").
     return found_fit.Flawless() && declared_fit_.han != 0 && declared_fit_.CommonHanShare() < 1 &&
            !declared_fit_.Beats(found_fit) && found == EncodingOfDetected(DetectedName(part_));
+  }
+
+  // Whether the reading of `found` differs from the declared one only where it reads a sign for a
+  // letter that the language of the declared reading writes: a declared encoding that is no default
+  // label is not given up for one that reads its letters as signs, which count neither way ("T‹‹Pi"
+  // of Mac Central European for the "TÜÜPi" of an Estonian text in ISO-8859-13, whose lowercase
+  // ending after capitals counts against it).
+  bool ReadsSignsForLetters(const std::string& found) const {
+    const std::u16string declared = Decoded(part_, part_whole_, declared_);
+    const std::u16string other = Decoded(part_, part_whole_, found);
+    if (other.size() != declared.size()) return false;
+    std::u16string letters;
+    for (size_t i = 0; i < other.size(); ++i) {
+      if (other[i] == declared[i]) continue;
+      if (!u_isalpha(declared[i]) || (U_GET_GC_MASK(other[i]) & (U_GC_L_MASK | U_GC_M_MASK))) {
+        return false;
+      }
+      letters += declared[i];
+    }
+    return WritesEachLetter(letters, declared_fit_.language);
   }
 
   Encoding Found(std::string found) {
@@ -315,7 +340,8 @@ class Following {
   // reads as "lĺsa" of Slovak; and over a reading as Vietnamese in an encoding that does not write
   // its letters of two accents, which the letters of other languages make up (the "não" and "Ð"
   // of a Portuguese text in windows-1252 are a Vietnamese "năo" and "Đ" in windows-1250), unless
-  // the detector names one that does; with a warning, as the other may read the letters right.
+  // the detector names one that does; and over a reading that its letters tell from its own
+  // (TellsDeclared); with a warning, as the other may read the letters right.
   bool BelievedOver(const std::string& found) const {
     if (!default_label_ || belied_ != Belied::kNot || !declared_fit_.readable ||
         declared_fit_.AnyLanguageShare() != 1) {
@@ -327,7 +353,37 @@ class Following {
     return ReadsSeldomLetters(Decoded(part_, part_whole_, found),
                               Decoded(part_, part_whole_, declared_)) ||
            (!vietnamese(found) && !vietnamese(detector_guess_) &&
-            FitAsRead(part_, part_whole_, found).language == "vi");
+            FitAsRead(part_, part_whole_, found).language == "vi") ||
+           TellsDeclared(found);
+  }
+
+  // Whether the declared reading is told from that of `found` by its letters: where it reads them
+  // flawlessly, each as a letter that one language writes most, and the other reads them otherwise
+  // only as signs or letters of another script, but for the marks that stand beside words
+  // ("°ydelagd" of code page 866 for the
+  // "øydelagd" of Norwegian, "ikke ε starte" of ISO-8859-7 for its "ikke å starte").
+  bool TellsDeclared(const std::string& found) const {
+    if (!declared_fit_.Flawless() || declared_fit_.frequent_language.empty()) return false;
+    const std::u16string declared = Decoded(part_, part_whole_, declared_);
+    const std::u16string other = Decoded(part_, part_whole_, found);
+    if (other.size() != declared.size()) return false;
+    const auto latin_letter = [](char16_t c) {
+      return u_isalpha(c) && ScriptOf(c) == USCRIPT_LATIN;
+    };
+    // Quotation marks, brackets and dashes stand next to the letters of words as often.
+    const auto beside_words = [](char16_t c) {
+      return (U_GET_GC_MASK(c) &
+              (U_GC_PI_MASK | U_GC_PF_MASK | U_GC_PS_MASK | U_GC_PE_MASK | U_GC_PD_MASK)) != 0;
+    };
+    bool any = false;
+    for (size_t i = 0; i < other.size(); ++i) {
+      if (other[i] == declared[i]) continue;
+      if (!latin_letter(declared[i]) || latin_letter(other[i]) || beside_words(other[i])) {
+        return false;
+      }
+      any = true;
+    }
+    return any;
   }
 
   Encoding FoundOrBelieved(std::string found) {

@@ -71,9 +71,12 @@
 // bytes are not UTF-8, one of another encoding whose bytes that encoding does not read, one of an
 // encoding of one byte a character, or of East Asia, whose bytes are well-formed UTF-8 beyond
 // ASCII, or one whose reading of the bytes reads as no language's text where that of steps 3 to 6
-// reads as one's (Shift_JIS under a declared windows-1252). A warning names what was declared and
-// what the text is read as, and one says that a declaration that is followed may misread the
-// letters where another reading reads them better.
+// reads as one's (Shift_JIS under a declared windows-1252). A default label is believed, with a
+// warning, over a reading that reads its bytes as well where that reads as signs or letters of
+// another script what it reads as one language's letters; and another declaration over a reading
+// that differs from its own only by signs for its letters. A
+// warning names what was declared and what the text is read as, and one says that a declaration
+// that is followed may misread the letters where another reading reads them better.
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once

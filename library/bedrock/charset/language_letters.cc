@@ -523,12 +523,22 @@ bool WritesMostButOne(std::u16string_view text) {
       [text](const FrequentLetters& row) { return WritesAllBut(text, row.letters, 1); });
 }
 
-bool UnwrittenLetterStandsAlone(std::u16string_view text, std::string_view locale) {
+namespace {
+
+// The letters of `locale`, a language of Latin letters, or null where they are not known.
+const Language* LatinLanguage(std::string_view locale) {
   const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
   const auto language =
       std::find_if(languages.begin(), languages.end(),
                    [locale](const Language& one) { return one.locale == locale; });
-  if (language == languages.end()) return false;
+  return language == languages.end() ? nullptr : &*language;
+}
+
+}  // namespace
+
+bool UnwrittenLetterStandsAlone(std::u16string_view text, std::string_view locale) {
+  const Language* language = LatinLanguage(locale);
+  if (language == nullptr) return false;
   const auto beyond_ascii_letter = [](char16_t c) {
     return c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0;
   };
@@ -547,6 +557,18 @@ bool UnwrittenLetterStandsAlone(std::u16string_view text, std::string_view local
     for (size_t j = start; j < end; ++j) {
       if (j != i && beyond_ascii_letter(text[j])) return false;
     }
+  }
+  return any;
+}
+
+bool WritesEachLetter(std::u16string_view text, std::string_view locale) {
+  const Language* language = LatinLanguage(locale);
+  if (language == nullptr) return false;
+  bool any = false;
+  for (const char16_t c : text) {
+    if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
+    if (ScriptOf(c) != USCRIPT_LATIN || !uset_contains(language->letters, c)) return false;
+    any = true;
   }
   return any;
 }

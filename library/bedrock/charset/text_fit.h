@@ -141,6 +141,10 @@ std::u16string_view MostWrittenLetters(std::string_view locale);
 // MostWrittenLetters(`locale`).
 bool WritesMost(std::u16string_view text, std::string_view locale);
 
+// Whether `text` holds a letter beyond ASCII and each of them is a letter of Latin that `locale`
+// writes, in either case, as ICU's locale data gives its common letters.
+bool WritesEachLetter(std::u16string_view text, std::string_view locale);
+
 // Whether each letter of `text` beyond ASCII but one at most is, in either case, one of
 // MostWrittenLetters of one language, and one at least is.
 bool WritesMostButOne(std::u16string_view text);
