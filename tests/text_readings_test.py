@@ -55,6 +55,8 @@ MIXTEC = ["Mixtek, Yucuañe", "Zerstörte Pipe"]
 DANISH = ["Ubrydeligt mellemrumstegn (ZWNJ) på andet niveau", "Justér ikke data efter lige sider"]
 BRETON = ["Yezhoù Atapaskanek", "N'eus ket a-walc'h a vemor da gargañ ar restr GIF"]
 KURDISH = ["Çavkaniyên-berê nîşan bide", "Nirxê wêneyê PNG ê sarkirî sifire."]
+KURDISH_CAPITAL = ["Bilidiya İkonê sifire", "Erêkirina Nasnameyê",
+                   "Nikare bîrekê ji TGA re veqetîne"]
 ALBANIAN = ["Republika e Indonezisë", "Gjuhë uakashe", "Figurë X window"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 # A log of 1,326 bytes in CP852 whose two words with letters beyond ASCII are well-formed UTF-8 by
@@ -357,6 +359,10 @@ UNDECLARED = on_every_road({
         "日本語と한국어のテキスト\n", "iso2022_jp_2", (b"", b""), ["日本語と한국어のテキスト"], None),
 })
 SHORT = {
+    **{f"windows-1254 Kurdish with the dotted capital of Turkish, {road}": (
+        name, (paragraphs(KURDISH_CAPITAL) if name.endswith("html")
+               else "\n".join(KURDISH_CAPITAL) + "\n").encode("cp1254"), KURDISH_CAPITAL, None)
+       for road, name in [("text", "text.txt"), ("page", "page.html")]},
     "windows-1252 Portuguese with ordinals": (
         "text.txt", (PORTUGUESE + "\n").encode("cp1252"), [PORTUGUESE], None),
     "iso-8859-1 German with an Icelandic name": (

@@ -37,12 +37,13 @@ constexpr const char* kGreekLocales[] = {"el"};
 
 // Letters that a language's texts in legacy encodings write where ICU's locale data gives others:
 // Romanian's s and t with a cedilla, which ISO-8859-2 and windows-1250 have in place of those with
-// a comma below.
+// a comma below; and the dotted capital I of Kurdish written as Turkish writes it, as windows-1254
+// and the keyboards of Turkey give the capital of its i ("İkonê").
 struct LegacyLetters {
   std::string_view locale;
   std::u16string_view letters;
 };
-constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}};
+constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}, {"ku", u"\u0130"}};
 
 // The letters beyond ASCII that make up nearly all of those of a language's texts (see
 // MostWrittenLetters): of the Western and Central European languages whose texts the detector often
