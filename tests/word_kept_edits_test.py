@@ -581,6 +581,20 @@ CASES = [
     ("a tracked insertion of the mark of a paragraph typed into behind a block control's end mark",
      BLOCK_CONTROLLED, [], lambda t: [insert(behind(t, "two\x04"), "x"),
                                       mark_inserted(behind(t, "two\x04") + 1)], TAKEN_BEHIND, []),
+    # A range that starts behind the last letter of a block control and goes on behind it is
+    # written at the end of the control's last paragraph, and read back behind the control's end
+    # mark: it was kept in front of the mark, as a deletion of the letters behind its start leaves
+    # it, and refused where it stood behind the mark.
+    ("a bookmark from in front of a block control's end mark to the text behind it",
+     BLOCK_CONTROLLED, [], lambda t: [bookmark(behind(t, "two"), behind(t, "aft"))],
+     "its start moves behind the mark, where the package reads it", []),
+    ("the letters behind the start of a bookmark deleted, up to a block control's end mark",
+     BLOCK_CONTROLLED, [], lambda t: [bookmark(behind(t, "t"), behind(t, "aft")),
+                                      delete(behind(t, "t"), behind(t, "two"))],
+     "its start moves behind the mark, where the package reads it", []),
+    ("a bookmark from behind a block control's end mark to the text behind it",
+     BLOCK_CONTROLLED, [], lambda t: [bookmark(behind(t, "two\x04"), behind(t, "aft"))],
+     False, []),
     ("Backspace joining a block control's first paragraph to the one before", BLOCK_CONTROLLED, [],
      lambda t: [delete(behind(t, "before"), behind(t, "before\r"))], TAKEN_BEFORE, []),
     ("Backspace joining the paragraphs of a block control", BLOCK_CONTROLLED, [],

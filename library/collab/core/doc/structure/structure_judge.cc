@@ -300,6 +300,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
                                              std::vector<std::string>& repairs,
                                              std::vector<MarkMove>* moves) {
   if (document.length() == 0) return std::nullopt;
+  MoveRangeStartsBehindControlEnds(document, touched, repairs);
   if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
   if (std::optional<StructureFault> fault = MissingStory(document, touched)) return fault;
   AnchorCommentsTakenAtStart(document, touched, repairs);

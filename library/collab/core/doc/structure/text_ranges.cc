@@ -30,6 +30,13 @@ bool WrittenInItsLastParagraph(const Document& document, int64_t at) {
          document.CharAt(at + 1) != PlaceHolder::kStoryBreak;
 }
 
+// Whether the character at `at` is the end mark of a block, cell or row control, which the export
+// writes behind the paragraph mark that it stands in front of.
+bool EndsControlOfParagraphs(const Document& document, int64_t at) {
+  return at >= 0 && at < document.length() && document.CharAt(at) == PlaceHolder::kSdtEnd &&
+         ControlLevelAt(document, document.FindSdtRange(at).start) != model::STSdtType_run;
+}
+
 // Why the range [start, end) cannot be written: the export writes its marks inside the text of one
 // section, header, footer, note, comment or text box; empty when it can.
 std::string RangeFault(const Document& document, std::string_view id, Int64Range range) {
@@ -42,11 +49,13 @@ std::string RangeFault(const Document& document, std::string_view id, Int64Range
     // point between the two is written on the other side of the mark. An end behind the last
     // paragraph mark of a header, footer, note, comment or text box is written behind that
     // paragraph, where the package keeps it. The break of a section but the last is written in its
-    // last paragraph, and the package reads an end between the two behind both.
+    // last paragraph, and the package reads an end between the two behind both. A start behind
+    // every such end mark there, of a range that goes on behind them, is where the package reads
+    // one written at the end of that paragraph (MoveRangeStartsBehindControlEnds).
     for (const int64_t point : {range.start, range.end}) {
-      const bool behind_control =
-          point > 0 && document.CharAt(point - 1) == PlaceHolder::kSdtEnd &&
-          ControlLevelAt(document, document.FindSdtRange(point - 1).start) != model::STSdtType_run;
+      const bool start_as_read =
+          point == range.start && point < range.end && !EndsControlOfParagraphs(document, point);
+      const bool behind_control = !start_as_read && EndsControlOfParagraphs(document, point - 1);
       const char16_t at = document.CharAt(point);
       const bool at_break =
           point == range.start && point < range.end &&
@@ -605,6 +614,51 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
   for (const Int64Range range : inserted) {
     for (int64_t at = range.start; at < range.end; ++at) CutAtMark(document, at, sent, repairs);
     DropEmptyChanges(document, range, repairs);
+  }
+}
+
+void MoveRangeStartsBehindControlEnds(Document& document, const TouchedSpans& touched,
+                                      std::vector<std::string>& repairs) {
+  std::vector<std::pair<int64_t, std::string>> starts;
+  const auto collect = [&](const auto& list) {
+    for (const TouchedSpans::RangeChange& change : touched.ranges()) {
+      const Int64Range range = change.deleted ? kInvalidInt64Range : list.FindRange(change.id);
+      if (range.IsValid() && range.start < range.end &&
+          EndsControlOfParagraphs(document, range.start)) {
+        starts.emplace_back(range.start, change.id);
+      }
+    }
+    for (const TouchedSpans::Span& span : touched.spans()) {
+      for (const auto& range : list.FindRangesMeeting(span.range.start, span.range.end)) {
+        if (range.start < range.end && EndsControlOfParagraphs(document, range.start)) {
+          starts.emplace_back(range.start, range.value->id().value());
+        }
+      }
+    }
+  };
+  collect(document.comment_ranges());
+  collect(document.bookmarks());
+  collect(document.permission_ranges());
+  collect(document.quote_ranges());
+  collect(document.revision_ranges());
+  std::ranges::sort(starts);
+  const auto [last, end] = std::ranges::unique(starts);
+  starts.erase(last, end);
+  std::unordered_set<int64_t> moved;
+  for (const auto& [at, id] : starts) {
+    int64_t behind = at;
+    while (EndsControlOfParagraphs(document, behind)) ++behind;
+    repairs.push_back(Format(
+        "the range \"{}\" starts at {}, in front of the end mark of a content control that the "
+        "package writes behind the paragraph mark at {}: its start moves behind the mark, where "
+        "the package reads it",
+        id, at, behind));
+    if (!moved.insert(at).second) continue;
+    for (int64_t mark = at; mark < behind; ++mark) {
+      document.ForEachList([mark](ListKind, auto& list) {
+        if constexpr (requires { list.StartBehind(mark); }) list.StartBehind(mark);
+      });
+    }
   }
 }
 

@@ -52,6 +52,13 @@ std::vector<std::string> PiecesCutFrom(const Document& document, std::string_vie
 void DropPiecesOfDeletedChanges(Document& document, const TouchedSpans& touched,
                                 std::vector<std::string>& repairs);
 
+// Moves the start of each range that meets `touched`, stands right in front of the end mark of a
+// block, cell or row control and goes on behind it, behind that mark and any such end marks behind
+// it: the package writes the start at the end of the control's last paragraph, and reads it back
+// there. Each repair is said in `repairs`. Costs the points in the spans.
+void MoveRangeStartsBehindControlEnds(Document& document, const TouchedSpans& touched,
+                                      std::vector<std::string>& repairs);
+
 // Gives each comment that a deletion from the start of the text left without its range (an empty
 // one at 0, which such a deletion takes) while its reference stays an empty range at the
 // reference, where the package anchors a comment without one. Each repair is said in `repairs`.
