@@ -622,6 +622,32 @@ RARER = {
     "latvian in iso-8859-13 that windows-1250 reads with a croatian letter after an ie": (
         "text.md", "Čamiešu valodas\n".encode("iso8859_13"), ["Čamiešu valodas"],
         GUESS.format("iso-8859-13")),
+    "czech in mac central european that windows-1252 reads with a french letter after a k": (
+        "text.txt", "Americký dolar\n".encode("mac_latin2"), ["Americký dolar"],
+        GUESS.format("mac-centraleurope")),
+    "polish in mac central european that windows-1252 reads with a danish letter after a y": (
+        "text.txt", "wyświetlenie tego tekstu pomocy\n".encode("mac_latin2"),
+        ["wyświetlenie tego tekstu pomocy"], GUESS.format("mac-centraleurope")),
+    "polish in windows-1250 that windows-1252 reads with a danish letter after a y": (
+        "text.txt", "Certyfikat musi być w formacie X.509\n".encode("cp1250"),
+        ["Certyfikat musi być w formacie X.509"], GUESS.format("windows-1250")),
+    "polish in mac central european that windows-1250 reads with a czech letter first": (
+        "text.md", "różnica\n".encode("mac_latin2"), ["różnica"], GUESS.format("mac-centraleurope")),
+    "lithuanian in iso-8859-4 that windows-1252 reads with an italian letter beside a j": (
+        "text.txt", "Arabų, Irako judejų\n".encode("iso8859_4"), ["Arabų, Irako judejų"],
+        GUESS.format("iso-8859-10")),
+    "polish in cp852 that iso-8859-2 reads with a czech letter before a y": (
+        "text.txt", "Paleta używana w oknie wyboru koloru\n".encode("cp852"),
+        ["Paleta używana w oknie wyboru koloru"], GUESS.format("ibm852")),
+    "lithuanian in iso-8859-4 whose letter czech writes before no y": (
+        "text.txt", "Windows žymeklis\n".encode("iso8859_4"), ["Windows žymeklis"],
+        GUESS.format("iso-8859-2")),
+    "slovak in windows-1250 that iso-8859-4 reads as finnish": (
+        "text.txt", "Stĺpec rozbaľovacieho prvku\n".encode("cp1250"),
+        ["Stĺpec rozbaľovacieho prvku"], GUESS.format("windows-1250")),
+    "italian in iso-8859-15 whose letter french writes only after an o": (
+        "text.txt", "visualizza più dettagli\n".encode("iso8859_15"), ["visualizza più dettagli"],
+        GUESS.format("windows-1252")),
     "polish in mac central european that windows-1250 reads as czech": (
         "text.md", "Starożytny Rzym\n".encode("mac_latin2"), ["Starożytny Rzym"],
         GUESS.format("iso-8859-13")),

@@ -321,14 +321,16 @@ class Weighing {
   // letters as well, and the detector names such a guess for many texts of those languages; but
   // not where the guess reads the letters that differ as those that its own language writes most
   // (see kRareLanguages), nor where `encoding` reads a letter where its language never writes it
-  // (see kPlacedLetters). It takes it from a guess that reads the text alike too ("ključa" of
-  // windows-1250, which ISO-8859-13 reads so), as the more common encoding.
+  // (see kPlacedLetters), unless another language writes it there at the end of its words (the
+  // "più" of Italian, whose "ù" French writes only in "où"). It takes it from a guess that reads
+  // the text alike too ("ključa" of windows-1250, which ISO-8859-13 reads so), as the more common
+  // encoding.
   bool TakesTieFromRareGuess(std::string_view encoding, const TextFit& fit) const {
     return rare_guess_ && best_ == detected_ && !fit.frequent_language.empty() &&
            !best_fit_.Beats(fit) && !IsRare(encoding) &&
            WritesLetters(encoding, MostWrittenLetters(fit.frequent_language)) &&
            !DiffersInOwnLetters(detected_, best_text_, text_, fit.frequent_language) &&
-           !WritesLetterOutOfPlace(text_, fit.frequent_language);
+           !WritesLetterOutOfPlaceForAll(text_, fit.frequent_language);
   }
 
   // A reading that puts a letter where its language never writes it, nor another language that

@@ -227,13 +227,15 @@ const USet* FrequentLettersOf(std::string_view locale) {
 
 // Letters of ASCII that ICU's locale data gives for a language but that its words write only
 // where they are foreign, and so never beside its letters with an accent: Italian writes the j, k,
-// w, x and y in loans and names alone ("jazz", "York"), where a decoding in a wrong encoding of a
-// Czech text makes Italian accents of its letters ("symbolickì" for the "symbolický" of CP852).
+// w, x and y in loans and names alone ("jazz", "York"), and Finnish the c, q, w, x and z ("cd",
+// "watti", "zoomaus"), where a decoding in a wrong encoding of a Czech text makes Italian accents
+// of its letters ("symbolickì" for the "symbolický" of CP852), and one of a Slovak text Finnish
+// letters ("rozbažovacieho" for the "rozbaľovacieho" of windows-1250 read as ISO-8859-4).
 struct LoanLetters {
   std::string_view locale;
   std::string_view letters;
 };
-constexpr LoanLetters kLoanLetters[] = {{"it", "jkwxy"}};
+constexpr LoanLetters kLoanLetters[] = {{"it", "jkwxy"}, {"fi", "cqwxz"}};
 
 // The letters of ASCII of `set`, the letters of `locale`, but for its loan letters.
 uint32_t AsciiLettersOf(std::string_view locale, const USet* set) {
@@ -516,6 +518,33 @@ bool WritesAllBut(std::u16string_view text, std::u16string_view letters, int64_t
 
 bool WritesMost(std::u16string_view text, std::string_view locale) {
   return WritesAllBut(text, MostWrittenLetters(locale), 0);
+}
+
+std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text) {
+  const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
+  std::vector<std::string_view> writing;
+  for (const FrequentLetters& row : kFrequentLetters) {
+    if (!WritesAllBut(text, row.letters, 0)) continue;
+    const auto language =
+        std::find_if(languages.begin(), languages.end(),
+                     [&row](const Language& one) { return one.locale == row.locale; });
+    if (language == languages.end()) continue;
+    bool writes_ascii = true;
+    for (size_t start = 0; start < text.size() && writes_ascii;) {
+      size_t end = start;
+      bool wide = false;
+      uint32_t ascii = 0;
+      for (; end < text.size() && u_isalpha(text[end]); ++end) {
+        const char16_t c = text[end];
+        wide = wide || c >= 0x80;
+        if (c < 0x80) ascii |= 1U << ((c | 0x20) - 'a');
+      }
+      writes_ascii = !wide || (ascii & ~language->ascii) == 0;
+      start = end + 1;
+    }
+    if (writes_ascii) writing.push_back(row.locale);
+  }
+  return writing;
 }
 
 bool WritesMostButOne(std::u16string_view text) {

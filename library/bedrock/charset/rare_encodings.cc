@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
@@ -23,9 +24,11 @@ namespace {
 // its "ã" only before an "e", "i", "o" or "s" ("mãe", "cãibra", "não", "irmãs") or at the end of a
 // word ("irmã"), French, Portuguese and Catalan their "ç" before no consonant ("façon", "ações",
 // "feliç": Turkish writes it before any letter, "açtı", but its texts hold letters of its own
-// beside it), Czech and Slovak their "ý" only after a consonant ("malý", "býk"), Czech its "ě" only
-// after "b", "d", "f", "m", "n", "p", "t" and "v" ("město", "děti"), Czech and Slovak their "ď",
-// "ň" and "ť" before no "e" or "i" (which soften the consonant before them unmarked: "ne", "ti"),
+// beside it), Czech and Slovak their "ý" only after a consonant and never first ("malý", "býk"),
+// Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v" ("město", "děti"), Czech and
+// Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften the consonant before them
+// unmarked: "ne", "ti"), and their "ž" before no "y" or "ý", as after a soft consonant they write
+// an "i" ("život", "žít"), where Lithuanian writes its "ž" before any letter ("žymeklis"),
 // Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a
 // man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no consonant ("rođen", "između"),
 // as it says a "j" softened by the "d" before it, Slovak its "ľ" before no "e" or "i" as it does
@@ -35,20 +38,22 @@ namespace {
 // "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m",
 // "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r",
 // "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and Norwegian their
-// "æ" after no vowel and before none but an "e" ("træer", "knæet"), and at the start of a word
-// before no vowel ("æble", "ære"). A reading that holds one of them elsewhere is no text of that
-// language: windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", the
+// "æ" after no vowel (their "y" among them) and before none but an "e" ("træer", "knæet"), and at
+// the start of a word before no vowel ("æble", "ære"). A reading that holds one of them elsewhere
+// is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as
+// "vùpisu", its "Americký" as "Americkù" and the "wyświetli" of Polish as "wyæwietli", the
 // "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
 // "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja",
 // the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează
 // configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
-// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" of Polish in Mac
-// Central European as "uýyciem", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the
-// "dešinę" of Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as
-// "tuđčias", the "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in
-// windows-1252 as "optrĉder", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250
-// as "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi"
-// of Esperanto in ISO-8859-3 as "tiu æi".
+// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of
+// Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
+// CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
+// Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
+// the "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in windows-1252 as
+// "optrĉder", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and
+// "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto
+// in ISO-8859-3 as "tiu æi".
 constexpr std::u16string_view kAnyLetter = u"*";
 // For `after`: none of its letters, so that the letter only starts words.
 constexpr std::u16string_view kNoLetter = u" ";
@@ -66,9 +71,13 @@ constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
 constexpr std::u16string_view kBeforeAe = u"bcdfghjklmnpqrstvwxze";
 constexpr std::u16string_view kVowels = u"aeiouyàâãáèéêíîòóôõúùû";
 constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
+constexpr std::u16string_view kNotBeforeY = u"aáäbcčdďeéěfghiíjklĺľmnňoóôpqrŕřsštťuúůvwxzž";
+// The consonants of Danish and Norwegian, whose "y" is a vowel.
+constexpr std::u16string_view kNorseConsonants = u"bcdfghjklmnpqrstvwxz";
 constexpr PlacedLetters kPlacedLetters[] = {
     {"it", u"àèéìòù", u"", u""},
-    {"fr", u"àù", u"", u""},
+    {"fr", u"à", u"", u""},
+    {"fr", u"ù", u"o", u"", u""},
     {"fr", u"è", u"", kConsonants},
     {"fr", u"ç", u"", kVowels},
     {"pt", u"ç", u"", kVowels},
@@ -76,10 +85,13 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"pt", u"à", kNoLetter, kAnyLetter},
     {"ca", u"ç", u"", kVowels},
     {"cs", u"ě", u"bdfmnptv", kAnyLetter},
-    {"cs", u"ý", kConsonants, kAnyLetter},
-    {"sk", u"ý", kConsonants, kAnyLetter},
+    {"cs", u"ý", kConsonants, kAnyLetter, u""},
+    {"sk", u"ý", kConsonants, kAnyLetter, u""},
     {"cs", u"ďňť", u"", kNotBeforeFrontVowel},
     {"sk", u"ďňťľ", u"", kNotBeforeFrontVowel},
+    {"cs", u"ž", u"", kNotBeforeY},
+    {"sk", u"ž", u"", kNotBeforeY},
+    {"lt", u"ž", u"", kAnyLetter},
     {"eo", u"ĉ", u"", u"aeijouŭ"},
     {"eo", u"ĝĵ", u"", u"aeiouŭ"},
     {"hr", u"đ", u"", u"aeiou"},
@@ -88,8 +100,8 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
     {"hr", u"ć", u"aeioukmprš", kAnyLetter},
     {"pl", u"ć", u"aeiouyąęółrśź", kAnyLetter},
-    {"da", u"æ", kConsonants, kBeforeAe, kConsonants},
-    {"nb", u"æ", kConsonants, kBeforeAe, kConsonants},
+    {"da", u"æ", kNorseConsonants, kBeforeAe, kConsonants},
+    {"nb", u"æ", kNorseConsonants, kBeforeAe, kConsonants},
 };
 
 // The languages of the rarer encodings that no other listed encoding writes, whose letters the
@@ -129,9 +141,24 @@ bool EndsWordsOnly(std::u16string_view letters, std::string_view locale) {
     const auto lower = static_cast<char16_t>(u_tolower(letter));
     return std::any_of(std::begin(kPlacedLetters), std::end(kPlacedLetters),
                        [&](const PlacedLetters& row) {
-                         return row.locale == locale && row.after.empty() && row.before.empty() &&
+                         return row.locale == locale && row.before.empty() &&
                                 row.letters.find(lower) != std::u16string_view::npos;
                        });
+  });
+}
+
+// Whether each of `letters` is one that `locale` writes only at the end of a word, or anywhere
+// (kPlacedLetters): a language whose letter stands so tells a reading of it from one of a
+// language that places the letter otherwise, where another would only write it there too.
+bool EndsWordsOrAnyOnly(std::u16string_view letters, std::string_view locale) {
+  if (letters.empty()) return false;
+  return std::all_of(letters.begin(), letters.end(), [locale](char16_t letter) {
+    return std::any_of(
+        std::begin(kPlacedLetters), std::end(kPlacedLetters), [&](const PlacedLetters& row) {
+          return row.locale == locale && row.letters.find(letter) != std::u16string_view::npos &&
+                 (row.before.empty() || (row.after.empty() && row.before == kAnyLetter &&
+                                         row.starting_before == kAnyLetter));
+        });
   });
 }
 
@@ -200,6 +227,16 @@ bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale
                            }) &&
                WritesMost(text, row.locale) && !WritesLetterOutOfPlace(text, row.locale);
       });
+}
+
+bool WritesLetterOutOfPlaceForAll(std::u16string_view text, std::string_view locale) {
+  const std::u16string misplaced = LettersOutOfPlace(text, locale);
+  if (misplaced.empty()) return false;
+  const std::vector<std::string_view> others = LanguagesWritingMost(text);
+  return std::none_of(others.begin(), others.end(), [&](std::string_view other) {
+    return other != locale && EndsWordsOrAnyOnly(misplaced, other) &&
+           !WritesLetterOutOfPlace(text, other);
+  });
 }
 
 bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,

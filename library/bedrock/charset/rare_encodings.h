@@ -52,6 +52,15 @@ bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
 // where it stands: the "ä" after an "ä" of "määrata", which German and Swedish never write, is one
 // of Finnish and Estonian, which write it so.
 bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale);
+// Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters, and
+// no other language that writes most of its letters and those of ASCII of their words
+// (LanguagesWritingMost) writes those only at the end of a word, or anywhere, as they stand there:
+// the "ù" of "più", which French writes only in "où", is one of Italian, and the "ž" of
+// "žymeklis", which Czech writes before no "y", one of Lithuanian; but not the "ù" of "Americkù"
+// (the "Americký" of Czech in Mac Central European read as windows-1252), whose "k" Italian
+// writes in loans alone, nor the "ž" of "užywana" (the "używana" of Polish in CP852 read as
+// ISO-8859-2), whose "w" Lithuanian does not write.
+bool WritesLetterOutOfPlaceForAll(std::u16string_view text, std::string_view locale);
 
 // Whether the reading `guess` of a rarer `encoding` differs from `other`, of the same length and
 // read as `other_language`'s text (TextFit::frequent_language), only in letters that a language

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace brevane::docs::charset {
 
@@ -144,6 +145,11 @@ bool WritesMost(std::u16string_view text, std::string_view locale);
 // Whether `text` holds a letter beyond ASCII and each of them is a letter of Latin that `locale`
 // writes, in either case, as ICU's locale data gives its common letters.
 bool WritesEachLetter(std::u16string_view text, std::string_view locale);
+
+// The languages of MostWrittenLetters of which WritesMost(`text`) holds, and which write each
+// letter of ASCII of its words that hold a letter beyond ASCII: a word of Italian beside its accent
+// writes no "k" ("ckù"), nor one of Lithuanian a "w" ("užywana").
+std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text);
 
 // Whether each letter of `text` beyond ASCII but one at most is, in either case, one of
 // MostWrittenLetters of one language, and one at least is.
