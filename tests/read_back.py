@@ -190,7 +190,7 @@ def summary(results):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=' '.join(__doc__.split('\n\n')[0].split()))
     parser.add_argument("--seed", type=int, default=SEED)
     parser.add_argument("--edits", type=int,
                         help="edits of each document (20), or with --everyday positions of each "
