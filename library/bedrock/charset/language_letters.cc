@@ -74,8 +74,9 @@ constexpr FrequentLetters kFrequentLetters[] = {
 // their texts write them between their words with letters beyond ASCII ("die", "nie" and "en" of
 // Afrikaans, "els", "amb" and "per" of Catalan, "ar", "ha" and "eo" of Breton): the texts of a
 // language hold several of them, where another language's hold few, so that they tell which of two
-// languages whose letters read a text alike it is in. None is a common word of English, which the
-// texts of every language hold.
+// languages whose letters read a text alike it is in. English has no row, and the texts of every
+// language hold its words: a few of these are English words too ("come" of Italian, "over" and
+// "door" of Dutch, "war" and "met" of Breton) and count for their row wherever they stand.
 struct CommonWords {
   std::string_view locale;
   // Separated by spaces.
