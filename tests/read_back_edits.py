@@ -23,6 +23,26 @@ LONE = (PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START + C
         + MATH_START + MATH_END + TABLE_START + TABLE_END + CELL + ROW + SECTION + NOTE_REFERENCE
         + COMMENT_REFERENCE + PICTURE + DRAWING + OBJECT + "\x0b\x0c")
 TEXTS = ("x", "word ", PARAGRAPH, "one\rtwo", "a\rb\r", "\x0b", "\t")
+# Characters of every other class, now and then typed alone or inside a word: the marks that no
+# command above types (a column break, a carriage return inside a paragraph, a sub-story's marks,
+# a story break, a run's empty element, a line feed), and what a model's text may not hold or a
+# package cannot write (a NUL, the controls that mark nothing, U+FFFE and U+FFFF, halves of a
+# surrogate pair alone); beside them what plain text holds beyond ASCII (a delete, a C1 control, a
+# line separator, a byte order mark, a character beyond the basic plane).
+ODD = ("\x0e", "\x10", SUB_BEGIN, SUB_END, STORY, "\x1f", "\n", "\x00", "\x01", "\x18", "\x19",
+       "\ufffe", "\uffff", "\ud800", "\udc00", "\x7f", "\x85", "\u2028", "\ufeff",
+       "\ud83d\ude00")
+# The share of typed characters drawn from ODD.
+ODD_SHARE = 0.08
+
+
+def typed_text(rng, choices):
+    """What an editor types: one of `choices`, or now and then one of ODD, alone or inside a
+    word."""
+    if rng.random() >= ODD_SHARE:
+        return rng.choice(choices)
+    odd = rng.choice(ODD)
+    return odd if rng.random() < 0.5 else "a" + odd + "b"
 
 # Of each, a value that an editor may send with `mp`.
 FIELD_MARKS = FIELD_BEGIN + FIELD_SEPARATE + FIELD_END
@@ -207,14 +227,14 @@ def mutation(places, rng):
     if kind == "ms":
         return setting_mutation(places, rng)
     if kind == "is":
-        return [{"ty": "is", "bi": places.position(rng), "s": rng.choice(TEXTS)}]
+        return [{"ty": "is", "bi": places.position(rng), "s": typed_text(rng, TEXTS)}]
     if kind == "lone":
-        return [{"ty": "is", "bi": places.position(rng), "s": rng.choice(LONE)}]
+        return [{"ty": "is", "bi": places.position(rng), "s": typed_text(rng, LONE)}]
     if kind in ("ds", "replace", "retype"):
         start, end = places.span(rng)
         deleted = [{"ty": "ds", "bi": start, "ei": end}]
         if kind == "replace":
-            return deleted + [{"ty": "is", "bi": start, "s": rng.choice(TEXTS)}]
+            return deleted + [{"ty": "is", "bi": start, "s": typed_text(rng, TEXTS)}]
         return deleted + (places.retyped(start, end) if kind == "retype" else [])
     if kind == "mp":
         # A property of one character is keyed behind it: mostly on a mark that it belongs on, of
@@ -827,6 +847,8 @@ def reach(places, lines, plain):
                 kind = "is a lone mark"
             else:
                 kind = "is text"
+            found.update("typed: " + " ".join(f"U+{ord(unit):04X}" for unit in odd)
+                         for odd in ODD if odd in m["s"])
         elif kind == "ms":
             kind += " " + m["mt"]
         elif kind == "mp":

@@ -25,6 +25,9 @@ MARKS = set(PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START
             + SECTION + STORY + NOTE_REFERENCE + COMMENT_REFERENCE + PICTURE + DRAWING + OBJECT
             + "\x01\x09\x0b\x0c\x0e\x10\x18\x19\x1f")
 
+# What apply answers (1001) of a line that types half of a surrogate pair alone.
+LONE_SURROGATE = ("Missing low surrogate", "Invalid unicode code point")
+
 # The marks whose run properties are compared: paragraph marks, and those that the package writes
 # in no run, which read back plain.
 COMPARED_MARKS = set(PARAGRAPH + SUB_BEGIN + SUB_END + SECTION + STORY)
@@ -300,6 +303,10 @@ def outcome(response, target, plain, folder, copies, imported=None):
     if response["retCode"] == 1022:
         if plain:
             return "an everyday edit is refused: " + response["retMsg"][-300:]
+        return "refused"
+    if response["retCode"] == 1001 and any(
+            reason in response["retMsg"] for reason in LONE_SURROGATE):
+        # Half of a surrogate pair alone is no character: the line reads as no JSON.
         return "refused"
     if response["retCode"] != 0:
         return f"answered {response['retCode']}: {response['retMsg'][-300:]}"
