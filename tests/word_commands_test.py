@@ -708,8 +708,8 @@ class WordCommandsTest(unittest.TestCase):
             with self.subTest(name):
                 response, target = self.apply(model, {"ty": "is", "bi": at, "s": "\r"})
                 self.assertEqual(response["retCode"], 0, response)
-                self.assertIn(f"the paragraph mark at {at} came without the properties of a "
-                              "paragraph", response["retMsg"])
+                # Nothing is lost, so it says nothing.
+                self.assertNotIn("came without the properties of a paragraph", response["retMsg"])
                 with zipfile.ZipFile(target) as package:
                     xml = package.read("word/document.xml").decode()
                 self.assertNotIn("&#13;", xml)

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <utility>
 
+#include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
@@ -20,6 +21,8 @@
 
 namespace brevane::docs::core::doc {
 namespace {
+
+constexpr Logger kLogger{"StructureJudge"};
 
 // What the document's own marks and entries about `range` cannot be written as, whatever the
 // export's placing of the controls' marks: empty when nothing.
@@ -151,8 +154,7 @@ std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedS
 // writes it as a character of the text: it takes those of the paragraph that it was typed in, the
 // one that ends at the next paragraph mark unless a structure begins or ends first, else the one
 // that it follows, as an editor gives a paragraph that Return makes. Linear in the spans' text.
-void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched,
-                              std::vector<std::string>& repairs) {
+void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched) {
   const auto& paragraphs = document.paragraphs();
   for (const TouchedSpans::Span& span : touched.spans()) {
     for (int64_t at = span.range.start; at < span.range.end; ++at) {
@@ -169,10 +171,11 @@ void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched,
       auto source = inside ? next : paragraphs.FindFloor(at);
       if (source && !source.value().is_placeholder()) properties = source.value();
       std::ignore = document.SetParagraphProperty(at + 1, properties);
-      repairs.push_back(Format(
-          "the paragraph mark at {} came without the properties of a paragraph: it takes those of "
-          "the paragraph that it was typed in",
-          at));
+      // Nothing is lost: this is how an editor's Return is typed.
+      kLogger.D(
+          "the paragraph mark at {} came without the properties of a paragraph: it takes "
+          "those of the paragraph that it was typed in",
+          at);
     }
   }
 }
@@ -306,7 +309,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   AnchorCommentsTakenAtStart(document, touched, repairs);
   BreakLinesInRunControls(document, touched, repairs);
   BreakLinesInEquations(document, touched, repairs);
-  RepairBareParagraphMarks(document, touched, repairs);
+  RepairBareParagraphMarks(document, touched);
   DropTextEffectsOfMarks(document, touched, repairs);
   RepairControlLevels(document, touched, repairs);
   RepairFieldLevels(document, touched, repairs);

@@ -36,20 +36,21 @@ struct StructureFault {
 // the equation), and a block, cell or row control takes the text typed beside its marks
 // (control_repairs.h, math_content.h); a control, field, table or equation typed in whole takes
 // the nesting level of where it stands (nesting_levels.h); a paragraph mark typed without
-// paragraph properties takes those of the paragraph that it was typed in, and one typed into text
-// with the text effects of Word 2010, or given them, loses them; text outside every equation loses
-// the properties of a math run; a tracked change of text is cut at the paragraph marks that it
-// holds, dropped where it holds no text and kept on the mark where it is a change of that mark,
-// and the pieces cut from a change that the command deletes go with it; a comment whose empty
-// range at the start of the text a deletion took gets one at its reference (text_ranges.h); a cell
-// or a section that a table ends gets a paragraph behind the table, and a cell that continues a
-// vertical merge which no cell above it starts starts the merge. Each repair adds a line to
-// `repairs`, and `moves`, where given, gets the marks of controls that the repairs moved and the
-// paragraph marks that they added, in the order made. It also gives, without a line, the end marks
-// of math arguments and the paragraphs about the spans what the package reads back on them: the
-// flag of a begin mark, and that of a math paragraph, whose properties, where a paragraph loses
-// them, add a line (math_content.h); and the note references about the spans whether a custom
-// mark follows them, false where they do not say. The first fault found, or nothing.
+// paragraph properties takes those of the paragraph that it was typed in (no warning: nothing is
+// lost), and one typed into text with the text effects of Word 2010, or given them, loses them;
+// text outside every equation loses the properties of a math run; a tracked change of text is cut
+// at the paragraph marks that it holds, dropped where it holds no text and kept on the mark where
+// it is a change of that mark, and the pieces cut from a change that the command deletes go with
+// it; a comment whose empty range at the start of the text a deletion took gets one at its
+// reference (text_ranges.h); a cell or a section that a table ends gets a paragraph behind the
+// table, and a cell that continues a vertical merge which no cell above it starts starts the merge.
+// Each repair adds a line to `repairs`, and `moves`, where given, gets the marks of controls that
+// the repairs moved and the paragraph marks that they added, in the order made. It also gives,
+// without a line, the end marks of math arguments and the paragraphs about the spans what the
+// package reads back on them: the flag of a begin mark, and that of a math paragraph, whose
+// properties, where a paragraph loses them, add a line (math_content.h); and the note references
+// about the spans whether a custom mark follows them, false where they do not say. The first fault
+// found, or nothing.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
                                              std::vector<MarkMove>* moves = nullptr);
