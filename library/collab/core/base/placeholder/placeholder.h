@@ -40,7 +40,8 @@ class PlaceHolderSet {
 };
 
 // One of the control code units that mark structure inside a document's text. A tab is ordinary
-// text, and so are 0x01, 0x18 and 0x19.
+// text; 0x01, 0x18 and 0x19 mark nothing, and are no text either, as XML cannot hold them
+// (plain_text.h).
 class PlaceHolder {
  public:
   // A type is its code unit, and converts to it.
