@@ -701,6 +701,30 @@ class EditJudgementTest(FormEdits):
         self.assertEqual(xml.count("<w:fldChar "), 3, xml)
         self.assertIn("NUMPAGES", xml.split('w:fldCharType="separate"')[0])
 
+    def test_a_row_whose_first_cell_is_deleted_reads_back_with_its_grid_counts(self):
+        # The export builds a table's grid from the edges of all its rows' cells, and counts each
+        # cell's span and the columns that a row leaves out after its last cell in that grid. A
+        # row's first cell deleted gives edges that the grid did not have: the package counted the
+        # other row's width after its cells as two columns, where the model kept one.
+        cell = ('<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>{}</w:t>'
+                '</w:r></w:p></w:tc>')
+        after = '<w:trPr><w:gridAfter w:val="1"/><w:wAfter w:w="3000" w:type="dxa"/></w:trPr>'
+        rows = "".join(f"<w:tr>{after}" + "".join(cell.format(width, f"{row}{width}")
+                                                   for width in (1000, 2000, 3000)) + "</w:tr>"
+                       for row in "ab")
+        grid = "".join(f'<w:gridCol w:w="{width}"/>' for width in (1000, 2000, 3000, 3000))
+        model_path, model = self.imported("ragged", f"<w:tbl><w:tblGrid>{grid}</w:tblGrid>{rows}"
+                                          "</w:tbl>" + read_back.P("after"))
+        text = read_back.text_of(model)
+        deleted = {"ty": "ds", "bi": text.index("b1000"), "ei": text.index("b2000")}
+        response, target = read_back.apply(model_path, [read_back.line([deleted])], self.folder,
+                                           self.copies)
+        self.assertOutcome(response, target, 2, 0, None)
+        with zipfile.ZipFile(target) as package:
+            xml = package.read("word/document.xml").decode()
+        self.assertEqual(xml.count("<w:gridCol "), 7, xml)
+        self.assertIn('<w:gridAfter w:val="2"/>', xml)
+
     def test_the_text_behind_a_drawing_that_the_export_leaves_out_is_written(self):
         # A model that holds such a drawing in a run of text, as apply kept one: the export left
         # out the drawing and the text behind it in its run.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/story/new_document.h"
+#include "collab/core/doc/document/backfill_table_grid.h"
 #include "converter/base/check_paths.h"
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
@@ -108,6 +110,9 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
                      "it holds no line of a revision", "no revision to apply");
   }
   if (had_text && document->length() == 0) RETURN_IF_ERROR(MakeStories(*document));
+  // The model takes the grid and the counts of columns that the export writes, so that it says what
+  // the package holds where an edit gave a table's rows edges that its grid did not have.
+  std::ignore = core::doc::BackFillTableGrid(*document);
   ErrorOr<api::doc::pb::Revision> snapshot = DocToCmds(*document);
   if (!snapshot.ok()) return MakeError(pb::kDocToCmdError);
   RETURN_IF_ERROR(WritePbJsonFile(*snapshot, opts.dst_path + ".json", false, false));
