@@ -116,10 +116,10 @@ constexpr CommonWords kCommonWords[] = {
      "och att det som en ett inte har med av till kan den de om eller vara ska finns kunde "
      "alla nya fel hon"},
     {"da",
-     "og det som en et ikke har med af til kan den de om eller vil skal findes kunne alle "
+     "og det som en et ikke er har med af til kan den de om eller vil skal findes kunne alle "
      "nye fejl ved fra kun"},
     {"nb",
-     "og det som en et ikke har med av til kan den de om eller vil skal finnes kunne alle "
+     "og det som en et ikke er har med av til kan den de om eller vil skal finnes kunne alle "
      "nye feil ved fra kun"},
     {"is",
      "og ekki er af til um sem eru var fyrir hann ef en inn villa gat hefur skal eftir upp "
@@ -144,7 +144,7 @@ constexpr CommonWords kCommonWords[] = {
      "dhe nga se nuk si ka ose por kjo ky tij jo mund duhet ishte kur apo cili cila tek mbi "
      "pa edhe"},
     {"mt", "il ta li fil ma biex huwa hija minn jew kien dan din tal fl bil mill lil sa"},
-    {"ga", "na ar agus ag le ta leis aon nach"},
+    {"ga", "na ar agus ag le leis aon nach"},
     {"cy",
      "yn ar ac mae na ei yr ond fel hyn neu ddim wedi yw sy nid gan bod hwn hon os bydd pa "
      "un sut er"},
