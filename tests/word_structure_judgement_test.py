@@ -314,6 +314,36 @@ class StructureJudgementTest(JudgedEdits):
                                                    self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_pictures_properties_on_a_controls_start_mark_are_refused_where_it_moves(self):
+        boxed = ('<w:p><w:sdt><w:sdtPr><w:id w:val="6"/></w:sdtPr><w:sdtContent><w:r>'
+                 '<w:t>boxed</w:t></w:r></w:sdtContent></w:sdt></w:p>')
+        body = ('<w:sdt><w:sdtPr><w:id w:val="5"/></w:sdtPr><w:sdtContent><w:p><w:r>'
+                f'<w:t>cover</w:t></w:r><w:r><w:pict><v:rect xmlns:v="{docx.VML}" '
+                'style="width:9pt;height:9pt"><v:textbox><w:txbxContent>'
+                f'{boxed}</w:txbxContent></v:textbox></v:rect></w:pict></w:r></w:p>'
+                '</w:sdtContent></w:sdt>' + docx.paragraphs("after"))
+        model_path, model = self.imported("cover", body)
+        text = read_back.text_of(model)
+        self.assertEqual(text[0], "\x03")
+        [picture] = [m for m in model["commands"][0]["mutations"] if m.get("mt") == "picture"]
+        typed = {"ty": "is", "bi": 0, "s": "the"}
+
+        def sent(at):
+            return {"ty": "mp", "mt": "picture", "bi": at, "ei": at + 1, "pr": picture["pr"]}
+
+        # Text typed in front of the control's start mark moves the mark to the paragraph's
+        # start; the picture's properties sent onto the mark were dropped with it, and set the
+        # text box's controls one level too shallow on the way.
+        for name, mutations, said in [
+                ("sent onto the start mark", [sent(0)], "which is not the anchor of a picture"),
+                ("sent onto the start mark that moves", [typed, sent(3)],
+                 "mutation 1 (\"mp\"): leaves the properties of a picture on the start mark "
+                 "of a content control at 3, which is not the anchor of a picture")]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_every_equation_of_a_paragraph_that_is_judged_is_judged_whole(self):
         # A paragraph of two equations, the second a fraction.
         body = ("<w:p><w:r><w:t>a</w:t></w:r>" + read_back.math(read_back.mrun("x"))

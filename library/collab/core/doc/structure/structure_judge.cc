@@ -306,6 +306,12 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   MoveRangeStartsBehindControlEnds(document, touched, repairs);
   if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
   if (std::optional<StructureFault> fault = MissingStory(document, touched)) return fault;
+  // Refused before the repairs that move the controls' marks, which would drop such an entry
+  // with the mark that it was sent onto, where it is refused when the mark stays.
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    if (std::string fault = MisplacedAnchorEntry(document, span.range); !fault.empty())
+      return StructureFault{span.mutation, std::move(fault)};
+  }
   AnchorCommentsTakenAtStart(document, touched, repairs);
   BreakLinesInRunControls(document, touched, repairs);
   BreakLinesInEquations(document, touched, repairs);

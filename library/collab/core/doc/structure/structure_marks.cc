@@ -668,13 +668,31 @@ std::string TwoKindsOnOneMark(const Document& document, int64_t start, int64_t e
   return {};
 }
 
+namespace {
+
+// Why an entry of `row` about `range` sits on none of its marks; empty when none does.
+std::string MisplacedKeyOf(const Document& document, const KeyedList& row, Int64Range range) {
+  const int64_t key = row.misplaced(document, row.units, range.start, range.end);
+  if (key < 0) return {};
+  return Format("leaves {} on {} at {}, which is not {}: the export would {}", row.properties,
+                MarkName(document.CharAt(key - 1)), key - 1, row.marks,
+                row.written_as_mark ? "write it as one, and lose it" : "lose them");
+}
+
+}  // namespace
+
+std::string MisplacedAnchorEntry(const Document& document, Int64Range range) {
+  for (const KeyedList& row : kKeyedLists) {
+    if (row.units != kDrawingAnchor && row.units != kObjectAnchor && row.units != kPictureAnchor)
+      continue;
+    if (std::string fault = MisplacedKeyOf(document, row, range); !fault.empty()) return fault;
+  }
+  return {};
+}
+
 std::string MisplacedEntry(const Document& document, Int64Range range) {
   for (const KeyedList& row : kKeyedLists) {
-    const int64_t key = row.misplaced(document, row.units, range.start, range.end);
-    if (key < 0) continue;
-    return Format("leaves {} on {} at {}, which is not {}: the export would {}", row.properties,
-                  MarkName(document.CharAt(key - 1)), key - 1, row.marks,
-                  row.written_as_mark ? "write it as one, and lose it" : "lose them");
+    if (std::string fault = MisplacedKeyOf(document, row, range); !fault.empty()) return fault;
   }
   std::string fault = PropertiesOfAnotherMark(document, range.start, range.end);
   if (fault.empty()) fault = TwoKindsOnOneMark(document, range.start, range.end);

@@ -40,6 +40,10 @@ std::string LoneMark(const Document& document, Int64Range range, bool& marked);
 // leaves out (drawing_forms.h); empty when none does. Costs the entries in the range.
 std::string MisplacedEntry(const Document& document, Int64Range range);
 
+// Why an entry of the drawings, pictures or embedded objects about `range` sits on no anchor of
+// its kind; empty when none does. Costs the entries in the range.
+std::string MisplacedAnchorEntry(const Document& document, Int64Range range);
+
 // The name of the properties of another structure than its own that sit on the mark at `at`
 // ("the properties of a comment's reference"), which the package writes nowhere there; empty
 // where none do. Costs a look-up in each list.
