@@ -58,6 +58,11 @@ KURDISH = ["Çavkaniyên-berê nîşan bide", "Nirxê wêneyê PNG ê sarkirî s
 KURDISH_CAPITAL = ["Bilidiya İkonê sifire", "Erêkirina Nasnameyê",
                    "Nikare bîrekê ji TGA re veqetîne"]
 ALBANIAN = ["Republika e Indonezisë", "Gjuhë uakashe", "Figurë X window"]
+WALLOON = ["Schåle del fonte", "So les deus costés", "Creyoles et pidjines, båzés sol portuguès"]
+WALLOON_DECLARED = ["Republike di Guinêye Ecwåtoriåle",
+                    "Po decider si ciste etikete a èn efet sol grandeu del fonte"]
+OCCITAN = ["Error al moment d'escriure lo fichièr d'imatge",
+           "Color de rèire plan jos la forma d'un objècte GdkRGBA"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 # A log of 1,326 bytes in CP852 whose two words with letters beyond ASCII are well-formed UTF-8 by
 # chance, each an Arabic letter mark after "mezipam".
@@ -477,6 +482,18 @@ SHORT = {
                                  "Kargañ molladoù GTK+ ouzhpenn"], "iso-8859-1").encode("iso8859_1"),
         ["Fazi en ur zigeriñ ur restr padennek", "Kargañ molladoù GTK+ ouzhpenn"],
         "the text declares windows-1252, and its bytes read as well as iso-8859-13"),
+    # Occitan and Walloon write the "è" and "ò" of Catalan, the "å" of Swedish and the "î" and "ê"
+    # of French beside each other, which windows-1250, ISO-8859-2 and CP852 read as the "č", "ň",
+    # "ĺ" and "ţ" of other languages.
+    "windows-1252 Walloon that iso-8859-2 reads as Slovak": (
+        "text.txt", ("\n".join(WALLOON) + "\n").encode("cp1252"), WALLOON,
+        GUESS.format("windows-1252")),
+    "iso-8859-1 Walloon declared that cp852 reads otherwise": (
+        "page.html", paragraphs(WALLOON_DECLARED, "iso-8859-1").encode("iso8859_1"),
+        WALLOON_DECLARED, NO_BETTER),
+    "iso-8859-1 Occitan declared that windows-1250 reads as Czech": (
+        "page.html", paragraphs(OCCITAN, "iso-8859-1").encode("iso8859_1"), OCCITAN,
+        "the text declares windows-1252, and its bytes read as well as"),
     "iso-8859-1 Catalan that windows-1250 reads as Czech": (
         "text.txt", "el número de versió no pot ser buit\npuja totes les referències\n"
         .encode("iso8859_1"), ["el número de versió no pot ser buit", "puja totes les referències"],

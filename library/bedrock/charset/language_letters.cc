@@ -26,12 +26,27 @@ constexpr const char* kHanLocales[] = {nullptr, "ja", "zh", "zh_Hant", "ko"};
 // stay in one script: their letters beyond ASCII tell a text of one language from such a decoding,
 // which mixes the letters of many ("Îëüãà" for "Ольга" in windows-1251). Their common letters
 // alone: the auxiliary ones of names and loans, English's above all, take in most of Latin-1.
-// Occitan and Walloon, which the encodings of Western Europe write too, are not among them, as
-// ICU's locale data gives no letters of theirs.
+// Occitan and Walloon, which the encodings of Western Europe write too, are among them with the
+// letters of kOwnLetters.
 constexpr const char* kLatinLocales[] = {
-    "en", "fr", "de", "es", "pt", "it", "nl", "ca", "gl", "eu", "sv", "da", "nb", "nn",
-    "is", "fo", "fi", "et", "pl", "cs", "sk", "sl", "hr", "hu", "ro", "tr", "az", "lt",
-    "lv", "sq", "mt", "ga", "cy", "vi", "eo", "af", "br", "gd", "ku", "ast"};
+    "en", "fr", "de", "es", "pt", "it", "nl", "ca", "gl", "eu", "sv", "da",  "nb", "nn",
+    "is", "fo", "fi", "et", "pl", "cs", "sk", "sl", "hr", "hu", "ro", "tr",  "az", "lt",
+    "lv", "sq", "mt", "ga", "cy", "vi", "eo", "af", "br", "gd", "ku", "ast", "oc", "wa"};
+
+// The letters, in lowercase, of the languages whose letters ICU's locale data does not give (it
+// gives those of its root, the letters of ASCII alone): the alphabet of Occitan's classical
+// spelling, whose grave accents open an "e" or an "o" anywhere in a word ("fenèstra", "pòdon",
+// "èsser") and whose acute ones mark a stressed or closed vowel ("aicí", "Títol", "obténer"), with
+// the cedilla and the diaeresis of Catalan ("començar", "aparéisser", "idèa", "Occitània"); and
+// that of Walloon's common spelling, whose "å" is its open long "o" ("imådje", "Schåle"), with the
+// circumflex of its long vowels ("Corêye", "distrût", "Ôtès", "sîx") and the grave and acute
+// accents and cedilla of French ("èn", "nén", "Eplaeçmint"). Both write the letters of ASCII all,
+// "k", "w" and "y" in loans ("Walon", "cwand", "Creyoles").
+struct OwnLetters {
+  std::string_view locale;
+  std::u16string_view letters;
+};
+constexpr OwnLetters kOwnLetters[] = {{"oc", u"àáçèéíïòóúü"}, {"wa", u"âåçèéêîôû"}};
 constexpr const char* kCyrillicLocales[] = {"ru", "uk", "be", "bg", "sr", "mk", "kk"};
 constexpr const char* kGreekLocales[] = {"el"};
 
@@ -158,6 +173,10 @@ constexpr CommonWords kCommonWords[] = {
     {"nn",
      "og det som ein eit ikkje er av til kan den dei om eller vil skal kunne alle nye feil "
      "ved eg berre vert tal med har kun"},
+    {"oc",
+     "lo los las la de del dels al als que es per amb dins se un una pas son sus mai en sens "
+     "pel pels"},
+    {"wa", "li les des di et po ki ni est dins avou pol esse cwand nou pus ene del al"},
 };
 static_assert(std::size(kCommonWords) <= kWordLanguages);
 
@@ -173,11 +192,20 @@ int CommonWordsIndex(std::string_view locale) {
   return -1;
 }
 
-// The characters that ICU's locale data gives for texts of `locale`, with its legacy letters: its
-// common ones, and with `foreign` the auxiliary ones too, which its texts write in names and words
-// of other languages; in either case when `any_case`. Null where it has none. The caller owns the
-// set.
+// The characters that ICU's locale data gives for texts of `locale` (those of kOwnLetters where it
+// gives none), with its legacy letters: its common ones, and with `foreign` the auxiliary ones too,
+// which its texts write in names and words of other languages; in either case when `any_case`. Null
+// where it has none. The caller owns the set.
 USet* ExemplarCharacters(const char* locale, bool foreign, bool any_case) {
+  for (const OwnLetters& own : kOwnLetters) {
+    if (own.locale != locale) continue;
+    USet* set = uset_openEmpty();
+    uset_addRange(set, 'a', 'z');
+    for (const char16_t letter : own.letters) uset_add(set, letter);
+    if (any_case) uset_closeOver(set, USET_CASE_INSENSITIVE);
+    uset_freeze(set);
+    return set;
+  }
   UErrorCode status = U_ZERO_ERROR;
   ULocaleData* data = ulocdata_open(locale, &status);
   USet* set = ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status);
