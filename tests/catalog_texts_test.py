@@ -90,10 +90,10 @@ ENCODINGS = {
 MORE_LANGUAGES = {
     "cp1250": ["bs", "sq", "ro", "sr@latin"],
     "cp1251": ["be", "mk"],
-    "cp1252": ["fi", "nb", "gl", "eu", "ga", "oc", "wa"],
+    "cp1252": ["fi", "nb", "gl", "eu", "ga", "oc", "wa", "af"],
     "cp1254": ["ku"],
     "cp1255": ["yi"],
-    "iso8859_1": ["pt", "da", "it", "fi", "nb", "nn", "ga", "ast", "wa"],
+    "iso8859_1": ["pt", "da", "it", "fi", "nb", "nn", "ga", "ast", "wa", "af"],
     "iso8859_2": ["sk", "sl", "bs", "sq", "sr@latin"],
     "iso8859_4": ["et"],
     "iso8859_9": ["ku"],

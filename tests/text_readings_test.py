@@ -475,8 +475,7 @@ SHORT = {
         ["Kon nie die lêer kies nie", "Rou skyfbeeldlêer"], GUESS.format("windows-1252")),
     "iso-8859-1 Afrikaans declared that windows-1250 reads as Polish": (
         "page.html", paragraphs(["Kon nie die lêer kies nie", "Rou skyfbeeldlêer"], "iso-8859-1")
-        .encode("iso8859_1"), ["Kon nie die lêer kies nie", "Rou skyfbeeldlêer"],
-        "the text declares windows-1252, and its bytes read as well as windows-1250"),
+        .encode("iso8859_1"), ["Kon nie die lêer kies nie", "Rou skyfbeeldlêer"], NO_BETTER),
     "iso-8859-1 Breton declared that iso-8859-13 reads as Polish": (
         "page.html", paragraphs(["Fazi en ur zigeriñ ur restr padennek",
                                  "Kargañ molladoù GTK+ ouzhpenn"], "iso-8859-1").encode("iso8859_1"),
@@ -494,6 +493,14 @@ SHORT = {
     "iso-8859-1 Occitan declared that windows-1250 reads as Czech": (
         "page.html", paragraphs(OCCITAN, "iso-8859-1").encode("iso8859_1"), OCCITAN,
         "the text declares windows-1252, and its bytes read as well as"),
+    # Polish and Lithuanian write their nasal vowels, and Polish its "ń" and "ś", before no
+    # vowel, where the "ê" of Afrikaans, which windows-1250 reads as an "ę", stands in many a word.
+    "iso-8859-1 Afrikaans declared that windows-1250 reads with a nasal vowel before a vowel": (
+        "page.html", paragraphs(["Ongeldige lêernaam"], "iso-8859-1").encode("iso8859_1"),
+        ["Ongeldige lêernaam"], NO_BETTER),
+    "windows-1252 Afrikaans that windows-1250 reads with a nasal vowel before a vowel": (
+        "text.txt", "Tik 'n lêernaam\nAmiga-skyfbeeldlêer\n".encode("cp1252"),
+        ["Tik 'n lêernaam", "Amiga-skyfbeeldlêer"], GUESS.format("windows-1252")),
     "iso-8859-1 Catalan that windows-1250 reads as Czech": (
         "text.txt", "el número de versió no pot ser buit\npuja totes les referències\n"
         .encode("iso8859_1"), ["el número de versió no pot ser buit", "puja totes les referències"],

@@ -89,6 +89,20 @@ bool AfterVowel(char32_t c, char32_t last);
 
 // Whether `c` is a letter of ASCII that is no vowel, the "y" counted among the vowels.
 bool IsAsciiConsonant(char32_t c);
+constexpr bool IsAsciiVowel(char32_t c) {
+  return std::u32string_view(U"aeiouyAEIOUY").find(c) != std::u32string_view::npos;
+}
+
+// Whether `c` is a letter that stands before no vowel: the nasal vowels of Polish and Lithuanian,
+// which stand before a consonant or end a word ("będzie", "się", "ąžuolas"), and the "ń" and "ś"
+// of Polish, which it writes "ni" and "si" before a vowel ("koń" and "nie", "coś" and "siedem",
+// as every catalog message of Polish and Lithuanian writes them). A decoding in
+// a wrong encoding makes them of other letters: the "lêer" of Afrikaans in windows-1252 is the
+// "lęer" of windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13.
+constexpr bool StandsBeforeNoVowel(char32_t c) {
+  return c == 0x0104 || c == 0x0105 || c == 0x0118 || c == 0x0119 || c == 0x0143 || c == 0x0144 ||
+         c == 0x015A || c == 0x015B;
+}
 
 // Whether `c`, a Latin letter beyond ASCII, is a consonant of ASCII with an accent ("ŕ", "ş",
 // "č"), as its decomposition tells.

@@ -146,6 +146,9 @@ class FitReading {
     // "anđeo" alone, and Latvian and Lithuanian an "š" after one in many ("finanšu").
     const char32_t last = step.last;
     const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && IsAsciiConsonant(c);
+    // A vowel after a letter that stands before none (see StandsBeforeNoVowel) is of a decoding
+    // in a wrong encoding.
+    const bool vowel_after_unvoweled = StandsBeforeNoVowel(last) && IsAsciiVowel(c);
     // The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
     // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that
     // goes on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in
@@ -155,7 +158,7 @@ class FitReading {
     const bool stroke_after_consonant =
         (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) && last != 'r' && last != 'R';
     if (c < 0x80) {
-      ReadAscii(step, consonant_after_stroke);
+      ReadAscii(step, consonant_after_stroke || vowel_after_unvoweled);
       return;
     }
     if (IsFullWidthLatin(c) || step.east_asian_sign) return;
@@ -292,7 +295,9 @@ class FitReading {
 
   // A character of ASCII. Every road leaves out the controls that texts do not hold, as stray
   // bytes.
-  void ReadAscii(const Step& step, bool consonant_after_stroke) {
+  // `misplaced` tells a letter of ASCII that stands where the letter before it never stands
+  // before one (see FitReading::Read).
+  void ReadAscii(const Step& step, bool misplaced) {
     const auto& counted = step.counted;
     const bool glued_to_counted =
         counted &&
@@ -307,7 +312,7 @@ class FitReading {
       Tally(counted->script, -1);
       if (WeighedByLanguage(counted->script)) --alphabet_[counted->letter];
       ++fit_.misfitting;
-    } else if (step.misshapen || consonant_after_stroke) {
+    } else if (step.misshapen || misplaced) {
       ++fit_.misfitting;
     }
   }
