@@ -501,6 +501,14 @@ SHORT = {
     "windows-1252 Afrikaans that windows-1250 reads with a nasal vowel before a vowel": (
         "text.txt", "Tik 'n lêernaam\nAmiga-skyfbeeldlêer\n".encode("cp1252"),
         ["Tik 'n lêernaam", "Amiga-skyfbeeldlêer"], GUESS.format("windows-1252")),
+    # Turkish writes its soft g before a vowel or a consonant of few, where the eth of Icelandic,
+    # which windows-1254 reads as one, stands before any ("Lýðveldið", "Suðvestur").
+    "windows-1252 Icelandic declared that windows-1254 reads with a soft g before a consonant": (
+        "page.html", paragraphs(["Lýðveldið Mjanmar"], "windows-1252").encode("cp1252"),
+        ["Lýðveldið Mjanmar"], None),
+    "iso-8859-1 Icelandic declared that windows-1254 reads with a soft g before a consonant": (
+        "page.html", paragraphs(["Suðvestur-Dinka", "upplýsingastika"], "iso-8859-1")
+        .encode("iso8859_1"), ["Suðvestur-Dinka", "upplýsingastika"], None),
     "iso-8859-1 Catalan that windows-1250 reads as Czech": (
         "text.txt", "el número de versió no pot ser buit\npuja totes les referències\n"
         .encode("iso8859_1"), ["el número de versió no pot ser buit", "puja totes les referències"],

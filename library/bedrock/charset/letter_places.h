@@ -76,6 +76,16 @@ constexpr bool IsInvertedMark(char32_t c) {
   return c == 0xA1 || c == 0xBF || c == 0x2020 || c == 0x2021;
 }
 
+// Whether the soft g of Turkish may stand before the consonant `c` of ASCII: it lengthens the vowel
+// before it, and stands before a vowel, at the end of a word, or before the consonants that start
+// the next syllable of its words ("doğru", "bağlantı", "yağmur", "sağdan", "Karadağca", "iğne"), as
+// every catalog message of Turkish writes it; the eth of Icelandic and Faroese,
+// which windows-1254 reads as a soft g, stands before any ("Lýðveldið", "suðvestur", "boðskapur",
+// read as "Lığveldiğ" and "suğvestur").
+constexpr bool SoftGBeforeConsonant(char32_t c) {
+  return std::u32string_view(U"cdlmnrCDLMNR").find(c) != std::u32string_view::npos;
+}
+
 // Whether the letter `c` stands where it may not, after the character `last`. Some letters stand
 // after no vowel but a few, as they tell how the consonant before them is said or are vowels of
 // their own: the "ě", "ů" and "ý" of Czech and Slovak after none ("u" before the "ý" of

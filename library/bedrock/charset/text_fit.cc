@@ -147,8 +147,11 @@ class FitReading {
     const char32_t last = step.last;
     const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && IsAsciiConsonant(c);
     // A vowel after a letter that stands before none (see StandsBeforeNoVowel) is of a decoding
-    // in a wrong encoding.
+    // in a wrong encoding, and so is a consonant after the soft g of Turkish that stands before
+    // none (see SoftGBeforeConsonant).
     const bool vowel_after_unvoweled = StandsBeforeNoVowel(last) && IsAsciiVowel(c);
+    const bool consonant_after_soft_g =
+        (last == 0x011E || last == 0x011F) && IsAsciiConsonant(c) && !SoftGBeforeConsonant(c);
     // The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
     // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that
     // goes on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in
@@ -158,7 +161,7 @@ class FitReading {
     const bool stroke_after_consonant =
         (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) && last != 'r' && last != 'R';
     if (c < 0x80) {
-      ReadAscii(step, consonant_after_stroke || vowel_after_unvoweled);
+      ReadAscii(step, consonant_after_stroke || vowel_after_unvoweled || consonant_after_soft_g);
       return;
     }
     if (IsFullWidthLatin(c) || step.east_asian_sign) return;
