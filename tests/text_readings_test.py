@@ -139,6 +139,30 @@ STRAY_CONTROLS = on_every_road({
         RUN_IN_EACH, "utf-8", (b"", b""), LINES, LEFT_OUT.format(160)),
     "a mail of 20 lines with eight NULs strewn in each": (
         STREWN_IN_EACH, "utf-8", (b"", b""), LINES, LEFT_OUT.format(160)),
+    # Read as UTF-16 by the NULs that pad it, or by a few of them at one parity of place.
+    "a French text padded with NULs to a block of 4096": (
+        "impossible d'allouer de la mémoire\n", "cp1252", (b"", b"\0" * 4061),
+        ["impossible d'allouer de la mémoire"], LEFT_OUT.format(4061)),
+    "lines of English with runs of NULs": (
+        "control \0\0file contains invalid \0\0\x11checkpoint location\n"
+        "no issuer found in \x08cert\0ificate\nDefault Screenshot URL\n", "ascii", (b"", b""),
+        ["control file contains invalid checkpoint location", "no issuer found in certificate",
+         "Default Screenshot URL"], LEFT_OUT.format(7)),
+    # Refused as no text: the stretches before and after the one run are no stretches between two.
+    "a short Latvian line with a run of junk": (
+        "Apaču va\0\0\x15lodas\n", "iso8859_13", (b"", b""), ["Apaču valodas"],
+        LEFT_OUT.format(3)),
+    # Controls that split a word moved the weighing to another reading.
+    "a French line of ISO-8859-1 with a run of controls in a word": (
+        "Mauvaise phrase secr\x08\x1e\x01\x07ète\n", "iso8859_1", (b"", b""),
+        ["Mauvaise phrase secrète"], LEFT_OUT.format(4)),
+    "a Thai line of windows-874 with runs of controls in its words": (
+        "ตัวเ\x01ลขหรือช\x1e\x04\x15ื่อผิดรูปแบบหลัง (?(\n", "cp874", (b"", b""),
+        ["ตัวเลขหรือชื่อผิดรูปแบบหลัง (?("], LEFT_OUT.format(4)),
+    # The code pages of IBM read the control 0x1C as DEL, which became U+FFFD.
+    "a Czech line of code page 852 with a control that IBM reads as DEL": (
+        "Jestli umožn\0\0\0\x04it výběr v\0\x1c\0íc\0e souborů\n", "cp852", (b"", b""),
+        ["Jestli umožnit výběr více souborů"], LEFT_OUT.format(8)),
 })
 # Records of a fixed width, most of them NULs: the text of each line is what a reader shows.
 RECORDS = {
@@ -818,6 +842,14 @@ WIDE = on_every_road({
     "utf-16be of two emoji": ("😀👍\n", "utf-16-be", (b"", b""), ["😀👍"], None),
     "utf-16le of ideographs and an emoji": ("日本😀\n", "utf-16-le", (b"", b""), ["日本😀"], None),
     "utf-16be of ideographs and an emoji": ("日本😀\n", "utf-16-be", (b"", b""), ["日本😀"], None),
+    # Pairs of other characters than emoji, or too few to tell the order alone, among letters.
+    "short utf-16be of katakana with a mathematical letter and an emoji": (
+        "このパッケー𝞽ジキャ🙏ッシュファイル\n", "utf-16-be", (b"", b""),
+        ["このパッケー𝞽ジキャ🙏ッシュファイル"], None),
+    "short utf-16be of Han with an ideograph of the second plane": (
+        "文件时𧔶出错\n", "utf-16-be", (b"", b""), ["文件时𧔶出错"], None),
+    "short utf-16le of Greek with a mathematical letter and a Gothic one": (
+        "πακέτ𝛾ου𐌽\n", "utf-16-le", (b"", b""), ["πακέτ𝛾ου𐌽"], None),
     "utf-32le with its mark": (
         "Grüße aus Köln\n", "utf-32-le", (b"\xff\xfe\0\0", b""), ["Grüße aus Köln"], None),
     "utf-32be with its mark": (

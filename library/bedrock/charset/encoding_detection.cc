@@ -11,6 +11,7 @@
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/encoding_labels.h"
 #include "bedrock/charset/language_letters.h"
+#include "bedrock/charset/no_text.h"
 #include "bedrock/charset/rare_encodings.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
@@ -443,14 +444,21 @@ std::string DeclaredHtmlEncoding(std::string_view head) {
 }
 
 Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
+  // A marked or declared text is weighed as it reads, without its stray controls.
+  std::string kept;
   for (const Mark& mark : kMarks) {
     if (!head.starts_with(mark.bytes)) continue;
     if (mark.encoding != kUtf8) return {std::string(mark.encoding), mark.bytes.size()};
-    return Followed(std::string(kUtf8), mark.bytes.size(), head, whole, "starts with the mark of");
+    return Followed(std::string(kUtf8), mark.bytes.size(), WithoutStrayControls(head, kept), whole,
+                    "starts with the mark of");
   }
   if (syntax == TextSyntax::kHtml) {
     if (std::string declared = DeclaredHtmlEncoding(head); !declared.empty()) {
-      return Followed(std::move(declared), 0, head, whole, "declares");
+      // Units of UTF-32 hold such bytes (a page names UTF-16 by none of its labels).
+      const bool wide = declared.size() >= 6 && (declared.compare(0, 6, "utf-32") == 0 ||
+                                                 declared.compare(0, 6, "UTF-32") == 0);
+      return Followed(std::move(declared), 0, wide ? head : WithoutStrayControls(head, kept), whole,
+                      "declares");
     }
   }
   bool guessed = false;

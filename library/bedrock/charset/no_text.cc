@@ -111,7 +111,22 @@ bool ReadsAsText(std::u16string_view kept, int64_t short_stretches, HanLanguage 
   return fit.readable && fit.Share() >= kCoherentShare && fit.CommonHanShare() >= kMostlyRareHan;
 }
 
+// Whether `byte`, read as ASCII reads it, is a stray control that WithoutStrayControls leaves out.
+constexpr bool IsStrayControlByte(unsigned char byte) {
+  return (byte < 0x20 && !(byte >= '\t' && byte <= '\r') && byte != 0x0E && byte != 0x0F &&
+          byte != 0x1B) ||
+         byte == 0x7F;
+}
+
 }  // namespace
+
+std::string_view WithoutStrayControls(std::string_view head, std::string& kept) {
+  const auto stray = [](char c) { return IsStrayControlByte(static_cast<unsigned char>(c)); };
+  if (std::none_of(head.begin(), head.end(), stray)) return head;
+  kept.assign(head);
+  std::erase_if(kept, stray);
+  return kept;
+}
 
 bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   for (const Signature& signature : kPictureSignatures) {
@@ -137,7 +152,10 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   int64_t junk = 0;
   int64_t runs = 0;
   int64_t short_stretches = 0;  // The characters of stretches too short to hold a word.
-  int64_t stretch = 0;          // The characters since the last junk.
+  // Those of them that stand between two runs of junk: the stretch before the first run and the
+  // one after the last are text that a run interrupts, as in a short line with a run of junk in it.
+  int64_t short_between = 0;
+  int64_t stretch = 0;  // The characters since the last junk.
   bool after_junk = false;
   lexconv::UtfForEach(text, [&](char32_t c) {
     ++size;
@@ -146,15 +164,18 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
       after_junk = false;
       return;
     }
+    if (stretch < kShortestText) {
+      short_stretches += stretch;
+      short_between += junk > 0 ? stretch : 0;
+    }
     ++junk;
     runs += after_junk ? 0 : 1;
-    short_stretches += stretch < kShortestText ? stretch : 0;
     stretch = 0;
     after_junk = true;
   });
   if (junk <= kMostJunkOfText) return false;
   short_stretches += stretch < kShortestText ? stretch : 0;
-  const bool mostly_junk = (junk + short_stretches) * 2 > size;
+  const bool mostly_junk = (junk + short_between) * 2 > size;
   const bool junk_throughout = junk * kCharactersPerJunk > size && runs > kMostJunkRuns &&
                                runs * kCharactersPerJunkRun > size;
   // A source that one of the two tests above refuses is still a text where what is left once its

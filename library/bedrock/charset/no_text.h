@@ -22,4 +22,12 @@ namespace brevane::docs::charset {
 // encoding with stray controls, runs of junk in every line or NUL padding are.
 bool HoldsNoText(std::string_view head, const Encoding& encoding);
 
+// `head` without the bytes of the stray controls that every road leaves out of a text (those that
+// TextDecoder leaves out, read as ASCII reads them), so that the weighing of an encoding reads
+// its letters as a reader shows them: a control that a mail or a copy brought in splits no word
+// and moves no detector's guess. ESC, SO and SI, the shifts of the encodings of seven bits a
+// byte, stay. Where it leaves any byte out, `kept` holds what is left and the view is of it. Not
+// for UTF-16 or UTF-32, whose units hold such bytes.
+std::string_view WithoutStrayControls(std::string_view head, std::string& kept);
+
 }  // namespace brevane::docs::charset

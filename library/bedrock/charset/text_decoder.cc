@@ -42,9 +42,10 @@ UConverter* OpenConverter(const std::string& encoding) {
 }
 
 // Whether `unit` is a control character that a reader leaves out of a text: every C0 control but
-// tab and the line and page ends, NUL among them.
+// tab and the line and page ends, NUL among them, and DEL, which the code pages of IBM read their
+// byte 0x1C as (ICU's tables swap it with the controls 0x1A and 0x7F).
 constexpr bool IsStrayControl(char16_t unit) {
-  return unit < 0x20 && !(unit >= u'\t' && unit <= u'\r');
+  return (unit < 0x20 && !(unit >= u'\t' && unit <= u'\r')) || unit == 0x7F;
 }
 
 // Erases the stray controls of `text` from `from` on; returns how many it erased.

@@ -6,7 +6,7 @@
 // stray byte reads as its windows-1252 character and one warning counts them, and a character that
 // the end of the text cuts short after its second byte is U+FFFD with a warning of its own. The
 // control characters that texts do not hold, every C0 control but tab and the line and page ends,
-// are left out, as readers leave them out, and one warning counts them.
+// and DEL, are left out, as readers leave them out, and one warning counts them.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/no_text.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/charset/unicode_forms.h"
@@ -94,6 +95,11 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed)
       !utf16.empty()) {
     return std::string(utf16);
   }
+  const bool start_whole = whole && start.size() == head.size();
+  // Of a text that is not UTF-16 by its controls, the rest is weighed without its stray controls,
+  // as it reads; its surrogates are sought in the units that it holds.
+  std::string kept;
+  head = WithoutStrayControls(head, kept);
   if (utf8) {
     std::string seven_bit = SevenBitEncoding(head);
     if (!seven_bit.empty()) return seven_bit;
@@ -116,13 +122,12 @@ std::string UndeclaredEncoding(std::string_view head, bool whole, bool* guessed)
     }
     return std::string(kUtf8);
   }
-  if (IsUtf8WithStrays(whole_sequences)) {
+  if (IsUtf8WithStrays(WithoutCutSequence(head, whole))) {
     bool part_whole = whole;
     const std::string_view part = WeighedPart(head, part_whole);
     if (!ReadsBetterInEastAsian(part, part_whole)) return std::string(kUtf8);
   }
-  if (const std::string_view utf16 = Utf16BySurrogates(start, whole && start.size() == head.size());
-      !utf16.empty()) {
+  if (const std::string_view utf16 = Utf16BySurrogates(start, start_whole); !utf16.empty()) {
     return std::string(utf16);
   }
   bool unclear = false;

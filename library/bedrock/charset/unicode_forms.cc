@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
 
@@ -54,6 +55,37 @@ bool HoldsNulCharacters(std::string_view head) {
     nuls += head[i] == 0 && head[i + 1] == 0 ? 1 : 0;
   }
   return nuls > kMaxNuls;
+}
+
+// The share of a text's Han characters that one language writes commonly, at least, where it is
+// read as UTF-16 by what its letters read as and not by its controls: a text of another encoding
+// read so makes a Han character of most pairs of its bytes of ASCII ("eh" as U+6865), of which a
+// half at most, and mostly a quarter or fewer, are common in any language, where a line of
+// Chinese or Japanese in UTF-16 holds common ones nearly all (measured on the catalogs' messages).
+constexpr double kMostlyCommonHan = 0.75;
+// The letters beyond ASCII that the units of a text but its pairs of surrogates must hold to read
+// as one language's text, where no emoji among the pairs tells UTF-16.
+constexpr int64_t kLeastLettersBesidePairs = 2;
+
+// The units of `head` read as UTF-16 in `order`, without the characters beyond the first plane
+// (emoji, the ideographs of the rarer planes, mathematical letters), which no language's letters
+// weigh, and their fit.
+TextFit FitOfUnits(std::string_view head, bool whole, std::string_view order,
+                   std::u16string& units) {
+  TextDecoder(std::string(order)).Decode(head, whole, units);
+  std::erase_if(units, [](char16_t unit) { return U16_IS_SURROGATE(unit); });
+  return FitOf(units);
+}
+
+// Whether the Han characters of `text`, where it holds any, are mostly common ones of a language
+// that writes Han (see kMostlyCommonHan).
+bool HanMostlyCommon(std::u16string_view text) {
+  for (const HanLanguage language : {HanLanguage::kJapanese, HanLanguage::kSimplifiedChinese,
+                                     HanLanguage::kTraditionalChinese}) {
+    const TextFit fit = FitOf(text, language);
+    if (fit.han == 0 || fit.CommonHanShare() >= kMostlyCommonHan) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -108,6 +140,8 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
   // controls that tell UTF-16 clearly place such a text.
   const bool cut = whole && head.size() % 2 != 0;
   if (cut) head.remove_suffix(1);
+  // Units of two NULs that end it pad a text to its block, in any encoding.
+  while (head.size() >= 2 && head.ends_with(std::string_view("\0\0", 2))) head.remove_suffix(2);
   // 1 for each byte that is a control no text holds. Every text without a mark passes this count,
   // so it looks each byte up and takes two a step.
   static constexpr std::array<uint8_t, 256> kStray = [] {
@@ -126,30 +160,36 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
   if (controls[0] == controls[1]) return {};
   std::string_view orders[] = {"UTF-16LE", "UTF-16BE"};
   if (controls[0] > controls[1]) std::swap(orders[0], orders[1]);
-  const TextFit parity = FitIn(head, whole, orders[0]);
+  std::u16string units[2];
+  const TextFit parity = FitOfUnits(head, whole, orders[0], units[0]);
   const int64_t margin = std::abs(controls[0] - controls[1]);
   if (margin > kMaxNuls &&
       static_cast<double>(margin) >= kClearUtf16Share * static_cast<double>(head.size() / 2)) {
     return parity.readable ? orders[0] : std::string_view();
   }
   if (cut || HoldsNulCharacters(head)) return {};
-  std::string_view order = orders[0];
+  int chosen = 0;
   const TextFit* fit = &parity;
   TextFit other;
   if (!utf8) {
-    other = FitIn(head, whole, orders[1]);
+    other = FitOfUnits(head, whole, orders[1], units[1]);
     if (other.Beats(parity)) {
-      order = orders[1];
+      chosen = 1;
       fit = &other;
     }
   }
-  return fit->readable && fit->Share() >= kCoherentShare ? order : std::string_view();
+  return fit->readable && fit->Share() >= kCoherentShare && HanMostlyCommon(units[chosen])
+             ? orders[chosen]
+             : std::string_view();
 }
 
 std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
   if (whole && head.size() % 2 != 0) return {};
   const size_t units = head.size() / 2;
   const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  // What the surrogates of one order of reading hold: none, or one that stands alone or for no
+  // character; well-formed pairs; well-formed pairs that tell UTF-16 by themselves.
+  enum class Pairs { kNone, kWellFormed, kTelling };
   const auto reads = [&](bool little_endian) {
     const auto unit = [&](size_t i) -> char16_t {
       const unsigned first = bytes[2 * i];
@@ -165,25 +205,42 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
     for (size_t i = 0; i < units; ++i) {
       const char16_t c = unit(i);
       if (U16_IS_LEAD(c)) {
-        if (i + 1 == units) return !whole && emoji && paired * 4 >= units;
+        if (i + 1 == units) {
+          if (whole) return Pairs::kNone;
+          break;
+        }
         const char16_t low = unit(i + 1);
-        if (!U16_IS_TRAIL(low)) return false;
+        if (!U16_IS_TRAIL(low)) return Pairs::kNone;
         const char32_t character = U16_GET_SUPPLEMENTARY(c, low);
-        if (!is_character(character)) return false;
+        if (!is_character(character)) return Pairs::kNone;
         emoji = emoji || u_hasBinaryProperty(character, UCHAR_EMOJI) ||
                 u_hasBinaryProperty(character, UCHAR_EXTENDED_PICTOGRAPHIC);
         paired += 2;
         ++i;
       } else if (U16_IS_TRAIL(c) || !is_character(c)) {
-        return false;
+        return Pairs::kNone;
       }
     }
-    return emoji && paired * 4 >= units;
+    if (paired == 0) return Pairs::kNone;
+    return emoji && paired * 4 >= units ? Pairs::kTelling : Pairs::kWellFormed;
   };
-  const bool little = reads(true);
-  const bool big = reads(false);
-  if (little == big) return {};
-  return little ? "UTF-16LE" : "UTF-16BE";
+  const Pairs little = reads(true);
+  const Pairs big = reads(false);
+  if (little != big && (little == Pairs::kTelling || big == Pairs::kTelling)) {
+    return little == Pairs::kTelling ? "UTF-16LE" : "UTF-16BE";
+  }
+  // Pairs of other characters than emoji, or fewer of them among the units (a line of Japanese with
+  // an emoji, Chinese with an ideograph of the second plane), tell UTF-16 where the units but the
+  // pairs read as one language's text, which the units of random bytes or of a text of another
+  // encoding read in that order seldom do.
+  if ((little == Pairs::kNone) == (big == Pairs::kNone)) return {};
+  const std::string_view order = little != Pairs::kNone ? "UTF-16LE" : "UTF-16BE";
+  std::u16string text;
+  const TextFit fit = FitOfUnits(head, whole, order, text);
+  return fit.readable && fit.Share() >= kCoherentShare && fit.fitting >= kLeastLettersBesidePairs &&
+                 HanMostlyCommon(text)
+             ? order
+             : std::string_view();
 }
 
 }  // namespace brevane::docs::charset
