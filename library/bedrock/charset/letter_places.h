@@ -34,6 +34,12 @@ bool IsEastAsianSign(char32_t c);
 // common, and elsewhere as letters of another script.
 bool IsRowLetter(char32_t c);
 inline constexpr double kCommonHanAmongSigns = 0.9;
+// A word of at least this many letters of one of those alphabets in a decoding in an East Asian
+// encoding counts as signs whatever its Han: a word of Russian, Ukrainian, Bulgarian or Greek in a
+// line of Korean or kana, which hold no Han ("CDX 파일에 звуку 체크섬이 없습니다"). The rows of
+// those letters come after one lead byte each (0xAC of EUC-KR, 0xA7 of EUC-JP), which a text of
+// another encoding seldom holds at every other byte, as a word of three letters would need.
+inline constexpr int64_t kLeastRowWord = 3;
 
 // Half-width katakana, a legacy form that decodings of other encodings' bytes make up.
 constexpr bool IsHalfWidthKatakana(char32_t c) { return c >= 0xFF66 && c <= 0xFF9F; }

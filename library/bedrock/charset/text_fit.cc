@@ -190,8 +190,9 @@ class FitReading {
       all += count;
     }
     fit_.misfitting += all - fit_.fitting;
+    EndRowRun();
     if (fit_.CommonHanShare() < kCommonHanAmongSigns || fit_.han == 0) {
-      fit_.misfitting += row_letters_;
+      fit_.misfitting += row_letters_ - row_word_letters_;
     }
     WeighByLanguage(main, alphabet_, ascii_letters_, ascii_pairs_, common_words_, fit_);
     return fit_;
@@ -259,6 +260,12 @@ class FitReading {
     // A sign of an East Asian text stands between its words as its punctuation does.
     const bool row_letter = language_ != HanLanguage::kNone && IsRowLetter(c);
     row_letters_ += row_letter ? 1 : 0;
+    const bool greek = c < 0x0400;
+    if (!row_letter || (row_run_ > 0 && row_run_greek_ != greek)) EndRowRun();
+    if (row_letter) {
+      ++row_run_;
+      row_run_greek_ = greek;
+    }
     step.east_asian_sign = language_ != HanLanguage::kNone && (IsEastAsianSign(c) || row_letter);
     step.starts_word = !shape_.AfterLetter();
     letters_split_ = !step.starts_word && SplitsLetters(c) &&
@@ -408,6 +415,12 @@ class FitReading {
     ++fit_.misfitting;
   }
 
+  // Ends the run of letters of one alphabet that IsRowLetter tells (see kLeastRowWord).
+  void EndRowRun() {
+    if (row_run_ >= kLeastRowWord) row_word_letters_ += row_run_;
+    row_run_ = 0;
+  }
+
   void Tally(UScriptCode script, int64_t count) {
     const auto found = std::find_if(letters_.begin(), letters_.end(),
                                     [script](const auto& entry) { return entry.first == script; });
@@ -477,8 +490,13 @@ class FitReading {
   int64_t ascii_capitals_run_ = 0;
   std::optional<Counted> last_counted_;
   WordShape shape_;
-  // The letters that IsRowLetter tells, in a decoding in an East Asian encoding.
+  // The letters that IsRowLetter tells, in a decoding in an East Asian encoding; those of them in
+  // words of one alphabet (kLeastRowWord), and the run of them that ends the text so far, of the
+  // Greek alphabet or of the Russian one.
   int64_t row_letters_ = 0;
+  int64_t row_word_letters_ = 0;
+  int64_t row_run_ = 0;
+  bool row_run_greek_ = false;
   // The Han and kana that GluesToLatin lets stand next to a letter of ASCII, counted once a side.
   int64_t glued_han_ = 0;
   // A sign that SplitsLetters came last, right after a letter.
