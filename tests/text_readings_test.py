@@ -48,6 +48,8 @@ TAIWANESE = ["如設為定為‘TRUE’，GtkProgress 進入活動模式，代�
              "但無法顯示已完成的進度。此模式通常在你無法測知全部的耗費時間時使用。",
              "-t, --time DAYS 僅顯示最近 DAYS 天的 lastlog 記錄"]
 NO_BETTER = "the text declares windows-1252, which reads its bytes no better"
+# A Norwegian message beside a Swedish name, whose "ø" is the "ű" of Hungarian in ISO-8859-16.
+NORWEGIAN = ["Komponent som skal brukes som etikett for oppføringen", "Torbjörn Granlund"]
 # A Swedish message beside a foreign name, and a Danish one, whose "å" is a Slovak "ĺ" in the
 # encodings of Central Europe, and a German one beside a Mexican name.
 SWEDISH = ["Lishán Didán", "kan inte låsa nytt arkiv"]
@@ -234,6 +236,9 @@ RIGHT_DECLARATIONS = {
     "iso-8859-1 German beside a Mexican name, that windows-874 reads with Thai digits": (
         "page.html", paragraphs(MIXTEC, "iso-8859-1").encode("latin-1"), MIXTEC,
         "the text declares windows-1252, which reads its bytes no better"),
+    "iso-8859-1 Norwegian beside a Swedish name, that iso-8859-16 reads as Hungarian": (
+        "page.html", paragraphs(NORWEGIAN, "iso-8859-1").encode("latin-1"), NORWEGIAN,
+        "the text declares windows-1252, and its bytes read as well as iso-8859-16"),
     "iso-8859-4 Latvian with a letter of a foreign name that no language here writes": (
         "page.html", page("Lepča (Rōng)", "iso-8859-4").encode("iso8859_4"), ["Lepča (Rōng)"],
         None),
@@ -579,7 +584,9 @@ WARNED = {
     # Spanish name that CP852 reads as Slovak with an "ĺ", Croatian that windows-1252 reads as French
     # with an "æ", VISCII that ISO-8859-16 reads as Slovak with an "ä", and Bulgarian of Mac
     # Cyrillic that windows-1253 reads as Greek with a word that starts with a final sigma, and
-    # Russian of code page 855 that windows-874 reads as Thai with a word that starts with a sara am.
+    # Russian of code page 855 that windows-874 reads as Thai with a word that starts with a sara am;
+    # and texts beside a foreign name that another reading reads flawlessly, as letters of another
+    # language, where the name is all that flaws their own.
     **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
        for name, encoding, lines in [
            ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
@@ -614,7 +621,18 @@ WARNED = {
            ("bulgarian of mac cyrillic that windows-1253 reads as greek", "mac_cyrillic",
             ["грешка, ако някой от тези ФАЙЛове не е в индекса"]),
            ("russian of code page 855 that windows-874 reads as thai", "cp855",
-            ["Метрика шрифта TeX"])]
+            ["Метрика шрифта TeX"]),
+           ("bosnian beside a french name that windows-1252 reads as icelandic", "cp1250",
+            ["Ne mogu da nađem ili napravim direktorijum za smeće", "Saint Barthélemy"]),
+           ("italian beside a zapotec name that windows-1250 reads as slovak", "iso8859_15",
+            ["È stato superato il numero di descrizioni che questo APT può gestire.",
+             "Zapoteco aloápam",
+             "il messaggio GSSAPI in uscita non utilizzerà la riservatezza"]),
+           ("swedish beside a latvian name that windows-1252 reads with an è", "iso8859_10",
+            ["64-bitarsfilformatet används utan esame-instruktion.",
+             "Förbered patchar för insändning via e-post", "Inčukalns kommun"]),
+           ("norwegian beside a swedish name that iso-8859-16 reads as hungarian", "latin-1",
+            NORWEGIAN)]
        for road, (file_name, make) in {
            "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
            "page": ("page.html", lambda lines: paragraphs(lines)),

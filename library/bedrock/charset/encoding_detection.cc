@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/encoding_labels.h"
@@ -355,7 +356,35 @@ class Following {
                               Decoded(part_, part_whole_, declared_)) ||
            (!vietnamese(found) && !vietnamese(detector_guess_) &&
             FitAsRead(part_, part_whole_, found).language == "vi") ||
-           TellsDeclared(found);
+           TellsDeclared(found) || FlawedByNameAlone(found);
+  }
+
+  // Whether the declared reading is flawed only by a word that reads as a name of another
+  // language does (FlawingWords), one that starts with a capital, as names do, and that the
+  // reading of `found` reads alike, where the language that the text's words name writes more of
+  // the letters of the declared reading's rest than of those of `found`, which reads them as well
+  // otherwise: the "Torbjörn" beside the "oppføringen" of a Norwegian text, whose "som", "skal"
+  // and "for" are Norwegian, which ISO-8859-16 reads as the "oppfűringen" of Hungarian,
+  // flawlessly, beside the name. A word of the text's own language that the declared reading
+  // flaws, which the other reads otherwise ("æe" for the "će" of Serbian), tells the other.
+  bool FlawedByNameAlone(const std::string& found) const {
+    const std::u16string declared = Decoded(part_, part_whole_, declared_);
+    const std::vector<WordSpan> words = FlawingWords(declared, declared_fit_);
+    if (words.empty()) return false;
+    const std::u16string other = Decoded(part_, part_whole_, found);
+    if (other.size() != declared.size()) return false;
+    const TextFit found_fit = FitAsRead(part_, part_whole_, found);
+    const std::u16string_view declared_view = declared;
+    const std::u16string_view other_view = other;
+    return std::any_of(words.begin(), words.end(), [&](const WordSpan word) {
+      const size_t size = word.end - word.start;
+      if (!u_isupper(declared_view[word.start]) ||
+          declared_view.substr(word.start, size) != other_view.substr(word.start, size)) {
+        return false;
+      }
+      const TextFit rest = FitOf(WithoutWord(declared, word));
+      return !rest.BeatsByLetters(found_fit) && rest.Beats(found_fit);
+    });
   }
 
   // Whether the declared reading is told from that of `found` by its letters: where it reads them

@@ -56,10 +56,13 @@
 // windows-1258 among them, which writes Vietnamese tones apart and is read only where uchardet
 // names it, for a flawless Thai one that it names over a reading of Arabic or Hebrew letters, and
 // VISCII only against a rarer guess; where it beats the detector's reading of one language's text
-// only by the letters of ASCII that this language does not write; and where the reading is not
-// flawless and either holds Han of which none is common or is of a text that Shift_JIS reads as
-// half-width katakana alone; and where it is UTF-16 that none of the others reads, unless it reads
-// the text flawlessly and with many letters.
+// only by the letters of ASCII that this language does not write; where it beats a reading of few
+// letters only by a word that this one reads as a foreign name, with a letter that its language
+// does not write, and reads the rest of the text flawlessly, as other letters than the best that
+// the language of the text's words writes more of, or as the best but for a best that is not
+// flawless either; and where the reading is not flawless and either holds Han of which none is
+// common or is of a text that Shift_JIS reads as half-width katakana alone; and where it is UTF-16
+// that none of the others reads, unless it reads the text flawlessly and with many letters.
 //
 // A mark or a declaration of steps 1 and 2 is kept where its encoding reads the bytes flawlessly,
 // or, for one of one byte a character but windows-1252, with every letter one of its script where
@@ -73,10 +76,13 @@
 // ASCII, or one whose reading of the bytes reads as no language's text where that of steps 3 to 6
 // reads as one's (Shift_JIS under a declared windows-1252). A default label is believed, with a
 // warning, over a reading that reads its bytes as well where that reads as signs or letters of
-// another script what it reads as one language's letters; and another declaration over a reading
-// that differs from its own only by signs for its letters. A
-// warning names what was declared and what the text is read as, and one says that a declaration
-// that is followed may misread the letters where another reading reads them better.
+// another script what it reads as one language's letters, or where its own reading is flawed only
+// by a word that starts with a capital and that the other reads alike, as a foreign name is, and
+// reads the rest flawlessly, as letters that the language of the text's words writes more of than
+// of the other's; and another declaration over a reading that differs from its own only by signs
+// for its letters. A warning names what was declared and what the text is read as, and one says
+// that a declaration that is followed may misread the letters where another reading reads them
+// better.
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once

@@ -85,6 +85,18 @@ bool MostlyAsciiPairs(std::string_view head) {
   return pairs * 4 > head.size();
 }
 
+// Whether `other`, a decoding of the bytes of `one` as long, reads a letter otherwise wherever it
+// reads it otherwise at all.
+bool LettersForLetters(std::u16string_view one, std::u16string_view other) {
+  bool any = false;
+  for (size_t i = 0; i < one.size(); ++i) {
+    if (one[i] == other[i]) continue;
+    if (!u_isalpha(one[i]) || !u_isalpha(other[i])) return false;
+    any = true;
+  }
+  return any;
+}
+
 // Whether each word of `text` that holds a letter beyond ASCII is a syllable of Vietnamese.
 bool WritesSyllablesOfVietnamese(std::u16string_view text) {
   size_t start = 0;
@@ -207,6 +219,9 @@ class Weighing {
     }
     if (fit.Share() >= kCoherentShare) coherent_.push_back({fit, text_});
     if (fit.misfitting == 1 && fit.AnyLanguageShare() == 1) close_.push_back({fit, text_});
+    if (!fit.Flawless() && fit.han == 0 && fit.misfitting <= 1 && fit.fitting < kClearLetters) {
+      flawed_.push_back({fit, text_});
+    }
     const bool over_rare_han = fit.Flawless() && best_ != detected_ && best_fit_.han != 0 &&
                                best_fit_.CommonHanShare() < kMostlyRareHan;
     if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
@@ -311,7 +326,7 @@ class Weighing {
   // Whether the best reading is not clearly the best, for what it reads as much as another.
   bool Doubtful() const {
     return ScriptAloneMisfits() || MadeUpVietnamese() || SeldomOverFallback() ||
-           OverDetectedByAsciiAlone() || RivalReadsAsWell() || CloseReadsAsWell();
+           OverDetectedByAsciiAlone() || RivalReadsAsWell() || CloseReadsAsWell() || NameDecides();
   }
 
  private:
@@ -483,6 +498,36 @@ class Weighing {
     });
   }
 
+  // Nor is a reading of few letters that beats another only by a word that the other reads with
+  // a letter that its language does not write, as the name of a person or place of another
+  // language reads in a short text, where the rest of the other reads flawlessly (FlawingWords):
+  // where the best reads that rest as other letters, and the language that the text's words name
+  // writes more of the other's ("naðem smeæe" of Icelandic in windows-1252, beside a "Barthélemy"
+  // that it reads flawlessly, for the "nađem smeće" of Bosnian in windows-1250, whose "da", "ili"
+  // and "za" are Bosnian words), or where it reads the rest as the other does, but is not flawless
+  // either ("Inèukalns" of windows-1252, with the k and v that no language writing its "è" beside
+  // the "ä" and "ö" does, for the Latvian name "Inčukalns" in a Swedish text of ISO-8859-10).
+  bool NameDecides() const {
+    if (WeighedByDetector() || !best_fit_.readable || best_fit_.han != 0 ||
+        best_fit_.fitting >= kClearLetters) {
+      return false;
+    }
+    return std::any_of(flawed_.begin(), flawed_.end(), [&](const Coherent& other) {
+      if (other.text == best_text_ || other.text.size() != best_text_.size()) return false;
+      const std::vector<WordSpan> words = FlawingWords(other.text, other.fit);
+      return std::any_of(words.begin(), words.end(), [&](const WordSpan word) {
+        const std::u16string other_rest = WithoutWord(other.text, word);
+        const std::u16string best_rest = WithoutWord(best_text_, word);
+        if (best_rest == other_rest ? best_fit_.Flawless()
+                                    : !LettersForLetters(best_rest, other_rest)) {
+          return false;
+        }
+        const TextFit other_rest_fit = FitOf(other_rest);
+        return best_rest == other_rest || other_rest_fit.Beats(FitOf(best_rest));
+      });
+    });
+  }
+
   const std::string_view head_;
   const bool whole_;
   const std::string detected_;
@@ -509,6 +554,9 @@ class Weighing {
   // The readings that place every letter as some language does and all but one as one language's:
   // what a best of few letters must beat where it reads a letter seldom written.
   std::vector<Coherent> close_;
+  // The readings of few letters, without Han, that misfit by one character at most but are not
+  // flawless: those that a name of another language may flaw alone.
+  std::vector<Coherent> flawed_;
   // The reading being weighed.
   std::u16string text_;
 };

@@ -2,7 +2,9 @@
 // the charset detector cannot, on short texts above all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -168,6 +170,22 @@ bool IsMostWrittenLetter(char16_t c);
 // French), which a decoding in a wrong encoding makes of another language's frequent letter as
 // readily ("lĺsa" of ISO-8859-2 for the "låsa" of Swedish in windows-1252).
 bool IsSeldomWrittenLetter(char16_t c);
+
+// A word of a text: the letters from `start` to `end`.
+struct WordSpan {
+  size_t start = 0;
+  size_t end = 0;
+};
+
+// The words of `text`, of `fit`, that alone keep it from reading flawlessly, as the name of a
+// person or place of another language does in a short text ("Saint Barthélemy" in a Bosnian one,
+// "Torbjörn" in a Norwegian one): each a word holding a letter of Latin beyond ASCII, without
+// which the text reads flawlessly and still holds such a letter. Empty for a flawless fit, one of
+// Han, one with more than one character that misfits and one that is not readable.
+std::vector<WordSpan> FlawingWords(std::u16string_view text, const TextFit& fit);
+
+// `text` without the letters of `word`.
+std::u16string WithoutWord(std::u16string_view text, WordSpan word);
 
 // The fit of `text`, as a text of `language` where it writes Han. A high surrogate that ends it,
 // cut from its pair, is not counted.
