@@ -102,7 +102,7 @@ MORE_LANGUAGES = {
     "iso8859_13": ["et"],
     "iso8859_14": ["br"],
     "iso8859_15": ["de", "es", "pt", "it", "nl", "ca", "fi", "da"],
-    "iso8859_16": ["pl", "hr", "sl", "sq", "it"],
+    "iso8859_16": ["pl", "hr", "sl", "sq", "it", "hu"],
     "koi8_u": ["ru"],
     "cp855": ["bg", "mk", "be"],
     "cp852": ["hu", "ro"],

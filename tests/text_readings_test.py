@@ -63,6 +63,8 @@ ALBANIAN = ["Republika e Indonezisë", "Gjuhë uakashe", "Figurë X window"]
 WALLOON = ["Schåle del fonte", "So les deus costés", "Creyoles et pidjines, båzés sol portuguès"]
 WALLOON_DECLARED = ["Republike di Guinêye Ecwåtoriåle",
                     "Po decider si ciste etikete a èn efet sol grandeu del fonte"]
+HUNGARIAN = ["Maximális érték", "Portugál (brazil, nincsenek halott billentyűk)",
+             "Csatolási események figyelése"]
 OCCITAN = ["Error al moment d'escriure lo fichièr d'imatge",
            "Color de rèire plan jos la forma d'un objècte GdkRGBA"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
@@ -567,6 +569,10 @@ WARNED = {
         ["Alĝeria gestolingvo"], None),
     "iso-8859-10 Icelandic with an Albanian name": (
         "text.txt", ("\n".join(ICELANDIC) + "\n").encode("iso8859_10"), ICELANDIC, None),
+    # Hungarian writes the "x" of its loans beside its accents ("Maximális"), which ISO-8859-2 reads
+    # as well, but for its "ű", as the "ř" of Czech.
+    "iso-8859-16 Hungarian with a loan that iso-8859-2 reads as Czech": (
+        "text.txt", ("\n".join(HUNGARIAN) + "\n").encode("iso8859_16"), HUNGARIAN, None),
     "utf-8 with as many stray bytes of windows-1252": (
         "text.txt", "naïve ".encode() + "café\n".encode("cp1252"), ["naïve café"], None),
     # Short texts of Shift_JIS that no encoding of one byte a character reads, and UTF-16 reads

@@ -53,12 +53,17 @@ constexpr const char* kGreekLocales[] = {"el"};
 // Letters that a language's texts in legacy encodings write where ICU's locale data gives others:
 // Romanian's s and t with a cedilla, which ISO-8859-2 and windows-1250 have in place of those with
 // a comma below; and the dotted capital I of Kurdish written as Turkish writes it, as windows-1254
-// and the keyboards of Turkey give the capital of its i ("İkonê").
+// and the keyboards of Turkey give the capital of its i ("İkonê"). And letters of a language's
+// alphabet that ICU's locale data gives among the auxiliary ones alone: the w, x and y of the 44
+// letters of Hungarian's, which its words of loans write beside its accents ("maximális",
+// "proxykiszolgáló", "webhelyére": 88, 23 and 7 words of its catalog messages), where its q
+// stands in foreign names alone ("Caquetá").
 struct LegacyLetters {
   std::string_view locale;
   std::u16string_view letters;
 };
-constexpr LegacyLetters kLegacyLetters[] = {{"ro", u"\u015F\u0163"}, {"ku", u"\u0130"}};
+constexpr LegacyLetters kLegacyLetters[] = {
+    {"ro", u"\u015F\u0163"}, {"ku", u"\u0130"}, {"hu", u"wxy"}};
 
 // The letters beyond ASCII that make up nearly all of those of a language's texts (see
 // MostWrittenLetters): of the Western and Central European languages whose texts the detector often
