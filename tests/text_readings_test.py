@@ -60,6 +60,7 @@ KURDISH = ["Çavkaniyên-berê nîşan bide", "Nirxê wêneyê PNG ê sarkirî s
 KURDISH_CAPITAL = ["Bilidiya İkonê sifire", "Erêkirina Nasnameyê",
                    "Nikare bîrekê ji TGA re veqetîne"]
 ALBANIAN = ["Republika e Indonezisë", "Gjuhë uakashe", "Figurë X window"]
+ALBANIAN_WORDS = ["Maskë bitmap për t'u përdorur me GdkImage ose GdkPixmap", "Etiketë menuje"]
 WALLOON = ["Schåle del fonte", "So les deus costés", "Creyoles et pidjines, båzés sol portuguès"]
 WALLOON_DECLARED = ["Republike di Guinêye Ecwåtoriåle",
                     "Po decider si ciste etikete a èn efet sol grandeu del fonte"]
@@ -495,6 +496,10 @@ SHORT = {
     "windows-1250 Albanian that iso-8859-13 reads as Lithuanian": (
         "text.txt", ("\n".join(ALBANIAN) + "\n").encode("cp1250"), ALBANIAN,
         GUESS.format("windows-1252")),
+    # Nor does it write the "me" ("with") and "ose" ("or") of Albanian.
+    "iso-8859-1 Albanian declared whose words name it, which iso-8859-13 reads as Lithuanian": (
+        "page.html", paragraphs(ALBANIAN_WORDS, "iso-8859-1").encode("iso8859_1"), ALBANIAN_WORDS,
+        "the text declares windows-1252, and its bytes read as well as iso-8859-13"),
     "iso-8859-1 Albanian declared that iso-8859-13 reads as Lithuanian": (
         "page.html", paragraphs(["Faqja aktuale në dokument", "Hollësitë e punës"], "iso-8859-1")
         .encode("iso8859_1"), ["Faqja aktuale në dokument", "Hollësitë e punës"], NO_BETTER),

@@ -162,7 +162,7 @@ constexpr CommonWords kCommonWords[] = {
     {"lv", "un ir ar kas par ka vai uz lai ne bet tas tiek nav"},
     {"sq",
      "dhe nga se nuk si ka ose por kjo ky tij jo mund duhet ishte kur apo cili cila tek mbi "
-     "pa edhe"},
+     "pa edhe me midis rreth deri sipas lart"},
     {"mt", "il ta li fil ma biex huwa hija minn jew kien dan din tal fl bil mill lil sa"},
     {"ga", "na ar agus ag le leis aon nach"},
     {"cy",
