@@ -707,6 +707,15 @@ RARER = {
     "latvian in iso-8859-13 that windows-1250 reads with a croatian letter after an ie": (
         "text.md", "Čamiešu valodas\n".encode("iso8859_13"), ["Čamiešu valodas"],
         GUESS.format("iso-8859-13")),
+    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter first in words": (
+        "text.txt", "Adreso šeima nepalaikoma protokolo\nLuara ir Šeras\n".encode("iso8859_13"),
+        ["Adreso šeima nepalaikoma protokolo", "Luara ir Šeras"], GUESS.format("iso-8859-13")),
+    "estonian in windows-1257 that windows-1250 reads with a croatian letter first in a word": (
+        "text.md", "vigased isikliku šifri eelistused\n".encode("cp1257"),
+        ["vigased isikliku šifri eelistused"], GUESS.format("iso-8859-13")),
+    "vietnamese in windows-1258 whose d with a stroke starts a syllable": (
+        "text.txt", "Đe-va-na-ga-ri (Na-ga-ri)\n".encode("cp1258"), ["Đe-va-na-ga-ri (Na-ga-ri)"],
+        GUESS.format("windows-1250")),
     "czech in mac central european that windows-1252 reads with a french letter after a k": (
         "text.txt", "Americký dolar\n".encode("mac_latin2"), ["Americký dolar"],
         GUESS.format("mac-centraleurope")),

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bedrock/charset/letter_places.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/strings/ascii.h"
@@ -31,7 +32,8 @@ namespace {
 // an "i" ("život", "žít"), where Lithuanian writes its "ž" before any letter ("žymeklis"),
 // Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a
 // man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no consonant ("rođen", "između"),
-// as it says a "j" softened by the "d" before it, Slovak its "ľ" before no "e" or "i" as it does
+// as it says a "j" softened by the "d" before it, and first in a word before an "a", "o" or "u"
+// alone ("đak", "đon", "Đuro"), Slovak its "ľ" before no "e" or "i" as it does
 // its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German its "ä" and "ö" after no vowel but
 // right after its prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"), Swedish after
 // none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a",
@@ -50,6 +52,7 @@ namespace {
 // Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
 // CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
 // Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
+// its "šeima" and "šiuo" as "đeima" and "điuo",
 // the "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in windows-1252 as
 // "optrĉder", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and
 // "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto
@@ -94,7 +97,7 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"lt", u"ž", u"", kAnyLetter},
     {"eo", u"ĉ", u"", u"aeijouŭ"},
     {"eo", u"ĝĵ", u"", u"aeiouŭ"},
-    {"hr", u"đ", u"", u"aeiou"},
+    {"hr", u"đ", u"", u"aeiou", u"aou"},
     {"de", u"äö", kConsonants, kAnyLetter, kAnyLetter, u"be ge"},
     {"sv", u"äö", kConsonants, kAnyLetter, kAnyLetter, u"o"},
     {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
@@ -203,6 +206,24 @@ std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view loca
   return misplaced;
 }
 
+// Whether `misplaced`, letters of `text` out of place for a language, are d's with a stroke alone,
+// and each word of `text` that holds one is a syllable of Vietnamese, which writes that letter
+// first in any of its syllables, before any vowel ("Đe-va-na-ga-ri", "đi"), where Croatian writes
+// it first in a word before few ("đak").
+bool PlacedInSyllables(std::u16string_view misplaced, std::u16string_view text) {
+  if (misplaced.find_first_not_of(u'\u0111') != std::u16string_view::npos) return false;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = start;
+    bool stroke = false;
+    for (; end < text.size() && u_isalpha(text[end]); ++end) {
+      stroke = stroke || text[end] == 0x0110 || text[end] == 0x0111;
+    }
+    if (stroke && !IsVietnameseSyllable(text.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsRare(std::string_view encoding) {
@@ -216,7 +237,7 @@ bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale) {
 
 bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale) {
   const std::u16string misplaced = LettersOutOfPlace(text, locale);
-  if (misplaced.empty()) return false;
+  if (misplaced.empty() || PlacedInSyllables(misplaced, text)) return false;
   // Another language that writes most of the letters, and places each of them, there too.
   return std::none_of(
       std::begin(kPlacedLetters), std::end(kPlacedLetters), [&](const PlacedLetters& row) {
@@ -232,6 +253,7 @@ bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale
 bool WritesLetterOutOfPlaceForAll(std::u16string_view text, std::string_view locale) {
   const std::u16string misplaced = LettersOutOfPlace(text, locale);
   if (misplaced.empty()) return false;
+  if (PlacedInSyllables(misplaced, text)) return false;
   const std::vector<std::string_view> others = LanguagesWritingMost(text);
   return std::none_of(others.begin(), others.end(), [&](std::string_view other) {
     return other != locale && EndsWordsOrAnyOnly(misplaced, other) &&
