@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -337,14 +338,14 @@ UScriptCode ScriptOf(char32_t c) {
 }
 
 const USet* CommonCharacters(HanLanguage language) {
-  static const auto kSets = [] {
-    std::array<const USet*, std::size(kHanLocales)> sets{};
-    for (size_t i = 0; i < sets.size(); ++i) {
-      if (kHanLocales[i] != nullptr) sets[i] = ExemplarCharacters(kHanLocales[i], true, false);
-    }
-    return sets;
-  }();
-  return kSets[static_cast<size_t>(language)];
+  const auto index = static_cast<size_t>(language);
+  if (kHanLocales[index] == nullptr) return nullptr;
+  // Each set is thousands of Han, which only a reading with Han counts: built on first use.
+  static std::array<std::once_flag, std::size(kHanLocales)> built;
+  static std::array<const USet*, std::size(kHanLocales)> sets{};
+  std::call_once(built[index],
+                 [index] { sets[index] = ExemplarCharacters(kHanLocales[index], true, false); });
+  return sets[index];
 }
 
 const USet* EucKrHangul() {

@@ -19,7 +19,7 @@ namespace brevane::docs::charset {
 UScriptCode ScriptOf(char32_t c);
 
 // The characters that ICU's locale data gives for texts of `language`, or null for kNone and where
-// it has none. Built once, and never freed.
+// it has none. Each is built on first use, and never freed.
 const USet* CommonCharacters(HanLanguage language);
 
 // The Hangul syllables of EUC-KR (KS X 1001), the 2,350 that Korean texts write. The Windows form

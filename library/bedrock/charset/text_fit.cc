@@ -125,8 +125,7 @@ struct Step {
 // The running state of FitOf, one character at a time.
 class FitReading {
  public:
-  explicit FitReading(HanLanguage language)
-      : language_(language), common_(CommonCharacters(language)) {}
+  explicit FitReading(HanLanguage language) : language_(language) {}
 
   void Read(char32_t c) {
     if (!fit_.readable) return;
@@ -356,6 +355,7 @@ class FitReading {
       }
       if (script == USCRIPT_HAN) ++glued_han_;
     }
+    if (own == USCRIPT_HAN && common_ == nullptr) common_ = CommonCharacters(language_);
     if (common_ != nullptr && own == USCRIPT_HAN) {
       ++fit_.han;
       fit_.common_han += uset_contains(common_, static_cast<UChar32>(c)) ? 1 : 0;
@@ -459,7 +459,8 @@ class FitReading {
   }
 
   const HanLanguage language_;
-  const USet* const common_;
+  // The common characters of the language, fetched at the first Han, as most texts hold none.
+  const USet* common_ = nullptr;
   TextFit fit_;
   // Letters by script; a text holds a few scripts at most.
   std::vector<std::pair<UScriptCode, int64_t>> letters_;
