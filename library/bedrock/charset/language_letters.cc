@@ -2,7 +2,6 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
-#include <unicode/ulocdata.h>
 #include <unicode/uscript.h>
 #include <unicode/uset.h>
 
@@ -16,6 +15,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "bedrock/charset/locale_exemplars.h"
 
 namespace brevane::docs::charset {
 namespace {
@@ -213,11 +214,8 @@ USet* ExemplarCharacters(const char* locale, bool foreign, bool any_case) {
     return set;
   }
   UErrorCode status = U_ZERO_ERROR;
-  ULocaleData* data = ulocdata_open(locale, &status);
-  USet* set = ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status);
-  USet* auxiliary =
-      foreign ? ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_AUXILIARY, &status) : nullptr;
-  ulocdata_close(data);
+  USet* set = OpenExemplarSet(locale, false, status);
+  USet* auxiliary = foreign ? OpenExemplarSet(locale, true, status) : nullptr;
   if (U_SUCCESS(status)) {
     if (auxiliary != nullptr) uset_addAll(set, auxiliary);
     for (const LegacyLetters& legacy : kLegacyLetters) {
