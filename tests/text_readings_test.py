@@ -148,6 +148,11 @@ STRAY_CONTROLS = on_every_road({
     "a French text padded with NULs to a block of 4096": (
         "impossible d'allouer de la mémoire\n", "cp1252", (b"", b"\0" * 4061),
         ["impossible d'allouer de la mémoire"], LEFT_OUT.format(4061)),
+    # Of an odd length, one NUL of the padding stands after the last byte of text, as the high
+    # byte of a unit, and the rest read as Hangul.
+    "a Ukrainian text of KOI8-U padded with NULs to a block of 4096": (
+        "Як довго прискорюватися (у мілісекундах)\n", "koi8_u", (b"", b"\0" * 4055),
+        ["Як довго прискорюватися (у мілісекундах)"], LEFT_OUT.format(4055)),
     "lines of English with runs of NULs": (
         "control \0\0file contains invalid \0\0\x11checkpoint location\n"
         "no issuer found in \x08cert\0ificate\nDefault Screenshot URL\n", "ascii", (b"", b""),
@@ -178,7 +183,13 @@ RECORDS = {
         ("a Japanese text", "新しいiPhoneを買いました。\n明日は雨が降るそうです。\n", "shift_jis")]
     for road, data in [("txt", in_records(text, encoding)),
                        ("md", in_records(text.replace("\n", "\n\n"), encoding))]}
+# Catalog messages of Korean and Japanese with a word of a Ukrainian or Russian one in them: a line
+# of Hangul or kana holds no Han.
+KOREAN_UKRAINIAN = "CDX 파일에 звуку 체크섬이 없습니다"
+JAPANESE_RUSSIAN = "エラーをペンディングできません: подробна"
 RIGHT_DECLARATIONS = {
+    "euc-kr with a Ukrainian word": (
+        "page.html", page(KOREAN_UKRAINIAN, "euc-kr").encode("euc_kr"), [KOREAN_UKRAINIAN], None),
     "euc-kr with Latin words": (
         "page.html", page("이 프로그램은 Windows와 Linux에서 실행됩니다.", "euc-kr").encode("euc_kr"),
         ["이 프로그램은 Windows와 Linux에서 실행됩니다."], None),
@@ -362,6 +373,10 @@ UNDECLARED = on_every_road({
         "俄语的你好是Привет。\n", "gb18030", (b"", b""), ["俄语的你好是Привет。"], None),
     "gb18030 with Russian": (
         "中文和Русский混合文本\n", "gb18030", (b"", b""), ["中文和Русский混合文本"], None),
+    "euc-kr with a Ukrainian word": (
+        KOREAN_UKRAINIAN + "\n", "euc_kr", (b"", b""), [KOREAN_UKRAINIAN], None),
+    "euc-jp of kana with a Russian word": (
+        JAPANESE_RUSSIAN + "\n", "euc_jp", (b"", b""), [JAPANESE_RUSSIAN], None),
     "shift_jis with a Latin word": (
         "新しいiPhoneを買いました。\n", "shift_jis", (b"", b""), ["新しいiPhoneを買いました。"],
         None),
@@ -888,6 +903,13 @@ WIDE = on_every_road({
         "文件时𧔶出错\n", "utf-16-be", (b"", b""), ["文件时𧔶出错"], None),
     "short utf-16le of Greek with a mathematical letter and a Gothic one": (
         "πακέτ𝛾ου𐌽\n", "utf-16-le", (b"", b""), ["πακέτ𝛾ου𐌽"], None),
+    "short utf-16be of an ideograph of the second plane and a Latin word": (
+        "𨶓mot\n", "utf-16-be", (b"", b""), ["𨶓mot"], None),
+    "short utf-16le of a Cyrillic letter among characters beyond the first plane": (
+        "𧼪в𝕴\n", "utf-16-le", (b"", b""), ["𧼪в𝕴"], None),
+    # Sequences of four bytes, which no text of one byte a character makes up by chance.
+    "short utf-8 of a Cyrillic letter among characters beyond the first plane": (
+        "𧼪в𝕴\n", "utf-8", (b"", b""), ["𧼪в𝕴"], None),
     "utf-32le with its mark": (
         "Grüße aus Köln\n", "utf-32-le", (b"\xff\xfe\0\0", b""), ["Grüße aus Köln"], None),
     "utf-32be with its mark": (

@@ -1,6 +1,7 @@
 #include "bedrock/charset/unicode_forms.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uset.h>
 #include <unicode/utf16.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_letters.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
@@ -69,17 +71,36 @@ constexpr int64_t kLeastLettersBesidePairs = 2;
 
 // The units of `head` read as UTF-16 in `order`, without the characters beyond the first plane
 // (emoji, the ideographs of the rarer planes, mathematical letters), which no language's letters
-// weigh, and their fit.
+// weigh, and their fit: the best of those as no language's text and as each language's that
+// writes Han, which lets Han, kana and Hangul stand next to a Latin word
+// ("サーバーはGSSAPI暗号化を").
 TextFit FitOfUnits(std::string_view head, bool whole, std::string_view order,
                    std::u16string& units) {
   TextDecoder(std::string(order)).Decode(head, whole, units);
   std::erase_if(units, [](char16_t unit) { return U16_IS_SURROGATE(unit); });
-  return FitOf(units);
+  TextFit best = FitOf(units);
+  for (const HanLanguage language : {HanLanguage::kJapanese, HanLanguage::kSimplifiedChinese,
+                                     HanLanguage::kTraditionalChinese, HanLanguage::kKorean}) {
+    if (best.Flawless()) break;
+    const TextFit fit = FitOf(units, language);
+    if (fit.readable && fit.Share() > best.Share()) best = fit;
+  }
+  return best;
 }
 
 // Whether the Han characters of `text`, where it holds any, are mostly common ones of a language
-// that writes Han (see kMostlyCommonHan).
-bool HanMostlyCommon(std::u16string_view text) {
+// that writes Han, and its Hangul syllables mostly those that Korean texts write (see
+// kMostlyCommonHan): the bytes beyond ASCII of a text of one byte a character or of another East
+// Asian encoding, paired, read as Hangul as often, a fifth of them such syllables.
+bool CommonInItsLanguage(std::u16string_view text) {
+  int64_t hangul = 0;
+  int64_t common = 0;
+  for (const char16_t unit : text) {
+    if (unit < 0xAC00 || unit > 0xD7A3) continue;
+    ++hangul;
+    common += uset_contains(EucKrHangul(), unit) ? 1 : 0;
+  }
+  if (static_cast<double>(common) < kMostlyCommonHan * static_cast<double>(hangul)) return false;
   for (const HanLanguage language : {HanLanguage::kJapanese, HanLanguage::kSimplifiedChinese,
                                      HanLanguage::kTraditionalChinese}) {
     const TextFit fit = FitOf(text, language);
@@ -121,6 +142,16 @@ bool IsUtf8ByChance(std::string_view head) {
   const Utf8Count count = CountUtf8(head);
   if (count.characters >= kLeastUtf8Characters) return false;
   const std::u16string text = lexconv::ToU16StringReplacing(head);
+  // A character beyond the first plane takes four bytes, the first F0 to F4 and three of 80 to BF,
+  // which the letters and signs of one byte a character seldom make up, and the planes that hold
+  // assigned characters (emoji, the ideographs of the second plane, mathematical letters) but
+  // after F0 and F3 alone.
+  bool astral = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    astral = astral || (c >= 0x10000 && (U_GET_GC_MASK(static_cast<UChar32>(c)) &
+                                         (U_GC_CN_MASK | U_GC_CO_MASK)) == 0);
+  });
+  if (astral) return false;
   if (FitOf(text).Share() > kChanceUtf8Share) return false;
   // Han glued to a Latin word fits only a text of a language that writes Han ("Tokyo日 is here"),
   // as a fit of no such language counts it a misfit: a text whose Han characters are all common
@@ -168,19 +199,15 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
     return parity.readable ? orders[0] : std::string_view();
   }
   if (cut || HoldsNulCharacters(head)) return {};
-  int chosen = 0;
-  const TextFit* fit = &parity;
-  TextFit other;
+  const auto reads = [&](const TextFit& fit, const std::u16string& text) {
+    return fit.readable && fit.Share() >= kCoherentShare && CommonInItsLanguage(text);
+  };
   if (!utf8) {
-    other = FitOfUnits(head, whole, orders[1], units[1]);
-    if (other.Beats(parity)) {
-      chosen = 1;
-      fit = &other;
-    }
+    // The other order first where it reads better, and the parity's where it does not read so.
+    const TextFit other = FitOfUnits(head, whole, orders[1], units[1]);
+    if (other.Beats(parity) && reads(other, units[1])) return orders[1];
   }
-  return fit->readable && fit->Share() >= kCoherentShare && HanMostlyCommon(units[chosen])
-             ? orders[chosen]
-             : std::string_view();
+  return reads(parity, units[0]) ? orders[0] : std::string_view();
 }
 
 std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
@@ -238,7 +265,7 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
   std::u16string text;
   const TextFit fit = FitOfUnits(head, whole, order, text);
   return fit.readable && fit.Share() >= kCoherentShare && fit.fitting >= kLeastLettersBesidePairs &&
-                 HanMostlyCommon(text)
+                 CommonInItsLanguage(text)
              ? order
              : std::string_view();
 }
