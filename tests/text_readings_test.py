@@ -611,8 +611,9 @@ WARNED = {
     # with an "æ", VISCII that ISO-8859-16 reads as Slovak with an "ä", and Bulgarian of Mac
     # Cyrillic that windows-1253 reads as Greek with a word that starts with a final sigma, and
     # Russian of code page 855 that windows-874 reads as Thai with a word that starts with a sara am;
-    # and texts beside a foreign name that another reading reads flawlessly, as letters of another
-    # language, where the name is all that flaws their own.
+    # texts beside a foreign name that another reading reads flawlessly, as letters of another
+    # language, where the name is all that flaws their own; and Estonian whose letters inside a word
+    # another reading reads as signs alone.
     **{f"{name}, {road}": (file_name, encoded(make(lines), encoding), lines, None)
        for name, encoding, lines in [
            ("viscii that is well-formed utf-8", "VISCII", ["Đồng Ri-an Ye-me-ni"]),
@@ -658,7 +659,9 @@ WARNED = {
             ["64-bitarsfilformatet används utan esame-instruktion.",
              "Förbered patchar för insändning via e-post", "Inčukalns kommun"]),
            ("norwegian beside a swedish name that iso-8859-16 reads as hungarian", "latin-1",
-            NORWEGIAN)]
+            NORWEGIAN),
+           ("estonian with an ending after capitals that mac central european reads as signs",
+            "iso8859_13", ["Loo antud NIMEga ja TÜÜPi seadmefail."])]
        for road, (file_name, make) in {
            "text": ("text.txt", lambda lines: "\n".join(lines) + "\n"),
            "page": ("page.html", lambda lines: paragraphs(lines)),

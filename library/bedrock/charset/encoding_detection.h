@@ -60,9 +60,11 @@
 // letters only by a word that this one reads as a foreign name, with a letter that its language
 // does not write, and reads the rest of the text flawlessly, as other letters than the best that
 // the language of the text's words writes more of, or as the best but for a best that is not
-// flawless either; and where the reading is not flawless and either holds Han of which none is
-// common or is of a text that Shift_JIS reads as half-width katakana alone; and where it is UTF-16
-// that none of the others reads, unless it reads the text flawlessly and with many letters.
+// flawless either; where it reads no letter beyond ASCII but signs inside words, which a reading
+// that misfits by one character at most reads as letters that one language writes most; and where
+// the reading is not flawless and either holds Han of which none is common or is of a text that
+// Shift_JIS reads as half-width katakana alone; and where it is UTF-16 that none of the others
+// reads, unless it reads the text flawlessly and with many letters.
 //
 // A mark or a declaration of steps 1 and 2 is kept where its encoding reads the bytes flawlessly,
 // or, for one of one byte a character but windows-1252, with every letter one of its script where

@@ -326,7 +326,8 @@ class Weighing {
   // Whether the best reading is not clearly the best, for what it reads as much as another.
   bool Doubtful() const {
     return ScriptAloneMisfits() || MadeUpVietnamese() || SeldomOverFallback() ||
-           OverDetectedByAsciiAlone() || RivalReadsAsWell() || CloseReadsAsWell() || NameDecides();
+           OverDetectedByAsciiAlone() || RivalReadsAsWell() || CloseReadsAsWell() ||
+           NameDecides() || SignsForLetters();
   }
 
  private:
@@ -525,6 +526,40 @@ class Weighing {
         const TextFit other_rest_fit = FitOf(other_rest);
         return best_rest == other_rest || other_rest_fit.Beats(FitOf(best_rest));
       });
+    });
+  }
+
+  // Nor is a reading of no letter beyond ASCII that another reads, where this reads signs alone
+  // inside words, as letters that one language writes most, misfitting by one character at most:
+  // the "T‹‹Pi" of Mac Central European for the "TÜÜPi" of an Estonian text in ISO-8859-13, whose
+  // lowercase ending after two capitals misfits. Signs beside words, as quotation marks stand,
+  // tell nothing so ("«Tab»" of windows-1252 is the "«Tab»" of Mac Roman's letters).
+  bool SignsForLetters() const {
+    if (WeighedByDetector() || !best_fit_.readable || best_fit_.script_fitting != 0 ||
+        best_fit_.han != 0) {
+      return false;
+    }
+    const std::u16string_view best = best_text_;
+    return std::any_of(flawed_.begin(), flawed_.end(), [&](const Coherent& other) {
+      if (other.fit.fitting == 0 || other.fit.frequent_language.empty() ||
+          other.text.size() != best.size()) {
+        return false;
+      }
+      bool any = false;
+      for (size_t i = 0; i < best.size(); ++i) {
+        if (other.text[i] == best[i]) continue;
+        if (u_isalpha(best[i]) || !u_isalpha(other.text[i])) return false;
+        size_t start = i;
+        while (start > 0 && other.text[start - 1] != best[start - 1]) --start;
+        size_t end = i + 1;
+        while (end < best.size() && other.text[end] != best[end]) ++end;
+        if (start == 0 || end == best.size() || !u_isalpha(best[start - 1]) ||
+            !u_isalpha(best[end])) {
+          return false;
+        }
+        any = true;
+      }
+      return any;
     });
   }
 
