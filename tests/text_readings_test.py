@@ -737,6 +737,14 @@ RARER = {
     "czech in mac central european that windows-1252 reads with a french letter after a k": (
         "text.txt", "Americký dolar\n".encode("mac_latin2"), ["Americký dolar"],
         GUESS.format("mac-centraleurope")),
+    "czech in mac central european that windows-1252 reads with an italian letter after tn": (
+        "text.txt", "Byl nalezen neplatný parametr.\n".encode("mac_latin2"),
+        ["Byl nalezen neplatný parametr."], GUESS.format("mac-centraleurope")),
+    "czech in cp852 that windows-1252 reads with an italian letter after ln": (
+        "text.md", "Jestli je widget viditelný\n".encode("cp852"), ["Jestli je widget viditelný"],
+        GUESS.format("ibm852")),
+    "czech in cp852 that windows-1252 reads with an italian letter after dn": (
+        "text.txt", "(žádný popis)\n".encode("cp852"), ["(žádný popis)"], GUESS.format("ibm852")),
     "polish in mac central european that windows-1252 reads with a danish letter after a y": (
         "text.txt", "wyświetlenie tego tekstu pomocy\n".encode("mac_latin2"),
         ["wyświetlenie tego tekstu pomocy"], GUESS.format("mac-centraleurope")),

@@ -107,6 +107,22 @@ constexpr PlacedLetters kPlacedLetters[] = {
     {"nb", u"æ", kNorseConsonants, kBeforeAe, kConsonants},
 };
 
+// Pairs of letters, one of `firsts` and one of `seconds` after it, that a language writes in no
+// word that holds one of the letters beyond ASCII that it writes most (MostWrittenLetters). Italian
+// writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni", "anno",
+// "giorno", "snello"): the names of other languages that its texts hold write others
+// ("Burtnieku", "Vietnam"), but none of them with an accent of Italian. A reading that holds one
+// of them so is no text of that language: windows-1252 reads the "neplatný", "viditelný" and
+// "vhodný" of Czech in Mac Central European as "neplatnù", "viditelnù" and "vhodnù".
+struct LetterPairs {
+  std::string_view locale;
+  std::u16string_view firsts;
+  std::u16string_view seconds;
+};
+constexpr LetterPairs kLetterPairs[] = {
+    {"it", u"bdfhjklpqtvwxz", u"n"},
+};
+
 // The languages of the rarer encodings that no other listed encoding writes, whose letters the
 // detector's models of letter pairs tell from those of another language that another encoding
 // reads their bytes as ("reikmėms" of Lithuanian in ISO-8859-4, "reikměms" in ISO-8859-2, as
@@ -165,14 +181,47 @@ bool EndsWordsOrAnyOnly(std::u16string_view letters, std::string_view locale) {
   });
 }
 
-// The letters of `text` that it holds where `locale` never writes them (kPlacedLetters), in
-// lowercase.
-std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view locale) {
-  const auto holds = [](std::u16string_view letters, char16_t c) {
-    return letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos;
-  };
-  const auto is_letter = [](char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; };
+bool HoldsLetter(std::u16string_view letters, char16_t c) {
+  return letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos;
+}
+
+bool IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
+
+// The letters that `locale` writes most of each word of `text` that holds a pair of letters that
+// it never writes there (kLetterPairs), in lowercase.
+std::u16string LettersBesideMisplacedPairs(std::u16string_view text, std::string_view locale) {
   std::u16string misplaced;
+  const std::u16string_view own = MostWrittenLetters(locale);
+  const auto is_own = [own](char16_t c) { return c >= 0x80 && HoldsLetter(own, c); };
+  for (size_t start = 0; start < text.size();) {
+    size_t end = start;
+    while (end < text.size() && IsLetter(text[end])) ++end;
+    const std::u16string_view word = text.substr(start, end - start);
+    const auto holds_pair = [word](const LetterPairs& row) {
+      for (size_t i = 0; i + 1 < word.size(); ++i) {
+        if (HoldsLetter(row.firsts, word[i]) && HoldsLetter(row.seconds, word[i + 1])) return true;
+      }
+      return false;
+    };
+    if (std::any_of(word.begin(), word.end(), is_own) &&
+        std::any_of(std::begin(kLetterPairs), std::end(kLetterPairs), [&](const LetterPairs& row) {
+          return row.locale == locale && holds_pair(row);
+        })) {
+      for (const char16_t c : word) {
+        if (is_own(c)) misplaced += static_cast<char16_t>(u_tolower(c));
+      }
+    }
+    start = end + 1;
+  }
+  return misplaced;
+}
+
+// The letters of `text` that it holds where `locale` never writes them (kPlacedLetters), or in a
+// word with a pair of letters that it never writes (kLetterPairs), in lowercase.
+std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view locale) {
+  const auto holds = HoldsLetter;
+  const auto is_letter = IsLetter;
+  std::u16string misplaced = LettersBesideMisplacedPairs(text, locale);
   for (const PlacedLetters& row : kPlacedLetters) {
     if (row.locale != locale) continue;
     for (size_t i = 0; i < text.size(); ++i) {
