@@ -187,6 +187,19 @@ constexpr CommonWords kCommonWords[] = {
 };
 static_assert(std::size(kCommonWords) <= kWordLanguages);
 
+// Whether each row of kCommonWords is of a language of kLatinLocales, so that the letters of the
+// languages that a text's words name are known.
+constexpr bool CommonWordsAreOfLatinLocales() {
+  for (const CommonWords& row : kCommonWords) {
+    if (std::find(std::begin(kLatinLocales), std::end(kLatinLocales), row.locale) ==
+        std::end(kLatinLocales)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(CommonWordsAreOfLatinLocales());
+
 // The common words of one language, at least, that name a text's language: one alone may be a word
 // of the text's language too, as "po" is of Slovenian and Polish.
 constexpr int64_t kNamingWords = 2;
@@ -489,17 +502,14 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   // The languages that the words name: those of which the most of them are common words.
   const int64_t most_words =
       *std::max_element(common_words.languages.begin(), common_words.languages.end());
-  // A language named whose letters ICU's locale data does not give may write any of them.
+  // Each row of kCommonWords is a language of kLatinLocales, whose letters are known.
   if (main == USCRIPT_LATIN && most_words >= kNamingWords) {
-    int64_t named = -1;
-    for (size_t row = 0; row < std::size(kCommonWords); ++row) {
-      if (common_words.languages[row] != most_words) continue;
-      const auto language =
-          std::find_if(languages.begin(), languages.end(),
-                       [row](const Language& one) { return one.common_words == int(row); });
-      named = std::max(named, language == languages.end()
-                                  ? counted
-                                  : written_by[static_cast<size_t>(language - languages.begin())]);
+    int64_t named = 0;
+    for (size_t index = 0; index < languages.size(); ++index) {
+      const int row = languages[index].common_words;
+      if (row >= 0 && common_words.languages[static_cast<size_t>(row)] == most_words) {
+        named = std::max(named, written_by[index]);
+      }
     }
     fit.named_letters = named;
     fit.named_foreign = counted - named;
