@@ -103,10 +103,7 @@ bool AfterVowel(char32_t c, char32_t last) {
                      });
 }
 
-bool IsAsciiConsonant(char32_t c) {
-  return IsAsciiAlpha(c) &&
-         std::u32string_view(U"aeiouyAEIOUY").find(c) == std::u32string_view::npos;
-}
+bool IsAsciiConsonant(char32_t c) { return IsAsciiAlpha(c) && !IsAsciiVowel(c); }
 
 bool IsAccentedConsonant(char32_t c) {
   UErrorCode status = U_ZERO_ERROR;

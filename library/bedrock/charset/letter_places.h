@@ -85,9 +85,9 @@ constexpr bool IsInvertedMark(char32_t c) {
 // Whether the soft g of Turkish may stand before the consonant `c` of ASCII: it lengthens the vowel
 // before it, and stands before a vowel, at the end of a word, or before the consonants that start
 // the next syllable of its words ("doğru", "bağlantı", "yağmur", "sağdan", "Karadağca", "iğne"), as
-// every catalog message of Turkish writes it; the eth of Icelandic and Faroese,
-// which windows-1254 reads as a soft g, stands before any ("Lýðveldið", "suðvestur", "boðskapur",
-// read as "Lığveldiğ" and "suğvestur").
+// every catalog message of Turkish writes it; the eth of Icelandic and Faroese, which windows-1254
+// reads as a soft g, stands before any ("Lýðveldið", "suðvestur", "boðskapur", read as
+// "Lığveldiğ" and "suğvestur").
 constexpr bool SoftGBeforeConsonant(char32_t c) {
   return std::u32string_view(U"cdlmnrCDLMNR").find(c) != std::u32string_view::npos;
 }
@@ -103,18 +103,20 @@ constexpr bool SoftGBeforeConsonant(char32_t c) {
 // windows-1254 read as ISO-8859-14).
 bool AfterVowel(char32_t c, char32_t last);
 
-// Whether `c` is a letter of ASCII that is no vowel, the "y" counted among the vowels.
-bool IsAsciiConsonant(char32_t c);
+// Whether `c` is a vowel of ASCII, the "y" counted among them.
 constexpr bool IsAsciiVowel(char32_t c) {
   return std::u32string_view(U"aeiouyAEIOUY").find(c) != std::u32string_view::npos;
 }
 
+// Whether `c` is a letter of ASCII that is no vowel (IsAsciiVowel).
+bool IsAsciiConsonant(char32_t c);
+
 // Whether `c` is a letter that stands before no vowel: the nasal vowels of Polish and Lithuanian,
 // which stand before a consonant or end a word ("będzie", "się", "ąžuolas"), and the "ń" and "ś"
 // of Polish, which it writes "ni" and "si" before a vowel ("koń" and "nie", "coś" and "siedem",
-// as every catalog message of Polish and Lithuanian writes them). A decoding in
-// a wrong encoding makes them of other letters: the "lêer" of Afrikaans in windows-1252 is the
-// "lęer" of windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13.
+// as every catalog message of Polish and Lithuanian writes them). A decoding in a wrong encoding
+// makes them of other letters: the "lêer" of Afrikaans in windows-1252 is the "lęer" of
+// windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13.
 constexpr bool StandsBeforeNoVowel(char32_t c) {
   return c == 0x0104 || c == 0x0105 || c == 0x0118 || c == 0x0119 || c == 0x0143 || c == 0x0144 ||
          c == 0x015A || c == 0x015B;
