@@ -244,9 +244,9 @@ RIGHT_DECLARATIONS = {
     "windows-1252 Swedish beside a foreign name, that iso-8859-2 reads with a Slovak letter": (
         "page.html", paragraphs(SWEDISH, "windows-1252").encode("cp1252"), SWEDISH,
         "the text declares windows-1252, and its bytes read as well as iso-8859-2"),
-    "windows-1252 Danish that windows-1250 reads with a Slovak letter": (
-        "page.html", paragraphs(DANISH, "windows-1252").encode("cp1252"), DANISH,
-        "the text declares windows-1252, and its bytes read as well as windows-1250"),
+    # The syllabic l of Slovak ends no word: the "på" of windows-1250 is no Slovak "pĺ".
+    "windows-1252 Danish that windows-1250 reads with a Slovak letter at the end of a word": (
+        "page.html", paragraphs(DANISH, "windows-1252").encode("cp1252"), DANISH, None),
     "iso-8859-1 German beside a Mexican name, that windows-874 reads with Thai digits": (
         "page.html", paragraphs(MIXTEC, "iso-8859-1").encode("latin-1"), MIXTEC,
         "the text declares windows-1252, which reads its bytes no better"),
@@ -560,6 +560,13 @@ SHORT = {
     "iso-8859-1 Icelandic declared that windows-1254 reads with a soft g before a consonant": (
         "page.html", paragraphs(["Suðvestur-Dinka", "upplýsingastika"], "iso-8859-1")
         .encode("iso8859_1"), ["Suðvestur-Dinka", "upplýsingastika"], None),
+    # The syllabic l of Slovak stands between two consonants alone, where the "å" of Swedish, which
+    # windows-1250 reads as one, ends many a word ("på"), beside the "í" of a foreign name that
+    # Swedish does not write.
+    "iso-8859-15 Swedish with a foreign name that windows-1250 reads as Slovak": (
+        "text.txt", "läsfel på standard in vid konfigurationsfilsfrågan\nGuaraní, Western Bolivian\n"
+        .encode("iso8859_15"), ["läsfel på standard in vid konfigurationsfilsfrågan",
+                                "Guaraní, Western Bolivian"], GUESS.format("windows-1252")),
     "iso-8859-1 Catalan that windows-1250 reads as Czech": (
         "text.txt", "el número de versió no pot ser buit\npuja totes les referències\n"
         .encode("iso8859_1"), ["el número de versió no pot ser buit", "puja totes les referències"],

@@ -89,6 +89,7 @@ constexpr AfterConsonants kAfterConsonants[] = {
     {u"\u0104\u0105\u0118\u0119", U"aeouyAEOUY"},
     {u"\u0174\u0175", U"aeouAEOU"},
     {u"\u0176\u0177", U"aeiouAEIOU"},
+    {u"\u0139\u013A", U"aeiouyAEIOUY"},
 };
 
 }  // namespace

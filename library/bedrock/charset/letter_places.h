@@ -97,7 +97,8 @@ constexpr bool SoftGBeforeConsonant(char32_t c) {
 // their own: the "ě", "ů" and "ý" of Czech and Slovak after none ("u" before the "ý" of
 // Vietnamese, "quý"), and the nasal vowels of Polish and Lithuanian after none but an "i" ("się",
 // "galią"), and the "ŷ" of Welsh, a long vowel of its own, after none but a "w" or a "y" ("tŷ",
-// "gwŷr"), its "ŵ" after none but those and an "i" ("gŵr", "siŵr"). A decoding in a wrong encoding
+// "gwŷr"), its "ŵ" after none but those and an "i" ("gŵr", "siŵr"), and the syllabic l of Slovak
+// after none (see IsSyllabicL). A decoding in a wrong encoding
 // makes them of other letters ("staroýytny" and "staroęytny" for the "starożytny" of Polish in Mac
 // Central European read as windows-1250 and ISO-8859-16, "iŷlem" for the "işlem" of Turkish in
 // windows-1254 read as ISO-8859-14).
@@ -111,15 +112,23 @@ constexpr bool IsAsciiVowel(char32_t c) {
 // Whether `c` is a letter of ASCII that is no vowel (IsAsciiVowel).
 bool IsAsciiConsonant(char32_t c);
 
+// Whether `c` is the long syllabic l of Slovak, a vowel of its own that stands between two
+// consonants alone ("dĺžka", "stĺpec", "hĺbka", "dopĺňanie", as every catalog message of Slovak
+// writes it): never last in a word, nor beside a vowel. A decoding in windows-1250 or ISO-8859-2
+// makes it of the "å" of Swedish and Norwegian, which stands in those places ("på", "så", "två",
+// read as "pĺ", "sĺ" and "tvĺ"). It starts no word either, but a capital "Å" that starts one is as
+// often of a name in a text of another language ("Åland"), which that place does not tell.
+constexpr bool IsSyllabicL(char32_t c) { return c == 0x0139 || c == 0x013A; }
+
 // Whether `c` is a letter that stands before no vowel: the nasal vowels of Polish and Lithuanian,
 // which stand before a consonant or end a word ("będzie", "się", "ąžuolas"), and the "ń" and "ś"
 // of Polish, which it writes "ni" and "si" before a vowel ("koń" and "nie", "coś" and "siedem",
-// as every catalog message of Polish and Lithuanian writes them). A decoding in a wrong encoding
-// makes them of other letters: the "lêer" of Afrikaans in windows-1252 is the "lęer" of
-// windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13.
+// as every catalog message of Polish and Lithuanian writes them), and the syllabic l of Slovak.
+// A decoding in a wrong encoding makes them of other letters: the "lêer" of Afrikaans in
+// windows-1252 is the "lęer" of windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13.
 constexpr bool StandsBeforeNoVowel(char32_t c) {
   return c == 0x0104 || c == 0x0105 || c == 0x0118 || c == 0x0119 || c == 0x0143 || c == 0x0144 ||
-         c == 0x015A || c == 0x015B;
+         c == 0x015A || c == 0x015B || IsSyllabicL(c);
 }
 
 // Whether `c`, a Latin letter beyond ASCII, is a consonant of ASCII with an accent ("ŕ", "ş",

@@ -279,6 +279,9 @@ class FitReading {
   // The word that `step` goes on or ends.
   void ReadWord(const Step& step) {
     const char32_t c = step.c;
+    if (step.ascii_letter || (c >= 0x80 && (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0)) {
+      word_last_ = c;
+    }
     if (step.ascii_letter) {
       word_ascii_ += static_cast<char>(c | 0x20);
       const char32_t lower = c | 0x20;
@@ -433,6 +436,8 @@ class FitReading {
 
   // Ends the word being read at `next`, the character after it (0 at the end of the text).
   void EndWord(char32_t next) {
+    // The syllabic l of Slovak ends no word (see IsSyllabicL).
+    if (IsSyllabicL(std::exchange(word_last_, 0))) ++fit_.misfitting;
     if (word_wide_) {
       for (const char letter : word_ascii_) ++ascii_letters_[letter - 'a'];
       for (size_t i = 0; i < ascii_pairs_.size(); ++i) ascii_pairs_[i] += word_pairs_[i];
@@ -482,6 +487,8 @@ class FitReading {
   int64_t word_wide_letters_ = 0;
   char32_t before_word_ = 0;
   char32_t word_wide_letter_ = 0;
+  // The last letter or mark of the word being read, 0 before its first.
+  char32_t word_last_ = 0;
   bool word_latin_counted_ = false;
   // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
   // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
