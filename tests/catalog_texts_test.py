@@ -106,7 +106,7 @@ MORE_LANGUAGES = {
     "koi8_u": ["ru"],
     "cp855": ["bg", "mk", "be"],
     "cp852": ["hu", "ro"],
-    "mac_roman": ["pt", "nl", "sv", "da", "nb", "fi", "ca", "es"],
+    "mac_roman": ["pt", "nl", "sv", "da", "nb", "fi", "ca", "es", "it"],
     "mac_cyrillic": ["uk", "be", "mk"],
     "mac_latin2": ["hu", "sl", "lt", "lv", "et"],
     "big5": ["zh_HK"],

@@ -567,6 +567,11 @@ SHORT = {
         "text.txt", "läsfel på standard in vid konfigurationsfilsfrågan\nGuaraní, Western Bolivian\n"
         .encode("iso8859_15"), ["läsfel på standard in vid konfigurationsfilsfrågan",
                                 "Guaraní, Western Bolivian"], GUESS.format("windows-1252")),
+    # Windows-1251 reads the "è" of Mac Roman as the "Џ" of Serbian, which stands alone as no word.
+    "mac roman Italian that windows-1251 reads with a letter of Serbian alone": (
+        "text.txt", "Municipalità di Auce\nL'opzione --level non è utilizzabile senza --listed\n"
+        .encode("mac_roman"),
+        ["Municipalità di Auce", "L'opzione --level non è utilizzabile senza --listed"], None),
     "iso-8859-1 Catalan that windows-1250 reads as Czech": (
         "text.txt", "el número de versió no pot ser buit\npuja totes les referències\n"
         .encode("iso8859_1"), ["el número de versió no pot ser buit", "puja totes les referències"],

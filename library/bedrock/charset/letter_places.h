@@ -147,6 +147,17 @@ constexpr bool IsSpaceOrEdge(char32_t c) {
   return c == 0 || c == ' ' || c == 0xA0 || (c >= u'\t' && c <= u'\r');
 }
 
+// Whether `c` is a Cyrillic letter that stands alone as no word, where others do ("в", "и", "у",
+// "є", "е"): the letters that Serbian and Macedonian add to the alphabet ("ђ", "ѓ", "ѕ", "ј", "љ",
+// "њ", "ћ", "ќ", "џ") and the hard and soft signs and "ы", as no catalog message of a language of
+// Cyrillic letters writes them. Windows-1251 reads the bytes of the letters of Mac Roman with an
+// accent as them, and its "è" alone as a "Џ" ("non Џ utilizzabile" of an Italian "non è").
+constexpr bool NeverStandsAlone(char32_t c) {
+  return c == 0x0402 || c == 0x0403 || c == 0x0405 || (c >= 0x0408 && c <= 0x040C) || c == 0x040F ||
+         (c >= 0x042A && c <= 0x042C) || (c >= 0x044A && c <= 0x044C) || c == 0x0452 ||
+         c == 0x0453 || c == 0x0455 || (c >= 0x0458 && c <= 0x045C) || c == 0x045F;
+}
+
 // Whether `c` is a letter that no word starts with, as it tells how the letter before it is said:
 // the soft sign of Cyrillic ("Ьива" for the "њива" of Serbian in windows-1251 read as Mac
 // Cyrillic), and the i with a diaeresis of Latin, which parts it from the vowel before it

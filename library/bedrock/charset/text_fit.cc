@@ -298,7 +298,7 @@ class FitReading {
       if ((step.category & U_GC_L_MASK) != 0) {
         ++word_wide_letters_;
         word_wide_letter_ = c;
-        word_latin_counted_ = false;
+        word_counted_script_ = USCRIPT_INVALID_CODE;
       }
     } else {
       EndWord(c);
@@ -369,7 +369,7 @@ class FitReading {
       return;
     }
     Tally(script, 1);
-    word_latin_counted_ = script == USCRIPT_LATIN && c == word_wide_letter_;
+    word_counted_script_ = c == word_wide_letter_ ? script : USCRIPT_INVALID_CODE;
     if (WeighedByLanguage(script)) ++alphabet_[c];
     // A letter of ASCII may follow kana but a katakana glued to a capital alone: a word of
     // katakana goes on, where a decoding in a wrong encoding makes one of a letter of a word in
@@ -449,17 +449,21 @@ class FitReading {
     // a decoding in a wrong encoding makes it of a word of one vowel ("ŕ" of windows-1250 for the
     // French "à" of windows-1252). Abbreviations stand beside other signs ("č. 5" of Czech, the
     // "G/Ç" of Turkish), and letters that stand for themselves ("ß", "þ") decompose into none.
-    if (word_ascii_.empty() && word_wide_letters_ == 1 && word_latin_counted_ &&
-        IsSpaceOrEdge(before_word_) && IsSpaceOrEdge(next) &&
-        IsAccentedConsonant(word_wide_letter_)) {
-      Tally(USCRIPT_LATIN, -1);
+    // Nor is a Cyrillic letter that NeverStandsAlone ("Џ" of windows-1251 for the Italian "è" of
+    // Mac Roman).
+    const bool lone_misfit =
+        (word_counted_script_ == USCRIPT_LATIN && IsAccentedConsonant(word_wide_letter_)) ||
+        (word_counted_script_ == USCRIPT_CYRILLIC && NeverStandsAlone(word_wide_letter_));
+    if (word_ascii_.empty() && word_wide_letters_ == 1 && lone_misfit &&
+        IsSpaceOrEdge(before_word_) && IsSpaceOrEdge(next)) {
+      Tally(word_counted_script_, -1);
       --alphabet_[word_wide_letter_];
       ++fit_.misfitting;
     }
     word_ascii_.clear();
     word_wide_ = false;
     word_wide_letters_ = 0;
-    word_latin_counted_ = false;
+    word_counted_script_ = USCRIPT_INVALID_CODE;
     before_word_ = next;
   }
 
@@ -482,14 +486,14 @@ class FitReading {
   std::string word_ascii_;
   AsciiPairCounts word_pairs_{};
   bool word_wide_ = false;
-  // The letters beyond ASCII of the word being read, the last of them, whether that one was
-  // counted as a Latin letter, and the character before the word.
+  // The letters beyond ASCII of the word being read, the last of them, the script that it was
+  // counted in (USCRIPT_INVALID_CODE where it was not), and the character before the word.
   int64_t word_wide_letters_ = 0;
   char32_t before_word_ = 0;
   char32_t word_wide_letter_ = 0;
   // The last letter or mark of the word being read, 0 before its first.
   char32_t word_last_ = 0;
-  bool word_latin_counted_ = false;
+  UScriptCode word_counted_script_ = USCRIPT_INVALID_CODE;
   // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
   // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
   bool after_ascii_letter_ = false;
