@@ -682,16 +682,30 @@ WARNED = {
 }
 MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # Pages under a wrong declaration of a near encoding, which reads their letters as those of its
-# script but not all as its language's: each is read right or warned of.
+# script but not all as its language's, as letters of several languages that no text writes
+# together ("ćapgrando", "ţelon" and "Alřerio" of Polish, Romanian and Czech for an Esperanto text),
+# or, where its reading is flawless, as letters that the language that the text's words name does
+# not write (the "è" of "naèin" beside the "na", "ni" and "je" of Slovenian): each is read right or
+# warned of.
 NEAR_DECLARATIONS = {
-    f"{encoding} under {declared}": (
+    f"{language} {encoding} under {declared}": (
         "page.html", paragraphs(lines, declared).encode(encoding), lines, None)
-    for encoding, declared, lines in [
-        ("cp1257", "iso-8859-4", ["Nevar atrast sākotnējo ceļu"]),
-        ("iso8859_13", "iso-8859-4", ["Darbo sričių pavadinimai"]),
-        ("iso8859_3", "iso-8859-2", ["Eġizzjan (Antik)", "Gżejjer Cook"]),
-        ("cp1254", "iso-8859-3", ["multi-pack-index yazılamadı"]),
-        ("cp1250", "iso-8859-16", ["nie można odczytać zegara systemowego"])]}
+    for language, encoding, declared, lines in [
+        ("latvian", "cp1257", "iso-8859-4", ["Nevar atrast sākotnējo ceļu"]),
+        ("lithuanian", "iso8859_13", "iso-8859-4", ["Darbo sričių pavadinimai"]),
+        ("maltese", "iso8859_3", "iso-8859-2", ["Eġizzjan (Antik)", "Gżejjer Cook"]),
+        ("turkish", "cp1254", "iso-8859-3", ["multi-pack-index yazılamadı"]),
+        ("polish", "cp1250", "iso-8859-16", ["nie można odczytać zegara systemowego"]),
+        ("esperanto", "iso8859_3", "iso-8859-2",
+         ["ĉapgrando ne kongruas", "Ne eblas haltetigi salutan ŝelon", "Berbera (Alĝerio, Latina)"]),
+        ("esperanto with two letters", "iso8859_3", "iso-8859-2",
+         ["raporto de retpoŝta sistemo", "mankas sufiĉa memoro por objektnoma bufro"]),
+        ("kurdish", "cp1254", "iso-8859-3",
+         ["Nîşankirina ji rastê ber bi çepê ya RLM", "panela vebijêrkan", "Formata wêneya PNG"]),
+        ("faroese", "iso8859_10", "iso-8859-4",
+         ["Ein ókvantað D-BUS villa hendi", "Kaga eftir tænastusløgum"]),
+        ("slovenian", "cp1250", "iso-8859-16",
+         ["Skliči način na oddaljenem predmetu.", "ukaz ni določen"])]}
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
 # which the detector names right: as none that a Western language writes in most of its texts ("ā"
 # as the "â" of French, "ž" as the "þ" of Icelandic), as letters that differ from those that a

@@ -154,7 +154,7 @@ class Following {
       if (std::optional<Encoding> detected = FollowedDetector()) return *std::move(detected);
     } else if (belied_ == Belied::kNot && ReadsCleanly(declared_fit_, declared_)) {
       if (std::optional<Encoding> cased = FollowedCasedDetector()) return *std::move(cased);
-      DoubtUnlessFlawless();
+      DoubtUnlessClear();
       return Declared();
     }
     return FollowedUndeclared();
@@ -214,20 +214,57 @@ class Following {
 
   // A declared reading that is clean only as letters of its script, some of them letters that its
   // language does not write, where the detector names another encoding and the weighing of the
-  // bytes without the declaration finds that one too, reading them better: the declaration is
-  // followed, but not silently, as the bytes of a near encoding read so in it ("â" of no Baltic
-  // language for the "ā" of Latvian in windows-1257 under a declared ISO-8859-4, "ŭ" of Esperanto
-  // for the "ı" of Turkish in windows-1254 under ISO-8859-3). A right one reads the letters of a
-  // foreign name so now and then, which the detector seldom reads otherwise.
-  void DoubtUnlessFlawless() {
-    if (declared_fit_.Flawless()) return;
-    std::string detected = EncodingOfDetected(DetectedName(part_));
-    if (detected.empty() || detected == declared_ ||
-        UndeclaredEncoding(text_, whole_) != detected ||
-        !FitAsRead(part_, part_whole_, detected).Beats(declared_fit_)) {
-      return;
+  // bytes without the declaration finds that one too, reading them better, or where the weighing
+  // finds one that reads them flawlessly: the declaration is followed, but not silently, as the
+  // bytes of a near encoding read so in it ("â" of no Baltic language for the "ā" of Latvian in
+  // windows-1257 under a declared ISO-8859-4, "ŭ" of Esperanto for the "ı" of Turkish in
+  // windows-1254 under ISO-8859-3, the "ć", "ř" and "ţ" of three languages for the "ĉ", "ĝ" and
+  // "ŝ" of Esperanto in ISO-8859-3 under ISO-8859-2). A right one reads the letters of a foreign
+  // name so now and then, which the detector seldom reads otherwise, and which no other encoding
+  // reads as one language's letters. A flawless declared reading is doubted so only where the
+  // text's words name a language that writes fewer of its letters than those of the other reading
+  // (see TextFit::Beats): the "ćiujn" of a Polish "ć" beside the "kaj", "la" and "estas" of
+  // Esperanto.
+  void DoubtUnlessClear() {
+    const bool flawless = declared_fit_.Flawless();
+    if (flawless && declared_fit_.NamedShare() == 1) return;
+    const std::string detected = EncodingOfDetected(DetectedName(part_));
+    if (detected.empty() || detected == declared_) return;
+    std::string found = UndeclaredEncoding(text_, whole_);
+    if (found.empty() || found == declared_) return;
+    const TextFit found_fit = FitAsRead(part_, part_whole_, found);
+    if (!found_fit.Beats(declared_fit_)) return;
+    if (flawless ? found_fit.Flawless() && found_fit.NamedShare() == 1 && found == detected
+                 : found == detected || (found_fit.Flawless() && TellsFound(found, found_fit))) {
+      doubted_ = std::move(found);
     }
-    doubted_ = std::move(detected);
+  }
+
+  // Whether the flawless reading of `found`, whose fit is `found_fit`, is told from a declared one
+  // that misfits by more than the letters of a foreign name: where the text's words name a language
+  // that writes more of its letters ("Nîşankirina" of Kurdish in windows-1254, beside its "ji" and
+  // "bi", for the "Nîŝankirina" of ISO-8859-3), or where it reads otherwise a letter that the
+  // declared reading's language writes too, not only those that it does not ("ĉapgrando" and
+  // "Alĝerio" of Esperanto in ISO-8859-3 for a "ćapgrando" and "Alřerio" of ISO-8859-2, where the
+  // "Hornafjörŵur" of ISO-8859-14 for the "Hornafjörður" of a Dutch text in ISO-8859-15 differs
+  // only in the letter of the name); but not where it reads a letter of few words for one that a
+  // language writes most ("pĺ" of windows-1250 for the "på" of Swedish in ISO-8859-10).
+  bool TellsFound(const std::string& found, const TextFit& found_fit) const {
+    const std::u16string declared = Decoded(part_, part_whole_, declared_);
+    const std::u16string other = Decoded(part_, part_whole_, found);
+    if (ReadsSeldomLetters(other, declared)) return false;
+    if (found_fit.named_letters + found_fit.named_foreign != 0 &&
+        found_fit.NamedShare() > declared_fit_.NamedShare()) {
+      return true;
+    }
+    if (other.size() != declared.size()) return true;
+    for (size_t i = 0; i < other.size(); ++i) {
+      if (other[i] != declared[i] &&
+          WritesEachLetter(std::u16string_view(&declared[i], 1), declared_fit_.language)) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // What the weighing of the bytes without the declaration finds, against the declaration.
