@@ -705,7 +705,9 @@ NEAR_DECLARATIONS = {
         ("faroese", "iso8859_10", "iso-8859-4",
          ["Ein ókvantað D-BUS villa hendi", "Kaga eftir tænastusløgum"]),
         ("slovenian", "cp1250", "iso-8859-16",
-         ["Skliči način na oddaljenem predmetu.", "ukaz ni določen"])]}
+         ["Skliči način na oddaljenem predmetu.", "ukaz ni določen"]),
+        # ISO-8859-6 lacks some of the bytes, which the reading keeps as a text edited twice.
+        ("arabic", "cp1256", "iso-8859-6", ARABIC)]}
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
 # which the detector names right: as none that a Western language writes in most of its texts ("ā"
 # as the "â" of French, "ž" as the "þ" of Icelandic), as letters that differ from those that a

@@ -275,7 +275,14 @@ class Following {
     const TextFit found_fit = FitAsRead(part_, part_whole_, found);
     const bool better = ReadsBetter(found, found_fit);
     const bool coherent = declared_fit_.readable && declared_fit_.Share() >= kCoherentShare;
-    if (belied_ == Belied::kUnread && coherent) return Declared();
+    // Bytes that the declared encoding does not read, in a text that reads as one language's but
+    // for them, are kept as a text that two programs edited holds them; but where another encoding
+    // reads the bytes better, not silently ("افسظر" of ISO-8859-6, with the bytes that it lacks,
+    // for the "السطر" of Arabic in windows-1256).
+    if (belied_ == Belied::kUnread && coherent) {
+      if (better && doubted_.empty()) doubted_ = found;
+      return Declared();
+    }
     // A declaration that is no default label, whose encoding reads its bytes, is not given up for
     // VISCII, which reads nearly any bytes as Vietnamese letters and is taken, where the detector
     // does not name it, only where no other reading reads them as one language's text ("créole
