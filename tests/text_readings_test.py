@@ -60,6 +60,8 @@ KURDISH = ["Çavkaniyên-berê nîşan bide", "Nirxê wêneyê PNG ê sarkirî s
 KURDISH_CAPITAL = ["Bilidiya İkonê sifire", "Erêkirina Nasnameyê",
                    "Nikare bîrekê ji TGA re veqetîne"]
 ALBANIAN = ["Republika e Indonezisë", "Gjuhë uakashe", "Figurë X window"]
+ALBANIAN_LETTER_WORDS = ["Kujtesë e pamjaftueshme për të ngarkuar file PNG",
+                         "Nëse duhet të shfaqet kollona"]
 ALBANIAN_WORDS = ["Maskë bitmap për t'u përdorur me GdkImage ose GdkPixmap", "Etiketë menuje"]
 WALLOON = ["Schåle del fonte", "So les deus costés", "Creyoles et pidjines, båzés sol portuguès"]
 WALLOON_DECLARED = ["Republike di Guinêye Ecwåtoriåle",
@@ -514,6 +516,14 @@ SHORT = {
     # Nor does it write the "me" ("with") and "ose" ("or") of Albanian.
     "iso-8859-1 Albanian declared whose words name it, which iso-8859-13 reads as Lithuanian": (
         "page.html", paragraphs(ALBANIAN_WORDS, "iso-8859-1").encode("iso8859_1"), ALBANIAN_WORDS,
+        "the text declares windows-1252, and its bytes read as well as iso-8859-13"),
+    # Its commonest words hold an "ë" ("të", "për", "nëse"), which ISO-8859-13 reads otherwise.
+    "iso-8859-1 Albanian whose words beyond ASCII name it, which iso-8859-13 reads as Lithuanian": (
+        "text.txt", ("\n".join(ALBANIAN_LETTER_WORDS) + "\n").encode("iso8859_1"),
+        ALBANIAN_LETTER_WORDS, GUESS.format("windows-1252")),
+    "iso-8859-1 Albanian declared whose words beyond ASCII name it": (
+        "page.html", paragraphs(["Flag e debug të GTK+ për tu caktuar"], "iso-8859-1")
+        .encode("iso8859_1"), ["Flag e debug të GTK+ për tu caktuar"],
         "the text declares windows-1252, and its bytes read as well as iso-8859-13"),
     "iso-8859-1 Albanian declared that iso-8859-13 reads as Lithuanian": (
         "page.html", paragraphs(["Faqja aktuale në dokument", "Hollësitë e punës"], "iso-8859-1")

@@ -92,11 +92,15 @@ constexpr FrequentLetters kFrequentLetters[] = {
     {"lt", u"ėųž"},    {"lv", u"āēīū"},     {"mt", u"ċħż"},         {"eo", u"ĉĝĵŝŭ"},
 };
 
-// Common short words of the languages, of letters of ASCII alone and all of them in lowercase, as
-// their texts write them between their words with letters beyond ASCII ("die", "nie" and "en" of
-// Afrikaans, "els", "amb" and "per" of Catalan, "ar", "ha" and "eo" of Breton): the texts of a
-// language hold several of them, where another language's hold few, so that they tell which of two
-// languages whose letters read a text alike it is in. English has no row, and the texts of every
+// Common short words of the languages, all of them in lowercase, as their texts write them between
+// their words with letters beyond ASCII ("die", "nie" and "en" of Afrikaans, "els", "amb" and "per"
+// of Catalan, "ar", "ha" and "eo" of Breton): the texts of a language hold several of them, where
+// another language's hold few, so that they tell which of two languages whose letters read a text
+// alike it is in. Most are of letters of ASCII alone, which every reading reads alike; one with a
+// letter beyond ASCII counts only in a reading that reads its letters so, as Albanian writes its
+// commonest words with an "ë" ("të", "për", "është": 589, 269 and 105 of its 2,071 catalog
+// messages, and none of any other language's), which ISO-8859-13 reads as the "ė" of Lithuanian
+// ("tė", "pėr"). English has no row, and the texts of every
 // language hold its words: a few of these are English words too ("come" of Italian, "over" and
 // "door" of Dutch, "war" and "met" of Breton) and count for their row wherever they stand.
 struct CommonWords {
@@ -164,7 +168,7 @@ constexpr CommonWords kCommonWords[] = {
     {"lv", "un ir ar kas par ka vai uz lai ne bet tas tiek nav"},
     {"sq",
      "dhe nga se nuk si ka ose por kjo ky tij jo mund duhet ishte kur apo cili cila tek mbi "
-     "pa edhe me midis rreth deri sipas lart"},
+     "pa edhe me midis rreth deri sipas lart të për në nëse së një që është më këtë janë"},
     {"mt", "il ta li fil ma biex huwa hija minn jew kien dan din tal fl bil mill lil sa"},
     {"ga", "na ar agus ag le leis aon nach"},
     {"cy",
@@ -417,7 +421,7 @@ int64_t UnwrittenPairsOf(std::string_view locale, const AsciiPairCounts& counts)
 
 }  // namespace
 
-void CountCommonWord(std::string_view word, CommonWordCounts& counts) {
+void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyond_ascii) {
   // Each word, with its place among them and a bit for each row of kCommonWords that holds it.
   struct Known {
     size_t index;
@@ -444,7 +448,9 @@ void CountCommonWord(std::string_view word, CommonWordCounts& counts) {
   }
   counts.seen.set(found->second.index);
   for (size_t row = 0; row < std::size(kCommonWords); ++row) {
-    counts.languages[row] += static_cast<int64_t>(found->second.rows >> row & 1);
+    const auto of_row = static_cast<int64_t>(found->second.rows >> row & 1);
+    counts.languages[row] += of_row;
+    if (beyond_ascii) counts.beyond_ascii[row] += of_row;
   }
 }
 
@@ -509,6 +515,8 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
       const int row = languages[index].common_words;
       if (row >= 0 && common_words.languages[static_cast<size_t>(row)] == most_words) {
         named = std::max(named, written_by[index]);
+        fit.named_beyond_ascii =
+            fit.named_beyond_ascii || common_words.beyond_ascii[static_cast<size_t>(row)] > 0;
       }
     }
     fit.named_letters = named;

@@ -38,25 +38,28 @@ inline constexpr std::string_view kAsciiPairLetters[kAsciiPairs] = {"ch", "sh", 
 using AsciiPairCounts = std::array<int64_t, kAsciiPairs>;
 
 // How many of the words of a text, each counted once, are common words of each language whose
-// common words are known, in the order of their table; and which common words it holds.
+// common words are known, in the order of their table, and how many of those hold a letter beyond
+// ASCII; and which common words it holds.
 inline constexpr size_t kWordLanguages = 48;
 inline constexpr size_t kCommonWordsKnown = 1024;
 struct CommonWordCounts {
   std::array<int64_t, kWordLanguages> languages{};
+  std::array<int64_t, kWordLanguages> beyond_ascii{};
   std::bitset<kCommonWordsKnown> seen;
 };
+// The bytes of the longest common word in UTF-8: a longer word is none.
+inline constexpr size_t kLongestCommonWord = 16;
 
-// Counts `word`, lowercase letters of ASCII, in `counts` for each language of which it is a common
-// word, unless it is counted already.
-void CountCommonWord(std::string_view word, CommonWordCounts& counts);
+// Counts `word`, its letters in lowercase in UTF-8, in `counts` for each language of which it is a
+// common word, unless it is counted already; `beyond_ascii` where it holds a letter beyond ASCII.
+void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyond_ascii = false);
 
 // Weighs the letters of `main`, the text's main script, beyond ASCII (`alphabet`, with how often
 // each occurs) by the language that writes most of them, ties broken by the letters of ASCII of
 // the words that hold them (`ascii_letters`): those that it does not write move from fitting to
 // misfitting in `fit`, and they and the pairs of those words (`ascii_pairs`) that it never
 // writes are its foreign letters of ASCII. The languages of which the most of the text's words
-// of ASCII are common words (`common_words`) are those that its words name, for
-// TextFit::named_letters.
+// are common words (`common_words`) are those that its words name, for TextFit::named_letters.
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
                      const std::array<int64_t, 26>& ascii_letters,
                      const AsciiPairCounts& ascii_pairs, const CommonWordCounts& common_words,

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/uset.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -284,6 +285,7 @@ class FitReading {
     }
     if (step.ascii_letter) {
       word_ascii_ += static_cast<char>(c | 0x20);
+      word_ += static_cast<char>(c | 0x20);
       const char32_t lower = c | 0x20;
       const char32_t last = step.last | 0x20;
       for (size_t pair = 0; pair < kAsciiPairs; ++pair) {
@@ -295,6 +297,12 @@ class FitReading {
       }
     } else if (c >= 0x80 && (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
       word_wide_ = true;
+      if (word_.size() <= kLongestCommonWord) {
+        char bytes[U8_MAX_LENGTH];
+        int32_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, u_tolower(static_cast<UChar32>(c)));
+        word_.append(bytes, static_cast<size_t>(length));
+      }
       if ((step.category & U_GC_L_MASK) != 0) {
         ++word_wide_letters_;
         word_wide_letter_ = c;
@@ -441,6 +449,8 @@ class FitReading {
     if (word_wide_) {
       for (const char letter : word_ascii_) ++ascii_letters_[letter - 'a'];
       for (size_t i = 0; i < ascii_pairs_.size(); ++i) ascii_pairs_[i] += word_pairs_[i];
+      // A common word with letters beyond ASCII counts where the reading writes them so.
+      if (word_.size() <= kLongestCommonWord) CountCommonWord(word_, common_words_, true);
     } else if (word_ascii_.size() >= 2) {
       CountCommonWord(word_ascii_, common_words_);
     }
@@ -461,6 +471,7 @@ class FitReading {
       ++fit_.misfitting;
     }
     word_ascii_.clear();
+    word_.clear();
     word_wide_ = false;
     word_wide_letters_ = 0;
     word_counted_script_ = USCRIPT_INVALID_CODE;
@@ -484,6 +495,8 @@ class FitReading {
   CommonWordCounts common_words_{};
   // The letters of ASCII of the word being read, and whether it holds one beyond ASCII.
   std::string word_ascii_;
+  // Its letters in lowercase, in UTF-8, up to a few beyond the longest common word.
+  std::string word_;
   AsciiPairCounts word_pairs_{};
   bool word_wide_ = false;
   // The letters beyond ASCII of the word being read, the last of them, the script that it was

@@ -63,6 +63,9 @@ struct TextFit {
   // weighed by language.
   int64_t named_letters = 0;
   int64_t named_foreign = 0;
+  // Whether a word that names that language holds a letter beyond ASCII, which another reading
+  // that reads the letter otherwise does not count.
+  bool named_beyond_ascii = false;
   // The locale of the language that the letters beyond ASCII of the main script are read as, where
   // they are all among those that it writes most (MostWrittenLetters: the "ñ" and "ó" of Spanish,
   // the "ą" of Polish); empty where they are not, or its language lists none, and for scripts that
@@ -124,12 +127,16 @@ struct TextFit {
   // Whether this fit reads its text better than `other`: by its letters, then, where they read
   // alike, by the share of its letters that the language its words name writes. A reading whose
   // letters that language counts none of, as of another script or of signs alone, tells nothing
-  // so.
+  // so; but one whose words name a language that writes each of its letters, by words that hold
+  // one beyond ASCII, beats another whose words name none, as that one reads those words
+  // otherwise (the "të" and "për" of Albanian in ISO-8859-1 are a "tė" and "pėr" of ISO-8859-13).
   bool Beats(const TextFit& other) const {
     if (BeatsByLetters(other)) return true;
-    if (other.BeatsByLetters(*this) || named_letters + named_foreign == 0 ||
-        other.named_letters + other.named_foreign == 0) {
-      return false;
+    if (other.BeatsByLetters(*this)) return false;
+    const bool named = named_letters + named_foreign != 0;
+    if (!named) return false;
+    if (other.named_letters + other.named_foreign == 0) {
+      return named_beyond_ascii && named_foreign == 0;
     }
     return NamedShare() > other.NamedShare();
   }
