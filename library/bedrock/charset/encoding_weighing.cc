@@ -337,7 +337,7 @@ class Weighing {
   // letters as well, and the detector names such a guess for many texts of those languages; but
   // not where the guess reads the letters that differ as those that its own language writes most
   // (see kRareLanguages), nor where `encoding` reads a letter where its language never writes it
-  // (see kPlacedLetters), unless another language writes it there at the end of its words (the
+  // (see LetterPlaces), unless another language writes it there at the end of its words (the
   // "più" of Italian, whose "ù" French writes only in "où"). It takes it from a guess that reads
   // the text alike too ("ključa" of windows-1250, which ISO-8859-13 reads so), as the more common
   // encoding.

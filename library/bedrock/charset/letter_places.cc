@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bedrock/strings/ascii.h"
 
@@ -77,33 +79,6 @@ bool MayLeadWords(char32_t c, int32_t category) {
          (category & U_GC_SC_MASK) != 0;
 }
 
-namespace {
-
-// The letters that AfterVowel tells, and the vowels that they never stand after.
-struct AfterConsonants {
-  std::u16string_view letters;
-  std::u32string_view vowels;
-};
-constexpr AfterConsonants kAfterConsonants[] = {
-    {u"\u011A\u011B\u016E\u016F\u00DD\u00FD", U"aeioyAEIOY"},
-    {u"\u0104\u0105\u0118\u0119", U"aeouyAEOUY"},
-    {u"\u0174\u0175", U"aeouAEOU"},
-    {u"\u0176\u0177", U"aeiouAEIOU"},
-    {u"\u0139\u013A", U"aeiouyAEIOUY"},
-};
-
-}  // namespace
-
-bool AfterVowel(char32_t c, char32_t last) {
-  return std::any_of(std::begin(kAfterConsonants), std::end(kAfterConsonants),
-                     [c, last](const AfterConsonants& row) {
-                       return c < 0x10000 &&
-                              row.letters.find(static_cast<char16_t>(c)) !=
-                                  std::u16string_view::npos &&
-                              row.vowels.find(last) != std::u32string_view::npos;
-                     });
-}
-
 bool IsAsciiConsonant(char32_t c) { return IsAsciiAlpha(c) && !IsAsciiVowel(c); }
 
 bool IsAccentedConsonant(char32_t c) {
@@ -166,6 +141,289 @@ bool IsVietnameseSyllable(std::u16string_view word) {
     }
   }
   return false;
+}
+
+namespace {
+
+// The vowels of ASCII (IsAsciiVowel) and its consonants, lowercase, and some of the consonants.
+constexpr std::u16string_view kAsciiVowels = u"aeiouy";
+constexpr std::u16string_view kAsciiConsonants = u"bcdfghjklmnpqrstvwxz";
+constexpr std::u16string_view kConsonantsButR = u"bcdfghjklmnpqstvwxz";
+constexpr std::u16string_view kConsonantsButCdlmnr = u"bfghjkpqstvwxz";
+constexpr std::u16string_view kConsonantsButRjv = u"bcdfghklmnpqstwxz";
+constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
+constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
+constexpr std::u16string_view kBeforeAe = u"bcdfghjklmnpqrstvwxze";
+constexpr std::u16string_view kVowels = u"aeiouyàâãáèéêíîòóôõúùû";
+constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
+constexpr std::u16string_view kNotBeforeY = u"aáäbcčdďeéěfghiíjklĺľmnňoóôpqrŕřsštťuúůvwxzž";
+// The consonants of Danish and Norwegian, whose "y" is a vowel.
+constexpr std::u16string_view kNorseConsonants = u"bcdfghjklmnpqrstvwxz";
+
+constexpr Weighs kEvery = Weighs::kEveryReading;
+
+// Where the letters of a language stand, as every catalog message of the languages of each row
+// writes them, and what a decoding in a wrong encoding makes of other letters there.
+//
+// Rows that weigh every reading. Some letters stand after no vowel but a few, as they tell how the
+// consonant before them is said or are vowels of their own: the "ě", "ů" and "ý" of Czech and
+// Slovak after none ("u" before the "ý" of Vietnamese, "quý"), the nasal vowels of Polish and
+// Lithuanian after none but an "i" ("się", "galią"), the "ŷ" of Welsh, a long vowel of its own,
+// after none but a "w" or a "y" ("tŷ", "gwŷr"), its "ŵ" after none but those and an "i" ("gŵr",
+// "siŵr"), where a decoding in a wrong encoding makes them of other letters ("staroýytny" and
+// "staroęytny" for the "starożytny" of Polish in Mac Central European read as windows-1250 and
+// ISO-8859-16, "iŷlem" for the "işlem" of Turkish in windows-1254 read as ISO-8859-14). The nasal
+// vowels of Polish and Lithuanian stand before a consonant or end a word ("będzie", "się",
+// "ąžuolas"), and so do the "ń" and "ś" of Polish, which it writes "ni" and "si" before a vowel
+// ("koń" and "nie", "coś" and "siedem"): the "lêer" of Afrikaans in windows-1252 is the "lęer" of
+// windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13. The long syllabic l of
+// Slovak, a vowel of its own, stands between two consonants alone ("dĺžka", "stĺpec", "hĺbka",
+// "dopĺňanie"): never last in a word, nor beside a vowel, where a decoding in windows-1250 or
+// ISO-8859-2 makes it of the "å" of Swedish and Norwegian, which stands in those places ("på",
+// "så", "två", read as "pĺ", "sĺ" and "tvĺ"); it starts no word either, but a capital "Å" that
+// starts one is as often of a name in a text of another language ("Åland"), which that place does
+// not tell. The soft g of Turkish lengthens the vowel before it, and stands before a vowel, at the
+// end of a word, or before the consonants that start the next syllable of its words ("doğru",
+// "bağlantı", "yağmur", "sağdan", "Karadağca", "iğne"); the eth of Icelandic and Faroese, which
+// windows-1254 reads as a soft g, stands before any ("Lýðveldið", "suðvestur", "boðskapur", read
+// as "Lığveldiğ" and "suğvestur"). The thorn of Icelandic stands before a vowel, an "r", a "j" or
+// a "v" ("þú", "þrír", "þjóð", "þvo"), and before another consonant only where an abbreviation
+// ends ("uþb."): a word that goes on is of a decoding in a wrong encoding ("taþmasý" for the
+// "taşması" of Turkish in windows-1254 read as windows-1252). The d with a stroke of Croatian and
+// Vietnamese stands before a vowel, and after one or an "r" ("rođen", "Srđan"): a consonant next
+// to it is of a decoding in a wrong encoding ("iđsaugoti" for the "išsaugoti" of Lithuanian in
+// ISO-8859-13 read as windows-1250, "tđaami" for the "tšaami" of Estonian in windows-1257).
+// Croatian writes it after an "n" in the words of "anđeo" alone, and Latvian and Lithuanian an "š"
+// after one in many ("finanšu"). No word starts with the soft sign of Cyrillic ("Ьива" for the
+// "њива" of Serbian in windows-1251 read as Mac Cyrillic), nor with the i with a diaeresis of
+// Latin, which parts it from the vowel before it ("ïoti" for the "ļoti" of Latvian in ISO-8859-13
+// read as windows-1252), nor with the e with an ogonek, which Polish and Lithuanian write after a
+// consonant or inside a word and never first ("ętre" for the "être" of French in windows-1252 read
+// as windows-1250), nor with the eth of Icelandic and Faroese, which their words hold inside or at
+// the end alone ("ðriftø" for the "šriftų" of Lithuanian in ISO-8859-13 read as windows-1252), nor
+// with the final sigma of Greek, which ends the word it stands in ("ςεηθ" for the "тези" of
+// Bulgarian in Mac Cyrillic read as windows-1253), nor with the Thai vowels written after the
+// consonant that they follow in speech (sara a, aa and am, and the lakkhangyao that lengthens a
+// vowel letter: "ำจๅแทฦ" for the "Метрика" of Russian in code page 855 read as windows-874). The
+// letters that Serbian and Macedonian add to the alphabet ("ђ", "ѓ", "ѕ", "ј", "љ", "њ", "ћ",
+// "ќ", "џ") and the hard and soft signs and "ы" stand alone as no word, where "в", "и", "у", "є"
+// and "е" do: windows-1251 reads the bytes of the letters of Mac Roman with an accent as them, and
+// its "è" alone as a "Џ" ("non Џ utilizzabile" of an Italian "non è"). The rows of every reading
+// name neighbours of ASCII alone.
+//
+// Rows of their languages' texts. Italian writes its vowels with an accent only at the end of a
+// word ("così", "più", "perché"), French its "à" too ("déjà"), its "ù" only in "où" and its "è"
+// only before a consonant ("mère", "très"), Portuguese its "à" only at the start of a word ("à",
+// "àquela") and its "ã" only before an "e", "i", "o" or "s" ("mãe", "cãibra", "não", "irmãs") or
+// at the end of a word ("irmã"), French, Portuguese and Catalan their "ç" before no consonant
+// ("façon", "ações", "feliç": Turkish writes it before any letter, "açtı", but its texts hold
+// letters of its own beside it), Czech and Slovak their "ý" only after a consonant and never first
+// ("malý", "býk"), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v" ("město",
+// "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften the
+// consonant before them unmarked: "ne", "ti"), and their "ž" before no "y" or "ý", as after a soft
+// consonant they write an "i" ("život", "žít"), where Lithuanian writes its "ž" before any letter
+// ("žymeklis"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and its "ĉ"
+// before the "j" of a man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no consonant
+// ("rođen", "između"), as it says a "j" softened by the "d" before it, and first in a word before
+// an "a", "o" or "u" alone ("đak", "đon", "Đuro"), Slovak its "ľ" before no "e" or "i" as it does
+// its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German its "ä" and "ö" after no vowel but
+// right after its prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"), Swedish after
+// none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a",
+// "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m",
+// "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r",
+// "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and Norwegian their
+// "æ" after no vowel (their "y" among them) and before none but an "e" ("træer", "knæet"), and at
+// the start of a word before no vowel ("æble", "ære"). A reading that holds one of them elsewhere
+// is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as
+// "vùpisu", its "Americký" as "Americkù" and the "wyświetli" of Polish as "wyæwietli", the
+// "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
+// "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja",
+// the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează
+// configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
+// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of
+// Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
+// CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
+// Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
+// its "šeima" and "šiuo" as "đeima" and "điuo", the "może" of Polish in CP852 as "moľe",
+// ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder", and windows-1252 the "kuća"
+// and "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the "Marķējuma" of Latvian in
+// ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
+//
+// Italian writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni",
+// "anno", "giorno", "snello") in a word with its accents: the names of other languages that its
+// texts hold write others ("Burtnieku", "Vietnam"), but none of them with an accent of Italian,
+// where windows-1252 reads the "neplatný", "viditelný" and "vhodný" of Czech in Mac Central
+// European as "neplatnù", "viditelnù" and "vhodnù".
+constexpr LetterPlace kLetterPlaces[] = {
+    {.locales = "cs sk", .letters = u"ěůý", .weighs = kEvery, .after = AnyBut(u"aeioy")},
+    {.locales = "pl lt",
+     .letters = u"ą",
+     .weighs = kEvery,
+     .after = AnyBut(u"aeouy"),
+     .before = AnyBut(kAsciiVowels)},
+    {.locales = "pl lt",
+     .letters = u"ę",
+     .weighs = kEvery,
+     .after = AnyBut(u"aeouy"),
+     .before = AnyBut(kAsciiVowels),
+     .starts_words = false},
+    {.locales = "pl", .letters = u"ńś", .weighs = kEvery, .before = AnyBut(kAsciiVowels)},
+    {.locales = "cy", .letters = u"ŵ", .weighs = kEvery, .after = AnyBut(u"aeou")},
+    {.locales = "cy", .letters = u"ŷ", .weighs = kEvery, .after = AnyBut(u"aeiou")},
+    {.locales = "sk",
+     .letters = u"ĺ",
+     .weighs = kEvery,
+     .after = AnyBut(kAsciiVowels),
+     .before = AnyBut(kAsciiVowels),
+     .ends_words = false},
+    {.locales = "tr ku", .letters = u"ğ", .weighs = kEvery, .before = AnyBut(kConsonantsButCdlmnr)},
+    {.locales = "is",
+     .letters = u"þ",
+     .weighs = kEvery,
+     .before = AnyBut(kConsonantsButRjv),
+     .abbreviates = true},
+    {.locales = "hr vi",
+     .letters = u"đ",
+     .weighs = kEvery,
+     .after = AnyBut(kConsonantsButR),
+     .before = AnyBut(kAsciiConsonants)},
+    {.locales = "ru uk be bg",
+     .letters = u"ь",
+     .weighs = kEvery,
+     .starts_words = false,
+     .stands_alone = false},
+    {.locales = "ru be bg kk", .letters = u"ъы", .weighs = kEvery, .stands_alone = false},
+    {.locales = "sr mk", .letters = u"ђѓѕјљњћќџ", .weighs = kEvery, .stands_alone = false},
+    {.locales = "fr nl ca af", .letters = u"ï", .weighs = kEvery, .starts_words = false},
+    {.locales = "is fo", .letters = u"ð", .weighs = kEvery, .starts_words = false},
+    {.locales = "el", .letters = u"ς", .weighs = kEvery, .starts_words = false},
+    {.locales = "th",
+     .letters = u"\u0E30\u0E32\u0E33\u0E45",
+     .weighs = kEvery,
+     .starts_words = false},
+    {.locales = "it", .letters = u"àèéìòù", .before = kNoLetter},
+    {.locales = "fr", .letters = u"à", .before = kNoLetter},
+    {.locales = "fr", .letters = u"ù", .after = OneOf(u"o"), .before = kNoLetter},
+    {.locales = "fr", .letters = u"è", .before = OneOf(kConsonants)},
+    {.locales = "fr pt ca", .letters = u"ç", .before = OneOf(kVowels)},
+    {.locales = "pt", .letters = u"ã", .before = OneOf(u"eios")},
+    {.locales = "pt", .letters = u"à", .after = kNoLetter},
+    {.locales = "cs", .letters = u"ě", .after = OneOf(u"bdfmnptv")},
+    {.locales = "cs sk",
+     .letters = u"ý",
+     .after = OneOf(kConsonants),
+     .starting_before = kNoLetter},
+    {.locales = "cs", .letters = u"ďňť", .before = OneOf(kNotBeforeFrontVowel)},
+    {.locales = "sk", .letters = u"ďňťľ", .before = OneOf(kNotBeforeFrontVowel)},
+    {.locales = "cs sk", .letters = u"ž", .before = OneOf(kNotBeforeY)},
+    {.locales = "lt", .letters = u"ž"},
+    {.locales = "eo", .letters = u"ĉ", .before = OneOf(u"aeijouŭ")},
+    {.locales = "eo", .letters = u"ĝĵ", .before = OneOf(u"aeiouŭ")},
+    {.locales = "hr", .letters = u"đ", .before = OneOf(u"aeiou"), .starting_before = OneOf(u"aou")},
+    {.locales = "de", .letters = u"äö", .after = OneOf(kConsonants), .prefixes = u"be ge"},
+    {.locales = "sv", .letters = u"äö", .after = OneOf(kConsonants), .prefixes = u"o"},
+    {.locales = "fi", .letters = u"äö", .after = OneOf(kNotAfterBackVowel)},
+    {.locales = "hr", .letters = u"ć", .after = OneOf(u"aeioukmprš")},
+    {.locales = "pl", .letters = u"ć", .after = OneOf(u"aeiouyąęółrśź")},
+    {.locales = "da nb",
+     .letters = u"æ",
+     .after = OneOf(kNorseConsonants),
+     .before = OneOf(kBeforeAe),
+     .starting_before = OneOf(kConsonants)},
+    {.locales = "it",
+     .letters = u"n",
+     .after = AnyBut(u"bdfhjklpqtvwxz"),
+     .beside_most_written = true},
+};
+
+// Whether each letter stands in one row of every reading at most, as PlaceInEveryReading finds one.
+constexpr bool EachLetterInOneRowOfEveryReading() {
+  for (size_t row = 0; row < std::size(kLetterPlaces); ++row) {
+    if (kLetterPlaces[row].weighs != Weighs::kEveryReading) continue;
+    for (size_t other = row + 1; other < std::size(kLetterPlaces); ++other) {
+      if (kLetterPlaces[other].weighs != Weighs::kEveryReading) continue;
+      for (const char16_t letter : kLetterPlaces[row].letters) {
+        if (kLetterPlaces[other].letters.find(letter) != std::u16string_view::npos) return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(EachLetterInOneRowOfEveryReading());
+
+// The letter that `c` is in lowercase, or `c` beyond the first plane.
+char32_t Lowercase(char32_t c) {
+  return c < 0x10000 ? static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))) : c;
+}
+
+bool Holds(std::u16string_view letters, char32_t c) {
+  const char32_t lower = Lowercase(c);
+  return lower < 0x10000 && letters.find(static_cast<char16_t>(lower)) != std::u16string_view::npos;
+}
+
+bool Allows(Neighbours neighbours, char32_t c) {
+  return Holds(neighbours.letters, c) != neighbours.but;
+}
+
+// Whether `word`, the letters of a word before one of a row's, is one of `prefixes`.
+bool IsPrefix(std::u16string_view word, std::u16string_view prefixes) {
+  for (size_t start = 0; start < prefixes.size();) {
+    size_t end = prefixes.find(u' ', start);
+    if (end == std::u16string_view::npos) end = prefixes.size();
+    if (!word.empty() && EqualsIgnoreCase(word, prefixes.substr(start, end - start))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::span<const LetterPlace> LetterPlaces() { return kLetterPlaces; }
+
+bool NamesLanguage(const LetterPlace& row, std::string_view locale) {
+  for (std::string_view rest = row.locales; !rest.empty();) {
+    const size_t end = std::min(rest.find(' '), rest.size());
+    if (rest.substr(0, end) == locale) return true;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return false;
+}
+
+const LetterPlace* PlaceInEveryReading(char32_t c) {
+  if (c < 0x80) return nullptr;
+  // Each letter of the rows of every reading, sorted, with its row.
+  static const auto* kLetters = [] {
+    auto* letters = new std::vector<std::pair<char32_t, const LetterPlace*>>();
+    for (const LetterPlace& row : kLetterPlaces) {
+      if (row.weighs != Weighs::kEveryReading) continue;
+      for (const char16_t letter : row.letters) letters->emplace_back(letter, &row);
+    }
+    std::sort(letters->begin(), letters->end());
+    return letters;
+  }();
+  const char32_t lower = Lowercase(c);
+  const auto found = std::lower_bound(kLetters->begin(), kLetters->end(), lower,
+                                      [](const std::pair<char32_t, const LetterPlace*>& entry,
+                                         char32_t key) { return entry.first < key; });
+  return found != kLetters->end() && found->first == lower ? found->second : nullptr;
+}
+
+unsigned MisplacementOf(const LetterPlace& row, const Spot& spot) {
+  unsigned misplaced = kInPlace;
+  if (spot.starts_word
+          ? !row.starts_words
+          : !Allows(row.after, spot.last) && !IsPrefix(spot.word_before, row.prefixes)) {
+    misplaced |= kByLast;
+  }
+  if (!spot.ends_word &&
+      !(Allows(row.before, spot.next) &&
+        (!spot.starts_word || Allows(row.starting_before, spot.next))) &&
+      (!row.abbreviates || spot.goes_on)) {
+    misplaced |= kByNext;
+  }
+  if (spot.ends_word && !row.ends_words) misplaced |= kEndingWord;
+  if (spot.alone && !row.stands_alone) misplaced |= kStandingAlone;
+  return misplaced;
 }
 
 Shape ShapeOf(char32_t c, int32_t category) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -82,28 +83,6 @@ constexpr bool IsInvertedMark(char32_t c) {
   return c == 0xA1 || c == 0xBF || c == 0x2020 || c == 0x2021;
 }
 
-// Whether the soft g of Turkish may stand before the consonant `c` of ASCII: it lengthens the vowel
-// before it, and stands before a vowel, at the end of a word, or before the consonants that start
-// the next syllable of its words ("doğru", "bağlantı", "yağmur", "sağdan", "Karadağca", "iğne"), as
-// every catalog message of Turkish writes it; the eth of Icelandic and Faroese, which windows-1254
-// reads as a soft g, stands before any ("Lýðveldið", "suðvestur", "boðskapur", read as
-// "Lığveldiğ" and "suğvestur").
-constexpr bool SoftGBeforeConsonant(char32_t c) {
-  return std::u32string_view(U"cdlmnrCDLMNR").find(c) != std::u32string_view::npos;
-}
-
-// Whether the letter `c` stands where it may not, after the character `last`. Some letters stand
-// after no vowel but a few, as they tell how the consonant before them is said or are vowels of
-// their own: the "ě", "ů" and "ý" of Czech and Slovak after none ("u" before the "ý" of
-// Vietnamese, "quý"), and the nasal vowels of Polish and Lithuanian after none but an "i" ("się",
-// "galią"), and the "ŷ" of Welsh, a long vowel of its own, after none but a "w" or a "y" ("tŷ",
-// "gwŷr"), its "ŵ" after none but those and an "i" ("gŵr", "siŵr"), and the syllabic l of Slovak
-// after none (see IsSyllabicL). A decoding in a wrong encoding
-// makes them of other letters ("staroýytny" and "staroęytny" for the "starożytny" of Polish in Mac
-// Central European read as windows-1250 and ISO-8859-16, "iŷlem" for the "işlem" of Turkish in
-// windows-1254 read as ISO-8859-14).
-bool AfterVowel(char32_t c, char32_t last);
-
 // Whether `c` is a vowel of ASCII, the "y" counted among them.
 constexpr bool IsAsciiVowel(char32_t c) {
   return std::u32string_view(U"aeiouyAEIOUY").find(c) != std::u32string_view::npos;
@@ -111,25 +90,6 @@ constexpr bool IsAsciiVowel(char32_t c) {
 
 // Whether `c` is a letter of ASCII that is no vowel (IsAsciiVowel).
 bool IsAsciiConsonant(char32_t c);
-
-// Whether `c` is the long syllabic l of Slovak, a vowel of its own that stands between two
-// consonants alone ("dĺžka", "stĺpec", "hĺbka", "dopĺňanie", as every catalog message of Slovak
-// writes it): never last in a word, nor beside a vowel. A decoding in windows-1250 or ISO-8859-2
-// makes it of the "å" of Swedish and Norwegian, which stands in those places ("på", "så", "två",
-// read as "pĺ", "sĺ" and "tvĺ"). It starts no word either, but a capital "Å" that starts one is as
-// often of a name in a text of another language ("Åland"), which that place does not tell.
-constexpr bool IsSyllabicL(char32_t c) { return c == 0x0139 || c == 0x013A; }
-
-// Whether `c` is a letter that stands before no vowel: the nasal vowels of Polish and Lithuanian,
-// which stand before a consonant or end a word ("będzie", "się", "ąžuolas"), and the "ń" and "ś"
-// of Polish, which it writes "ni" and "si" before a vowel ("koń" and "nie", "coś" and "siedem",
-// as every catalog message of Polish and Lithuanian writes them), and the syllabic l of Slovak.
-// A decoding in a wrong encoding makes them of other letters: the "lêer" of Afrikaans in
-// windows-1252 is the "lęer" of windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13.
-constexpr bool StandsBeforeNoVowel(char32_t c) {
-  return c == 0x0104 || c == 0x0105 || c == 0x0118 || c == 0x0119 || c == 0x0143 || c == 0x0144 ||
-         c == 0x015A || c == 0x015B || IsSyllabicL(c);
-}
 
 // Whether `c`, a Latin letter beyond ASCII, is a consonant of ASCII with an accent ("ŕ", "ş",
 // "č"), as its decomposition tells.
@@ -147,34 +107,91 @@ constexpr bool IsSpaceOrEdge(char32_t c) {
   return c == 0 || c == ' ' || c == 0xA0 || (c >= u'\t' && c <= u'\r');
 }
 
-// Whether `c` is a Cyrillic letter that stands alone as no word, where others do ("в", "и", "у",
-// "є", "е"): the letters that Serbian and Macedonian add to the alphabet ("ђ", "ѓ", "ѕ", "ј", "љ",
-// "њ", "ћ", "ќ", "џ") and the hard and soft signs and "ы", as no catalog message of a language of
-// Cyrillic letters writes them. Windows-1251 reads the bytes of the letters of Mac Roman with an
-// accent as them, and its "è" alone as a "Џ" ("non Џ utilizzabile" of an Italian "non è").
-constexpr bool NeverStandsAlone(char32_t c) {
-  return c == 0x0402 || c == 0x0403 || c == 0x0405 || (c >= 0x0408 && c <= 0x040C) || c == 0x040F ||
-         (c >= 0x042A && c <= 0x042C) || (c >= 0x044A && c <= 0x044C) || c == 0x0452 ||
-         c == 0x0453 || c == 0x0455 || (c >= 0x0458 && c <= 0x045C) || c == 0x045F;
-}
+// Which letters may stand right beside a letter in its words: one of `letters` (in lowercase), or
+// with `but` any letter but those.
+struct Neighbours {
+  std::u16string_view letters;
+  bool but = false;
+};
+inline constexpr Neighbours kAnyLetter{u"", true};
+inline constexpr Neighbours kNoLetter{u"", false};
+constexpr Neighbours OneOf(std::u16string_view letters) { return {letters, false}; }
+constexpr Neighbours AnyBut(std::u16string_view letters) { return {letters, true}; }
 
-// Whether `c` is a letter that no word starts with, as it tells how the letter before it is said:
-// the soft sign of Cyrillic ("Ьива" for the "њива" of Serbian in windows-1251 read as Mac
-// Cyrillic), and the i with a diaeresis of Latin, which parts it from the vowel before it
-// ("ïoti" for the "ļoti" of Latvian in ISO-8859-13 read as windows-1252); and the e with an
-// ogonek, a nasal vowel that Polish and Lithuanian write after a consonant or inside a word and
-// never first ("ętre" for the "être" of French in windows-1252 read as windows-1250), and the eth
-// of Icelandic and Faroese, which their words hold inside or at the end alone ("ðriftø" for the
-// "šriftų" of Lithuanian in ISO-8859-13 read as windows-1252). So are the final sigma of Greek,
-// which ends the word it stands in ("ςεηθ" for the "тези" of Bulgarian in Mac Cyrillic read as
-// windows-1253), and the Thai vowels written after the consonant that they follow in speech
-// (sara a, aa and am, and the lakkhangyao that lengthens a vowel letter: "ำจๅแทฦ" for the
-// "Метрика" of Russian in code page 855 read as windows-874).
-constexpr bool NeverStartsWords(char32_t c) {
-  return c == 0x042C || c == 0x044C || c == 0xCF || c == 0xEF || c == 0x0118 || c == 0x0119 ||
-         c == 0xD0 || c == 0xF0 || c == 0x03C2 || c == 0x0E30 || c == 0x0E32 || c == 0x0E33 ||
-         c == 0x0E45;
-}
+// Whose readings a row of LetterPlaces weighs.
+enum class Weighs {
+  // Every reading, whatever its language: the row's languages are those that write its letters,
+  // each where the row has it, and a reading that holds one elsewhere misfits (see FitOf).
+  kEveryReading,
+  // A reading as a text of the row's languages: one that holds one of its letters elsewhere is no
+  // text of theirs, where other languages write the letter there too (see WritesLetterOutOfPlace).
+  kItsLanguages,
+};
+
+// Where the letters of a language stand in its words: after which letters, before which, whether
+// they start a word, end one or stand alone as one.
+struct LetterPlace {
+  // The languages that write the letters so, their locales parted by spaces.
+  std::string_view locales;
+  // The letters, in lowercase; either case of each is meant.
+  std::u16string_view letters;
+  Weighs weighs = Weighs::kItsLanguages;
+  // The letters that one of them stands right after in a word, but right after one of `prefixes`
+  // (parted by spaces), which start a word; and those that it stands right before, and right
+  // before where it starts the word.
+  Neighbours after = kAnyLetter;
+  std::u16string_view prefixes = {};
+  Neighbours before = kAnyLetter;
+  Neighbours starting_before = kAnyLetter;
+  // Whether one starts a word, ends one, and stands alone as a word between spaces.
+  bool starts_words = true;
+  bool ends_words = true;
+  bool stands_alone = true;
+  // Whether one stands before a letter that `before` does not allow only where the word ends right
+  // after that one, as an abbreviation does ("uþb.").
+  bool abbreviates = false;
+  // Whether the row holds only in the words that hold a letter beyond ASCII that its language
+  // writes most (MostWrittenLetters): those letters of a word that holds one of its letters
+  // elsewhere are then out of place, the names of other languages in its texts writing the letter
+  // so.
+  bool beside_most_written = false;
+};
+
+// The table of where letters stand, for every language whose letters stand only in some places.
+std::span<const LetterPlace> LetterPlaces();
+
+// Whether `locale` is one of the languages of `row`.
+bool NamesLanguage(const LetterPlace& row, std::string_view locale);
+
+// The row of LetterPlaces that weighs every reading (Weighs::kEveryReading) for the letter `c`, in
+// either case, or null where there is none.
+const LetterPlace* PlaceInEveryReading(char32_t c);
+
+// Where a letter stands in its word.
+struct Spot {
+  // Whether no letter comes right before it in its word, and the character before it (0 for none).
+  bool starts_word = false;
+  char32_t last = 0;
+  // Whether the word ends right after it, and the character after it (0 for none).
+  bool ends_word = false;
+  char32_t next = 0;
+  // Whether a letter comes right after `next` too, the word going on.
+  bool goes_on = false;
+  // Whether it stands alone as a word between spaces.
+  bool alone = false;
+  // The letters of its word before it, where they are known.
+  std::u16string_view word_before = {};
+};
+
+// What of a letter's place, `spot`, `row` never has one of its letters in.
+enum Misplacement : unsigned {
+  kInPlace = 0,
+  kByLast = 1,         // What comes before it (`after`, `prefixes`, `starts_words`).
+  kByNext = 2,         // The letter after it (`before`, `starting_before`, `abbreviates`).
+  kEndingWord = 4,     // `ends_words`.
+  kStandingAlone = 8,  // `stands_alone`.
+};
+unsigned MisplacementOf(const LetterPlace& row, const Spot& spot);
 
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
 // tone marks (and the thanthakhat, nikhahit and yamakkan, which stand where they do).

@@ -16,120 +16,13 @@
 namespace brevane::docs::charset {
 namespace {
 
-// Letters that a language writes only in some places: after one of `after` (where it is not empty)
-// or right after one of the `prefixes` that start a word, and before none of its letters or one of
-// `before` (kAnyLetter: before any), and at the start of a word before none of its letters or one
-// of `starting_before`. Italian writes its vowels with an accent only at the end of a word ("così",
-// "più", "perché"), French its "à" too ("déjà"), its "ù" only in "où" and its "è" only before a
-// consonant ("mère", "très"), Portuguese its "à" only at the start of a word ("à", "àquela") and
-// its "ã" only before an "e", "i", "o" or "s" ("mãe", "cãibra", "não", "irmãs") or at the end of a
-// word ("irmã"), French, Portuguese and Catalan their "ç" before no consonant ("façon", "ações",
-// "feliç": Turkish writes it before any letter, "açtı", but its texts hold letters of its own
-// beside it), Czech and Slovak their "ý" only after a consonant and never first ("malý", "býk"),
-// Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v" ("město", "děti"), Czech and
-// Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften the consonant before them
-// unmarked: "ne", "ti"), and their "ž" before no "y" or "ý", as after a soft consonant they write
-// an "i" ("život", "žít"), where Lithuanian writes its "ž" before any letter ("žymeklis"),
-// Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a
-// man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no consonant ("rođen", "između"),
-// as it says a "j" softened by the "d" before it, and first in a word before an "a", "o" or "u"
-// alone ("đak", "đon", "Đuro"), Slovak its "ľ" before no "e" or "i" as it does
-// its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German its "ä" and "ö" after no vowel but
-// right after its prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"), Swedish after
-// none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a",
-// "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m",
-// "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r",
-// "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and Norwegian their
-// "æ" after no vowel (their "y" among them) and before none but an "e" ("træer", "knæet"), and at
-// the start of a word before no vowel ("æble", "ære"). A reading that holds one of them elsewhere
-// is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as
-// "vùpisu", its "Americký" as "Americkù" and the "wyświetli" of Polish as "wyæwietli", the
-// "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
-// "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja",
-// the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează
-// configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
-// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of
-// Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
-// CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
-// Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
-// its "šeima" and "šiuo" as "đeima" and "điuo",
-// the "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in windows-1252 as
-// "optrĉder", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and
-// "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto
-// in ISO-8859-3 as "tiu æi".
-constexpr std::u16string_view kAnyLetter = u"*";
-// For `after`: none of its letters, so that the letter only starts words.
-constexpr std::u16string_view kNoLetter = u" ";
-struct PlacedLetters {
-  std::string_view locale;
-  std::u16string_view letters;
-  std::u16string_view after;
-  std::u16string_view before;
-  std::u16string_view starting_before = kAnyLetter;
-  // Parted by spaces.
-  std::u16string_view prefixes = {};
-};
-constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
-constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
-constexpr std::u16string_view kBeforeAe = u"bcdfghjklmnpqrstvwxze";
-constexpr std::u16string_view kVowels = u"aeiouyàâãáèéêíîòóôõúùû";
-constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
-constexpr std::u16string_view kNotBeforeY = u"aáäbcčdďeéěfghiíjklĺľmnňoóôpqrŕřsštťuúůvwxzž";
-// The consonants of Danish and Norwegian, whose "y" is a vowel.
-constexpr std::u16string_view kNorseConsonants = u"bcdfghjklmnpqrstvwxz";
-constexpr PlacedLetters kPlacedLetters[] = {
-    {"it", u"àèéìòù", u"", u""},
-    {"fr", u"à", u"", u""},
-    {"fr", u"ù", u"o", u"", u""},
-    {"fr", u"è", u"", kConsonants},
-    {"fr", u"ç", u"", kVowels},
-    {"pt", u"ç", u"", kVowels},
-    {"pt", u"ã", u"", u"eios"},
-    {"pt", u"à", kNoLetter, kAnyLetter},
-    {"ca", u"ç", u"", kVowels},
-    {"cs", u"ě", u"bdfmnptv", kAnyLetter},
-    {"cs", u"ý", kConsonants, kAnyLetter, u""},
-    {"sk", u"ý", kConsonants, kAnyLetter, u""},
-    {"cs", u"ďňť", u"", kNotBeforeFrontVowel},
-    {"sk", u"ďňťľ", u"", kNotBeforeFrontVowel},
-    {"cs", u"ž", u"", kNotBeforeY},
-    {"sk", u"ž", u"", kNotBeforeY},
-    {"lt", u"ž", u"", kAnyLetter},
-    {"eo", u"ĉ", u"", u"aeijouŭ"},
-    {"eo", u"ĝĵ", u"", u"aeiouŭ"},
-    {"hr", u"đ", u"", u"aeiou", u"aou"},
-    {"de", u"äö", kConsonants, kAnyLetter, kAnyLetter, u"be ge"},
-    {"sv", u"äö", kConsonants, kAnyLetter, kAnyLetter, u"o"},
-    {"fi", u"äö", kNotAfterBackVowel, kAnyLetter},
-    {"hr", u"ć", u"aeioukmprš", kAnyLetter},
-    {"pl", u"ć", u"aeiouyąęółrśź", kAnyLetter},
-    {"da", u"æ", kNorseConsonants, kBeforeAe, kConsonants},
-    {"nb", u"æ", kNorseConsonants, kBeforeAe, kConsonants},
-};
-
-// Pairs of letters, one of `firsts` and one of `seconds` after it, that a language writes in no
-// word that holds one of the letters beyond ASCII that it writes most (MostWrittenLetters). Italian
-// writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni", "anno",
-// "giorno", "snello"): the names of other languages that its texts hold write others
-// ("Burtnieku", "Vietnam"), but none of them with an accent of Italian. A reading that holds one
-// of them so is no text of that language: windows-1252 reads the "neplatný", "viditelný" and
-// "vhodný" of Czech in Mac Central European as "neplatnù", "viditelnù" and "vhodnù".
-struct LetterPairs {
-  std::string_view locale;
-  std::u16string_view firsts;
-  std::u16string_view seconds;
-};
-constexpr LetterPairs kLetterPairs[] = {
-    {"it", u"bdfhjklpqtvwxz", u"n"},
-};
-
 // The languages of the rarer encodings that no other listed encoding writes, whose letters the
 // detector's models of letter pairs tell from those of another language that another encoding
 // reads their bytes as ("reikmėms" of Lithuanian in ISO-8859-4, "reikměms" in ISO-8859-2, as
 // Czech; "Ċeka" of Maltese in ISO-8859-3, "Åeka" in windows-1252, as Swedish; "ĉiujn" of
 // Esperanto in ISO-8859-3, "æiujn" in windows-1252, as Danish): a rarer guess keeps its tie where
 // the letters by which its reading differs from the other are all among those that one of them
-// writes most (see MostWrittenLetters), each where it writes it (see kPlacedLetters), but from a
+// writes most (see MostWrittenLetters), each where it writes it (see LetterPlaces), but from a
 // reading that holds only letters that its language writes at the end of a word, there. ISO-8859-10
 // writes the Baltic letters at the bytes of ISO-8859-4, and the detector names it for their texts
 // ("paveikslėlis"). CP852 and Mac Central European read the bytes of many a letter of windows-1252
@@ -151,33 +44,42 @@ constexpr RareLanguages kRareLanguages[] = {
     {"mac-centraleurope", {"pl", "cs"}, true},
 };
 
-// Whether each of `letters` is one that `locale` writes only at the end of a word (kPlacedLetters):
+// Whether `row` is one of LetterPlaces that tells a reading as a text of `locale` by where a
+// letter of its own stands, whatever the letters of its word.
+bool PlacesOwnLetter(const LetterPlace& row, std::string_view locale) {
+  return row.weighs == Weighs::kItsLanguages && !row.beside_most_written &&
+         NamesLanguage(row, locale);
+}
+
+bool IsNoLetter(Neighbours neighbours) { return neighbours.letters.empty() && !neighbours.but; }
+bool IsAnyLetter(Neighbours neighbours) { return neighbours.letters.empty() && neighbours.but; }
+
+// Whether each of `letters` is one that `locale` writes only at the end of a word (LetterPlaces):
 // where a reading holds them only there, they tell its language as well as a rare guess's letters
 // tell theirs (the "così" of Italian in windows-1252 is the "cosė" of Lithuanian in ISO-8859-10).
 bool EndsWordsOnly(std::u16string_view letters, std::string_view locale) {
   if (letters.empty()) return false;
   return std::all_of(letters.begin(), letters.end(), [locale](char16_t letter) {
     const auto lower = static_cast<char16_t>(u_tolower(letter));
-    return std::any_of(std::begin(kPlacedLetters), std::end(kPlacedLetters),
-                       [&](const PlacedLetters& row) {
-                         return row.locale == locale && row.before.empty() &&
-                                row.letters.find(lower) != std::u16string_view::npos;
-                       });
+    return std::any_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
+      return PlacesOwnLetter(row, locale) && IsNoLetter(row.before) &&
+             row.letters.find(lower) != std::u16string_view::npos;
+    });
   });
 }
 
 // Whether each of `letters` is one that `locale` writes only at the end of a word, or anywhere
-// (kPlacedLetters): a language whose letter stands so tells a reading of it from one of a
-// language that places the letter otherwise, where another would only write it there too.
+// (LetterPlaces): a language whose letter stands so tells a reading of it from one of a language
+// that places the letter otherwise, where another would only write it there too.
 bool EndsWordsOrAnyOnly(std::u16string_view letters, std::string_view locale) {
   if (letters.empty()) return false;
   return std::all_of(letters.begin(), letters.end(), [locale](char16_t letter) {
-    return std::any_of(
-        std::begin(kPlacedLetters), std::end(kPlacedLetters), [&](const PlacedLetters& row) {
-          return row.locale == locale && row.letters.find(letter) != std::u16string_view::npos &&
-                 (row.before.empty() || (row.after.empty() && row.before == kAnyLetter &&
-                                         row.starting_before == kAnyLetter));
-        });
+    return std::any_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
+      return PlacesOwnLetter(row, locale) &&
+             row.letters.find(letter) != std::u16string_view::npos &&
+             (IsNoLetter(row.before) || (IsAnyLetter(row.after) && IsAnyLetter(row.before) &&
+                                         IsAnyLetter(row.starting_before)));
+    });
   });
 }
 
@@ -187,9 +89,22 @@ bool HoldsLetter(std::u16string_view letters, char16_t c) {
 
 bool IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
 
-// The letters that `locale` writes most of each word of `text` that holds a pair of letters that
-// it never writes there (kLetterPairs), in lowercase.
-std::u16string LettersBesideMisplacedPairs(std::u16string_view text, std::string_view locale) {
+// Whether the letter of `row` at `i` of `text` stands where the row never has it.
+bool StandsOutOfPlace(const LetterPlace& row, std::u16string_view text, size_t i) {
+  size_t start = i;
+  while (start > 0 && IsLetter(text[start - 1])) --start;
+  const bool ends_word = i + 1 >= text.size() || !IsLetter(text[i + 1]);
+  return MisplacementOf(row, {.starts_word = start == i,
+                              .last = i > 0 ? text[i - 1] : char32_t{0},
+                              .ends_word = ends_word,
+                              .next = i + 1 < text.size() ? text[i + 1] : char32_t{0},
+                              .word_before = text.substr(start, i - start)}) != kInPlace;
+}
+
+// The letters that `locale` writes most of each word of `text` that holds a letter of a row of
+// LetterPlaces for it that holds only beside them (LetterPlace::beside_most_written) where the row
+// never has it, in lowercase.
+std::u16string LettersBesideMisplacedOnes(std::u16string_view text, std::string_view locale) {
   std::u16string misplaced;
   const std::u16string_view own = MostWrittenLetters(locale);
   const auto is_own = [own](char16_t c) { return c >= 0x80 && HoldsLetter(own, c); };
@@ -197,15 +112,16 @@ std::u16string LettersBesideMisplacedPairs(std::u16string_view text, std::string
     size_t end = start;
     while (end < text.size() && IsLetter(text[end])) ++end;
     const std::u16string_view word = text.substr(start, end - start);
-    const auto holds_pair = [word](const LetterPairs& row) {
-      for (size_t i = 0; i + 1 < word.size(); ++i) {
-        if (HoldsLetter(row.firsts, word[i]) && HoldsLetter(row.seconds, word[i + 1])) return true;
+    const auto misplaces = [word](const LetterPlace& row) {
+      for (size_t i = 0; i < word.size(); ++i) {
+        if (HoldsLetter(row.letters, word[i]) && StandsOutOfPlace(row, word, i)) return true;
       }
       return false;
     };
     if (std::any_of(word.begin(), word.end(), is_own) &&
-        std::any_of(std::begin(kLetterPairs), std::end(kLetterPairs), [&](const LetterPairs& row) {
-          return row.locale == locale && holds_pair(row);
+        std::any_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
+          return row.weighs == Weighs::kItsLanguages && row.beside_most_written &&
+                 NamesLanguage(row, locale) && misplaces(row);
         })) {
       for (const char16_t c : word) {
         if (is_own(c)) misplaced += static_cast<char16_t>(u_tolower(c));
@@ -216,38 +132,14 @@ std::u16string LettersBesideMisplacedPairs(std::u16string_view text, std::string
   return misplaced;
 }
 
-// The letters of `text` that it holds where `locale` never writes them (kPlacedLetters), or in a
-// word with a pair of letters that it never writes (kLetterPairs), in lowercase.
+// The letters of `text` that it holds where `locale` never writes them (LetterPlaces), in
+// lowercase.
 std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view locale) {
-  const auto holds = HoldsLetter;
-  const auto is_letter = IsLetter;
-  std::u16string misplaced = LettersBesideMisplacedPairs(text, locale);
-  for (const PlacedLetters& row : kPlacedLetters) {
-    if (row.locale != locale) continue;
+  std::u16string misplaced = LettersBesideMisplacedOnes(text, locale);
+  for (const LetterPlace& row : LetterPlaces()) {
+    if (!PlacesOwnLetter(row, locale)) continue;
     for (size_t i = 0; i < text.size(); ++i) {
-      if (!holds(row.letters, text[i])) continue;
-      const bool starts_word = i == 0 || !is_letter(text[i - 1]);
-      const auto before_none_of = [&](std::u16string_view before) {
-        return before != kAnyLetter && i + 1 < text.size() && is_letter(text[i + 1]) &&
-               !holds(before, text[i + 1]);
-      };
-      // Whether the word up to the letter is one of `prefixes`.
-      const auto after_prefix = [&](std::u16string_view prefixes) {
-        for (size_t start = 0; start < prefixes.size();) {
-          size_t end = prefixes.find(u' ', start);
-          if (end == std::u16string_view::npos) end = prefixes.size();
-          const size_t length = end - start;
-          if (i >= length && (i == length || !is_letter(text[i - length - 1])) &&
-              EqualsIgnoreCase(text.substr(i - length, length), prefixes.substr(start, length))) {
-            return true;
-          }
-          start = end + 1;
-        }
-        return false;
-      };
-      if ((!starts_word && !row.after.empty() && !holds(row.after, text[i - 1]) &&
-           !after_prefix(row.prefixes)) ||
-          before_none_of(row.before) || (starts_word && before_none_of(row.starting_before))) {
+      if (HoldsLetter(row.letters, text[i]) && StandsOutOfPlace(row, text, i)) {
         misplaced += static_cast<char16_t>(u_tolower(text[i]));
       }
     }
@@ -288,15 +180,23 @@ bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale
   const std::u16string misplaced = LettersOutOfPlace(text, locale);
   if (misplaced.empty() || PlacedInSyllables(misplaced, text)) return false;
   // Another language that writes most of the letters, and places each of them, there too.
-  return std::none_of(
-      std::begin(kPlacedLetters), std::end(kPlacedLetters), [&](const PlacedLetters& row) {
-        return row.locale != locale &&
-               std::all_of(misplaced.begin(), misplaced.end(),
-                           [&row](char16_t letter) {
-                             return row.letters.find(letter) != std::u16string_view::npos;
-                           }) &&
-               WritesMost(text, row.locale) && !WritesLetterOutOfPlace(text, row.locale);
-      });
+  const auto places_there = [&](const LetterPlace& row, std::string_view other) {
+    return other != locale &&
+           std::all_of(misplaced.begin(), misplaced.end(),
+                       [&row](char16_t letter) {
+                         return row.letters.find(letter) != std::u16string_view::npos;
+                       }) &&
+           WritesMost(text, other) && !WritesLetterOutOfPlace(text, other);
+  };
+  return std::none_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
+    if (row.weighs != Weighs::kItsLanguages || row.beside_most_written) return false;
+    for (std::string_view rest = row.locales; !rest.empty();) {
+      const size_t end = std::min(rest.find(' '), rest.size());
+      if (places_there(row, rest.substr(0, end))) return true;
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+  });
 }
 
 bool WritesLetterOutOfPlaceForAll(std::u16string_view text, std::string_view locale) {

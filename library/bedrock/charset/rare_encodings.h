@@ -44,15 +44,16 @@ inline constexpr std::string_view kRareGuesses[] = {
 // Whether `encoding` is one of kRareGuesses.
 bool IsRare(std::string_view encoding);
 
-// Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters.
+// Whether `text` holds, where `locale` never writes it, one of the letters of the rows of
+// LetterPlaces of its texts (Weighs::kItsLanguages).
 bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
 
-// Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters, and
-// no other language of kPlacedLetters that writes most of its letters (WritesMost) writes each
+// Whether `text` holds, where `locale` never writes it, one of the letters of LetterPlaces, and
+// no other language of LetterPlaces that writes most of its letters (WritesMost) writes each
 // where it stands: the "ä" after an "ä" of "määrata", which German and Swedish never write, is one
 // of Finnish and Estonian, which write it so.
 bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale);
-// Whether `text` holds, where `locale` never writes it, one of the letters of kPlacedLetters, and
+// Whether `text` holds, where `locale` never writes it, one of the letters of LetterPlaces, and
 // no other language that writes most of its letters and those of ASCII of their words
 // (LanguagesWritingMost) writes those only at the end of a word, or anywhere, as they stand there:
 // the "ù" of "più", which French writes only in "où", is one of Italian, and the "ž" of

@@ -117,6 +117,10 @@ struct Step {
   bool glued;
   int64_t ascii_run;
   int64_t ascii_capitals;
+  // The rows of LetterPlaces that weigh every reading for it and for the two characters before it.
+  const LetterPlace* place;
+  const LetterPlace* last_place;
+  const LetterPlace* before_last_place;
   // Set by FitReading::ReadShape.
   bool starts_word = false;
   bool east_asian_sign = false;
@@ -139,34 +143,20 @@ class FitReading {
     if (IsEmoji(c) || ReadOrdinalSign(step)) return;
     ReadShape(step);
     ReadWord(step);
-    // The d with a stroke of Croatian and Vietnamese stands before a vowel, and after one or an "r"
-    // ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding ("iđsaugoti"
-    // for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for the
-    // "tšaami" of Estonian in windows-1257). Croatian writes it after an "n" in the words of
-    // "anđeo" alone, and Latvian and Lithuanian an "š" after one in many ("finanšu").
-    const char32_t last = step.last;
-    const bool consonant_after_stroke = (last == 0x0110 || last == 0x0111) && IsAsciiConsonant(c);
-    // A vowel after a letter that stands before none (see StandsBeforeNoVowel) is of a decoding
-    // in a wrong encoding, and so is a consonant after the soft g of Turkish that stands before
-    // none (see SoftGBeforeConsonant).
-    const bool vowel_after_unvoweled = StandsBeforeNoVowel(last) && IsAsciiVowel(c);
-    const bool consonant_after_soft_g =
-        (last == 0x011E || last == 0x011F) && IsAsciiConsonant(c) && !SoftGBeforeConsonant(c);
-    // The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
-    // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that
-    // goes on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in
-    // windows-1254 read as windows-1252).
-    thorn_then_consonant_ = (last == 0xDE || last == 0xFE) && IsAsciiConsonant(c) &&
-                            std::u32string_view(U"rjvRJV").find(c) == std::u32string_view::npos;
-    const bool stroke_after_consonant =
-        (c == 0x0110 || c == 0x0111) && IsAsciiConsonant(last) && last != 'r' && last != 'R';
+    // A letter of ASCII right after a letter that never stands before it (see LetterPlaces) is of a
+    // decoding in a wrong encoding, but after one that stands so where an abbreviation ends.
+    const LetterPlace* last_place = step.last_place;
+    const bool misplaced_after =
+        last_place != nullptr && !last_place->abbreviates &&
+        (MisplacementOf(*last_place, {.ends_word = (step.category & U_GC_L_MASK) == 0, .next = c}) &
+         kByNext) != 0;
     if (c < 0x80) {
-      ReadAscii(step, consonant_after_stroke || vowel_after_unvoweled || consonant_after_soft_g);
+      ReadAscii(step, misplaced_after);
       return;
     }
     if (IsFullWidthLatin(c) || step.east_asian_sign) return;
     if ((step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0 && !IsHalfWidthKatakana(c)) {
-      ReadLetter(step, stroke_after_consonant);
+      ReadLetter(step);
       return;
     }
     ReadSign(step);
@@ -204,6 +194,8 @@ class FitReading {
     const char32_t last = std::exchange(previous_, c);
     const char32_t before_last = std::exchange(before_previous_, last);
     const bool ascii_letter = IsAsciiAlpha(c);
+    const LetterPlace* place = PlaceInEveryReading(c);
+    const LetterPlace* last_place = std::exchange(previous_place_, place);
     Step step{
         .c = c,
         .last = last,
@@ -216,14 +208,23 @@ class FitReading {
         .ascii_run = std::exchange(ascii_letters_run_, ascii_letter ? ascii_letters_run_ + 1 : 0),
         .ascii_capitals = std::exchange(
             ascii_capitals_run_,
-            ascii_letter ? ascii_capitals_run_ + (c >= U'A' && c <= U'Z' ? 1 : 0) : 0)};
+            ascii_letter ? ascii_capitals_run_ + (c >= U'A' && c <= U'Z' ? 1 : 0) : 0),
+        .place = place,
+        .last_place = last_place,
+        .before_last_place = std::exchange(before_previous_place_, last_place)};
     return step;
   }
 
   // The misfits of what the marks before a character leave it to stand after.
   void MisfitAfterMarks(const Step& step) {
     if (IsThaiLeadingVowel(step.last) && !IsThaiConsonant(step.c)) ++fit_.misfitting;
-    if (std::exchange(thorn_then_consonant_, false) && (step.category & U_GC_L_MASK) != 0) {
+    // A letter after a letter that stands before the one after it only where an abbreviation ends
+    // there (LetterPlace::abbreviates): the word goes on.
+    const LetterPlace* abbreviating = step.before_last_place;
+    if (abbreviating != nullptr && abbreviating->abbreviates &&
+        (MisplacementOf(*abbreviating,
+                        {.next = step.last, .goes_on = (step.category & U_GC_L_MASK) != 0}) &
+         kByNext) != 0) {
       ++fit_.misfitting;
     }
     if (std::exchange(inverted_after_letter_, false) &&
@@ -274,7 +275,9 @@ class FitReading {
     step.misshapen =
         shape_.Misfits(step.east_asian_sign ? Shape::kOther : ShapeOf(c, step.category), c >= 0x80,
                        ThaiMarkOf(c)) ||
-        (step.starts_word && NeverStartsWords(c)) || AfterVowel(c, step.last);
+        (step.place != nullptr &&
+         (MisplacementOf(*step.place, {.starts_word = step.starts_word, .last = step.last}) &
+          kByLast) != 0);
   }
 
   // The word that `step` goes on or ends.
@@ -338,7 +341,7 @@ class FitReading {
   }
 
   // A letter or a mark beyond ASCII.
-  void ReadLetter(const Step& step, bool stroke_after_consonant) {
+  void ReadLetter(const Step& step) {
     const char32_t c = step.c;
     const UScriptCode own = LetterScriptOf(c);
     const UScriptCode script = ScriptGroup(own);
@@ -350,8 +353,7 @@ class FitReading {
     // encoding makes it of a letter ("Cµng" of the Vietnamese "Cộng" in VISCII read as
     // windows-1252).
     const bool micro_in_word = c == 0xB5 && !step.starts_word;
-    if (step.misshapen || accented_consonant || stroke_after_consonant || micro_in_word ||
-        (c >= 0x02B0 && c <= 0x02FF)) {
+    if (step.misshapen || accented_consonant || micro_in_word || (c >= 0x02B0 && c <= 0x02FF)) {
       ++fit_.misfitting;
       return;
     }
@@ -444,8 +446,12 @@ class FitReading {
 
   // Ends the word being read at `next`, the character after it (0 at the end of the text).
   void EndWord(char32_t next) {
-    // The syllabic l of Slovak ends no word (see IsSyllabicL).
-    if (IsSyllabicL(std::exchange(word_last_, 0))) ++fit_.misfitting;
+    // A letter that ends no word (see LetterPlaces).
+    const LetterPlace* last_place = PlaceInEveryReading(std::exchange(word_last_, 0));
+    if (last_place != nullptr &&
+        (MisplacementOf(*last_place, {.ends_word = true}) & kEndingWord) != 0) {
+      ++fit_.misfitting;
+    }
     if (word_wide_) {
       for (const char letter : word_ascii_) ++ascii_letters_[letter - 'a'];
       for (size_t i = 0; i < ascii_pairs_.size(); ++i) ascii_pairs_[i] += word_pairs_[i];
@@ -459,12 +465,17 @@ class FitReading {
     // a decoding in a wrong encoding makes it of a word of one vowel ("ŕ" of windows-1250 for the
     // French "à" of windows-1252). Abbreviations stand beside other signs ("č. 5" of Czech, the
     // "G/Ç" of Turkish), and letters that stand for themselves ("ß", "þ") decompose into none.
-    // Nor is a Cyrillic letter that NeverStandsAlone ("Џ" of windows-1251 for the Italian "è" of
-    // Mac Roman).
-    const bool lone_misfit =
-        (word_counted_script_ == USCRIPT_LATIN && IsAccentedConsonant(word_wide_letter_)) ||
-        (word_counted_script_ == USCRIPT_CYRILLIC && NeverStandsAlone(word_wide_letter_));
-    if (word_ascii_.empty() && word_wide_letters_ == 1 && lone_misfit &&
+    // Nor is a letter that stands alone as no word (see LetterPlaces: "Џ" of windows-1251 for the
+    // Italian "è" of Mac Roman).
+    const auto lone_misfit = [this] {
+      if (word_counted_script_ == USCRIPT_LATIN && IsAccentedConsonant(word_wide_letter_)) {
+        return true;
+      }
+      const LetterPlace* place = PlaceInEveryReading(word_wide_letter_);
+      return word_counted_script_ != USCRIPT_INVALID_CODE && place != nullptr &&
+             (MisplacementOf(*place, {.alone = true}) & kStandingAlone) != 0;
+    };
+    if (word_ascii_.empty() && word_wide_letters_ == 1 && lone_misfit() &&
         IsSpaceOrEdge(before_word_) && IsSpaceOrEdge(next)) {
       Tally(word_counted_script_, -1);
       --alphabet_[word_wide_letter_];
@@ -533,11 +544,11 @@ class FitReading {
   // Polish in CP852 read as windows-1250), and a letter after it misfits as after any sign that
   // splits a word.
   bool inverted_after_letter_ = false;
-  // A consonant came last right after a thorn (see FitReading::Read).
-  bool thorn_then_consonant_ = false;
-  // The two characters before the one being read.
+  // The two characters before the one being read, and their rows of LetterPlaces.
   char32_t previous_ = 0;
   char32_t before_previous_ = 0;
+  const LetterPlace* previous_place_ = nullptr;
+  const LetterPlace* before_previous_place_ = nullptr;
 };
 
 }  // namespace
