@@ -103,6 +103,7 @@ RUN_IN_EACH = "".join(f"{line[:30]}{chr(0) * 8}{line[30:]}\n" for line in LINES)
 STREWN_IN_EACH = "".join("".join(c + ("\0" if i % 9 == 4 else "") for i, c in enumerate(line[:72]))
                          + line[72:] + "\n" for line in LINES)
 RECORD = 128
+THAI_LINES = "แพกเกจที่ถูกตรึง:\nกาลิมันตันกลาง\nโอริยา อาทิวาสี\n"
 
 
 def in_records(text, encoding):
@@ -168,6 +169,10 @@ STRAY_CONTROLS = on_every_road({
     "a French line of ISO-8859-1 with a run of controls in a word": (
         "Mauvaise phrase secr\x08\x1e\x01\x07ète\n", "iso8859_1", (b"", b""),
         ["Mauvaise phrase secrète"], LEFT_OUT.format(4)),
+    # GB18030 reads their pairs of bytes as Han, most of them common, and a fifth of them rare.
+    "Thai lines of windows-874 with runs of controls, that gb18030 reads as Han": (
+        THAI_LINES.replace("ที่", "ที\0\x01\0\x07่").replace("กา", "ก\x04า"), "cp874",
+        (b"", b""), THAI_LINES.splitlines(), LEFT_OUT.format(5)),
     "a Thai line of windows-874 with runs of controls in its words": (
         "ตัวเ\x01ลขหรือช\x1e\x04\x15ื่อผิดรูปแบบหลัง (?(\n", "cp874", (b"", b""),
         ["ตัวเลขหรือชื่อผิดรูปแบบหลัง (?("], LEFT_OUT.format(4)),
@@ -444,6 +449,20 @@ SHORT = {
         "text.txt", "สวัสดีครับ\n".encode("tis_620"), ["สวัสดีครับ"], GUESS.format("windows-874")),
     "tis-620 Thai of two words with a space": (
         "page.html", page("ผู้ใช้ รหัสผ่าน").encode("tis_620"), ["ผู้ใช้ รหัสผ่าน"],
+        GUESS.format("windows-874")),
+    # GB18030 and EUC-JP read them so too, most of their Han common, but a fifth of them or more
+    # rare, where a text of Han holds few rare ones.
+    "windows-874 Thai lines that gb18030 reads as Han": (
+        "text.txt", THAI_LINES.encode("cp874"), THAI_LINES.splitlines(),
+        GUESS.format("windows-874")),
+    "tis-620 Thai that gb18030 reads as Han": (
+        "page.html", page("บรรทัดคำสั่ง").encode("tis_620"), ["บรรทัดคำสั่ง"],
+        GUESS.format("windows-874")),
+    "windows-874 Thai of a name that gb18030 reads as Han": (
+        "text.md", "นิวแฮมป์เชียร์\n".encode("cp874"), ["นิวแฮมป์เชียร์"],
+        GUESS.format("windows-874")),
+    "windows-874 Thai that euc-jp reads as Han": (
+        "text.txt", "ต้นฉบับโปรแกรม\n".encode("cp874"), ["ต้นฉบับโปรแกรม"],
         GUESS.format("windows-874")),
     # Windows-1252 reads their "ć" after a vowel as a Danish "æ", which Danish writes after none.
     "windows-1250 Croatian with a name": (

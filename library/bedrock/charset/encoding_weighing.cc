@@ -62,6 +62,19 @@ constexpr std::string_view kOneByte[] = {
 // NUL to tell them by, when no encoding of one byte a character reads the bytes at all.
 constexpr std::string_view kUtf16[] = {"UTF-16LE", "UTF-16BE"};
 
+// Whether a flawless reading of Thai in windows-874 is better than one of Han of `han`, of the same
+// bytes: the pairs of a Thai text's bytes read in the East Asian encodings as Han, most of them
+// common, as its consonants stand where GB18030 and Big5 write their most common Han ("峋∴〃氛瓒佟
+// 得支" of GB18030 for "แพกเกจที่ถูกตรึง"), but two or more of them rare, and a fifth at least, as in
+// 1,728 of 1,804 catalog messages of Thai that GB18030, Big5, EUC-JP, Shift_JIS, EUC-KR or EUC-TW
+// reads without a misfit, where a text of Han holds so many rare ones seldom: 6 of the 15,777
+// messages of Chinese without a misfit in GB18030 and Big5, and none of the 10,761 of Japanese.
+bool ThaiOverRareHan(const TextFit& han) {
+  constexpr int64_t kRareHan = 2;
+  constexpr double kMostlyCommonHan = 0.8;
+  return han.han - han.common_han >= kRareHan && han.CommonHanShare() < kMostlyCommonHan;
+}
+
 // Whether every letter of `text` beyond ASCII is of Arabic or Hebrew, which a fit counts by their
 // script alone, as it does Thai.
 bool CountedByScriptAlone(std::u16string_view text) {
@@ -223,7 +236,8 @@ class Weighing {
       flawed_.push_back({fit, text_});
     }
     const bool over_rare_han = fit.Flawless() && best_ != detected_ && best_fit_.han != 0 &&
-                               best_fit_.CommonHanShare() < kMostlyRareHan;
+                               (best_fit_.CommonHanShare() < kMostlyRareHan ||
+                                (encoding == kThai && ThaiOverRareHan(best_fit_)));
     if (fit.Share() >= needed && (!own_ascii || fit.foreign_ascii == 0) &&
         (fit.Beats(best_fit_) ||
          ((DetectorsReading(encoding, fit) || over_rare_han || OverMisplaced(fit) ||
