@@ -512,6 +512,14 @@ SHORT = {
     "windows-1252 Swedish with a prefix before its letter": (
         "text.md", "Oändlig loop upptäcktes\n".encode("cp1252"), ["Oändlig loop upptäcktes"],
         GUESS.format("windows-1252")),
+    # Polish in ISO-8859-13, whose "ś" and "ć" windows-1252 reads as a Spanish "ú" and a
+    # Portuguese "ã"; and the "æ" of Faroese beside a "v", which Polish does not write.
+    "iso-8859-13 Polish that windows-1252 reads as Portuguese": (
+        "text.txt", "Wartość minimalna\nDomyślna wysokość okna\n".encode("iso8859_13"),
+        ["Wartość minimalna", "Domyślna wysokość okna"], GUESS.format("iso-8859-13")),
+    "windows-1252 Faroese that iso-8859-13 reads as Polish": (
+        "text.txt", "Glade verkætlan\n".encode("cp1252"), ["Glade verkætlan"],
+        GUESS.format("windows-1252")),
     # Breton writes "ñ" at the end of a word and "ù" in its "où" of the plural; ISO-8859-13 reads
     # them as the "ń" and "ł" of Polish.
     "windows-1252 Breton that iso-8859-13 reads as Polish": (

@@ -571,6 +571,28 @@ bool WritesMost(std::u16string_view text, std::string_view locale) {
   return WritesAllBut(text, MostWrittenLetters(locale), 0);
 }
 
+namespace {
+
+// Whether `language` writes each letter of ASCII of the words of `text` that hold a letter beyond
+// ASCII.
+bool WritesAsciiBesideWide(std::u16string_view text, const Language& language) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = start;
+    bool wide = false;
+    uint32_t ascii = 0;
+    for (; end < text.size() && u_isalpha(text[end]); ++end) {
+      const char16_t c = text[end];
+      wide = wide || c >= 0x80;
+      if (c < 0x80) ascii |= 1U << ((c | 0x20) - 'a');
+    }
+    if (wide && (ascii & ~language.ascii) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text) {
   const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
   std::vector<std::string_view> writing;
@@ -579,23 +601,21 @@ std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text) {
     const auto language =
         std::find_if(languages.begin(), languages.end(),
                      [&row](const Language& one) { return one.locale == row.locale; });
-    if (language == languages.end()) continue;
-    bool writes_ascii = true;
-    for (size_t start = 0; start < text.size() && writes_ascii;) {
-      size_t end = start;
-      bool wide = false;
-      uint32_t ascii = 0;
-      for (; end < text.size() && u_isalpha(text[end]); ++end) {
-        const char16_t c = text[end];
-        wide = wide || c >= 0x80;
-        if (c < 0x80) ascii |= 1U << ((c | 0x20) - 'a');
-      }
-      writes_ascii = !wide || (ascii & ~language->ascii) == 0;
-      start = end + 1;
+    if (language != languages.end() && WritesAsciiBesideWide(text, *language)) {
+      writing.push_back(row.locale);
     }
-    if (writes_ascii) writing.push_back(row.locale);
   }
   return writing;
+}
+
+bool WritesMostWithItsAscii(std::u16string_view letters, std::u16string_view text,
+                            std::string_view locale) {
+  if (!WritesMost(letters, locale)) return false;
+  const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
+  const auto language =
+      std::find_if(languages.begin(), languages.end(),
+                   [locale](const Language& one) { return one.locale == locale; });
+  return language != languages.end() && WritesAsciiBesideWide(text, *language);
 }
 
 bool WritesMostButOne(std::u16string_view text) {

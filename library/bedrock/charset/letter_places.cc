@@ -159,6 +159,8 @@ constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqr�
 constexpr std::u16string_view kNotBeforeY = u"aáäbcčdďeéěfghiíjklĺľmnňoóôpqrŕřsštťuúůvwxzž";
 // The consonants of Danish and Norwegian, whose "y" is a vowel.
 constexpr std::u16string_view kNorseConsonants = u"bcdfghjklmnpqrstvwxz";
+// The letters that Polish writes after its nasal vowels.
+constexpr std::u16string_view kAfterPolishNasal = u"bcdfghklpstzćłśźż";
 
 constexpr Weighs kEvery = Weighs::kEveryReading;
 
@@ -231,23 +233,25 @@ constexpr Weighs kEvery = Weighs::kEveryReading;
 // none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a",
 // "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m",
 // "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r",
-// "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and Danish and Norwegian their
-// "æ" after no vowel (their "y" among them) and before none but an "e" ("træer", "knæet"), and at
-// the start of a word before no vowel ("æble", "ære"). A reading that holds one of them elsewhere
-// is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as
-// "vùpisu", its "Americký" as "Americkù" and the "wyświetli" of Polish as "wyæwietli", the
-// "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
-// "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja",
-// the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează
-// configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
-// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of
-// Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
-// CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
-// Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
-// its "šeima" and "šiuo" as "đeima" and "điuo", the "może" of Polish in CP852 as "moľe",
-// ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder", and windows-1252 the "kuća"
-// and "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the "Marķējuma" of Latvian in
-// ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
+// "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and its nasal "ą" and "ę" before
+// no "j", "m", "n", "r" or "w" (a nasal vowel before "m" or "n" is written "om" or "em": "będę",
+// "mięso", "zaczęli", "wziął", "są"), and Danish and Norwegian their "æ" after no vowel (their "y"
+// among them) and before none but an "e" ("træer", "knæet"), and at the start of a word before no
+// vowel ("æble", "ære"). A reading that holds one of them elsewhere is no text of that language:
+// windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", its "Americký" as
+// "Americkù" and the "wyświetli" of Polish as "wyæwietli", the "retoromański" of Polish in CP852 as
+// "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the "krāsa" and "paātrinātāja" of
+// Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja", the "kabučių simbolis" of Lithuanian in
+// ISO-8859-4 as "kabuèiù simbolis" and the "Setează configurările" of Romanian in ISO-8859-2 as
+// "Seteazã configurãrile", windows-1250 the "paveikslėlis" of Lithuanian in ISO-8859-4 as
+// "paveikslělis", the "użyciem" and "żadnych" of Polish in Mac Central European as "uýyciem" and
+// "ýadnych", ISO-8859-2 the "używana" of Polish in CP852 as "užywana", the "Pieņemt" of Latvian in
+// ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as "deđinć", the "tuščias"
+// of Lithuanian in ISO-8859-13 as "tuđčias", its "šeima" and "šiuo" as "đeima" and "điuo", the
+// "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in windows-1252 as
+// "optrĉder", ISO-8859-13 its "være" and "nærmere" as "węre" and "nęrmere", and windows-1252 the
+// "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the "Marķējuma" of
+// Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
 //
 // Italian writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni",
 // "anno", "giorno", "snello") in a word with its accents: the names of other languages that its
@@ -325,6 +329,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "fi", .letters = u"äö", .after = OneOf(kNotAfterBackVowel)},
     {.locales = "hr", .letters = u"ć", .after = OneOf(u"aeioukmprš")},
     {.locales = "pl", .letters = u"ć", .after = OneOf(u"aeiouyąęółrśź")},
+    {.locales = "pl", .letters = u"ąę", .before = OneOf(kAfterPolishNasal)},
     {.locales = "da nb",
      .letters = u"æ",
      .after = OneOf(kNorseConsonants),

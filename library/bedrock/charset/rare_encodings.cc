@@ -25,23 +25,26 @@ namespace {
 // writes most (see MostWrittenLetters), each where it writes it (see LetterPlaces), but from a
 // reading that holds only letters that its language writes at the end of a word, there. ISO-8859-10
 // writes the Baltic letters at the bytes of ISO-8859-4, and the detector names it for their texts
-// ("paveikslėlis"). CP852 and Mac Central European read the bytes of many a letter of windows-1252
-// as letters of Polish and Czech too ("così" of Italian as "cosý"), so their guesses keep it only
-// from a reading of the same language's letters ("výpisu" of Czech in Mac Central European is
-// "vůpisu" in windows-1250).
+// ("paveikslėlis"). ISO-8859-13 writes Polish too, whose letters windows-1252 reads as accents of
+// Spanish and Portuguese ("Wartoúã" and "Domyúlnà" for "Wartość" and "Domyślną"); but its "ę" is
+// the "æ" of Danish and Norwegian in the encodings of Western Europe, which they write where
+// Polish writes it too ("Gręsk" for the "Græsk" of Danish), so that a guess keeps a tie for Polish
+// only where the readings differ by two of its letters at least. CP852 and Mac Central European
+// read the bytes of many a letter of windows-1252 as letters of Polish and Czech too ("così" of
+// Italian as "cosý"), so their guesses keep it only from a reading of the same language's letters
+// ("výpisu" of Czech in Mac Central European is "vůpisu" in windows-1250).
 struct RareLanguages {
   std::string_view encoding;
   std::string_view locales[2];
   bool from_own_only = false;
+  // How many letters, told apart in lowercase, the readings differ by at least.
+  size_t least_letters = 1;
 };
 constexpr RareLanguages kRareLanguages[] = {
-    {"iso-8859-4", {"lt", "lv"}},
-    {"iso-8859-10", {"lt", "lv"}},
-    {"iso-8859-13", {"lt", "lv"}},
-    {"windows-1257", {"lt", "lv"}},
-    {"iso-8859-3", {"mt", "eo"}},
-    {"ibm852", {"pl", "cs"}, true},
-    {"mac-centraleurope", {"pl", "cs"}, true},
+    {"iso-8859-4", {"lt", "lv"}},   {"iso-8859-10", {"lt", "lv"}},
+    {"iso-8859-13", {"lt", "lv"}},  {"iso-8859-13", {"pl"}, false, 2},
+    {"windows-1257", {"lt", "lv"}}, {"iso-8859-3", {"mt", "eo"}},
+    {"ibm852", {"pl", "cs"}, true}, {"mac-centraleurope", {"pl", "cs"}, true},
 };
 
 // Whether `row` is one of LetterPlaces that tells a reading as a text of `locale` by where a
@@ -222,15 +225,20 @@ bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
     others += other[i];
   }
   if (EndsWordsOnly(others, other_language)) return false;
-  for (const RareLanguages& row : kRareLanguages) {
-    if (row.encoding != encoding) continue;
-    return std::any_of(
-        std::begin(row.locales), std::end(row.locales), [&](std::string_view locale) {
-          return WritesMost(differing, locale) && !WritesLetterOutOfPlace(guess, locale) &&
-                 (!row.from_own_only || locale == other_language);
-        });
+  std::u16string letters;
+  for (const char16_t c : differing) {
+    const auto lower = static_cast<char16_t>(u_tolower(c));
+    if (letters.find(lower) == std::u16string::npos) letters += lower;
   }
-  return false;
+  return std::any_of(std::begin(kRareLanguages), std::end(kRareLanguages), [&](const auto& row) {
+    return row.encoding == encoding && letters.size() >= row.least_letters &&
+           std::any_of(std::begin(row.locales), std::end(row.locales),
+                       [&](std::string_view locale) {
+                         return WritesMostWithItsAscii(differing, guess, locale) &&
+                                !WritesLetterOutOfPlace(guess, locale) &&
+                                (!row.from_own_only || locale == other_language);
+                       });
+  });
 }
 
 bool ReadsSeldomLetters(std::u16string_view reading, std::u16string_view other) {

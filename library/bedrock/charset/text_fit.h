@@ -160,6 +160,12 @@ bool WritesEachLetter(std::u16string_view text, std::string_view locale);
 // writes no "k" ("ckù"), nor one of Lithuanian a "w" ("užywana").
 std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text);
 
+// Whether WritesMost(`letters`, `locale`) holds, and `locale` writes each letter of ASCII of the
+// words of `text` that hold a letter beyond ASCII: Polish writes no "v" beside its "ę"
+// ("verkętlan" of ISO-8859-13 for the "verkætlan" of Faroese in windows-1252).
+bool WritesMostWithItsAscii(std::u16string_view letters, std::u16string_view text,
+                            std::string_view locale);
+
 // Whether each letter of `text` beyond ASCII but one at most is, in either case, one of
 // MostWrittenLetters of one language, and one at least is.
 bool WritesMostButOne(std::u16string_view text);
