@@ -983,6 +983,11 @@ WIDE = on_every_road({
         "𨶓mot\n", "utf-16-be", (b"", b""), ["𨶓mot"], None),
     "short utf-16le of a Cyrillic letter among characters beyond the first plane": (
         "𧼪в𝕴\n", "utf-16-le", (b"", b""), ["𧼪в𝕴"], None),
+    # Azerbaijani writes its soft g before a "v" too ("ləğv"), where Turkish never does.
+    "short utf-16le of azerbaijani with a soft g before a v": (
+        "Ləğv et\n", "utf-16-le", (b"", b""), ["Ləğv et"], None),
+    "short utf-16be of azerbaijani with a soft g before a v": (
+        "ləğv\n", "utf-16-be", (b"", b""), ["ləğv"], None),
     # Sequences of four bytes, which no text of one byte a character makes up by chance.
     "short utf-8 of a Cyrillic letter among characters beyond the first plane": (
         "𧼪в𝕴\n", "utf-8", (b"", b""), ["𧼪в𝕴"], None),

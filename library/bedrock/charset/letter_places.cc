@@ -163,6 +163,7 @@ constexpr std::u16string_view kNorseConsonants = u"bcdfghjklmnpqrstvwxz";
 constexpr std::u16string_view kAfterPolishNasal = u"bcdfghklpstzćłśźż";
 
 constexpr Weighs kEvery = Weighs::kEveryReading;
+constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 
 // Where the letters of a language stand, as every catalog message of the languages of each row
 // writes them, and what a decoding in a wrong encoding makes of other letters there.
@@ -188,30 +189,32 @@ constexpr Weighs kEvery = Weighs::kEveryReading;
 // end of a word, or before the consonants that start the next syllable of its words ("doğru",
 // "bağlantı", "yağmur", "sağdan", "Karadağca", "iğne"); the eth of Icelandic and Faroese, which
 // windows-1254 reads as a soft g, stands before any ("Lýðveldið", "suðvestur", "boðskapur", read
-// as "Lığveldiğ" and "suğvestur"). The thorn of Icelandic stands before a vowel, an "r", a "j" or
-// a "v" ("þú", "þrír", "þjóð", "þvo"), and before another consonant only where an abbreviation
-// ends ("uþb."): a word that goes on is of a decoding in a wrong encoding ("taþmasý" for the
-// "taşması" of Turkish in windows-1254 read as windows-1252). The d with a stroke of Croatian and
-// Vietnamese stands before a vowel, and after one or an "r" ("rođen", "Srđan"): a consonant next
-// to it is of a decoding in a wrong encoding ("iđsaugoti" for the "išsaugoti" of Lithuanian in
-// ISO-8859-13 read as windows-1250, "tđaami" for the "tšaami" of Estonian in windows-1257).
-// Croatian writes it after an "n" in the words of "anđeo" alone, and Latvian and Lithuanian an "š"
-// after one in many ("finanšu"). No word starts with the soft sign of Cyrillic ("Ьива" for the
-// "њива" of Serbian in windows-1251 read as Mac Cyrillic), nor with the i with a diaeresis of
-// Latin, which parts it from the vowel before it ("ïoti" for the "ļoti" of Latvian in ISO-8859-13
-// read as windows-1252), nor with the e with an ogonek, which Polish and Lithuanian write after a
-// consonant or inside a word and never first ("ętre" for the "être" of French in windows-1252 read
-// as windows-1250), nor with the eth of Icelandic and Faroese, which their words hold inside or at
-// the end alone ("ðriftø" for the "šriftų" of Lithuanian in ISO-8859-13 read as windows-1252), nor
-// with the final sigma of Greek, which ends the word it stands in ("ςεηθ" for the "тези" of
-// Bulgarian in Mac Cyrillic read as windows-1253), nor with the Thai vowels written after the
-// consonant that they follow in speech (sara a, aa and am, and the lakkhangyao that lengthens a
-// vowel letter: "ำจๅแทฦ" for the "Метрика" of Russian in code page 855 read as windows-874). The
-// letters that Serbian and Macedonian add to the alphabet ("ђ", "ѓ", "ѕ", "ј", "љ", "њ", "ћ",
-// "ќ", "џ") and the hard and soft signs and "ы" stand alone as no word, where "в", "и", "у", "є"
-// and "е" do: windows-1251 reads the bytes of the letters of Mac Roman with an accent as them, and
-// its "è" alone as a "Џ" ("non Џ utilizzabile" of an Italian "non è"). The rows of every reading
-// name neighbours of ASCII alone.
+// as "Lığveldiğ" and "suğvestur"); Azerbaijani, which writes Turkish's "ı" and "ğ" too, writes its
+// soft g before a "v" as well ("ləğv", in 4 of its 1,255 catalog messages), and a reading whose
+// letters are all Azerbaijani's (its "ə" tells them) is weighed by its own row. The thorn of
+// Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð", "þvo"), and before
+// another consonant only where an abbreviation ends ("uþb."): a word that goes on is of a decoding
+// in a wrong encoding ("taþmasý" for the "taşması" of Turkish in windows-1254 read as
+// windows-1252). The d with a stroke of Croatian and Vietnamese stands before a vowel, and after
+// one or an "r" ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding
+// ("iđsaugoti" for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for
+// the "tšaami" of Estonian in windows-1257). Croatian writes it after an "n" in the words of
+// "anđeo" alone, and Latvian and Lithuanian an "š" after one in many ("finanšu"). No word starts
+// with the soft sign of Cyrillic ("Ьива" for the "њива" of Serbian in windows-1251 read as Mac
+// Cyrillic), nor with the i with a diaeresis of Latin, which parts it from the vowel before it
+// ("ïoti" for the "ļoti" of Latvian in ISO-8859-13 read as windows-1252), nor with the e with an
+// ogonek, which Polish and Lithuanian write after a consonant or inside a word and never first
+// ("ętre" for the "être" of French in windows-1252 read as windows-1250), nor with the eth of
+// Icelandic and Faroese, which their words hold inside or at the end alone ("ðriftø" for the
+// "šriftų" of Lithuanian in ISO-8859-13 read as windows-1252), nor with the final sigma of Greek,
+// which ends the word it stands in ("ςεηθ" for the "тези" of Bulgarian in Mac Cyrillic read as
+// windows-1253), nor with the Thai vowels written after the consonant that they follow in speech
+// (sara a, aa and am, and the lakkhangyao that lengthens a vowel letter: "ำจๅแทฦ" for the "Метрика"
+// of Russian in code page 855 read as windows-874). The letters that Serbian and Macedonian add to
+// the alphabet ("ђ", "ѓ", "ѕ", "ј", "љ", "њ", "ћ", "ќ", "џ") and the hard and soft signs and "ы"
+// stand alone as no word, where "в", "и", "у", "є" and "е" do: windows-1251 reads the bytes of the
+// letters of Mac Roman with an accent as them, and its "è" alone as a "Џ" ("non Џ utilizzabile" of
+// an Italian "non è"). The rows of every reading name neighbours of ASCII alone.
 //
 // Rows of their languages' texts. Italian writes its vowels with an accent only at the end of a
 // word ("così", "più", "perché"), French its "à" too ("déjà"), its "ù" only in "où" and its "è"
@@ -280,7 +283,8 @@ constexpr LetterPlace kLetterPlaces[] = {
      .after = AnyBut(kAsciiVowels),
      .before = AnyBut(kAsciiVowels),
      .ends_words = false},
-    {.locales = "tr ku", .letters = u"ğ", .weighs = kEvery, .before = AnyBut(kConsonantsButCdlmnr)},
+    {.locales = "tr", .letters = u"ğ", .weighs = kEvery, .before = AnyBut(kConsonantsButCdlmnr)},
+    {.locales = "az", .letters = u"ğ", .weighs = kOwnReadings, .before = AnyBut(u"bfghjkpqstwxz")},
     {.locales = "is",
      .letters = u"þ",
      .weighs = kEvery,
@@ -394,23 +398,98 @@ bool NamesLanguage(const LetterPlace& row, std::string_view locale) {
   return false;
 }
 
-const LetterPlace* PlaceInEveryReading(char32_t c) {
-  if (c < 0x80) return nullptr;
-  // Each letter of the rows of every reading, sorted, with its row.
-  static const auto* kLetters = [] {
-    auto* letters = new std::vector<std::pair<char32_t, const LetterPlace*>>();
+namespace {
+
+// Each letter of the rows that weigh readings, sorted, with its rows.
+struct ReadingLetter {
+  char32_t letter;
+  ReadingPlaces places;
+};
+
+// The rows of the readings of their languages, as they stand in kLetterPlaces.
+const std::vector<const LetterPlace*>& OwnReadingRows() {
+  static const auto* kRows = [] {
+    auto* rows = new std::vector<const LetterPlace*>();
     for (const LetterPlace& row : kLetterPlaces) {
-      if (row.weighs != Weighs::kEveryReading) continue;
-      for (const char16_t letter : row.letters) letters->emplace_back(letter, &row);
+      if (row.weighs == Weighs::kReadingsOfItsLanguages) rows->push_back(&row);
     }
-    std::sort(letters->begin(), letters->end());
+    return rows;
+  }();
+  return *kRows;
+}
+
+const std::vector<ReadingLetter>& ReadingLetters() {
+  static const auto* kLetters = [] {
+    // The rows of the readings of their languages of each letter, apart and in one piece.
+    static std::vector<const LetterPlace*> own_rows;
+    std::vector<std::pair<char32_t, const LetterPlace*>> own;
+    std::vector<std::pair<char32_t, const LetterPlace*>> every;
+    for (const LetterPlace& row : kLetterPlaces) {
+      if (row.weighs == Weighs::kItsLanguages) continue;
+      for (const char16_t letter : row.letters) {
+        (row.weighs == Weighs::kEveryReading ? every : own).emplace_back(letter, &row);
+      }
+    }
+    std::stable_sort(own.begin(), own.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : own) own_rows.push_back(entry.second);
+    auto* letters = new std::vector<ReadingLetter>();
+    for (const auto& [letter, row] : every) letters->push_back({letter, {.every = row}});
+    for (size_t i = 0; i < own.size();) {
+      size_t end = i;
+      while (end < own.size() && own[end].first == own[i].first) ++end;
+      const std::span<const LetterPlace* const> rows(own_rows.data() + i, end - i);
+      const auto found =
+          std::find_if(letters->begin(), letters->end(),
+                       [&](const ReadingLetter& one) { return one.letter == own[i].first; });
+      if (found == letters->end()) {
+        letters->push_back({own[i].first, {.own = rows}});
+      } else {
+        found->places.own = rows;
+      }
+      i = end;
+    }
+    std::sort(letters->begin(), letters->end(),
+              [](const ReadingLetter& a, const ReadingLetter& b) { return a.letter < b.letter; });
     return letters;
   }();
+  return *kLetters;
+}
+
+}  // namespace
+
+ReadingPlaces PlacesInReadings(char32_t c) {
+  if (c < 0x80) return {};
+  const std::vector<ReadingLetter>& letters = ReadingLetters();
   const char32_t lower = Lowercase(c);
-  const auto found = std::lower_bound(kLetters->begin(), kLetters->end(), lower,
-                                      [](const std::pair<char32_t, const LetterPlace*>& entry,
-                                         char32_t key) { return entry.first < key; });
-  return found != kLetters->end() && found->first == lower ? found->second : nullptr;
+  const auto found =
+      std::lower_bound(letters.begin(), letters.end(), lower,
+                       [](const ReadingLetter& entry, char32_t key) { return entry.letter < key; });
+  return found != letters.end() && found->letter == lower ? found->places : ReadingPlaces{};
+}
+
+ReadingPlacement PlacementInReadings(const ReadingPlaces& places, const Spot& spot, unsigned side) {
+  ReadingPlacement placement;
+  placement.every = places.every != nullptr && (MisplacementOf(*places.every, spot) & side) != 0;
+  const std::vector<const LetterPlace*>& rows = OwnReadingRows();
+  for (const LetterPlace* row : places.own) {
+    const uint64_t bit = uint64_t{1} << (std::find(rows.begin(), rows.end(), row) - rows.begin());
+    placement.own |= bit;
+    if ((MisplacementOf(*row, spot) & side) != 0) placement.own_misplacing |= bit;
+  }
+  return placement;
+}
+
+bool MisfitsInReadingOf(const ReadingPlacement& placement, std::string_view language) {
+  if (placement.Settled()) return placement.every;
+  const std::vector<const LetterPlace*>& rows = OwnReadingRows();
+  uint64_t of_language = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if ((placement.own >> i & 1) != 0 && NamesLanguage(*rows[i], language)) {
+      of_language |= uint64_t{1} << i;
+    }
+  }
+  return of_language == 0 ? placement.every : (placement.own_misplacing & of_language) != 0;
 }
 
 unsigned MisplacementOf(const LetterPlace& row, const Spot& spot) {

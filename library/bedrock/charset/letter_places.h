@@ -121,8 +121,15 @@ constexpr Neighbours AnyBut(std::u16string_view letters) { return {letters, true
 // Whose readings a row of LetterPlaces weighs.
 enum class Weighs {
   // Every reading, whatever its language: the row's languages are those that write its letters,
-  // each where the row has it, and a reading that holds one elsewhere misfits (see FitOf).
+  // each where the row has it, and a reading that holds one elsewhere misfits (see FitOf); but a
+  // reading read as a text of a language with a row of kReadingsOfItsLanguages for the letter is
+  // weighed by that row instead.
   kEveryReading,
+  // A reading whose letters are read as a text of one of the row's languages (TextFit::language):
+  // one whose language writes each of its letters and that holds one of the row's elsewhere
+  // misfits,
+  // by the letter before it or after it.
+  kReadingsOfItsLanguages,
   // A reading as a text of the row's languages: one that holds one of its letters elsewhere is no
   // text of theirs, where other languages write the letter there too (see WritesLetterOutOfPlace).
   kItsLanguages,
@@ -163,9 +170,15 @@ std::span<const LetterPlace> LetterPlaces();
 // Whether `locale` is one of the languages of `row`.
 bool NamesLanguage(const LetterPlace& row, std::string_view locale);
 
-// The row of LetterPlaces that weighs every reading (Weighs::kEveryReading) for the letter `c`, in
-// either case, or null where there is none.
-const LetterPlace* PlaceInEveryReading(char32_t c);
+// The rows of LetterPlaces that weigh readings for a letter: that of every reading (null where
+// there is none) and those of the readings of their languages.
+struct ReadingPlaces {
+  const LetterPlace* every = nullptr;
+  std::span<const LetterPlace* const> own = {};
+};
+
+// The rows of LetterPlaces that weigh readings for the letter `c`, in either case.
+ReadingPlaces PlacesInReadings(char32_t c);
 
 // Where a letter stands in its word.
 struct Spot {
@@ -192,6 +205,24 @@ enum Misplacement : unsigned {
   kStandingAlone = 8,  // `stands_alone`.
 };
 unsigned MisplacementOf(const LetterPlace& row, const Spot& spot);
+
+// What the rows that weigh readings for a letter (ReadingPlaces) say of its place, `spot`, by the
+// bits `side` of Misplacement: whether the row of every reading has it out of place, and which
+// rows of the readings of their languages there are (a bit for each, as they stand in
+// LetterPlaces among such rows) and which of them have it out of place.
+struct ReadingPlacement {
+  bool every = false;
+  uint64_t own = 0;
+  uint64_t own_misplacing = 0;
+  // Whether the letter misfits in every reading alike, as no row of a language's readings is of it.
+  bool Settled() const { return own == 0; }
+};
+ReadingPlacement PlacementInReadings(const ReadingPlaces& places, const Spot& spot, unsigned side);
+
+// Whether a letter placed so misfits in a reading read as a text of `language`
+// (TextFit::language): by the rows of that language's readings where it has some, and otherwise
+// by the row of every reading.
+bool MisfitsInReadingOf(const ReadingPlacement& placement, std::string_view language);
 
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
 // tone marks (and the thanthakhat, nikhahit and yamakkan, which stand where they do).

@@ -117,12 +117,14 @@ struct Step {
   bool glued;
   int64_t ascii_run;
   int64_t ascii_capitals;
-  // The rows of LetterPlaces that weigh every reading for it and for the two characters before it.
-  const LetterPlace* place;
-  const LetterPlace* last_place;
-  const LetterPlace* before_last_place;
+  // The rows of LetterPlaces that weigh readings for it and for the two characters before it.
+  ReadingPlaces place;
+  ReadingPlaces last_place;
+  ReadingPlaces before_last_place;
   // Set by FitReading::ReadShape.
   bool starts_word = false;
+  // Where it stands after the character before it misfits in the readings of some languages alone.
+  std::optional<ReadingPlacement> unsettled;
   bool east_asian_sign = false;
   bool misshapen = false;
 };
@@ -145,13 +147,12 @@ class FitReading {
     ReadWord(step);
     // A letter of ASCII right after a letter that never stands before it (see LetterPlaces) is of a
     // decoding in a wrong encoding, but after one that stands so where an abbreviation ends.
-    const LetterPlace* last_place = step.last_place;
-    const bool misplaced_after =
-        last_place != nullptr && !last_place->abbreviates &&
-        (MisplacementOf(*last_place, {.ends_word = (step.category & U_GC_L_MASK) == 0, .next = c}) &
-         kByNext) != 0;
     if (c < 0x80) {
-      ReadAscii(step, misplaced_after);
+      ReadAscii(step,
+                step.last_place.every == nullptr && step.last_place.own.empty()
+                    ? ReadingPlacement{}
+                    : PlacementInReadings(step.last_place,
+                                          {.ends_word = !step.ascii_letter, .next = c}, kByNext));
       return;
     }
     if (IsFullWidthLatin(c) || step.east_asian_sign) return;
@@ -184,7 +185,22 @@ class FitReading {
     if (fit_.CommonHanShare() < kCommonHanAmongSigns || fit_.han == 0) {
       fit_.misfitting += row_letters_ - row_word_letters_;
     }
+    const int64_t fitting = fit_.fitting;
     WeighByLanguage(main, alphabet_, ascii_letters_, ascii_pairs_, common_words_, fit_);
+    // A letter of the rows of a language's readings misfits where it stands out of their places
+    // in a reading whose letters that language writes all, as a text of it; a text of several
+    // languages is weighed by the rows of every reading ("ä" and "ð" of a German text naming an
+    // Icelandic place).
+    const std::string_view own = fit_.fitting == fitting ? fit_.language : std::string_view();
+    for (const auto& [placement, counted] : unsettled_) {
+      if (!MisfitsInReadingOf(placement, own)) continue;
+      ++fit_.misfitting;
+      if (counted && fit_.fitting > 0) {
+        --fit_.fitting;
+        fit_.any_language_fitting = std::max<int64_t>(fit_.any_language_fitting - 1, 0);
+        fit_.script_fitting = std::max<int64_t>(fit_.script_fitting - 1, 0);
+      }
+    }
     return fit_;
   }
 
@@ -194,8 +210,8 @@ class FitReading {
     const char32_t last = std::exchange(previous_, c);
     const char32_t before_last = std::exchange(before_previous_, last);
     const bool ascii_letter = IsAsciiAlpha(c);
-    const LetterPlace* place = PlaceInEveryReading(c);
-    const LetterPlace* last_place = std::exchange(previous_place_, place);
+    const ReadingPlaces place = PlacesInReadings(c);
+    const ReadingPlaces last_place = std::exchange(previous_place_, place);
     Step step{
         .c = c,
         .last = last,
@@ -220,7 +236,7 @@ class FitReading {
     if (IsThaiLeadingVowel(step.last) && !IsThaiConsonant(step.c)) ++fit_.misfitting;
     // A letter after a letter that stands before the one after it only where an abbreviation ends
     // there (LetterPlace::abbreviates): the word goes on.
-    const LetterPlace* abbreviating = step.before_last_place;
+    const LetterPlace* abbreviating = step.before_last_place.every;
     if (abbreviating != nullptr && abbreviating->abbreviates &&
         (MisplacementOf(*abbreviating,
                         {.next = step.last, .goes_on = (step.category & U_GC_L_MASK) != 0}) &
@@ -272,12 +288,14 @@ class FitReading {
     letters_split_ = !step.starts_word && SplitsLetters(c) &&
                      (U_GET_GC_MASK(static_cast<UChar32>(step.last)) &
                       (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0;
-    step.misshapen =
-        shape_.Misfits(step.east_asian_sign ? Shape::kOther : ShapeOf(c, step.category), c >= 0x80,
-                       ThaiMarkOf(c)) ||
-        (step.place != nullptr &&
-         (MisplacementOf(*step.place, {.starts_word = step.starts_word, .last = step.last}) &
-          kByLast) != 0);
+    step.misshapen = shape_.Misfits(
+        step.east_asian_sign ? Shape::kOther : ShapeOf(c, step.category), c >= 0x80, ThaiMarkOf(c));
+    if (step.place.every != nullptr || !step.place.own.empty()) {
+      const ReadingPlacement placement = PlacementInReadings(
+          step.place, {.starts_word = step.starts_word, .last = step.last}, kByLast);
+      step.misshapen = step.misshapen || (placement.Settled() && placement.every);
+      if (!placement.Settled()) step.unsettled = placement;
+    }
   }
 
   // The word that `step` goes on or ends.
@@ -318,9 +336,10 @@ class FitReading {
 
   // A character of ASCII. Every road leaves out the controls that texts do not hold, as stray
   // bytes.
-  // `misplaced` tells a letter of ASCII that stands where the letter before it never stands
-  // before one (see FitReading::Read).
-  void ReadAscii(const Step& step, bool misplaced) {
+  // `placement` tells whether a letter of ASCII stands where the letter before it never stands
+  // before one (see FitReading::Read), in every reading or in the readings of some languages.
+  void ReadAscii(const Step& step, const ReadingPlacement& placement) {
+    const bool misplaced = placement.Settled() && placement.every;
     const auto& counted = step.counted;
     const bool glued_to_counted =
         counted &&
@@ -337,6 +356,8 @@ class FitReading {
       ++fit_.misfitting;
     } else if (step.misshapen || misplaced) {
       ++fit_.misfitting;
+    } else if (!placement.Settled()) {
+      unsettled_.emplace_back(placement, false);
     }
   }
 
@@ -381,6 +402,7 @@ class FitReading {
     Tally(script, 1);
     word_counted_script_ = c == word_wide_letter_ ? script : USCRIPT_INVALID_CODE;
     if (WeighedByLanguage(script)) ++alphabet_[c];
+    if (step.unsettled) unsettled_.emplace_back(*step.unsettled, true);
     // A letter of ASCII may follow kana but a katakana glued to a capital alone: a word of
     // katakana goes on, where a decoding in a wrong encoding makes one of a letter of a word in
     // capitals ("BケO" of Shift_JIS for the "BÉPO" of Mac Central European).
@@ -447,7 +469,7 @@ class FitReading {
   // Ends the word being read at `next`, the character after it (0 at the end of the text).
   void EndWord(char32_t next) {
     // A letter that ends no word (see LetterPlaces).
-    const LetterPlace* last_place = PlaceInEveryReading(std::exchange(word_last_, 0));
+    const LetterPlace* last_place = PlacesInReadings(std::exchange(word_last_, 0)).every;
     if (last_place != nullptr &&
         (MisplacementOf(*last_place, {.ends_word = true}) & kEndingWord) != 0) {
       ++fit_.misfitting;
@@ -471,7 +493,7 @@ class FitReading {
       if (word_counted_script_ == USCRIPT_LATIN && IsAccentedConsonant(word_wide_letter_)) {
         return true;
       }
-      const LetterPlace* place = PlaceInEveryReading(word_wide_letter_);
+      const LetterPlace* place = PlacesInReadings(word_wide_letter_).every;
       return word_counted_script_ != USCRIPT_INVALID_CODE && place != nullptr &&
              (MisplacementOf(*place, {.alone = true}) & kStandingAlone) != 0;
     };
@@ -547,8 +569,12 @@ class FitReading {
   // The two characters before the one being read, and their rows of LetterPlaces.
   char32_t previous_ = 0;
   char32_t before_previous_ = 0;
-  const LetterPlace* previous_place_ = nullptr;
-  const LetterPlace* before_previous_place_ = nullptr;
+  ReadingPlaces previous_place_;
+  ReadingPlaces before_previous_place_;
+  // The places of letters that misfit in the readings of some languages alone (see LetterPlaces),
+  // and whether each is of a letter counted among the fitting ones, rather than of the letter of
+  // ASCII after it.
+  std::vector<std::pair<ReadingPlacement, bool>> unsettled_;
 };
 
 }  // namespace
