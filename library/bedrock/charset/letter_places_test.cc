@@ -1,0 +1,84 @@
+#include "bedrock/charset/letter_places.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "bedrock/charset/text_fit.h"
+#include "bedrock/lexconv/utf.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+// The row of LetterPlaces of `locale` that weighs as `weighs` and holds `letter`.
+const LetterPlace& RowOf(std::string_view locale, char16_t letter, Weighs weighs) {
+  const auto rows = LetterPlaces();
+  const auto found = std::find_if(rows.begin(), rows.end(), [&](const LetterPlace& row) {
+    return row.weighs == weighs && NamesLanguage(row, locale) &&
+           row.letters.find(letter) != std::u16string_view::npos;
+  });
+  EXPECT_NE(found, rows.end()) << locale;
+  return *found;
+}
+
+TEST(LetterPlacesTest, TellsWhichSideOfItsPlaceALetterBreaks) {
+  // Portuguese writes its "à" at the start of a word alone; German its "ä" after no vowel but
+  // right after its prefixes.
+  const LetterPlace& grave = RowOf("pt", u'à', Weighs::kItsLanguages);
+  EXPECT_EQ(MisplacementOf(grave, {.starts_word = true, .ends_word = true}), kInPlace);
+  EXPECT_EQ(MisplacementOf(grave, {.last = u'r', .ends_word = true, .word_before = u"r"}), kByLast);
+  const LetterPlace& umlaut = RowOf("de", u'ä', Weighs::kItsLanguages);
+  EXPECT_EQ(MisplacementOf(umlaut, {.last = u'e', .next = u'n', .word_before = u"ge"}), kInPlace);
+  EXPECT_EQ(MisplacementOf(umlaut, {.last = u'E', .next = u'n', .word_before = u"GE"}), kInPlace);
+  EXPECT_EQ(MisplacementOf(umlaut, {.last = u'e', .next = u'n', .word_before = u"le"}), kByLast);
+  // The thorn of Icelandic stands before a consonant but r, j and v only where the word ends
+  // right after it; the syllabic l of Slovak ends no word; "ъ" stands alone as none.
+  const LetterPlace& thorn = RowOf("is", u'þ', Weighs::kEveryReading);
+  EXPECT_EQ(MisplacementOf(thorn, {.last = u'u', .next = u'b'}), kInPlace);
+  EXPECT_EQ(MisplacementOf(thorn, {.last = u'a', .next = u'm', .goes_on = true}), kByNext);
+  EXPECT_EQ(MisplacementOf(thorn, {.last = u'a', .next = u'r', .goes_on = true}), kInPlace);
+  EXPECT_EQ(
+      MisplacementOf(RowOf("sk", u'ĺ', Weighs::kEveryReading), {.last = u'p', .ends_word = true}),
+      kEndingWord);
+  EXPECT_EQ(MisplacementOf(RowOf("ru", u'ъ', Weighs::kEveryReading),
+                           {.starts_word = true, .ends_word = true, .alone = true}),
+            kStandingAlone);
+}
+
+TEST(LetterPlacesTest, WeighsALetterByTheRowsOfTheLanguageThatWritesEachLetterOfAReading) {
+  struct Case {
+    std::u16string_view text;
+    int64_t misfitting;
+  };
+  for (const Case& one : {
+           // Azerbaijani writes its soft g before a "v", where Turkish never does: the "ð" of
+           // Icelandic read in windows-1254 as a Turkish one stays a misfit.
+           Case{u"Ləğv et", 0},
+           Case{u"suğvestur", 1},
+           Case{u"doğru bağlantı", 0},
+           // The thorn before a consonant in an abbreviation and in a word that goes on.
+           Case{u"uþb. 5", 0},
+           Case{u"taþmasý", 1},
+           // A Swedish "på" read as Slovak, and the Slovak letter between consonants.
+           Case{u"pĺ", 1},
+           Case{u"dĺžka", 0},
+       }) {
+    EXPECT_EQ(FitOf(one.text).misfitting, one.misfitting) << lexconv::ToU8String(one.text);
+  }
+  // A reading that its language writes only in part is weighed by the row of every reading.
+  const ReadingPlaces places = PlacesInReadings(u'ğ');
+  ASSERT_NE(places.every, nullptr);
+  ASSERT_FALSE(places.own.empty());
+  const ReadingPlacement before_v = PlacementInReadings(places, {.next = u'v'}, kByNext);
+  EXPECT_FALSE(before_v.Settled());
+  EXPECT_FALSE(MisfitsInReadingOf(before_v, "az"));
+  EXPECT_TRUE(MisfitsInReadingOf(before_v, "tr"));
+  EXPECT_TRUE(MisfitsInReadingOf(before_v, ""));
+  EXPECT_TRUE(PlacementInReadings(places, {.next = u'k'}, kByNext).every);
+  EXPECT_TRUE(MisfitsInReadingOf(PlacementInReadings(places, {.next = u'k'}, kByNext), "az"));
+}
+
+}  // namespace
+}  // namespace brevane::docs::charset
