@@ -512,6 +512,15 @@ SHORT = {
     "windows-1252 Swedish with a prefix before its letter": (
         "text.md", "Oändlig loop upptäcktes\n".encode("cp1252"), ["Oändlig loop upptäcktes"],
         GUESS.format("windows-1252")),
+    # The "før" and "på" of Norwegian and Swedish in Mac Roman, which windows-1250 and CP852 read
+    # as "fżr" and "pî".
+    "mac roman Norwegian whose words beyond ASCII name it, which windows-1250 reads as Polish": (
+        "text.txt", "Pause før undermenyene i en menylinje vises\nantall sløyfer\n"
+        .encode("mac_roman"), ["Pause før undermenyene i en menylinje vises", "antall sløyfer"],
+        GUESS.format("macintosh")),
+    "mac roman Swedish whose words beyond ASCII name it, which CP852 reads otherwise": (
+        "text.txt", "Utrymme som infogas vid kanterna på ikonvyn\n".encode("mac_roman"),
+        ["Utrymme som infogas vid kanterna på ikonvyn"], GUESS.format("macintosh")),
     # Polish in ISO-8859-13, whose "ś" and "ć" windows-1252 reads as a Spanish "ú" and a
     # Portuguese "ã"; and the "æ" of Faroese beside a "v", which Polish does not write.
     "iso-8859-13 Polish that windows-1252 reads as Portuguese": (

@@ -100,9 +100,12 @@ constexpr FrequentLetters kFrequentLetters[] = {
 // letter beyond ASCII counts only in a reading that reads its letters so, as Albanian writes its
 // commonest words with an "ë" ("të", "për", "është": 589, 269 and 105 of its 2,071 catalog
 // messages, and none of any other language's), which ISO-8859-13 reads as the "ė" of Lithuanian
-// ("tė", "pėr"). English has no row, and the texts of every
-// language hold its words: a few of these are English words too ("come" of Italian, "over" and
-// "door" of Dutch, "war" and "met" of Breton) and count for their row wherever they stand.
+// ("tė", "pėr"), Polish its "się" and "można" (604 and 735 of its 11,934), Turkish its "için"
+// and "değil" (1,069 and 248 of its 14,049), and the Scandinavian languages their "på" and
+// "når", each of them in no catalog message of a language of another row but these. English has no
+// row, and the texts of every language hold its words: a few of these are English words too ("come"
+// of Italian, "over" and "door" of Dutch, "war" and "met" of Breton) and count for their row
+// wherever they stand.
 struct CommonWords {
   std::string_view locale;
   // Separated by spaces.
@@ -140,13 +143,13 @@ constexpr CommonWords kCommonWords[] = {
      "gabe"},
     {"sv",
      "och att det som en ett inte har med av till kan den de om eller vara ska finns kunde "
-     "alla nya fel hon"},
+     "alla nya fel hon på när också får så för än även"},
     {"da",
      "og det som en et ikke er har med af til kan den de om eller vil skal findes kunne alle "
-     "nye fejl ved fra kun"},
+     "nye fejl ved fra kun på når være før må også så få"},
     {"nb",
      "og det som en et ikke er har med av til kan den de om eller vil skal finnes kunne alle "
-     "nye feil ved fra kun"},
+     "nye feil ved fra kun på når være før må også så få"},
     {"is",
      "og ekki er af til um sem eru var fyrir hann ef en inn villa gat hefur skal eftir upp "
      "vera getur hvort ein eitt"},
@@ -155,14 +158,18 @@ constexpr CommonWords kCommonWords[] = {
      "kunnu vera tey teir hetta hesa"},
     {"fi", "ja ei ole se tai kun joka jos mutta voi kuin niin sen oli ovat kaikki uusi"},
     {"et", "ja ei ole see et kui voi mis oli need ning aga siis kas saab"},
-    {"pl", "nie na jest lub jak przez dla od po ze za ani czy tak"},
+    {"pl",
+     "nie na jest lub jak przez dla od po ze za ani czy tak się być są jeśli już między "
+     "więcej można należy także będzie"},
     {"cs", "je se na ve ze pro jako nebo byl lze nelze jsou jeho jen ale aby ani tak po"},
     {"sk", "je sa na vo zo pre ako alebo bol nie ale aby ani tak po"},
     {"sl", "je se na ne za ki pri kot ali bo lahko iz ni tega po med le en"},
     {"hr", "je se na ne za da od kao ili su iz biti nije nema bilo koji koja po"},
     {"hu", "az egy nem meg hogy van vagy de csak ezt ki el mint nincs lesz ne"},
     {"ro", "de la nu un pe cu se este sau din care mai pentru poate fi"},
-    {"tr", "bir ve bu ile da de olarak ne ya var yok olan daha gibi"},
+    {"tr",
+     "bir ve bu ile da de olarak ne ya var yok olan daha gibi için değil çok tüm içinde şu önce "
+     "göre"},
     {"az", "bir ve bu ile da de olan var yox"},
     {"lt", "ir kad yra su bet ar per ne tai jo nuo kaip buvo gali jei"},
     {"lv", "un ir ar kas par ka vai uz lai ne bet tas tiek nav"},
@@ -183,7 +190,7 @@ constexpr CommonWords kCommonWords[] = {
     {"ast", "el los les la de del que en un una por pa nun ye pue con ente como al hai"},
     {"nn",
      "og det som ein eit ikkje er av til kan den dei om eller vil skal kunne alle nye feil "
-     "ved eg berre vert tal med har kun"},
+     "ved eg berre vert tal med har kun på når før må så få"},
     {"oc",
      "lo los las la de del dels al als que es per amb dins se un una pas son sus mai en sens "
      "pel pels"},
