@@ -414,6 +414,19 @@ UNDECLARED = on_every_road({
     # A word in katakana after a capital alone, which Windows-874 read as Thai.
     "euc-jp with katakana after a capital": (
         "Tシャツを買った\n", "euc_jp", (b"", b""), ["Tシャツを買った"], None),
+    # Words of other languages with their letters beyond ASCII, which the letter rows write.
+    "euc-kr with a Turkish word": (
+        "quietly 파싱한 커밋이 hizalamalı 없습니다.\n", "euc_kr", (b"", b""),
+        ["quietly 파싱한 커밋이 hizalamalı 없습니다."], None),
+    "euc-kr with a Danish name": (
+        "파일 Ærø 에서 찾을 수 없습니다\n", "euc_kr", (b"", b""), ["파일 Ærø 에서 찾을 수 없습니다"], None),
+    "gb18030 with a Turkish word": (
+        "uid günden用户帐号的新\n", "gb18030", (b"", b""), ["uid günden用户帐号的新"], None),
+    "gb18030 with a French word": (
+        "请选择 Café 的菜单\n", "gb18030", (b"", b""), ["请选择 Café 的菜单"], None),
+    "euc-jp with a German word": (
+        "Straßeの住所を入力してください\n", "euc_jp", (b"", b""), ["Straßeの住所を入力してください"],
+        None),
     "iso-2022-jp-2 with Korean": (
         "日本語と한국어のテキスト\n", "iso2022_jp_2", (b"", b""), ["日本語と한국어のテキスト"], None),
 })

@@ -350,6 +350,12 @@ class FitReading {
         GluesToLatin(counted->script, language_)) {
       ++glued_han_;
     }
+    if (step.ascii_letter && counted && counted->script == USCRIPT_LATIN &&
+        language_ != HanLanguage::kNone) {
+      // The letter before it is one of a Latin word (see ReadLetter).
+      Tally(USCRIPT_LATIN, -1);
+      --alphabet_[counted->letter];
+    }
     if (glued_to_counted) {
       Tally(counted->script, -1);
       if (WeighedByLanguage(counted->script)) --alphabet_[counted->letter];
@@ -381,6 +387,13 @@ class FitReading {
     // Marks and letters that Latin shares with other scripts (combining accents) go with
     // whatever they mark.
     if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return;
+    // East Asian technical writing sets the words of other languages among its own, with their
+    // letters beyond ASCII ("hizalamalı", "Straße", "günden"): in a decoding of a language that
+    // writes Han, such a letter next to a letter of ASCII is one of a Latin word, and counts
+    // neither way, as the letters of ASCII do. The rows of letters of the East Asian encodings
+    // that hold them follow one or two lead bytes each, which texts of other encodings seldom
+    // write right before or after a letter of ASCII.
+    if (script == USCRIPT_LATIN && language_ != HanLanguage::kNone && step.glued) return;
     if (script != USCRIPT_LATIN && step.glued) {
       if (!GluesToLatin(script, language_) ||
           !GluesAfter(own, language_, step.ascii_run, step.ascii_capitals)) {
