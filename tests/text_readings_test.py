@@ -988,6 +988,9 @@ WIDE = on_every_road({
     "short utf-16be with an emoji": ("Привет 😀\n", "utf-16-be", (b"", b""), ["Привет 😀"], None),
     # Emoji alone have no NUL to tell UTF-16 by, but their surrogate pairs tell its order.
     "utf-16le of one emoji": ("😀\n", "utf-16-le", (b"", b""), ["😀"], None),
+    # The low bytes of "각" and "정" are controls, as many as the NULs of the spaces.
+    "short utf-16le of Korean without a mark": (
+        "커밋의 시각을 지정합니다", "utf-16-le", (b"", b""), ["커밋의 시각을 지정합니다"], None),
     "utf-16be of one emoji": ("😀", "utf-16-be", (b"", b""), ["😀"], None),
     "utf-16le of two emoji": ("😀👍\n", "utf-16-le", (b"", b""), ["😀👍"], None),
     "utf-16be of two emoji": ("😀👍\n", "utf-16-be", (b"", b""), ["😀👍"], None),

@@ -109,6 +109,24 @@ bool CommonInItsLanguage(std::u16string_view text) {
   return false;
 }
 
+// The order of UTF-16 in which `head`, whose controls fall as often at either parity of place,
+// reads as one language's text, where one alone does; empty otherwise. The low bytes of Hangul
+// and Han are controls about one in eight, as often as the high bytes of the spaces between the
+// words of a line of Korean are NULs ("각" is U+AC01, "정" U+C815, both of a control in their
+// low byte).
+std::string_view Utf16ByLettersAlone(std::string_view head, bool whole, bool cut) {
+  if (cut || HoldsNulCharacters(head)) return {};
+  std::string_view found;
+  for (const std::string_view order : {"UTF-16LE", "UTF-16BE"}) {
+    std::u16string units;
+    const TextFit fit = FitOfUnits(head, whole, order, units);
+    if (!fit.readable || fit.Share() < kCoherentShare || !CommonInItsLanguage(units)) continue;
+    if (!found.empty()) return {};
+    found = order;
+  }
+  return found;
+}
+
 }  // namespace
 
 Utf8Count CountUtf8(std::string_view head) {
@@ -188,7 +206,9 @@ std::string_view Utf16ByControls(std::string_view head, bool whole, bool utf8) {
     controls[1] += kStray[bytes[i + 1]];
   }
   if (i < head.size()) controls[0] += kStray[bytes[i]];
-  if (controls[0] == controls[1]) return {};
+  if (controls[0] == controls[1]) {
+    return controls[0] == 0 || utf8 ? std::string_view() : Utf16ByLettersAlone(head, whole, cut);
+  }
   std::string_view orders[] = {"UTF-16LE", "UTF-16BE"};
   if (controls[0] > controls[1]) std::swap(orders[0], orders[1]);
   std::u16string units[2];
