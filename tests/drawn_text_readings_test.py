@@ -1,11 +1,12 @@
 """Texts drawn at random from the translated messages of the message catalogs that the system's
 packages install (as catalog_texts_test draws them), through the program, for what real texts and
 pages hold: stray NULs and other controls in texts of many encodings, on the text, Markdown and
-HTML roads, and sources that are mostly no text; East Asian and other texts holding words of
-another script (drawn from other catalogs) under their own declaration, under a wrong one and
-without one; short UTF-16 without a byte order mark holding characters beyond the first plane, and
-UTF-32 with its mark. The cases are drawn, not chosen, so that they reach what no table of cases
-names.
+HTML roads, and sources that are mostly no text; East Asian, Thai and other texts holding words of
+another script (drawn from other catalogs: common words, names of products and formats, accented
+words) under their own declaration by any of the names that pages give it, under a wrong one and
+without one; short UTF-16 without a byte order mark holding characters beyond the first plane,
+UTF-16 as the tools of Windows write it, and UTF-32 with its mark. The cases are drawn, not
+chosen, so that they reach what no table of cases names.
 
 The texts are drawn with a fixed seed; DRAWN_TEXTS_SEED picks another, and DRAWN_TEXTS_VERBOSE=1
 prints each item's figures."""
@@ -62,6 +63,9 @@ WRONG_OVER = [(entry, wrong) for entry in EAST_ASIAN
     (("koi8_r", "koi8-r", "ru"), "windows-1251"), (("koi8_r", "koi8-r", "bg"), "windows-1251"),
     (("cp1251", "windows-1251", "ru"), "koi8-r"), (("cp1251", "windows-1251", "uk"), "koi8-r"),
     (("cp1251", "windows-1251", "bg"), "koi8-r"), (("gb18030", "gb18030", "zh_CN"), "big5")]
+# The rows of the encodings of seven bits a byte.
+SEVEN_BIT = [(encoding, declared, language) for (encoding, declared), languages in ENCODINGS.items()
+             if encoding in SHIFTING for language in languages]
 # Rows read without a declaration: the East Asian ones, and those of the rarer encodings and the
 # escapes of ISO-2022-CN, with words of another script.
 UNDECLARED = EAST_ASIAN + [
@@ -69,7 +73,8 @@ UNDECLARED = EAST_ASIAN + [
     ("iso8859_4", "iso-8859-4", "lt"), ("iso8859_4", "iso-8859-4", "lv"),
     ("iso8859_13", "iso-8859-13", "lt"), ("iso8859_13", "iso-8859-13", "lv"),
     ("mac_latin2", "x-mac-ce", "pl"), ("mac_latin2", "x-mac-ce", "cs"),
-    ("tis_620", "tis-620", "th"), ("ISO-2022-CN", "iso-2022-cn", "zh_CN"),
+    ("tis_620", "tis-620", "th"), ("cp874", "windows-874", "th"),
+    ("iso8859_11", "iso-8859-11", "th"), ("ISO-2022-CN", "iso-2022-cn", "zh_CN"),
     ("iso2022_jp", "iso-2022-jp", "ja"), ("iso2022_kr", "iso-2022-kr", "ko")]
 # The rows that the README says read fewer right than the detector in some draws, whose misreadings
 # are held to their warnings alone.
@@ -81,6 +86,16 @@ ASTRAL = [(0x1F600, 0x1F64F), (0x1F680, 0x1F6C5), (0x1F300, 0x1F5FF), (0x20000, 
           (0x1D400, 0x1D7FF), (0x10330, 0x1034A)]
 # The languages whose words the short wide texts hold.
 WIDE_LANGUAGES = ["de", "fr", "pl", "ru", "el", "he", "ar", "ja", "zh_CN", "ko", "th", "vi"]
+
+# Other names that pages declare an encoding by, which name it or a wider one: the names of
+# Windows and of older pages.
+LABELS = {"gbk": ["gb2312", "GBK", "x-gbk"], "euc-kr": ["ks_c_5601-1987", "EUC-KR"],
+          "shift_jis": ["Shift_JIS", "x-sjis", "windows-31j"], "euc-jp": ["EUC-JP"],
+          "tis-620": ["TIS-620", "windows-874"], "windows-874": ["tis-620", "iso-8859-11"],
+          "iso-8859-1": ["latin1", "ISO-8859-1"], "windows-1251": ["cp1251"],
+          "iso-8859-9": ["latin5"]}
+# Korean particles, which follow a word written in Latin letters without a space ("Linux에서").
+PARTICLES = ["은", "는", "이", "가", "을", "를", "와", "과", "에서", "의", "로", "에", "도"]
 
 # A declaration of a page's encoding, as pages write it.
 DECLARATIONS = [
@@ -107,13 +122,35 @@ def read_as(road, lines):
     return [as_markdown(line) for line in lines] if road == "markdown" else lines
 
 
+# The vowels of Thai written before the consonant that they follow, and the ones written after it
+# that are no marks.
+THAI_BEFORE = "เแโใไ"
+THAI_AFTER = "ะาำๅ"
+
+
+def written(text, encoding):
+    """Whether `encoding` writes every character of `text` as the programs that write it do: the
+    syllables of Hangul that EUC-KR lacks Python writes as sequences of its letters, which other
+    programs do not (those of Windows write the codes of CP949 for them)."""
+    return writes(text, encoding) and (
+        encoding != "euc_kr" or encoded(text, encoding) == text.encode("cp949"))
+
+
+def in_word(character):
+    """Whether `character` is a letter or digit of a script that parts its words by spaces."""
+    return character.isalnum() and ord(character) < 0x0E00
+
+
 class Catalogs:
     """The messages of each language, read once; words of the Latin and Cyrillic scripts drawn
     from them; and English sentences, the catalogs' sources."""
 
+    # The names of products and formats, as technical writing has them, are of mixed case or
+    # hold digits ("GnuPG", "iPod", "IPv6", "MP3").
     WORD = {"latin": re.compile(r"[A-Za-z][a-z]{2,11}|[A-Z]{2,6}"),
+            "name": re.compile(r"\b(?:[a-z]+[A-Z]|[A-Z][a-z]+[A-Z]|[A-Z][A-Za-z]*[0-9])[A-Za-z0-9]*\b"),
             "accented": re.compile(r"\w*[À-ɏ]\w*"), "cyrillic": re.compile(r"[Ѐ-ӿ]{3,12}")}
-    LANGUAGES = {"latin": ["fr"], "accented": ["de", "fr", "pl", "cs", "tr"],
+    LANGUAGES = {"latin": ["fr"], "name": ["fr"], "accented": ["de", "fr", "pl", "cs", "tr"],
                  "cyrillic": ["ru", "uk", "bg"]}
 
     def __init__(self):
@@ -146,7 +183,8 @@ class Catalogs:
         if kind not in self.words:
             words = set()
             for language in self.LANGUAGES[kind]:
-                for message in (self.english() if kind == "latin" else self.of(language)):
+                for message in (self.english() if kind in ("latin", "name")
+                                else self.of(language)):
                     words.update(self.WORD[kind].findall(message))
             self.words[kind] = sorted(word for word in words if len(word) <= 14)
         return rng.choice(self.words[kind])
@@ -156,33 +194,45 @@ class Catalogs:
         messages = self.english() if language == "en" else self.of(language)
         drawn = []
         for message in rng.sample(messages, min(len(messages), 40 * count)):
-            if writes(message, encoding):
+            if written(message, encoding):
                 drawn.append(message)
                 if len(drawn) == count:
                     break
         return drawn
 
     def mixed(self, rng, line, encoding, language):
-        """`line` with one or two words of another script that `encoding` writes in it, each where
-        a word starts, or between two characters in a language that writes no spaces."""
+        """`line` with one or two words of another script that `encoding` writes in it: where a
+        word starts (in Korean half the time with a particle after it, as in "Linux에서"), between
+        two characters of a language that writes no spaces but inside no word of another script,
+        and in Thai between spaces where a syllable ends."""
         # Big5 writes Cyrillic only in an extension that its readers read otherwise.
-        kinds = (["latin", "latin", "accented"] + (["cyrillic"] if encoding != "big5" else [])
-                 if language in EAST_ASIAN_LANGUAGES else ["latin"])
+        kinds = (["latin", "name", "accented"] + (["cyrillic"] if encoding != "big5" else [])
+                 if language in EAST_ASIAN_LANGUAGES else ["latin", "name"])
         for _ in range(rng.randint(1, 2)):
             for _ in range(8):
                 word = self.word(rng, rng.choice(kinds))
-                if writes(word, encoding):
+                if written(word, encoding):
                     break
             else:
                 continue
-            if language in ("ja", "zh_CN", "zh_TW", "zh_HK", "th"):
-                # Between two characters of the script, not inside a word of Latin letters.
+            if language in ("ja", "zh_CN", "zh_TW", "zh_HK"):
+                # Between two characters of the script, not inside a word of another.
                 at = rng.choice([i for i in range(len(line) + 1) if not (
-                    0 < i < len(line) and line[i - 1].isascii() and line[i].isascii())])
+                    0 < i < len(line) and in_word(line[i - 1]) and in_word(line[i]))])
                 line = line[:at] + word + line[at:]
+            elif language == "th":
+                # Between spaces where a syllable ends: not after a vowel written before its
+                # consonant, nor before a vowel or tone written after or over one.
+                at = rng.choice([i for i in range(len(line) + 1) if not (
+                    (0 < i and (line[i - 1] in THAI_BEFORE or in_word(line[i - 1])))
+                    or (i < len(line) and (unicodedata.category(line[i]) == "Mn"
+                                           or line[i] in THAI_AFTER or in_word(line[i]))))])
+                line = line[:at] + " " + word + " " + line[at:]
             else:
                 spaces = [0] + [m.end() for m in re.finditer(" ", line)]
                 at = rng.choice(spaces)
+                if language == "ko" and rng.random() < 0.5:
+                    word += rng.choice(PARTICLES)
                 line = line[:at] + word + " " + line[at:]
         return " ".join(line.split())
 
@@ -277,11 +327,11 @@ def declared(rng, catalogs, count, wrong):
         if wrong:
             (encoding, own, language), name = rng.choice(WRONG_OVER)
         else:
-            encoding, own, language = rng.choice(EAST_ASIAN + EAST_ASIAN + ONE_BYTE)
-            name = own
+            encoding, own, language = rng.choice(EAST_ASIAN + EAST_ASIAN + ONE_BYTE + SEVEN_BIT)
+            name = rng.choice([own] + LABELS.get(own, []))
         lines = [catalogs.mixed(rng, line, encoding, language)
                  for line in catalogs.draw(rng, language, encoding, rng.randint(1, 3))]
-        if not lines or not all(writes(line, encoding) for line in lines):
+        if not lines or not all(written(line, encoding) for line in lines):
             continue
         declaration = rng.choice(DECLARATIONS)
         table[f"{language} {encoding} under {name}: {lines!r}"] = (
@@ -302,7 +352,7 @@ def undeclared(rng, catalogs, per_row):
                 break
             lines = [catalogs.mixed(rng, line, encoding, language)
                      for line in catalogs.draw(rng, language, encoding, rng.randint(1, 3))]
-            if not lines or not all(writes(line, encoding) for line in lines):
+            if not lines or not all(written(line, encoding) for line in lines):
                 continue
             drawn += 1
             for road, (file_name, make) in ROADS.items():
@@ -321,13 +371,18 @@ def astral(rng):
 
 
 def wide(rng, catalogs, count):
-    """Short UTF-16 of either order without a mark holding characters beyond the first plane, and
-    UTF-32 of either order with its mark, on each road: each expects ("right", the lines)."""
+    """Short UTF-16 of either order without a mark holding characters beyond the first plane,
+    UTF-32 of either order with its mark, and texts as the tools of Windows write them, in UTF-16
+    of little-endian order with lines ended by CR LF, with its mark or, for the languages whose
+    texts hold spaces, without one, on each road: each expects ("right", the lines)."""
     table = {}
     while len(table) < count:
-        form = rng.choice(["utf-16-le", "utf-16-be", "utf-32-le", "utf-32-be"])
+        form = rng.choice(["utf-16-le", "utf-16-be", "utf-32-le", "utf-32-be", "windows"])
         language = rng.choice(WIDE_LANGUAGES)
-        if form.startswith("utf-16"):
+        marked = rng.random() < 0.5 or language in ("ja", "zh_CN", "th")
+        if form == "windows":
+            lines = catalogs.draw(rng, language, "utf-8", rng.randint(1, 3))
+        elif form.startswith("utf-16"):
             if rng.random() < 0.25:
                 # Without a letter of the first plane, only emoji among them tell UTF-16.
                 lines = ["".join(chr(rng.randint(0x1F600, 0x1F64F))
@@ -350,8 +405,14 @@ def wide(rng, catalogs, count):
         if road == "text" and rng.random() < 0.5:
             text = text.rstrip("\n")
         mark = {"utf-32-le": b"\xff\xfe\0\0", "utf-32-be": b"\0\0\xfe\xff"}.get(form, b"")
-        table[f"{form} {road}: {lines!r}"] = (file_name, mark + text.encode(form),
-                                              ("right", read_as(road, lines)))
+        if form == "windows":
+            text = text.replace("\n", "\r\n")
+            form, mark = "utf-16-le", b"\xff\xfe" if marked else b""
+            name = f"{'marked' if marked else 'unmarked'} windows {road}"
+        else:
+            name = f"{form} {road}"
+        table[f"{name}: {lines!r}"] = (file_name, mark + text.encode(form),
+                                       ("right", read_as(road, lines)))
     return table
 
 
@@ -476,7 +537,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
         self.assertEqual(failures, [], "\n".join(failures))
 
     def test_short_utf_16_and_marked_utf_32_with_astral_characters_read_right(self):
-        failures = self.check(wide(self.rng, self.catalogs, 48))
+        failures = self.check(wide(self.rng, self.catalogs, 60))
         self.assertEqual(failures, [], "\n".join(failures))
 
 
