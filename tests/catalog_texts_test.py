@@ -93,7 +93,7 @@ MORE_LANGUAGES = {
     "cp1252": ["fi", "nb", "gl", "eu", "ga", "oc", "wa", "af"],
     "cp1254": ["ku"],
     "cp1255": ["yi"],
-    "iso8859_1": ["pt", "da", "it", "fi", "nb", "nn", "ga", "ast", "wa", "af"],
+    "iso8859_1": ["pt", "da", "it", "fi", "nb", "nn", "ga", "ast", "wa", "af", "gl"],
     "iso8859_2": ["sk", "sl", "bs", "sq", "sr@latin", "hr"],
     "iso8859_4": ["et"],
     "iso8859_9": ["ku"],

@@ -71,6 +71,9 @@ HUNGARIAN = ["Maximális érték", "Portugál (brazil, nincsenek halott billenty
 OCCITAN = ["Error al moment d'escriure lo fichièr d'imatge",
            "Color de rèire plan jos la forma d'un objècte GdkRGBA"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
+GALICIAN = ["datos xeográficos KML comprimidos", "Dirham marroquí", "Sénoufo, Sìcìté"]
+ITALIAN_BESIDE_NAME = ['È utile eseguire "apt --fix-broken install" per correggere ciò.',
+                       "Mainfränkisch"]
 # A log of 1,326 bytes in CP852 whose two words with letters beyond ASCII are well-formed UTF-8 by
 # chance, each an Arabic letter mark after "mezipam".
 CZECH_LOG = "".join(
@@ -634,6 +637,31 @@ SHORT = {
     "iso-8859-1 Catalan that windows-1250 reads as Czech": (
         "text.txt", "el número de versió no pot ser buit\npuja totes les referències\n"
         .encode("iso8859_1"), ["el número de versió no pot ser buit", "puja totes les referències"],
+        GUESS.format("windows-1252")),
+    # Letters that a language writes only in some places, where the language that writes most of
+    # a reading's letters writes them, and no other: Czech writes its "ě" after no "c" or "s", nor
+    # an "ř" before a "y", which windows-1250 reads of the "Sìcìté" of a name in a Galician text and
+    # of the "nøyaktig" of Nynorsk; and a word of three letters or more holds a vowel, where Mac
+    # Central European reads that name as "Sťnoufo, Sžcžtť".
+    "iso-8859-1 Galician with a name that windows-1250 reads with a Czech ě after a c": (
+        "text.txt", ("\n".join(GALICIAN) + "\n").encode("iso8859_1"), GALICIAN, None),
+    "iso-8859-1 Galician declared with a name that windows-1250 reads with a Czech ě after a c": (
+        "page.html", paragraphs(GALICIAN, "iso-8859-1").encode("iso8859_1"), GALICIAN, None),
+    "windows-1252 name that mac-centraleurope reads as words without a vowel": (
+        "text.txt", "Sénoufo, Sìcìté\n".encode("cp1252"), ["Sénoufo, Sìcìté"], None),
+    "windows-1252 Nynorsk declared that windows-1250 reads with a Czech ř before a y": (
+        "page.html", paragraphs(["--auto krev nøyaktig éin delfilparameter"], "windows-1252")
+        .encode("cp1252"), ["--auto krev nøyaktig éin delfilparameter"], NO_BETTER),
+    # The detector's reading of a letter that a language which writes most of its letters writes
+    # where it stands: the "ò" and "è" that Italian writes at the end of a word alone, and Catalan
+    # inside one, which windows-1250 reads as the "ň" and "č" of a Slovak "Mňdul de mčtodes".
+    "iso-8859-1 Catalan that windows-1250 reads as Slovak where Italian places no letter so": (
+        "text.txt", "Mòdul de mètodes d'entrada predeterminat\n".encode("iso8859_1"),
+        ["Mòdul de mètodes d'entrada predeterminat"], GUESS.format("windows-1252")),
+    # A page's tags bound its words as spaces do: windows-1250 reads the "È" that starts an Italian
+    # paragraph as a "Č" alone, which is no word.
+    "windows-1252 Italian page whose first word windows-1250 reads as a consonant alone": (
+        "page.html", paragraphs(ITALIAN_BESIDE_NAME).encode("cp1252"), ITALIAN_BESIDE_NAME,
         GUESS.format("windows-1252")),
 }
 # Texts that another reading reads as well: each is read right or warned of as a reading that may

@@ -374,8 +374,14 @@ class Weighing {
            WritesLetterWhereNoneDoes(one_text, one.frequent_language) &&
            !WritesLetterWhereNoneDoes(other_text, other.frequent_language);
   }
+  // The detector's reading does not give way so where a language that writes most of its letters,
+  // and those of ASCII of their words, writes each where it stands, as the detector weighs the
+  // letters that follow each: the "ò" and "è" that Italian writes at the end of a word alone are
+  // those of Catalan inside one ("Mòdul de mètodes" of windows-1252, which windows-1250 reads as a
+  // Slovak "Mňdul de mčtodes").
   bool OverMisplaced(const TextFit& fit) const {
-    return MisplacedAgainst(best_fit_, best_text_, fit, text_);
+    return MisplacedAgainst(best_fit_, best_text_, fit, text_) &&
+           !(best_text_ == detected_text_ && PlacedByLanguageWritingMost(best_text_));
   }
 
   // The detector's reading takes a tie back, but not from one that it gave way to so: the "Opæi"

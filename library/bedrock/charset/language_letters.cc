@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bedrock/charset/locale_exemplars.h"
+#include "bedrock/charset/rare_encodings.h"
 
 namespace brevane::docs::charset {
 namespace {
@@ -464,7 +465,7 @@ void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyon
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
                      const std::array<int64_t, 26>& ascii_letters,
                      const AsciiPairCounts& ascii_pairs, const CommonWordCounts& common_words,
-                     TextFit& fit) {
+                     std::u16string_view text, TextFit& fit) {
   const std::span<const Language> languages = LanguageLetters(main);
   fit.any_language_fitting = fit.fitting;
   fit.script_fitting = fit.fitting;
@@ -543,7 +544,42 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
     if (std::any_of(languages.begin(), languages.end(), writes)) written_by_any += count;
   }
   fit.any_language_fitting -= std::min(fit.fitting, counted - written_by_any);
-  const int64_t unwritten = std::min(fit.fitting, counted - written);
+  // The letters that the language writes, but where no language that writes them writes them
+  // (LettersNeverWrittenThere): Czech writes its "ě" after no "c", and no other language writes
+  // it, where windows-1250 reads the "Sìcìté" of a name in a Galician text as "Sěcěté"; but the
+  // "à" that French and Portuguese write at the ends and starts of words alone Catalan writes
+  // inside them too ("dinàmiques").
+  int64_t misplaced = 0;
+  if (main == USCRIPT_LATIN && written > 0) {
+    const std::u16string letters = LettersNeverWrittenThere(text, best);
+    // Each letter out of place, with the fewest times that a language that writes it holds it so.
+    std::vector<std::pair<char16_t, int64_t>> least;
+    for (const char16_t letter : letters) {
+      const auto found = std::find_if(least.begin(), least.end(), [letter](const auto& entry) {
+        return entry.first == letter;
+      });
+      if (found == least.end()) {
+        least.emplace_back(letter, 1);
+      } else {
+        ++found->second;
+      }
+    }
+    for (const Language& language : languages) {
+      if (language.locale == best ||
+          std::none_of(least.begin(), least.end(), [&language](const auto& entry) {
+            return entry.second > 0 && uset_contains(language.letters, entry.first);
+          })) {
+        continue;
+      }
+      const std::u16string others = LettersNeverWrittenThere(text, language.locale);
+      for (auto& [letter, count] : least) {
+        if (!uset_contains(language.letters, letter)) continue;
+        count = std::min<int64_t>(count, std::count(others.begin(), others.end(), letter));
+      }
+    }
+    for (const auto& entry : least) misplaced += entry.second;
+  }
+  const int64_t unwritten = std::min(fit.fitting, counted - written + misplaced);
   fit.fitting -= unwritten;
   fit.misfitting += unwritten;
 }

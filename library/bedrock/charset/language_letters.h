@@ -57,12 +57,14 @@ void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyon
 // Weighs the letters of `main`, the text's main script, beyond ASCII (`alphabet`, with how often
 // each occurs) by the language that writes most of them, ties broken by the letters of ASCII of
 // the words that hold them (`ascii_letters`): those that it does not write move from fitting to
-// misfitting in `fit`, and they and the pairs of those words (`ascii_pairs`) that it never
-// writes are its foreign letters of ASCII. The languages of which the most of the text's words
-// are common words (`common_words`) are those that its words name, for TextFit::named_letters.
+// misfitting in `fit`, and so do those that it writes where no language that writes as many of
+// them writes them in `text`, the decoded text (LettersNeverWrittenThere); the letters of ASCII
+// and the pairs of those words (`ascii_pairs`) that it never writes are its foreign letters of
+// ASCII. The languages of which the most of the text's words are common words (`common_words`)
+// are those that its words name, for TextFit::named_letters.
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
                      const std::array<int64_t, 26>& ascii_letters,
                      const AsciiPairCounts& ascii_pairs, const CommonWordCounts& common_words,
-                     TextFit& fit);
+                     std::u16string_view text, TextFit& fit);
 
 }  // namespace brevane::docs::charset

@@ -153,6 +153,10 @@ constexpr std::u16string_view kConsonantsButCdlmnr = u"bfghjkpqstvwxz";
 constexpr std::u16string_view kConsonantsButRjv = u"bcdfghklmnpqstwxz";
 constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
 constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
+// The consonants of Catalan, and with them the "i" and "u" that it writes after its "è"
+// ("conèixer", "èuscar").
+constexpr std::u16string_view kCatalanConsonants = u"bcçdfghjklmnpqrstvwxyz";
+constexpr std::u16string_view kCatalanConsonantsIU = u"bcçdfghjklmnpqrstvwxyziu";
 constexpr std::u16string_view kBeforeAe = u"bcdfghjklmnpqrstvwxze";
 constexpr std::u16string_view kVowels = u"aeiouyàâãáèéêíîòóôõúùû";
 constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
@@ -219,42 +223,46 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // Rows of their languages' texts. Italian writes its vowels with an accent only at the end of a
 // word ("così", "più", "perché"), French its "à" too ("déjà"), its "ù" only in "où" and its "è"
 // only before a consonant ("mère", "très"), Portuguese its "à" only at the start of a word ("à",
-// "àquela") and its "ã" only before an "e", "i", "o" or "s" ("mãe", "cãibra", "não", "irmãs") or
-// at the end of a word ("irmã"), French, Portuguese and Catalan their "ç" before no consonant
+// "àquela") and its "ã" only before an "e", "i", "o" or "s" ("mãe", "cãibra", "não", "irmãs") or at
+// the end of a word ("irmã"), French, Portuguese and Catalan their "ç" before no consonant
 // ("façon", "ações", "feliç": Turkish writes it before any letter, "açtı", but its texts hold
-// letters of its own beside it), Czech and Slovak their "ý" only after a consonant and never first
-// ("malý", "býk"), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v" ("město",
-// "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften the
-// consonant before them unmarked: "ne", "ti"), and their "ž" before no "y" or "ý", as after a soft
-// consonant they write an "i" ("život", "žít"), where Lithuanian writes its "ž" before any letter
-// ("žymeklis"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and its "ĉ"
-// before the "j" of a man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no consonant
-// ("rođen", "između"), as it says a "j" softened by the "d" before it, and first in a word before
-// an "a", "o" or "u" alone ("đak", "đon", "Đuro"), Slovak its "ľ" before no "e" or "i" as it does
-// its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German its "ä" and "ö" after no vowel but
-// right after its prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"), Swedish after
-// none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a",
-// "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m",
-// "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r",
-// "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and its nasal "ą" and "ę" before
-// no "j", "m", "n", "r" or "w" (a nasal vowel before "m" or "n" is written "om" or "em": "będę",
-// "mięso", "zaczęli", "wziął", "są"), and Danish and Norwegian their "æ" after no vowel (their "y"
-// among them) and before none but an "e" ("træer", "knæet"), and at the start of a word before no
-// vowel ("æble", "ære"). A reading that holds one of them elsewhere is no text of that language:
-// windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", its "Americký" as
-// "Americkù" and the "wyświetli" of Polish as "wyæwietli", the "retoromański" of Polish in CP852 as
-// "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the "krāsa" and "paātrinātāja" of
-// Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja", the "kabučių simbolis" of Lithuanian in
-// ISO-8859-4 as "kabuèiù simbolis" and the "Setează configurările" of Romanian in ISO-8859-2 as
-// "Seteazã configurãrile", windows-1250 the "paveikslėlis" of Lithuanian in ISO-8859-4 as
-// "paveikslělis", the "użyciem" and "żadnych" of Polish in Mac Central European as "uýyciem" and
-// "ýadnych", ISO-8859-2 the "używana" of Polish in CP852 as "užywana", the "Pieņemt" of Latvian in
-// ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as "deđinć", the "tuščias"
-// of Lithuanian in ISO-8859-13 as "tuđčias", its "šeima" and "šiuo" as "đeima" and "điuo", the
-// "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in windows-1252 as
-// "optrĉder", ISO-8859-13 its "være" and "nærmere" as "węre" and "nęrmere", and windows-1252 the
-// "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the "Marķējuma" of
-// Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
+// letters of its own beside it), Catalan its "è" and "ò", open vowels, before a consonant or at the
+// end of a word, and its "è" before the "i" or "u" of "conèixer" and "èuscar" too ("mètode",
+// "Mòdul", "què"; none of its 7,967 catalog messages writes them elsewhere), Czech and Slovak their
+// "ý" only after a consonant and never first ("malý", "býk"), Czech its "ě" only after "b", "d",
+// "f", "m", "n", "p", "t" and "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before
+// no "e" or "i" (which soften the consonant before them unmarked: "ne", "ti"), and their "ž" before
+// no "y" or "ý", as after a soft consonant they write an "i" ("život", "žít"), and Czech its "ř" so
+// too ("při", "řízení"; none of its 10,824 catalog messages writes an "ř" before a "y"), where
+// Lithuanian writes its "ž" before any letter ("žymeklis"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
+// vowel ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a man's pet name too ("paĉjo", "Joĉjo"),
+// Croatian its "đ" before no consonant ("rođen", "između"), as it says a "j" softened by the "d"
+// before it, and first in a word before an "a", "o" or "u" alone ("đak", "đon", "Đuro"), Slovak its
+// "ľ" before no "e" or "i" as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German
+// its "ä" and "ö" after no vowel but right after its prefixes "be" and "ge" ("beängstigend",
+// "geändert", "geöffnet"), Swedish after none but right after the "o" that negates a word
+// ("oändlig", "oönskad"), Finnish after no "a", "o" or "u" ("pieniä", "määrata" of Estonian too),
+// Croatian its "ć" after a vowel or a "k", "m", "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći",
+// "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź" ("być", "przekształć", "śmierć", "jeść",
+// "znaleźć"), and its nasal "ą" and "ę" before no "j", "m", "n", "r" or "w" (a nasal vowel before
+// "m" or "n" is written "om" or "em": "będę", "mięso", "zaczęli", "wziął", "są"), and Danish and
+// Norwegian their "æ" after no vowel (their "y" among them) and before none but an "e" ("træer",
+// "knæet"), and at the start of a word before no vowel ("æble", "ære"). A reading that holds one of
+// them elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac
+// Central European as "vùpisu", its "Americký" as "Americkù" and the "wyświetli" of Polish as
+// "wyæwietli", the "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in
+// CP852 as "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and
+// "paàtrinàtàja", the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the
+// "Setează configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
+// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of
+// Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
+// CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
+// Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
+// its "šeima" and "šiuo" as "đeima" and "điuo", the "może" of Polish in CP852 as "moľe", ISO-8859-3
+// the "optræder" of Danish in windows-1252 as "optrĉder", ISO-8859-13 its "være" and "nærmere" as
+// "węre" and "nęrmere", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as
+// "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of
+// Esperanto in ISO-8859-3 as "tiu æi".
 //
 // Italian writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni",
 // "anno", "giorno", "snello") in a word with its accents: the names of other languages that its
@@ -314,6 +322,8 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "fr", .letters = u"ù", .after = OneOf(u"o"), .before = kNoLetter},
     {.locales = "fr", .letters = u"è", .before = OneOf(kConsonants)},
     {.locales = "fr pt ca", .letters = u"ç", .before = OneOf(kVowels)},
+    {.locales = "ca", .letters = u"è", .before = OneOf(kCatalanConsonantsIU)},
+    {.locales = "ca", .letters = u"ò", .before = OneOf(kCatalanConsonants)},
     {.locales = "pt", .letters = u"ã", .before = OneOf(u"eios")},
     {.locales = "pt", .letters = u"à", .after = kNoLetter},
     {.locales = "cs", .letters = u"ě", .after = OneOf(u"bdfmnptv")},
@@ -324,13 +334,25 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "cs", .letters = u"ďňť", .before = OneOf(kNotBeforeFrontVowel)},
     {.locales = "sk", .letters = u"ďňťľ", .before = OneOf(kNotBeforeFrontVowel)},
     {.locales = "cs sk", .letters = u"ž", .before = OneOf(kNotBeforeY)},
+    {.locales = "cs", .letters = u"ř", .before = OneOf(kNotBeforeY)},
     {.locales = "lt", .letters = u"ž"},
-    {.locales = "eo", .letters = u"ĉ", .before = OneOf(u"aeijouŭ")},
-    {.locales = "eo", .letters = u"ĝĵ", .before = OneOf(u"aeiouŭ")},
+    {.locales = "eo", .letters = u"ĉ", .before = OneOf(u"aeijouŭ"), .in_compounds_elsewhere = true},
+    {.locales = "eo", .letters = u"ĝĵ", .before = OneOf(u"aeiouŭ"), .in_compounds_elsewhere = true},
     {.locales = "hr", .letters = u"đ", .before = OneOf(u"aeiou"), .starting_before = OneOf(u"aou")},
-    {.locales = "de", .letters = u"äö", .after = OneOf(kConsonants), .prefixes = u"be ge"},
-    {.locales = "sv", .letters = u"äö", .after = OneOf(kConsonants), .prefixes = u"o"},
-    {.locales = "fi", .letters = u"äö", .after = OneOf(kNotAfterBackVowel)},
+    {.locales = "de",
+     .letters = u"äö",
+     .after = OneOf(kConsonants),
+     .prefixes = u"be ge",
+     .in_compounds_elsewhere = true},
+    {.locales = "sv",
+     .letters = u"äö",
+     .after = OneOf(kConsonants),
+     .prefixes = u"o",
+     .in_compounds_elsewhere = true},
+    {.locales = "fi",
+     .letters = u"äö",
+     .after = OneOf(kNotAfterBackVowel),
+     .in_compounds_elsewhere = true},
     {.locales = "hr", .letters = u"ć", .after = OneOf(u"aeioukmprš")},
     {.locales = "pl", .letters = u"ć", .after = OneOf(u"aeiouyąęółrśź")},
     {.locales = "pl", .letters = u"ąę", .before = OneOf(kAfterPolishNasal)},
@@ -338,7 +360,8 @@ constexpr LetterPlace kLetterPlaces[] = {
      .letters = u"æ",
      .after = OneOf(kNorseConsonants),
      .before = OneOf(kBeforeAe),
-     .starting_before = OneOf(kConsonants)},
+     .starting_before = OneOf(kConsonants),
+     .in_compounds_elsewhere = true},
     {.locales = "it",
      .letters = u"n",
      .after = AnyBut(u"bdfhjklpqtvwxz"),

@@ -162,6 +162,12 @@ struct LetterPlace {
   // elsewhere are then out of place, the names of other languages in its texts writing the letter
   // so.
   bool beside_most_written = false;
+  // Whether the compounds of its languages write its letters elsewhere too, where one of their
+  // words ends and the next starts ("Dataöverföring" of Swedish, "europæisk" of Danish, "Reĝlando"
+  // and "serĉvojo" of Esperanto, as 22 of its 15,549 catalog messages, 23 of its 4,786 and 37 of
+  // its 2,337 write them): a reading as a text of them that holds one elsewhere is no text of
+  // theirs, but its letter does not misfit for it (see LettersNeverWrittenThere).
+  bool in_compounds_elsewhere = false;
 };
 
 // The table of where letters stand, for every language whose letters stand only in some places.

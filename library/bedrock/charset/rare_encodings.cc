@@ -92,8 +92,8 @@ bool HoldsLetter(std::u16string_view letters, char16_t c) {
 
 bool IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
 
-// Whether the letter of `row` at `i` of `text` stands where the row never has it.
-bool StandsOutOfPlace(const LetterPlace& row, std::u16string_view text, size_t i) {
+// What of the place of the letter of `row` at `i` of `text` the row never has it in (Misplacement).
+unsigned PlaceOf(const LetterPlace& row, std::u16string_view text, size_t i) {
   size_t start = i;
   while (start > 0 && IsLetter(text[start - 1])) --start;
   const bool ends_word = i + 1 >= text.size() || !IsLetter(text[i + 1]);
@@ -101,7 +101,12 @@ bool StandsOutOfPlace(const LetterPlace& row, std::u16string_view text, size_t i
                               .last = i > 0 ? text[i - 1] : char32_t{0},
                               .ends_word = ends_word,
                               .next = i + 1 < text.size() ? text[i + 1] : char32_t{0},
-                              .word_before = text.substr(start, i - start)}) != kInPlace;
+                              .word_before = text.substr(start, i - start)});
+}
+
+// Whether the letter of `row` at `i` of `text` stands where the row never has it.
+bool StandsOutOfPlace(const LetterPlace& row, std::u16string_view text, size_t i) {
+  return PlaceOf(row, text, i) != kInPlace;
 }
 
 // The letters that `locale` writes most of each word of `text` that holds a letter of a row of
@@ -136,15 +141,21 @@ std::u16string LettersBesideMisplacedOnes(std::u16string_view text, std::string_
 }
 
 // The letters of `text` that it holds where `locale` never writes them (LetterPlaces), in
-// lowercase.
-std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view locale) {
+// lowercase; where `surely`, only those that no compound of the language writes there
+// (LetterPlace::in_compounds_elsewhere), by the letters of ASCII beside them, which a decoding in a
+// wrong encoding reads as its own text does (the "čć" of a Croatian list of its alphabet stands
+// beside no such letter).
+std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view locale,
+                                 bool surely = false) {
   std::u16string misplaced = LettersBesideMisplacedOnes(text, locale);
   for (const LetterPlace& row : LetterPlaces()) {
-    if (!PlacesOwnLetter(row, locale)) continue;
+    if (!PlacesOwnLetter(row, locale) || (surely && row.in_compounds_elsewhere)) continue;
     for (size_t i = 0; i < text.size(); ++i) {
-      if (HoldsLetter(row.letters, text[i]) && StandsOutOfPlace(row, text, i)) {
-        misplaced += static_cast<char16_t>(u_tolower(text[i]));
-      }
+      if (!HoldsLetter(row.letters, text[i])) continue;
+      unsigned place = PlaceOf(row, text, i);
+      if (surely && i > 0 && text[i - 1] >= 0x80) place &= ~unsigned{kByLast};
+      if (surely && i + 1 < text.size() && text[i + 1] >= 0x80) place &= ~unsigned{kByNext};
+      if (place != kInPlace) misplaced += static_cast<char16_t>(u_tolower(text[i]));
     }
   }
   return misplaced;
@@ -169,6 +180,10 @@ bool PlacedInSyllables(std::u16string_view misplaced, std::u16string_view text) 
 }
 
 }  // namespace
+
+std::u16string LettersNeverWrittenThere(std::u16string_view text, std::string_view locale) {
+  return LettersOutOfPlace(text, locale, true);
+}
 
 bool IsRare(std::string_view encoding) {
   return std::find(std::begin(kRareGuesses), std::end(kRareGuesses), encoding) !=
@@ -199,6 +214,13 @@ bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale
       rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return false;
+  });
+}
+
+bool PlacedByLanguageWritingMost(std::u16string_view text) {
+  const std::vector<std::string_view> languages = LanguagesWritingMost(text);
+  return std::any_of(languages.begin(), languages.end(), [text](std::string_view locale) {
+    return !WritesLetterOutOfPlace(text, locale);
   });
 }
 

@@ -4,6 +4,7 @@
 // languages of the rarer encodings whose letters tell their readings from another's.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace brevane::docs::charset {
@@ -44,6 +45,11 @@ inline constexpr std::string_view kRareGuesses[] = {
 // Whether `encoding` is one of kRareGuesses.
 bool IsRare(std::string_view encoding);
 
+// The letters of `text`, in lowercase, each time that it holds one where `locale` never writes it,
+// in a word or a compound, as the rows of LetterPlaces of its texts (Weighs::kItsLanguages) tell
+// by the letters of ASCII beside it.
+std::u16string LettersNeverWrittenThere(std::u16string_view text, std::string_view locale);
+
 // Whether `text` holds, where `locale` never writes it, one of the letters of the rows of
 // LetterPlaces of its texts (Weighs::kItsLanguages).
 bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
@@ -53,6 +59,10 @@ bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
 // where it stands: the "ä" after an "ä" of "määrata", which German and Swedish never write, is one
 // of Finnish and Estonian, which write it so.
 bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale);
+// Whether a language that writes most of the letters of `text` and those of ASCII of their words
+// (LanguagesWritingMost) writes each of them where it stands (LetterPlaces).
+bool PlacedByLanguageWritingMost(std::u16string_view text);
+
 // Whether `text` holds, where `locale` never writes it, one of the letters of LetterPlaces, and
 // no other language that writes most of its letters and those of ASCII of their words
 // (LanguagesWritingMost) writes those only at the end of a word, or anywhere, as they stand there:

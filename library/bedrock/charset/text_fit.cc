@@ -79,6 +79,25 @@ constexpr bool WeighedByLanguage(UScriptCode script) {
   return script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
 }
 
+// Whether the letter `c` carries no syllable: a consonant of ASCII or of Latin with an accent
+// ("ť", "ž", "ç"), or "ð", "þ", "ß", "ł", "đ", "ħ" and "ŋ", but the "r", "l" and "w", and their
+// forms with an accent, which Czech, Slovak and Croatian ("krk", "vlk", "prst", "smrť") and Welsh
+// ("cwm") write as vowels.
+bool CarriesNoSyllable(char32_t c) {
+  const auto lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+  if (lower < 0x80) return IsAsciiConsonant(lower) && lower != 'r' && lower != 'l' && lower != 'w';
+  if (std::u32string_view(U"ðþßłđħŋ").find(lower) != std::u32string_view::npos) return true;
+  if (ScriptOf(lower) != USCRIPT_LATIN || !IsAccentedConsonant(lower)) return false;
+  return std::u32string_view(U"ŕřŗĺľļŀŵẁẃẅ").find(lower) == std::u32string_view::npos;
+}
+
+// The letters of a word from which on one holding none that carries a syllable, but a lowercase one
+// of Latin beyond ASCII, is of a decoding in a wrong encoding: every word of three letters or more
+// of the catalog messages of the languages of Latin letters holds a vowel or a syllabic "r", "l" or
+// "w", where a decoding makes consonants of vowels with an accent ("Sžcžtť" of Mac Central European
+// for the "Sìcìté" of windows-1252). Of two letters, abbreviations hold none ("št." of Slovenian).
+constexpr int64_t kLeastSyllableWord = 3;
+
 // An emoji of the planes beyond the first, and the selector of its form, fit any text; no decoding
 // in a wrong encoding makes one up but of UTF-8's four bytes or UTF-16's pairs.
 bool IsEmoji(char32_t c) {
@@ -163,7 +182,7 @@ class FitReading {
     ReadSign(step);
   }
 
-  TextFit Finish() {
+  TextFit Finish(std::u16string_view text) {
     if (!fit_.readable) return fit_;
     if (inverted_after_letter_ || IsThaiLeadingVowel(previous_)) ++fit_.misfitting;
     EndWord(0);
@@ -186,7 +205,7 @@ class FitReading {
       fit_.misfitting += row_letters_ - row_word_letters_;
     }
     const int64_t fitting = fit_.fitting;
-    WeighByLanguage(main, alphabet_, ascii_letters_, ascii_pairs_, common_words_, fit_);
+    WeighByLanguage(main, alphabet_, ascii_letters_, ascii_pairs_, common_words_, text, fit_);
     // A letter of the rows of a language's readings misfits where it stands out of their places
     // in a reading whose letters that language writes all, as a text of it; a text of several
     // languages is weighed by the rows of every reading ("ä" and "ð" of a German text naming an
@@ -303,6 +322,12 @@ class FitReading {
     const char32_t c = step.c;
     if (step.ascii_letter || (c >= 0x80 && (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0)) {
       word_last_ = c;
+    }
+    if (step.ascii_letter || (c >= 0x80 && (step.category & U_GC_L_MASK) != 0)) {
+      ++word_letters_;
+      word_syllable_ = word_syllable_ || !CarriesNoSyllable(c);
+      word_wide_lower_ = word_wide_lower_ || (c >= 0x80 && (step.category & U_GC_LL_MASK) != 0 &&
+                                              ScriptOf(c) == USCRIPT_LATIN);
     }
     if (step.ascii_letter) {
       word_ascii_ += static_cast<char>(c | 0x20);
@@ -496,12 +521,21 @@ class FitReading {
       CountCommonWord(word_ascii_, common_words_);
     }
     word_pairs_ = {};
+    // A word without a letter that carries a syllable (see kLeastSyllableWord).
+    if (word_wide_lower_ && !word_syllable_ && word_letters_ >= kLeastSyllableWord) {
+      ++fit_.misfitting;
+    }
+    word_letters_ = 0;
+    word_syllable_ = false;
+    word_wide_lower_ = false;
     // A word of one consonant with an accent between spaces is none that a language writes, but
     // a decoding in a wrong encoding makes it of a word of one vowel ("ŕ" of windows-1250 for the
     // French "à" of windows-1252). Abbreviations stand beside other signs ("č. 5" of Czech, the
     // "G/Ç" of Turkish), and letters that stand for themselves ("ß", "þ") decompose into none.
     // Nor is a letter that stands alone as no word (see LetterPlaces: "Џ" of windows-1251 for the
-    // Italian "è" of Mac Roman).
+    // Italian "è" of Mac Roman). A page's tags bound the words of its text as spaces do ("<p>Č
+    // utile" of windows-1250 for the Italian "È utile" of windows-1252).
+    const auto bounds = [](char32_t c) { return IsSpaceOrEdge(c) || c == '>' || c == '<'; };
     const auto lone_misfit = [this] {
       if (word_counted_script_ == USCRIPT_LATIN && IsAccentedConsonant(word_wide_letter_)) {
         return true;
@@ -510,8 +544,8 @@ class FitReading {
       return word_counted_script_ != USCRIPT_INVALID_CODE && place != nullptr &&
              (MisplacementOf(*place, {.alone = true}) & kStandingAlone) != 0;
     };
-    if (word_ascii_.empty() && word_wide_letters_ == 1 && lone_misfit() &&
-        IsSpaceOrEdge(before_word_) && IsSpaceOrEdge(next)) {
+    if (word_ascii_.empty() && word_wide_letters_ == 1 && lone_misfit() && bounds(before_word_) &&
+        bounds(next)) {
       Tally(word_counted_script_, -1);
       --alphabet_[word_wide_letter_];
       ++fit_.misfitting;
@@ -548,6 +582,11 @@ class FitReading {
   // The letters beyond ASCII of the word being read, the last of them, the script that it was
   // counted in (USCRIPT_INVALID_CODE where it was not), and the character before the word.
   int64_t word_wide_letters_ = 0;
+  // The letters of the word being read, whether one of them carries a syllable
+  // (CarriesNoSyllable), and whether one is a lowercase letter of Latin beyond ASCII.
+  int64_t word_letters_ = 0;
+  bool word_syllable_ = false;
+  bool word_wide_lower_ = false;
   char32_t before_word_ = 0;
   char32_t word_wide_letter_ = 0;
   // The last letter or mark of the word being read, 0 before its first.
@@ -595,7 +634,7 @@ class FitReading {
 TextFit FitOf(std::u16string_view text, HanLanguage language) {
   FitReading reading(language);
   lexconv::UtfForEach(text, [&reading](char32_t c) { reading.Read(c); });
-  return reading.Finish();
+  return reading.Finish(text);
 }
 
 std::u16string WithoutWord(std::u16string_view text, WordSpan word) {
