@@ -70,6 +70,11 @@ HUNGARIAN = ["Maximális érték", "Portugál (brazil, nincsenek halott billenty
              "Csatolási események figyelése"]
 OCCITAN = ["Error al moment d'escriure lo fichièr d'imatge",
            "Color de rèire plan jos la forma d'un objècte GdkRGBA"]
+SERBIAN = ["директоријум није изнет", "Учини ЗакљСлова додатним Хипером"]
+CROATIAN_QUOTE = "Naredbe ljuske koja podudara riječ„"
+CZECH_PLACE = ["Kann keinen Speicher für den Name-Record allozieren", "Pardubický kraj"]
+ICELANDIC_PLACE = ["Suðurnesjabær", "Zuid-Savonië", "Hoog-Pyreneeën"]
+BOSNIAN_ACUTE = ["lista se mora završavati sa ´:/ '", "Da li će se kartice prikazati ili ne"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
 GALICIAN = ["datos xeográficos KML comprimidos", "Dirham marroquí", "Sénoufo, Sìcìté"]
 ITALIAN_BESIDE_NAME = ['È utile eseguire "apt --fix-broken install" per correggere ciò.',
@@ -280,6 +285,27 @@ RIGHT_DECLARATIONS = {
                                 "windows-1252").encode("cp1252"),
         ["O ficheiro não existe", "Teclado vietnamita (AÐERTY)"],
         "the text declares windows-1252, and its bytes read as well as windows-1250"),
+    # An abbreviation in capitals, which the detector's ISO-8859-3 reads as the lowercase "żżż" of
+    # Maltese: no swap of cases, but another alphabet.
+    "iso-8859-5 Ukrainian with an abbreviation that iso-8859-3 reads in lowercase": (
+        "page.html", page("ППП Neo-Geo Pocket", "iso-8859-5").encode("iso8859_5"),
+        ["ППП Neo-Geo Pocket"], None),
+    # Code page 855 reads it so too, and ISO-8859-5 as a lowercase "ннн", which no text writes.
+    "ibm855 Ukrainian with an abbreviation that iso-8859-5 reads in lowercase": (
+        "page.html", page("ППП Nintendo", "ibm855").encode("cp855"), ["ППП Nintendo"], None),
+    # A capital inside a word, which windows-1253 and windows-1255 read as Greek and Hebrew letters.
+    "x-mac-cyrillic Serbian with a capital inside a word, that windows-1255 reads as Hebrew": (
+        "page.html", paragraphs(SERBIAN, "x-mac-cyrillic").encode("mac_cyrillic"), SERBIAN,
+        "the text declares x-mac-cyrillic, and its bytes read as well as windows-125"),
+    # A quotation that opens right after a word, which EUC-JP reads as a Han character.
+    "iso-8859-16 Croatian with a quotation mark after a word, that euc-jp reads as Han": (
+        "page.html", page(CROATIAN_QUOTE, "iso-8859-16").encode("iso8859_16"), [CROATIAN_QUOTE],
+        "the text declares iso-8859-16, and its bytes read as well as euc-jp"),
+    # A spacing acute accent as a quotation mark, which Mac Roman reads as a yen sign, and the "š"
+    # and "ć" as an "ö" and an "Ê".
+    "windows-1250 Bosnian with an acute accent apart, that mac roman reads": (
+        "page.html", paragraphs(BOSNIAN_ACUTE, "windows-1250").encode("cp1250"), BOSNIAN_ACUTE,
+        None),
     # Letters of one language that another reading reads as signs or letters of another script;
     # the warning names the detector's guess.
     **{f"{declared} {language} that {rival} reads {how}": (
@@ -667,6 +693,21 @@ SHORT = {
 # Texts that another reading reads as well: each is read right or warned of as a reading that may
 # misread its letters.
 WARNED = {
+    # Without a declaration, Mac Roman reads the acute accent apart as a yen sign, flawlessly.
+    **{f"windows-1250 Bosnian with an acute accent apart, {road}": (
+        file_name, data.encode("cp1250"), BOSNIAN_ACUTE, None)
+       for road, file_name, data in [
+           ("text", "text.txt", "\n".join(BOSNIAN_ACUTE) + "\n"),
+           ("page", "page.html", paragraphs(BOSNIAN_ACUTE))]},
+    # Without a declaration, a reading that differs from another only in the letter of a name,
+    # which neither reads as a German letter ("Pardubickı" of windows-1254), and one with a
+    # Lithuanian "ė" after a vowel, which Lithuanian never writes there ("Pyreneeėn" of
+    # ISO-8859-13), beside an Icelandic name whose "ð" Dutch does not write.
+    **{f"iso-8859-15 {language} beside a foreign name, {road}": (
+        file_name, data.encode("iso8859_15"), lines, None)
+       for language, lines in [("German", CZECH_PLACE), ("Dutch", ICELANDIC_PLACE)]
+       for road, file_name, data in [("text", "text.txt", "\n".join(lines) + "\n"),
+                                     ("page", "page.html", paragraphs(lines))]},
     # A page of Mac Roman whose "ê" is no character of windows-1252 and whose "ñ" is no French
     # letter, which UTF-16BE reads as Han and signs.
     "mac roman French page that utf-16be reads": (

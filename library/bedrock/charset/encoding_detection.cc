@@ -99,6 +99,42 @@ bool ReadsCleanly(const TextFit& fit, std::string_view encoding) {
          fit.script_fitting == fit.fitting + fit.misfitting;
 }
 
+// The script of most of the letters beyond ASCII of `text` (the first of them in a tie), kana
+// counted with Han; USCRIPT_COMMON where it holds none.
+UScriptCode MainScriptOf(std::u16string_view text) {
+  std::vector<std::pair<UScriptCode, int64_t>> counts;
+  for (const char16_t c : text) {
+    if (c < 0x80 || !u_isalpha(c)) continue;
+    UScriptCode script = ScriptOf(c);
+    if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) script = USCRIPT_HAN;
+    const auto found = std::find_if(counts.begin(), counts.end(),
+                                    [script](const auto& count) { return count.first == script; });
+    if (found == counts.end()) {
+      counts.emplace_back(script, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  UScriptCode main = USCRIPT_COMMON;
+  int64_t most = 0;
+  for (const auto& [script, count] : counts) {
+    if (count > most) {
+      most = count;
+      main = script;
+    }
+  }
+  return main;
+}
+
+// `text` with a space for each character beyond ASCII that is no letter nor mark.
+std::u16string WithSignsAsSpaces(std::u16string_view text) {
+  std::u16string spaced(text);
+  for (char16_t& c : spaced) {
+    if (c >= 0x80 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)) == 0) c = u' ';
+  }
+  return spaced;
+}
+
 // Whether every letter of `text` beyond ASCII is a capital, and one at least stands inside a word,
 // as in a word written in capitals: a capital that starts a word alone is no more than a name's
 // ("Ŝalti" of Esperanto).
@@ -191,21 +227,28 @@ class Following {
   }
 
   // A declared reading whose letters beyond ASCII are capitals alone, where the detector names an
-  // encoding of one byte a character that reads them as lowercase letters, as well: that one. The
-  // cases of KOI8-R and windows-1251 are swapped, so that a text in lowercase, as messages are
-  // written, reads in the other as capitals, each letter Cyrillic where it stands ("ОЕ ХДБМПУШ"
-  // for the "не удалось" of KOI8-R read as windows-1251), where texts seldom write every word in
-  // capitals.
+  // encoding of one byte a character that reads them as lowercase letters of their script, as
+  // well: that one. The cases of KOI8-R and windows-1251 are swapped, so that a text in lowercase,
+  // as messages are written, reads in the other as capitals, each letter Cyrillic where it stands
+  // ("ОЕ ХДБМПУШ" for the "не удалось" of KOI8-R read as windows-1251), where texts seldom write
+  // every word in capitals. Lowercase letters of another script are no such swap, but the other
+  // alphabet of another encoding, which reads an abbreviation as well ("żżż" of ISO-8859-3 for the
+  // "ППП" of a Ukrainian text in ISO-8859-5).
   std::optional<Encoding> FollowedCasedDetector() {
     std::string detected = EncodingOfDetected(DetectedName(part_));
     if (detected.empty() || detected == declared_ || detected == kUtf8 ||
-        LanguageOf(detected) != HanLanguage::kNone ||
-        !CapitalsAlone(Decoded(part_, part_whole_, declared_))) {
+        LanguageOf(detected) != HanLanguage::kNone) {
       return std::nullopt;
     }
+    const std::u16string declared_text = Decoded(part_, part_whole_, declared_);
+    if (!CapitalsAlone(declared_text)) return std::nullopt;
+    const UScriptCode script =
+        ScriptOf(*std::find_if(declared_text.begin(), declared_text.end(),
+                               [](char16_t c) { return c >= 0x80 && u_isupper(c); }));
     const std::u16string detected_text = Decoded(part_, part_whole_, detected);
-    if (std::none_of(detected_text.begin(), detected_text.end(),
-                     [](char16_t c) { return c >= 0x80 && u_islower(c); }) ||
+    if (std::none_of(
+            detected_text.begin(), detected_text.end(),
+            [script](char16_t c) { return c >= 0x80 && u_islower(c) && ScriptOf(c) == script; }) ||
         declared_fit_.Beats(FitAsRead(part_, part_whole_, detected))) {
       return std::nullopt;
     }
@@ -292,6 +335,20 @@ class Following {
       if (better) doubted_ = std::move(found);
       return Declared();
     }
+    // Nor is one of one byte a character whose reading reads the letters as one language's text
+    // given up for a reading of letters of another script, which reads the bytes as letters of
+    // another alphabet as readily: a sign or a letter's case that misfits where it stands tells no
+    // other script ("rije好" of EUC-JP for the "riječ„" of a Croatian text in ISO-8859-16, a
+    // quotation that opens right after a word; Hebrew letters of windows-1255 for the Serbian of
+    // Mac Cyrillic whose "ЗакљСлова" sets a capital after a lowercase letter).
+    if (!default_label_ && belied_ == Belied::kNot && ReadsLettersAsOneLanguage()) {
+      const UScriptCode other = MainScriptOf(Decoded(part_, part_whole_, found));
+      if (other != USCRIPT_COMMON &&
+          other != MainScriptOf(Decoded(part_, part_whole_, declared_))) {
+        if (better) doubted_ = std::move(found);
+        return Declared();
+      }
+    }
     if (better && (belied_ != Belied::kNot || found_fit.Share() >= kCoherentShare)) {
       return FoundOrBelieved(std::move(found));
     }
@@ -308,6 +365,16 @@ class Following {
     // Another reading reads the bytes better, but not so much better that the label is wrong.
     if (doubted_.empty() && better) doubted_ = std::move(found);
     return Unsure(guessed);
+  }
+
+  // Whether the declared encoding, one of one byte a character, reads the letters of its text as
+  // one language's text where they stand, its signs aside: each letter beyond ASCII of its main
+  // script one that its language writes, and those that fit so many that it reads coherently.
+  bool ReadsLettersAsOneLanguage() const {
+    if (LanguageOf(declared_) != HanLanguage::kNone) return false;
+    const TextFit fit = FitOf(WithSignsAsSpaces(Decoded(part_, part_whole_, declared_)));
+    return fit.readable && fit.han == 0 && fit.fitting > 0 && fit.script_fitting == fit.fitting &&
+           fit.Share() >= kCoherentShare;
   }
 
   // Whether the reading of `found_fit` reads the bytes better than the declared one. One whose Han

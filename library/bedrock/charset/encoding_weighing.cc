@@ -527,7 +527,11 @@ class Weighing {
   // that it reads flawlessly, for the "nađem smeće" of Bosnian in windows-1250, whose "da", "ili"
   // and "za" are Bosnian words), or where it reads the rest as the other does, but is not flawless
   // either ("Inèukalns" of windows-1252, with the k and v that no language writing its "è" beside
-  // the "ä" and "ö" does, for the Latvian name "Inčukalns" in a Swedish text of ISO-8859-10).
+  // the "ä" and "ö" does, for the Latvian name "Inčukalns" in a Swedish text of ISO-8859-10), or
+  // where the two differ only in that word, a name that the best reads with a letter foreign to
+  // the text too (ForeignInBoth): a name's letter decides nothing alone ("Pardubickı" of
+  // windows-1254, a Turkish "ı" for the "ý" of a Czech place in a German text of ISO-8859-15, whose
+  // "k" Welsh, which writes its "ü" and "ý", does not write).
   bool NameDecides() const {
     if (WeighedByDetector() || !best_fit_.readable || best_fit_.han != 0 ||
         best_fit_.fitting >= kClearLetters) {
@@ -539,7 +543,7 @@ class Weighing {
       return std::any_of(words.begin(), words.end(), [&](const WordSpan word) {
         const std::u16string other_rest = WithoutWord(other.text, word);
         const std::u16string best_rest = WithoutWord(best_text_, word);
-        if (best_rest == other_rest ? best_fit_.Flawless()
+        if (best_rest == other_rest ? best_fit_.Flawless() && !ForeignInBoth(word, best_rest)
                                     : !LettersForLetters(best_rest, other_rest)) {
           return false;
         }
@@ -547,6 +551,16 @@ class Weighing {
         return best_rest == other_rest || other_rest_fit.Beats(FitOf(best_rest));
       });
     });
+  }
+
+  // Whether `word` of the best reading, whose `rest` is the text without it, is a name as the
+  // text's words tell one: a word that starts with a capital and holds a letter that the language
+  // that those words name does not write, where the rest holds none. Another reading that the word
+  // alone flaws then differs from the best only in a letter that neither reads as the text's own.
+  bool ForeignInBoth(const WordSpan word, const std::u16string& rest) const {
+    if (!u_isupper(best_text_[word.start]) || best_fit_.named_foreign == 0) return false;
+    const TextFit rest_fit = FitOf(rest);
+    return rest_fit.named_letters != 0 && rest_fit.named_foreign == 0;
   }
 
   // Nor is a reading of no letter beyond ASCII that another reads, where this reads signs alone

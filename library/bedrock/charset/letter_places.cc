@@ -177,9 +177,11 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // Slovak after none ("u" before the "ý" of Vietnamese, "quý"), the nasal vowels of Polish and
 // Lithuanian after none but an "i" ("się", "galią"), the "ŷ" of Welsh, a long vowel of its own,
 // after none but a "w" or a "y" ("tŷ", "gwŷr"), its "ŵ" after none but those and an "i" ("gŵr",
-// "siŵr"), where a decoding in a wrong encoding makes them of other letters ("staroýytny" and
+// "siŵr"), and the "ė" of Lithuanian after none but an "i" that ends a prefix ("priėmimas",
+// "įėjimo"), where a decoding in a wrong encoding makes them of other letters ("staroýytny" and
 // "staroęytny" for the "starożytny" of Polish in Mac Central European read as windows-1250 and
-// ISO-8859-16, "iŷlem" for the "işlem" of Turkish in windows-1254 read as ISO-8859-14). The nasal
+// ISO-8859-16, "iŷlem" for the "işlem" of Turkish in windows-1254 read as ISO-8859-14,
+// "Pyreneeėn" for the "Pyreneeën" of Dutch in ISO-8859-15 read as ISO-8859-13). The nasal
 // vowels of Polish and Lithuanian stand before a consonant or end a word ("będzie", "się",
 // "ąžuolas"), and so do the "ń" and "ś" of Polish, which it writes "ni" and "si" before a vowel
 // ("koń" and "nie", "coś" and "siedem"): the "lêer" of Afrikaans in windows-1252 is the "lęer" of
@@ -284,6 +286,7 @@ constexpr LetterPlace kLetterPlaces[] = {
      .starts_words = false},
     {.locales = "pl", .letters = u"ńś", .weighs = kEvery, .before = AnyBut(kAsciiVowels)},
     {.locales = "cy", .letters = u"ŵ", .weighs = kEvery, .after = AnyBut(u"aeou")},
+    {.locales = "lt", .letters = u"ė", .weighs = kEvery, .after = AnyBut(u"aeouy")},
     {.locales = "cy", .letters = u"ŷ", .weighs = kEvery, .after = AnyBut(u"aeiou")},
     {.locales = "sk",
      .letters = u"ĺ",

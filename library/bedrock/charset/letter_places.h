@@ -230,6 +230,13 @@ ReadingPlacement PlacementInReadings(const ReadingPlaces& places, const Spot& sp
 // by the row of every reading.
 bool MisfitsInReadingOf(const ReadingPlacement& placement, std::string_view language);
 
+// A word of at least this many letters beyond ASCII, all one lowercase letter of a script with
+// case, is none that a language writes: texts write a letter so many times as a word only in
+// capitals, as an abbreviation or the pattern of a date ("ППП", "РРРР-ММ-ДД", "ÅÅÅÅ-MM-DD"), as
+// every catalog message of Latin, Cyrillic and Greek letters does. A decoding in a wrong encoding
+// makes it of such capitals ("ннн" of ISO-8859-5 for the "ППП" of Ukrainian in code page 855).
+inline constexpr int64_t kLeastRepeatedLetters = 3;
+
 // The signs that Thai writes above or below a consonant: vowels (and the short-vowel sign), and
 // tone marks (and the thanthakhat, nikhahit and yamakkan, which stand where they do).
 enum class ThaiMark { kNone, kVowel, kTone };

@@ -350,6 +350,7 @@ class FitReading {
         word_.append(bytes, static_cast<size_t>(length));
       }
       if ((step.category & U_GC_L_MASK) != 0) {
+        word_one_letter_ = word_one_letter_ && (word_wide_letters_ == 0 || c == word_wide_letter_);
         ++word_wide_letters_;
         word_wide_letter_ = c;
         word_counted_script_ = USCRIPT_INVALID_CODE;
@@ -481,8 +482,15 @@ class FitReading {
       return;
     }
     inverted_after_letter_ = IsInvertedMark(c) && !step.starts_word;
+    // The spacing acute accent stands apart from words and numbers, as a quotation mark or as the
+    // accent named ("´:/" in a Bosnian text, "„´“" in a Bulgarian one), as every catalog message
+    // that writes it does; after a letter it is of a decoding in a wrong encoding, as before one
+    // (see MayLeadWords), of a letter ("weź" of Polish in code page 852 read as Mac Roman's "we´"),
+    // and after a digit of another sign (the closing quotation mark of ISO-8859-13).
+    const bool apart_acute =
+        c == 0xB4 && step.starts_word && !u_isdigit(static_cast<UChar32>(step.last));
     if ((step.category & (U_GC_Z_MASK | U_GC_ND_MASK)) != 0 || IsCommonSign(c, step.category) ||
-        step.east_asian_sign) {
+        step.east_asian_sign || apart_acute) {
       return;
     }
     ++fit_.misfitting;
@@ -550,9 +558,16 @@ class FitReading {
       --alphabet_[word_wide_letter_];
       ++fit_.misfitting;
     }
+    // A lowercase letter written as a word again and again (see kLeastRepeatedLetters).
+    if (word_ascii_.empty() && word_one_letter_ && word_wide_letters_ >= kLeastRepeatedLetters &&
+        u_islower(static_cast<UChar32>(word_wide_letter_)) &&
+        WeighedByLanguage(LetterScriptOf(word_wide_letter_))) {
+      ++fit_.misfitting;
+    }
     word_ascii_.clear();
     word_.clear();
     word_wide_ = false;
+    word_one_letter_ = true;
     word_wide_letters_ = 0;
     word_counted_script_ = USCRIPT_INVALID_CODE;
     before_word_ = next;
@@ -587,6 +602,8 @@ class FitReading {
   int64_t word_letters_ = 0;
   bool word_syllable_ = false;
   bool word_wide_lower_ = false;
+  // Whether the letters beyond ASCII of the word being read are all one letter.
+  bool word_one_letter_ = true;
   char32_t before_word_ = 0;
   char32_t word_wide_letter_ = 0;
   // The last letter or mark of the word being read, 0 before its first.
