@@ -161,8 +161,6 @@ constexpr std::u16string_view kBeforeAe = u"bcdfghjklmnpqrstvwxze";
 constexpr std::u16string_view kVowels = u"aeiouyàâãáèéêíîòóôõúùû";
 constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
 constexpr std::u16string_view kNotBeforeY = u"aáäbcčdďeéěfghiíjklĺľmnňoóôpqrŕřsštťuúůvwxzž";
-// The consonants of Danish and Norwegian, whose "y" is a vowel.
-constexpr std::u16string_view kNorseConsonants = u"bcdfghjklmnpqrstvwxz";
 // The letters that Polish writes after its nasal vowels.
 constexpr std::u16string_view kAfterPolishNasal = u"bcdfghklpstzćłśźż";
 
@@ -361,7 +359,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "pl", .letters = u"ąę", .before = OneOf(kAfterPolishNasal)},
     {.locales = "da nb",
      .letters = u"æ",
-     .after = OneOf(kNorseConsonants),
+     .after = OneOf(kAsciiConsonants),
      .before = OneOf(kBeforeAe),
      .starting_before = OneOf(kConsonants),
      .in_compounds_elsewhere = true},
