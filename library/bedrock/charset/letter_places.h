@@ -127,11 +127,12 @@ enum class Weighs {
   kEveryReading,
   // A reading whose letters are read as a text of one of the row's languages (TextFit::language):
   // one whose language writes each of its letters and that holds one of the row's elsewhere
-  // misfits,
-  // by the letter before it or after it.
+  // misfits, by the letter before it or after it.
   kReadingsOfItsLanguages,
   // A reading as a text of the row's languages: one that holds one of its letters elsewhere is no
-  // text of theirs, where other languages write the letter there too (see WritesLetterOutOfPlace).
+  // text of theirs, where other languages write the letter there too (see WritesLetterOutOfPlace),
+  // and the letter misfits in it where no language that writes the letter writes it there, by the
+  // letters of ASCII beside it (see LettersNeverWrittenThere).
   kItsLanguages,
 };
 
