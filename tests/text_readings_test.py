@@ -506,6 +506,14 @@ SHORT = {
     "windows-874 Thai that euc-jp reads as Han": (
         "text.txt", "ต้นฉบับโปรแกรม\n".encode("cp874"), ["ต้นฉบับโปรแกรม"],
         GUESS.format("windows-874")),
+    # Windows-1254 reads their "ŭ" after a vowel as the dotless i of Turkish, which stands after
+    # none.
+    "iso-8859-3 Esperanto of a name with a ŭ after a vowel": (
+        "text.txt", "Insuloj Kontraŭventaj\n".encode("iso8859_3"), ["Insuloj Kontraŭventaj"],
+        GUESS.format("iso-8859-3")),
+    "iso-8859-3 Esperanto with a ŭ after a vowel": (
+        "page.html", page("Vi devas elekti almenaŭ unu ŝlosilon.").encode("iso8859_3"),
+        ["Vi devas elekti almenaŭ unu ŝlosilon."], GUESS.format("iso-8859-3")),
     # Windows-1252 reads their "ć" after a vowel as a Danish "æ", which Danish writes after none.
     "windows-1250 Croatian with a name": (
         "text.txt", "Ivo Petrović\n".encode("cp1250"), ["Ivo Petrović"],

@@ -195,10 +195,14 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // windows-1254 reads as a soft g, stands before any ("Lýðveldið", "suðvestur", "boðskapur", read
 // as "Lığveldiğ" and "suğvestur"); Azerbaijani, which writes Turkish's "ı" and "ğ" too, writes its
 // soft g before a "v" as well ("ləğv", in 4 of its 1,255 catalog messages), and a reading whose
-// letters are all Azerbaijani's (its "ə" tells them) is weighed by its own row. The thorn of
-// Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð", "þvo"), and before
-// another consonant only where an abbreviation ends ("uþb."): a word that goes on is of a decoding
-// in a wrong encoding ("taþmasý" for the "taşması" of Turkish in windows-1254 read as
+// letters are all Azerbaijani's (its "ə" tells them) is weighed by its own row. Turkish and
+// Azerbaijani write their dotless "ı" after no vowel, as their words hold no two vowels in a row
+// but loans, which hold no "ı" (a word of the 14,049 and 1,255 catalog messages of each does, both
+// misspelt: "kopyalaraından", "hopdurulmuı"), where windows-1254 and ISO-8859-9 read the "ŭ" of
+// Esperanto in ISO-8859-3, which stands after a vowel, as one ("Kaıkazaj" for "Kaŭkazaj"). The
+// thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð", "þvo"),
+// and before another consonant only where an abbreviation ends ("uþb."): a word that goes on is of
+// a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in windows-1254 read as
 // windows-1252). The d with a stroke of Croatian and Vietnamese stands before a vowel, and after
 // one or an "r" ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding
 // ("iđsaugoti" for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for
@@ -293,6 +297,7 @@ constexpr LetterPlace kLetterPlaces[] = {
      .before = AnyBut(kAsciiVowels),
      .ends_words = false},
     {.locales = "tr", .letters = u"ğ", .weighs = kEvery, .before = AnyBut(kConsonantsButCdlmnr)},
+    {.locales = "tr az", .letters = u"ı", .weighs = kEvery, .after = AnyBut(u"aeiou")},
     {.locales = "az", .letters = u"ğ", .weighs = kOwnReadings, .before = AnyBut(u"bfghjkpqstwxz")},
     {.locales = "is",
      .letters = u"þ",

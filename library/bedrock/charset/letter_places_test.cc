@@ -61,6 +61,10 @@ TEST(LetterPlacesTest, WeighsALetterByTheRowsOfTheLanguageThatWritesEachLetterOf
            // The thorn before a consonant in an abbreviation and in a word that goes on.
            Case{u"uþb. 5", 0},
            Case{u"taþmasý", 1},
+           // The dotless i of Turkish after a consonant, and the "ŭ" of Esperanto after a vowel
+           // read as one.
+           Case{u"bağlantı kapalı", 0},
+           Case{u"Kaıkazaj", 1},
            // A Swedish "på" read as Slovak, and the Slovak letter between consonants.
            Case{u"pĺ", 1},
            Case{u"dĺžka", 0},
