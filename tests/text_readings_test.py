@@ -481,6 +481,10 @@ SHORT = {
     "windows-1252 German naming Arbëreshë, which iso-8859-13 reads as Lithuanian": (
         "text.md", "Arbëreshë Albanisch\n".encode("cp1252"), ["Arbëreshë Albanisch"],
         GUESS.format("windows-1252")),
+    # Windows-1252 reads its "ő" as the "õ" that Portuguese writes before an "e" alone.
+    "iso-8859-2 Hungarian whose ő windows-1252 reads as a Portuguese letter": (
+        "text.txt", "A helyi erőforrás-foglalás meghiúsult\n".encode("iso8859_2"),
+        ["A helyi erőforrás-foglalás meghiúsult"], GUESS.format("windows-1250")),
     # Windows-874 reads them as Thai vowels written before a consonant with none after them.
     "ibm855 Serbian that windows-874 reads as Thai": (
         "text.txt", "Сирова слика\n".encode("cp855"), ["Сирова слика"], None),
@@ -909,6 +913,21 @@ RARER = {
         GUESS.format("ibm852")),
     "czech in cp852 that windows-1252 reads with an italian letter after dn": (
         "text.txt", "(žádný popis)\n".encode("cp852"), ["(žádný popis)"], GUESS.format("ibm852")),
+    "slovenian in mac central european that windows-1252 reads with a german letter before i": (
+        "text.txt", "Neujemanje vsote razpršil\n".encode("mac_latin2"),
+        ["Neujemanje vsote razpršil"], GUESS.format("mac-centraleurope")),
+    "slovenian in mac central european that windows-1252 reads as german after a z": (
+        "text.md", "Je razširljiv\n".encode("mac_latin2"), ["Je razširljiv"],
+        GUESS.format("mac-centraleurope")),
+    "czech in mac central european that windows-1252 reads with an italian letter after a v": (
+        "text.txt", "Stavový styl vstupní metody GTK\n".encode("mac_latin2"),
+        ["Stavový styl vstupní metody GTK"], GUESS.format("mac-centraleurope")),
+    # A letter of loans beside those of a loan or name is no foreign letter of the language.
+    "estonian in mac central european with a name of loan letters": (
+        "text.txt",
+        "Azerbaidžaani manat\nKahe kõrvuti oleva veeru vahele jäetava ruumi hulk\n".encode(
+            "mac_latin2"),
+        ["Azerbaidžaani manat", "Kahe kõrvuti oleva veeru vahele jäetava ruumi hulk"], None),
     "polish in mac central european that windows-1252 reads with a danish letter after a y": (
         "text.txt", "wyświetlenie tego tekstu pomocy\n".encode("mac_latin2"),
         ["wyświetlenie tego tekstu pomocy"], GUESS.format("mac-centraleurope")),

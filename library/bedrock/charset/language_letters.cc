@@ -73,13 +73,14 @@ constexpr LegacyLetters kLegacyLetters[] = {
 // guesses to be in a rarer encoding that reads their few letters as well, as those of another
 // language ("niño" of Spanish in windows-1252 is the "niņo" of Latvian in ISO-8859-4, "Sąsiad" of
 // Polish in windows-1250 the "Sısiad" of Turkish in ISO-8859-3), and of the Baltic languages and
-// Maltese, which only those rarer encodings write; Romanian's "ș" and "ț" with the cedilla too, as
-// its legacy letters. Letters that a language writes in few words are not among them (the "â", "î"
-// and "û" of French, the "ü" of Spanish), nor those that the rarer encodings read the letters that
-// another language writes most as (the "š" of Lithuanian in ISO-8859-13 is the "đ" of Croatian in
-// windows-1250, the "ņ" and "ļ" of Latvian in ISO-8859-4, which the Latvian "viņš" and "ļoti"
-// write, the "ñ" of Spanish in windows-1252 and the "ś" of Polish in ISO-8859-2, the "ġ" of
-// Maltese in ISO-8859-3 the "õ" of Portuguese in ISO-8859-15).
+// Maltese, which only those rarer encodings write, and Estonian, whose "ä", "ö", "õ" and "ü" stand
+// where German and Finnish write none ("Üksikasjade näitamine"); Romanian's "ș" and "ț" with the
+// cedilla too, as its legacy letters. Letters that a language writes in few words are not among
+// them (the "â", "î" and "û" of French, the "ü" of Spanish), nor those that the rarer encodings
+// read the letters that another language writes most as (the "š" of Lithuanian in ISO-8859-13 is
+// the "đ" of Croatian in windows-1250, the "ņ" and "ļ" of Latvian in ISO-8859-4, which the Latvian
+// "viņš" and "ļoti" write, the "ñ" of Spanish in windows-1252 and the "ś" of Polish in ISO-8859-2,
+// the "ġ" of Maltese in ISO-8859-3 the "õ" of Portuguese in ISO-8859-15).
 struct FrequentLetters {
   std::string_view locale;
   std::u16string_view letters;
@@ -91,6 +92,7 @@ constexpr FrequentLetters kFrequentLetters[] = {
     {"fi", u"äö"},     {"pl", u"ąćęłńóśż"}, {"cs", u"áčéěířšůúýž"}, {"sk", u"áčéíľňôšťúýž"},
     {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"ro", u"ăâîșțşţ"},
     {"lt", u"ėųž"},    {"lv", u"āēīū"},     {"mt", u"ċħż"},         {"eo", u"ĉĝĵŝŭ"},
+    {"et", u"äöõü"},
 };
 
 // Common short words of the languages, all of them in lowercase, as their texts write them between
@@ -269,6 +271,8 @@ struct Language {
   const USet* frequent;
   // Its row of kCommonWords, or -1.
   int common_words;
+  // Its row of kLoanLetters, whose letters are not among `ascii`, or -1.
+  int loans;
 };
 
 // The frequent letters of `locale` (kFrequentLetters), of either case, or null where it lists none.
@@ -283,17 +287,40 @@ const USet* FrequentLettersOf(std::string_view locale) {
   return set;
 }
 
-// Letters of ASCII that ICU's locale data gives for a language but that its words write only
-// where they are foreign, and so never beside its letters with an accent: Italian writes the j, k,
-// w, x and y in loans and names alone ("jazz", "York"), and Finnish the c, q, w, x and z ("cd",
-// "watti", "zoomaus"), where a decoding in a wrong encoding of a Czech text makes Italian accents
-// of its letters ("symbolickì" for the "symbolický" of CP852), and one of a Slovak text Finnish
-// letters ("rozbažovacieho" for the "rozbaľovacieho" of windows-1250 read as ISO-8859-4).
+// Letters of ASCII that ICU's locale data gives for a language but that its words write only where
+// they are foreign, and so never beside its letters with an accent, though beside those of a name
+// of another language, which starts with a capital and holds none of the letters that it writes
+// most (MostWrittenLetters: "Azerbaidžaani" of Estonian, "Príncipe" of Finnish), and in the
+// capitals of an abbreviation before its endings ("GZIPillä" of Finnish, "HWtüüp" of Estonian):
+// Italian writes the j, k, w, x and y in loans and names alone ("jazz", "York"), Finnish the c, q,
+// w, x and z ("cd", "watti", "zoomaus"), and Estonian the q, w, x, y and z (its c stands beside its
+// letters in the lists of its alphabet alone), where a decoding in a wrong encoding of a Czech text
+// makes Italian accents of its letters ("symbolickì" for the "symbolický" of CP852), one of a
+// Slovak text Finnish letters ("rozbažovacieho" for the "rozbaľovacieho" of windows-1250 read as
+// ISO-8859-4), and one of a Slovenian text Estonian letters ("razpräil" for the "razpršil" of Mac
+// Central European read as windows-1252).
 struct LoanLetters {
   std::string_view locale;
   std::string_view letters;
 };
-constexpr LoanLetters kLoanLetters[] = {{"it", "jkwxy"}, {"fi", "cqwxz"}};
+constexpr LoanLetters kLoanLetters[] = {{"it", "jkwxy"}, {"fi", "cqwxz"}, {"et", "qwxyz"}};
+static_assert(std::size(kLoanLetters) == kLoanLanguages);
+
+// The row of kLoanLetters of `locale`, or -1.
+int LoanRowOf(std::string_view locale) {
+  for (size_t row = 0; row < std::size(kLoanLetters); ++row) {
+    if (kLoanLetters[row].locale == locale) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+// The loan letters of the row `row` of kLoanLetters, a bit each; none for -1.
+uint32_t LoanLettersOf(int row) {
+  uint32_t letters = 0;
+  if (row < 0) return letters;
+  for (const char letter : kLoanLetters[row].letters) letters |= 1U << (letter - 'a');
+  return letters;
+}
 
 // The letters of ASCII of `set`, the letters of `locale`, but for its loan letters.
 uint32_t AsciiLettersOf(std::string_view locale, const USet* set) {
@@ -314,11 +341,7 @@ uint32_t AsciiLettersOf(std::string_view locale, const USet* set) {
       if (unit >= u'a' && unit <= u'z') ascii |= 1U << (unit - u'a');
     }
   }
-  for (const LoanLetters& row : kLoanLetters) {
-    if (row.locale != locale) continue;
-    for (const char letter : row.letters) ascii &= ~(1U << (letter - 'a'));
-  }
-  return ascii;
+  return ascii & ~LoanLettersOf(LoanRowOf(locale));
 }
 
 // The languages of `script`, each built once on first use and never freed; empty for the scripts
@@ -329,7 +352,7 @@ std::span<const Language> LanguageLetters(UScriptCode script) {
     for (const char* locale : locales) {
       if (const USet* set = ExemplarCharacters(locale, false, true)) {
         languages.push_back({locale, set, AsciiLettersOf(locale, set), FrequentLettersOf(locale),
-                             CommonWordsIndex(locale)});
+                             CommonWordsIndex(locale), LoanRowOf(locale)});
       }
     }
     return languages;
@@ -464,6 +487,7 @@ void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyon
 
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
                      const std::array<int64_t, 26>& ascii_letters,
+                     const LoanLetterCounts& loans_outside_names,
                      const AsciiPairCounts& ascii_pairs, const CommonWordCounts& common_words,
                      std::u16string_view text, TextFit& fit) {
   const std::span<const Language> languages = LanguageLetters(main);
@@ -501,6 +525,14 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
     int64_t ascii_in_set = 0;
     for (size_t i = 0; i < ascii_letters.size(); ++i) {
       if ((language.ascii >> i & 1) != 0) ascii_in_set += ascii_letters[i];
+    }
+    // Its loan letters, where they stand in names of other languages or abbreviations.
+    if (language.loans >= 0) {
+      const auto& foreign = loans_outside_names[static_cast<size_t>(language.loans)];
+      for (const char letter : kLoanLetters[language.loans].letters) {
+        const auto i = static_cast<size_t>(letter - 'a');
+        ascii_in_set += ascii_letters[i] - foreign[i];
+      }
     }
     if (in_set > written || ascii_in_set > ascii_written ||
         (ascii_in_set == ascii_written && frequent > frequent_written)) {
@@ -584,6 +616,18 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   fit.misfitting += unwritten;
 }
 
+uint32_t LoanLanguagesWritingMost(char32_t letter) {
+  uint32_t languages = 0;
+  if (letter > 0xFFFF) return languages;
+  const auto lower = static_cast<char16_t>(u_tolower(static_cast<UChar32>(letter)));
+  for (size_t row = 0; row < std::size(kLoanLetters); ++row) {
+    if (MostWrittenLetters(kLoanLetters[row].locale).find(lower) != std::u16string_view::npos) {
+      languages |= 1U << row;
+    }
+  }
+  return languages;
+}
+
 std::u16string_view MostWrittenLetters(std::string_view locale) {
   for (const FrequentLetters& row : kFrequentLetters) {
     if (row.locale == locale) return row.letters;
@@ -608,27 +652,92 @@ bool WritesAllBut(std::u16string_view text, std::u16string_view letters, int64_t
   return any;
 }
 
+// Whether the word of `text` from `start` to `end` is a name that holds a letter beyond ASCII but
+// none of `letters`: one that starts with a capital inside a line or a sentence, as the names of
+// people and places of other languages that a text holds do ("Saint-Barthélemy" in an Estonian
+// text), where the first word of a line, a sentence or the text of a tag of markup starts with
+// one whatever it is.
+bool IsForeignName(std::u16string_view text, size_t start, size_t end,
+                   std::u16string_view letters) {
+  const std::u16string_view word = text.substr(start, end - start);
+  if (word.empty() || !u_isupper(word[0])) return false;
+  size_t before = start;
+  while (before > 0 && (text[before - 1] == u' ' || text[before - 1] == u'\t')) --before;
+  if (before == 0 ||
+      std::u16string_view(u"\n\r.!?:>").find(text[before - 1]) != std::u16string_view::npos) {
+    return false;
+  }
+  bool wide = false;
+  for (const char16_t c : word) {
+    if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
+    if (letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos) {
+      return false;
+    }
+    wide = true;
+  }
+  return wide;
+}
+
+// Whether the letters beyond ASCII of `text` are all, in either case, of `letters`, but those of
+// foreign names (IsForeignName), and one at least is.
+bool WritesAllButNames(std::u16string_view text, std::u16string_view letters) {
+  bool any = false;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = start;
+    while (end < text.size() && u_isalpha(text[end])) ++end;
+    const std::u16string_view word = text.substr(start, end - start);
+    if (!IsForeignName(text, start, end, letters)) {
+      for (const char16_t c : word) {
+        if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
+        if (letters.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) {
+          return false;
+        }
+        any = true;
+      }
+    }
+    start = end + 1;
+  }
+  return any;
+}
+
 }  // namespace
 
 bool WritesMost(std::u16string_view text, std::string_view locale) {
   return WritesAllBut(text, MostWrittenLetters(locale), 0);
 }
 
+bool WritesMostButNames(std::u16string_view text, std::string_view locale) {
+  return WritesAllButNames(text, MostWrittenLetters(locale));
+}
+
 namespace {
 
 // Whether `language` writes each letter of ASCII of the words of `text` that hold a letter beyond
-// ASCII.
+// ASCII, but those of the names of other languages (IsForeignName), its loan letters among them
+// in the capitals of an abbreviation.
 bool WritesAsciiBesideWide(std::u16string_view text, const Language& language) {
+  const std::u16string_view own = MostWrittenLetters(language.locale);
+  const uint32_t in_capitals = language.ascii | LoanLettersOf(language.loans);
+  const auto capital = [text](size_t i) {
+    return i < text.size() && text[i] >= u'A' && text[i] <= u'Z';
+  };
   for (size_t start = 0; start < text.size();) {
     size_t end = start;
     bool wide = false;
     uint32_t ascii = 0;
+    // Those in a run of capitals, of an abbreviation.
+    uint32_t capitals = 0;
     for (; end < text.size() && u_isalpha(text[end]); ++end) {
       const char16_t c = text[end];
       wide = wide || c >= 0x80;
-      if (c < 0x80) ascii |= 1U << ((c | 0x20) - 'a');
+      if (c >= 0x80) continue;
+      const bool in_run = capital(end) && ((end > 0 && capital(end - 1)) || capital(end + 1));
+      (in_run ? capitals : ascii) |= 1U << ((c | 0x20) - 'a');
     }
-    if (wide && (ascii & ~language.ascii) != 0) return false;
+    if (wide && !IsForeignName(text, start, end, own) &&
+        ((ascii & ~language.ascii) != 0 || (capitals & ~in_capitals) != 0)) {
+      return false;
+    }
     start = end + 1;
   }
   return true;
@@ -640,7 +749,7 @@ std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text) {
   const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
   std::vector<std::string_view> writing;
   for (const FrequentLetters& row : kFrequentLetters) {
-    if (!WritesAllBut(text, row.letters, 0)) continue;
+    if (!WritesAllButNames(text, row.letters)) continue;
     const auto language =
         std::find_if(languages.begin(), languages.end(),
                      [&row](const Language& one) { return one.locale == row.locale; });

@@ -37,6 +37,16 @@ inline constexpr std::string_view kAsciiPairLetters[kAsciiPairs] = {"ch", "sh", 
                                                                     "gj", "xh", "zh", "ll"};
 using AsciiPairCounts = std::array<int64_t, kAsciiPairs>;
 
+// The languages that write some letters of ASCII in loans and names alone, and, for each, how
+// often each letter of ASCII occurs, but in a run of capitals, in the words that hold a letter
+// beyond ASCII but are no names of another language (that start with a capital and hold none of
+// the letters that it writes most, MostWrittenLetters), where those letters are foreign.
+inline constexpr size_t kLoanLanguages = 3;
+using LoanLetterCounts = std::array<std::array<int64_t, 26>, kLoanLanguages>;
+
+// The languages of LoanLetterCounts, a bit each in its order, that write `letter` most.
+uint32_t LoanLanguagesWritingMost(char32_t letter);
+
 // How many of the words of a text, each counted once, are common words of each language whose
 // common words are known, in the order of their table, and how many of those hold a letter beyond
 // ASCII; and which common words it holds.
@@ -58,12 +68,14 @@ void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyon
 // each occurs) by the language that writes most of them, ties broken by the letters of ASCII of
 // the words that hold them (`ascii_letters`): those that it does not write move from fitting to
 // misfitting in `fit`, and so do those that it writes where no language that writes as many of
-// them writes them in `text`, the decoded text (LettersNeverWrittenThere); the letters of ASCII
-// and the pairs of those words (`ascii_pairs`) that it never writes are its foreign letters of
-// ASCII. The languages of which the most of the text's words are common words (`common_words`)
-// are those that its words name, for TextFit::named_letters.
+// them writes them in `text`, the decoded text (LettersNeverWrittenThere); the letters of ASCII,
+// its loan letters in those words but names of other languages (`loans_outside_names`), and the
+// pairs of those words (`ascii_pairs`) that it never writes are its foreign letters of ASCII. The
+// languages of which the most of the text's words are common words (`common_words`) are those
+// that its words name, for TextFit::named_letters.
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
                      const std::array<int64_t, 26>& ascii_letters,
+                     const LoanLetterCounts& loans_outside_names,
                      const AsciiPairCounts& ascii_pairs, const CommonWordCounts& common_words,
                      std::u16string_view text, TextFit& fit);
 

@@ -225,54 +225,62 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // an Italian "non è"). The rows of every reading name neighbours of ASCII alone.
 //
 // Rows of their languages' texts. Italian writes its vowels with an accent only at the end of a
-// word ("così", "più", "perché"), French its "à" too ("déjà"), its "ù" only in "où" and its "è"
-// only before a consonant ("mère", "très"), Portuguese its "à" only at the start of a word ("à",
-// "àquela") and its "ã" only before an "e", "i", "o" or "s" ("mãe", "cãibra", "não", "irmãs") or at
-// the end of a word ("irmã"), French, Portuguese and Catalan their "ç" before no consonant
-// ("façon", "ações", "feliç": Turkish writes it before any letter, "açtı", but its texts hold
-// letters of its own beside it), Catalan its "è" and "ò", open vowels, before a consonant or at the
-// end of a word, and its "è" before the "i" or "u" of "conèixer" and "èuscar" too ("mètode",
-// "Mòdul", "què"; none of its 7,967 catalog messages writes them elsewhere), Czech and Slovak their
-// "ý" only after a consonant and never first ("malý", "býk"), Czech its "ě" only after "b", "d",
-// "f", "m", "n", "p", "t" and "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before
-// no "e" or "i" (which soften the consonant before them unmarked: "ne", "ti"), and their "ž" before
-// no "y" or "ý", as after a soft consonant they write an "i" ("život", "žít"), and Czech its "ř" so
-// too ("při", "řízení"; none of its 10,824 catalog messages writes an "ř" before a "y"), where
-// Lithuanian writes its "ž" before any letter ("žymeklis"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
-// vowel ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a man's pet name too ("paĉjo", "Joĉjo"),
-// Croatian its "đ" before no consonant ("rođen", "između"), as it says a "j" softened by the "d"
-// before it, and first in a word before an "a", "o" or "u" alone ("đak", "đon", "Đuro"), Slovak its
-// "ľ" before no "e" or "i" as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German
-// its "ä" and "ö" after no vowel but right after its prefixes "be" and "ge" ("beängstigend",
-// "geändert", "geöffnet"), Swedish after none but right after the "o" that negates a word
-// ("oändlig", "oönskad"), Finnish after no "a", "o" or "u" ("pieniä", "määrata" of Estonian too),
-// Croatian its "ć" after a vowel or a "k", "m", "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći",
-// "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź" ("być", "przekształć", "śmierć", "jeść",
-// "znaleźć"), and its nasal "ą" and "ę" before no "j", "m", "n", "r" or "w" (a nasal vowel before
-// "m" or "n" is written "om" or "em": "będę", "mięso", "zaczęli", "wziął", "są"), and Danish and
-// Norwegian their "æ" after no vowel (their "y" among them) and before none but an "e" ("træer",
-// "knæet"), and at the start of a word before no vowel ("æble", "ære"). A reading that holds one of
-// them elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac
-// Central European as "vùpisu", its "Americký" as "Americkù" and the "wyświetli" of Polish as
-// "wyæwietli", the "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in
-// CP852 as "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and
-// "paàtrinàtàja", the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the
-// "Setează configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
-// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of
-// Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
-// CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
-// Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
-// its "šeima" and "šiuo" as "đeima" and "điuo", the "może" of Polish in CP852 as "moľe", ISO-8859-3
-// the "optræder" of Danish in windows-1252 as "optrĉder", ISO-8859-13 its "være" and "nærmere" as
-// "węre" and "nęrmere", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as
-// "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of
-// Esperanto in ISO-8859-3 as "tiu æi".
+// word ("così", "più", "perché"), and its "ù" after a "b", "c", "d", "g", "i", "l", "n", "r", "s"
+// or "t" alone ("tribù", "cucù", "Indù", "ragù", "più", "zulù", "menù", "Perù", "Gesù", "virtù";
+// after another vowel with an accent in the lists of them that samples of fonts write), French its
+// "à" too ("déjà"), its "ù" only in "où" and its "è" only before a consonant ("mère", "très"),
+// Portuguese its "à" only at the start of a word ("à", "àquela"), its "ã" only before an "e", "i",
+// "o" or "s" ("mãe", "cãibra", "não", "irmãs") or at the end of a word ("irmã") and its "õ" only
+// before an "e" ("ações", "põe"), where Estonian writes its "õ" anywhere ("õige", "kõik", "lõpp"),
+// French, Portuguese and Catalan their "ç" before no consonant ("façon", "ações", "feliç": Turkish
+// writes it before any letter, "açtı", but its texts hold letters of its own beside it), Catalan
+// its "è" and "ò", open vowels, before a consonant or at the end of a word, and its "è" before the
+// "i" or "u" of "conèixer" and "èuscar" too ("mètode", "Mòdul", "què"; none of its 7,967 catalog
+// messages writes them elsewhere), Czech and Slovak their "ý" only after a consonant and never
+// first ("malý", "býk"), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v"
+// ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften the
+// consonant before them unmarked: "ne", "ti"), and their "ž" before no "y" or "ý", as after a soft
+// consonant they write an "i" ("život", "žít"), and Czech its "ř" so too ("při", "řízení"; none of
+// its 10,824 catalog messages writes an "ř" before a "y"), where Lithuanian writes its "ž" before
+// any letter ("žymeklis"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and
+// its "ĉ" before the "j" of a man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no
+// consonant ("rođen", "između"), as it says a "j" softened by the "d" before it, and first in a
+// word before an "a", "o" or "u" alone ("đak", "đon", "Đuro"), Slovak its "ľ" before no "e" or "i"
+// as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German its "ä" and "ö" after no
+// vowel but right after its prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"),
+// Swedish after none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish
+// after no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or
+// a "k", "m", "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or
+// an "ł", "r", "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and its nasal "ą"
+// and "ę" before no "j", "m", "n", "r" or "w" (a nasal vowel before "m" or "n" is written "om" or
+// "em": "będę", "mięso", "zaczęli", "wziął", "są"), and Danish and Norwegian their "æ" after no
+// vowel (their "y" among them) and before none but an "e" ("træer", "knæet"), and at the start of a
+// word before no vowel ("æble", "ære"). A reading that holds one of them elsewhere is no text of
+// that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", its
+// "Americký" as "Americkù", its "Stavový" as "Stavovù" and the "wyświetli" of Polish as
+// "wyæwietli", the "tényező" of Hungarian in ISO-8859-2 as "tényezõ", the "retoromański" of Polish
+// in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the "krāsa" and
+// "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja", the "kabučių simbolis" of
+// Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează configurările" of Romanian in
+// ISO-8859-2 as "Seteazã configurãrile", windows-1250 the "paveikslėlis" of Lithuanian in
+// ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of Polish in Mac Central European as
+// "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in CP852 as "užywana", the "Pieņemt"
+// of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as "deđinć",
+// the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias", its "šeima" and "šiuo" as "đeima" and
+// "điuo", the "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in
+// windows-1252 as "optrĉder", ISO-8859-13 its "være" and "nærmere" as "węre" and "nęrmere", and
+// windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the
+// "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3
+// as "tiu æi".
 //
 // Italian writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni",
 // "anno", "giorno", "snello") in a word with its accents: the names of other languages that its
 // texts hold write others ("Burtnieku", "Vietnam"), but none of them with an accent of Italian,
 // where windows-1252 reads the "neplatný", "viditelný" and "vhodný" of Czech in Mac Central
-// European as "neplatnù", "viditelnù" and "vhodnù".
+// European as "neplatnù", "viditelnù" and "vhodnù". German writes its "ä" before an "a", "i" or "o"
+// only in its prefix "prä" ("Präambel", "Präinkrement") and, before an "i", in "-äisch"
+// ("europäisch"), and Swedish before none of them nor a "u", where windows-1252 reads the
+// "razpršil" and "razširitev" of Slovenian in Mac Central European as "razpräil" and "razäiritev".
 constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "cs sk", .letters = u"ěůý", .weighs = kEvery, .after = AnyBut(u"aeioy")},
     {.locales = "pl lt",
@@ -324,6 +332,7 @@ constexpr LetterPlace kLetterPlaces[] = {
      .weighs = kEvery,
      .starts_words = false},
     {.locales = "it", .letters = u"àèéìòù", .before = kNoLetter},
+    {.locales = "it", .letters = u"ù", .after = OneOf(u"bcdgilnrstàèéìò")},
     {.locales = "fr", .letters = u"à", .before = kNoLetter},
     {.locales = "fr", .letters = u"ù", .after = OneOf(u"o"), .before = kNoLetter},
     {.locales = "fr", .letters = u"è", .before = OneOf(kConsonants)},
@@ -331,6 +340,12 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "ca", .letters = u"è", .before = OneOf(kCatalanConsonantsIU)},
     {.locales = "ca", .letters = u"ò", .before = OneOf(kCatalanConsonants)},
     {.locales = "pt", .letters = u"ã", .before = OneOf(u"eios")},
+    {.locales = "pt",
+     .letters = u"õ",
+     .before = OneOf(u"e"),
+     .ends_words = false,
+     .in_capitalised_words = false},
+    {.locales = "et", .letters = u"õ"},
     {.locales = "pt", .letters = u"à", .after = kNoLetter},
     {.locales = "cs", .letters = u"ě", .after = OneOf(u"bdfmnptv")},
     {.locales = "cs sk",
@@ -372,6 +387,18 @@ constexpr LetterPlace kLetterPlaces[] = {
      .letters = u"n",
      .after = AnyBut(u"bdfhjklpqtvwxz"),
      .beside_most_written = true},
+    {.locales = "de",
+     .letters = u"i",
+     .after = AnyBut(u"ä"),
+     .prefixes = u"prä",
+     .after_but_before = OneOf(u"s"),
+     .beside_most_written = true},
+    {.locales = "de",
+     .letters = u"ao",
+     .after = AnyBut(u"ä"),
+     .prefixes = u"prä",
+     .beside_most_written = true},
+    {.locales = "sv", .letters = u"aiou", .after = AnyBut(u"ä"), .beside_most_written = true},
 };
 
 // Whether each letter stands in one row of every reading at most, as PlaceInEveryReading finds one.
@@ -525,7 +552,8 @@ unsigned MisplacementOf(const LetterPlace& row, const Spot& spot) {
   unsigned misplaced = kInPlace;
   if (spot.starts_word
           ? !row.starts_words
-          : !Allows(row.after, spot.last) && !IsPrefix(spot.word_before, row.prefixes)) {
+          : !Allows(row.after, spot.last) && !IsPrefix(spot.word_before, row.prefixes) &&
+                !(!spot.ends_word && Allows(row.after_but_before, spot.next))) {
     misplaced |= kByLast;
   }
   if (!spot.ends_word &&

@@ -145,10 +145,12 @@ struct LetterPlace {
   std::u16string_view letters;
   Weighs weighs = Weighs::kItsLanguages;
   // The letters that one of them stands right after in a word, but right after one of `prefixes`
-  // (parted by spaces), which start a word; and those that it stands right before, and right
-  // before where it starts the word.
+  // (parted by spaces), which start a word, or right before one of `after_but_before`, as where a
+  // suffix starts with it; and those that it stands right before, and right before where it starts
+  // the word.
   Neighbours after = kAnyLetter;
   std::u16string_view prefixes = {};
+  Neighbours after_but_before = kNoLetter;
   Neighbours before = kAnyLetter;
   Neighbours starting_before = kAnyLetter;
   // Whether one starts a word, ends one, and stands alone as a word between spaces.
@@ -158,6 +160,10 @@ struct LetterPlace {
   // Whether one stands before a letter that `before` does not allow only where the word ends right
   // after that one, as an abbreviation does ("uþb.").
   bool abbreviates = false;
+  // Whether the row holds in a word that starts with a capital too: a name of another language in a
+  // text of its languages may write the letter elsewhere ("Põhja-Sakala" of Estonian in a Dutch
+  // text, which windows-1252 reads as Portuguese).
+  bool in_capitalised_words = true;
   // Whether the row holds only in the words that hold a letter beyond ASCII that its language
   // writes most (MostWrittenLetters): those letters of a word that holds one of its letters
   // elsewhere are then out of place, the names of other languages in its texts writing the letter
@@ -206,7 +212,8 @@ struct Spot {
 // What of a letter's place, `spot`, `row` never has one of its letters in.
 enum Misplacement : unsigned {
   kInPlace = 0,
-  kByLast = 1,         // What comes before it (`after`, `prefixes`, `starts_words`).
+  kByLast = 1,         // What comes before it (`after`, `prefixes`, `after_but_before`,
+                       // `starts_words`).
   kByNext = 2,         // The letter after it (`before`, `starting_before`, `abbreviates`).
   kEndingWord = 4,     // `ends_words`.
   kStandingAlone = 8,  // `stands_alone`.

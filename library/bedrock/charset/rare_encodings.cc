@@ -96,6 +96,7 @@ bool IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
 unsigned PlaceOf(const LetterPlace& row, std::u16string_view text, size_t i) {
   size_t start = i;
   while (start > 0 && IsLetter(text[start - 1])) --start;
+  if (!row.in_capitalised_words && u_isupper(text[start])) return false;
   const bool ends_word = i + 1 >= text.size() || !IsLetter(text[i + 1]);
   return MisplacementOf(row, {.starts_word = start == i,
                               .last = i > 0 ? text[i - 1] : char32_t{0},
@@ -197,6 +198,14 @@ bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale) {
 bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale) {
   const std::u16string misplaced = LettersOutOfPlace(text, locale);
   if (misplaced.empty() || PlacedInSyllables(misplaced, text)) return false;
+  // Those beside letters that stand out of place beside them alone may stand where any other
+  // language writes them.
+  if (LettersBesideMisplacedOnes(text, locale) == misplaced) {
+    const std::vector<std::string_view> others = LanguagesWritingMost(text);
+    return std::none_of(others.begin(), others.end(), [&](std::string_view other) {
+      return other != locale && !WritesLetterOutOfPlace(text, other);
+    });
+  }
   // Another language that writes most of the letters, and places each of them, there too.
   const auto places_there = [&](const LetterPlace& row, std::string_view other) {
     return other != locale &&
@@ -204,7 +213,7 @@ bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale
                        [&row](char16_t letter) {
                          return row.letters.find(letter) != std::u16string_view::npos;
                        }) &&
-           WritesMost(text, other) && !WritesLetterOutOfPlace(text, other);
+           WritesMostButNames(text, other) && !WritesLetterOutOfPlace(text, other);
   };
   return std::none_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
     if (row.weighs != Weighs::kItsLanguages || row.beside_most_written) return false;
@@ -228,9 +237,12 @@ bool WritesLetterOutOfPlaceForAll(std::u16string_view text, std::string_view loc
   const std::u16string misplaced = LettersOutOfPlace(text, locale);
   if (misplaced.empty()) return false;
   if (PlacedInSyllables(misplaced, text)) return false;
+  // Those beside letters that stand out of place beside them alone may stand where any other
+  // language writes them.
+  const bool beside_misplaced_only = LettersBesideMisplacedOnes(text, locale) == misplaced;
   const std::vector<std::string_view> others = LanguagesWritingMost(text);
   return std::none_of(others.begin(), others.end(), [&](std::string_view other) {
-    return other != locale && EndsWordsOrAnyOnly(misplaced, other) &&
+    return other != locale && (beside_misplaced_only || EndsWordsOrAnyOnly(misplaced, other)) &&
            !WritesLetterOutOfPlace(text, other);
   });
 }

@@ -55,9 +55,9 @@ std::u16string LettersNeverWrittenThere(std::u16string_view text, std::string_vi
 bool WritesLetterOutOfPlace(std::u16string_view text, std::string_view locale);
 
 // Whether `text` holds, where `locale` never writes it, one of the letters of LetterPlaces, and
-// no other language of LetterPlaces that writes most of its letters (WritesMost) writes each
-// where it stands: the "ä" after an "ä" of "määrata", which German and Swedish never write, is one
-// of Finnish and Estonian, which write it so.
+// no other language of LetterPlaces that writes most of its letters (WritesMostButNames) writes
+// each where it stands: the "ä" after an "ä" of "määrata", which German and Swedish never write, is
+// one of Finnish and Estonian, which write it so.
 bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale);
 // Whether a language that writes most of the letters of `text` and those of ASCII of their words
 // (LanguagesWritingMost) writes each of them where it stands (LetterPlaces).

@@ -205,7 +205,8 @@ class FitReading {
       fit_.misfitting += row_letters_ - row_word_letters_;
     }
     const int64_t fitting = fit_.fitting;
-    WeighByLanguage(main, alphabet_, ascii_letters_, ascii_pairs_, common_words_, text, fit_);
+    WeighByLanguage(main, alphabet_, ascii_letters_, loans_outside_names_, ascii_pairs_,
+                    common_words_, text, fit_);
     // A letter of the rows of a language's readings misfits where it stands out of their places
     // in a reading whose letters that language writes all, as a text of it; a text of several
     // languages is weighed by the rows of every reading ("ä" and "ð" of a German text naming an
@@ -332,6 +333,7 @@ class FitReading {
     if (step.ascii_letter) {
       word_ascii_ += static_cast<char>(c | 0x20);
       word_ += static_cast<char>(c | 0x20);
+      word_cased_ += static_cast<char>(c);
       const char32_t lower = c | 0x20;
       const char32_t last = step.last | 0x20;
       for (size_t pair = 0; pair < kAsciiPairs; ++pair) {
@@ -349,8 +351,10 @@ class FitReading {
         U8_APPEND_UNSAFE(bytes, length, u_tolower(static_cast<UChar32>(c)));
         word_.append(bytes, static_cast<size_t>(length));
       }
+      word_cased_ += u_isupper(static_cast<UChar32>(c)) ? '^' : '*';
       if ((step.category & U_GC_L_MASK) != 0) {
         word_one_letter_ = word_one_letter_ && (word_wide_letters_ == 0 || c == word_wide_letter_);
+        word_loan_own_ |= LoanLanguagesWritingMost(c);
         ++word_wide_letters_;
         word_wide_letter_ = c;
         word_counted_script_ = USCRIPT_INVALID_CODE;
@@ -522,6 +526,23 @@ class FitReading {
     }
     if (word_wide_) {
       for (const char letter : word_ascii_) ++ascii_letters_[letter - 'a'];
+      // A capital beside another stands in an abbreviation, and a word that starts with a capital
+      // but holds none of a language's own letters is a name of another language.
+      const auto capital = [this](size_t i) {
+        return i < word_cased_.size() && word_cased_[i] >= 'A' && word_cased_[i] <= 'Z';
+      };
+      const bool named = capital(0) || word_cased_.front() == '^';
+      for (size_t i = 0; i < word_cased_.size(); ++i) {
+        const char letter = word_cased_[i];
+        if (letter == '*' || letter == '^' || (capital(i) && (capital(i - 1) || capital(i + 1)))) {
+          continue;
+        }
+        for (size_t row = 0; row < kLoanLanguages; ++row) {
+          if (!named || (word_loan_own_ >> row & 1) != 0) {
+            ++loans_outside_names_[row][(letter | 0x20) - 'a'];
+          }
+        }
+      }
       for (size_t i = 0; i < ascii_pairs_.size(); ++i) ascii_pairs_[i] += word_pairs_[i];
       // A common word with letters beyond ASCII counts where the reading writes them so.
       if (word_.size() <= kLongestCommonWord) CountCommonWord(word_, common_words_, true);
@@ -566,8 +587,10 @@ class FitReading {
     }
     word_ascii_.clear();
     word_.clear();
+    word_cased_.clear();
     word_wide_ = false;
     word_one_letter_ = true;
+    word_loan_own_ = 0;
     word_wide_letters_ = 0;
     word_counted_script_ = USCRIPT_INVALID_CODE;
     before_word_ = next;
@@ -584,6 +607,9 @@ class FitReading {
   // How often each letter of ASCII occurs, as a lowercase one, in the words that hold a letter
   // beyond ASCII: the words of the text's own language, where the others may be English or code.
   std::array<int64_t, 26> ascii_letters_{};
+  // How often each occurs, but in a run of capitals, in those of them that are no names of
+  // another language than each language of loan letters (see LoanLetterCounts).
+  LoanLetterCounts loans_outside_names_{};
   // How often each of AsciiPair occurs in those words.
   AsciiPairCounts ascii_pairs_{};
   // How many of the other words, of two letters or more, are common words of each language.
@@ -592,8 +618,14 @@ class FitReading {
   std::string word_ascii_;
   // Its letters in lowercase, in UTF-8, up to a few beyond the longest common word.
   std::string word_;
+  // The letters of the word being read, those of ASCII as they stand and the others as '*', or as
+  // '^' for a capital.
+  std::string word_cased_;
   AsciiPairCounts word_pairs_{};
   bool word_wide_ = false;
+  // The languages of loan letters that write most a letter of the word being read (see
+  // LoanLanguagesWritingMost).
+  uint32_t word_loan_own_ = 0;
   // The letters beyond ASCII of the word being read, the last of them, the script that it was
   // counted in (USCRIPT_INVALID_CODE where it was not), and the character before the word.
   int64_t word_wide_letters_ = 0;

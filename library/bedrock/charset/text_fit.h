@@ -151,13 +151,18 @@ std::u16string_view MostWrittenLetters(std::string_view locale);
 // MostWrittenLetters(`locale`).
 bool WritesMost(std::u16string_view text, std::string_view locale);
 
+// Whether WritesMost(`text`, `locale`) holds but for the words of foreign names, which start with
+// a capital and hold a letter beyond ASCII but none of MostWrittenLetters(`locale`)
+// ("Saint-Barthélemy" beside the "võtmed" of Estonian).
+bool WritesMostButNames(std::u16string_view text, std::string_view locale);
+
 // Whether `text` holds a letter beyond ASCII and each of them is a letter of Latin that `locale`
 // writes, in either case, as ICU's locale data gives its common letters.
 bool WritesEachLetter(std::u16string_view text, std::string_view locale);
 
-// The languages of MostWrittenLetters of which WritesMost(`text`) holds, and which write each
-// letter of ASCII of its words that hold a letter beyond ASCII: a word of Italian beside its accent
-// writes no "k" ("ckù"), nor one of Lithuanian a "w" ("užywana").
+// The languages of MostWrittenLetters of which WritesMostButNames(`text`) holds, and which write
+// each letter of ASCII of its words but names that hold a letter beyond ASCII: a word of Italian
+// beside its accent writes no "k" ("ckù"), nor one of Lithuanian a "w" ("užywana").
 std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text);
 
 // Whether WritesMost(`letters`, `locale`) holds, and `locale` writes each letter of ASCII of the
