@@ -575,6 +575,14 @@ SHORT = {
     "mac roman Swedish whose words beyond ASCII name it, which CP852 reads otherwise": (
         "text.txt", "Utrymme som infogas vid kanterna på ikonvyn\n".encode("mac_roman"),
         ["Utrymme som infogas vid kanterna på ikonvyn"], GUESS.format("macintosh")),
+    # The "ú" of Spanish and Catalan in Mac Roman, which windows-1250 reads as a Polish "ś" after a
+    # consonant or before one that Polish writes no "ś" beside ("Nśmero", "d'śs"); Mac Central
+    # European reads it so too.
+    **{f"mac roman {language} whose ú windows-1250 reads as a Polish ś {place}": (
+        "text.txt", f"{line}\n".encode("mac_roman"), [line], GUESS.format("mac-centraleurope"))
+       for language, place, line in [
+           ("Spanish", "after an n", "Número de argumentos incorrecto"),
+           ("Catalan", "before an s", "Forma d'ús: logoutd")]},
     # Polish in ISO-8859-13, whose "ś" and "ć" windows-1252 reads as a Spanish "ú" and a
     # Portuguese "ã"; and the "æ" of Faroese beside a "v", which Polish does not write.
     "iso-8859-13 Polish that windows-1252 reads as Portuguese": (

@@ -183,28 +183,35 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // vowels of Polish and Lithuanian stand before a consonant or end a word ("będzie", "się",
 // "ąžuolas"), and so do the "ń" and "ś" of Polish, which it writes "ni" and "si" before a vowel
 // ("koń" and "nie", "coś" and "siedem"): the "lêer" of Afrikaans in windows-1252 is the "lęer" of
-// windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13. The long syllabic l of
-// Slovak, a vowel of its own, stands between two consonants alone ("dĺžka", "stĺpec", "hĺbka",
-// "dopĺňanie"): never last in a word, nor beside a vowel, where a decoding in windows-1250 or
-// ISO-8859-2 makes it of the "å" of Swedish and Norwegian, which stands in those places ("på",
-// "så", "två", read as "pĺ", "sĺ" and "tvĺ"); it starts no word either, but a capital "Å" that
-// starts one is as often of a name in a text of another language ("Åland"), which that place does
-// not tell. The soft g of Turkish lengthens the vowel before it, and stands before a vowel, at the
-// end of a word, or before the consonants that start the next syllable of its words ("doğru",
-// "bağlantı", "yağmur", "sağdan", "Karadağca", "iğne"); the eth of Icelandic and Faroese, which
-// windows-1254 reads as a soft g, stands before any ("Lýðveldið", "suðvestur", "boðskapur", read
-// as "Lığveldiğ" and "suğvestur"); Azerbaijani, which writes Turkish's "ı" and "ğ" too, writes its
-// soft g before a "v" as well ("ləğv", in 4 of its 1,255 catalog messages), and a reading whose
-// letters are all Azerbaijani's (its "ə" tells them) is weighed by its own row. Turkish and
-// Azerbaijani write their dotless "ı" after no vowel, as their words hold no two vowels in a row
-// but loans, which hold no "ı" (a word of the 14,049 and 1,255 catalog messages of each does, both
-// misspelt: "kopyalaraından", "hopdurulmuı"), where windows-1254 and ISO-8859-9 read the "ŭ" of
-// Esperanto in ISO-8859-3, which stands after a vowel, as one ("Kaıkazaj" for "Kaŭkazaj"). The
-// thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð", "þvo"),
-// and before another consonant only where an abbreviation ends ("uþb."): a word that goes on is of
-// a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in windows-1254 read as
-// windows-1252). The d with a stroke of Croatian and Vietnamese stands before a vowel, and after
-// one or an "r" ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong encoding
+// windows-1250, the "España" of Spanish the "Espańa" of ISO-8859-13. The "ś" of
+// Polish stands after a vowel, a "d", "h", "j", "k" or "w" or first ("dość", "odświeżyć",
+// "jakichś", "kontekście", "wśród", "środek"), and after an "l", "m" or "r" in some words ("lśnić",
+// "mścić", "sierść"), never after another consonant, and before none but a "b", "c", "k", "l", "m",
+// "n", "p", "r" or "w" ("prośba", "ściana", "myśl", "śmiech", "śnieg", "śpiew", "środa", "świat"),
+// as it writes a soft "s" before a "t" as "ść": the "número" and "Ningún" of Spanish in Mac Roman
+// are the "nśmero" and "Ningśn" of windows-1250, the "d'ús" of Catalan its "d'śs". The long
+// syllabic l of Slovak, a vowel of its own, stands between two consonants alone
+// ("dĺžka", "stĺpec", "hĺbka", "dopĺňanie"): never last in a word, nor beside a vowel, where a
+// decoding in windows-1250 or ISO-8859-2 makes it of the "å" of Swedish and Norwegian, which stands
+// in those places ("på", "så", "två", read as "pĺ", "sĺ" and "tvĺ"); it starts no word either, but
+// a capital "Å" that starts one is as often of a name in a text of another language ("Åland"),
+// which that place does not tell. The soft g of Turkish lengthens the vowel before it, and stands
+// before a vowel, at the end of a word, or before the consonants that start the next syllable of
+// its words ("doğru", "bağlantı", "yağmur", "sağdan", "Karadağca", "iğne"); the eth of Icelandic
+// and Faroese, which windows-1254 reads as a soft g, stands before any ("Lýðveldið", "suðvestur",
+// "boðskapur", read as "Lığveldiğ" and "suğvestur"); Azerbaijani, which writes Turkish's "ı" and
+// "ğ" too, writes its soft g before a "v" as well ("ləğv", in 4 of its 1,255 catalog messages), and
+// a reading whose letters are all Azerbaijani's (its "ə" tells them) is weighed by its own row.
+// Turkish and Azerbaijani write their dotless "ı" after no vowel, as their words hold no two vowels
+// in a row but loans, which hold no "ı" (a word of the 14,049 and 1,255 catalog messages of each
+// does, both misspelt: "kopyalaraından", "hopdurulmuı"), where windows-1254 and ISO-8859-9 read the
+// "ŭ" of Esperanto in ISO-8859-3, which stands after a vowel, as one ("Kaıkazaj" for "Kaŭkazaj").
+// The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
+// "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that goes
+// on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in windows-1254
+// read as windows-1252). The d with a stroke of Croatian and Vietnamese stands before a vowel, and
+// after one or an "r" ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong
+// encoding
 // ("iđsaugoti" for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for
 // the "tšaami" of Estonian in windows-1257). Croatian writes it after an "n" in the words of
 // "anđeo" alone, and Latvian and Lithuanian an "š" after one in many ("finanšu"). No word starts
@@ -294,7 +301,12 @@ constexpr LetterPlace kLetterPlaces[] = {
      .after = AnyBut(u"aeouy"),
      .before = AnyBut(kAsciiVowels),
      .starts_words = false},
-    {.locales = "pl", .letters = u"ńś", .weighs = kEvery, .before = AnyBut(kAsciiVowels)},
+    {.locales = "pl", .letters = u"ń", .weighs = kEvery, .before = AnyBut(kAsciiVowels)},
+    {.locales = "pl",
+     .letters = u"ś",
+     .weighs = kEvery,
+     .after = AnyBut(u"bcfgnpqstvxz"),
+     .before = AnyBut(u"aeiouydfghjqstvxz")},
     {.locales = "cy", .letters = u"ŵ", .weighs = kEvery, .after = AnyBut(u"aeou")},
     {.locales = "lt", .letters = u"ė", .weighs = kEvery, .after = AnyBut(u"aeouy")},
     {.locales = "cy", .letters = u"ŷ", .weighs = kEvery, .after = AnyBut(u"aeiou")},

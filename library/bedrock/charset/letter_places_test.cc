@@ -68,6 +68,11 @@ TEST(LetterPlacesTest, WeighsALetterByTheRowsOfTheLanguageThatWritesEachLetterOf
            // A Swedish "på" read as Slovak, and the Slovak letter between consonants.
            Case{u"pĺ", 1},
            Case{u"dĺžka", 0},
+           // The Polish "ś" after an "n" or before an "s", as windows-1250 reads the "ú" of Mac
+           // Roman, and where Polish writes it.
+           Case{u"nśmero", 1},
+           Case{u"d'śs", 1},
+           Case{u"odświeżyć jakichś myśl", 0},
        }) {
     EXPECT_EQ(FitOf(one.text).misfitting, one.misfitting) << lexconv::ToU8String(one.text);
   }
