@@ -950,6 +950,9 @@ RARER = {
     "polish in cp852 that iso-8859-2 reads with a czech letter before a y": (
         "text.txt", "Paleta używana w oknie wyboru koloru\n".encode("cp852"),
         ["Paleta używana w oknie wyboru koloru"], GUESS.format("ibm852")),
+    "polish in cp852 that iso-8859-2 reads with a czech letter after a wy": (
+        "text.txt", "(( wyrażenie ))\n".encode("cp852"), ["(( wyrażenie ))"],
+        GUESS.format("ibm852")),
     "lithuanian in iso-8859-4 whose letter czech writes before no y": (
         "text.txt", "Windows žymeklis\n".encode("iso8859_4"), ["Windows žymeklis"],
         GUESS.format("iso-8859-2")),

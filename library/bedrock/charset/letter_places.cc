@@ -253,39 +253,42 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // its "ĉ" before the "j" of a man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no
 // consonant ("rođen", "između"), as it says a "j" softened by the "d" before it, and first in a
 // word before an "a", "o" or "u" alone ("đak", "đon", "Đuro"), Slovak its "ľ" before no "e" or "i"
-// as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), German its "ä" and "ö" after no
-// vowel but right after its prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"),
-// Swedish after none but right after the "o" that negates a word ("oändlig", "oönskad"), Finnish
-// after no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or
-// a "k", "m", "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or
-// an "ł", "r", "ś" or "ź" ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and its nasal "ą"
-// and "ę" before no "j", "m", "n", "r" or "w" (a nasal vowel before "m" or "n" is written "om" or
-// "em": "będę", "mięso", "zaczęli", "wziął", "są"), and Danish and Norwegian their "æ" after no
-// vowel (their "y" among them) and before none but an "e" ("træer", "knæet"), and at the start of a
-// word before no vowel ("æble", "ære"). A reading that holds one of them elsewhere is no text of
-// that language: windows-1252 reads the "výpisu" of Czech in Mac Central European as "vùpisu", its
-// "Americký" as "Americkù", its "Stavový" as "Stavovù" and the "wyświetli" of Polish as
-// "wyæwietli", the "tényező" of Hungarian in ISO-8859-2 as "tényezõ", the "retoromański" of Polish
-// in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the "krāsa" and
-// "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja", the "kabučių simbolis" of
-// Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează configurările" of Romanian in
-// ISO-8859-2 as "Seteazã configurãrile", windows-1250 the "paveikslėlis" of Lithuanian in
-// ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of Polish in Mac Central European as
-// "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in CP852 as "užywana", the "Pieņemt"
-// of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as "deđinć",
-// the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias", its "šeima" and "šiuo" as "đeima" and
-// "điuo", the "może" of Polish in CP852 as "moľe", ISO-8859-3 the "optræder" of Danish in
-// windows-1252 as "optrĉder", ISO-8859-13 its "være" and "nærmere" as "węre" and "nęrmere", and
-// windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the
-// "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3
-// as "tiu æi".
+// as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), nor before an "l", German its "ä"
+// and "ö" after no vowel but right after its prefixes "be" and "ge" ("beängstigend", "geändert",
+// "geöffnet"), Swedish after none but right after the "o" that negates a word ("oändlig",
+// "oönskad"), Finnish after no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its
+// "ć" after a vowel or a "k", "m", "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"),
+// Polish after a vowel or an "ł", "r", "ś" or "ź" ("być", "przekształć", "śmierć", "jeść",
+// "znaleźć"), and its nasal "ą" and "ę" before no "j", "m", "n", "r" or "w" (a nasal vowel before
+// "m" or "n" is written "om" or "em": "będę", "mięso", "zaczęli", "wziął", "są"), and Danish and
+// Norwegian their "æ" after no vowel (their "y" among them) and before none but an "e" ("træer",
+// "knæet"), and at the start of a word before no vowel ("æble", "ære"). A reading that holds one of
+// them elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac
+// Central European as "vùpisu", its "Americký" as "Americkù", its "Stavový" as "Stavovù" and the
+// "wyświetli" of Polish as "wyæwietli", the "tényező" of Hungarian in ISO-8859-2 as "tényezõ", the
+// "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
+// "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja",
+// the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează
+// configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
+// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of
+// Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
+// CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
+// Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
+// its "šeima" and "šiuo" as "đeima" and "điuo", the "może" of Polish in CP852 as "moľe" and its
+// "niemożliwy" as "niemoľliwy", ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder",
+// ISO-8859-13 its "være" and "nærmere" as "węre" and "nęrmere", and windows-1252 the "kuća" and
+// "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the "Marķējuma" of Latvian in
+// ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
 //
 // Italian writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni",
 // "anno", "giorno", "snello") in a word with its accents: the names of other languages that its
 // texts hold write others ("Burtnieku", "Vietnam"), but none of them with an accent of Italian,
 // where windows-1252 reads the "neplatný", "viditelný" and "vhodný" of Czech in Mac Central
-// European as "neplatnù", "viditelnù" and "vhodnù". German writes its "ä" before an "a", "i" or "o"
-// only in its prefix "prä" ("Präambel", "Präinkrement") and, before an "i", in "-äisch"
+// European as "neplatnù", "viditelnù" and "vhodnù". Czech and Slovak write a "w" only in loans and
+// names, before a vowel, an "r" or an "s" ("webový", "Rwandský", "Zimbabwský"), and never before a
+// "y" or "ý" in a word with their accents, where Polish writes "wy" in many words: ISO-8859-2 reads
+// the "wyrażenie" of Polish in CP852 as "wyraženie". German writes its "ä" before an "a", "i" or
+// "o" only in its prefix "prä" ("Präambel", "Präinkrement") and, before an "i", in "-äisch"
 // ("europäisch"), and Swedish before none of them nor a "u", where windows-1252 reads the
 // "razpršil" and "razširitev" of Slovenian in Mac Central European as "razpräil" and "razäiritev".
 constexpr LetterPlace kLetterPlaces[] = {
@@ -366,6 +369,7 @@ constexpr LetterPlace kLetterPlaces[] = {
      .starting_before = kNoLetter},
     {.locales = "cs", .letters = u"ďňť", .before = OneOf(kNotBeforeFrontVowel)},
     {.locales = "sk", .letters = u"ďňťľ", .before = OneOf(kNotBeforeFrontVowel)},
+    {.locales = "sk", .letters = u"ľ", .before = AnyBut(u"l")},
     {.locales = "cs sk", .letters = u"ž", .before = OneOf(kNotBeforeY)},
     {.locales = "cs", .letters = u"ř", .before = OneOf(kNotBeforeY)},
     {.locales = "lt", .letters = u"ž"},
@@ -399,6 +403,7 @@ constexpr LetterPlace kLetterPlaces[] = {
      .letters = u"n",
      .after = AnyBut(u"bdfhjklpqtvwxz"),
      .beside_most_written = true},
+    {.locales = "cs sk", .letters = u"yý", .after = AnyBut(u"w"), .beside_most_written = true},
     {.locales = "de",
      .letters = u"i",
      .after = AnyBut(u"ä"),

@@ -23,6 +23,18 @@ const LetterPlace& RowOf(std::string_view locale, char16_t letter, Weighs weighs
   return *found;
 }
 
+// The row of LetterPlaces of `locale` for its texts whose letters are `letters`, where the
+// language's first row of one of them is another.
+const LetterPlace& RowOfLetters(std::string_view locale, std::u16string_view letters) {
+  const auto rows = LetterPlaces();
+  const auto found = std::find_if(rows.begin(), rows.end(), [&](const LetterPlace& row) {
+    return row.weighs == Weighs::kItsLanguages && NamesLanguage(row, locale) &&
+           row.letters == letters;
+  });
+  EXPECT_NE(found, rows.end()) << locale;
+  return *found;
+}
+
 TEST(LetterPlacesTest, TellsWhichSideOfItsPlaceALetterBreaks) {
   // Portuguese writes its "à" at the start of a word alone; German its "ä" after no vowel but
   // right after its prefixes.
@@ -45,6 +57,17 @@ TEST(LetterPlacesTest, TellsWhichSideOfItsPlaceALetterBreaks) {
   EXPECT_EQ(MisplacementOf(RowOf("ru", u'ъ', Weighs::kEveryReading),
                            {.starts_word = true, .ends_word = true, .alone = true}),
             kStandingAlone);
+}
+
+TEST(LetterPlacesTest, TellsTheLettersOfLanguagesThatOthersReadInTheirPlaces) {
+  // Slovak writes no "ľ" before an "l" (the "ż" of a Polish "możliwy"); Czech writes no "y" after
+  // a "w" in a word with its accents ("wyraženie").
+  const LetterPlace& soft_l = RowOfLetters("sk", u"ľ");
+  EXPECT_EQ(MisplacementOf(soft_l, {.last = u'o', .next = u'l', .word_before = u"mo"}), kByNext);
+  const LetterPlace& after_w = RowOfLetters("cs", u"yý");
+  EXPECT_EQ(MisplacementOf(after_w, {.last = u'w', .next = u'r', .word_before = u"w"}), kByLast);
+  EXPECT_EQ(MisplacementOf(after_w, {.last = u'n', .ends_word = true, .word_before = u"n"}),
+            kInPlace);
 }
 
 TEST(LetterPlacesTest, WeighsALetterByTheRowsOfTheLanguageThatWritesEachLetterOfAReading) {
