@@ -203,6 +203,10 @@ RECORDS = {
 KOREAN_UKRAINIAN = "CDX 파일에 звуку 체크섬이 없습니다"
 JAPANESE_RUSSIAN = "エラーをペンディングできません: подробна"
 RIGHT_DECLARATIONS = {
+    # The "ce" of the charset's name is no French word of the text beside its "par".
+    "x-mac-ce Latvian whose charset spells a word": (
+        "page.html", page("Komentāri par programmu", "x-mac-ce").encode("mac_latin2"),
+        ["Komentāri par programmu"], None),
     "euc-kr with a Ukrainian word": (
         "page.html", page(KOREAN_UKRAINIAN, "euc-kr").encode("euc_kr"), [KOREAN_UKRAINIAN], None),
     "euc-kr with Latin words": (
@@ -855,7 +859,14 @@ NEAR_DECLARATIONS = {
         ("slovenian", "cp1250", "iso-8859-16",
          ["Skliči način na oddaljenem predmetu.", "ukaz ni določen"]),
         # ISO-8859-6 lacks some of the bytes, which the reading keeps as a text edited twice.
-        ("arabic", "cp1256", "iso-8859-6", ARABIC)]}
+        ("arabic", "cp1256", "iso-8859-6", ARABIC),
+        # Windows-1251 reads the capitals of Mac Cyrillic as the letters that Serbian and
+        # Macedonian add: a Serbian "Ђ" among the Bulgarian words "на", "както" and "този", a "џ"
+        # beside the Ukrainian "якщо", "то" and "може".
+        ("bulgarian", "mac_cyrillic", "windows-1251",
+         ["Автоматично триене на временни файлове, както и тези в кошчето след този брой дни."]),
+        ("ukrainian", "mac_cyrillic", "windows-1251",
+         ["Якщо істинно, то користувач може збільшувати розмір вікна"])]}
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
 # which the detector names right: as none that a Western language writes in most of its texts ("ā"
 # as the "â" of French, "ž" as the "þ" of Icelandic), as letters that differ from those that a

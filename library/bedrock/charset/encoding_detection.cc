@@ -272,15 +272,34 @@ class Following {
     const bool flawless = declared_fit_.Flawless();
     if (flawless && declared_fit_.NamedShare() == 1) return;
     const std::string detected = EncodingOfDetected(DetectedName(part_));
-    if (detected.empty() || detected == declared_) return;
+    const bool detector_agrees = detected.empty() || detected == declared_;
+    if (detector_agrees && declared_fit_.NamedShare() == 1) return;
     std::string found = UndeclaredEncoding(text_, whole_);
     if (found.empty() || found == declared_) return;
     const TextFit found_fit = FitAsRead(part_, part_whole_, found);
     if (!found_fit.Beats(declared_fit_)) return;
+    if (detector_agrees) {
+      if (NamesFound(found_fit)) doubted_ = std::move(found);
+      return;
+    }
     if (flawless ? found_fit.Flawless() && found_fit.NamedShare() == 1 && found == detected
                  : found == detected || (found_fit.Flawless() && TellsFound(found, found_fit))) {
       doubted_ = std::move(found);
     }
+  }
+
+  // Whether the text's words name a Cyrillic language that writes every letter of the flawless
+  // reading of `found_fit` and not every one of the declared reading: where the detector names the
+  // declared encoding too, or none, this alone tells the other reading ("Ђвтоматично триене на
+  // временни файлове" of windows-1251, whose "на", "както" and "този" are Bulgarian words, for the
+  // "Автоматично" of a text in Mac Cyrillic). The common words of the Latin languages tell less
+  // so: a language that the weighing does not know writes words of theirs ("sa" and "ne" of
+  // French are Bosnian words too, and read a "ključevima" of windows-1250 as the "kljuèevima" of
+  // windows-1252).
+  bool NamesFound(const TextFit& found_fit) const {
+    return found_fit.Flawless() && IsCyrillicLanguage(found_fit.language) &&
+           found_fit.named_letters + found_fit.named_foreign != 0 && found_fit.NamedShare() == 1 &&
+           declared_fit_.NamedShare() < 1;
   }
 
   // Whether the flawless reading of `found`, whose fit is `found_fit`, is told from a declared one

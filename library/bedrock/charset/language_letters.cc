@@ -105,10 +105,13 @@ constexpr FrequentLetters kFrequentLetters[] = {
 // messages, and none of any other language's), which ISO-8859-13 reads as the "ė" of Lithuanian
 // ("tė", "pėr"), Polish its "się" and "można" (604 and 735 of its 11,934), Turkish its "için"
 // and "değil" (1,069 and 248 of its 14,049), and the Scandinavian languages their "på" and
-// "når", each of them in no catalog message of a language of another row but these. English has no
-// row, and the texts of every language hold its words: a few of these are English words too ("come"
-// of Italian, "over" and "door" of Dutch, "war" and "met" of Breton) and count for their row
-// wherever they stand.
+// "når", each of them in no catalog message of a language of another row but these; and the
+// Cyrillic languages write all theirs so ("для", "або" and "що" of Ukrainian, "към", "във" and
+// "това" of Bulgarian, "во", "со" and "ќе" of Macedonian), each in the row of every Cyrillic
+// language in at least one of a thousand of whose catalog messages it stands, and in fewer than
+// one in a thousand of each of the others'. English has no row, and the texts of every language
+// hold its words: a few of these are English words too ("come" of Italian, "over" and "door" of
+// Dutch, "war" and "met" of Breton) and count for their row wherever they stand.
 struct CommonWords {
   std::string_view locale;
   // Separated by spaces.
@@ -198,21 +201,39 @@ constexpr CommonWords kCommonWords[] = {
      "lo los las la de del dels al als que es per amb dins se un una pas son sus mai en sens "
      "pel pels"},
     {"wa", "li les des di et po ki ni est dins avou pol esse cwand nou pus ene del al"},
+    {"ru",
+     "не для на или по при из ли как без после за нет если все во что это то его быть "
+     "может можно только уже от до об перед через между со же вы их та над"},
+    {"uk",
+     "не для на по при без за до об перед через або що та як від про під із зі це чи але "
+     "якщо лише бути можна має може немає вже його коли після між ще"},
+    {"be",
+     "не для на без за об або як але між па ці што гэта аб калі каб ня ад пры праз пасля "
+     "над да быць мае няма яго гэты са"},
+    {"bg",
+     "не на или по при ли как без за то от до между та може над да няма се са ако само има "
+     "го към във със като този това които който ще след чрез бъде"},
+    {"sr",
+     "не на или по при из ли без за до их може што да је није се са од су као који ако "
+     "када само има мора више ће нема пре све овај како која овој"},
+    {"mk",
+     "не на или по при без после за во до со можна може што над да се од ако само има мора "
+     "нема ги го ја ќе кои како кога кој која кое овој оваа биде меѓу"},
+    {"kk", "не із да емес үшін керек жоқ бар мен және немесе кезде"},
 };
 static_assert(std::size(kCommonWords) <= kWordLanguages);
 
-// Whether each row of kCommonWords is of a language of kLatinLocales, so that the letters of the
-// languages that a text's words name are known.
-constexpr bool CommonWordsAreOfLatinLocales() {
-  for (const CommonWords& row : kCommonWords) {
-    if (std::find(std::begin(kLatinLocales), std::end(kLatinLocales), row.locale) ==
-        std::end(kLatinLocales)) {
-      return false;
-    }
-  }
-  return true;
+// Whether each row of kCommonWords is of a language of kLatinLocales or kCyrillicLocales, so that
+// the letters of the languages that a text's words name are known.
+constexpr bool CommonWordsAreOfWeighedLocales() {
+  const auto listed = [](std::span<const char* const> locales, std::string_view locale) {
+    return std::find(locales.begin(), locales.end(), locale) != locales.end();
+  };
+  return std::all_of(std::begin(kCommonWords), std::end(kCommonWords), [&](const CommonWords& row) {
+    return listed(kLatinLocales, row.locale) || listed(kCyrillicLocales, row.locale);
+  });
 }
-static_assert(CommonWordsAreOfLatinLocales());
+static_assert(CommonWordsAreOfWeighedLocales());
 
 // The common words of one language, at least, that name a text's language: one alone may be a word
 // of the text's language too, as "po" is of Slovenian and Polish.
@@ -485,6 +506,11 @@ void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyon
   }
 }
 
+bool IsCyrillicLanguage(std::string_view locale) {
+  return std::find(std::begin(kCyrillicLocales), std::end(kCyrillicLocales), locale) !=
+         std::end(kCyrillicLocales);
+}
+
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
                      const std::array<int64_t, 26>& ascii_letters,
                      const LoanLetterCounts& loans_outside_names,
@@ -545,18 +571,27 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
   }
   if (written > 0 && frequent_written == counted) fit.frequent_language = listed;
   if (written > 0) fit.language = best;
-  // The languages that the words name: those of which the most of them are common words.
-  const int64_t most_words =
-      *std::max_element(common_words.languages.begin(), common_words.languages.end());
-  // Each row of kCommonWords is a language of kLatinLocales, whose letters are known.
-  if (main == USCRIPT_LATIN && most_words >= kNamingWords) {
+  // The languages of the main script that the words name: those of which the most of them are
+  // common words.
+  int64_t most_words = 0;
+  for (const Language& language : languages) {
+    if (language.common_words < 0) continue;
+    most_words =
+        std::max(most_words, common_words.languages[static_cast<size_t>(language.common_words)]);
+  }
+  if (most_words >= kNamingWords) {
     int64_t named = 0;
     for (size_t index = 0; index < languages.size(); ++index) {
       const int row = languages[index].common_words;
       if (row >= 0 && common_words.languages[static_cast<size_t>(row)] == most_words) {
         named = std::max(named, written_by[index]);
+        // Every word of a Cyrillic reading is beyond ASCII, and another encoding's reading of a
+        // capital as a space or a sign leaves a word that may be common ("од" of the " од на" of
+        // Mac Cyrillic for the "Код на" of Macedonian in windows-1251): its words tell a reading
+        // only from another whose words name a language too.
         fit.named_beyond_ascii =
-            fit.named_beyond_ascii || common_words.beyond_ascii[static_cast<size_t>(row)] > 0;
+            fit.named_beyond_ascii ||
+            (main == USCRIPT_LATIN && common_words.beyond_ascii[static_cast<size_t>(row)] > 0);
       }
     }
     fit.named_letters = named;

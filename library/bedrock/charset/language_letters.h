@@ -64,6 +64,9 @@ inline constexpr size_t kLongestCommonWord = 16;
 // common word, unless it is counted already; `beyond_ascii` where it holds a letter beyond ASCII.
 void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyond_ascii = false);
 
+// Whether `locale` is one of the Cyrillic languages that the weighing knows.
+bool IsCyrillicLanguage(std::string_view locale);
+
 // Weighs the letters of `main`, the text's main script, beyond ASCII (`alphabet`, with how often
 // each occurs) by the language that writes most of them, ties broken by the letters of ASCII of
 // the words that hold them (`ascii_letters`): those that it does not write move from fitting to
@@ -71,8 +74,8 @@ void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyon
 // them writes them in `text`, the decoded text (LettersNeverWrittenThere); the letters of ASCII,
 // its loan letters in those words but names of other languages (`loans_outside_names`), and the
 // pairs of those words (`ascii_pairs`) that it never writes are its foreign letters of ASCII. The
-// languages of which the most of the text's words are common words (`common_words`) are those
-// that its words name, for TextFit::named_letters.
+// languages of the main script of which the most of the text's words are common words
+// (`common_words`) are those that its words name, for TextFit::named_letters.
 void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_t>& alphabet,
                      const std::array<int64_t, 26>& ascii_letters,
                      const LoanLetterCounts& loans_outside_names,

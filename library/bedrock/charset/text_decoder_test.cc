@@ -477,6 +477,13 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
   // ISO-8859-2 too.
   EXPECT_EQ(FitOf(u"Republica Franceză").frequent_language, "ro");
   EXPECT_EQ(FitOf(u"În această ţară").frequent_language, "ro");
+  // The common words of a Cyrillic language name it, as "на", "както" and "този" name Bulgarian,
+  // which writes no "Ђ"; those of a tag of markup name none.
+  const TextFit cyrillic = FitOf(u"Ђвтоматично триене на файлове, както и този");
+  EXPECT_EQ(cyrillic.named_foreign, 1);
+  EXPECT_TRUE(FitOf(u"Автоматично триене на файлове, както и този").Beats(cyrillic));
+  EXPECT_EQ(FitOf(u"<meta charset=\"x-mac-ce\"> Komentāri par programmu").named_foreign, 0);
+  EXPECT_EQ(FitOf(u"ce Komentāri par programmu").named_foreign, 1);
 }
 
 // The bytes of random or compressed data, from a fixed seed.

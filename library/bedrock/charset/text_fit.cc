@@ -321,6 +321,7 @@ class FitReading {
   // The word that `step` goes on or ends.
   void ReadWord(const Step& step) {
     const char32_t c = step.c;
+    ReadMarkup(c);
     if (step.ascii_letter || (c >= 0x80 && (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0)) {
       word_last_ = c;
     }
@@ -361,7 +362,19 @@ class FitReading {
       }
     } else {
       EndWord(c);
+      if (c == '>' || c == '\n') in_markup_ = false;
     }
+  }
+
+  // Starts a tag of markup at `c`, which goes from a "<" before a letter, "/", "!" or "?" to the
+  // ">" that ends it or the end of its line (see ReadWord), whose words count as no common words:
+  // the words of a page's markup are no words of its text, and the name of its charset may spell
+  // one of a language (the "ce" of French in "x-mac-ce"), as those of its elements may (the "li" of
+  // Maltese and Walloon); nor are a text's words between angle brackets, which name what a command
+  // is given ("git <command>").
+  void ReadMarkup(char32_t c) {
+    const bool after_bracket = std::exchange(after_bracket_, c == '<');
+    if (after_bracket && (IsAsciiAlpha(c) || c == '/' || c == '!' || c == '?')) in_markup_ = true;
   }
 
   // A character of ASCII. Every road leaves out the controls that texts do not hold, as stray
@@ -545,8 +558,10 @@ class FitReading {
       }
       for (size_t i = 0; i < ascii_pairs_.size(); ++i) ascii_pairs_[i] += word_pairs_[i];
       // A common word with letters beyond ASCII counts where the reading writes them so.
-      if (word_.size() <= kLongestCommonWord) CountCommonWord(word_, common_words_, true);
-    } else if (word_ascii_.size() >= 2) {
+      if (word_.size() <= kLongestCommonWord && !in_markup_) {
+        CountCommonWord(word_, common_words_, true);
+      }
+    } else if (word_ascii_.size() >= 2 && !in_markup_) {
       CountCommonWord(word_ascii_, common_words_);
     }
     word_pairs_ = {};
@@ -667,6 +682,9 @@ class FitReading {
   // Polish in CP852 read as windows-1250), and a letter after it misfits as after any sign that
   // splits a word.
   bool inverted_after_letter_ = false;
+  // A "<" came last; the characters being read are of a tag of markup (see ReadMarkup).
+  bool after_bracket_ = false;
+  bool in_markup_ = false;
   // The two characters before the one being read, and their rows of LetterPlaces.
   char32_t previous_ = 0;
   char32_t before_previous_ = 0;

@@ -53,14 +53,16 @@ struct TextFit {
   // writes most of them among those that write most letters beyond ASCII; 0 for scripts other than
   // Latin.
   int64_t foreign_ascii = 0;
-  // The letters beyond ASCII of the main script that a language named by the text's words of
-  // ASCII writes, and those that it does not: of the languages of which the most of those words
-  // are common words (the "die", "nie" and "en" of Afrikaans, the "ar", "ha" and "eo" of Breton),
-  // the one that writes the most. What tells two readings apart whose letters are those of two
-  // languages alike, as the words around them are those of one of the two: the "lêer" of Afrikaans
-  // in windows-1252 is the "lęer" of Polish in windows-1250, and the "Kargañ" of Breton the
-  // "Kargań" of Polish. Both 0 where the words name no language, and for scripts that are not
-  // weighed by language.
+  // The letters beyond ASCII of the main script that a language named by the text's words writes,
+  // and those that it does not: of the languages of the script of which the most of those words
+  // are common words (the "die", "nie" and "en" of Afrikaans, the "ar", "ha" and "eo" of Breton,
+  // the "для", "або" and "що" of Ukrainian), the one that writes the most. What tells two readings
+  // apart whose letters are those of two languages alike, as the words around them are those of
+  // one of the two: the "lêer" of Afrikaans in windows-1252 is the "lęer" of Polish in
+  // windows-1250, the "Kargañ" of Breton the "Kargań" of Polish, and the "бібліятэка" of
+  // Belarusian in Mac Cyrillic the "бґблґятэка" of windows-1251, whose "ґ" Belarusian does not
+  // write. Both 0 where the words name no language, and for scripts that are not weighed by
+  // language.
   int64_t named_letters = 0;
   int64_t named_foreign = 0;
   // Whether a word that names that language holds a letter beyond ASCII, which another reading
