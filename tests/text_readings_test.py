@@ -297,10 +297,10 @@ RIGHT_DECLARATIONS = {
     # Code page 855 reads it so too, and ISO-8859-5 as a lowercase "ннн", which no text writes.
     "ibm855 Ukrainian with an abbreviation that iso-8859-5 reads in lowercase": (
         "page.html", page("ППП Nintendo", "ibm855").encode("cp855"), ["ППП Nintendo"], None),
-    # A capital inside a word, which windows-1253 and windows-1255 read as Greek and Hebrew letters.
+    # A capital inside a word, which windows-1253 and windows-1255 read as Greek and Hebrew letters,
+    # after a double dagger that starts a word, as no word starts: no reading reads it as well.
     "x-mac-cyrillic Serbian with a capital inside a word, that windows-1255 reads as Hebrew": (
-        "page.html", paragraphs(SERBIAN, "x-mac-cyrillic").encode("mac_cyrillic"), SERBIAN,
-        "the text declares x-mac-cyrillic, and its bytes read as well as windows-125"),
+        "page.html", paragraphs(SERBIAN, "x-mac-cyrillic").encode("mac_cyrillic"), SERBIAN, None),
     # A quotation that opens right after a word, which EUC-JP reads as a Han character.
     "iso-8859-16 Croatian with a quotation mark after a word, that euc-jp reads as Han": (
         "page.html", page(CROATIAN_QUOTE, "iso-8859-16").encode("iso8859_16"), [CROATIAN_QUOTE],
@@ -860,13 +860,19 @@ NEAR_DECLARATIONS = {
          ["Skliči način na oddaljenem predmetu.", "ukaz ni določen"]),
         # ISO-8859-6 lacks some of the bytes, which the reading keeps as a text edited twice.
         ("arabic", "cp1256", "iso-8859-6", ARABIC),
-        # Windows-1251 reads the capitals of Mac Cyrillic as the letters that Serbian and
-        # Macedonian add: a Serbian "Ђ" among the Bulgarian words "на", "както" and "този", a "џ"
-        # beside the Ukrainian "якщо", "то" and "може".
+        # Windows-1251 reads the capitals of Mac Cyrillic as signs and as the letters that Serbian
+        # and Macedonian add: a Serbian "Ђ" among the Bulgarian words "на", "както" and "този", a
+        # "џ" beside the Ukrainian "якщо", "то" and "може", a quotation opened and never closed,
+        # and a euro sign and a bullet that start words of lowercase letters; and the "ť" that
+        # ends a Slovak word in ISO-8859-2 as a closing guillemet.
         ("bulgarian", "mac_cyrillic", "windows-1251",
          ["Автоматично триене на временни файлове, както и тези в кошчето след този брой дни."]),
         ("ukrainian", "mac_cyrillic", "windows-1251",
-         ["Якщо істинно, то користувач може збільшувати розмір вікна"])]}
+         ["Якщо істинно, то користувач може збільшувати розмір вікна"]),
+        ("russian", "mac_cyrillic", "windows-1251", ["Документ RAML"]),
+        ("bulgarian with signs", "mac_cyrillic", "windows-1251", ["Изображение — XBM"]),
+        ("macedonian", "mac_cyrillic", "windows-1251", ["Хардверскиот код на клуч на забрзувачот"]),
+        ("slovak", "iso8859_2", "windows-1250", ["Nepodarilo sa prepísať hlavičku"])]}
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
 # which the detector names right: as none that a Western language writes in most of its texts ("ā"
 # as the "â" of French, "ž" as the "þ" of Icelandic), as letters that differ from those that a

@@ -77,6 +77,32 @@ constexpr bool SplitsLetters(char32_t c) {
          c == 0x061B || c == 0x061F;
 }
 
+// Whether `c` is a sign that starts no word, standing right before its first letter, but one of a
+// capital: the daggers, the bullet, the trade mark and euro signs, as none of the catalog messages
+// of any language writes them so but after a letter or a digit; and, but before a word of a
+// script without case, the dashes ("——无法" of Chinese, "—Заглавље" of Serbian). Windows-1251
+// reads the capitals of Mac Cyrillic as such signs, and those that start a word as its first sign
+// ("€зображение", "‡ападно", "•ардверскиот", "—исло" for "Изображение", "Западно",
+// "Хардверскиот", "Число"). Quotation marks open words ("„git", "«spawn»", "’fuzzy’"), and an
+// ellipsis goes on from a cut sentence ("…però"). The per mille sign is left out, as the "ä" of
+// windows-1252 that Mac Roman reads as one ("‰r" for "är"), whose reading was a rival that kept a
+// text of another encoding from reading clearly.
+enum class BeforeWord { kAny, kNoLowercase, kCapitalAlone };
+constexpr BeforeWord SignBeforeWord(char32_t c) {
+  if (c == 0x2013 || c == 0x2014) return BeforeWord::kNoLowercase;
+  if (c == 0x2020 || c == 0x2021 || c == 0x2022 || c == 0x20AC || c == 0x2122) {
+    return BeforeWord::kCapitalAlone;
+  }
+  return BeforeWord::kAny;
+}
+
+// Whether `c` is a quotation mark of ASCII, Latin-1 or the general punctuation ("'", "«", "„",
+// "‟", "›").
+constexpr bool IsQuotationMark(char32_t c) {
+  return c == '"' || c == '\'' || c == 0xAB || c == 0xBB || (c >= 0x2018 && c <= 0x201F) ||
+         c == 0x2039 || c == 0x203A;
+}
+
 // Whether `c` is one of the inverted marks of Spanish, which open a question or an exclamation, or
 // a dagger, which stands before a date or a name ("† 1850").
 constexpr bool IsInvertedMark(char32_t c) {

@@ -448,6 +448,13 @@ TEST(TextDecoderTest, FitsADecodingToTheScriptOfMostOfItsLetters) {
       {u"÷bermorgen in K\u00A0ln", true, 0, 2},
       {u"╕ ¿Dónde? «Oui» °C 5\u00A0€", true, 1, 1},
       {u"t\u200F fy", true, 0, 1},
+      // Signs that start no word but of capitals, and a line whose one quotation mark opens
+      // a quotation or closes one alone, misfit; a dash after a space or a digit, and quotations
+      // opened and closed, do not.
+      {u"€зображение •ардверскиот — текст 5–6", true, 26, 2},
+      {u"„окумент RAML", true, 7, 1},
+      {u"„Документ“ и «текст»\n„окумент", true, 21, 1},
+      {u"uloži» stav", true, 1, 1},
       {u"a\u0085b", false, 0, 0},
       {u"a\uFFFDb", false, 0, 0},
       // A stray control counts neither way: every road leaves it out.

@@ -161,6 +161,7 @@ class FitReading {
       return;
     }
     MisfitAfterMarks(step);
+    ReadQuotes(step);
     if (IsEmoji(c) || ReadOrdinalSign(step)) return;
     ReadShape(step);
     ReadWord(step);
@@ -185,6 +186,7 @@ class FitReading {
   TextFit Finish(std::u16string_view text) {
     if (!fit_.readable) return fit_;
     if (inverted_after_letter_ || IsThaiLeadingVowel(previous_)) ++fit_.misfitting;
+    if (lone_quote_) ++fit_.misfitting;
     EndWord(0);
     if (fit_.han != 0 && fit_.CommonHanShare() < kCommonHanAmongSigns) {
       Tally(USCRIPT_HAN, -glued_han_);
@@ -263,6 +265,13 @@ class FitReading {
          kByNext) != 0) {
       ++fit_.misfitting;
     }
+    // A letter that the sign before it may not start a word with (see SignBeforeWord).
+    const BeforeWord before = std::exchange(sign_before_word_, BeforeWord::kAny);
+    if ((before == BeforeWord::kNoLowercase && (step.category & U_GC_LL_MASK) != 0) ||
+        (before == BeforeWord::kCapitalAlone &&
+         (step.category & (U_GC_LL_MASK | U_GC_LO_MASK | U_GC_LM_MASK)) != 0)) {
+      ++fit_.misfitting;
+    }
     if (std::exchange(inverted_after_letter_, false) &&
         (step.category & (U_GC_L_MASK | U_GC_M_MASK)) == 0) {
       ++fit_.misfitting;
@@ -272,6 +281,35 @@ class FitReading {
         (step.category & (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0) {
       ++fit_.misfitting;
     }
+  }
+
+  // A line whose one quotation mark opens a quotation that it does not close, or closes one that
+  // it did not open, misfits: a quotation mark that opens a word ("„", "‚", "“", "‘", "«"), after
+  // no letter nor digit and right before a letter, or a closing guillemet right after a letter. A
+  // quotation is closed in the line where it opens, as all but three of the 425,146 catalog
+  // messages of every language that hold one mark alone do (those that do not close it hold other
+  // marks, as a piece of a message cut from a longer one does: "d“ sau „zdinx"); but windows-1251
+  // reads the capitals of Mac Cyrillic that start many a word as such marks ("„окумент",
+  // "‚ключено", "‘ценарий" for "Документ", "Включено", "Сценарий"), and windows-1250 the "ť" of
+  // Slovak in ISO-8859-2, which ends many a word, as a closing guillemet ("uloži»" for "uložiť").
+  void ReadQuotes(const Step& step) {
+    const char32_t c = step.c;
+    if (std::exchange(opening_quote_, false) && (step.category & U_GC_L_MASK) != 0) {
+      lone_quote_ = true;
+    }
+    if (c == '\n') {
+      if (std::exchange(lone_quote_, false)) ++fit_.misfitting;
+      quotes_in_line_ = false;
+      return;
+    }
+    // The quotes of a tag's values are not the text's.
+    if (!IsQuotationMark(c) || in_markup_) return;
+    const bool after_letter = u_isalpha(static_cast<UChar32>(step.last));
+    opening_quote_ = !quotes_in_line_ &&
+                     (c == 0x201A || c == 0x201E || c == 0x2018 || c == 0x201C || c == 0xAB) &&
+                     !after_letter && !IsAsciiDigit(step.last);
+    lone_quote_ = !quotes_in_line_ && c == 0xBB && after_letter;
+    quotes_in_line_ = true;
   }
 
   // An ordinal indicator after a number, a full stop or the n of numero that starts a word
@@ -499,6 +537,8 @@ class FitReading {
       return;
     }
     inverted_after_letter_ = IsInvertedMark(c) && !step.starts_word;
+    sign_before_word_ =
+        step.starts_word && !IsAsciiDigit(step.last) ? SignBeforeWord(c) : BeforeWord::kAny;
     // The spacing acute accent stands apart from words and numbers, as a quotation mark or as the
     // accent named ("´:/" in a Bosnian text, "„´“" in a Bulgarian one), as every catalog message
     // that writes it does; after a letter it is of a decoding in a wrong encoding, as before one
@@ -685,6 +725,14 @@ class FitReading {
   // A "<" came last; the characters being read are of a tag of markup (see ReadMarkup).
   bool after_bracket_ = false;
   bool in_markup_ = false;
+  // A quotation mark that may open a quotation came last, as the first of its line; the line
+  // being read holds one quotation mark alone, which opened a quotation or closed one; it holds a
+  // quotation mark (see ReadQuotes).
+  bool opening_quote_ = false;
+  bool lone_quote_ = false;
+  bool quotes_in_line_ = false;
+  // The letters that the sign that came last, after no letter nor digit, starts no word with.
+  BeforeWord sign_before_word_ = BeforeWord::kAny;
   // The two characters before the one being read, and their rows of LetterPlaces.
   char32_t previous_ = 0;
   char32_t before_previous_ = 0;
