@@ -76,6 +76,15 @@ CZECH_PLACE = ["Kann keinen Speicher für den Name-Record allozieren", "Pardubic
 ICELANDIC_PLACE = ["Suðurnesjabær", "Zuid-Savonië", "Hoog-Pyreneeën"]
 BOSNIAN_ACUTE = ["lista se mora završavati sa ´:/ '", "Da li će se kartice prikazati ili ne"]
 GUESS = "the encoding of the text is not recognised: it is read as {}"
+
+
+def guessed(file_name, text, codec, encoding):
+    """A row of one line, `text`, in `codec`: a page of it where `file_name` is a page's, else the
+    line, which is read in `encoding` with the warning that the encoding was guessed."""
+    data = page(text) if file_name.endswith(".html") else text + "\n"
+    return (file_name, data.encode(codec), [text], GUESS.format(encoding))
+
+
 GALICIAN = ["datos xeográficos KML comprimidos", "Dirham marroquí", "Sénoufo, Sìcìté"]
 ITALIAN_BESIDE_NAME = ['È utile eseguire "apt --fix-broken install" per correggere ciò.',
                        "Mainfränkisch"]
@@ -479,106 +488,84 @@ SHORT = {
         GUESS.format("mac-cyrillic")),
     # ISO-8859-13 reads their letters as those of Latvian or Lithuanian, beside a "ch" or an "sh"
     # that neither writes.
-    "windows-1252 French whose tâche iso-8859-13 reads as Latvian": (
-        "text.txt", "traitement de la tâche\n".encode("cp1252"), ["traitement de la tâche"],
-        GUESS.format("windows-1252")),
-    "windows-1252 German naming Arbëreshë, which iso-8859-13 reads as Lithuanian": (
-        "text.md", "Arbëreshë Albanisch\n".encode("cp1252"), ["Arbëreshë Albanisch"],
-        GUESS.format("windows-1252")),
+    "windows-1252 French whose tâche iso-8859-13 reads as Latvian": guessed(
+        "text.txt", "traitement de la tâche", "cp1252", "windows-1252"),
+    "windows-1252 German naming Arbëreshë, which iso-8859-13 reads as Lithuanian": guessed(
+        "text.md", "Arbëreshë Albanisch", "cp1252", "windows-1252"),
     # Windows-1252 reads its "ő" as the "õ" that Portuguese writes before an "e" alone.
-    "iso-8859-2 Hungarian whose ő windows-1252 reads as a Portuguese letter": (
-        "text.txt", "A helyi erőforrás-foglalás meghiúsult\n".encode("iso8859_2"),
-        ["A helyi erőforrás-foglalás meghiúsult"], GUESS.format("windows-1250")),
+    "iso-8859-2 Hungarian whose ő windows-1252 reads as a Portuguese letter": guessed(
+        "text.txt", "A helyi erőforrás-foglalás meghiúsult", "iso8859_2", "windows-1250"),
     # Windows-874 reads them as Thai vowels written before a consonant with none after them.
     "ibm855 Serbian that windows-874 reads as Thai": (
         "text.txt", "Сирова слика\n".encode("cp855"), ["Сирова слика"], None),
     "windows-1255 Hebrew with geresh and gershayim": (
         "text.txt", ("\n".join(HEBREW) + "\n").encode("cp1255"), HEBREW, None),
     # Their pairs of bytes read as Han in EUC-JP and Big5, few of them common.
-    "tis-620 Thai of two words": (
-        "text.txt", "สวัสดีครับ\n".encode("tis_620"), ["สวัสดีครับ"], GUESS.format("windows-874")),
-    "tis-620 Thai of two words with a space": (
-        "page.html", page("ผู้ใช้ รหัสผ่าน").encode("tis_620"), ["ผู้ใช้ รหัสผ่าน"],
-        GUESS.format("windows-874")),
+    "tis-620 Thai of two words": guessed("text.txt", "สวัสดีครับ", "tis_620", "windows-874"),
+    "tis-620 Thai of two words with a space": guessed(
+        "page.html", "ผู้ใช้ รหัสผ่าน", "tis_620", "windows-874"),
     # GB18030 and EUC-JP read them so too, most of their Han common, but a fifth of them or more
     # rare, where a text of Han holds few rare ones.
     "windows-874 Thai lines that gb18030 reads as Han": (
         "text.txt", THAI_LINES.encode("cp874"), THAI_LINES.splitlines(),
         GUESS.format("windows-874")),
-    "tis-620 Thai that gb18030 reads as Han": (
-        "page.html", page("บรรทัดคำสั่ง").encode("tis_620"), ["บรรทัดคำสั่ง"],
-        GUESS.format("windows-874")),
-    "windows-874 Thai of a name that gb18030 reads as Han": (
-        "text.md", "นิวแฮมป์เชียร์\n".encode("cp874"), ["นิวแฮมป์เชียร์"],
-        GUESS.format("windows-874")),
-    "windows-874 Thai that euc-jp reads as Han": (
-        "text.txt", "ต้นฉบับโปรแกรม\n".encode("cp874"), ["ต้นฉบับโปรแกรม"],
-        GUESS.format("windows-874")),
+    "tis-620 Thai that gb18030 reads as Han": guessed(
+        "page.html", "บรรทัดคำสั่ง", "tis_620", "windows-874"),
+    "windows-874 Thai of a name that gb18030 reads as Han": guessed(
+        "text.md", "นิวแฮมป์เชียร์", "cp874", "windows-874"),
+    "windows-874 Thai that euc-jp reads as Han": guessed(
+        "text.txt", "ต้นฉบับโปรแกรม", "cp874", "windows-874"),
     # Windows-1254 reads their "ŭ" after a vowel as the dotless i of Turkish, which stands after
     # none.
-    "iso-8859-3 Esperanto of a name with a ŭ after a vowel": (
-        "text.txt", "Insuloj Kontraŭventaj\n".encode("iso8859_3"), ["Insuloj Kontraŭventaj"],
-        GUESS.format("iso-8859-3")),
-    "iso-8859-3 Esperanto with a ŭ after a vowel": (
-        "page.html", page("Vi devas elekti almenaŭ unu ŝlosilon.").encode("iso8859_3"),
-        ["Vi devas elekti almenaŭ unu ŝlosilon."], GUESS.format("iso-8859-3")),
+    "iso-8859-3 Esperanto of a name with a ŭ after a vowel": guessed(
+        "text.txt", "Insuloj Kontraŭventaj", "iso8859_3", "iso-8859-3"),
+    "iso-8859-3 Esperanto with a ŭ after a vowel": guessed(
+        "page.html", "Vi devas elekti almenaŭ unu ŝlosilon.", "iso8859_3", "iso-8859-3"),
     # Windows-1252 reads their "ć" after a vowel as a Danish "æ", which Danish writes after none.
-    "windows-1250 Croatian with a name": (
-        "text.txt", "Ivo Petrović\n".encode("cp1250"), ["Ivo Petrović"],
-        GUESS.format("windows-1250")),
-    "iso-8859-2 Croatian with one letter": (
-        "page.html", page("Hvala lijepa, vidimo se sutra ujutro kod kuće.").encode("iso8859_2"),
-        ["Hvala lijepa, vidimo se sutra ujutro kod kuće."], GUESS.format("windows-1250")),
+    "windows-1250 Croatian with a name": guessed(
+        "text.txt", "Ivo Petrović", "cp1250", "windows-1250"),
+    "iso-8859-2 Croatian with one letter": guessed(
+        "page.html", "Hvala lijepa, vidimo se sutra ujutro kod kuće.", "iso8859_2", "windows-1250"),
     # Danish writes its "æ" at the start of a word before no vowel.
-    "windows-1250 Croatian with a word that starts with its letter": (
-        "text.txt", "ćevapi\n".encode("cp1250"), ["ćevapi"], GUESS.format("windows-1250")),
-    "iso-8859-2 Croatian with a word that starts with its letter": (
-        "page.html", page("Jeli smo ćevapi u gradu.").encode("iso8859_2"),
-        ["Jeli smo ćevapi u gradu."], GUESS.format("windows-1250")),
+    "windows-1250 Croatian with a word that starts with its letter": guessed(
+        "text.txt", "ćevapi", "cp1250", "windows-1250"),
+    "iso-8859-2 Croatian with a word that starts with its letter": guessed(
+        "page.html", "Jeli smo ćevapi u gradu.", "iso8859_2", "windows-1250"),
     # Croatian writes its "ć" after a "k" or a "p" too, where Polish, whose letters windows-1250
     # reads as well, writes it after neither; ISO-8859-3 reads them as Esperanto "kĉi" and "Opĉi".
-    "iso-8859-2 Croatian whose letter follows a k": (
-        "text.txt", "Moja kći i njezina kćeri.\n".encode("iso8859_2"),
-        ["Moja kći i njezina kćeri."], GUESS.format("windows-1250")),
-    "iso-8859-2 Croatian whose letter follows a p": (
-        "page.html", page("Opći podaci").encode("iso8859_2"), ["Opći podaci"],
-        GUESS.format("windows-1250")),
-    "windows-1250 Slovenian with one letter": (
-        "text.txt", "Datoteka ključa PGP\n".encode("cp1250"), ["Datoteka ključa PGP"],
-        GUESS.format("windows-1250")),
+    "iso-8859-2 Croatian whose letter follows a k": guessed(
+        "text.txt", "Moja kći i njezina kćeri.", "iso8859_2", "windows-1250"),
+    "iso-8859-2 Croatian whose letter follows a p": guessed(
+        "page.html", "Opći podaci", "iso8859_2", "windows-1250"),
+    "windows-1250 Slovenian with one letter": guessed(
+        "text.txt", "Datoteka ključa PGP", "cp1250", "windows-1250"),
     # The detector names ISO-8859-3, Mac Central European and ISO-8859-10 for these, which read
     # them as Esperanto, Czech and Lithuanian letters in places where those languages write them.
-    "windows-1252 Danish with an ae": (
-        "text.txt", "vis variablene der optræder i SKAL-FORMAT\n".encode("cp1252"),
-        ["vis variablene der optræder i SKAL-FORMAT"], GUESS.format("windows-1252")),
-    "windows-1252 Italian with a final u": (
-        "text.md", "voce di menù di spunta\n".encode("cp1252"), ["voce di menù di spunta"],
-        GUESS.format("windows-1252")),
-    "windows-1252 Italian with a final i": (
-        "page.html", page("impossibile gestire push così grandi").encode("cp1252"),
-        ["impossibile gestire push così grandi"], GUESS.format("windows-1252")),
+    "windows-1252 Danish with an ae": guessed(
+        "text.txt", "vis variablene der optræder i SKAL-FORMAT", "cp1252", "windows-1252"),
+    "windows-1252 Italian with a final u": guessed(
+        "text.md", "voce di menù di spunta", "cp1252", "windows-1252"),
+    "windows-1252 Italian with a final i": guessed(
+        "page.html", "impossibile gestire push così grandi", "cp1252", "windows-1252"),
     # German writes its "ä" and "ö" right after the prefixes "be" and "ge", Swedish right after the
     # "o" that negates a word; Mac Central European and CP852 read them as a Czech "š" and a Polish
     # "ń", which the detector names.
-    "windows-1252 German with a prefix before its letter": (
-        "text.txt", "Die Datei wurde geändert.\n".encode("cp1252"), ["Die Datei wurde geändert."],
-        GUESS.format("windows-1252")),
+    "windows-1252 German with a prefix before its letter": guessed(
+        "text.txt", "Die Datei wurde geändert.", "cp1252", "windows-1252"),
     "iso-8859-1 German with a prefix before its letter": (
         "page.html", page("Vererbung einer Partition kann nicht geändert werden", "iso-8859-1")
         .encode("latin-1"), ["Vererbung einer Partition kann nicht geändert werden"],
         "the text declares windows-1252, and its bytes read as well as mac-centraleurope"),
-    "windows-1252 Swedish with a prefix before its letter": (
-        "text.md", "Oändlig loop upptäcktes\n".encode("cp1252"), ["Oändlig loop upptäcktes"],
-        GUESS.format("windows-1252")),
+    "windows-1252 Swedish with a prefix before its letter": guessed(
+        "text.md", "Oändlig loop upptäcktes", "cp1252", "windows-1252"),
     # The "før" and "på" of Norwegian and Swedish in Mac Roman, which windows-1250 and CP852 read
     # as "fżr" and "pî".
     "mac roman Norwegian whose words beyond ASCII name it, which windows-1250 reads as Polish": (
         "text.txt", "Pause før undermenyene i en menylinje vises\nantall sløyfer\n"
         .encode("mac_roman"), ["Pause før undermenyene i en menylinje vises", "antall sløyfer"],
         GUESS.format("macintosh")),
-    "mac roman Swedish whose words beyond ASCII name it, which CP852 reads otherwise": (
-        "text.txt", "Utrymme som infogas vid kanterna på ikonvyn\n".encode("mac_roman"),
-        ["Utrymme som infogas vid kanterna på ikonvyn"], GUESS.format("macintosh")),
+    "mac roman Swedish whose words beyond ASCII name it, which CP852 reads otherwise": guessed(
+        "text.txt", "Utrymme som infogas vid kanterna på ikonvyn", "mac_roman", "macintosh"),
     # The "ú" of Spanish and Catalan in Mac Roman, which windows-1250 reads as a Polish "ś" after a
     # consonant or before one that Polish writes no "ś" beside ("Nśmero", "d'śs"); Mac Central
     # European reads it so too.
@@ -592,9 +579,8 @@ SHORT = {
     "iso-8859-13 Polish that windows-1252 reads as Portuguese": (
         "text.txt", "Wartość minimalna\nDomyślna wysokość okna\n".encode("iso8859_13"),
         ["Wartość minimalna", "Domyślna wysokość okna"], GUESS.format("iso-8859-13")),
-    "windows-1252 Faroese that iso-8859-13 reads as Polish": (
-        "text.txt", "Glade verkætlan\n".encode("cp1252"), ["Glade verkætlan"],
-        GUESS.format("windows-1252")),
+    "windows-1252 Faroese that iso-8859-13 reads as Polish": guessed(
+        "text.txt", "Glade verkætlan", "cp1252", "windows-1252"),
     # Breton writes "ñ" at the end of a word and "ù" in its "où" of the plural; ISO-8859-13 reads
     # them as the "ń" and "ł" of Polish.
     "windows-1252 Breton that iso-8859-13 reads as Polish": (
@@ -705,9 +691,8 @@ SHORT = {
     # The detector's reading of a letter that a language which writes most of its letters writes
     # where it stands: the "ò" and "è" that Italian writes at the end of a word alone, and Catalan
     # inside one, which windows-1250 reads as the "ň" and "č" of a Slovak "Mňdul de mčtodes".
-    "iso-8859-1 Catalan that windows-1250 reads as Slovak where Italian places no letter so": (
-        "text.txt", "Mòdul de mètodes d'entrada predeterminat\n".encode("iso8859_1"),
-        ["Mòdul de mètodes d'entrada predeterminat"], GUESS.format("windows-1252")),
+    "iso-8859-1 Catalan that windows-1250 reads as Slovak where Italian places no letter so": guessed(
+        "text.txt", "Mòdul de mètodes d'entrada predeterminat", "iso8859_1", "windows-1252"),
     # A page's tags bound its words as spaces do: windows-1250 reads the "È" that starts an Italian
     # paragraph as a "Č" alone, which is no word.
     "windows-1252 Italian page whose first word windows-1250 reads as a consonant alone": (
@@ -888,153 +873,116 @@ NEAR_DECLARATIONS = {
 # Its reading is taken, with the warning that another reading fits as well; and a Croatian text
 # that the detector reads as Lithuanian is read as Croatian.
 RARER = {
-    "latvian in windows-1257": (
-        "text.txt", "digitāla grāmata\n".encode("cp1257"), ["digitāla grāmata"],
-        GUESS.format("iso-8859-13")),
-    "latvian in iso-8859-13": (
-        "text.md", "Mūsu mājā ir divas istabas.\n".encode("iso8859_13"),
-        ["Mūsu mājā ir divas istabas."], GUESS.format("iso-8859-13")),
-    "latvian in iso-8859-4": (
-        "text.txt", "Ūdens ir auksts.\n".encode("iso8859_4"), ["Ūdens ir auksts."],
-        GUESS.format("iso-8859-4")),
-    "lithuanian in iso-8859-13": (
-        "page.html", page("Mokykla uždaryta.").encode("iso8859_13"), ["Mokykla uždaryta."],
-        GUESS.format("iso-8859-13")),
-    "esperanto in iso-8859-3": (
-        "text.txt", "La ŝipo alvenis hieraŭ.\n".encode("iso8859_3"), ["La ŝipo alvenis hieraŭ."],
-        GUESS.format("iso-8859-3")),
-    "lithuanian in iso-8859-4 that iso-8859-2 reads as czech": (
-        "text.txt", "Šios programos reikmėms\n".encode("iso8859_4"), ["Šios programos reikmėms"],
-        GUESS.format("iso-8859-4")),
-    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter": (
-        "page.html", page("Nepavyko išsaugoti failo.").encode("iso8859_13"),
-        ["Nepavyko išsaugoti failo."], GUESS.format("iso-8859-13")),
-    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter after a consonant": (
-        "text.txt", "Lygiuotas pagal dešinę\n".encode("iso8859_13"), ["Lygiuotas pagal dešinę"],
-        GUESS.format("iso-8859-13")),
-    "latvian in windows-1257 that windows-1250 reads with a croatian letter after an n": (
-        "text.txt", "GnuCash finanšu dati\n".encode("cp1257"), ["GnuCash finanšu dati"],
-        GUESS.format("iso-8859-13")),
-    "latvian in iso-8859-13 that windows-1250 reads with a croatian letter after an ie": (
-        "text.md", "Čamiešu valodas\n".encode("iso8859_13"), ["Čamiešu valodas"],
-        GUESS.format("iso-8859-13")),
+    "latvian in windows-1257": guessed("text.txt", "digitāla grāmata", "cp1257", "iso-8859-13"),
+    "latvian in iso-8859-13": guessed(
+        "text.md", "Mūsu mājā ir divas istabas.", "iso8859_13", "iso-8859-13"),
+    "latvian in iso-8859-4": guessed("text.txt", "Ūdens ir auksts.", "iso8859_4", "iso-8859-4"),
+    "lithuanian in iso-8859-13": guessed(
+        "page.html", "Mokykla uždaryta.", "iso8859_13", "iso-8859-13"),
+    "esperanto in iso-8859-3": guessed(
+        "text.txt", "La ŝipo alvenis hieraŭ.", "iso8859_3", "iso-8859-3"),
+    "lithuanian in iso-8859-4 that iso-8859-2 reads as czech": guessed(
+        "text.txt", "Šios programos reikmėms", "iso8859_4", "iso-8859-4"),
+    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter": guessed(
+        "page.html", "Nepavyko išsaugoti failo.", "iso8859_13", "iso-8859-13"),
+    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter after a consonant": guessed(
+        "text.txt", "Lygiuotas pagal dešinę", "iso8859_13", "iso-8859-13"),
+    "latvian in windows-1257 that windows-1250 reads with a croatian letter after an n": guessed(
+        "text.txt", "GnuCash finanšu dati", "cp1257", "iso-8859-13"),
+    "latvian in iso-8859-13 that windows-1250 reads with a croatian letter after an ie": guessed(
+        "text.md", "Čamiešu valodas", "iso8859_13", "iso-8859-13"),
     "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter first in words": (
         "text.txt", "Adreso šeima nepalaikoma protokolo\nLuara ir Šeras\n".encode("iso8859_13"),
         ["Adreso šeima nepalaikoma protokolo", "Luara ir Šeras"], GUESS.format("iso-8859-13")),
-    "estonian in windows-1257 that windows-1250 reads with a croatian letter first in a word": (
-        "text.md", "vigased isikliku šifri eelistused\n".encode("cp1257"),
-        ["vigased isikliku šifri eelistused"], GUESS.format("iso-8859-13")),
-    "vietnamese in windows-1258 whose d with a stroke starts a syllable": (
-        "text.txt", "Đe-va-na-ga-ri (Na-ga-ri)\n".encode("cp1258"), ["Đe-va-na-ga-ri (Na-ga-ri)"],
-        GUESS.format("windows-1250")),
-    "czech in mac central european that windows-1252 reads with a french letter after a k": (
-        "text.txt", "Americký dolar\n".encode("mac_latin2"), ["Americký dolar"],
-        GUESS.format("mac-centraleurope")),
-    "czech in mac central european that windows-1252 reads with an italian letter after tn": (
-        "text.txt", "Byl nalezen neplatný parametr.\n".encode("mac_latin2"),
-        ["Byl nalezen neplatný parametr."], GUESS.format("mac-centraleurope")),
-    "czech in cp852 that windows-1252 reads with an italian letter after ln": (
-        "text.md", "Jestli je widget viditelný\n".encode("cp852"), ["Jestli je widget viditelný"],
-        GUESS.format("ibm852")),
-    "czech in cp852 that windows-1252 reads with an italian letter after dn": (
-        "text.txt", "(žádný popis)\n".encode("cp852"), ["(žádný popis)"], GUESS.format("ibm852")),
-    "slovenian in mac central european that windows-1252 reads with a german letter before i": (
-        "text.txt", "Neujemanje vsote razpršil\n".encode("mac_latin2"),
-        ["Neujemanje vsote razpršil"], GUESS.format("mac-centraleurope")),
-    "slovenian in mac central european that windows-1252 reads as german after a z": (
-        "text.md", "Je razširljiv\n".encode("mac_latin2"), ["Je razširljiv"],
-        GUESS.format("mac-centraleurope")),
-    "czech in mac central european that windows-1252 reads with an italian letter after a v": (
-        "text.txt", "Stavový styl vstupní metody GTK\n".encode("mac_latin2"),
-        ["Stavový styl vstupní metody GTK"], GUESS.format("mac-centraleurope")),
+    "estonian in windows-1257 that windows-1250 reads with a croatian letter first in a word": guessed(
+        "text.md", "vigased isikliku šifri eelistused", "cp1257", "iso-8859-13"),
+    "vietnamese in windows-1258 whose d with a stroke starts a syllable": guessed(
+        "text.txt", "Đe-va-na-ga-ri (Na-ga-ri)", "cp1258", "windows-1250"),
+    "czech in mac central european that windows-1252 reads with a french letter after a k": guessed(
+        "text.txt", "Americký dolar", "mac_latin2", "mac-centraleurope"),
+    "czech in mac central european that windows-1252 reads with an italian letter after tn": guessed(
+        "text.txt", "Byl nalezen neplatný parametr.", "mac_latin2", "mac-centraleurope"),
+    "czech in cp852 that windows-1252 reads with an italian letter after ln": guessed(
+        "text.md", "Jestli je widget viditelný", "cp852", "ibm852"),
+    "czech in cp852 that windows-1252 reads with an italian letter after dn": guessed(
+        "text.txt", "(žádný popis)", "cp852", "ibm852"),
+    "slovenian in mac central european that windows-1252 reads with a german letter before i": guessed(
+        "text.txt", "Neujemanje vsote razpršil", "mac_latin2", "mac-centraleurope"),
+    "slovenian in mac central european that windows-1252 reads as german after a z": guessed(
+        "text.md", "Je razširljiv", "mac_latin2", "mac-centraleurope"),
+    "czech in mac central european that windows-1252 reads with an italian letter after a v": guessed(
+        "text.txt", "Stavový styl vstupní metody GTK", "mac_latin2", "mac-centraleurope"),
     # A letter of loans beside those of a loan or name is no foreign letter of the language.
     "estonian in mac central european with a name of loan letters": (
         "text.txt",
         "Azerbaidžaani manat\nKahe kõrvuti oleva veeru vahele jäetava ruumi hulk\n".encode(
             "mac_latin2"),
         ["Azerbaidžaani manat", "Kahe kõrvuti oleva veeru vahele jäetava ruumi hulk"], None),
-    "polish in mac central european that windows-1252 reads with a danish letter after a y": (
-        "text.txt", "wyświetlenie tego tekstu pomocy\n".encode("mac_latin2"),
-        ["wyświetlenie tego tekstu pomocy"], GUESS.format("mac-centraleurope")),
-    "polish in windows-1250 that windows-1252 reads with a danish letter after a y": (
-        "text.txt", "Certyfikat musi być w formacie X.509\n".encode("cp1250"),
-        ["Certyfikat musi być w formacie X.509"], GUESS.format("windows-1250")),
-    "polish in mac central european that windows-1250 reads with a czech letter first": (
-        "text.md", "różnica\n".encode("mac_latin2"), ["różnica"], GUESS.format("mac-centraleurope")),
-    "lithuanian in iso-8859-4 that windows-1252 reads with an italian letter beside a j": (
-        "text.txt", "Arabų, Irako judejų\n".encode("iso8859_4"), ["Arabų, Irako judejų"],
-        GUESS.format("iso-8859-10")),
-    "polish in cp852 that iso-8859-2 reads with a czech letter before a y": (
-        "text.txt", "Paleta używana w oknie wyboru koloru\n".encode("cp852"),
-        ["Paleta używana w oknie wyboru koloru"], GUESS.format("ibm852")),
-    "polish in cp852 that iso-8859-2 reads with a czech letter after a wy": (
-        "text.txt", "(( wyrażenie ))\n".encode("cp852"), ["(( wyrażenie ))"],
-        GUESS.format("ibm852")),
-    "lithuanian in iso-8859-4 whose letter czech writes before no y": (
-        "text.txt", "Windows žymeklis\n".encode("iso8859_4"), ["Windows žymeklis"],
-        GUESS.format("iso-8859-2")),
-    "slovak in windows-1250 that iso-8859-4 reads as finnish": (
-        "text.txt", "Stĺpec rozbaľovacieho prvku\n".encode("cp1250"),
-        ["Stĺpec rozbaľovacieho prvku"], GUESS.format("windows-1250")),
-    "italian in iso-8859-15 whose letter french writes only after an o": (
-        "text.txt", "visualizza più dettagli\n".encode("iso8859_15"), ["visualizza più dettagli"],
-        GUESS.format("windows-1252")),
-    "polish in mac central european that windows-1250 reads as czech": (
-        "text.md", "Starożytny Rzym\n".encode("mac_latin2"), ["Starożytny Rzym"],
-        GUESS.format("iso-8859-13")),
-    "maltese in iso-8859-3 that windows-1252 reads as swedish": (
-        "text.txt", "Ir-Repubblika Ċeka\n".encode("iso8859_3"), ["Ir-Repubblika Ċeka"],
-        GUESS.format("iso-8859-3")),
-    "maltese in iso-8859-3 that iso-8859-16 reads as polish": (
-        "page.html", page("Il-Gżira Franċiża").encode("iso8859_3"), ["Il-Gżira Franċiża"],
-        GUESS.format("iso-8859-3")),
-    "esperanto in iso-8859-3 that windows-1252 reads as danish": (
-        "text.txt", "ĉeferar-eligujo alidirektiĝas al ĉefeligujo\n".encode("iso8859_3"),
-        ["ĉeferar-eligujo alidirektiĝas al ĉefeligujo"], GUESS.format("iso-8859-3")),
+    "polish in mac central european that windows-1252 reads with a danish letter after a y": guessed(
+        "text.txt", "wyświetlenie tego tekstu pomocy", "mac_latin2", "mac-centraleurope"),
+    "polish in windows-1250 that windows-1252 reads with a danish letter after a y": guessed(
+        "text.txt", "Certyfikat musi być w formacie X.509", "cp1250", "windows-1250"),
+    "polish in mac central european that windows-1250 reads with a czech letter first": guessed(
+        "text.md", "różnica", "mac_latin2", "mac-centraleurope"),
+    "lithuanian in iso-8859-4 that windows-1252 reads with an italian letter beside a j": guessed(
+        "text.txt", "Arabų, Irako judejų", "iso8859_4", "iso-8859-10"),
+    "polish in cp852 that iso-8859-2 reads with a czech letter before a y": guessed(
+        "text.txt", "Paleta używana w oknie wyboru koloru", "cp852", "ibm852"),
+    "polish in cp852 that iso-8859-2 reads with a czech letter after a wy": guessed(
+        "text.txt", "(( wyrażenie ))", "cp852", "ibm852"),
+    "lithuanian in iso-8859-4 whose letter czech writes before no y": guessed(
+        "text.txt", "Windows žymeklis", "iso8859_4", "iso-8859-2"),
+    "slovak in windows-1250 that iso-8859-4 reads as finnish": guessed(
+        "text.txt", "Stĺpec rozbaľovacieho prvku", "cp1250", "windows-1250"),
+    "italian in iso-8859-15 whose letter french writes only after an o": guessed(
+        "text.txt", "visualizza più dettagli", "iso8859_15", "windows-1252"),
+    "polish in mac central european that windows-1250 reads as czech": guessed(
+        "text.md", "Starożytny Rzym", "mac_latin2", "iso-8859-13"),
+    "maltese in iso-8859-3 that windows-1252 reads as swedish": guessed(
+        "text.txt", "Ir-Repubblika Ċeka", "iso8859_3", "iso-8859-3"),
+    "maltese in iso-8859-3 that iso-8859-16 reads as polish": guessed(
+        "page.html", "Il-Gżira Franċiża", "iso8859_3", "iso-8859-3"),
+    "esperanto in iso-8859-3 that windows-1252 reads as danish": guessed(
+        "text.txt", "ĉeferar-eligujo alidirektiĝas al ĉefeligujo", "iso8859_3", "iso-8859-3"),
     "esperanto in iso-8859-3 that windows-1252 reads with a danish letter before a vowel": (
         "text.txt", ("La elemento ne realigas traktadon de tiu ĉi fluo.\nĈina, centra Fuĝjana\n"
                      ).encode("iso8859_3"),
         ["La elemento ne realigas traktadon de tiu ĉi fluo.", "Ĉina, centra Fuĝjana"],
         GUESS.format("iso-8859-3")),
-    "esperanto in iso-8859-3 with a pet name that windows-1252 reads as danish": (
-        "text.txt", "Paĉjo kaj panjo ĉiam manĝas kune ĉe la granda tablo.\n".encode("iso8859_3"),
-        ["Paĉjo kaj panjo ĉiam manĝas kune ĉe la granda tablo."], GUESS.format("iso-8859-3")),
-    "czech in mac central european that windows-1252 reads as italian": (
-        "page.html", page("Nepodporovaný typ výpisu, použije se Unixový parser.").encode(
-            "mac_latin2"), ["Nepodporovaný typ výpisu, použije se Unixový parser."],
-        GUESS.format("mac-centraleurope")),
-    "polish in cp852 that windows-1252 reads as german": (
-        "text.md", "retoromański\n".encode("cp852"), ["retoromański"], GUESS.format("ibm852")),
-    "lithuanian in iso-8859-4 that the detector names iso-8859-10 and windows-1250 reads as czech": (
-        "text.txt", "ILBM paveikslėlis\n".encode("iso8859_4"), ["ILBM paveikslėlis"],
-        GUESS.format("iso-8859-10")),
-    "latvian in iso-8859-4 that windows-1252 reads with a french letter inside words": (
-        "page.html", page("Otrā kursora krāsa").encode("iso8859_4"), ["Otrā kursora krāsa"],
-        GUESS.format("iso-8859-10")),
+    "esperanto in iso-8859-3 with a pet name that windows-1252 reads as danish": guessed(
+        "text.txt", "Paĉjo kaj panjo ĉiam manĝas kune ĉe la granda tablo.",
+        "iso8859_3", "iso-8859-3"),
+    "czech in mac central european that windows-1252 reads as italian": guessed(
+        "page.html", "Nepodporovaný typ výpisu, použije se Unixový parser.",
+        "mac_latin2", "mac-centraleurope"),
+    "polish in cp852 that windows-1252 reads as german": guessed(
+        "text.md", "retoromański", "cp852", "ibm852"),
+    "lithuanian in iso-8859-4 that the detector names iso-8859-10 and windows-1250 reads as czech": guessed(
+        "text.txt", "ILBM paveikslėlis", "iso8859_4", "iso-8859-10"),
+    "latvian in iso-8859-4 that windows-1252 reads with a french letter inside words": guessed(
+        "page.html", "Otrā kursora krāsa", "iso8859_4", "iso-8859-10"),
     "latvian in iso-8859-13 that windows-1252 reads with a french letter before a consonant": (
         "page.html", paragraphs(["Marķējuma kolonna", "Noregulējums"]).encode("iso8859_13"),
         ["Marķējuma kolonna", "Noregulējums"], GUESS.format("iso-8859-13")),
-    "latvian in iso-8859-13 that windows-1250 reads with a slovak letter before an e": (
-        "text.md", "Pieņemt fokusu\n".encode("iso8859_13"), ["Pieņemt fokusu"],
-        GUESS.format("iso-8859-13")),
+    "latvian in iso-8859-13 that windows-1250 reads with a slovak letter before an e": guessed(
+        "text.md", "Pieņemt fokusu", "iso8859_13", "iso-8859-13"),
     "maltese in iso-8859-3 that windows-1252 reads with inverted question marks": (
         "text.txt",
         "Irlandiż, Medjevali (900-1200)\nPapwa-Ginea Ġdida\nOlandiż, Medjevali\n".encode("iso8859_3"),
         ["Irlandiż, Medjevali (900-1200)", "Papwa-Ginea Ġdida", "Olandiż, Medjevali"],
         GUESS.format("iso-8859-3")),
-    "czech in mac central european that windows-1252 reads with a german letter after a vowel": (
-        "text.txt", "Typ souboru se liší\n".encode("mac_latin2"), ["Typ souboru se liší"],
-        GUESS.format("mac-centraleurope")),
-    "polish in cp852 that windows-1252 reads with a german letter after a vowel": (
-        "text.md", "chiński mindong\n".encode("cp852"), ["chiński mindong"], GUESS.format("ibm852")),
+    "czech in mac central european that windows-1252 reads with a german letter after a vowel": guessed(
+        "text.txt", "Typ souboru se liší", "mac_latin2", "mac-centraleurope"),
+    "polish in cp852 that windows-1252 reads with a german letter after a vowel": guessed(
+        "text.md", "chiński mindong", "cp852", "ibm852"),
     "czech in cp852 that windows-1252 reads with low quotation marks after words": (
         "text.txt", "francouzština, stará (842-cca 1400)\nAnglické (Dvorak, levoruké)\n".encode(
             "cp852"), ["francouzština, stará (842-cca 1400)", "Anglické (Dvorak, levoruké)"], None),
     "vietnamese in viscii that windows-1252 reads with micro signs inside words": (
         "text.md", encoded("Cộng Hoà Xã hội Nhân Dân Tích Lan\n", "VISCII"),
         ["Cộng Hoà Xã hội Nhân Dân Tích Lan"], None),
-    "czech in cp852 that is well-formed utf-8": (
-        "text.txt", "Paměť dotazu\n".encode("cp852"), ["Paměť dotazu"], GUESS.format("ibm852")),
+    "czech in cp852 that is well-formed utf-8": guessed(
+        "text.txt", "Paměť dotazu", "cp852", "ibm852"),
     "utf-8 of a short text with a han character glued to a latin word": (
         "text.txt", "Tokyo日 is here\n".encode(), ["Tokyo日 is here"], None),
     "czech in cp852 of more than 1,024 bytes that is well-formed utf-8": (
@@ -1042,56 +990,43 @@ RARER = {
     "polish in cp852 that windows-1250 reads with daggers at the end of words": (
         "text.txt", "Nie można odczytać czasu uruchomienia systemu\n".encode("cp852"),
         ["Nie można odczytać czasu uruchomienia systemu"], None),
-    "estonian in windows-1257 that windows-1250 reads with a croatian letter after a consonant": (
-        "text.txt", "tšaami keeled\n".encode("cp1257"), ["tšaami keeled"],
-        GUESS.format("iso-8859-13")),
-    "estonian in windows-1257 that windows-1252 reads with a german letter after a vowel": (
-        "text.txt", "ei saa määrata konteksti ja seda säilitada\n".encode("cp1257"),
-        ["ei saa määrata konteksti ja seda säilitada"], GUESS.format("windows-1252")),
+    "estonian in windows-1257 that windows-1250 reads with a croatian letter after a consonant": guessed(
+        "text.txt", "tšaami keeled", "cp1257", "iso-8859-13"),
+    "estonian in windows-1257 that windows-1252 reads with a german letter after a vowel": guessed(
+        "text.txt", "ei saa määrata konteksti ja seda säilitada", "cp1257", "windows-1252"),
     "czech naming a german in iso-8859-2 that iso-8859-14 reads as welsh": (
         "text.txt", "Nepoužíváno, ignorovat\nNiels Möller\n".encode("iso8859_2"),
         ["Nepoužíváno, ignorovat", "Niels Möller"], GUESS.format("iso-8859-2")),
-    "croatian in windows-1250 that the detector reads as lithuanian": (
-        "text.txt", "Ime neodređenog korisnika\n".encode("cp1250"), ["Ime neodređenog korisnika"],
-        GUESS.format("windows-1250")),
-    "lithuanian in iso-8859-4 that windows-1252 reads with a french letter before a vowel": (
-        "text.txt", "netaisyklingas kabučių simbolis\n".encode("iso8859_4"),
-        ["netaisyklingas kabučių simbolis"], GUESS.format("iso-8859-10")),
-    "latvian in iso-8859-4 that windows-1252 reads with a portuguese letter inside words": (
-        "page.html", page("paātrinātāja etiķete").encode("iso8859_4"), ["paātrinātāja etiķete"],
-        GUESS.format("iso-8859-4")),
+    "croatian in windows-1250 that the detector reads as lithuanian": guessed(
+        "text.txt", "Ime neodređenog korisnika", "cp1250", "windows-1250"),
+    "lithuanian in iso-8859-4 that windows-1252 reads with a french letter before a vowel": guessed(
+        "text.txt", "netaisyklingas kabučių simbolis", "iso8859_4", "iso-8859-10"),
+    "latvian in iso-8859-4 that windows-1252 reads with a portuguese letter inside words": guessed(
+        "page.html", "paātrinātāja etiķete", "iso8859_4", "iso-8859-4"),
     "romanian in iso-8859-2 that windows-1252 reads with a portuguese letter before a consonant": (
         "text.txt", "Taiwaneză (indigeneză)\nSetează configurările tastaturii\n".encode("iso8859_2"),
         ["Taiwaneză (indigeneză)", "Setează configurările tastaturii"],
         GUESS.format("windows-1250")),
-    "polish in mac central european that windows-1250 reads with a czech letter after a vowel": (
-        "text.txt", "steruj użyciem skryptów pre-merge-commit i commit-msg\n".encode("mac_latin2"),
-        ["steruj użyciem skryptów pre-merge-commit i commit-msg"],
-        GUESS.format("mac-centraleurope")),
+    "polish in mac central european that windows-1250 reads with a czech letter after a vowel": guessed(
+        "text.txt", "steruj użyciem skryptów pre-merge-commit i commit-msg",
+        "mac_latin2", "mac-centraleurope"),
     "lithuanian in iso-8859-13 that windows-1252 reads with an icelandic letter first in a word": (
         "text.txt", "Graikų gestų kalba\nAdobe šriftų metrika\n".encode("iso8859_13"),
         ["Graikų gestų kalba", "Adobe šriftų metrika"], None),
-    "czech in cp852 that windows-1252 reads as italian beside a k and a y": (
-        "text.txt", "Zadaný symbolický odkaz je neplatný\n".encode("cp852"),
-        ["Zadaný symbolický odkaz je neplatný"], GUESS.format("ibm852")),
-    "lithuanian in iso-8859-4 that windows-1252 reads as italian beside a j and a y": (
-        "text.md", "Zavijos savivaldybė\n".encode("iso8859_4"), ["Zavijos savivaldybė"],
-        GUESS.format("iso-8859-10")),
-    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter before a consonant": (
-        "text.txt", "Pateiktas tuščias kelias.\n".encode("iso8859_13"), ["Pateiktas tuščias kelias."],
-        GUESS.format("iso-8859-13")),
-    "polish in cp852 that windows-1250 reads with a slovak letter before an e": (
-        "text.md", "spodziewano się wyrażenia\n".encode("cp852"), ["spodziewano się wyrażenia"],
-        GUESS.format("ibm852")),
-    "czech in iso-8859-2 that windows-1250 reads with a slovak letter before an e": (
-        "page.html", page("server obdržel signál").encode("iso8859_2"), ["server obdržel signál"],
-        GUESS.format("iso-8859-2")),
-    "lithuanian in iso-8859-4 that windows-1250 reads with a slovak letter before a y": (
-        "text.txt", "Mirksintis žymeklis\n".encode("iso8859_4"), ["Mirksintis žymeklis"],
-        GUESS.format("iso-8859-2")),
-    "croatian in windows-1250 whose words start with a d with a stroke": (
-        "text.txt", "Đurđevdan je sutra, Đuro.\n".encode("cp1250"), ["Đurđevdan je sutra, Đuro."],
-        GUESS.format("windows-1250")),
+    "czech in cp852 that windows-1252 reads as italian beside a k and a y": guessed(
+        "text.txt", "Zadaný symbolický odkaz je neplatný", "cp852", "ibm852"),
+    "lithuanian in iso-8859-4 that windows-1252 reads as italian beside a j and a y": guessed(
+        "text.md", "Zavijos savivaldybė", "iso8859_4", "iso-8859-10"),
+    "lithuanian in iso-8859-13 that windows-1250 reads with a croatian letter before a consonant": guessed(
+        "text.txt", "Pateiktas tuščias kelias.", "iso8859_13", "iso-8859-13"),
+    "polish in cp852 that windows-1250 reads with a slovak letter before an e": guessed(
+        "text.md", "spodziewano się wyrażenia", "cp852", "ibm852"),
+    "czech in iso-8859-2 that windows-1250 reads with a slovak letter before an e": guessed(
+        "page.html", "server obdržel signál", "iso8859_2", "iso-8859-2"),
+    "lithuanian in iso-8859-4 that windows-1250 reads with a slovak letter before a y": guessed(
+        "text.txt", "Mirksintis žymeklis", "iso8859_4", "iso-8859-2"),
+    "croatian in windows-1250 whose words start with a d with a stroke": guessed(
+        "text.txt", "Đurđevdan je sutra, Đuro.", "cp1250", "windows-1250"),
     "vietnamese in viscii that windows-1252 reads as norwegian with a letter of few words": (
         "text.txt", encoded("Phông chữ Speedo\n", "VISCII"), ["Phông chữ Speedo"],
         GUESS.format("viscii")),
