@@ -15,11 +15,11 @@
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/encoding_labels.h"
-#include "bedrock/charset/letter_places.h"
 #include "bedrock/charset/rare_encodings.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/charset/unicode_forms.h"
+#include "bedrock/charset/word_shape.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/strings/ascii.h"
 

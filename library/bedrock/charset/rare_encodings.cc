@@ -11,6 +11,7 @@
 #include "bedrock/charset/letter_places.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
+#include "bedrock/charset/word_shape.h"
 #include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::charset {

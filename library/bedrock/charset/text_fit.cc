@@ -17,6 +17,8 @@
 
 #include "bedrock/charset/language_letters.h"
 #include "bedrock/charset/letter_places.h"
+#include "bedrock/charset/signs.h"
+#include "bedrock/charset/word_shape.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/strings/ascii.h"
 
