@@ -515,6 +515,16 @@ SHORT = {
         "text.md", "นิวแฮมป์เชียร์", "cp874", "windows-874"),
     "windows-874 Thai that euc-jp reads as Han": guessed(
         "text.txt", "ต้นฉบับโปรแกรม", "cp874", "windows-874"),
+    # ISO-8859-4 reads the "ē" of Latvian in ISO-8859-13 and windows-1257 as the "į" of
+    # Lithuanian, which stands inside a word after the "e" of a prefix or before a "j", "s", "š",
+    # "z" or "ž" alone ("Meklį pįc" for "Meklē pēc").
+    **{f"{label} Latvian that iso-8859-4 reads with a Lithuanian į inside words": guessed(
+        name, "Meklē pēc datnes", codec, "iso-8859-13")
+       for label, codec, name in [("iso-8859-13", "iso8859_13", "text.txt"),
+                                  ("windows-1257", "cp1257", "page.html")]},
+    "iso-8859-13 Latvian of two lines that iso-8859-4 reads with a Lithuanian į inside words": (
+        "text.md", "Ziemsvētku sala\n\nMeklē pēc datnes\n".encode("iso8859_13"),
+        ["Ziemsvētku sala", "Meklē pēc datnes"], None),
     # Windows-1254 reads their "ŭ" after a vowel as the dotless i of Turkish, which stands after
     # none.
     "iso-8859-3 Esperanto of a name with a ŭ after a vowel": guessed(

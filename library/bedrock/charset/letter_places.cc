@@ -160,6 +160,16 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // "o" only in its prefix "prä" ("Präambel", "Präinkrement") and, before an "i", in "-äisch"
 // ("europäisch"), and Swedish before none of them nor a "u", where windows-1252 reads the
 // "razpršil" and "razširitev" of Slovenian in Mac Central European as "razpräil" and "razäiritev".
+//
+// Lithuanian writes its "į" as the preposition, as the prefix that starts many a word and as the
+// ending of the accusative ("kelį", "puslapį"), but inside a word only after the prefixes of
+// negation ("neįmanoma", "nebeįmanoma"), after "pa" ("paįvairinti"), in the compounds of "šį"
+// ("šįkart"), and before the "j" of its definite adjectives ("dešinįjį") and the "s", "š", "z" or
+// "ž" of the roots that write it ("grįžti", "pažįstamas", "lįsti"), as every "į" of its 5,546
+// catalog messages stands: ISO-8859-4 reads the "ē" of Latvian in ISO-8859-13 and windows-1257 as
+// "į", flawlessly where it is the only letter beyond ASCII ("Meklį pįc" for "Meklē pēc"), and
+// ISO-8859-13 and windows-1257 read the "á" of windows-1252 and the Central European encodings so
+// ("pįgina", "zprįva").
 constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "cs sk", .letters = u"ěůý", .weighs = kEvery, .after = AnyBut(u"aeioy")},
     {.locales = "pl lt",
@@ -181,6 +191,12 @@ constexpr LetterPlace kLetterPlaces[] = {
      .before = AnyBut(u"aeiouydfghjqstvxz")},
     {.locales = "cy", .letters = u"ŵ", .weighs = kEvery, .after = AnyBut(u"aeou")},
     {.locales = "lt", .letters = u"ė", .weighs = kEvery, .after = AnyBut(u"aeouy")},
+    {.locales = "lt",
+     .letters = u"į",
+     .weighs = kEvery,
+     .after = OneOf(u"aeš"),
+     .after_but_before = OneOf(u"jsšzž"),
+     .ending_after = kAnyLetter},
     {.locales = "cy", .letters = u"ŷ", .weighs = kEvery, .after = AnyBut(u"aeiou")},
     {.locales = "sk",
      .letters = u"ĺ",
@@ -436,12 +452,13 @@ bool MisfitsInReadingOf(const ReadingPlacement& placement, std::string_view lang
 
 unsigned MisplacementOf(const LetterPlace& row, const Spot& spot) {
   unsigned misplaced = kInPlace;
-  if (spot.starts_word
-          ? !row.starts_words
-          : !Allows(row.after, spot.last) && !IsPrefix(spot.word_before, row.prefixes) &&
-                !(!spot.ends_word && Allows(row.after_but_before, spot.next))) {
-    misplaced |= kByLast;
-  }
+  const auto by_last = [&] {
+    if (spot.starts_word) return !row.starts_words;
+    if (spot.ends_word && row.ending_after) return !Allows(*row.ending_after, spot.last);
+    return !Allows(row.after, spot.last) && !IsPrefix(spot.word_before, row.prefixes) &&
+           !(!spot.ends_word && Allows(row.after_but_before, spot.next));
+  };
+  if (by_last()) misplaced |= kByLast;
   if (!spot.ends_word &&
       !(Allows(row.before, spot.next) &&
         (!spot.starts_word || Allows(row.starting_before, spot.next))) &&

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -56,6 +57,12 @@ struct LetterPlace {
   Neighbours after_but_before = kNoLetter;
   Neighbours before = kAnyLetter;
   Neighbours starting_before = kAnyLetter;
+  // The letters that one that ends a word stands right after, where they are not `after` and
+  // `after_but_before`, which then hold only inside a word: the "-į" of the accusative of
+  // Lithuanian ends many a word after any letter ("kelį", "puslapį"), where inside one it stands
+  // only after the "e" of its prefixes of negation and before the letters of its roots and endings
+  // ("neįmanoma", "grįžti", "dešinįjį").
+  std::optional<Neighbours> ending_after = std::nullopt;
   // Whether one starts a word, ends one, and stands alone as a word between spaces.
   bool starts_words = true;
   bool ends_words = true;
@@ -122,6 +129,14 @@ enum Misplacement : unsigned {
   kStandingAlone = 8,  // `stands_alone`.
 };
 unsigned MisplacementOf(const LetterPlace& row, const Spot& spot);
+
+// Whether what comes after a letter of `row` may put it in place by what comes before it
+// (`after_but_before`, `ending_after`): the fit of a reading weighs it so at the character after
+// it.
+constexpr bool PlacedByLastAtNext(const LetterPlace& row) {
+  return row.ending_after.has_value() || !row.after_but_before.letters.empty() ||
+         row.after_but_before.but;
+}
 
 // What the rows that weigh readings for a letter (ReadingPlaces) say of its place, `spot`, by the
 // bits `side` of Misplacement: whether the row of every reading has it out of place, and which

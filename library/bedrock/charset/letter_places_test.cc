@@ -96,6 +96,13 @@ TEST(LetterPlacesTest, WeighsALetterByTheRowsOfTheLanguageThatWritesEachLetterOf
            Case{u"nśmero", 1},
            Case{u"d'śs", 1},
            Case{u"odświeżyć jakichś myśl", 0},
+           // The "į" of Lithuanian inside a word, as ISO-8859-4 reads the "ē" of Latvian in
+           // ISO-8859-13, and where Lithuanian writes it: after a prefix, before the letters of
+           // its roots and endings, and at the ends and starts of words after any letter.
+           Case{u"Meklį pįc", 1},
+           Case{u"Ziemsvįtku", 1},
+           Case{u"Neįmanoma grįžti į dešinįjį kelį", 0},
+           Case{u"šįkart pažįstamą puslapį įrašyti", 0},
        }) {
     EXPECT_EQ(FitOf(one.text).misfitting, one.misfitting) << lexconv::ToU8String(one.text);
   }

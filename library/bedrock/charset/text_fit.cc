@@ -146,6 +146,9 @@ struct Step {
   bool starts_word = false;
   // Where it stands after the character before it misfits in the readings of some languages alone.
   std::optional<ReadingPlacement> unsettled;
+  // Where it stands after the character before it misfits in every reading but where what comes
+  // after it puts it in place (PlacedByLastAtNext).
+  bool placed_at_next = false;
   bool east_asian_sign = false;
   bool misshapen = false;
 };
@@ -158,6 +161,7 @@ class FitReading {
   void Read(char32_t c) {
     if (!fit_.readable) return;
     Step step = Advance(c);
+    PlaceAwaitingLetter(c, (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0);
     if ((c >= 0x80 && c <= 0x9F) || c == 0xFFFD) {
       fit_.readable = false;
       return;
@@ -189,6 +193,7 @@ class FitReading {
     if (!fit_.readable) return fit_;
     if (inverted_after_letter_ || IsThaiLeadingVowel(previous_)) ++fit_.misfitting;
     if (lone_quote_) ++fit_.misfitting;
+    PlaceAwaitingLetter(0, false);
     EndWord(0);
     if (fit_.han != 0 && fit_.CommonHanShare() < kCommonHanAmongSigns) {
       Tally(USCRIPT_HAN, -glued_han_);
@@ -353,7 +358,9 @@ class FitReading {
     if (step.place.every != nullptr || !step.place.own.empty()) {
       const ReadingPlacement placement = PlacementInReadings(
           step.place, {.starts_word = step.starts_word, .last = step.last}, kByLast);
-      step.misshapen = step.misshapen || (placement.Settled() && placement.every);
+      const bool misplaced = placement.Settled() && placement.every;
+      step.placed_at_next = misplaced && PlacedByLastAtNext(*step.place.every);
+      step.misshapen = step.misshapen || (misplaced && !step.placed_at_next);
       if (!placement.Settled()) step.unsettled = placement;
     }
   }
@@ -499,6 +506,10 @@ class FitReading {
     word_counted_script_ = c == word_wide_letter_ ? script : USCRIPT_INVALID_CODE;
     if (WeighedByLanguage(script)) ++alphabet_[c];
     if (step.unsettled) unsettled_.emplace_back(*step.unsettled, true);
+    if (step.placed_at_next) {
+      awaiting_ =
+          Awaiting{.row = step.place.every, .last = step.last, .script = script, .letter = c};
+    }
     // A letter of ASCII may follow kana but a katakana glued to a capital alone: a word of
     // katakana goes on, where a decoding in a wrong encoding makes one of a letter of a word in
     // capitals ("BケO" of Shift_JIS for the "BÉPO" of Mac Central European).
@@ -552,6 +563,22 @@ class FitReading {
         step.east_asian_sign || apart_acute) {
       return;
     }
+    ++fit_.misfitting;
+  }
+
+  // Weighs the letter counted last that stands where it misfits but for what comes after it
+  // (Step::placed_at_next), at `next`, the character after it (0 at the end of the text), which
+  // goes on its word where `goes_on`: where that does not put it in place it misfits, as it would
+  // by the letter before it alone.
+  void PlaceAwaitingLetter(char32_t next, bool goes_on) {
+    if (!awaiting_) return;
+    const Awaiting letter = *std::exchange(awaiting_, std::nullopt);
+    if ((MisplacementOf(*letter.row, {.last = letter.last, .ends_word = !goes_on, .next = next}) &
+         kByLast) == 0) {
+      return;
+    }
+    Tally(letter.script, -1);
+    if (WeighedByLanguage(letter.script)) --alphabet_[letter.letter];
     ++fit_.misfitting;
   }
 
@@ -705,6 +732,15 @@ class FitReading {
   int64_t ascii_letters_run_ = 0;
   int64_t ascii_capitals_run_ = 0;
   std::optional<Counted> last_counted_;
+  // The letter counted last, where what comes after it may put it in place (see
+  // PlaceAwaitingLetter): its row of LetterPlaces, the character before it, its script.
+  struct Awaiting {
+    const LetterPlace* row;
+    char32_t last;
+    UScriptCode script;
+    char32_t letter;
+  };
+  std::optional<Awaiting> awaiting_;
   WordShape shape_;
   // The letters that IsRowLetter tells, in a decoding in an East Asian encoding; those of them in
   // words of one alphabet (kLeastRowWord), and the run of them that ends the text so far, of the
