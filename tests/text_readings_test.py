@@ -471,6 +471,19 @@ UNDECLARED = on_every_road({
         None),
     "iso-2022-jp-2 with Korean": (
         "日本語と한국어のテキスト\n", "iso2022_jp_2", (b"", b""), ["日本語と한국어のテキスト"], None),
+    # Code page 855, which the detector seldom names for a short text: windows-1252 read it as
+    # Latin letters and signs, GB18030 as Han, and Mac Cyrillic reads its letters as signs right
+    # after letters ("и÷–Кг К" for "Уоліс і", "”Кге÷" for "Місто").
+    **{f"ibm855 {language}": ("\n".join(lines) + "\n", "cp855", (b"", b""), lines, None)
+       for language, lines in [
+           ("Belarusian", ["Табліца тэгаў"]),
+           ("Belarusian of a name", ["Вадзі-эль-Хаят", "спіс укладак старонкі"]),
+           ("Bulgarian", ["Минимална дължина на ключа", "Грешка при запис в сваления файл."]),
+           ("Macedonian", ["Намали ја јачината на звукот"]),
+           ("Belarusian that mac-cyrillic reads with a division sign", ["Уоліс і Футуна"]),
+           ("Ukrainian that mac-cyrillic reads with a division sign", ["Місто Юрмала"])]},
+    # Code page 855 reads its "о" as a guillemet that closes no quotation ("ђсце«").
+    "ibm866 Russian": ("Аудио Commodore 64\n", "cp866", (b"", b""), ["Аудио Commodore 64"], None),
 })
 SHORT = {
     **{f"windows-1254 Kurdish with the dotted capital of Turkish, {road}": (

@@ -54,9 +54,9 @@ constexpr EastAsian kEastAsian[] = {
 // Western text as well as their own encodings do; it is taken where the detector names it and it
 // reads the text better than these. Names as EncodingOfLabel gives them.
 constexpr std::string_view kOneByte[] = {
-    "windows-1251", "koi8-r",       "ibm866",       "iso-8859-5",  "mac-cyrillic",
-    "windows-1250", "iso-8859-2",   "windows-1253", "iso-8859-7",  "windows-1255",
-    "windows-1256", "windows-1254", "windows-874",  "iso-8859-16",
+    "windows-1251", "koi8-r",       "ibm866",       "iso-8859-5",   "mac-cyrillic",
+    "ibm855",       "windows-1250", "iso-8859-2",   "windows-1253", "iso-8859-7",
+    "windows-1255", "windows-1256", "windows-1254", "windows-874",  "iso-8859-16",
 };
 // UTF-16, whose texts without a character of ASCII or Latin-1 in them (a line of Chinese) have no
 // NUL to tell them by, when no encoding of one byte a character reads the bytes at all.

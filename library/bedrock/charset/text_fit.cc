@@ -191,7 +191,7 @@ class FitReading {
 
   TextFit Finish(std::u16string_view text) {
     if (!fit_.readable) return fit_;
-    if (inverted_after_letter_ || IsThaiLeadingVowel(previous_)) ++fit_.misfitting;
+    if (sign_after_letter_ || IsThaiLeadingVowel(previous_)) ++fit_.misfitting;
     if (lone_quote_) ++fit_.misfitting;
     PlaceAwaitingLetter(0, false);
     EndWord(0);
@@ -279,7 +279,7 @@ class FitReading {
          (step.category & (U_GC_LL_MASK | U_GC_LO_MASK | U_GC_LM_MASK)) != 0)) {
       ++fit_.misfitting;
     }
-    if (std::exchange(inverted_after_letter_, false) &&
+    if (std::exchange(sign_after_letter_, false) &&
         (step.category & (U_GC_L_MASK | U_GC_M_MASK)) == 0) {
       ++fit_.misfitting;
     }
@@ -292,13 +292,16 @@ class FitReading {
 
   // A line whose one quotation mark opens a quotation that it does not close, or closes one that
   // it did not open, misfits: a quotation mark that opens a word ("„", "‚", "“", "‘", "«"), after
-  // no letter nor digit and right before a letter, or a closing guillemet right after a letter. A
+  // no letter nor digit and right before a letter, or a guillemet right after a letter, which
+  // closes a quotation there ("«spawn»", and "»pauser«" as Danish and German write them). A
   // quotation is closed in the line where it opens, as all but three of the 425,146 catalog
   // messages of every language that hold one mark alone do (those that do not close it hold other
-  // marks, as a piece of a message cut from a longer one does: "d“ sau „zdinx"); but windows-1251
-  // reads the capitals of Mac Cyrillic that start many a word as such marks ("„окумент",
-  // "‚ключено", "‘ценарий" for "Документ", "Включено", "Сценарий"), and windows-1250 the "ť" of
-  // Slovak in ISO-8859-2, which ends many a word, as a closing guillemet ("uloži»" for "uložiť").
+  // marks, as a piece of a message cut from a longer one does: "d“ sau „zdinx"), and none of them
+  // holds a guillemet alone right after a letter; but windows-1251 reads the capitals of Mac
+  // Cyrillic that start many a word as such marks ("„окумент", "‚ключено", "‘ценарий" for
+  // "Документ", "Включено", "Сценарий"), windows-1250 the "ť" of Slovak in ISO-8859-2, which ends
+  // many a word, as a closing guillemet ("uloži»" for "uložiť"), and code page 855 the "о" of
+  // Russian in code page 866 as an opening one ("ђсце«" for "Аудио").
   void ReadQuotes(const Step& step) {
     const char32_t c = step.c;
     if (std::exchange(opening_quote_, false) && (step.category & U_GC_L_MASK) != 0) {
@@ -315,7 +318,7 @@ class FitReading {
     opening_quote_ = !quotes_in_line_ &&
                      (c == 0x201A || c == 0x201E || c == 0x2018 || c == 0x201C || c == 0xAB) &&
                      !after_letter && !IsAsciiDigit(step.last);
-    lone_quote_ = !quotes_in_line_ && c == 0xBB && after_letter;
+    lone_quote_ = !quotes_in_line_ && (c == 0xBB || c == 0xAB) && after_letter;
     quotes_in_line_ = true;
   }
 
@@ -549,7 +552,7 @@ class FitReading {
       ++fit_.misfitting;
       return;
     }
-    inverted_after_letter_ = IsInvertedMark(c) && !step.starts_word;
+    sign_after_letter_ = (IsInvertedMark(c) || EndsNoWord(c)) && !step.starts_word;
     sign_before_word_ =
         step.starts_word && !IsAsciiDigit(step.last) ? SignBeforeWord(c) : BeforeWord::kAny;
     // The spacing acute accent stands apart from words and numbers, as a quotation mark or as the
@@ -753,13 +756,13 @@ class FitReading {
   int64_t glued_han_ = 0;
   // A sign that SplitsLetters came last, right after a letter.
   bool letters_split_ = false;
-  // An inverted mark or a dagger came last, right after a letter. Such a mark opens a Spanish
-  // question or exclamation, and a dagger stands before a date or a name, and neither right after a
-  // word: one at the end of a word is of a decoding in a wrong encoding ("Irlandi¿," for the
-  // "Irlandiż," of Maltese in ISO-8859-3 read as windows-1252, "odczyta†" for the "odczytać" of
-  // Polish in CP852 read as windows-1250), and a letter after it misfits as after any sign that
-  // splits a word.
-  bool inverted_after_letter_ = false;
+  // An inverted mark, a dagger or a sign that EndsNoWord came last, right after a letter. Such a
+  // mark opens a Spanish question or exclamation, a dagger stands before a date or a name, and the
+  // others before or between numbers, and none right after a word: one at the end of a word is of
+  // a decoding in a wrong encoding ("Irlandi¿," for the "Irlandiż," of Maltese in ISO-8859-3 read
+  // as windows-1252, "odczyta†" for the "odczytać" of Polish in CP852 read as windows-1250), and a
+  // letter after it misfits as after any sign that splits a word.
+  bool sign_after_letter_ = false;
   // A "<" came last; the characters being read are of a tag of markup (see ReadMarkup).
   bool after_bracket_ = false;
   bool in_markup_ = false;
