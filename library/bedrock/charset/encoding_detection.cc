@@ -479,12 +479,9 @@ class Following {
         declared_fit_.AnyLanguageShare() != 1) {
       return false;
     }
-    const auto vietnamese = [](std::string_view encoding) {
-      return encoding == kVietnamese || encoding == kViscii;
-    };
     return ReadsSeldomLetters(Decoded(part_, part_whole_, found),
                               Decoded(part_, part_whole_, declared_)) ||
-           (!vietnamese(found) && !vietnamese(detector_guess_) &&
+           (!WritesVietnamese(found) && !WritesVietnamese(detector_guess_) &&
             FitAsRead(part_, part_whole_, found).language == "vi") ||
            TellsDeclared(found) || FlawedByNameAlone(found);
   }

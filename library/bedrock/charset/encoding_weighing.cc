@@ -110,19 +110,6 @@ bool LettersForLetters(std::u16string_view one, std::u16string_view other) {
   return any;
 }
 
-// Whether each word of `text` that holds a letter beyond ASCII is a syllable of Vietnamese.
-bool WritesSyllablesOfVietnamese(std::u16string_view text) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    bool wide = false;
-    for (; end < text.size() && u_isalpha(text[end]); ++end) wide = wide || text[end] >= 0x80;
-    if (wide && !IsVietnameseSyllable(text.substr(start, end - start))) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 HanLanguage LanguageOf(std::string_view encoding) {
@@ -400,7 +387,7 @@ class Weighing {
   bool VisciiOverSeldom(std::string_view encoding, const TextFit& fit) const {
     return encoding == kViscii && detected_ == kViscii && fit.Flawless() &&
            fit.fitting >= best_fit_.fitting && ReadsSeldomLetter() &&
-           WritesSyllablesOfVietnamese(text_);
+           WordsAreVietnameseSyllables(text_);
   }
 
   bool FallbackReadsAnyLanguage() const {
@@ -426,10 +413,7 @@ class Weighing {
   // that both write make it up ("Neoèekivani" and "pronađene" of ISO-8859-16 for the
   // "Neočekivani" of Croatian in windows-1250).
   bool MadeUpVietnamese() const {
-    const auto vietnamese = [](std::string_view encoding) {
-      return encoding == kVietnamese || encoding == kViscii;
-    };
-    return best_fit_.language == "vi" && !vietnamese(best_) && !vietnamese(detected_);
+    return best_fit_.language == "vi" && !WritesVietnamese(best_) && !WritesVietnamese(detected_);
   }
 
   // Nor is a reading that reads a letter of few words where the fallback, reading every letter as
@@ -491,7 +475,7 @@ class Weighing {
     for (size_t i = 0; i < other.size(); ++i) {
       const char16_t c = best_text_[i];
       if (c < 0x80 || c == other[i] || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
-      if (most.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) return true;
+      if (!HoldsLetter(most, c)) return true;
     }
     return false;
   }

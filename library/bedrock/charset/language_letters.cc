@@ -18,6 +18,8 @@
 
 #include "bedrock/charset/locale_exemplars.h"
 #include "bedrock/charset/rare_encodings.h"
+#include "bedrock/charset/word_shape.h"
+#include "bedrock/strings/split.h"
 
 namespace brevane::docs::charset {
 namespace {
@@ -482,13 +484,9 @@ void CountCommonWord(std::string_view word, CommonWordCounts& counts, bool beyon
   static const auto* kWords = [] {
     auto* words = new std::unordered_map<std::string_view, Known>();
     for (size_t row = 0; row < std::size(kCommonWords); ++row) {
-      std::string_view rest = kCommonWords[row].words;
-      while (!rest.empty()) {
-        const size_t end = std::min(rest.find(' '), rest.size());
-        const auto [known, added] =
-            words->try_emplace(rest.substr(0, end), Known{words->size(), 0});
+      for (const std::string_view word : BasicStrSplit(kCommonWords[row].words, " ")) {
+        const auto [known, added] = words->try_emplace(word, Known{words->size(), 0});
         known->second.rows |= uint64_t{1} << row;
-        rest.remove_prefix(std::min(end + 1, rest.size()));
       }
     }
     return words;
@@ -653,10 +651,8 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
 
 uint32_t LoanLanguagesWritingMost(char32_t letter) {
   uint32_t languages = 0;
-  if (letter > 0xFFFF) return languages;
-  const auto lower = static_cast<char16_t>(u_tolower(static_cast<UChar32>(letter)));
   for (size_t row = 0; row < std::size(kLoanLetters); ++row) {
-    if (MostWrittenLetters(kLoanLetters[row].locale).find(lower) != std::u16string_view::npos) {
+    if (HoldsLetter(MostWrittenLetters(kLoanLetters[row].locale), letter)) {
       languages |= 1U << row;
     }
   }
@@ -677,8 +673,8 @@ namespace {
 bool WritesAllBut(std::u16string_view text, std::u16string_view letters, int64_t others) {
   bool any = false;
   for (const char16_t c : text) {
-    if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
-    if (letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos) {
+    if (!IsLetterBeyondAscii(c)) continue;
+    if (HoldsLetter(letters, c)) {
       any = true;
     } else if (--others < 0) {
       return false;
@@ -704,10 +700,8 @@ bool IsForeignName(std::u16string_view text, size_t start, size_t end,
   }
   bool wide = false;
   for (const char16_t c : word) {
-    if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
-    if (letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos) {
-      return false;
-    }
+    if (!IsLetterBeyondAscii(c)) continue;
+    if (HoldsLetter(letters, c)) return false;
     wide = true;
   }
   return wide;
@@ -717,20 +711,13 @@ bool IsForeignName(std::u16string_view text, size_t start, size_t end,
 // foreign names (IsForeignName), and one at least is.
 bool WritesAllButNames(std::u16string_view text, std::u16string_view letters) {
   bool any = false;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = start;
-    while (end < text.size() && u_isalpha(text[end])) ++end;
-    const std::u16string_view word = text.substr(start, end - start);
-    if (!IsForeignName(text, start, end, letters)) {
-      for (const char16_t c : word) {
-        if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
-        if (letters.find(static_cast<char16_t>(u_tolower(c))) == std::u16string_view::npos) {
-          return false;
-        }
-        any = true;
-      }
+  for (const WordSpan word : Words(text)) {
+    if (IsForeignName(text, word.start, word.end, letters)) continue;
+    for (const char16_t c : text.substr(word.start, word.end - word.start)) {
+      if (!IsLetterBeyondAscii(c)) continue;
+      if (!HoldsLetter(letters, c)) return false;
+      any = true;
     }
-    start = end + 1;
   }
   return any;
 }
@@ -747,72 +734,6 @@ bool WritesMostButNames(std::u16string_view text, std::string_view locale) {
 
 namespace {
 
-// Whether `language` writes each letter of ASCII of the words of `text` that hold a letter beyond
-// ASCII, but those of the names of other languages (IsForeignName), its loan letters among them
-// in the capitals of an abbreviation.
-bool WritesAsciiBesideWide(std::u16string_view text, const Language& language) {
-  const std::u16string_view own = MostWrittenLetters(language.locale);
-  const uint32_t in_capitals = language.ascii | LoanLettersOf(language.loans);
-  const auto capital = [text](size_t i) {
-    return i < text.size() && text[i] >= u'A' && text[i] <= u'Z';
-  };
-  for (size_t start = 0; start < text.size();) {
-    size_t end = start;
-    bool wide = false;
-    uint32_t ascii = 0;
-    // Those in a run of capitals, of an abbreviation.
-    uint32_t capitals = 0;
-    for (; end < text.size() && u_isalpha(text[end]); ++end) {
-      const char16_t c = text[end];
-      wide = wide || c >= 0x80;
-      if (c >= 0x80) continue;
-      const bool in_run = capital(end) && ((end > 0 && capital(end - 1)) || capital(end + 1));
-      (in_run ? capitals : ascii) |= 1U << ((c | 0x20) - 'a');
-    }
-    if (wide && !IsForeignName(text, start, end, own) &&
-        ((ascii & ~language.ascii) != 0 || (capitals & ~in_capitals) != 0)) {
-      return false;
-    }
-    start = end + 1;
-  }
-  return true;
-}
-
-}  // namespace
-
-std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text) {
-  const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
-  std::vector<std::string_view> writing;
-  for (const FrequentLetters& row : kFrequentLetters) {
-    if (!WritesAllButNames(text, row.letters)) continue;
-    const auto language =
-        std::find_if(languages.begin(), languages.end(),
-                     [&row](const Language& one) { return one.locale == row.locale; });
-    if (language != languages.end() && WritesAsciiBesideWide(text, *language)) {
-      writing.push_back(row.locale);
-    }
-  }
-  return writing;
-}
-
-bool WritesMostWithItsAscii(std::u16string_view letters, std::u16string_view text,
-                            std::string_view locale) {
-  if (!WritesMost(letters, locale)) return false;
-  const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
-  const auto language =
-      std::find_if(languages.begin(), languages.end(),
-                   [locale](const Language& one) { return one.locale == locale; });
-  return language != languages.end() && WritesAsciiBesideWide(text, *language);
-}
-
-bool WritesMostButOne(std::u16string_view text) {
-  return std::any_of(
-      std::begin(kFrequentLetters), std::end(kFrequentLetters),
-      [text](const FrequentLetters& row) { return WritesAllBut(text, row.letters, 1); });
-}
-
-namespace {
-
 // The letters of `locale`, a language of Latin letters, or null where they are not known.
 const Language* LatinLanguage(std::string_view locale) {
   const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
@@ -822,29 +743,78 @@ const Language* LatinLanguage(std::string_view locale) {
   return language == languages.end() ? nullptr : &*language;
 }
 
+// Whether `language` writes each letter of ASCII of the words of `text` that hold a letter beyond
+// ASCII, but those of the names of other languages (IsForeignName), its loan letters among them
+// in the capitals of an abbreviation.
+bool WritesAsciiBesideWide(std::u16string_view text, const Language& language) {
+  const std::u16string_view own = MostWrittenLetters(language.locale);
+  const uint32_t in_capitals = language.ascii | LoanLettersOf(language.loans);
+  const auto capital = [text](size_t i) {
+    return i < text.size() && text[i] >= u'A' && text[i] <= u'Z';
+  };
+  for (const WordSpan word : Words(text)) {
+    bool wide = false;
+    uint32_t ascii = 0;
+    // Those in a run of capitals, of an abbreviation.
+    uint32_t capitals = 0;
+    for (size_t i = word.start; i < word.end; ++i) {
+      const char16_t c = text[i];
+      wide = wide || c >= 0x80;
+      if (c >= 0x80) continue;
+      const bool in_run = capital(i) && ((i > 0 && capital(i - 1)) || capital(i + 1));
+      (in_run ? capitals : ascii) |= 1U << ((c | 0x20) - 'a');
+    }
+    if (wide && !IsForeignName(text, word.start, word.end, own) &&
+        ((ascii & ~language.ascii) != 0 || (capitals & ~in_capitals) != 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text) {
+  std::vector<std::string_view> writing;
+  for (const FrequentLetters& row : kFrequentLetters) {
+    if (!WritesAllButNames(text, row.letters)) continue;
+    const Language* language = LatinLanguage(row.locale);
+    if (language != nullptr && WritesAsciiBesideWide(text, *language)) {
+      writing.push_back(row.locale);
+    }
+  }
+  return writing;
+}
+
+bool WritesMostWithItsAscii(std::u16string_view letters, std::u16string_view text,
+                            std::string_view locale) {
+  if (!WritesMost(letters, locale)) return false;
+  const Language* language = LatinLanguage(locale);
+  return language != nullptr && WritesAsciiBesideWide(text, *language);
+}
+
+bool WritesMostButOne(std::u16string_view text) {
+  return std::any_of(
+      std::begin(kFrequentLetters), std::end(kFrequentLetters),
+      [text](const FrequentLetters& row) { return WritesAllBut(text, row.letters, 1); });
+}
 
 bool UnwrittenLetterStandsAlone(std::u16string_view text, std::string_view locale) {
   const Language* language = LatinLanguage(locale);
   if (language == nullptr) return false;
-  const auto beyond_ascii_letter = [](char16_t c) {
-    return c >= 0x80 && (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0;
-  };
   bool any = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (!beyond_ascii_letter(c) || ScriptOf(c) != USCRIPT_LATIN ||
-        uset_contains(language->letters, c)) {
-      continue;
+  for (const WordSpan word : Words(text)) {
+    int64_t wide = 0;
+    bool unwritten = false;
+    for (const char16_t c : text.substr(word.start, word.end - word.start)) {
+      if (!IsLetterBeyondAscii(c)) continue;
+      ++wide;
+      unwritten =
+          unwritten || (ScriptOf(c) == USCRIPT_LATIN && !uset_contains(language->letters, c));
     }
+    if (!unwritten) continue;
+    if (wide > 1) return false;
     any = true;
-    size_t start = i;
-    while (start > 0 && u_isalpha(text[start - 1])) --start;
-    size_t end = i + 1;
-    while (end < text.size() && u_isalpha(text[end])) ++end;
-    for (size_t j = start; j < end; ++j) {
-      if (j != i && beyond_ascii_letter(text[j])) return false;
-    }
   }
   return any;
 }
@@ -854,7 +824,7 @@ bool WritesEachLetter(std::u16string_view text, std::string_view locale) {
   if (language == nullptr) return false;
   bool any = false;
   for (const char16_t c : text) {
-    if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0) continue;
+    if (!IsLetterBeyondAscii(c)) continue;
     if (ScriptOf(c) != USCRIPT_LATIN || !uset_contains(language->letters, c)) return false;
     any = true;
   }
@@ -862,15 +832,12 @@ bool WritesEachLetter(std::u16string_view text, std::string_view locale) {
 }
 
 bool IsMostWrittenLetter(char16_t c) {
-  const auto lower = static_cast<char16_t>(u_tolower(c));
   return std::any_of(std::begin(kFrequentLetters), std::end(kFrequentLetters),
-                     [lower](const FrequentLetters& row) {
-                       return row.letters.find(lower) != std::u16string_view::npos;
-                     });
+                     [c](const FrequentLetters& row) { return HoldsLetter(row.letters, c); });
 }
 
 bool IsSeldomWrittenLetter(char16_t c) {
-  if (c < 0x80 || (U_GET_GC_MASK(c) & U_GC_L_MASK) == 0 || IsMostWrittenLetter(c)) return false;
+  if (!IsLetterBeyondAscii(c) || IsMostWrittenLetter(c)) return false;
   const std::span<const Language> languages = LanguageLetters(USCRIPT_LATIN);
   return std::any_of(languages.begin(), languages.end(), [c](const Language& language) {
     return language.frequent != nullptr && uset_contains(language.letters, c);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/charset/word_shape.h"
 #include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::charset {
@@ -282,7 +283,7 @@ constexpr LetterPlace kLetterPlaces[] = {
      .letters = u"æ",
      .after = OneOf(kAsciiConsonants),
      .before = OneOf(kBeforeAe),
-     .starting_before = OneOf(kConsonants),
+     .starting_before = OneOf(kAsciiConsonants),
      .in_compounds_elsewhere = true},
     {.locales = "it",
      .letters = u"n",
@@ -318,18 +319,8 @@ constexpr bool EachLetterInOneRowOfEveryReading() {
 }
 static_assert(EachLetterInOneRowOfEveryReading());
 
-// The letter that `c` is in lowercase, or `c` beyond the first plane.
-char32_t Lowercase(char32_t c) {
-  return c < 0x10000 ? static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))) : c;
-}
-
-bool Holds(std::u16string_view letters, char32_t c) {
-  const char32_t lower = Lowercase(c);
-  return lower < 0x10000 && letters.find(static_cast<char16_t>(lower)) != std::u16string_view::npos;
-}
-
 bool Allows(Neighbours neighbours, char32_t c) {
-  return Holds(neighbours.letters, c) != neighbours.but;
+  return HoldsLetter(neighbours.letters, c) != neighbours.but;
 }
 
 // Whether `word`, the letters of a word before one of a row's, is one of `prefixes`.
@@ -419,7 +410,7 @@ const std::vector<ReadingLetter>& ReadingLetters() {
 ReadingPlaces PlacesInReadings(char32_t c) {
   if (c < 0x80) return {};
   const std::vector<ReadingLetter>& letters = ReadingLetters();
-  const char32_t lower = Lowercase(c);
+  const auto lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
   const auto found =
       std::lower_bound(letters.begin(), letters.end(), lower,
                        [](const ReadingLetter& entry, char32_t key) { return entry.letter < key; });

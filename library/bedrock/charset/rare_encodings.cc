@@ -13,6 +13,7 @@
 #include "bedrock/charset/text_fit.h"
 #include "bedrock/charset/word_shape.h"
 #include "bedrock/strings/ascii.h"
+#include "bedrock/strings/split.h"
 
 namespace brevane::docs::charset {
 namespace {
@@ -64,10 +65,9 @@ bool IsAnyLetter(Neighbours neighbours) { return neighbours.letters.empty() && n
 bool EndsWordsOnly(std::u16string_view letters, std::string_view locale) {
   if (letters.empty()) return false;
   return std::all_of(letters.begin(), letters.end(), [locale](char16_t letter) {
-    const auto lower = static_cast<char16_t>(u_tolower(letter));
     return std::any_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
       return PlacesOwnLetter(row, locale) && IsNoLetter(row.before) &&
-             row.letters.find(lower) != std::u16string_view::npos;
+             HoldsLetter(row.letters, letter);
     });
   });
 }
@@ -79,16 +79,11 @@ bool EndsWordsOrAnyOnly(std::u16string_view letters, std::string_view locale) {
   if (letters.empty()) return false;
   return std::all_of(letters.begin(), letters.end(), [locale](char16_t letter) {
     return std::any_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
-      return PlacesOwnLetter(row, locale) &&
-             row.letters.find(letter) != std::u16string_view::npos &&
+      return PlacesOwnLetter(row, locale) && HoldsLetter(row.letters, letter) &&
              (IsNoLetter(row.before) || (IsAnyLetter(row.after) && IsAnyLetter(row.before) &&
                                          IsAnyLetter(row.starting_before)));
     });
   });
-}
-
-bool HoldsLetter(std::u16string_view letters, char16_t c) {
-  return letters.find(static_cast<char16_t>(u_tolower(c))) != std::u16string_view::npos;
 }
 
 bool IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
@@ -118,10 +113,8 @@ std::u16string LettersBesideMisplacedOnes(std::u16string_view text, std::string_
   std::u16string misplaced;
   const std::u16string_view own = MostWrittenLetters(locale);
   const auto is_own = [own](char16_t c) { return c >= 0x80 && HoldsLetter(own, c); };
-  for (size_t start = 0; start < text.size();) {
-    size_t end = start;
-    while (end < text.size() && IsLetter(text[end])) ++end;
-    const std::u16string_view word = text.substr(start, end - start);
+  for (const WordSpan span : Words(text)) {
+    const std::u16string_view word = text.substr(span.start, span.end - span.start);
     const auto misplaces = [word](const LetterPlace& row) {
       for (size_t i = 0; i < word.size(); ++i) {
         if (HoldsLetter(row.letters, word[i]) && StandsOutOfPlace(row, word, i)) return true;
@@ -137,7 +130,6 @@ std::u16string LettersBesideMisplacedOnes(std::u16string_view text, std::string_
         if (is_own(c)) misplaced += static_cast<char16_t>(u_tolower(c));
       }
     }
-    start = end + 1;
   }
   return misplaced;
 }
@@ -168,17 +160,8 @@ std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view loca
 // first in any of its syllables, before any vowel ("Đe-va-na-ga-ri", "đi"), where Croatian writes
 // it first in a word before few ("đak").
 bool PlacedInSyllables(std::u16string_view misplaced, std::u16string_view text) {
-  if (misplaced.find_first_not_of(u'\u0111') != std::u16string_view::npos) return false;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = start;
-    bool stroke = false;
-    for (; end < text.size() && u_isalpha(text[end]); ++end) {
-      stroke = stroke || text[end] == 0x0110 || text[end] == 0x0111;
-    }
-    if (stroke && !IsVietnameseSyllable(text.substr(start, end - start))) return false;
-    start = end + 1;
-  }
-  return true;
+  return misplaced.find_first_not_of(u'\u0111') == std::u16string_view::npos &&
+         WordsAreVietnameseSyllables(text, u"\u0110\u0111");
 }
 
 }  // namespace
@@ -211,19 +194,14 @@ bool WritesLetterWhereNoneDoes(std::u16string_view text, std::string_view locale
   const auto places_there = [&](const LetterPlace& row, std::string_view other) {
     return other != locale &&
            std::all_of(misplaced.begin(), misplaced.end(),
-                       [&row](char16_t letter) {
-                         return row.letters.find(letter) != std::u16string_view::npos;
-                       }) &&
+                       [&row](char16_t letter) { return HoldsLetter(row.letters, letter); }) &&
            WritesMostButNames(text, other) && !WritesLetterOutOfPlace(text, other);
   };
   return std::none_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
     if (row.weighs != Weighs::kItsLanguages || row.beside_most_written) return false;
-    for (std::string_view rest = row.locales; !rest.empty();) {
-      const size_t end = std::min(rest.find(' '), rest.size());
-      if (places_there(row, rest.substr(0, end))) return true;
-      rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return false;
+    const std::vector<std::string_view> locales = BasicStrSplit(row.locales, " ");
+    return std::any_of(locales.begin(), locales.end(),
+                       [&](std::string_view other) { return places_there(row, other); });
   });
 }
 

@@ -42,6 +42,12 @@ inline constexpr std::string_view kRareGuesses[] = {
     "ibm852",     "mac-centraleurope", "koi8-u",      "macintosh",   kViscii,
 };
 
+// Whether `encoding` is one of the two that write the letters of Vietnamese of two accents ("ệ",
+// "ữ").
+constexpr bool WritesVietnamese(std::string_view encoding) {
+  return encoding == kVietnamese || encoding == kViscii;
+}
+
 // Whether `encoding` is one of kRareGuesses.
 bool IsRare(std::string_view encoding);
 

@@ -803,24 +803,17 @@ std::vector<WordSpan> FlawingWords(std::u16string_view text, const TextFit& fit)
   std::vector<WordSpan> words;
   if (!fit.readable || fit.Flawless() || fit.han != 0 || fit.misfitting > 1) return words;
   const auto latin_beyond_ascii = [](char16_t c) {
-    return c >= 0x80 && u_isalpha(c) && ScriptOf(c) == USCRIPT_LATIN;
+    return IsLetterBeyondAscii(c) && ScriptOf(c) == USCRIPT_LATIN;
   };
-  for (size_t start = 0; start < text.size();) {
-    size_t end = start;
-    bool latin = false;
-    for (; end < text.size() && u_isalpha(text[end]); ++end) {
-      latin = latin || latin_beyond_ascii(text[end]);
+  for (const WordSpan word : Words(text)) {
+    const std::u16string_view letters = text.substr(word.start, word.end - word.start);
+    if (std::none_of(letters.begin(), letters.end(), latin_beyond_ascii)) continue;
+    const std::u16string rest = WithoutWord(text, word);
+    const TextFit rest_fit = FitOf(rest);
+    if (rest_fit.Flawless() && rest_fit.fitting > 0 &&
+        std::any_of(rest.begin(), rest.end(), latin_beyond_ascii)) {
+      words.push_back(word);
     }
-    if (latin) {
-      const WordSpan word{start, end};
-      const std::u16string rest = WithoutWord(text, word);
-      const TextFit rest_fit = FitOf(rest);
-      if (rest_fit.Flawless() && rest_fit.fitting > 0 &&
-          std::any_of(rest.begin(), rest.end(), latin_beyond_ascii)) {
-        words.push_back(word);
-      }
-    }
-    start = end + 1;
   }
   return words;
 }

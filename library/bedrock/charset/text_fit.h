@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bedrock/charset/word_shape.h"
+
 namespace brevane::docs::charset {
 
 // The control characters of texts: tab, the line and page ends, and a terminal's bell, backspace,
@@ -190,12 +192,6 @@ bool IsMostWrittenLetter(char16_t c);
 // French), which a decoding in a wrong encoding makes of another language's frequent letter as
 // readily ("lĺsa" of ISO-8859-2 for the "låsa" of Swedish in windows-1252).
 bool IsSeldomWrittenLetter(char16_t c);
-
-// A word of a text: the letters from `start` to `end`.
-struct WordSpan {
-  size_t start = 0;
-  size_t end = 0;
-};
 
 // The words of `text`, of `fit`, that alone keep it from reading flawlessly, as the name of a
 // person or place of another language does in a short text ("Saint Barthélemy" in a Bosnian one,

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -14,16 +15,27 @@ namespace brevane::docs::charset {
 
 bool IsAsciiConsonant(char32_t c) { return IsAsciiAlpha(c) && !IsAsciiVowel(c); }
 
-bool IsAccentedConsonant(char32_t c) {
+namespace {
+
+// The character that `c` decomposes into before its marks, or 0 where it decomposes into none.
+char16_t UnmarkedOf(char32_t c) {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
   UChar decomposition[8];
-  const int32_t length =
-      U_SUCCESS(status) ? unorm2_getRawDecomposition(nfd, static_cast<UChar32>(c), decomposition,
-                                                     std::size(decomposition), &status)
-                        : -1;
-  if (U_FAILURE(status) || length < 1) return false;
-  return IsAsciiConsonant(decomposition[0]);
+  const int32_t length = U_SUCCESS(status)
+                             ? unorm2_getDecomposition(nfd, static_cast<UChar32>(c), decomposition,
+                                                       std::size(decomposition), &status)
+                             : -1;
+  return U_SUCCESS(status) && length > 0 ? decomposition[0] : 0;
+}
+
+}  // namespace
+
+bool IsAccentedConsonant(char32_t c) { return IsAsciiConsonant(UnmarkedOf(c)); }
+
+bool HoldsLetter(std::u16string_view letters, char32_t c) {
+  const auto lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+  return lower < 0x10000 && letters.find(static_cast<char16_t>(lower)) != std::u16string_view::npos;
 }
 
 namespace {
@@ -38,14 +50,8 @@ constexpr size_t kMostVietnameseVowels = 3;
 // The letter of ASCII that `c` is without its marks, in lowercase, or 0 for none.
 char BareLetter(char16_t c) {
   if (c == 0x0110 || c == 0x0111) return 'd';
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-  UChar decomposition[8];
-  const int32_t length =
-      U_SUCCESS(status)
-          ? unorm2_getDecomposition(nfd, c, decomposition, std::size(decomposition), &status)
-          : -1;
-  const char16_t base = U_SUCCESS(status) && length > 0 ? decomposition[0] : c;
+  const char16_t unmarked = UnmarkedOf(c);
+  const char16_t base = unmarked != 0 ? unmarked : c;
   const auto lower = static_cast<char16_t>(u_tolower(base));
   return lower >= u'a' && lower <= u'z' ? static_cast<char>(lower) : 0;
 }
@@ -74,6 +80,17 @@ bool IsVietnameseSyllable(std::u16string_view word) {
     }
   }
   return false;
+}
+
+bool WordsAreVietnameseSyllables(std::u16string_view text, std::u16string_view letters) {
+  for (const WordSpan span : Words(text)) {
+    const std::u16string_view word = text.substr(span.start, span.end - span.start);
+    const bool held = std::any_of(word.begin(), word.end(), [letters](char16_t c) {
+      return letters.empty() ? c >= 0x80 : letters.find(c) != std::u16string_view::npos;
+    });
+    if (held && !IsVietnameseSyllable(word)) return false;
+  }
+  return true;
 }
 
 Shape ShapeOf(char32_t c, int32_t category) {

@@ -3,11 +3,64 @@
 // character is to the shape of the word it stands in, which a decoding in a wrong encoding breaks.
 #pragma once
 
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
 
 namespace brevane::docs::charset {
+
+// Whether `c` is a letter (of the general category L) beyond ASCII.
+inline bool IsLetterBeyondAscii(char32_t c) {
+  return c >= 0x80 && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+}
+
+// A word of a text: the letters from `start` to `end`.
+struct WordSpan {
+  size_t start = 0;
+  size_t end = 0;
+};
+
+// The words of a text, each a run of letters (of the general category L) between characters that
+// are none, in order: `for (const WordSpan word : Words(text))`.
+class Words {
+ public:
+  explicit Words(std::u16string_view text) : text_(text) {}
+
+  class Iterator {
+   public:
+    Iterator(std::u16string_view text, size_t from) : text_(text) { Find(from); }
+    WordSpan operator*() const { return word_; }
+    Iterator& operator++() {
+      Find(word_.end + 1);
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return word_.start != other.word_.start; }
+
+   private:
+    // Moves to the first word at or after `from`, or to the end of the text.
+    void Find(size_t from) {
+      size_t start = std::min(from, text_.size());
+      while (start < text_.size() && !IsLetter(text_[start])) ++start;
+      size_t end = start;
+      while (end < text_.size() && IsLetter(text_[end])) ++end;
+      word_ = {start, end};
+    }
+    static bool IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
+
+    std::u16string_view text_;
+    WordSpan word_;
+  };
+
+  Iterator begin() const { return {text_, 0}; }
+  Iterator end() const { return {text_, text_.size()}; }
+
+ private:
+  std::u16string_view text_;
+};
 
 // Whether `c` is a vowel of ASCII, the "y" counted among them.
 constexpr bool IsAsciiVowel(char32_t c) {
@@ -21,12 +74,19 @@ bool IsAsciiConsonant(char32_t c);
 // "č"), as its decomposition tells.
 bool IsAccentedConsonant(char32_t c);
 
+// Whether `letters`, in lowercase, hold the letter `c` in either case.
+bool HoldsLetter(std::u16string_view letters, char32_t c);
+
 // Whether `word`, of letters alone, is a syllable as Vietnamese writes them: none or one of its
 // onsets ("b", "ch", "ngh", "qu"), a vowel or up to three ("a", "oa", "ươi"), with their marks,
 // and none or one of its finals after them ("c", "ch", "m", "n", "ng", "nh", "p", "t"): "chữ",
 // "Phông", "khoảng", where a decoding in VISCII of another language's letters makes words of none
 // ("ảndringar" of the "ändringar" of Swedish in windows-1252).
 bool IsVietnameseSyllable(std::u16string_view word);
+
+// Whether each word of `text` that holds one of `letters`, or a letter beyond ASCII where they are
+// empty, is a syllable of Vietnamese (IsVietnameseSyllable).
+bool WordsAreVietnameseSyllables(std::u16string_view text, std::u16string_view letters = {});
 
 // Whether `c` is a space or a line end, or 0 for the edge of the text.
 constexpr bool IsSpaceOrEdge(char32_t c) {
