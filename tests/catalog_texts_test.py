@@ -154,12 +154,16 @@ def catalog_messages(language):
 
 
 def writes(text, encoding):
-    """Whether `encoding` writes every character of `text` and reads it back so."""
+    """Whether `encoding` writes every character of `text` and reads it back so, as the programs
+    that write it do: the syllables of Hangul that EUC-KR lacks ("떄") Python writes as sequences
+    of its letters, which other programs do not (iconv refuses them, and those of Windows write the
+    codes of CP949 for them)."""
     try:
         data = encoded(text, encoding)
     except (UnicodeEncodeError, subprocess.CalledProcessError):
         return False
-    return decoded(data, encoding) == text
+    return decoded(data, encoding) == text and (
+        encoding != "euc_kr" or data == text.encode("cp949"))
 
 
 def rows(rng):

@@ -128,14 +128,6 @@ THAI_BEFORE = "เแโใไ"
 THAI_AFTER = "ะาำๅ"
 
 
-def written(text, encoding):
-    """Whether `encoding` writes every character of `text` as the programs that write it do: the
-    syllables of Hangul that EUC-KR lacks Python writes as sequences of its letters, which other
-    programs do not (those of Windows write the codes of CP949 for them)."""
-    return writes(text, encoding) and (
-        encoding != "euc_kr" or encoded(text, encoding) == text.encode("cp949"))
-
-
 def in_word(character):
     """Whether `character` is a letter or digit of a script that parts its words by spaces."""
     return character.isalnum() and ord(character) < 0x0E00
@@ -194,7 +186,7 @@ class Catalogs:
         messages = self.english() if language == "en" else self.of(language)
         drawn = []
         for message in rng.sample(messages, min(len(messages), 40 * count)):
-            if written(message, encoding):
+            if writes(message, encoding):
                 drawn.append(message)
                 if len(drawn) == count:
                     break
@@ -211,7 +203,7 @@ class Catalogs:
         for _ in range(rng.randint(1, 2)):
             for _ in range(8):
                 word = self.word(rng, rng.choice(kinds))
-                if written(word, encoding):
+                if writes(word, encoding):
                     break
             else:
                 continue
@@ -331,7 +323,7 @@ def declared(rng, catalogs, count, wrong):
             name = rng.choice([own] + LABELS.get(own, []))
         lines = [catalogs.mixed(rng, line, encoding, language)
                  for line in catalogs.draw(rng, language, encoding, rng.randint(1, 3))]
-        if not lines or not all(written(line, encoding) for line in lines):
+        if not lines or not all(writes(line, encoding) for line in lines):
             continue
         declaration = rng.choice(DECLARATIONS)
         table[f"{language} {encoding} under {name}: {lines!r}"] = (
@@ -352,7 +344,7 @@ def undeclared(rng, catalogs, per_row):
                 break
             lines = [catalogs.mixed(rng, line, encoding, language)
                      for line in catalogs.draw(rng, language, encoding, rng.randint(1, 3))]
-            if not lines or not all(written(line, encoding) for line in lines):
+            if not lines or not all(writes(line, encoding) for line in lines):
                 continue
             drawn += 1
             for road, (file_name, make) in ROADS.items():
