@@ -650,9 +650,19 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
 }
 
 uint32_t LoanLanguagesWritingMost(char32_t letter) {
+  // The letters that each language of kLoanLetters writes most, looked up once.
+  static const auto kMostWritten = [] {
+    std::array<std::u16string_view, kLoanLanguages> letters;
+    for (size_t row = 0; row < kLoanLanguages; ++row) {
+      letters[row] = MostWrittenLetters(kLoanLetters[row].locale);
+    }
+    return letters;
+  }();
   uint32_t languages = 0;
-  for (size_t row = 0; row < std::size(kLoanLetters); ++row) {
-    if (HoldsLetter(MostWrittenLetters(kLoanLetters[row].locale), letter)) {
+  const auto lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(letter)));
+  if (lower >= 0x10000) return languages;
+  for (size_t row = 0; row < kLoanLanguages; ++row) {
+    if (kMostWritten[row].find(static_cast<char16_t>(lower)) != std::u16string_view::npos) {
       languages |= 1U << row;
     }
   }

@@ -36,6 +36,17 @@ enum AsciiPair { kCh, kSh, kIe, kDh, kGj, kXh, kZh, kLl, kAsciiPairs };
 inline constexpr std::string_view kAsciiPairLetters[kAsciiPairs] = {"ch", "sh", "ie", "dh",
                                                                     "gj", "xh", "zh", "ll"};
 using AsciiPairCounts = std::array<int64_t, kAsciiPairs>;
+// The AsciiPair of each two letters of ASCII, lowercase, the first letter's row and the second's
+// column, or kAsciiPairs where they are none.
+inline constexpr auto kAsciiPairOfLetters = [] {
+  std::array<std::array<uint8_t, 26>, 26> pairs{};
+  for (auto& row : pairs) row.fill(kAsciiPairs);
+  for (size_t pair = 0; pair < kAsciiPairs; ++pair) {
+    pairs[kAsciiPairLetters[pair][0] - 'a'][kAsciiPairLetters[pair][1] - 'a'] =
+        static_cast<uint8_t>(pair);
+  }
+  return pairs;
+}();
 
 // The languages that write some letters of ASCII in loans and names alone, and, for each, how
 // often each letter of ASCII occurs, but in a run of capitals, in the words that hold a letter

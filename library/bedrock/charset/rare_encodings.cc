@@ -142,14 +142,20 @@ std::u16string LettersBesideMisplacedOnes(std::u16string_view text, std::string_
 std::u16string LettersOutOfPlace(std::u16string_view text, std::string_view locale,
                                  bool surely = false) {
   std::u16string misplaced = LettersBesideMisplacedOnes(text, locale);
+  // The text in lowercase, made at the first row of the language, as most languages have none.
+  std::u16string lower;
   for (const LetterPlace& row : LetterPlaces()) {
     if (!PlacesOwnLetter(row, locale) || (surely && row.in_compounds_elsewhere)) continue;
+    if (lower.empty()) {
+      lower.resize(text.size());
+      for (size_t i = 0; i < text.size(); ++i) lower[i] = static_cast<char16_t>(u_tolower(text[i]));
+    }
     for (size_t i = 0; i < text.size(); ++i) {
-      if (!HoldsLetter(row.letters, text[i])) continue;
+      if (row.letters.find(lower[i]) == std::u16string_view::npos) continue;
       unsigned place = PlaceOf(row, text, i);
       if (surely && i > 0 && text[i - 1] >= 0x80) place &= ~unsigned{kByLast};
       if (surely && i + 1 < text.size() && text[i + 1] >= 0x80) place &= ~unsigned{kByNext};
-      if (place != kInPlace) misplaced += static_cast<char16_t>(u_tolower(text[i]));
+      if (place != kInPlace) misplaced += lower[i];
     }
   }
   return misplaced;

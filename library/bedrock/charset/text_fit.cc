@@ -385,14 +385,10 @@ class FitReading {
       word_ascii_ += static_cast<char>(c | 0x20);
       word_ += static_cast<char>(c | 0x20);
       word_cased_ += static_cast<char>(c);
-      const char32_t lower = c | 0x20;
       const char32_t last = step.last | 0x20;
-      for (size_t pair = 0; pair < kAsciiPairs; ++pair) {
-        const std::string_view letters = kAsciiPairLetters[pair];
-        if (lower == static_cast<char32_t>(letters[1]) &&
-            last == static_cast<char32_t>(letters[0])) {
-          ++word_pairs_[pair];
-        }
+      if (last >= U'a' && last <= U'z') {
+        const size_t pair = kAsciiPairOfLetters[last - U'a'][(c | 0x20) - U'a'];
+        if (pair < kAsciiPairs) ++word_pairs_[pair];
       }
     } else if (c >= 0x80 && (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0) {
       word_wide_ = true;
