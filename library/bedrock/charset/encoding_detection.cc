@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -201,12 +202,11 @@ class Following {
   // encoding is read where the weighing of the bytes without the declaration takes it, or another
   // that reads them alike (see kRareGuesses): FollowedUndeclared.
   std::optional<Encoding> FollowedDetector() {
-    std::string detected = EncodingOfDetected(DetectedName(part_));
+    std::string detected = Detected();
     detector_guess_ = detected;
     if (detected.empty() || detected == declared_ || detected == kUtf8) return std::nullopt;
-    const TextFit detected_fit = FitAsRead(part_, part_whole_, detected);
-    if (declared_fit_.BeatsByLetters(detected_fit) ||
-        Decoded(part_, part_whole_, detected) == Decoded(part_, part_whole_, declared_)) {
+    const TextFit& detected_fit = FitOfReading(detected);
+    if (declared_fit_.BeatsByLetters(detected_fit) || TextIn(detected) == TextIn(declared_)) {
       return std::nullopt;
     }
     // So is one that reads the letters as well as the declared reading does, where the text's
@@ -220,7 +220,7 @@ class Following {
     // detector names GB18030 ("他在Apple公司上班").
     std::string found = UndeclaredEncoding(text_, whole_);
     if (found != declared_ && found != detected &&
-        FitAsRead(part_, part_whole_, found).Beats(FitAsRead(part_, part_whole_, detected))) {
+        FitOfReading(found).Beats(FitOfReading(detected))) {
       detected = std::move(found);
     }
     return FoundOrBelieved(std::move(detected));
@@ -235,21 +235,21 @@ class Following {
   // alphabet of another encoding, which reads an abbreviation as well ("żżż" of ISO-8859-3 for the
   // "ППП" of a Ukrainian text in ISO-8859-5).
   std::optional<Encoding> FollowedCasedDetector() {
-    std::string detected = EncodingOfDetected(DetectedName(part_));
+    std::string detected = Detected();
     if (detected.empty() || detected == declared_ || detected == kUtf8 ||
         LanguageOf(detected) != HanLanguage::kNone) {
       return std::nullopt;
     }
-    const std::u16string declared_text = Decoded(part_, part_whole_, declared_);
+    const std::u16string& declared_text = TextIn(declared_);
     if (!CapitalsAlone(declared_text)) return std::nullopt;
     const UScriptCode script =
         ScriptOf(*std::find_if(declared_text.begin(), declared_text.end(),
                                [](char16_t c) { return c >= 0x80 && u_isupper(c); }));
-    const std::u16string detected_text = Decoded(part_, part_whole_, detected);
+    const std::u16string& detected_text = TextIn(detected);
     if (std::none_of(
             detected_text.begin(), detected_text.end(),
             [script](char16_t c) { return c >= 0x80 && u_islower(c) && ScriptOf(c) == script; }) ||
-        declared_fit_.Beats(FitAsRead(part_, part_whole_, detected))) {
+        declared_fit_.Beats(FitOfReading(detected))) {
       return std::nullopt;
     }
     return Found(std::move(detected));
@@ -271,12 +271,12 @@ class Following {
   void DoubtUnlessClear() {
     const bool flawless = declared_fit_.Flawless();
     if (flawless && declared_fit_.NamedShare() == 1) return;
-    const std::string detected = EncodingOfDetected(DetectedName(part_));
+    const std::string& detected = Detected();
     const bool detector_agrees = detected.empty() || detected == declared_;
     if (detector_agrees && declared_fit_.NamedShare() == 1) return;
     std::string found = UndeclaredEncoding(text_, whole_);
     if (found.empty() || found == declared_) return;
-    const TextFit found_fit = FitAsRead(part_, part_whole_, found);
+    const TextFit& found_fit = FitOfReading(found);
     if (!found_fit.Beats(declared_fit_)) return;
     if (detector_agrees) {
       if (NamesFound(found_fit)) doubted_ = std::move(found);
@@ -312,8 +312,8 @@ class Following {
   // only in the letter of the name); but not where it reads a letter of few words for one that a
   // language writes most ("pĺ" of windows-1250 for the "på" of Swedish in ISO-8859-10).
   bool TellsFound(const std::string& found, const TextFit& found_fit) const {
-    const std::u16string declared = Decoded(part_, part_whole_, declared_);
-    const std::u16string other = Decoded(part_, part_whole_, found);
+    const std::u16string& declared = TextIn(declared_);
+    const std::u16string& other = TextIn(found);
     if (ReadsSeldomLetters(other, declared)) return false;
     if (found_fit.named_letters + found_fit.named_foreign != 0 &&
         found_fit.NamedShare() > declared_fit_.NamedShare()) {
@@ -334,7 +334,7 @@ class Following {
     bool guessed = false;
     std::string found = UndeclaredEncoding(text_, whole_, &guessed);
     if (found == declared_) return Unsure(guessed);
-    const TextFit found_fit = FitAsRead(part_, part_whole_, found);
+    const TextFit& found_fit = FitOfReading(found);
     const bool better = ReadsBetter(found, found_fit);
     const bool coherent = declared_fit_.readable && declared_fit_.Share() >= kCoherentShare;
     // Bytes that the declared encoding does not read, in a text that reads as one language's but
@@ -350,7 +350,7 @@ class Following {
     // does not name it, only where no other reading reads them as one language's text ("créole
     // anglais de l'ïle" of ISO-8859-15, whose "ï" the declared reading counts against French).
     if (!default_label_ && belied_ == Belied::kNot && declared_fit_.readable && found == kViscii &&
-        EncodingOfDetected(DetectedName(part_)) != kViscii) {
+        Detected() != kViscii) {
       if (better) doubted_ = std::move(found);
       return Declared();
     }
@@ -361,9 +361,8 @@ class Following {
     // quotation that opens right after a word; Hebrew letters of windows-1255 for the Serbian of
     // Mac Cyrillic whose "ЗакљСлова" sets a capital after a lowercase letter).
     if (!default_label_ && belied_ == Belied::kNot && ReadsLettersAsOneLanguage()) {
-      const UScriptCode other = MainScriptOf(Decoded(part_, part_whole_, found));
-      if (other != USCRIPT_COMMON &&
-          other != MainScriptOf(Decoded(part_, part_whole_, declared_))) {
+      const UScriptCode other = MainScriptOf(TextIn(found));
+      if (other != USCRIPT_COMMON && other != MainScriptOf(TextIn(declared_))) {
         if (better) doubted_ = std::move(found);
         return Declared();
       }
@@ -375,7 +374,7 @@ class Following {
     // found reads them: that one, as the detector's guess would be were it not rare ("ključa" of
     // windows-1250, which ISO-8859-13 reads alike).
     if (default_label_ && !doubted_.empty() && !declared_fit_.Beats(found_fit) &&
-        Decoded(part_, part_whole_, found) == Decoded(part_, part_whole_, doubted_)) {
+        TextIn(found) == TextIn(doubted_)) {
       if (declared_fit_.readable && declared_fit_.AnyLanguageShare() == 1 && TellsDeclared(found)) {
         return Declared();
       }
@@ -391,7 +390,7 @@ class Following {
   // script one that its language writes, and those that fit so many that it reads coherently.
   bool ReadsLettersAsOneLanguage() const {
     if (LanguageOf(declared_) != HanLanguage::kNone) return false;
-    const TextFit fit = FitOf(WithSignsAsSpaces(Decoded(part_, part_whole_, declared_)));
+    const TextFit fit = FitOf(WithSignsAsSpaces(TextIn(declared_)));
     return fit.readable && fit.han == 0 && fit.fitting > 0 && fit.script_fitting == fit.fitting &&
            fit.Share() >= kCoherentShare;
   }
@@ -413,7 +412,7 @@ class Following {
     // EUC-KR are the bytes of the commonest Han of GB18030, about half of which Chinese writes
     // commonly ("지정한 노트" reads as "窒沥茄 畴飘").
     return found_fit.Flawless() && declared_fit_.han != 0 && declared_fit_.CommonHanShare() < 1 &&
-           !declared_fit_.Beats(found_fit) && found == EncodingOfDetected(DetectedName(part_));
+           !declared_fit_.Beats(found_fit) && found == Detected();
   }
 
   // Whether the reading of `found` differs from the declared one only where it reads a sign for a
@@ -422,8 +421,8 @@ class Following {
   // of Mac Central European for the "TÜÜPi" of an Estonian text in ISO-8859-13, whose lowercase
   // ending after capitals counts against it).
   bool ReadsSignsForLetters(const std::string& found) const {
-    const std::u16string declared = Decoded(part_, part_whole_, declared_);
-    const std::u16string other = Decoded(part_, part_whole_, found);
+    const std::u16string& declared = TextIn(declared_);
+    const std::u16string& other = TextIn(found);
     if (other.size() != declared.size()) return false;
     std::u16string letters;
     for (size_t i = 0; i < other.size(); ++i) {
@@ -434,6 +433,27 @@ class Following {
       letters += declared[i];
     }
     return WritesEachLetter(letters, declared_fit_.language);
+  }
+
+  // What the detector names for the part weighed, widened (EncodingOfDetected), asked once.
+  const std::string& Detected() const {
+    if (!detected_) detected_ = EncodingOfDetected(DetectedName(part_));
+    return *detected_;
+  }
+
+  // The part weighed as `encoding` reads it (Decoded), and the fit of that as read (FitAsRead):
+  // each made once, as several steps weigh the readings of the declared encoding and of another.
+  const std::u16string& TextIn(const std::string& encoding) const {
+    for (const auto& [name, text] : texts_) {
+      if (name == encoding) return text;
+    }
+    return texts_.emplace_back(encoding, Decoded(part_, part_whole_, encoding)).second;
+  }
+  const TextFit& FitOfReading(const std::string& encoding) const {
+    for (const auto& [name, fit] : fits_) {
+      if (name == encoding) return fit;
+    }
+    return fits_.emplace_back(encoding, FitAsRead(part_, part_whole_, encoding)).second;
   }
 
   Encoding Found(std::string found) {
@@ -479,10 +499,9 @@ class Following {
         declared_fit_.AnyLanguageShare() != 1) {
       return false;
     }
-    return ReadsSeldomLetters(Decoded(part_, part_whole_, found),
-                              Decoded(part_, part_whole_, declared_)) ||
+    return ReadsSeldomLetters(TextIn(found), TextIn(declared_)) ||
            (!WritesVietnamese(found) && !WritesVietnamese(detector_guess_) &&
-            FitAsRead(part_, part_whole_, found).language == "vi") ||
+            FitOfReading(found).language == "vi") ||
            TellsDeclared(found) || FlawedByNameAlone(found);
   }
 
@@ -495,12 +514,12 @@ class Following {
   // flawlessly, beside the name. A word of the text's own language that the declared reading
   // flaws, which the other reads otherwise ("æe" for the "će" of Serbian), tells the other.
   bool FlawedByNameAlone(const std::string& found) const {
-    const std::u16string declared = Decoded(part_, part_whole_, declared_);
+    const std::u16string& declared = TextIn(declared_);
     const std::vector<WordSpan> words = FlawingWords(declared, declared_fit_);
     if (words.empty()) return false;
-    const std::u16string other = Decoded(part_, part_whole_, found);
+    const std::u16string& other = TextIn(found);
     if (other.size() != declared.size()) return false;
-    const TextFit found_fit = FitAsRead(part_, part_whole_, found);
+    const TextFit& found_fit = FitOfReading(found);
     const std::u16string_view declared_view = declared;
     const std::u16string_view other_view = other;
     return std::any_of(words.begin(), words.end(), [&](const WordSpan word) {
@@ -521,8 +540,8 @@ class Following {
   // "øydelagd" of Norwegian, "ikke ε starte" of ISO-8859-7 for its "ikke å starte").
   bool TellsDeclared(const std::string& found) const {
     if (!declared_fit_.Flawless() || declared_fit_.frequent_language.empty()) return false;
-    const std::u16string declared = Decoded(part_, part_whole_, declared_);
-    const std::u16string other = Decoded(part_, part_whole_, found);
+    const std::u16string& declared = TextIn(declared_);
+    const std::u16string& other = TextIn(found);
     if (other.size() != declared.size()) return false;
     const auto latin_letter = [](char16_t c) {
       return u_isalpha(c) && ScriptOf(c) == USCRIPT_LATIN;
@@ -565,6 +584,11 @@ class Following {
   std::string doubted_;
   // What the detector names for a default label.
   std::string detector_guess_;
+  // What Detected, TextIn and FitOfReading found so far; deques, as they hand out references that
+  // must outlive the next one.
+  mutable std::optional<std::string> detected_;
+  mutable std::deque<std::pair<std::string, std::u16string>> texts_;
+  mutable std::deque<std::pair<std::string, TextFit>> fits_;
 };
 
 // `declared`, which the text after its first `mark` bytes of `head` is marked or declared in, or
