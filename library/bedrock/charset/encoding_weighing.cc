@@ -15,6 +15,7 @@
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/charset/encoding_labels.h"
+#include "bedrock/charset/language_letters.h"
 #include "bedrock/charset/rare_encodings.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"

@@ -1,5 +1,5 @@
-// The letters of each language as ICU's locale data gives them, and the weighing of the letters
-// beyond ASCII of a decoding by the language that writes most of them.
+// The letters of each language as ICU's locale data gives them and those that it writes most, and
+// the weighing of the letters beyond ASCII of a decoding by the language that writes most of them.
 #pragma once
 
 #include <unicode/uscript.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "bedrock/charset/text_fit.h"
 
@@ -27,6 +28,53 @@ const USet* CommonCharacters(HanLanguage language);
 // Japanese names in Shift_JIS reads as rare syllables), so a decoding in it that holds them
 // misfits. Built once, and never freed.
 const USet* EucKrHangul();
+
+// The letters beyond ASCII, in lowercase, that make up nearly all of those of the texts of `locale`
+// ("fr", "lt"), of the languages whose texts the charset detector may guess to be in the encoding
+// of another that reads their few letters as well; empty for the others.
+std::u16string_view MostWrittenLetters(std::string_view locale);
+
+// Whether `text` holds a letter beyond ASCII and each of them is, in either case, one of
+// MostWrittenLetters(`locale`).
+bool WritesMost(std::u16string_view text, std::string_view locale);
+
+// Whether WritesMost(`text`, `locale`) holds but for the words of foreign names, which start with
+// a capital and hold a letter beyond ASCII but none of MostWrittenLetters(`locale`)
+// ("Saint-Barthélemy" beside the "võtmed" of Estonian).
+bool WritesMostButNames(std::u16string_view text, std::string_view locale);
+
+// Whether `text` holds a letter beyond ASCII and each of them is a letter of Latin that `locale`
+// writes, in either case, as ICU's locale data gives its common letters.
+bool WritesEachLetter(std::u16string_view text, std::string_view locale);
+
+// The languages of MostWrittenLetters of which WritesMostButNames(`text`) holds, and which write
+// each letter of ASCII of its words but names that hold a letter beyond ASCII: a word of Italian
+// beside its accent writes no "k" ("ckù"), nor one of Lithuanian a "w" ("užywana").
+std::vector<std::string_view> LanguagesWritingMost(std::u16string_view text);
+
+// Whether WritesMost(`letters`, `locale`) holds, and `locale` writes each letter of ASCII of the
+// words of `text` that hold a letter beyond ASCII: Polish writes no "v" beside its "ę"
+// ("verkętlan" of ISO-8859-13 for the "verkætlan" of Faroese in windows-1252).
+bool WritesMostWithItsAscii(std::u16string_view letters, std::u16string_view text,
+                            std::string_view locale);
+
+// Whether each letter of `text` beyond ASCII but one at most is, in either case, one of
+// MostWrittenLetters of one language, and one at least is.
+bool WritesMostButOne(std::u16string_view text);
+
+// Whether `text` holds a letter of Latin beyond ASCII that `locale` does not write, and each such
+// letter stands in a word without another letter beyond ASCII, as a name of another language
+// does ("San Martín" in a German text).
+bool UnwrittenLetterStandsAlone(std::u16string_view text, std::string_view locale);
+
+// Whether the letter `c`, in either case, is one of MostWrittenLetters of some language.
+bool IsMostWrittenLetter(char16_t c);
+
+// Whether the letter `c` beyond ASCII is one that a language with MostWrittenLetters writes, in
+// either case, but that none of them writes most: a letter of few words ("ĺ" of Slovak, "â" of
+// French), which a decoding in a wrong encoding makes of another language's frequent letter as
+// readily ("lĺsa" of ISO-8859-2 for the "låsa" of Swedish in windows-1252).
+bool IsSeldomWrittenLetter(char16_t c);
 
 // The pairs of letters of ASCII that the words of some languages never hold: "ch" and "sh", whose
 // sounds Latvian writes "č" and "š", "ie", which Croatian writes "ije", and the letters of two

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bedrock/charset/language_letters.h"
 #include "bedrock/charset/letter_places.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/text_fit.h"
