@@ -304,7 +304,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "sv", .letters = u"aiou", .after = AnyBut(u"ä"), .beside_most_written = true},
 };
 
-// Whether each letter stands in one row of every reading at most, as PlaceInEveryReading finds one.
+// Whether each letter stands in one row of every reading at most, as PlacesInReadings finds one.
 constexpr bool EachLetterInOneRowOfEveryReading() {
   for (size_t row = 0; row < std::size(kLetterPlaces); ++row) {
     if (kLetterPlaces[row].weighs != Weighs::kEveryReading) continue;

@@ -60,29 +60,20 @@ bool PlacesOwnLetter(const LetterPlace& row, std::string_view locale) {
 bool IsNoLetter(Neighbours neighbours) { return neighbours.letters.empty() && !neighbours.but; }
 bool IsAnyLetter(Neighbours neighbours) { return neighbours.letters.empty() && neighbours.but; }
 
-// Whether each of `letters` is one that `locale` writes only at the end of a word (LetterPlaces):
-// where a reading holds them only there, they tell its language as well as a rare guess's letters
-// tell theirs (the "così" of Italian in windows-1252 is the "cosė" of Lithuanian in ISO-8859-10).
-bool EndsWordsOnly(std::u16string_view letters, std::string_view locale) {
+// Whether each of `letters` is one that `locale` writes only at the end of a word, or with
+// `or_anywhere` anywhere too (LetterPlaces). Where a reading holds them only at the end of words,
+// they tell its language as well as a rare guess's letters tell theirs (the "così" of Italian in
+// windows-1252 is the "cosė" of Lithuanian in ISO-8859-10); and a language whose letter stands so
+// or anywhere tells a reading of it from one of a language that places the letter otherwise,
+// where another would only write it there too.
+bool EndsWordsOnly(std::u16string_view letters, std::string_view locale, bool or_anywhere = false) {
   if (letters.empty()) return false;
-  return std::all_of(letters.begin(), letters.end(), [locale](char16_t letter) {
-    return std::any_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
-      return PlacesOwnLetter(row, locale) && IsNoLetter(row.before) &&
-             HoldsLetter(row.letters, letter);
-    });
-  });
-}
-
-// Whether each of `letters` is one that `locale` writes only at the end of a word, or anywhere
-// (LetterPlaces): a language whose letter stands so tells a reading of it from one of a language
-// that places the letter otherwise, where another would only write it there too.
-bool EndsWordsOrAnyOnly(std::u16string_view letters, std::string_view locale) {
-  if (letters.empty()) return false;
-  return std::all_of(letters.begin(), letters.end(), [locale](char16_t letter) {
+  return std::all_of(letters.begin(), letters.end(), [&](char16_t letter) {
     return std::any_of(LetterPlaces().begin(), LetterPlaces().end(), [&](const LetterPlace& row) {
       return PlacesOwnLetter(row, locale) && HoldsLetter(row.letters, letter) &&
-             (IsNoLetter(row.before) || (IsAnyLetter(row.after) && IsAnyLetter(row.before) &&
-                                         IsAnyLetter(row.starting_before)));
+             (IsNoLetter(row.before) ||
+              (or_anywhere && IsAnyLetter(row.after) && IsAnyLetter(row.before) &&
+               IsAnyLetter(row.starting_before)));
     });
   });
 }
@@ -228,7 +219,7 @@ bool WritesLetterOutOfPlaceForAll(std::u16string_view text, std::string_view loc
   const bool beside_misplaced_only = LettersBesideMisplacedOnes(text, locale) == misplaced;
   const std::vector<std::string_view> others = LanguagesWritingMost(text);
   return std::none_of(others.begin(), others.end(), [&](std::string_view other) {
-    return other != locale && (beside_misplaced_only || EndsWordsOrAnyOnly(misplaced, other)) &&
+    return other != locale && (beside_misplaced_only || EndsWordsOnly(misplaced, other, true)) &&
            !WritesLetterOutOfPlace(text, other);
   });
 }

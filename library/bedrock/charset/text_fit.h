@@ -38,11 +38,15 @@ struct TextFit {
   // ordinal indicators (as "Ä4070", where a sign of windows-1252 that leads numbers was read as a
   // letter), a capital right after a lowercase letter or a lowercase one after two capitals (one
   // of them beyond ASCII), a mark after no letter, a Thai vowel sign after another sign, Hangul
-  // that EUC-KR lacks (for Korean) and half-width katakana; and symbols and punctuation that texts
-  // seldom hold, or a sign of Latin-1 between two letters (the common marks of punctuation,
-  // currency and the like, spaces, digits and the full-width letters of ASCII count neither way
-  // otherwise, and so do the signs of the East Asian encodings' symbol rows in a fit of a language
-  // that writes Han).
+  // that EUC-KR lacks (for Korean) and half-width katakana, a letter where the language of the
+  // reading, or every language that writes it, never writes it (LetterPlaces), a word of three
+  // letters or more without one that carries a syllable, a word of one consonant with an accent
+  // alone, and one letter written as a word again and again in lowercase; and symbols and
+  // punctuation that texts seldom hold, a sign of Latin-1 between two letters, a sign before a
+  // word that it never starts (SignBeforeWord) and a line's lone quotation mark (the common marks
+  // of punctuation, currency and the like, spaces, digits and the full-width letters of ASCII count
+  // neither way otherwise, and so do the signs of the East Asian encodings' symbol rows in a fit
+  // of a language that writes Han).
   int64_t misfitting = 0;
   // Han characters, and those of them that the language of the fit writes commonly (those that
   // ICU's locale data gives as its characters); both 0 for HanLanguage::kNone.
