@@ -79,10 +79,9 @@ bool ThaiOverRareHan(const TextFit& han) {
 // Whether every letter of `text` beyond ASCII is of Arabic or Hebrew, which a fit counts by their
 // script alone, as it does Thai.
 bool CountedByScriptAlone(std::u16string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
   for (const char16_t c : text) {
-    if (c < 0x80 || !u_isalpha(c)) continue;
-    const UScriptCode script = uscript_getScript(c, &status);
+    if (!IsLetterBeyondAscii(c)) continue;
+    const UScriptCode script = ScriptOf(c);
     if (script != USCRIPT_ARABIC && script != USCRIPT_HEBREW) return false;
   }
   return true;

@@ -78,8 +78,6 @@ bool EndsWordsOnly(std::u16string_view letters, std::string_view locale, bool or
   });
 }
 
-bool IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
-
 // What of the place of the letter of `row` at `i` of `text` the row never has it in (Misplacement).
 unsigned PlaceOf(const LetterPlace& row, std::u16string_view text, size_t i) {
   size_t start = i;

@@ -13,10 +13,11 @@
 
 namespace brevane::docs::charset {
 
-// Whether `c` is a letter (of the general category L) beyond ASCII.
-inline bool IsLetterBeyondAscii(char32_t c) {
-  return c >= 0x80 && (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+// Whether `c` is a letter, of the general category L; and one beyond ASCII.
+inline bool IsLetter(char32_t c) {
+  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
 }
+inline bool IsLetterBeyondAscii(char32_t c) { return c >= 0x80 && IsLetter(c); }
 
 // A word of a text: the letters from `start` to `end`.
 struct WordSpan {
@@ -24,8 +25,8 @@ struct WordSpan {
   size_t end = 0;
 };
 
-// The words of a text, each a run of letters (of the general category L) between characters that
-// are none, in order: `for (const WordSpan word : Words(text))`.
+// The words of a text, each a run of letters (IsLetter) between characters that are none, in order:
+// `for (const WordSpan word : Words(text))`.
 class Words {
  public:
   explicit Words(std::u16string_view text) : text_(text) {}
@@ -49,7 +50,6 @@ class Words {
       while (end < text_.size() && IsLetter(text_[end])) ++end;
       word_ = {start, end};
     }
-    static bool IsLetter(char16_t c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; }
 
     std::u16string_view text_;
     WordSpan word_;
