@@ -2,47 +2,40 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace brevane::docs::charset {
 
+namespace {
+
+// The signs that IsCommonSign counts one by one: Latin-1's no-break space, inverted exclamation
+// mark, section, copyright, guillemet, registered, degree, plus-minus, superscript digits, middle
+// dot, fractions, inverted question mark, multiplication and division signs; the maqaf, paseq, sof
+// pasuq, geresh and gershayim of Hebrew; the comma, semicolon and question mark of Arabic; the
+// numero and trade mark signs and the katakana middle dot.
+constexpr std::u32string_view kCommonSigns =
+    U"\u00A0\u00A1\u00A7\u00A9\u00AB\u00AE\u00B0\u00B1\u00B2\u00B3\u00B7\u00B9\u00BB\u00BC\u00BD"
+    U"\u00BE\u00BF\u00D7\u00F7\u05BE\u05C0\u05C3\u05F3\u05F4\u060C\u061B\u061F\u2116\u2122\u30FB";
+
+// And the blocks that it counts whole, first and last: the general punctuation, CJK punctuation,
+// and the full-width and half-width punctuation.
+struct Block {
+  char32_t first;
+  char32_t last;
+};
+constexpr Block kCommonSignBlocks[] = {{0x2000, 0x206F}, {0x3000, 0x303F}, {0xFF01, 0xFF0F},
+                                       {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65}};
+
+}  // namespace
+
 bool IsCommonSign(char32_t c, int32_t category) {
-  if ((category & U_GC_SC_MASK) != 0) return true;
-  switch (c) {
-    case 0xA0:
-    case 0xA1:
-    case 0xA7:
-    case 0xA9:
-    case 0xAB:
-    case 0xAE:
-    case 0xB0:
-    case 0xB1:
-    case 0xB2:
-    case 0xB3:
-    case 0xB7:
-    case 0xB9:
-    case 0xBB:
-    case 0xBC:
-    case 0xBD:
-    case 0xBE:
-    case 0xBF:
-    case 0xD7:
-    case 0xF7:
-    case 0x05BE:
-    case 0x05C0:
-    case 0x05C3:
-    case 0x05F3:
-    case 0x05F4:
-    case 0x060C:
-    case 0x061B:
-    case 0x061F:
-    case 0x2116:
-    case 0x2122:
-    case 0x30FB:
-      return true;
-    default:
-      return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
-             (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
-             (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
+  if ((category & U_GC_SC_MASK) != 0 || kCommonSigns.find(c) != std::u32string_view::npos) {
+    return true;
   }
+  return std::any_of(std::begin(kCommonSignBlocks), std::end(kCommonSignBlocks),
+                     [c](const Block& block) { return c >= block.first && c <= block.last; });
 }
 
 bool IsEastAsianSign(char32_t c) {
