@@ -1063,6 +1063,24 @@ RARER = {
     "latvian in windows-1257 under windows-1252": (
         "page.html", page("vecā māja pie upes", "windows-1252").encode("cp1257"),
         ["vecā māja pie upes"], DECLARED.format("windows-1252", "iso-8859-13")),
+    # The "ą" and "ę" that end many a Lithuanian word, which windows-1252 reads as an "à" after an
+    # "s" that neither French nor Italian writes so and as a Danish "æ" after a "d"; the "ņ" of
+    # Latvian after an "i", which windows-1250 reads as a Slovak "ň"; and the "š" that starts a
+    # Lithuanian word, which windows-1252 reads as an "ä" before an "a".
+    "lithuanian in windows-1257 that windows-1252 reads with a french letter after an s": guessed(
+        "text.txt", "Spausdinti adresą", "cp1257", "iso-8859-13"),
+    "lithuanian in windows-1257 that windows-1252 reads with a danish letter after a d": guessed(
+        "text.md", "nominalus pralaidumas bitais per sekundę", "cp1257", "iso-8859-13"),
+    "latvian in windows-1257 that windows-1250 reads with a slovak letter after an i": guessed(
+        "page.html", "koplietots atmiņas objekts", "cp1257", "iso-8859-13"),
+    "lithuanian in mac central european that windows-1252 reads with an ä first before an a": guessed(
+        "text.txt", "OpenOffice Draw šablonas", "mac_latin2", "mac-centraleurope"),
+    # The "š" of a Lithuanian or Latvian word that ends with an "s", which windows-1250 reads as
+    # the "đ" of Croatian, whose words that hold it end with none.
+    "lithuanian in windows-1257 that windows-1250 reads with a croatian letter in a word ending in s":
+        guessed("text.md", "Gali keisti sparčiuosius klavišus", "cp1257", "iso-8859-13"),
+    "latvian in iso-8859-13 that windows-1250 reads with a croatian letter in a word ending in s":
+        guessed("page.html", "XLIFF tulkošanas datne", "iso8859_13", "iso-8859-13"),
 }
 
 WIDE = on_every_road({

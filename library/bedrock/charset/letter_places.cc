@@ -99,68 +99,83 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // the alphabet ("ђ", "ѓ", "ѕ", "ј", "љ", "њ", "ћ", "ќ", "џ") and the hard and soft signs and "ы"
 // stand alone as no word, where "в", "и", "у", "є" and "е" do: windows-1251 reads the bytes of the
 // letters of Mac Roman with an accent as them, and its "è" alone as a "Џ" ("non Џ utilizzabile" of
-// an Italian "non è"). The rows of every reading name neighbours of ASCII alone.
+// an Italian "non è"). German, Swedish, Finnish and Estonian start no word with an "ä" before an
+// "a" or an "o" ("ändern", "Äußerung", "även", "äänestys", "äär"), nor Slovak, which writes it
+// after a consonant ("mäso", "päť", "deväť"), as no catalog message of any language does,
+// where windows-1252 reads the "š" of Lithuanian in Mac Central European, which starts many a
+// word, as one ("äablonas" for "šablonas"). The rows of every reading name neighbours of ASCII
+// alone.
 //
 // Rows of their languages' texts. Italian writes its vowels with an accent only at the end of a
 // word ("così", "più", "perché"), and its "ù" after a "b", "c", "d", "g", "i", "l", "n", "r", "s"
 // or "t" alone ("tribù", "cucù", "Indù", "ragù", "più", "zulù", "menù", "Perù", "Gesù", "virtù";
-// after another vowel with an accent in the lists of them that samples of fonts write), French its
-// "à" too ("déjà"), its "ù" only in "où" and its "è" only before a consonant ("mère", "très"),
-// Portuguese its "à" only at the start of a word ("à", "àquela"), its "ã" only before an "e", "i",
-// "o" or "s" ("mãe", "cãibra", "não", "irmãs") or at the end of a word ("irmã") and its "õ" only
-// before an "e" ("ações", "põe"), where Estonian writes its "õ" anywhere ("õige", "kõik", "lõpp"),
-// French, Portuguese and Catalan their "ç" before no consonant ("façon", "ações", "feliç": Turkish
-// writes it before any letter, "açtı", but its texts hold letters of its own beside it), Catalan
-// its "è" and "ò", open vowels, before a consonant or at the end of a word, and its "è" before the
-// "i" or "u" of "conèixer" and "èuscar" too ("mètode", "Mòdul", "què"; none of its 7,967 catalog
-// messages writes them elsewhere), Czech and Slovak their "ý" only after a consonant and never
-// first ("malý", "býk"), Czech its "ě" only after "b", "d", "f", "m", "n", "p", "t" and "v"
-// ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i" (which soften the
-// consonant before them unmarked: "ne", "ti"), and their "ž" before no "y" or "ý", as after a soft
-// consonant they write an "i" ("život", "žít"), and Czech its "ř" so too ("při", "řízení"; none of
-// its 10,824 catalog messages writes an "ř" before a "y"), where Lithuanian writes its "ž" before
-// any letter ("žymeklis"), Esperanto its "ĉ", "ĝ" and "ĵ" before a vowel ("ĉiuj", "aliĝas"), and
-// its "ĉ" before the "j" of a man's pet name too ("paĉjo", "Joĉjo"), Croatian its "đ" before no
-// consonant ("rođen", "između"), as it says a "j" softened by the "d" before it, and first in a
-// word before an "a", "o" or "u" alone ("đak", "đon", "Đuro"), Slovak its "ľ" before no "e" or "i"
-// as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but "leto"), nor before an "l", German its "ä"
-// and "ö" after no vowel but right after its prefixes "be" and "ge" ("beängstigend", "geändert",
-// "geöffnet"), Swedish after none but right after the "o" that negates a word ("oändlig",
-// "oönskad"), Finnish after no "a", "o" or "u" ("pieniä", "määrata" of Estonian too), Croatian its
-// "ć" after a vowel or a "k", "m", "p", "r" or "š" ("kuća", "kći", "pamćenje", "opći", "ušće"),
-// Polish after a vowel or an "ł", "r", "ś" or "ź" ("być", "przekształć", "śmierć", "jeść",
-// "znaleźć"), and its nasal "ą" and "ę" before no "j", "m", "n", "r" or "w" (a nasal vowel before
-// "m" or "n" is written "om" or "em": "będę", "mięso", "zaczęli", "wziął", "są"), and Danish and
-// Norwegian their "æ" after no vowel (their "y" among them) and before none but an "e" ("træer",
-// "knæet"), and at the start of a word before no vowel ("æble", "ære"). A reading that holds one of
-// them elsewhere is no text of that language: windows-1252 reads the "výpisu" of Czech in Mac
-// Central European as "vùpisu", its "Americký" as "Americkù", its "Stavový" as "Stavovù" and the
-// "wyświetli" of Polish as "wyæwietli", the "tényező" of Hungarian in ISO-8859-2 as "tényezõ", the
-// "retoromański" of Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as
-// "chiäski", the "krāsa" and "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja",
-// the "kabučių simbolis" of Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează
-// configurările" of Romanian in ISO-8859-2 as "Seteazã configurãrile", windows-1250 the
-// "paveikslėlis" of Lithuanian in ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of
-// Polish in Mac Central European as "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in
-// CP852 as "užywana", the "Pieņemt" of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of
-// Lithuanian in ISO-8859-13 as "deđinć", the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias",
-// its "šeima" and "šiuo" as "đeima" and "điuo", the "może" of Polish in CP852 as "moľe" and its
-// "niemożliwy" as "niemoľliwy", ISO-8859-3 the "optræder" of Danish in windows-1252 as "optrĉder",
-// ISO-8859-13 its "være" and "nærmere" as "węre" and "nęrmere", and windows-1252 the "kuća" and
-// "ćevapi" of Croatian in windows-1250 as "kuæa" and "æevapi", the "Marķējuma" of Latvian in
-// ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi".
-//
-// Italian writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni",
-// "anno", "giorno", "snello") in a word with its accents: the names of other languages that its
-// texts hold write others ("Burtnieku", "Vietnam"), but none of them with an accent of Italian,
-// where windows-1252 reads the "neplatný", "viditelný" and "vhodný" of Czech in Mac Central
-// European as "neplatnù", "viditelnù" and "vhodnù". Czech and Slovak write a "w" only in loans and
-// names, before a vowel, an "r" or an "s" ("webový", "Rwandský", "Zimbabwský"), and never before a
-// "y" or "ý" in a word with their accents, where Polish writes "wy" in many words: ISO-8859-2 reads
-// the "wyrażenie" of Polish in CP852 as "wyraženie". German writes its "ä" before an "a", "i" or
-// "o" only in its prefix "prä" ("Präambel", "Präinkrement") and, before an "i", in "-äisch"
-// ("europäisch"), and Swedish before none of them nor a "u", where windows-1252 reads the
-// "razpršil" and "razširitev" of Slovenian in Mac Central European as "razpräil" and "razäiritev".
+// after another vowel with an accent in the lists of them that samples of fonts write), and its
+// "à" after no "n" or "s" ("dà", "rifà", "già", "papà", "sarà", "città"), French its "à" too, and
+// after a "ç", "j" or "l" alone ("deçà", "déjà", "voilà"; Occitan, whose texts read as French,
+// writes it after others, "serà", and so do the names of other languages that their texts hold,
+// "Banskà", "Julià", but after no "n" or "s"), its "ù" only in "où" and its "è" only before a
+// consonant ("mère", "très"), Portuguese its "à" only at the start of a word ("à", "àquela"), its
+// "ã" only before an "e", "i", "o" or "s" ("mãe", "cãibra", "não", "irmãs") or at the end of a word
+// ("irmã") and its "õ" only before an "e" ("ações", "põe"), where Estonian writes its "õ" anywhere
+// ("õige", "kõik", "lõpp"), French, Portuguese and Catalan their "ç" before no consonant ("façon",
+// "ações", "feliç": Turkish writes it before any letter, "açtı", but its texts hold letters of its
+// own beside it), Catalan its "è" and "ò", open vowels, before a consonant or at the end of a word,
+// and its "è" before the "i" or "u" of "conèixer" and "èuscar" too ("mètode", "Mòdul", "què"; none
+// of its 7,967 catalog messages writes them elsewhere), Czech and Slovak their "ý" only after a
+// consonant and never first ("malý", "býk"), Czech its "ě" only after "b", "d", "f", "m", "n", "p",
+// "t" and "v" ("město", "děti"), Czech and Slovak their "ď", "ň" and "ť" before no "e" or "i"
+// (which soften the consonant before them unmarked: "ne", "ti"), and their "ž" before no "y" or
+// "ý", as after a soft consonant they write an "i" ("život", "žít"), and Czech its "ř" so too
+// ("při", "řízení"; none of its 10,824 catalog messages writes an "ř" before a "y"), where
+// Lithuanian writes its "ž" before any letter ("žymeklis"), Esperanto its "ĉ", "ĝ" and "ĵ" before a
+// vowel ("ĉiuj", "aliĝas"), and its "ĉ" before the "j" of a man's pet name too ("paĉjo", "Joĉjo"),
+// Croatian its "đ" before no consonant ("rođen", "između"), as it says a "j" softened by the "d"
+// before it, and first in a word before an "a", "o" or "u" alone ("đak", "đon", "Đuro"), and in no
+// word that ends with an "s" (none of the 622 words with a "đ" of the catalog messages of Croatian
+// and Bosnian does), where windows-1250 reads the "š" of Lithuanian and Latvian in ISO-8859-13 and
+// windows-1257 as one, in many of their words that end with an "s" ("klaviđus", "tulkođanas"),
+// Slovak its "ľ" before no "e" or "i" as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but
+// "leto"), nor before an "l", and its "ň" after no "i" but in names ("deň", "kôň", "kuchyňa",
+// "Tigriňa"), where windows-1250 reads the "ņ" of Latvian in ISO-8859-13, which follows many an
+// "i", as "ň" ("atmiňas", "ziňojumu"), German its "ä" and "ö" after no vowel but right after its
+// prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"), Swedish after none but right
+// after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a", "o" or "u"
+// ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m", "p", "r" or
+// "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź"
+// ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and its nasal "ą" and "ę" before no "j",
+// "m", "n", "r" or "w" (a nasal vowel before "m" or "n" is written "om" or "em": "będę", "mięso",
+// "zaczęli", "wziął", "są"), and Danish and Norwegian their "æ" after no vowel (their "y" among
+// them) and before none but an "e" ("træer", "knæet"), at the end of a word after an "f", "l", "n"
+// or "r" alone ("fæ", "læ", "knæ", "træ"), and at the start of a word before no vowel ("æble",
+// "ære"). A reading that holds one of them elsewhere is no text of that language: windows-1252
+// reads the "tapatybę", "sekundę", "adresą" and "veikseną" of Lithuanian in windows-1257 as
+// "tapatybæ", "sekundæ", "adresà" and "veiksenà", the "výpisu" of Czech in Mac Central European as
+// "vùpisu", its "Americký" as "Americkù", its "Stavový" as "Stavovù" and the "wyświetli" of Polish
+// as "wyæwietli", the "tényező" of Hungarian in ISO-8859-2 as "tényezõ", the "retoromański" of
+// Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the "krāsa" and
+// "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja", the "kabučių simbolis" of
+// Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează configurările" of Romanian in
+// ISO-8859-2 as "Seteazã configurãrile", windows-1250 the "paveikslėlis" of Lithuanian in
+// ISO-8859-4 as "paveikslělis", the "użyciem" and "żadnych" of Polish in Mac Central European as
+// "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in CP852 as "užywana", the "Pieņemt"
+// of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as "deđinć",
+// the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias", its "šeima" and "šiuo" as "đeima" and
+// "điuo", the "może" of Polish in CP852 as "moľe" and its "niemożliwy" as "niemoľliwy", ISO-8859-3
+// the "optræder" of Danish in windows-1252 as "optrĉder", ISO-8859-13 its "være" and "nærmere" as
+// "węre" and "nęrmere", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as
+// "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of
+// Esperanto in ISO-8859-3 as "tiu æi". Italian writes an "n" after no consonant but "c", "g", "m",
+// "n", "r" and "s" ("tecnico", "ogni", "anno", "giorno", "snello") in a word with its accents: the
+// names of other languages that its texts hold write others ("Burtnieku", "Vietnam"), but none of
+// them with an accent of Italian, where windows-1252 reads the "neplatný", "viditelný" and "vhodný"
+// of Czech in Mac Central European as "neplatnù", "viditelnù" and "vhodnù". Czech and Slovak write
+// a "w" only in loans and names, before a vowel, an "r" or an "s" ("webový", "Rwandský",
+// "Zimbabwský"), and never before a "y" or "ý" in a word with their accents, where Polish writes
+// "wy" in many words: ISO-8859-2 reads the "wyrażenie" of Polish in CP852 as "wyraženie". German
+// writes its "ä" before an "a", "i" or "o" only in its prefix "prä" ("Präambel", "Präinkrement")
+// and, before an "i", in "-äisch" ("europäisch"), and Swedish before none of them nor a "u", where
+// windows-1252 reads the "razpršil" and "razširitev" of Slovenian in Mac Central European as
+// "razpräil" and "razäiritev".
 //
 // Lithuanian writes its "į" as the preposition, as the prefix that starts many a word and as the
 // ending of the accusative ("kelį", "puslapį"), but inside a word only after the prefixes of
@@ -228,6 +243,10 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "fr nl ca af", .letters = u"ï", .weighs = kEvery, .starts_words = false},
     {.locales = "is fo", .letters = u"ð", .weighs = kEvery, .starts_words = false},
     {.locales = "el", .letters = u"ς", .weighs = kEvery, .starts_words = false},
+    {.locales = "de sv fi et sk",
+     .letters = u"ä",
+     .weighs = kEvery,
+     .starting_before = AnyBut(u"ao")},
     {.locales = "th",
      .letters = u"\u0E30\u0E32\u0E33\u0E45",
      .weighs = kEvery,
@@ -235,6 +254,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "it", .letters = u"àèéìòù", .before = kNoLetter},
     {.locales = "it", .letters = u"ù", .after = OneOf(u"bcdgilnrstàèéìò")},
     {.locales = "fr", .letters = u"à", .before = kNoLetter},
+    {.locales = "it fr", .letters = u"à", .after = AnyBut(u"ns"), .in_capitalised_words = false},
     {.locales = "fr", .letters = u"ù", .after = OneOf(u"o"), .before = kNoLetter},
     {.locales = "fr", .letters = u"è", .before = OneOf(kConsonants)},
     {.locales = "fr pt ca", .letters = u"ç", .before = OneOf(kVowels)},
@@ -256,12 +276,17 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "cs", .letters = u"ďňť", .before = OneOf(kNotBeforeFrontVowel)},
     {.locales = "sk", .letters = u"ďňťľ", .before = OneOf(kNotBeforeFrontVowel)},
     {.locales = "sk", .letters = u"ľ", .before = AnyBut(u"l")},
+    {.locales = "sk", .letters = u"ň", .after = AnyBut(u"i"), .in_capitalised_words = false},
     {.locales = "cs sk", .letters = u"ž", .before = OneOf(kNotBeforeY)},
     {.locales = "cs", .letters = u"ř", .before = OneOf(kNotBeforeY)},
     {.locales = "lt", .letters = u"ž"},
     {.locales = "eo", .letters = u"ĉ", .before = OneOf(u"aeijouŭ"), .in_compounds_elsewhere = true},
     {.locales = "eo", .letters = u"ĝĵ", .before = OneOf(u"aeiouŭ"), .in_compounds_elsewhere = true},
-    {.locales = "hr", .letters = u"đ", .before = OneOf(u"aeiou"), .starting_before = OneOf(u"aou")},
+    {.locales = "hr",
+     .letters = u"đ",
+     .before = OneOf(u"aeiou"),
+     .starting_before = OneOf(u"aou"),
+     .word_ending = AnyBut(u"s")},
     {.locales = "de",
      .letters = u"äö",
      .after = OneOf(kConsonants),
@@ -284,6 +309,7 @@ constexpr LetterPlace kLetterPlaces[] = {
      .after = OneOf(kAsciiConsonants),
      .before = OneOf(kBeforeAe),
      .starting_before = OneOf(kAsciiConsonants),
+     .ending_after = OneOf(u"flnr"),
      .in_compounds_elsewhere = true},
     {.locales = "it",
      .letters = u"n",
@@ -458,6 +484,7 @@ unsigned MisplacementOf(const LetterPlace& row, const Spot& spot) {
   }
   if (spot.ends_word && !row.ends_words) misplaced |= kEndingWord;
   if (spot.alone && !row.stands_alone) misplaced |= kStandingAlone;
+  if (spot.word_last != 0 && !Allows(row.word_ending, spot.word_last)) misplaced |= kInWord;
   return misplaced;
 }
 

@@ -63,6 +63,10 @@ struct LetterPlace {
   // only after the "e" of its prefixes of negation and before the letters of its roots and endings
   // ("neįmanoma", "grįžti", "dešinįjį").
   std::optional<Neighbours> ending_after = std::nullopt;
+  // The letters that a word holding one of them ends with: no word of Croatian that holds its "đ"
+  // ends with an "s", where many of Lithuanian and Latvian with an "š" do ("klavišus",
+  // "tulkošanas").
+  Neighbours word_ending = kAnyLetter;
   // Whether one starts a word, ends one, and stands alone as a word between spaces.
   bool starts_words = true;
   bool ends_words = true;
@@ -117,6 +121,8 @@ struct Spot {
   bool alone = false;
   // The letters of its word before it, where they are known.
   std::u16string_view word_before = {};
+  // The last letter of its word, where it is known (0 where not).
+  char32_t word_last = 0;
 };
 
 // What of a letter's place, `spot`, `row` never has one of its letters in.
@@ -127,6 +133,7 @@ enum Misplacement : unsigned {
   kByNext = 2,         // The letter after it (`before`, `starting_before`, `abbreviates`).
   kEndingWord = 4,     // `ends_words`.
   kStandingAlone = 8,  // `stands_alone`.
+  kInWord = 16,        // The letter that ends its word (`word_ending`).
 };
 unsigned MisplacementOf(const LetterPlace& row, const Spot& spot);
 

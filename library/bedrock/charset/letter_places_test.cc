@@ -68,6 +68,11 @@ TEST(LetterPlacesTest, TellsTheLettersOfLanguagesThatOthersReadInTheirPlaces) {
   EXPECT_EQ(MisplacementOf(after_w, {.last = u'w', .next = u'r', .word_before = u"w"}), kByLast);
   EXPECT_EQ(MisplacementOf(after_w, {.last = u'n', .ends_word = true, .word_before = u"n"}),
             kInPlace);
+  // Croatian writes its "đ" in no word that ends with an "s" (the "š" of a Lithuanian
+  // "klavišus").
+  const LetterPlace& stroke = RowOf("hr", u'đ', Weighs::kItsLanguages);
+  EXPECT_EQ(MisplacementOf(stroke, {.last = u'i', .next = u'u', .word_last = u's'}), kInWord);
+  EXPECT_EQ(MisplacementOf(stroke, {.last = u'e', .next = u'u', .word_last = u'u'}), kInPlace);
 }
 
 TEST(LetterPlacesTest, WeighsALetterByTheRowsOfTheLanguageThatWritesEachLetterOfAReading) {
@@ -103,6 +108,10 @@ TEST(LetterPlacesTest, WeighsALetterByTheRowsOfTheLanguageThatWritesEachLetterOf
            Case{u"Ziemsvįtku", 1},
            Case{u"Neįmanoma grįžti į dešinįjį kelį", 0},
            Case{u"šįkart pažįstamą puslapį įrašyti", 0},
+           // The "š" of Lithuanian in Mac Central European that starts a word, which windows-1252
+           // reads as an "ä" before an "a", where no language starts a word so.
+           Case{u"OTH äablonas", 1},
+           Case{u"Äußerung även äänestys äär mäso", 0},
        }) {
     EXPECT_EQ(FitOf(one.text).misfitting, one.misfitting) << lexconv::ToU8String(one.text);
   }

@@ -84,11 +84,14 @@ unsigned PlaceOf(const LetterPlace& row, std::u16string_view text, size_t i) {
   while (start > 0 && IsLetter(text[start - 1])) --start;
   if (!row.in_capitalised_words && u_isupper(text[start])) return false;
   const bool ends_word = i + 1 >= text.size() || !IsLetter(text[i + 1]);
+  size_t end = i + 1;
+  while (end < text.size() && IsLetter(text[end])) ++end;
   return MisplacementOf(row, {.starts_word = start == i,
                               .last = i > 0 ? text[i - 1] : char32_t{0},
                               .ends_word = ends_word,
                               .next = i + 1 < text.size() ? text[i + 1] : char32_t{0},
-                              .word_before = text.substr(start, i - start)});
+                              .word_before = text.substr(start, i - start),
+                              .word_last = text[end - 1]});
 }
 
 // Whether the letter of `row` at `i` of `text` stands where the row never has it.

@@ -142,6 +142,8 @@ struct Step {
   ReadingPlaces place;
   ReadingPlaces last_place;
   ReadingPlaces before_last_place;
+  // Whether the character before it started a word.
+  bool last_started_word;
   // Set by FitReading::ReadShape.
   bool starts_word = false;
   // Where it stands after the character before it misfits in the readings of some languages alone.
@@ -174,11 +176,13 @@ class FitReading {
     // A letter of ASCII right after a letter that never stands before it (see LetterPlaces) is of a
     // decoding in a wrong encoding, but after one that stands so where an abbreviation ends.
     if (c < 0x80) {
-      ReadAscii(step,
-                step.last_place.every == nullptr && step.last_place.own.empty()
-                    ? ReadingPlacement{}
-                    : PlacementInReadings(step.last_place,
-                                          {.ends_word = !step.ascii_letter, .next = c}, kByNext));
+      ReadAscii(step, step.last_place.every == nullptr && step.last_place.own.empty()
+                          ? ReadingPlacement{}
+                          : PlacementInReadings(step.last_place,
+                                                {.starts_word = step.last_started_word,
+                                                 .ends_word = !step.ascii_letter,
+                                                 .next = c},
+                                                kByNext));
       return;
     }
     if (IsFullWidthLatin(c) || step.east_asian_sign) return;
@@ -256,7 +260,8 @@ class FitReading {
             ascii_letter ? ascii_capitals_run_ + (c >= U'A' && c <= U'Z' ? 1 : 0) : 0),
         .place = place,
         .last_place = last_place,
-        .before_last_place = std::exchange(before_previous_place_, last_place)};
+        .before_last_place = std::exchange(before_previous_place_, last_place),
+        .last_started_word = std::exchange(started_word_, false)};
     return step;
   }
 
@@ -353,6 +358,7 @@ class FitReading {
     }
     step.east_asian_sign = language_ != HanLanguage::kNone && (IsEastAsianSign(c) || row_letter);
     step.starts_word = !shape_.AfterLetter();
+    started_word_ = step.starts_word;
     letters_split_ = !step.starts_word && SplitsLetters(c) &&
                      (U_GET_GC_MASK(static_cast<UChar32>(step.last)) &
                       (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0;
@@ -775,6 +781,8 @@ class FitReading {
   char32_t before_previous_ = 0;
   ReadingPlaces previous_place_;
   ReadingPlaces before_previous_place_;
+  // Whether the character before the one being read started a word.
+  bool started_word_ = false;
   // The places of letters that misfit in the readings of some languages alone (see LetterPlaces),
   // and whether each is of a letter counted among the fitting ones, rather than of the letter of
   // ASCII after it.
