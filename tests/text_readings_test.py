@@ -482,6 +482,14 @@ UNDECLARED = on_every_road({
            ("Macedonian", ["Намали ја јачината на звукот"]),
            ("Belarusian that mac-cyrillic reads with a division sign", ["Уоліс і Футуна"]),
            ("Ukrainian that mac-cyrillic reads with a division sign", ["Місто Юрмала"])]},
+    # Windows-1251 read their "і" as a "ґ" after consonants, and their capitals before
+    # consonants as letters of Serbian ("намґбґйська", "Ћбразец", "Љнопка").
+    **{f"mac-cyrillic {language}": ("\n".join(lines) + "\n", "mac_cyrillic", (b"", b""), lines, None)
+       for language, lines in [
+           ("Ukrainian", ["намібійська мова жестів"]),
+           ("Belarusian", ["прапушчана назва фільтра"]),
+           ("Russian", ["Образец линии сетки", "Архив Parchive"]),
+           ("Ukrainian with a capital", ["Кнопка руху назад"])]},
     # Code page 855 reads its "о" as a guillemet that closes no quotation ("ђсце«").
     "ibm866 Russian": ("Аудио Commodore 64\n", "cp866", (b"", b""), ["Аудио Commodore 64"], None),
 })
@@ -880,6 +888,18 @@ NEAR_DECLARATIONS = {
         ("russian", "mac_cyrillic", "windows-1251", ["Документ RAML"]),
         ("bulgarian with signs", "mac_cyrillic", "windows-1251", ["Изображение — XBM"]),
         ("macedonian", "mac_cyrillic", "windows-1251", ["Хардверскиот код на клуч на забрзувачот"]),
+        # Windows-1251 reads the "і" of Mac Cyrillic as a "ґ" after consonants that Ukrainian
+        # never writes it after ("намґбґйська", "фґльтра"), and the capitals that start words
+        # before a consonant as letters that Serbian writes before vowels alone there
+        # ("Ћбразец", "Љнопка").
+        ("ukrainian of an і after consonants", "mac_cyrillic", "windows-1251",
+         ["намібійська мова жестів"]),
+        ("belarusian of an і after a consonant", "mac_cyrillic", "windows-1251",
+         ["прапушчана назва фільтра"]),
+        ("russian with capitals before consonants", "mac_cyrillic", "windows-1251",
+         ["Образец линии сетки", "Архив Parchive"]),
+        ("ukrainian with a capital before a consonant", "mac_cyrillic", "windows-1251",
+         ["Кнопка руху назад"]),
         ("slovak", "iso8859_2", "windows-1250", ["Nepodarilo sa prepísať hlavičku"])]}
 # Texts whose letters beyond ASCII another encoding reads as letters of another language as well,
 # which the detector names right: as none that a Western language writes in most of its texts ("ā"

@@ -101,10 +101,18 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // letters of Mac Roman with an accent as them, and its "è" alone as a "Џ" ("non Џ utilizzabile" of
 // an Italian "non è"). German, Swedish, Finnish and Estonian start no word with an "ä" before an
 // "a" or an "o" ("ändern", "Äußerung", "även", "äänestys", "äär"), nor Slovak, which writes it
-// after a consonant ("mäso", "päť", "deväť"), as no catalog message of any language does,
-// where windows-1252 reads the "š" of Lithuanian in Mac Central European, which starts many a
-// word, as one ("äablonas" for "šablonas"). The rows of every reading name neighbours of ASCII
-// alone.
+// after a consonant ("mäso", "päť", "deväť"), as no catalog message of any language does, where
+// windows-1252 reads the "š" of Lithuanian in Mac Central European, which starts many a word, as
+// one ("äablonas" for "šablonas"). But for "ѕ" and "ј" ("ѕвонче", "јпег"), the letters that Serbian
+// and Macedonian add start a word only before a vowel, and "џ" before a "б" too ("џбун"), as every
+// catalog message of theirs writes them, where windows-1251 reads the capitals of Mac Cyrillic that
+// start many a word as them ("Ћбразец", "Ђрхив", "Љнопка" for "Образец", "Архив", "Кнопка"). The
+// "ґ" of Ukrainian, a letter of few words ("ґрунт", "аґрус", "теґ"), stands alone as none and after
+// no "б", "в", "ж", "к", "м", "п", "с", "т", "ф", "х", "ц", "ч", "ш", "щ" or "ь", as none of the 48
+// catalog messages of every language that write it has it, where windows-1251 reads the "і" of Mac
+// Cyrillic, which Ukrainian and Belarusian write after any consonant and as a word, as one
+// ("намґбґйська мова жестґв" for "намібійська мова жестів"). The other rows of every reading name
+// neighbours of ASCII alone.
 //
 // Rows of their languages' texts. Italian writes its vowels with an accent only at the end of a
 // word ("così", "più", "perché"), and its "ù" after a "b", "c", "d", "g", "i", "l", "n", "r", "s"
@@ -239,7 +247,22 @@ constexpr LetterPlace kLetterPlaces[] = {
      .starts_words = false,
      .stands_alone = false},
     {.locales = "ru be bg kk", .letters = u"ъы", .weighs = kEvery, .stands_alone = false},
-    {.locales = "sr mk", .letters = u"ђѓѕјљњћќџ", .weighs = kEvery, .stands_alone = false},
+    {.locales = "sr mk", .letters = u"ѕј", .weighs = kEvery, .stands_alone = false},
+    {.locales = "sr mk",
+     .letters = u"ђѓљњћќ",
+     .weighs = kEvery,
+     .starting_before = OneOf(u"аеиоу"),
+     .stands_alone = false},
+    {.locales = "sr mk",
+     .letters = u"џ",
+     .weighs = kEvery,
+     .starting_before = OneOf(u"аеиоуб"),
+     .stands_alone = false},
+    {.locales = "uk",
+     .letters = u"ґ",
+     .weighs = kEvery,
+     .after = AnyBut(u"бвжкмпстфхцчшщь"),
+     .stands_alone = false},
     {.locales = "fr nl ca af", .letters = u"ï", .weighs = kEvery, .starts_words = false},
     {.locales = "is fo", .letters = u"ð", .weighs = kEvery, .starts_words = false},
     {.locales = "el", .letters = u"ς", .weighs = kEvery, .starts_words = false},

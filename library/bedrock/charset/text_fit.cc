@@ -364,6 +364,15 @@ class FitReading {
                       (U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK)) != 0;
     step.misshapen = shape_.Misfits(
         step.east_asian_sign ? Shape::kOther : ShapeOf(c, step.category), c >= 0x80, ThaiMarkOf(c));
+    // A letter beyond ASCII right after one that the row of every reading for it never places
+    // before it, as ReadAscii weighs a letter of ASCII there.
+    const LetterPlace* last_row = step.last_place.every;
+    if (c >= 0x80 && (step.category & U_GC_L_MASK) != 0 && !step.starts_word &&
+        last_row != nullptr &&
+        (MisplacementOf(*last_row, {.starts_word = step.last_started_word, .next = c}) & kByNext) !=
+            0) {
+      step.misshapen = true;
+    }
     if (step.place.every != nullptr || !step.place.own.empty()) {
       const ReadingPlacement placement = PlacementInReadings(
           step.place, {.starts_word = step.starts_word, .last = step.last}, kByLast);
