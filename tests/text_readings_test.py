@@ -379,13 +379,20 @@ WRONG_DECLARATIONS = {
         "page.html", page("Вчера вечером мы долго гуляли по набережной.", "koi8-r")
         .encode("cp1251"), ["Вчера вечером мы долго гуляли по набережной."],
         DECLARED.format("koi8-r", "windows-1251")),
-    # Lowercase, as messages are written, each reads in the other as capitals alone.
-    **{f"lowercase {encoding} under {declared}": (
+    # Lowercase, as messages are written, each reads in the other as capitals, and a word in
+    # capitals among them as one in lowercase.
+    **{f"{case} {encoding} under {declared}": (
         "page.html", page(text, declared).encode(codec), [text],
         DECLARED.format(declared, encoding))
-       for encoding, codec, declared, text in [
-           ("koi8-r", "koi8_r", "windows-1251", "не удалось записать в стандартный выходной поток"),
-           ("windows-1251", "cp1251", "koi8-r", "короткое описание содержимого данных")]},
+       for case, encoding, codec, declared, text in [
+           ("lowercase", "koi8-r", "koi8_r", "windows-1251",
+            "не удалось записать в стандартный выходной поток"),
+           ("lowercase", "windows-1251", "cp1251", "koi8-r",
+            "короткое описание содержимого данных"),
+           ("lowercase with a word in capitals", "koi8-r", "koi8_r", "windows-1251",
+            "резервно копие с това НОМЕРИРАНЕ Lev преди изтриване"),
+           ("lowercase with a word in capitals", "windows-1251", "cp1251", "koi8-r",
+            "файловете с разлики да са с контекст с такъв БРОЙ редове")]},
     "code page 852 under windows-1252": (
         "page.html", page("Rôttanak Kiri", "windows-1252").encode("cp852"), ["Rôttanak Kiri"],
         DECLARED.format("windows-1252", "ibm852")),

@@ -136,19 +136,35 @@ std::u16string WithSignsAsSpaces(std::u16string_view text) {
   return spaced;
 }
 
-// Whether every letter of `text` beyond ASCII is a capital, and one at least stands inside a word,
-// as in a word written in capitals: a capital that starts a word alone is no more than a name's
-// ("Ŝalti" of Esperanto).
-bool CapitalsAlone(std::u16string_view text) {
-  bool inside = false;
-  bool after_letter = false;
+// Whether the words of `text` of two letters or more that hold a cased one beyond ASCII are more
+// often written in capitals alone than not, as in a text of words written in capitals: a capital
+// that starts a word is no more than a name's ("Ŝalti" of Esperanto), and a few words in capitals
+// stand among more in lowercase in a text ("Копирует ИСТОЧНИК в НАЗНАЧЕНИЕ"), as in all but 146 of
+// the 74,669 catalog messages of Russian, Ukrainian, Bulgarian, Belarusian, Serbian, Macedonian and
+// Kazakh that hold such a word.
+bool MostlyCapitals(std::u16string_view text) {
+  int64_t in_capitals = 0;
+  int64_t others = 0;
+  int64_t letters = 0;
+  bool wide = false;
+  bool lower = false;
+  const auto end_word = [&] {
+    if (letters >= 2 && wide) ++(lower ? others : in_capitals);
+    letters = 0;
+    wide = false;
+    lower = false;
+  };
   for (const char16_t c : text) {
-    const bool letter = u_isalpha(c);
-    if (c >= 0x80 && u_islower(c)) return false;
-    inside = inside || (c >= 0x80 && u_isupper(c) && after_letter);
-    after_letter = letter;
+    if (!u_isalpha(c)) {
+      end_word();
+      continue;
+    }
+    ++letters;
+    wide = wide || (c >= 0x80 && (u_isupper(c) || u_islower(c)));
+    lower = lower || u_islower(c);
   }
-  return inside;
+  end_word();
+  return in_capitals > others;
 }
 
 // The labels that programs write for a page whatever its encoding, as their default: where another
@@ -226,14 +242,17 @@ class Following {
     return FoundOrBelieved(std::move(detected));
   }
 
-  // A declared reading whose letters beyond ASCII are capitals alone, where the detector names an
-  // encoding of one byte a character that reads them as lowercase letters of their script, as
-  // well: that one. The cases of KOI8-R and windows-1251 are swapped, so that a text in lowercase,
-  // as messages are written, reads in the other as capitals, each letter Cyrillic where it stands
-  // ("ОЕ ХДБМПУШ" for the "не удалось" of KOI8-R read as windows-1251), where texts seldom write
-  // every word in capitals. Lowercase letters of another script are no such swap, but the other
-  // alphabet of another encoding, which reads an abbreviation as well ("żżż" of ISO-8859-3 for the
-  // "ППП" of a Ukrainian text in ISO-8859-5).
+  // A declared reading whose words beyond ASCII are mostly in capitals, where the detector names an
+  // encoding of one byte a character that reads them as lowercase letters of their script, as well:
+  // that one. The cases of KOI8-R and windows-1251 are swapped, so that a text in lowercase, as
+  // messages are written, reads in the other as capitals, each letter Cyrillic where it stands ("ОЕ
+  // ХДБМПУШ" for the "не удалось" of KOI8-R read as windows-1251), and its few words in capitals as
+  // lowercase ones ("ЛПРЙЕ У ФПЧБ опнетйтбое" for "копие с това НОМЕРИРАНЕ"), where texts seldom
+  // write most of their words in capitals; but not where the detector's reading is mostly of
+  // capitals too, as another encoding reads a text in capitals of one language ("SCHLÜSSEL
+  // SCHLÜSSEL-PLURAL" of ISO-8859-15, which windows-1252 reads alike). Lowercase letters of another
+  // script are no such swap, but the other alphabet of another encoding, which reads an
+  // abbreviation as well ("żżż" of ISO-8859-3 for the "ППП" of a Ukrainian text in ISO-8859-5).
   std::optional<Encoding> FollowedCasedDetector() {
     std::string detected = Detected();
     if (detected.empty() || detected == declared_ || detected == kUtf8 ||
@@ -241,12 +260,13 @@ class Following {
       return std::nullopt;
     }
     const std::u16string& declared_text = TextIn(declared_);
-    if (!CapitalsAlone(declared_text)) return std::nullopt;
-    const UScriptCode script =
-        ScriptOf(*std::find_if(declared_text.begin(), declared_text.end(),
-                               [](char16_t c) { return c >= 0x80 && u_isupper(c); }));
+    const auto capital = std::find_if(declared_text.begin(), declared_text.end(),
+                                      [](char16_t c) { return c >= 0x80 && u_isupper(c); });
+    if (!MostlyCapitals(declared_text) || capital == declared_text.end()) return std::nullopt;
+    const UScriptCode script = ScriptOf(*capital);
     const std::u16string& detected_text = TextIn(detected);
-    if (std::none_of(
+    if (MostlyCapitals(detected_text) ||
+        std::none_of(
             detected_text.begin(), detected_text.end(),
             [script](char16_t c) { return c >= 0x80 && u_islower(c) && ScriptOf(c) == script; }) ||
         declared_fit_.Beats(FitOfReading(detected))) {
