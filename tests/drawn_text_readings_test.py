@@ -96,6 +96,9 @@ LABELS = {"gbk": ["gb2312", "GBK", "x-gbk"], "euc-kr": ["ks_c_5601-1987", "EUC-K
           "iso-8859-9": ["latin5"]}
 # Korean particles, which follow a word written in Latin letters without a space ("Linux에서").
 PARTICLES = ["은", "는", "이", "가", "을", "를", "와", "과", "에서", "의", "로", "에", "도"]
+# Chinese conjunctions, which join two words written in Latin letters without spaces
+# ("Python和Java").
+CONJUNCTIONS = {"zh_CN": ["和", "与", "或"], "zh_TW": ["和", "與", "或"], "zh_HK": ["和", "與", "或"]}
 
 # A declaration of a page's encoding, as pages write it.
 DECLARATIONS = [
@@ -133,15 +136,22 @@ def in_word(character):
     return character.isalnum() and ord(character) < 0x0E00
 
 
+def in_katakana(character):
+    """Whether `character` is one of a word of katakana: a letter of it or the mark that lengthens
+    a vowel, not the dot that parts two words of it."""
+    return "\u30A1" <= character <= "\u30FF" and character != "\u30FB"
+
+
 class Catalogs:
     """The messages of each language, read once; words of the Latin and Cyrillic scripts drawn
     from them; and English sentences, the catalogs' sources."""
 
     # The names of products and formats, as technical writing has them, are of mixed case or
     # hold digits ("GnuPG", "iPod", "IPv6", "MP3").
-    WORD = {"latin": re.compile(r"[A-Za-z][a-z]{2,11}|[A-Z]{2,6}"),
+    # Whole words alone, none cut at its twelfth letter.
+    WORD = {"latin": re.compile(r"\b(?:[A-Za-z][a-z]{2,11}|[A-Z]{2,6})\b"),
             "name": re.compile(r"\b(?:[a-z]+[A-Z]|[A-Z][a-z]+[A-Z]|[A-Z][A-Za-z]*[0-9])[A-Za-z0-9]*\b"),
-            "accented": re.compile(r"\w*[À-ɏ]\w*"), "cyrillic": re.compile(r"[Ѐ-ӿ]{3,12}")}
+            "accented": re.compile(r"\w*[À-ɏ]\w*"), "cyrillic": re.compile(r"\b[Ѐ-ӿ]{3,12}\b")}
     LANGUAGES = {"latin": ["fr"], "name": ["fr"], "accented": ["de", "fr", "pl", "cs", "tr"],
                  "cyrillic": ["ru", "uk", "bg"]}
 
@@ -193,10 +203,12 @@ class Catalogs:
         return drawn
 
     def mixed(self, rng, line, encoding, language):
-        """`line` with one or two words of another script that `encoding` writes in it: where a
-        word starts (in Korean half the time with a particle after it, as in "Linux에서"), between
-        two characters of a language that writes no spaces but inside no word of another script,
-        and in Thai between spaces where a syllable ends."""
+        """`line` with one or two words of another script that `encoding` writes in it (in Chinese
+        a quarter of the time two words of Latin letters and a conjunction between them, as in
+        "Python和Java"): where a word starts (in Korean half the time with a particle after it, as
+        in "Linux에서"), between two characters of a language that writes no spaces but next to
+        no word of another script and inside no word of katakana, and in Thai between spaces
+        where a syllable ends."""
         # Big5 writes Cyrillic only in an extension that its readers read otherwise.
         kinds = (["latin", "name", "accented"] + (["cyrillic"] if encoding != "big5" else [])
                  if language in EAST_ASIAN_LANGUAGES else ["latin", "name"])
@@ -207,10 +219,19 @@ class Catalogs:
                     break
             else:
                 continue
+            if language in CONJUNCTIONS and word.isascii() and rng.random() < 0.25:
+                word += rng.choice(CONJUNCTIONS[language]) + self.word(rng, rng.choice(["latin",
+                                                                                        "name"]))
             if language in ("ja", "zh_CN", "zh_TW", "zh_HK"):
-                # Between two characters of the script, not inside a word of another.
-                at = rng.choice([i for i in range(len(line) + 1) if not (
-                    0 < i < len(line) and in_word(line[i - 1]) and in_word(line[i]))])
+                # Between two characters of the script, as writers glue a word of another to
+                # them; not right next to a word of a script that parts its words by spaces,
+                # which no writer glues another word to, nor inside a word of katakana.
+                places = [i for i in range(len(line) + 1) if not (
+                    (0 < i and in_word(line[i - 1])) or (i < len(line) and in_word(line[i]))
+                    or (0 < i < len(line) and in_katakana(line[i - 1]) and in_katakana(line[i])))]
+                if not places:
+                    continue
+                at = rng.choice(places)
                 line = line[:at] + word + line[at:]
             elif language == "th":
                 # Between spaces where a syllable ends: not after a vowel written before its

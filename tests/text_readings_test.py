@@ -476,6 +476,18 @@ UNDECLARED = on_every_road({
     "euc-jp with a German word": (
         "Straßeの住所を入力してください\n", "euc_jp", (b"", b""), ["Straßeの住所を入力してください"],
         None),
+    # Names whose accent stands right before their last letters, glued to Han.
+    "gb18030 with a Spanish name glued to Han": (
+        "请联系Martín先生\n", "gb18030", (b"", b""), ["请联系Martín先生"], None),
+    "gb18030 with a Spanish place glued to Han": (
+        "智利Valparaíso港口\n", "gb18030", (b"", b""), ["智利Valparaíso港口"], None),
+    "euc-jp with a Spanish name glued to Han": (
+        "Ramón氏の文書\n", "euc_jp", (b"", b""), ["Ramón氏の文書"], None),
+    # Two Latin words joined by a conjunction.
+    "gb18030 with a conjunction between two Latin words": (
+        "我学习Python和Java编程\n", "gb18030", (b"", b""), ["我学习Python和Java编程"], None),
+    "big5 with a conjunction between two Latin words": (
+        "我學習Python和Java程式\n", "big5", (b"", b""), ["我學習Python和Java程式"], None),
     "iso-2022-jp-2 with Korean": (
         "日本語と한국어のテキスト\n", "iso2022_jp_2", (b"", b""), ["日本語と한국어のテキスト"], None),
     # Code page 855, which the detector seldom names for a short text: windows-1252 read it as

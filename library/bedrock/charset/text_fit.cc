@@ -47,6 +47,13 @@ UScriptCode ScriptGroup(UScriptCode script) {
   return script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ? USCRIPT_HAN : script;
 }
 
+// Whether `c` is a conjunction of Chinese ("和", "与", "與", "或", "及"), which its texts write
+// between two words of Latin letters without a space ("Python和Java"), as 31 of the 34 catalog
+// messages of Chinese that set a Han character alone between two such words do.
+constexpr bool IsConjunction(char32_t c) {
+  return std::u32string_view(U"和与與或及").find(c) != std::u32string_view::npos;
+}
+
 // Whether a letter of `script` (as ScriptGroup gives it) may stand right next to a letter of ASCII
 // on one side in a text of `language`: East Asian texts write Latin words without a space between
 // them and their own ("新しいiPhoneを", "Windows와", "在Apple公司"), but seldom a Han character or
@@ -162,6 +169,7 @@ class FitReading {
 
   void Read(char32_t c) {
     if (!fit_.readable) return;
+    if (between_words_ && !IsAsciiAlpha(c)) EndBetweenWords();
     Step step = Advance(c);
     PlaceAwaitingLetter(c, (step.category & (U_GC_L_MASK | U_GC_M_MASK)) != 0);
     if ((c >= 0x80 && c <= 0x9F) || c == 0xFFFD) {
@@ -195,6 +203,7 @@ class FitReading {
 
   TextFit Finish(std::u16string_view text) {
     if (!fit_.readable) return fit_;
+    if (between_words_) EndBetweenWords();
     if (sign_after_letter_ || IsThaiLeadingVowel(previous_)) ++fit_.misfitting;
     if (lone_quote_) ++fit_.misfitting;
     PlaceAwaitingLetter(0, false);
@@ -438,6 +447,22 @@ class FitReading {
     if (after_bracket && (IsAsciiAlpha(c) || c == '/' || c == '!' || c == '?')) in_markup_ = true;
   }
 
+  // Ends the Latin letters after a conjunction of Chinese that GluesToLatin glued to a Latin word
+  // on either side: it stands between two words ("Python和Java", "trust或reject", "Windows與Linux")
+  // where the letters after it make a word as those before it do (see GluesAfter), and misfits
+  // otherwise, as a Han character between the letters of a word does, which a decoding in a wrong
+  // East Asian encoding makes up of a byte among them ("chuy暌n", "Ger妕ehersteller" of the
+  // "Gerätehersteller" of German in Mac Roman read as GBK).
+  void EndBetweenWords() {
+    const Counted between = *std::exchange(between_words_, std::nullopt);
+    if (GluesAfter(USCRIPT_HAN, language_, ascii_letters_run_, ascii_capitals_run_)) {
+      if (between.script == USCRIPT_HAN) ++glued_han_;
+      return;
+    }
+    Tally(between.script, -1);
+    ++fit_.misfitting;
+  }
+
   // A character of ASCII. Every road leaves out the controls that texts do not hold, as stray
   // bytes.
   // `placement` tells whether a letter of ASCII stands where the letter before it never stands
@@ -460,7 +485,10 @@ class FitReading {
       Tally(USCRIPT_LATIN, -1);
       --alphabet_[counted->letter];
     }
-    if (glued_to_counted) {
+    if (glued_to_counted && counted->glued && IsConjunction(counted->letter) &&
+        GluesToLatin(counted->script, language_)) {
+      between_words_ = counted;
+    } else if (glued_to_counted) {
       Tally(counted->script, -1);
       if (WeighedByLanguage(counted->script)) --alphabet_[counted->letter];
       ++fit_.misfitting;
@@ -496,8 +524,14 @@ class FitReading {
     // writes Han, such a letter next to a letter of ASCII is one of a Latin word, and counts
     // neither way, as the letters of ASCII do. The rows of letters of the East Asian encodings
     // that hold them follow one or two lead bytes each, which texts of other encodings seldom
-    // write right before or after a letter of ASCII.
-    if (script == USCRIPT_LATIN && language_ != HanLanguage::kNone && step.glued) return;
+    // write right before or after a letter of ASCII. The word goes on through it, so that Han
+    // glued after the word stands after as many letters as the word holds ("Pokémon游戏",
+    // "Citroën汽车"), not after those of ASCII after it alone.
+    if (script == USCRIPT_LATIN && language_ != HanLanguage::kNone && step.glued) {
+      ascii_letters_run_ = step.ascii_run + 1;
+      ascii_capitals_run_ = step.ascii_capitals + (u_isupper(static_cast<UChar32>(c)) ? 1 : 0);
+      return;
+    }
     if (script != USCRIPT_LATIN && step.glued) {
       if (!GluesToLatin(script, language_) ||
           !GluesAfter(own, language_, step.ascii_run, step.ascii_capitals)) {
@@ -742,7 +776,9 @@ class FitReading {
   // A letter of a script other than Latin right next to a letter of ASCII is one that a decoding
   // in an encoding of two bytes a character made up of a Latin letter and the byte before it.
   bool after_ascii_letter_ = false;
-  // How many letters of ASCII in a row end the text read so far, and how many of them are capitals.
+  // How many letters of ASCII in a row end the text read so far, and how many of them are capitals;
+  // in a text of a language that writes Han, with the Latin letters beyond ASCII of a word among
+  // them.
   int64_t ascii_letters_run_ = 0;
   int64_t ascii_capitals_run_ = 0;
   std::optional<Counted> last_counted_;
@@ -755,6 +791,9 @@ class FitReading {
     char32_t letter;
   };
   std::optional<Awaiting> awaiting_;
+  // A letter glued to a Latin word on either side, whose place is told once the letters of ASCII
+  // after it end (see EndBetweenWords).
+  std::optional<Counted> between_words_;
   WordShape shape_;
   // The letters that IsRowLetter tells, in a decoding in an East Asian encoding; those of them in
   // words of one alphabet (kLeastRowWord), and the run of them that ends the text so far, of the
