@@ -193,6 +193,13 @@ STRAY_CONTROLS = on_every_road({
     "a Thai line of windows-874 with runs of controls in its words": (
         "ตัวเ\x01ลขหรือช\x1e\x04\x15ื่อผิดรูปแบบหลัง (?(\n", "cp874", (b"", b""),
         ["ตัวเลขหรือชื่อผิดรูปแบบหลัง (?("], LEFT_OUT.format(4)),
+    # The shifts of the encodings of seven bits a byte, SO and SI, among other stray controls in
+    # a text of eight bits a byte, shift nothing: they moved the weighing to a guess.
+    "a Latvian text of ISO-8859-13 with shifts among its stray controls": (
+        "Di\x17\x1e\x0f\0enu skaits, cik i\0\x06\0\0lgi atcerēties nesen lietotās datnes\n"
+        "Logdaļa, ko li\x0e\x17\x14kt kolonnas galvenes pogā\n", "iso8859_13", (b"", b""),
+        ["Dienu skaits, cik ilgi atcerēties nesen lietotās datnes",
+         "Logdaļa, ko likt kolonnas galvenes pogā"], LEFT_OUT.format(11)),
     # The code pages of IBM read the control 0x1C as DEL, which became U+FFFD.
     "a Czech line of code page 852 with a control that IBM reads as DEL": (
         "Jestli umožn\0\0\0\x04it výběr v\0\x1c\0íc\0e souborů\n", "cp852", (b"", b""),

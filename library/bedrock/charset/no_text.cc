@@ -111,17 +111,21 @@ bool ReadsAsText(std::u16string_view kept, int64_t short_stretches, HanLanguage 
   return fit.readable && fit.Share() >= kCoherentShare && fit.CommonHanShare() >= kMostlyRareHan;
 }
 
-// Whether `byte`, read as ASCII reads it, is a stray control that WithoutStrayControls leaves out.
-constexpr bool IsStrayControlByte(unsigned char byte) {
-  return (byte < 0x20 && !(byte >= '\t' && byte <= '\r') && byte != 0x0E && byte != 0x0F &&
-          byte != 0x1B) ||
+// Whether `byte`, read as ASCII reads it, is a stray control that WithoutStrayControls leaves out,
+// in a text of eight bits a byte (`wide`) or not.
+constexpr bool IsStrayControlByte(unsigned char byte, bool wide) {
+  return (byte < 0x20 && !(byte >= '\t' && byte <= '\r') &&
+          (wide || (byte != 0x0E && byte != 0x0F)) && byte != 0x1B) ||
          byte == 0x7F;
 }
 
 }  // namespace
 
 std::string_view WithoutStrayControls(std::string_view head, std::string& kept) {
-  const auto stray = [](char c) { return IsStrayControlByte(static_cast<unsigned char>(c)); };
+  const bool wide = HoldsBeyondAscii(head);
+  const auto stray = [wide](char c) {
+    return IsStrayControlByte(static_cast<unsigned char>(c), wide);
+  };
   if (std::none_of(head.begin(), head.end(), stray)) return head;
   kept.assign(head);
   std::erase_if(kept, stray);

@@ -26,8 +26,10 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding);
 // TextDecoder leaves out, read as ASCII reads them), so that the weighing of an encoding reads
 // its letters as a reader shows them: a control that a mail or a copy brought in splits no word
 // and moves no detector's guess. ESC, SO and SI, the shifts of the encodings of seven bits a
-// byte, stay. Where it leaves any byte out, `kept` holds what is left and the view is of it. Not
-// for UTF-16 or UTF-32, whose units hold such bytes.
+// byte, stay, but SO and SI in a text that holds a byte beyond ASCII, which none of those writes
+// (a Latvian text of ISO-8859-13 with a few of them among other stray controls read as a guess of
+// windows-1252). Where it leaves any byte out, `kept` holds what is left and the view is of it.
+// Not for UTF-16 or UTF-32, whose units hold such bytes.
 std::string_view WithoutStrayControls(std::string_view head, std::string& kept);
 
 }  // namespace brevane::docs::charset
