@@ -693,9 +693,11 @@ SHORT = {
     "windows-1252 Walloon that iso-8859-2 reads as Slovak": (
         "text.txt", ("\n".join(WALLOON) + "\n").encode("cp1252"), WALLOON,
         GUESS.format("windows-1252")),
+    # CP852 reads its "ê" as the syllabic "ŕ" of Slovak, which stands before no vowel
+    # ("Guinŕye"), and reads it no longer as well.
     "iso-8859-1 Walloon declared that cp852 reads otherwise": (
         "page.html", paragraphs(WALLOON_DECLARED, "iso-8859-1").encode("iso8859_1"),
-        WALLOON_DECLARED, NO_BETTER),
+        WALLOON_DECLARED, None),
     "iso-8859-1 Occitan declared that windows-1250 reads as Czech": (
         "page.html", paragraphs(OCCITAN, "iso-8859-1").encode("iso8859_1"), OCCITAN,
         "the text declares windows-1252, and its bytes read as well as"),
@@ -898,6 +900,12 @@ NEAR_DECLARATIONS = {
          ["Nîşankirina ji rastê ber bi çepê ya RLM", "panela vebijêrkan", "Formata wêneya PNG"]),
         ("faroese", "iso8859_10", "iso-8859-4",
          ["Ein ókvantað D-BUS villa hendi", "Kaga eftir tænastusløgum"]),
+        # ISO-8859-4 reads the "ó" of Faroese as a Latvian "ķ", which stands before no consonant,
+        # ISO-8859-2 the "ŝ" of Esperanto as a Romanian "ţ", which neither does, and the "à" of
+        # Italian as the syllabic "ŕ" of Slovak, which ends no word.
+        ("faroese with an ó", "iso8859_10", "iso-8859-4", ["Ov nógvir lutir", "Ógildugt vertsnavn"]),
+        ("esperanto with an ŝ", "iso8859_3", "iso-8859-2", ["La ŝlosilo ne estas skribebla"]),
+        ("italian with an à", "iso8859_16", "iso-8859-2", ["Modalità dell'acceleratore"]),
         ("slovenian", "cp1250", "iso-8859-16",
          ["Skliči način na oddaljenem predmetu.", "ukaz ni določen"]),
         # ISO-8859-6 lacks some of the bytes, which the reading keeps as a text edited twice.

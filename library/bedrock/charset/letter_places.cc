@@ -60,12 +60,14 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // "n", "p", "r" or "w" ("prośba", "ściana", "myśl", "śmiech", "śnieg", "śpiew", "środa", "świat"),
 // as it writes a soft "s" before a "t" as "ść": the "número" and "Ningún" of Spanish in Mac Roman
 // are the "nśmero" and "Ningśn" of windows-1250, the "d'ús" of Catalan its "d'śs". The long
-// syllabic l of Slovak, a vowel of its own, stands between two consonants alone
-// ("dĺžka", "stĺpec", "hĺbka", "dopĺňanie"): never last in a word, nor beside a vowel, where a
-// decoding in windows-1250 or ISO-8859-2 makes it of the "å" of Swedish and Norwegian, which stands
-// in those places ("på", "så", "två", read as "pĺ", "sĺ" and "tvĺ"); it starts no word either, but
-// a capital "Å" that starts one is as often of a name in a text of another language ("Åland"),
-// which that place does not tell. The soft g of Turkish lengthens the vowel before it, and stands
+// syllabic l and r of Slovak, vowels of their own, stand between two consonants alone
+// ("dĺžka", "stĺpec", "hĺbka", "dopĺňanie", "mŕtvych", "zahŕňajúce"): never last in a word, nor
+// beside a vowel, where a decoding in windows-1250 or ISO-8859-2 makes the first of the "å" of
+// Swedish and Norwegian, which stands in those places ("på", "så", "två", read as "pĺ", "sĺ" and
+// "tvĺ"), and the second of the "à" that ends many an Italian word ("modalitŕ" for "modalità" in
+// ISO-8859-16); they start no word either, but a capital "Å" or "À" that starts one is as often of
+// a name, or of a sentence, in a text of another language ("Åland"), which that place does not
+// tell. The soft g of Turkish lengthens the vowel before it, and stands
 // before a vowel, at the end of a word, or before the consonants that start the next syllable of
 // its words ("doğru", "bağlantı", "yağmur", "sağdan", "Karadağca", "iğne"); the eth of Icelandic
 // and Faroese, which windows-1254 reads as a soft g, stands before any ("Lýðveldið", "suðvestur",
@@ -76,6 +78,13 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // in a row but loans, which hold no "ı" (a word of the 14,049 and 1,255 catalog messages of each
 // does, both misspelt: "kopyalaraından", "hopdurulmuı"), where windows-1254 and ISO-8859-9 read the
 // "ŭ" of Esperanto in ISO-8859-3, which stands after a vowel, as one ("Kaıkazaj" for "Kaŭkazaj").
+// Latvian writes its "ķ" before a vowel alone ("ķēde", "piešķirt", "etiķete"), and Romanian its "ţ"
+// before a vowel or at the end of a word ("ţară", "preţ"), with the cedilla or the comma; none of
+// the 174 catalog messages of Latvian that hold the one nor of the 2,727 of Romanian that hold the
+// other, nor any message of another language but a German one naming "Suquţrá", writes them before
+// a consonant, where ISO-8859-4 reads the "ó" of Faroese and Icelandic in ISO-8859-10 as the first
+// ("nķgvir", "Ķgildugt" for "nógvir", "Ógildugt"), and ISO-8859-2 the "ŝ" of Esperanto in
+// ISO-8859-3 as the second ("ţlosilo" for "ŝlosilo").
 // The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
 // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that goes
 // on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in windows-1254
@@ -223,13 +232,15 @@ constexpr LetterPlace kLetterPlaces[] = {
      .ending_after = kAnyLetter},
     {.locales = "cy", .letters = u"ŷ", .weighs = kEvery, .after = AnyBut(u"aeiou")},
     {.locales = "sk",
-     .letters = u"ĺ",
+     .letters = u"ĺŕ",
      .weighs = kEvery,
      .after = AnyBut(kAsciiVowels),
      .before = AnyBut(kAsciiVowels),
      .ends_words = false},
     {.locales = "tr", .letters = u"ğ", .weighs = kEvery, .before = AnyBut(kConsonantsButCdlmnr)},
     {.locales = "tr az", .letters = u"ı", .weighs = kEvery, .after = AnyBut(u"aeiou")},
+    {.locales = "lv", .letters = u"ķ", .weighs = kEvery, .before = AnyBut(kConsonants)},
+    {.locales = "ro", .letters = u"ţț", .weighs = kEvery, .before = AnyBut(kConsonants)},
     {.locales = "az", .letters = u"ğ", .weighs = kOwnReadings, .before = AnyBut(u"bfghjkpqstwxz")},
     {.locales = "is",
      .letters = u"þ",

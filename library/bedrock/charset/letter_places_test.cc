@@ -57,6 +57,18 @@ TEST(LetterPlacesTest, TellsWhichSideOfItsPlaceALetterBreaks) {
   EXPECT_EQ(MisplacementOf(RowOf("ru", u'ъ', Weighs::kEveryReading),
                            {.starts_word = true, .ends_word = true, .alone = true}),
             kStandingAlone);
+  // The "ķ" of Latvian and the "ţ" of Romanian stand before no consonant ("nķgvir" and "ţlosilo"
+  // of other languages' letters); the syllabic r of Slovak stands after no vowel and ends no word
+  // ("modalitŕ").
+  const LetterPlace& palatal_k = RowOf("lv", u'ķ', Weighs::kEveryReading);
+  EXPECT_EQ(MisplacementOf(palatal_k, {.last = u'n', .next = u'g'}), kByNext);
+  EXPECT_EQ(MisplacementOf(palatal_k, {.last = u't', .next = u'e'}), kInPlace);
+  EXPECT_EQ(
+      MisplacementOf(RowOf("ro", u'ţ', Weighs::kEveryReading), {.starts_word = true, .next = u'l'}),
+      kByNext);
+  EXPECT_EQ(
+      MisplacementOf(RowOf("sk", u'ŕ', Weighs::kEveryReading), {.last = u'i', .ends_word = true}),
+      kByLast | kEndingWord);
 }
 
 TEST(LetterPlacesTest, TellsTheLettersOfLanguagesThatOthersReadInTheirPlaces) {
