@@ -906,6 +906,10 @@ NEAR_DECLARATIONS = {
         ("faroese with an ó", "iso8859_10", "iso-8859-4", ["Ov nógvir lutir", "Ógildugt vertsnavn"]),
         ("esperanto with an ŝ", "iso8859_3", "iso-8859-2", ["La ŝlosilo ne estas skribebla"]),
         ("italian with an à", "iso8859_16", "iso-8859-2", ["Modalità dell'acceleratore"]),
+        # Kurdish letters beside an "ŝ" of Esperanto in one word, and the "ā" of Latvian as the
+        # "â" of Romanian, which ISO-8859-4 does not write.
+        ("kurdish with an ş beside its letters", "cp1254", "iso-8859-3", ["Yên veşartî nîşan bide"]),
+        ("latvian with an ā", "iso8859_13", "iso-8859-4", ["Nepareiza galvene animācijā"]),
         ("slovenian", "cp1250", "iso-8859-16",
          ["Skliči način na oddaljenem predmetu.", "ukaz ni določen"]),
         # ISO-8859-6 lacks some of the bytes, which the reading keeps as a text edited twice.

@@ -290,6 +290,7 @@ class Following {
   // Esperanto.
   void DoubtUnlessClear() {
     const bool flawless = declared_fit_.Flawless();
+    if (flawless && ReadsLanguageOfAnother()) return;
     if (flawless && declared_fit_.NamedShare() == 1) return;
     const std::string& detected = Detected();
     const bool detector_agrees = detected.empty() || detected == declared_;
@@ -306,6 +307,45 @@ class Following {
                  : found == detected || (found_fit.Flawless() && TellsFound(found, found_fit))) {
       doubted_ = std::move(found);
     }
+  }
+
+  // Whether the flawless reading of a declared rarer encoding (IsRare) reads the letters beyond
+  // ASCII as those that languages the declared encoding does not write (WritesLanguage) write most,
+  // and none that it writes, and the detector names another rarer encoding, which the weighing of
+  // the bytes finds too, whose reading reads them flawlessly otherwise, as those that one of its
+  // own languages writes most (IsRareLanguageOf): that one is doubted then. A declared ISO-8859-4
+  // reads the "ā" and "ī" of Latvian in ISO-8859-13 as the "â" and "î" of Romanian, which it does
+  // not write
+  // ("animâcijâ", "Nerakstît" for "animācijā" and "Nerakstīt"), where the detector names
+  // ISO-8859-13. The encodings that are not rarer write languages that no list of the letters
+  // they write most tells (the "ş" of Turkish in windows-1254 is a letter that Romanian writes
+  // most), or names of others (the "Šegan" of a Dutch text in ISO-8859-15), and so does a rarer one
+  // too (the Turkish "Boşa" of ISO-8859-3, which ISO-8859-10 reads as a "Boša" of Slovenian or
+  // Lithuanian, a letter that neither of its own languages writes most).
+  bool ReadsLanguageOfAnother() {
+    if (!IsRare(declared_)) return false;
+    const std::u16string declared = Decoded(part_, part_whole_, declared_);
+    const std::vector<std::string_view> own = LanguagesWritingMost(declared);
+    if (own.empty() || std::any_of(own.begin(), own.end(), [this](std::string_view locale) {
+          return WritesLanguage(declared_, locale);
+        })) {
+      return false;
+    }
+    std::string detected = EncodingOfDetected(DetectedName(part_));
+    if (detected.empty() || detected == declared_ || LanguageOf(detected) != HanLanguage::kNone ||
+        UndeclaredEncoding(text_, whole_) != detected) {
+      return false;
+    }
+    const std::u16string other = Decoded(part_, part_whole_, detected);
+    const std::vector<std::string_view> others = LanguagesWritingMost(other);
+    if (other == declared || !FitAsRead(part_, part_whole_, detected).Flawless() ||
+        std::none_of(others.begin(), others.end(), [&detected](std::string_view locale) {
+          return IsRareLanguageOf(detected, locale);
+        })) {
+      return false;
+    }
+    doubted_ = std::move(detected);
+    return true;
   }
 
   // Whether the text's words name a Cyrillic language that writes every letter of the flawless
@@ -329,8 +369,12 @@ class Following {
   // declared reading's language writes too, not only those that it does not ("ĉapgrando" and
   // "Alĝerio" of Esperanto in ISO-8859-3 for a "ćapgrando" and "Alřerio" of ISO-8859-2, where the
   // "Hornafjörŵur" of ISO-8859-14 for the "Hornafjörður" of a Dutch text in ISO-8859-15 differs
-  // only in the letter of the name); but not where it reads a letter of few words for one that a
-  // language writes most ("pĺ" of windows-1250 for the "på" of Swedish in ISO-8859-10).
+  // only in the letter of the name), or a letter that it does not write where it stands in a word
+  // of lowercase letters beside one beyond ASCII that it writes, as no name of another language
+  // is ("nîŝan" and "peŝdanasînî" of ISO-8859-3, read as French for their "î", for the "nîşan"
+  // and "peşdanasînî" of Kurdish in windows-1254); but not where it reads a letter of few words
+  // for one that a language writes most ("pĺ" of windows-1250 for the "på" of Swedish in
+  // ISO-8859-10).
   bool TellsFound(const std::string& found, const TextFit& found_fit) const {
     const std::u16string& declared = TextIn(declared_);
     const std::u16string& other = TextIn(found);
@@ -340,10 +384,20 @@ class Following {
       return true;
     }
     if (other.size() != declared.size()) return true;
+    const auto written = [this](char16_t c) {
+      return WritesEachLetter(std::u16string_view(&c, 1), declared_fit_.language);
+    };
     for (size_t i = 0; i < other.size(); ++i) {
-      if (other[i] != declared[i] &&
-          WritesEachLetter(std::u16string_view(&declared[i], 1), declared_fit_.language)) {
-        return true;
+      if (other[i] == declared[i]) continue;
+      if (written(declared[i])) return true;
+      if (!u_isalpha(declared[i])) continue;
+      size_t start = i;
+      while (start > 0 && u_isalpha(declared[start - 1])) --start;
+      if (u_isupper(declared[start])) continue;
+      size_t end = i + 1;
+      while (end < declared.size() && u_isalpha(declared[end])) ++end;
+      for (size_t j = start; j < end; ++j) {
+        if (j != i && declared[j] >= 0x80 && written(declared[j])) return true;
       }
     }
     return false;

@@ -169,6 +169,13 @@ std::u16string LettersNeverWrittenThere(std::u16string_view text, std::string_vi
   return LettersOutOfPlace(text, locale, true);
 }
 
+bool IsRareLanguageOf(std::string_view encoding, std::string_view locale) {
+  return std::any_of(std::begin(kRareLanguages), std::end(kRareLanguages), [&](const auto& row) {
+    return row.encoding == encoding && std::find(std::begin(row.locales), std::end(row.locales),
+                                                 locale) != std::end(row.locales);
+  });
+}
+
 bool IsRare(std::string_view encoding) {
   return std::find(std::begin(kRareGuesses), std::end(kRareGuesses), encoding) !=
          std::end(kRareGuesses);
@@ -270,13 +277,38 @@ bool ReadsSeldomLetters(std::u16string_view reading, std::u16string_view other) 
   return true;
 }
 
-bool WritesLetters(std::string_view encoding, std::u16string_view letters) {
+namespace {
+
+// The characters of the bytes beyond ASCII of `encoding`, of one byte a character.
+std::u16string UpperHalf(std::string_view encoding) {
   std::string bytes;
   for (int byte = 0x80; byte <= 0xFF; ++byte) bytes += static_cast<char>(byte);
   std::u16string decoded;
   TextDecoder(std::string(encoding)).Decode(bytes, true, decoded);
+  return decoded;
+}
+
+}  // namespace
+
+bool WritesLetters(std::string_view encoding, std::u16string_view letters) {
+  const std::u16string decoded = UpperHalf(encoding);
   return std::all_of(letters.begin(), letters.end(),
                      [&](char16_t letter) { return decoded.find(letter) != std::u16string::npos; });
+}
+
+bool WritesLanguage(std::string_view encoding, std::string_view locale) {
+  const std::u16string_view letters = MostWrittenLetters(locale);
+  if (letters.empty()) return false;
+  const std::u16string decoded = UpperHalf(encoding);
+  // The letters with a comma below and their forms with a cedilla.
+  constexpr std::u16string_view kComma = u"șțşţ";
+  constexpr std::u16string_view kCedilla = u"şţșț";
+  return std::all_of(letters.begin(), letters.end(), [&](char16_t letter) {
+    const size_t twin = kComma.find(letter);
+    return decoded.find(letter) != std::u16string::npos ||
+           (twin != std::u16string_view::npos &&
+            decoded.find(kCedilla[twin]) != std::u16string::npos);
+  });
 }
 
 }  // namespace brevane::docs::charset

@@ -98,4 +98,13 @@ bool ReadsSeldomLetters(std::u16string_view reading, std::u16string_view other);
 // Whether `encoding`, of one byte a character, writes each of `letters` (in lowercase).
 bool WritesLetters(std::string_view encoding, std::u16string_view letters);
 
+// Whether `locale` is one of the languages of the rarer `encoding` that no other listed encoding
+// writes ("lt" and "lv" of ISO-8859-13, "mt" and "eo" of ISO-8859-3).
+bool IsRareLanguageOf(std::string_view encoding, std::string_view locale);
+
+// Whether `encoding`, of one byte a character, writes `locale`: each of the letters that it writes
+// most (MostWrittenLetters), the "ş" and "ţ" of Romanian with the cedilla or with the comma below,
+// as its encodings write one or the other form. False where `locale` lists none.
+bool WritesLanguage(std::string_view encoding, std::string_view locale);
+
 }  // namespace brevane::docs::charset
