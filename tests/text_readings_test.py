@@ -910,6 +910,9 @@ NEAR_DECLARATIONS = {
         # "â" of Romanian, which ISO-8859-4 does not write.
         ("kurdish with an ş beside its letters", "cp1254", "iso-8859-3", ["Yên veşartî nîşan bide"]),
         ("latvian with an ā", "iso8859_13", "iso-8859-4", ["Nepareiza galvene animācijā"]),
+        # Code page 852 reads the "č" of Slovenian as the "ő" of Hungarian, which stands after no
+        # vowel.
+        ("slovenian with a č after a vowel", "mac_latin2", "ibm852", ["ukaza ni mogoče najti"]),
         ("slovenian", "cp1250", "iso-8859-16",
          ["Skliči način na oddaljenem predmetu.", "ukaz ni določen"]),
         # ISO-8859-6 lacks some of the bytes, which the reading keeps as a text edited twice.

@@ -84,7 +84,11 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // other, nor any message of another language but a German one naming "Suquţrá", writes them before
 // a consonant, where ISO-8859-4 reads the "ó" of Faroese and Icelandic in ISO-8859-10 as the first
 // ("nķgvir", "Ķgildugt" for "nógvir", "Ógildugt"), and ISO-8859-2 the "ŝ" of Esperanto in
-// ISO-8859-3 as the second ("ţlosilo" for "ŝlosilo").
+// ISO-8859-3 as the second ("ţlosilo" for "ŝlosilo"). Hungarian writes its "ő" and "ű" after no
+// vowel ("képernyő", "billentyű", "gyűjtemény": none of the 1,716 and 648 words of its catalog
+// messages that hold them does, nor the "Győr" that the messages of other languages name), where
+// code page 852 reads the "č" of Slovenian in Mac Central European as the first ("mogoőe" for
+// "mogoče").
 // The thorn of Icelandic stands before a vowel, an "r", a "j" or a "v" ("þú", "þrír", "þjóð",
 // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that goes
 // on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in windows-1254
@@ -241,6 +245,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "tr az", .letters = u"ı", .weighs = kEvery, .after = AnyBut(u"aeiou")},
     {.locales = "lv", .letters = u"ķ", .weighs = kEvery, .before = AnyBut(kConsonants)},
     {.locales = "ro", .letters = u"ţț", .weighs = kEvery, .before = AnyBut(kConsonants)},
+    {.locales = "hu", .letters = u"őű", .weighs = kEvery, .after = AnyBut(u"aeiou")},
     {.locales = "az", .letters = u"ğ", .weighs = kOwnReadings, .before = AnyBut(u"bfghjkpqstwxz")},
     {.locales = "is",
      .letters = u"þ",

@@ -69,6 +69,9 @@ TEST(LetterPlacesTest, TellsWhichSideOfItsPlaceALetterBreaks) {
   EXPECT_EQ(
       MisplacementOf(RowOf("sk", u'ŕ', Weighs::kEveryReading), {.last = u'i', .ends_word = true}),
       kByLast | kEndingWord);
+  // The "ő" of Hungarian stands after no vowel ("mogoőe").
+  EXPECT_EQ(MisplacementOf(RowOf("hu", u'ő', Weighs::kEveryReading), {.last = u'o', .next = u'e'}),
+            kByLast);
 }
 
 TEST(LetterPlacesTest, TellsTheLettersOfLanguagesThatOthersReadInTheirPlaces) {
