@@ -48,9 +48,8 @@ bench: configure
 	/usr/bin/python3 -B bench/early_stops.py build/$(PRESET)/doc_convert
 
 # Every fuzz target, or those that FUZZ_TARGETS names, for FUZZ_SECONDS (default 900), JOBS of them
-# at once: fuzz/run.sh says how. The
-# first finding stops the run and fails it, and leaves its input as build/fuzz/TARGET-crash-* (or
-# -leak-, -timeout-, -oom-).
+# at once: fuzz/run.sh says how. The first finding stops the run and fails it, and leaves its input
+# as build/fuzz/TARGET-crash-* (or -leak-, -timeout-, -oom-).
 fuzz: dependencies
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz --parallel $(JOBS) --target fuzzers

@@ -1,14 +1,14 @@
 #!/bin/bash
 # fuzz/run.sh: fuzzes every target of fuzz/ with the programs of build/fuzz/bin, for FUZZ_SECONDS
 # (default 900) each, JOBS (default: the cores) at once; FUZZ_TARGETS, when set, names the targets
-# to run (as "html_import_fuzz csv_import_fuzz"), in place of all. Each target works on a corpus of its own in
-# build/fuzz/corpus/TARGET, after its seeds in fuzz/seeds/TARGET, with the tokens of fuzz/xml.dict
-# where it reads XML or HTML. Its output goes to build/fuzz/logs/TARGET.log, and its coverage is
-# printed when it ends.
+# to run (as "html_import_fuzz csv_import_fuzz"), in place of all. Each target works on a corpus of
+# its own in build/fuzz/corpus/TARGET, after its seeds in fuzz/seeds/TARGET, with the tokens of
+# fuzz/xml.dict where it reads XML or HTML. Its output goes to build/fuzz/logs/TARGET.log, and its
+# coverage is printed when it ends.
 #
 # The first finding ends the pass: no further target starts, the running ones are stopped, the
-# finding's log is printed and the run fails. libFuzzer leaves the input as build/fuzz/TARGET-crash-*
-# (or -leak-, -timeout-, -oom-). Run from the project's root.
+# finding's log is printed and the run fails. libFuzzer leaves the input as
+# build/fuzz/TARGET-crash-* (or -leak-, -timeout-, -oom-). Run from the project's root.
 set -u
 
 seconds=${FUZZ_SECONDS:-900}

@@ -27,7 +27,8 @@ import unicodedata
 import unittest
 
 import program
-from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export
+from legacy_texts import (READ_PARAGRAPHS, WARNINGS, Detector, decoded, encoded,
+                          import_and_export)
 
 SEED = int(os.environ.get("CATALOG_TEXTS_SEED", "114"))
 PER_ROW = int(os.environ.get("CATALOG_TEXTS_PER_ROW", "4"))
@@ -119,9 +120,6 @@ WRONG = "windows-1252"
 # holders, markup, mnemonics and controls of a program's messages.
 MESSAGE = re.compile(r"[^%$&_<>{}\[\]\\`~|#*=^\x00-\x1f\x7f]{12,90}")
 
-# The warnings of a reading that the program could not tell from another, or of a declaration
-# that it did not follow.
-WARNINGS = ("may misread its letters", "but its bytes read better as")
 
 
 def mojibake(text):

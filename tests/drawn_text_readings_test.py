@@ -26,9 +26,9 @@ import unicodedata
 import unittest
 
 import program
-from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, WARNINGS, as_markdown,
-                                catalog_messages, writes)
-from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded
+from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_messages,
+                                writes)
+from legacy_texts import READ_PARAGRAPHS, WARNINGS, Detector, decoded, encoded
 from program import EXPORT, IMPORT, JSON, WORD
 
 SEED = int(os.environ.get("DRAWN_TEXTS_SEED", "114"))

@@ -13,6 +13,10 @@ from program import EXPORT, IMPORT, JSON, WORD
 # Python has no codec of these; iconv writes and reads them.
 ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW", "ISO-2022-CN"}
 
+# The warnings of a reading that the program could not tell from another, or of a declaration
+# that it did not follow.
+WARNINGS = ("may misread its letters", "but its bytes read better as")
+
 # The paragraphs of each exported document named on the command line, as python-docx reads them.
 READ_PARAGRAPHS = """
 import json, sys, docx

@@ -2,8 +2,8 @@
 left out with a warning, a declaration whose bytes read cleanly in it kept, a wrong one weighed and
 said, East Asian text with Latin or Cyrillic words, ISO-2022-CN, short texts of one byte a
 character, short UTF-16 without a mark and UTF-32 with one, short Baltic, Esperanto and Polish
-texts that another encoding reads as well, and a reading that could be another warned of. Each table holds cases
-that were misread, refused or misread without a word."""
+texts that another encoding reads as well, and a reading that could be another warned of. Each
+table holds cases that were misread, refused or misread without a word."""
 
 import json
 import pathlib
@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 import program
-from legacy_texts import READ_PARAGRAPHS, encoded, import_and_export
+from legacy_texts import READ_PARAGRAPHS, WARNINGS, encoded, import_and_export
 
 MAIL = ("Dear all,\n\nThe meeting moves to Thursday at ten; the agenda follows below.\n"
         "Please send your notes before Wednesday, so that they can be printed.\n\nRegards,\nAnn\n")
@@ -876,7 +876,6 @@ WARNED = {
            "page under windows-1252": ("page.html", lambda lines: paragraphs(lines, "windows-1252")),
            "markdown": ("text.md", lambda lines: "\n\n".join(lines) + "\n")}.items()},
 }
-MAY_MISREAD = ("may misread its letters", "but its bytes read better as")
 # Pages under a wrong declaration of a near encoding, which reads their letters as those of its
 # script but not all as its language's, as letters of several languages that no text writes
 # together ("ćapgrando", "ţelon" and "Alřerio" of Polish, Romanian and Czech for an Esperanto text),
@@ -1199,7 +1198,7 @@ class TextReadingsTest(unittest.TestCase):
                 misread = [line for line in lines if line not in paragraphs]
                 if right_or_warned:
                     if misread:
-                        self.assertTrue(any(w in log for w in MAY_MISREAD), (paragraphs, log))
+                        self.assertTrue(any(w in log for w in WARNINGS), (paragraphs, log))
                     continue
                 self.assertEqual(misread, [], paragraphs)
                 warnings = [line.split("W/Charset:", 1)[1] for line in log.splitlines()
