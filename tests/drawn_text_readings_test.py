@@ -28,7 +28,7 @@ import unittest
 import program
 from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_messages,
                                 writes)
-from legacy_texts import READ_PARAGRAPHS, WARNINGS, Detector, decoded, encoded
+from legacy_texts import READ_PARAGRAPHS, WARNINGS, Detector, decoded, encoded, left_out
 from program import EXPORT, IMPORT, JSON, WORD
 
 SEED = int(os.environ.get("DRAWN_TEXTS_SEED", "114"))
@@ -37,8 +37,6 @@ VERBOSE = os.environ.get("DRAWN_TEXTS_VERBOSE") == "1"
 # The controls that a reader leaves out of a text: every C0 control but tab, the line and page
 # ends and ESC, which starts the shifts of the ISO-2022 encodings.
 CONTROLS = [chr(c) for c in range(0x20) if not 0x09 <= c <= 0x0D and c != 0x1B]
-LEFT_OUT = ("a control character that no text holds is left out",
-            "{} control characters that no text holds are left out")
 NOT_TEXT = 31003
 # The warnings of a misreading: of an encoding guessed, of a declaration not followed, and of
 # bytes that the encoding does not read.
@@ -496,7 +494,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
             if kind == "same":
                 _, _, clean = cleans[name]
                 count = expected[1]
-                said = (LEFT_OUT[0] if count == 1 else LEFT_OUT[1].format(count)) in log
+                said = left_out(count) in log
                 # A text that reads wrong without them too is held to its warning.
                 lines = [normal(line) for line in expected[2]]
                 same = paragraphs == clean or all(line in paragraphs for line in lines) or (

@@ -84,3 +84,10 @@ def import_and_export(folder, file_name, data):
     if exported["retCode"] != 0:
         raise AssertionError(f"{file_name} is not exported: {exported['retMsg'][-300:]}")
     return folder / "out.docx", imported["retMsg"]
+
+
+def left_out(count):
+    """The warning of a text of which `count` control characters that no text holds are left out."""
+    if count == 1:
+        return "a control character that no text holds is left out"
+    return f"{count} control characters that no text holds are left out"

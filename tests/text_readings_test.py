@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 import program
-from legacy_texts import READ_PARAGRAPHS, WARNINGS, encoded, import_and_export
+from legacy_texts import READ_PARAGRAPHS, WARNINGS, encoded, import_and_export, left_out
 
 MAIL = ("Dear all,\n\nThe meeting moves to Thursday at ten; the agenda follows below.\n"
         "Please send your notes before Wednesday, so that they can be printed.\n\nRegards,\nAnn\n")
@@ -112,7 +112,6 @@ def on_every_road(cases):
     return table
 
 
-LEFT_OUT = "{} control characters that no text holds are left out"
 # Twenty lines of a mail, each with eight NULs: a tenth of it junk, in every line.
 LINES = [f"Line {n}: the meeting moves to Thursday at ten, and the agenda follows."
          for n in range(1, 21)]
@@ -134,81 +133,81 @@ STRAY_CONTROLS = on_every_road({
         MAIL.replace("ten;", "ten;\0\0\x01").replace("notes", "\x1f\0\0notes").replace(
             "Regards", "\0\0\0\0Regards"), "utf-8", (b"", b""),
         ["The meeting moves to Thursday at ten; the agenda follows below.", "Regards,"],
-        LEFT_OUT.format(10)),
+        left_out(10)),
     # As close as the runs of random bytes, and too few for them.
     "a short mail with three runs of junk": (
         "Dear all,\n\nThe meeting moves\0\0 to Thursday at ten;\x01\x02 the agenda\0\0\0"
         " follows.\n", "utf-8", (b"", b""),
-        ["The meeting moves to Thursday at ten; the agenda follows."], LEFT_OUT.format(7)),
+        ["The meeting moves to Thursday at ten; the agenda follows."], left_out(7)),
     "a French text padded with NULs to its block": (
-        FRENCH, "cp1252", (b"", b"\0" * 400), FRENCH.splitlines(), LEFT_OUT.format(400)),
+        FRENCH, "cp1252", (b"", b"\0" * 400), FRENCH.splitlines(), left_out(400)),
     "a text followed by four NULs": (
         "Un texte français ici.\n", "utf-8", (b"", b"\0" * 4), ["Un texte français ici."],
-        LEFT_OUT.format(4)),
+        left_out(4)),
     "two NULs in a row": (
-        "A line\0\0 of text.\n", "utf-8", (b"", b""), ["A line of text."], LEFT_OUT.format(2)),
+        "A line\0\0 of text.\n", "utf-8", (b"", b""), ["A line of text."], left_out(2)),
     # Short lines with dense runs, most of which is text all the same.
     "a line of 41 bytes with a run of six controls": (
         "The meeting moves to\0\0\x01\x1f\x02\x03 Thursday at ten.\n", "utf-8", (b"", b""),
-        ["The meeting moves to Thursday at ten."], LEFT_OUT.format(6)),
+        ["The meeting moves to Thursday at ten."], left_out(6)),
     "a line of 41 bytes with two runs of junk": (
         "Total:\0\0\0 42 items\x01\x01\x01 shipped today.\n", "utf-8", (b"", b""),
-        ["Total: 42 items shipped today."], LEFT_OUT.format(6)),
+        ["Total: 42 items shipped today."], left_out(6)),
     "a Shift_JIS line with a run of three controls": (
         "新しいiPhoneを買いました。\0\0\x01明日は雨が降るそうです。\n", "shift_jis", (b"", b""),
-        ["新しいiPhoneを買いました。明日は雨が降るそうです。"], LEFT_OUT.format(3)),
+        ["新しいiPhoneを買いました。明日は雨が降るそうです。"], left_out(3)),
     "a block of NULs inside": (
         "Un texte fran\u00e7ais ici.\0\0\0\0\0\0\0\0 Et l\u00e0.\n", "utf-8", (b"", b""),
-        ["Un texte français ici. Et là."], LEFT_OUT.format(8)),
+        ["Un texte français ici. Et là."], left_out(8)),
     "a mail of 20 lines with a run of eight NULs in each": (
-        RUN_IN_EACH, "utf-8", (b"", b""), LINES, LEFT_OUT.format(160)),
+        RUN_IN_EACH, "utf-8", (b"", b""), LINES, left_out(160)),
     "a mail of 20 lines with eight NULs strewn in each": (
-        STREWN_IN_EACH, "utf-8", (b"", b""), LINES, LEFT_OUT.format(160)),
+        STREWN_IN_EACH, "utf-8", (b"", b""), LINES, left_out(160)),
     # Read as UTF-16 by the NULs that pad it, or by a few of them at one parity of place.
     "a French text padded with NULs to a block of 4096": (
         "impossible d'allouer de la mémoire\n", "cp1252", (b"", b"\0" * 4061),
-        ["impossible d'allouer de la mémoire"], LEFT_OUT.format(4061)),
+        ["impossible d'allouer de la mémoire"], left_out(4061)),
     # Of an odd length, one NUL of the padding stands after the last byte of text, as the high
     # byte of a unit, and the rest read as Hangul.
     "a Ukrainian text of KOI8-U padded with NULs to a block of 4096": (
         "Як довго прискорюватися (у мілісекундах)\n", "koi8_u", (b"", b"\0" * 4055),
-        ["Як довго прискорюватися (у мілісекундах)"], LEFT_OUT.format(4055)),
+        ["Як довго прискорюватися (у мілісекундах)"], left_out(4055)),
     "lines of English with runs of NULs": (
         "control \0\0file contains invalid \0\0\x11checkpoint location\n"
         "no issuer found in \x08cert\0ificate\nDefault Screenshot URL\n", "ascii", (b"", b""),
         ["control file contains invalid checkpoint location", "no issuer found in certificate",
-         "Default Screenshot URL"], LEFT_OUT.format(7)),
+         "Default Screenshot URL"], left_out(7)),
     # Refused as no text: the stretches before and after the one run are no stretches between two.
     "a short Latvian line with a run of junk": (
         "Apaču va\0\0\x15lodas\n", "iso8859_13", (b"", b""), ["Apaču valodas"],
-        LEFT_OUT.format(3)),
+        left_out(3)),
     # Controls that split a word moved the weighing to another reading.
     "a French line of ISO-8859-1 with a run of controls in a word": (
         "Mauvaise phrase secr\x08\x1e\x01\x07ète\n", "iso8859_1", (b"", b""),
-        ["Mauvaise phrase secrète"], LEFT_OUT.format(4)),
+        ["Mauvaise phrase secrète"], left_out(4)),
     # GB18030 reads their pairs of bytes as Han, most of them common, and a fifth of them rare.
     "Thai lines of windows-874 with runs of controls, that gb18030 reads as Han": (
         THAI_LINES.replace("ที่", "ที\0\x01\0\x07่").replace("กา", "ก\x04า"), "cp874",
-        (b"", b""), THAI_LINES.splitlines(), LEFT_OUT.format(5)),
+        (b"", b""), THAI_LINES.splitlines(), left_out(5)),
     "a Thai line of windows-874 with runs of controls in its words": (
         "ตัวเ\x01ลขหรือช\x1e\x04\x15ื่อผิดรูปแบบหลัง (?(\n", "cp874", (b"", b""),
-        ["ตัวเลขหรือชื่อผิดรูปแบบหลัง (?("], LEFT_OUT.format(4)),
+        ["ตัวเลขหรือชื่อผิดรูปแบบหลัง (?("], left_out(4)),
     # The shifts of the encodings of seven bits a byte, SO and SI, among other stray controls in
     # a text of eight bits a byte, shift nothing: they moved the weighing to a guess.
     "a Latvian text of ISO-8859-13 with shifts among its stray controls": (
         "Di\x17\x1e\x0f\0enu skaits, cik i\0\x06\0\0lgi atcerēties nesen lietotās datnes\n"
         "Logdaļa, ko li\x0e\x17\x14kt kolonnas galvenes pogā\n", "iso8859_13", (b"", b""),
         ["Dienu skaits, cik ilgi atcerēties nesen lietotās datnes",
-         "Logdaļa, ko likt kolonnas galvenes pogā"], LEFT_OUT.format(11)),
+         "Logdaļa, ko likt kolonnas galvenes pogā"], left_out(11)),
     # The code pages of IBM read the control 0x1C as DEL, which became U+FFFD.
     "a Czech line of code page 852 with a control that IBM reads as DEL": (
         "Jestli umožn\0\0\0\x04it výběr v\0\x1c\0íc\0e souborů\n", "cp852", (b"", b""),
-        ["Jestli umožnit výběr více souborů"], LEFT_OUT.format(8)),
+        ["Jestli umožnit výběr více souborů"], left_out(8)),
 })
 # Records of a fixed width, most of them NULs: the text of each line is what a reader shows.
 RECORDS = {
     f"{name} padded with NULs to records of {RECORD} bytes, {road}": (
-        f"records.{road}", data, text.splitlines(), LEFT_OUT.format(data.count(b"\0")))
+        f"records.{road}", data, text.splitlines(), left_out(data.count(b"\0")))
     for name, text, encoding in [
         ("an English mail", "\n".join(LINES[:8]), "ascii"), ("a French text", FRENCH, "cp1252"),
         ("a Japanese text", "新しいiPhoneを買いました。\n明日は雨が降るそうです。\n", "shift_jis")]
