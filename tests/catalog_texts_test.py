@@ -91,7 +91,7 @@ ENCODINGS = {
 MORE_LANGUAGES = {
     "cp1250": ["bs", "sq", "ro", "sr@latin"],
     "cp1251": ["be", "mk"],
-    "cp1252": ["fi", "nb", "gl", "eu", "ga", "oc", "wa", "af"],
+    "cp1252": ["fi", "nb", "gl", "eu", "ga", "oc", "wa", "af", "it", "nn"],
     "cp1254": ["ku"],
     "cp1255": ["yi"],
     "iso8859_1": ["pt", "da", "it", "fi", "nb", "nn", "ga", "ast", "wa", "af", "gl"],

@@ -86,6 +86,15 @@ def guessed(file_name, text, codec, encoding):
 
 
 GALICIAN = ["datos xeográficos KML comprimidos", "Dirham marroquí", "Sénoufo, Sìcìté"]
+NYNORSK_HYPHENATED = ("Køyr polkit sitt eksempel\u00adprogram Frobnicate\n"
+                      "Eit unikt namn på handlinga\nFargen som skal brukast på oddetalsrader")
+ITALIAN_SERBIAN_PLACE = ["Nišavski okrug", "l'esecuzione remota dei programmi non è gestita"]
+ITALIAN_RUSSIAN_PLACE = ["Oblast' di Voronež",
+                         "non è stato possibile ottenere i dati dell'ora di commit"]
+ITALIAN_MEXICAN_NAME = ["coatlán, Zapoteco",
+                        "Indica se il separatore è disegnato o solo lasciato vuoto"]
+SWEDISH_BESIDE_NAME = ("Quechua, Eastern Apurímac\n--qt Qt-läge: generera en Qt .qm-fil\n"
+                       "Knuffa in tillståndsflaggor som styr indatafilshantering")
 ITALIAN_BESIDE_NAME = ['È utile eseguire "apt --fix-broken install" per correggere ciò.',
                        "Mainfränkisch"]
 # A log of 1,326 bytes in CP852 whose two words with letters beyond ASCII are well-formed UTF-8 by
@@ -285,8 +294,7 @@ RIGHT_DECLARATIONS = {
         "page.html", paragraphs(MIXTEC, "iso-8859-1").encode("latin-1"), MIXTEC,
         "the text declares windows-1252, which reads its bytes no better"),
     "iso-8859-1 Norwegian beside a Swedish name, that iso-8859-16 reads as Hungarian": (
-        "page.html", paragraphs(NORWEGIAN, "iso-8859-1").encode("latin-1"), NORWEGIAN,
-        "the text declares windows-1252, and its bytes read as well as iso-8859-16"),
+        "page.html", paragraphs(NORWEGIAN, "iso-8859-1").encode("latin-1"), NORWEGIAN, NO_BETTER),
     "iso-8859-4 Latvian with a letter of a foreign name that no language here writes": (
         "page.html", page("Lepča (Rōng)", "iso-8859-4").encode("iso8859_4"), ["Lepča (Rōng)"],
         None),
@@ -755,6 +763,36 @@ SHORT = {
     # paragraph as a "Č" alone, which is no word.
     "windows-1252 Italian page whose first word windows-1250 reads as a consonant alone": (
         "page.html", paragraphs(ITALIAN_BESIDE_NAME).encode("cp1252"), ITALIAN_BESIDE_NAME,
+        GUESS.format("windows-1252")),
+    # A soft hyphen between two parts of a word shows only where a line breaks: VISCII, which reads
+    # its byte as a letter, read a Norwegian text as Vietnamese.
+    "windows-1252 Nynorsk with a soft hyphen inside a word": (
+        "text.txt", (NYNORSK_HYPHENATED + "\n").encode("cp1252"), NYNORSK_HYPHENATED.split("\n"),
+        None),
+    # Italian's commonest word, "è", names it beside the others ("non è"), and a middle dot between
+    # two letters but the "l·l" of Catalan is of a wrong reading: Mac Roman and KOI8-R read a
+    # declared page of Italian beside a name of another language with a lone "Ë" or "Х", the
+    # Mac Roman one flawlessly but for its "·" for an "á".
+    "windows-1252 Italian beside a Serbian name that mac roman reads with a lone capital": (
+        "page.html", paragraphs(ITALIAN_SERBIAN_PLACE, "windows-1252").encode("cp1252"),
+        ITALIAN_SERBIAN_PLACE, "the text declares windows-1252, and its bytes read as well as "
+        "macintosh"),
+    "windows-1252 Italian beside a Russian name that koi8-r reads with a lone capital": (
+        "page.html", paragraphs(ITALIAN_RUSSIAN_PLACE, "windows-1252").encode("cp1252"),
+        ITALIAN_RUSSIAN_PLACE, "the text declares windows-1252, and its bytes read as well as "
+        "koi8-r"),
+    "windows-1252 Italian beside a Mexican name that mac roman reads with a middle dot": (
+        "page.html", paragraphs(ITALIAN_MEXICAN_NAME, "windows-1252").encode("cp1252"),
+        ITALIAN_MEXICAN_NAME, None),
+    # The "frå" of Nynorsk names it beside its "feil", which ISO-8859-3 reads as a Maltese "frċ".
+    "windows-1252 Nynorsk whose frå iso-8859-3 reads as Maltese": (
+        "page.html", page("Feil frå StartDoc", "windows-1252").encode("cp1252"),
+        ["Feil frå StartDoc"], "the text declares windows-1252, and its bytes read as well as "
+        "iso-8859-3"),
+    # Windows-1250 reads the "å" of Swedish as the "ĺ" of Slovak, flawlessly beside a foreign name
+    # that the detector's reading reads with a letter that Swedish does not write.
+    "iso-8859-1 Swedish beside a Mexican name that windows-1250 reads as Slovak": (
+        "text.txt", (SWEDISH_BESIDE_NAME + "\n").encode("latin-1"), SWEDISH_BESIDE_NAME.split("\n"),
         GUESS.format("windows-1252")),
 }
 # Texts that another reading reads as well: each is read right or warned of as a reading that may

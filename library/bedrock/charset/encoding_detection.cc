@@ -82,7 +82,7 @@ TextFit FitAsRead(std::string_view text, bool whole, const std::string& encoding
   std::u16string decoded;
   TextDecoder(Encoding{encoding, 0}, 0, false).Decode(text, whole, decoded);
   const auto unread = std::erase(decoded, u'\uFFFD');
-  TextFit fit = FitOf(decoded, LanguageOf(encoding));
+  TextFit fit = FitOfDecoding(decoded, encoding, LanguageOf(encoding));
   fit.misfitting += static_cast<int64_t>(unread);
   return fit;
 }
@@ -580,12 +580,13 @@ class Following {
   }
 
   // Whether the declared reading is flawed only by a word that reads as a name of another
-  // language does (FlawingWords), one that starts with a capital, as names do, and that the
-  // reading of `found` reads alike, where the language that the text's words name writes more of
-  // the letters of the declared reading's rest than of those of `found`, which reads them as well
-  // otherwise: the "Torbjörn" beside the "oppføringen" of a Norwegian text, whose "som", "skal"
-  // and "for" are Norwegian, which ISO-8859-16 reads as the "oppfűringen" of Hungarian,
-  // flawlessly, beside the name. A word of the text's own language that the declared reading
+  // language does (FlawingWords), one that starts with a capital, as names do, where the language
+  // that the text's words name writes more of the letters of the declared reading's rest than of
+  // those of the reading of `found` without that word, which reads them as well otherwise: the
+  // "Torbjörn" beside the "oppføringen" of a Norwegian text, whose "som", "skal" and "for" are
+  // Norwegian, which ISO-8859-16 reads as the "oppfűringen" of Hungarian, flawlessly, beside the
+  // name; and the "Nišavski" beside the "non è" of an Italian text, which Mac Roman reads as a
+  // "Niöavski" beside a lone "Ë". A word of the text's own language that the declared reading
   // flaws, which the other reads otherwise ("æe" for the "će" of Serbian), tells the other.
   bool FlawedByNameAlone(const std::string& found) const {
     const std::u16string& declared = TextIn(declared_);
@@ -598,12 +599,13 @@ class Following {
     const std::u16string_view other_view = other;
     return std::any_of(words.begin(), words.end(), [&](const WordSpan word) {
       const size_t size = word.end - word.start;
-      if (!u_isupper(declared_view[word.start]) ||
-          declared_view.substr(word.start, size) != other_view.substr(word.start, size)) {
-        return false;
-      }
+      if (!u_isupper(declared_view[word.start])) return false;
       const TextFit rest = FitOf(WithoutWord(declared, word));
-      return !rest.BeatsByLetters(found_fit) && rest.Beats(found_fit);
+      const TextFit other_rest =
+          declared_view.substr(word.start, size) == other_view.substr(word.start, size)
+              ? found_fit
+              : FitOf(WithoutWord(other, word));
+      return !rest.BeatsByLetters(other_rest) && rest.Beats(other_rest);
     });
   }
 

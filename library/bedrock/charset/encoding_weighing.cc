@@ -145,7 +145,7 @@ TextFit FitIn(std::string_view head, bool whole, std::string_view encoding, std:
   std::u16string& out = text != nullptr ? *text : decoded;
   out.clear();
   TextDecoder(std::string(encoding)).Decode(head, whole, out);
-  return FitOf(out, LanguageOf(encoding));
+  return FitOfDecoding(out, encoding, LanguageOf(encoding));
 }
 
 bool ReadsBetterInEastAsian(std::string_view head, bool whole) {
@@ -194,6 +194,11 @@ namespace {
 
 // The readings of a text weighed against each other, and the best of them so far.
 class Weighing {
+  struct Coherent {
+    TextFit fit;
+    std::u16string text;
+  };
+
  public:
   Weighing(std::string_view head, bool whole, std::string detected)
       : head_(head), whole_(whole), detected_(std::move(detected)), rare_guess_(IsRare(detected_)) {
@@ -329,6 +334,46 @@ class Weighing {
     return ScriptAloneMisfits() || MadeUpVietnamese() || SeldomOverFallback() ||
            OverDetectedByAsciiAlone() || RivalReadsAsWell() || CloseReadsAsWell() ||
            NameDecides() || SignsForLetters();
+  }
+
+  // Where the best beats the detector's reading only by a capitalised word, a name of another
+  // language, that both read alike, with a letter foreign to the text, and reads the rest as
+  // other letters, as well but for the language that the text's words name, which writes more of
+  // the detector's (see NameDecides): the detector's reading, as a name's letter decides nothing
+  // alone ("tillstĺndsflaggor" of windows-1250 beside its flawless "Apurímac" for the Swedish
+  // "tillståndsflaggor" of ISO-8859-1, whose "en" and "som" are Swedish words). Whether the
+  // best is taken so.
+  bool TakeDetectorsOverName() {
+    if (WeighedByDetector() || !best_fit_.readable || best_fit_.han != 0 ||
+        best_fit_.fitting >= kClearLetters || detected_text_.empty() ||
+        detected_text_ == best_text_ || detected_text_.size() != best_text_.size()) {
+      return false;
+    }
+    const auto other = std::find_if(flawed_.begin(), flawed_.end(), [&](const Coherent& flawed) {
+      return flawed.text == detected_text_;
+    });
+    if (other == flawed_.end()) return false;
+    const std::vector<WordSpan> words = FlawingWords(other->text, other->fit);
+    const bool takes = std::any_of(words.begin(), words.end(), [&](const WordSpan word) {
+      const std::u16string other_rest = WithoutWord(other->text, word);
+      const std::u16string best_rest = WithoutWord(best_text_, word);
+      const size_t size = word.end - word.start;
+      if (!u_isupper(other->text[word.start]) ||
+          std::u16string_view(other->text).substr(word.start, size) !=
+              std::u16string_view(best_text_).substr(word.start, size) ||
+          best_rest == other_rest || !LettersForLetters(best_rest, other_rest)) {
+        return false;
+      }
+      const TextFit other_rest_fit = FitOf(other_rest);
+      const TextFit best_rest_fit = FitOf(best_rest);
+      return !other_rest_fit.BeatsByLetters(best_rest_fit) &&
+             !best_rest_fit.BeatsByLetters(other_rest_fit) && other_rest_fit.Beats(best_rest_fit);
+    });
+    if (!takes) return false;
+    best_ = detected_;
+    best_fit_ = detected_fit_;
+    best_text_ = detected_text_;
+    return true;
   }
 
  private:
@@ -513,9 +558,9 @@ class Weighing {
   // either ("Inèukalns" of windows-1252, with the k and v that no language writing its "è" beside
   // the "ä" and "ö" does, for the Latvian name "Inčukalns" in a Swedish text of ISO-8859-10), or
   // where the two differ only in that word, a name that the best reads with a letter foreign to
-  // the text too (ForeignInBoth): a name's letter decides nothing alone ("Pardubickı" of
-  // windows-1254, a Turkish "ı" for the "ý" of a Czech place in a German text of ISO-8859-15, whose
-  // "k" Welsh, which writes its "ü" and "ý", does not write).
+  // the text too (ForeignInBoth), or one in capitals (InCapitals): a name's letter decides nothing
+  // alone ("Pardubickı" of windows-1254, a Turkish "ı" for the "ý" of a Czech place in a German
+  // text of ISO-8859-15, whose "k" Welsh, which writes its "ü" and "ý", does not write).
   bool NameDecides() const {
     if (WeighedByDetector() || !best_fit_.readable || best_fit_.han != 0 ||
         best_fit_.fitting >= kClearLetters) {
@@ -527,14 +572,26 @@ class Weighing {
       return std::any_of(words.begin(), words.end(), [&](const WordSpan word) {
         const std::u16string other_rest = WithoutWord(other.text, word);
         const std::u16string best_rest = WithoutWord(best_text_, word);
-        if (best_rest == other_rest ? best_fit_.Flawless() && !ForeignInBoth(word, best_rest)
-                                    : !LettersForLetters(best_rest, other_rest)) {
+        if (best_rest == other_rest
+                ? best_fit_.Flawless() && !ForeignInBoth(word, best_rest) && !InCapitals(word)
+                : !LettersForLetters(best_rest, other_rest)) {
           return false;
         }
         const TextFit other_rest_fit = FitOf(other_rest);
         return best_rest == other_rest || other_rest_fit.Beats(FitOf(best_rest));
       });
     });
+  }
+
+  // Whether `word` of the best reading is written in capitals, as an abbreviation is, which may
+  // stand for words of any language: a letter of it decides nothing alone ("ŽGJRMV" of ISO-8859-2
+  // for the "ŪGJRMV" of a Latvian keyboard named in a Swedish text of ISO-8859-10).
+  bool InCapitals(const WordSpan word) const {
+    if (word.end - word.start < 2) return false;
+    for (size_t i = word.start; i < word.end; ++i) {
+      if (!u_isupper(best_text_[i])) return false;
+    }
+    return true;
   }
 
   // Whether `word` of the best reading, whose `rest` is the text without it, is a name as the
@@ -599,10 +656,6 @@ class Weighing {
   std::vector<std::pair<std::string_view, TextFit>> listed_;
   // The readings of the text as one language's text, and their decodings: what the best must beat
   // to be clearly the best.
-  struct Coherent {
-    TextFit fit;
-    std::u16string text;
-  };
   std::vector<Coherent> coherent_;
   // The readings that place every letter as some language does and all but one as one language's:
   // what a best of few letters must beat where it reads a letter seldom written.
@@ -639,6 +692,7 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
   if (weighing.RareOverWestern()) unclear = true;
   weighing.AddRivals();
   if (weighing.TakeAnyLanguage()) unclear = true;
+  if (weighing.TakeDetectorsOverName()) unclear = true;
   if (weighing.Doubtful()) unclear = true;
   if (weighing.best_fit().readable || odd) return std::string(weighing.best());
   for (const std::string_view encoding : kUtf16) weighing.Weigh(encoding, kCoherentShare);

@@ -106,8 +106,9 @@ constexpr FrequentLetters kFrequentLetters[] = {
 // commonest words with an "ë" ("të", "për", "është": 589, 269 and 105 of its 2,071 catalog
 // messages, and none of any other language's), which ISO-8859-13 reads as the "ė" of Lithuanian
 // ("tė", "pėr"), Polish its "się" and "można" (604 and 735 of its 11,934), Turkish its "için"
-// and "değil" (1,069 and 248 of its 14,049), and the Scandinavian languages their "på" and
-// "når", each of them in no catalog message of a language of another row but these; and the
+// and "değil" (1,069 and 248 of its 14,049), Italian its "è" (1,533 of its 3,202, and 4 of the
+// 7,967 of Catalan), Nynorsk its "frå" (20 of its 777), and the Scandinavian languages their "på"
+// and "når", each of them in no catalog message of a language of another row but these; and the
 // Cyrillic languages write all theirs so ("для", "або" and "що" of Ukrainian, "към", "във" and
 // "това" of Bulgarian, "во", "со" and "ќе" of Macedonian), each in the row of every Cyrillic
 // language in at least one of a thousand of whose catalog messages it stands, and in fewer than
@@ -134,7 +135,7 @@ constexpr CommonWords kCommonWords[] = {
      "esta de na nos"},
     {"it",
      "il lo la gli le di del della dei delle che per non un una con su sono da al alla nel "
-     "nella questo questa come essere ed anche tra fra viene stato deve tutti nuovo uno"},
+     "nella questo questa come essere ed anche tra fra viene stato deve tutti nuovo uno è"},
     {"nl",
      "de het een van en niet met voor zijn er aan ook als bij naar om dan uit kan wordt "
      "worden deze dit die wat waar geen hebben heeft moet kon kunnen al nog maar wel door tot "
@@ -198,7 +199,7 @@ constexpr CommonWords kCommonWords[] = {
     {"ast", "el los les la de del que en un una por pa nun ye pue con ente como al hai"},
     {"nn",
      "og det som ein eit ikkje er av til kan den dei om eller vil skal kunne alle nye feil "
-     "ved eg berre vert tal med har kun på når før må så få"},
+     "ved eg berre vert tal med har kun på når før må så få frå"},
     {"oc",
      "lo los las la de del dels al als que es per amb dins se un una pas son sus mai en sens "
      "pel pels"},

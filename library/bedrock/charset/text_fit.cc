@@ -18,6 +18,7 @@
 #include "bedrock/charset/language_letters.h"
 #include "bedrock/charset/letter_places.h"
 #include "bedrock/charset/signs.h"
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/charset/word_shape.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/strings/ascii.h"
@@ -207,6 +208,7 @@ class FitReading {
     if (sign_after_letter_ || IsThaiLeadingVowel(previous_)) ++fit_.misfitting;
     if (lone_quote_) ++fit_.misfitting;
     PlaceAwaitingLetter(0, false);
+    EndDotRun();
     EndWord(0);
     if (fit_.han != 0 && fit_.CommonHanShare() < kCommonHanAmongSigns) {
       Tally(USCRIPT_HAN, -glued_han_);
@@ -293,6 +295,11 @@ class FitReading {
          (step.category & (U_GC_LL_MASK | U_GC_LO_MASK | U_GC_LM_MASK)) != 0)) {
       ++fit_.misfitting;
     }
+    if (const char32_t before = std::exchange(dot_after_letter_, 0);
+        before != 0 && step.ascii_letter && ((before | 0x20) != 'l' || (step.c | 0x20) != 'l')) {
+      ++dots_in_run_;
+    }
+    if (IsSpaceOrEdge(step.c)) EndDotRun();
     if (std::exchange(sign_after_letter_, false) &&
         (step.category & (U_GC_L_MASK | U_GC_M_MASK)) == 0) {
       ++fit_.misfitting;
@@ -598,6 +605,7 @@ class FitReading {
       return;
     }
     sign_after_letter_ = (IsInvertedMark(c) || EndsNoWord(c)) && !step.starts_word;
+    dot_after_letter_ = c == 0xB7 && IsAsciiAlpha(step.last) ? step.last : 0;
     sign_before_word_ =
         step.starts_word && !IsAsciiDigit(step.last) ? SignBeforeWord(c) : BeforeWord::kAny;
     // The spacing acute accent stands apart from words and numbers, as a quotation mark or as the
@@ -628,6 +636,17 @@ class FitReading {
     Tally(letter.script, -1);
     if (WeighedByLanguage(letter.script)) --alphabet_[letter.letter];
     ++fit_.misfitting;
+  }
+
+  // Ends a run of characters between spaces. A middle dot between two letters of ASCII is the one
+  // of the "l·l" of Catalan; elsewhere it is of a decoding in a wrong encoding, as Mac Roman reads
+  // the "á" of windows-1252 ("coatl·n" for the "coatlán" of a name in an Italian text), but for
+  // dots that show the spaces between several words ("huts·egin·da", as 3 of the catalog messages
+  // of the languages that write Latin letters write them, and one a dot alone after a letter of
+  // its own: "federalinė·teritorija").
+  void EndDotRun() {
+    if (dots_in_run_ == 1) ++fit_.misfitting;
+    dots_in_run_ = 0;
   }
 
   // Ends the run of letters of one alphabet that IsRowLetter tells (see kLeastRowWord).
@@ -674,8 +693,12 @@ class FitReading {
         }
       }
       for (size_t i = 0; i < ascii_pairs_.size(); ++i) ascii_pairs_[i] += word_pairs_[i];
-      // A common word with letters beyond ASCII counts where the reading writes them so.
-      if (word_.size() <= kLongestCommonWord && !in_markup_) {
+      // A common word with letters beyond ASCII counts where the reading writes them so, but a
+      // capital alone: the "è" of Italian is a capital first in a sentence alone, where a decoding
+      // in a wrong encoding makes one of a letter alone anywhere (the "42 È o" of Mac Roman for
+      // the "42 é o" of Galician in windows-1252).
+      if (word_.size() <= kLongestCommonWord && !in_markup_ &&
+          !(named && word_cased_.size() == 1)) {
         CountCommonWord(word_, common_words_, true);
       }
     } else if (word_ascii_.size() >= 2 && !in_markup_) {
@@ -813,6 +836,11 @@ class FitReading {
   // as windows-1252, "odczyta†" for the "odczytać" of Polish in CP852 read as windows-1250), and a
   // letter after it misfits as after any sign that splits a word.
   bool sign_after_letter_ = false;
+  // The letter of ASCII right before a middle dot that came last, or 0; the middle dots between
+  // two such letters but l and l in the run of characters being read, between spaces (see
+  // EndDotRun).
+  char32_t dot_after_letter_ = 0;
+  int64_t dots_in_run_ = 0;
   // A "<" came last; the characters being read are of a tag of markup (see ReadMarkup).
   bool after_bracket_ = false;
   bool in_markup_ = false;
@@ -843,6 +871,39 @@ TextFit FitOf(std::u16string_view text, HanLanguage language) {
   FitReading reading(language);
   lexconv::UtfForEach(text, [&reading](char32_t c) { reading.Read(c); });
   return reading.Finish(text);
+}
+
+TextFit FitOfDecoding(std::u16string_view text, std::string_view encoding, HanLanguage language) {
+  if (text.find(u'\u00AD') == std::u16string_view::npos) return FitOf(text, language);
+  // Code pages 852 and 855 hold the soft hyphen at the byte of the "ð" of Latin-1 and the "đ" of
+  // Latin-2, which their readings of those texts make of it ("lykilor\u00ADstexti" for the
+  // Icelandic "lykilorðstexti"): only the soft hyphen of an encoding that holds it at the byte of
+  // Latin-1's is one.
+  std::u16string latin1_byte;
+  TextDecoder(std::string(encoding)).Decode("\xAD", true, latin1_byte);
+  if (latin1_byte != u"\u00AD") return FitOf(text, language);
+  constexpr size_t kLeastHyphenatedPart = 4;
+  const auto part_before = [&text](size_t at) {
+    size_t letters = 0;
+    while (letters < at && letters < kLeastHyphenatedPart && u_isalpha(text[at - letters - 1])) {
+      ++letters;
+    }
+    return letters == kLeastHyphenatedPart;
+  };
+  const auto part_after = [&text](size_t at) {
+    size_t letters = 0;
+    while (at + letters + 1 < text.size() && letters < kLeastHyphenatedPart &&
+           u_isalpha(text[at + letters + 1])) {
+      ++letters;
+    }
+    return letters == kLeastHyphenatedPart;
+  };
+  std::u16string seen;
+  seen.reserve(text.size());
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != u'\u00AD' || !part_before(at) || !part_after(at)) seen += text[at];
+  }
+  return FitOf(seen, language);
 }
 
 std::u16string WithoutWord(std::u16string_view text, WordSpan word) {

@@ -164,4 +164,11 @@ std::u16string WithoutWord(std::u16string_view text, WordSpan word);
 // cut from its pair, is not counted.
 TextFit FitOf(std::u16string_view text, HanLanguage language = HanLanguage::kNone);
 
+// The fit of `text`, the decoding of a text in `encoding` (a name that TextDecoder opens), as its
+// readers see it: a soft hyphen between two parts of a word of four letters at least shows only
+// where a line breaks there, and is read as none ("eksempel\u00ADprogram" of Norwegian); one
+// between shorter parts is rather of a wrong reading, as windows-1252 reads the "ş" of Romanian in
+// code page 852 ("ie\u00ADim" for "ieşim"), and counts as a sign that splits a word.
+TextFit FitOfDecoding(std::u16string_view text, std::string_view encoding, HanLanguage language);
+
 }  // namespace brevane::docs::charset
