@@ -1157,6 +1157,15 @@ RARER = {
         "text.txt", "kunde inte kasta ändringar i arbetskatalogen\nGuaraní, Paraguayan\n".encode(
             "cp1252"), ["kunde inte kasta ändringar i arbetskatalogen", "Guaraní, Paraguayan"],
         GUESS.format("windows-1252")),
+    "maltese in iso-8859-3 that windows-1252 and windows-1250 read with a letter after a vowel":
+        guessed("text.txt", "Eġizzjan (Antik)", "iso8859_3", "iso-8859-3"),
+    "polish in mac central european that windows-1252 reads as danish": guessed(
+        "text.md", "Wybór wyjścia ELF:", "mac_latin2", "mac-centraleurope"),
+    "spanish in mac roman that windows-1250 reads with a polish letter after an m": guessed(
+        "text.txt", "Apoya instrucciones múltiples", "mac_roman", "mac-centraleurope"),
+    "bosnian in windows-1250 with a d with a stroke after a j": (
+        "text.txt", "suvišan objekat\nAzerbejđanski\n".encode("cp1250"),
+        ["suvišan objekat", "Azerbejđanski"], None),
     "latvian in windows-1257 under windows-1252": (
         "page.html", page("vecā māja pie upes", "windows-1252").encode("cp1257"),
         ["vecā māja pie upes"], DECLARED.format("windows-1252", "iso-8859-13")),

@@ -18,7 +18,7 @@ namespace {
 // The vowels of ASCII (IsAsciiVowel) and its consonants, lowercase, and some of the consonants.
 constexpr std::u16string_view kAsciiVowels = u"aeiouy";
 constexpr std::u16string_view kAsciiConsonants = u"bcdfghjklmnpqrstvwxz";
-constexpr std::u16string_view kConsonantsButR = u"bcdfghjklmnpqstvwxz";
+constexpr std::u16string_view kConsonantsButJr = u"bcdfghklmnpqstvwxz";
 constexpr std::u16string_view kConsonantsButCdlmnr = u"bfghjkpqstvwxz";
 constexpr std::u16string_view kConsonantsButRjv = u"bcdfghklmnpqstwxz";
 constexpr std::u16string_view kNotAfterBackVowel = u"bcdfghjklmnpqrstvwxyzeiäöüåé";
@@ -93,10 +93,11 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // "þvo"), and before another consonant only where an abbreviation ends ("uþb."): a word that goes
 // on is of a decoding in a wrong encoding ("taþmasý" for the "taşması" of Turkish in windows-1254
 // read as windows-1252). The d with a stroke of Croatian and Vietnamese stands before a vowel, and
-// after one or an "r" ("rođen", "Srđan"): a consonant next to it is of a decoding in a wrong
-// encoding
-// ("iđsaugoti" for the "išsaugoti" of Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for
-// the "tšaami" of Estonian in windows-1257). Croatian writes it after an "n" in the words of
+// after one, an "r" or the "j" of a diphthong ("rođen", "Srđan", the "Azerbejđan" of Bosnian): a
+// consonant next to it is of a decoding in a wrong encoding ("iđsaugoti" for the "išsaugoti" of
+// Lithuanian in ISO-8859-13 read as windows-1250, "tđaami" for the "tšaami" of Estonian in
+// windows-1257; no catalog message of Lithuanian, Latvian or Estonian writes a "jš"). Croatian
+// writes it after an "n" in the words of
 // "anđeo" alone, and Latvian and Lithuanian an "š" after one in many ("finanšu"). No word starts
 // with the soft sign of Cyrillic ("Ьива" for the "њива" of Serbian in windows-1251 read as Mac
 // Cyrillic), nor with the i with a diaeresis of Latin, which parts it from the vowel before it
@@ -255,7 +256,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "hr vi",
      .letters = u"đ",
      .weighs = kEvery,
-     .after = AnyBut(kConsonantsButR),
+     .after = AnyBut(kConsonantsButJr),
      .before = AnyBut(kAsciiConsonants)},
     {.locales = "ru uk be bg",
      .letters = u"ь",
@@ -300,6 +301,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "ca", .letters = u"è", .before = OneOf(kCatalanConsonantsIU)},
     {.locales = "ca", .letters = u"ò", .before = OneOf(kCatalanConsonants)},
     {.locales = "pt", .letters = u"ã", .before = OneOf(u"eios")},
+    {.locales = "pt", .letters = u"õ", .after = AnyBut(u"aeou"), .starts_words = false},
     {.locales = "pt",
      .letters = u"õ",
      .before = OneOf(u"e"),
@@ -316,6 +318,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "sk", .letters = u"ďňťľ", .before = OneOf(kNotBeforeFrontVowel)},
     {.locales = "sk", .letters = u"ľ", .before = AnyBut(u"l")},
     {.locales = "sk", .letters = u"ň", .after = AnyBut(u"i"), .in_capitalised_words = false},
+    {.locales = "sk", .letters = u"ä", .after = OneOf(u"bmpv"), .starts_words = false},
     {.locales = "cs sk", .letters = u"ž", .before = OneOf(kNotBeforeY)},
     {.locales = "cs", .letters = u"ř", .before = OneOf(kNotBeforeY)},
     {.locales = "lt", .letters = u"ž"},
@@ -342,6 +345,7 @@ constexpr LetterPlace kLetterPlaces[] = {
      .in_compounds_elsewhere = true},
     {.locales = "hr", .letters = u"ć", .after = OneOf(u"aeioukmprš")},
     {.locales = "pl", .letters = u"ć", .after = OneOf(u"aeiouyąęółrśź")},
+    {.locales = "pl", .letters = u"ś", .after = AnyBut(u"m"), .after_but_before = OneOf(u"cć")},
     {.locales = "pl", .letters = u"ąę", .before = OneOf(kAfterPolishNasal)},
     {.locales = "da nb",
      .letters = u"æ",

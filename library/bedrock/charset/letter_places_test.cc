@@ -88,6 +88,23 @@ TEST(LetterPlacesTest, TellsTheLettersOfLanguagesThatOthersReadInTheirPlaces) {
   const LetterPlace& stroke = RowOf("hr", u'đ', Weighs::kItsLanguages);
   EXPECT_EQ(MisplacementOf(stroke, {.last = u'i', .next = u'u', .word_last = u's'}), kInWord);
   EXPECT_EQ(MisplacementOf(stroke, {.last = u'e', .next = u'u', .word_last = u'u'}), kInPlace);
+  // Polish writes no "ś" after an "m" but in "mścić" (not the "mśltiples" of a Spanish
+  // "múltiples"); Portuguese no "õ" first or after an "a", "e", "o" or "u" ("regiões").
+  const LetterPlace& soft_s = RowOf("pl", u'ś', Weighs::kItsLanguages);
+  EXPECT_EQ(MisplacementOf(soft_s, {.last = u'm', .next = u'l', .word_before = u"m"}), kByLast);
+  EXPECT_EQ(MisplacementOf(soft_s, {.last = u'm', .next = u'c', .word_before = u"m"}), kInPlace);
+  const LetterPlace& tilde = RowOf("pt", u'õ', Weighs::kItsLanguages);
+  EXPECT_EQ(MisplacementOf(tilde, {.last = u'i', .next = u'e', .word_before = u"regi"}), kInPlace);
+  EXPECT_EQ(MisplacementOf(tilde, {.starts_word = true, .next = u'i'}), kByLast);
+  // Slovak writes its "ä" after a "b", "m", "p" or "v" alone ("mäso", "päť"); the "đ" of Croatian
+  // and Bosnian stands after the "j" of a diphthong ("Azerbejđanski").
+  const LetterPlace& slovak_umlaut = RowOf("sk", u'ä', Weighs::kItsLanguages);
+  EXPECT_EQ(MisplacementOf(slovak_umlaut, {.last = u'm', .next = u's', .word_before = u"m"}),
+            kInPlace);
+  EXPECT_EQ(MisplacementOf(slovak_umlaut, {.last = u'r', .next = u'i', .word_before = u"povr"}),
+            kByLast);
+  EXPECT_EQ(MisplacementOf(RowOf("hr", u'đ', Weighs::kEveryReading), {.last = u'j', .next = u'a'}),
+            kInPlace);
 }
 
 TEST(LetterPlacesTest, WeighsALetterByTheRowsOfTheLanguageThatWritesEachLetterOfAReading) {

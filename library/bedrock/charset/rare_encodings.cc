@@ -35,7 +35,13 @@ namespace {
 // only where the readings differ by two of its letters at least. CP852 and Mac Central European
 // read the bytes of many a letter of windows-1252 as letters of Polish and Czech too ("così" of
 // Italian as "cosý"), so their guesses keep it only from a reading of the same language's letters
-// ("výpisu" of Czech in Mac Central European is "vůpisu" in windows-1250).
+// ("výpisu" of Czech in Mac Central European is "vůpisu" in windows-1250); but a guess of Mac
+// Central European keeps it for Polish from any reading, as windows-1252 reads the letters of its
+// bytes that Polish writes most as signs, or as the "æ" of Danish and the "å" of Swedish in words
+// of theirs of no other letter ("Wyb—r wyjæcia" for "Wybór wyjścia", "årodkowe" for "Środkowe"),
+// where it reads the "æ" and "å" of Danish, Norwegian and Swedish as a Polish "ś" and "Ś" that
+// stand where Polish never writes them ("vśre" for "være", "pŚ" for "på"), and the "ä" of German,
+// Swedish and Finnish as a Czech "š" ("Lšngengrad" for "Längengrad").
 struct RareLanguages {
   std::string_view encoding;
   std::string_view locales[2];
@@ -44,10 +50,11 @@ struct RareLanguages {
   size_t least_letters = 1;
 };
 constexpr RareLanguages kRareLanguages[] = {
-    {"iso-8859-4", {"lt", "lv"}},   {"iso-8859-10", {"lt", "lv"}},
-    {"iso-8859-13", {"lt", "lv"}},  {"iso-8859-13", {"pl"}, false, 2},
-    {"windows-1257", {"lt", "lv"}}, {"iso-8859-3", {"mt", "eo"}},
-    {"ibm852", {"pl", "cs"}, true}, {"mac-centraleurope", {"pl", "cs"}, true},
+    {"iso-8859-4", {"lt", "lv"}},        {"iso-8859-10", {"lt", "lv"}},
+    {"iso-8859-13", {"lt", "lv"}},       {"iso-8859-13", {"pl"}, false, 2},
+    {"windows-1257", {"lt", "lv"}},      {"iso-8859-3", {"mt", "eo"}},
+    {"ibm852", {"pl", "cs"}, true},      {"mac-centraleurope", {"pl"}},
+    {"mac-centraleurope", {"cs"}, true},
 };
 
 // Whether `row` is one of LetterPlaces that tells a reading as a text of `locale` by where a
