@@ -360,10 +360,10 @@ RIGHT_DECLARATIONS = {
     "shift_jis with options glued to katakana": (
         "page.html", paragraphs(OPTIONS, "shift_jis").encode("shift_jis"), OPTIONS, None),
     # VISCII reads nearly any bytes as Vietnamese letters, these flawlessly, where the declared
-    # reading counts a letter against its language.
+    # reading counts a letter against its language; but as words that are no syllables of
+    # Vietnamese, so that it is no reading to doubt the declaration for.
     **{f"{declared} {language} that viscii reads as Vietnamese": (
-        "page.html", paragraphs(lines, declared).encode(encoding), lines,
-        f"the text declares {declared}, and its bytes read as well as viscii")
+        "page.html", paragraphs(lines, declared).encode(encoding), lines, None)
        for declared, encoding, language, lines in [
            ("iso-8859-15", "iso8859_15", "French", CREOLE),
            ("windows-1250", "cp1250", "Croatian", MONTENEGRIN)]},
@@ -1163,6 +1163,21 @@ RARER = {
         "text.md", "Wybór wyjścia ELF:", "mac_latin2", "mac-centraleurope"),
     "spanish in mac roman that windows-1250 reads with a polish letter after an m": guessed(
         "text.txt", "Apoya instrucciones múltiples", "mac_roman", "mac-centraleurope"),
+    "vietnamese in viscii that gb18030 reads with a han character": (
+        "text.txt", encoded("Đồng Ri-an Ye-me-ni\n", "VISCII"), ["Đồng Ri-an Ye-me-ni"],
+        GUESS.format("viscii")),
+    "nynorsk in iso-8859-10 with a soft hyphen that viscii reads as no syllables": guessed(
+        "text.txt", "Køyr polkit sitt eksempel\u00adprogram Frobnicate", "iso8859_10",
+        "iso-8859-15"),
+    "hungarian in iso-8859-2 naming a czech place that windows-1252 reads as vietnamese": (
+        "text.txt", "Nagyítás tényező\nČeský Krumlov\n".encode("iso8859_2"),
+        ["Nagyítás tényező", "Český Krumlov"], GUESS.format("iso-8859-2")),
+    "croatian in windows-1250 with a circumflex that iso-8859-16 reads as vietnamese": (
+        "text.md", "Nema pronađene PEM-kôdirane vjerodajnice\n\nNeočekivani dio sličice\n".encode(
+            "cp1250"), ["Nema pronađene PEM-kôdirane vjerodajnice", "Neočekivani dio sličice"],
+        GUESS.format("windows-1250")),
+    "icelandic in iso-8859-10 naming a quiché that windows-1250 reads as vietnamese": guessed(
+        "text.txt", "Cakchiquel-Quiché blandað tungumál", "iso8859_10", "windows-1252"),
     "bosnian in windows-1250 with a d with a stroke after a j": (
         "text.txt", "suvišan objekat\nAzerbejđanski\n".encode("cp1250"),
         ["suvišan objekat", "Azerbejđanski"], None),

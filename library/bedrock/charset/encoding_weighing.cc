@@ -110,6 +110,32 @@ bool LettersForLetters(std::u16string_view one, std::u16string_view other) {
   return any;
 }
 
+// The words of `text` that hold a letter beyond ASCII but are no syllable of Vietnamese
+// (IsVietnameseSyllable); with `lowercase`, those alone that start with a lowercase letter, as a
+// name of another language does not.
+int64_t WordsOfNoSyllable(std::u16string_view text, bool lowercase = false) {
+  int64_t words = 0;
+  for (const WordSpan span : Words(text)) {
+    const std::u16string_view word = text.substr(span.start, span.end - span.start);
+    if (std::any_of(word.begin(), word.end(), IsLetterBeyondAscii) &&
+        (!lowercase || u_islower(word[0])) && !IsVietnameseSyllable(word)) {
+      ++words;
+    }
+  }
+  return words;
+}
+
+// Whether most words of `text` that hold a letter beyond ASCII are syllables of Vietnamese, as in
+// a text of Vietnamese that names people and places of other languages ("Tiếng Serbo-Crô-oát").
+bool WritesMostlySyllablesOfVietnamese(std::u16string_view text) {
+  int64_t wide_words = 0;
+  for (const WordSpan span : Words(text)) {
+    const std::u16string_view word = text.substr(span.start, span.end - span.start);
+    wide_words += std::any_of(word.begin(), word.end(), IsLetterBeyondAscii) ? 1 : 0;
+  }
+  return 2 * WordsOfNoSyllable(text) < wide_words;
+}
+
 }  // namespace
 
 HanLanguage LanguageOf(std::string_view encoding) {
@@ -279,6 +305,35 @@ class Weighing {
     }
   }
 
+  // A reading as Vietnamese in an encoding that writes none of its letters of two accents, where
+  // the detector names none that does, gives way to the detector's reading where a word of it that
+  // holds a letter beyond ASCII and starts with a lowercase one is no syllable of Vietnamese, as
+  // Vietnamese writes each syllable as a word and a capital starts the names of other languages
+  // that its texts hold: the letters of another language's text make it up ("tényezõ" of
+  // windows-1252 for the "tényező" of Hungarian in ISO-8859-2 beside a Czech "Český", "slièice" of
+  // ISO-8859-16 for the "sličice" of Croatian in windows-1250 beside its "kôd", "blandađ" of
+  // windows-1250 for the "blandað" of Icelandic in ISO-8859-10 beside a "Quiché"), where the
+  // detector reads the letters of the text no worse than the best does with each such word a
+  // misfit. A rarer guess is no surer of its language than the best (the "pakadoł" of ISO-8859-13
+  // for a Breton "pakadoù"), and where the best's words name a language, its letters are that
+  // one's beside a name of another ("può" and "così" beside the "non" and "come" of Italian, with
+  // a "Nambikuára").
+  void GiveWayFromMadeUpVietnamese() {
+    if (!MadeUpVietnamese() || best_ == detected_ || IsRare(detected_) || !detected_fit_.readable ||
+        detected_text_ == best_text_ || best_fit_.named_letters + best_fit_.named_foreign != 0) {
+      return;
+    }
+    const int64_t made_up = std::min(best_fit_.fitting, WordsOfNoSyllable(best_text_, true));
+    if (made_up == 0) return;
+    TextFit as_made_up = best_fit_;
+    as_made_up.fitting -= made_up;
+    as_made_up.misfitting += made_up;
+    if (as_made_up.Beats(detected_fit_)) return;
+    best_ = detected_;
+    best_fit_ = detected_fit_;
+    best_text_ = detected_text_;
+  }
+
   // A rare encoding that the detector does not name, over a fallback that reads every letter as
   // one of some language's, may have made a letter of one language's of another's ("norður" of
   // Icelandic reads as Welsh "norŵur" in ISO-8859-14).
@@ -312,8 +367,11 @@ class Weighing {
 
   // Where no reading reads the text as one language's, as a list of names of many languages does
   // not: the listed reading whose letters are all those of some language, where the best is not,
-  // or, where none does even so, VISCII, which reads nearly any bytes as Vietnamese letters.
-  // Whether it is so.
+  // or, where none does even so, VISCII, which reads nearly any bytes as Vietnamese letters, where
+  // it reads most words that hold one beyond ASCII as syllables of Vietnamese (not the "Kụyr" and
+  // "eksempelễprogram" of a Norwegian "Køyr" and "eksempel\u00ADprogram" in ISO-8859-10, whose
+  // soft hyphen inside a word misfits), and a rival that the best must beat otherwise. Whether it
+  // is so.
   bool TakeAnyLanguage() {
     if (!best_fit_.readable || best_fit_.Share() >= kCoherentShare) return false;
     for (const auto& [encoding, fit] : listed_) {
@@ -324,7 +382,13 @@ class Weighing {
       }
     }
     if (detected_ != kViscii && best_fit_.AnyLanguageShare() < kCoherentShare) {
-      Weigh(kViscii, kCoherentShare);
+      std::u16string viscii;
+      FitIn(head_, whole_, kViscii, &viscii);
+      if (WritesMostlySyllablesOfVietnamese(viscii)) {
+        Weigh(kViscii, kCoherentShare);
+      } else {
+        AddRival(kViscii);
+      }
     }
     return true;
   }
@@ -425,13 +489,15 @@ class Weighing {
   }
 
   // The detector's guess of VISCII takes a tie from a reading that holds a letter its language
-  // writes but seldom, where it reads the text flawlessly, as many of its characters as letters,
-  // and each word that holds a letter beyond ASCII as a syllable of Vietnamese: the "Phông chữ"
-  // and "Ảnh thô" of Vietnamese in VISCII read in windows-1252 as a Norwegian "Phông chæ", with an
-  // "ô" of few words, and a Slovak "Änh thô", with an "ä" of few words.
+  // writes but seldom, or Han, where it reads the text flawlessly, as many of its characters as
+  // letters, and each word that holds a letter beyond ASCII as a syllable of Vietnamese: the "Phông
+  // chữ" and "Ảnh thô" of Vietnamese in VISCII read in windows-1252 as a Norwegian "Phông chæ",
+  // with an "ô" of few words, and a Slovak "Änh thô", with an "ä" of few words, and its "Đồng
+  // Ri-an" in GB18030 as "邪ng Ri-an", two of its letters as one Han character. A text of Han read
+  // in VISCII makes no syllables: it writes no space between its characters.
   bool VisciiOverSeldom(std::string_view encoding, const TextFit& fit) const {
     return encoding == kViscii && detected_ == kViscii && fit.Flawless() &&
-           fit.fitting >= best_fit_.fitting && ReadsSeldomLetter() &&
+           fit.fitting >= best_fit_.fitting && (ReadsSeldomLetter() || best_fit_.han != 0) &&
            WordsAreVietnameseSyllables(text_);
   }
 
@@ -689,6 +755,7 @@ std::string WeighedEncoding(std::string_view head, bool whole, bool& unclear) {
     }
   }
   weighing.WeighOthers();
+  weighing.GiveWayFromMadeUpVietnamese();
   if (weighing.RareOverWestern()) unclear = true;
   weighing.AddRivals();
   if (weighing.TakeAnyLanguage()) unclear = true;
