@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "bedrock/charset/encoding_detection.h"
-#include "bedrock/charset/text_decoder.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/device/buffered_source.h"
 #include "bedrock/nio/local/local_file_system.h"
@@ -39,10 +38,9 @@ ErrorRef ReadAndConvert(MarkdownImporter& importer, const nio::BufferedSource& s
   ErrorOr<std::string> bytes = source.ReadUtf8();
   static_cast<void>(source.Close());
   if (!bytes.ok()) return kMarkdownReadError();
-  const charset::Encoding encoding =
-      charset::DetectEncoding(*bytes, charset::TextSyntax::kPlain, true);
-  if (IsNoText(*bytes, encoding)) return path.empty() ? kNotTextError() : NotTextError(path);
-  return importer.ConvertHtmlImport(charset::DecodeToUtf8(*bytes, encoding), config);
+  const std::optional<std::string> text = DecodeText(*bytes, charset::TextSyntax::kPlain);
+  if (!text) return path.empty() ? kNotTextError() : NotTextError(path);
+  return importer.ConvertHtmlImport(*text, config);
 }
 
 }  // namespace

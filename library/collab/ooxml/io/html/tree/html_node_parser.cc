@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "bedrock/charset/encoding_detection.h"
-#include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/nio/device/buffered_source.h"
 #include "bedrock/nio/local/local_file_system.h"
@@ -520,10 +519,9 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::Parse(nio::Source source) {
   (void)buffered.Close();
   if (!text.ok() || !text.val) return HtmlReadFailedError();
   // A page in any encoding that it declares, or that its bytes show, reaches the parser as UTF-8.
-  const charset::Encoding encoding =
-      charset::DetectEncoding(*text, charset::TextSyntax::kHtml, true);
-  if (IsNoText(*text, encoding)) return kNotTextError();
-  return ParseHtml(charset::DecodeToUtf8(*text, encoding));
+  const std::optional<std::string> page = DecodeText(*text, charset::TextSyntax::kHtml);
+  if (!page) return kNotTextError();
+  return ParseHtml(*page);
 }
 
 ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view page) {

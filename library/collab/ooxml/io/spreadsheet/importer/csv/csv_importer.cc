@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bedrock/charset/encoding_detection.h"
-#include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/local/local_file_system.h"
@@ -505,12 +504,10 @@ ErrorRef CsvProcessor::ProcessBytes(sheet::SpreadsheetCommitter& committer, std:
   std::optional<CellSink> cells;
   std::optional<Tokenizer> tokenizer;
   {
-    const std::string_view head = std::string_view(bytes).substr(0, charset::kSniffSize);
-    const charset::Encoding encoding =
-        charset::DetectEncoding(bytes, charset::TextSyntax::kPlain, true);
-    if (IsNoText(head, encoding)) return kCsvNotTextError();
-    const std::string text = charset::DecodeToUtf8(bytes, encoding);
+    const std::optional<std::string> decoded = DecodeText(bytes, charset::TextSyntax::kPlain);
+    if (!decoded) return kCsvNotTextError();
     std::string().swap(bytes);
+    const std::string& text = *decoded;
     const std::optional<char> separator = ChooseSeparator(text);
     cells.emplace(slice_rows, separator == ';');
     tokenizer.emplace(*cells, separator);
