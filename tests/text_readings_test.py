@@ -63,6 +63,7 @@ ALBANIAN = ["Republika e Indonezisë", "Gjuhë uakashe", "Figurë X window"]
 ALBANIAN_LETTER_WORDS = ["Kujtesë e pamjaftueshme për të ngarkuar file PNG",
                          "Nëse duhet të shfaqet kollona"]
 ALBANIAN_WORDS = ["Maskë bitmap për t'u përdorur me GdkImage ose GdkPixmap", "Etiketë menuje"]
+ALBANIAN_ARTICLES = ["Emri i ikonës", "Etiketa e skedës"]
 WALLOON = ["Schåle del fonte", "So les deus costés", "Creyoles et pidjines, båzés sol portuguès"]
 WALLOON_DECLARED = ["Republike di Guinêye Ecwåtoriåle",
                     "Po decider si ciste etikete a èn efet sol grandeu del fonte"]
@@ -677,6 +678,16 @@ SHORT = {
         "page.html", paragraphs(["Flag e debug të GTK+ për tu caktuar"], "iso-8859-1")
         .encode("iso8859_1"), ["Flag e debug të GTK+ për tu caktuar"],
         "the text declares windows-1252, and its bytes read as well as iso-8859-13"),
+    # Nor does it write an "e" or "i" alone, where Albanian writes its articles.
+    "iso-8859-1 Albanian whose articles iso-8859-13 reads beside Lithuanian letters": (
+        "text.txt", ("\n".join(ALBANIAN_ARTICLES) + "\n").encode("iso8859_1"), ALBANIAN_ARTICLES,
+        GUESS.format("windows-1252")),
+    "iso-8859-1 Albanian declared whose article iso-8859-13 reads beside a Lithuanian letter": (
+        "page.html", paragraphs(ALBANIAN_ARTICLES[:1], "iso-8859-1").encode("iso8859_1"),
+        ALBANIAN_ARTICLES[:1], "the text declares windows-1252, and its bytes read as well as "
+        "iso-8859-13"),
+    "windows-1250 Albanian whose article iso-8859-13 reads beside a Lithuanian letter": guessed(
+        "text.md", "Figurat e këtij lloji nuk suportohen", "cp1250", "windows-1252"),
     "iso-8859-1 Albanian declared that iso-8859-13 reads as Lithuanian": (
         "page.html", paragraphs(["Faqja aktuale në dokument", "Hollësitë e punës"], "iso-8859-1")
         .encode("iso8859_1"), ["Faqja aktuale në dokument", "Hollësitë e punës"], NO_BETTER),

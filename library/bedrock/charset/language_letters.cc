@@ -76,13 +76,15 @@ constexpr LegacyLetters kLegacyLetters[] = {
 // language ("niño" of Spanish in windows-1252 is the "niņo" of Latvian in ISO-8859-4, "Sąsiad" of
 // Polish in windows-1250 the "Sısiad" of Turkish in ISO-8859-3), and of the Baltic languages and
 // Maltese, which only those rarer encodings write, and Estonian, whose "ä", "ö", "õ" and "ü" stand
-// where German and Finnish write none ("Üksikasjade näitamine"); Romanian's "ș" and "ț" with the
-// cedilla too, as its legacy letters. Letters that a language writes in few words are not among
-// them (the "â", "î" and "û" of French, the "ü" of Spanish), nor those that the rarer encodings
-// read the letters that another language writes most as (the "š" of Lithuanian in ISO-8859-13 is
-// the "đ" of Croatian in windows-1250, the "ņ" and "ļ" of Latvian in ISO-8859-4, which the Latvian
-// "viņš" and "ļoti" write, the "ñ" of Spanish in windows-1252 and the "ś" of Polish in ISO-8859-2,
-// the "ġ" of Maltese in ISO-8859-3 the "õ" of Portuguese in ISO-8859-15).
+// where German and Finnish write none ("Üksikasjade näitamine"), and Albanian, whose "ë" makes up
+// nearly all of them (5,170 of the 5,249 in its 2,071 catalog messages, the others a "ç"), which
+// ISO-8859-13 reads as the "ė" of Lithuanian ("Emri i ikonės" for "Emri i ikonës"); Romanian's
+// "ș" and "ț" with the cedilla too, as its legacy letters. Letters that a language writes in few
+// words are not among them (the "â", "î" and "û" of French, the "ü" of Spanish), nor those that the
+// rarer encodings read the letters that another language writes most as (the "š" of Lithuanian in
+// ISO-8859-13 is the "đ" of Croatian in windows-1250, the "ņ" and "ļ" of Latvian in ISO-8859-4,
+// which the Latvian "viņš" and "ļoti" write, the "ñ" of Spanish in windows-1252 and the "ś" of
+// Polish in ISO-8859-2, the "ġ" of Maltese in ISO-8859-3 the "õ" of Portuguese in ISO-8859-15).
 struct FrequentLetters {
   std::string_view locale;
   std::u16string_view letters;
@@ -94,7 +96,7 @@ constexpr FrequentLetters kFrequentLetters[] = {
     {"fi", u"äö"},     {"pl", u"ąćęłńóśż"}, {"cs", u"áčéěířšůúýž"}, {"sk", u"áčéíľňôšťúýž"},
     {"sl", u"čšž"},    {"hr", u"čćđšž"},    {"hu", u"áéíóöőúüű"},   {"ro", u"ăâîșțşţ"},
     {"lt", u"ėųž"},    {"lv", u"āēīū"},     {"mt", u"ċħż"},         {"eo", u"ĉĝĵŝŭ"},
-    {"et", u"äöõü"},
+    {"et", u"äöõü"},   {"sq", u"ë"},
 };
 
 // Common short words of the languages, all of them in lowercase, as their texts write them between
@@ -621,6 +623,9 @@ void WeighByLanguage(UScriptCode main, const std::unordered_map<char32_t, int64_
     // Each letter out of place, with the fewest times that a language that writes it holds it so.
     std::vector<std::pair<char16_t, int64_t>> least;
     for (const char16_t letter : letters) {
+      // Every language writes the letters of ASCII: one out of place tells a text of another
+      // language from one of this (see LetterPlaces), but misfits in no reading.
+      if (letter < 0x80) continue;
       const auto found = std::find_if(least.begin(), least.end(), [letter](const auto& entry) {
         return entry.first == letter;
       });

@@ -93,10 +93,15 @@ unsigned PlaceOf(const LetterPlace& row, std::u16string_view text, size_t i) {
   const bool ends_word = i + 1 >= text.size() || !IsLetter(text[i + 1]);
   size_t end = i + 1;
   while (end < text.size() && IsLetter(text[end])) ++end;
+  // A page's tags bound its words as spaces do.
+  const auto bounds = [](char32_t c) { return IsSpaceOrEdge(c) || c == '>' || c == '<'; };
+  const bool alone = start == i && ends_word && bounds(i > 0 ? text[i - 1] : char32_t{0}) &&
+                     bounds(i + 1 < text.size() ? text[i + 1] : char32_t{0});
   return MisplacementOf(row, {.starts_word = start == i,
                               .last = i > 0 ? text[i - 1] : char32_t{0},
                               .ends_word = ends_word,
                               .next = i + 1 < text.size() ? text[i + 1] : char32_t{0},
+                              .alone = alone,
                               .word_before = text.substr(start, i - start),
                               .word_last = text[end - 1]});
 }
