@@ -1061,6 +1061,15 @@ RARER = {
         "text.txt", "Paleta używana w oknie wyboru koloru", "cp852", "ibm852"),
     "polish in cp852 that iso-8859-2 reads with a czech letter after a wy": guessed(
         "text.txt", "(( wyrażenie ))", "cp852", "ibm852"),
+    "turkish in iso-8859-3 that iso-8859-2 reads with czech letters ending words after consonants": guessed(
+        "text.txt", "Kaynak adını ayarla", "iso8859_3", "iso-8859-3"),
+    "turkish in iso-8859-3 that windows-1252 reads with a superscript one after a letter": (
+        "text.txt", "mükerrer gölge parola kaydı\n".encode("iso8859_3"),
+        ["mükerrer gölge parola kaydı"], None),
+    "polish in iso-8859-13 that windows-1250 reads with a czech letter before a vowel": guessed(
+        "text.txt", "Maska rysowania tła", "iso8859_13", "iso-8859-13"),
+    "polish in iso-8859-13 that windows-1252 reads with a danish letter before a z": guessed(
+        "page.html", "etiopski język migowy", "iso8859_13", "iso-8859-13"),
     "lithuanian in iso-8859-4 whose letter czech writes before no y": guessed(
         "text.txt", "Windows žymeklis", "iso8859_4", "iso-8859-2"),
     "slovak in windows-1250 that iso-8859-4 reads as finnish": guessed(

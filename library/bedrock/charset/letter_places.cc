@@ -27,10 +27,13 @@ constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxyz";
 // ("conèixer", "èuscar").
 constexpr std::u16string_view kCatalanConsonants = u"bcçdfghjklmnpqrstvwxyz";
 constexpr std::u16string_view kCatalanConsonantsIU = u"bcçdfghjklmnpqrstvwxyziu";
-constexpr std::u16string_view kBeforeAe = u"bcdfghjklmnpqrstvwxze";
+constexpr std::u16string_view kBeforeAe = u"bcdfghjklmnprstve";
 constexpr std::u16string_view kVowels = u"aeiouyàâãáèéêíîòóôõúùû";
 constexpr std::u16string_view kNotBeforeFrontVowel = u"bcčdďfghjklľĺmnňpqrŕřsštťvwxzžaáäouóôúů";
 constexpr std::u16string_view kNotBeforeY = u"aáäbcčdďeéěfghiíjklĺľmnňoóôpqrŕřsštťuúůvwxzž";
+// The letters after which Czech, Slovak, Slovenian and Croatian end a word with a "č" or "š": their
+// vowels, and the "r" and "š" of "-rš" and "-šč".
+constexpr std::u16string_view kBeforeFinalSibilant = u"aeiouyáäéěíóôúůýrš";
 // The letters that Polish writes after its nasal vowels.
 constexpr std::u16string_view kAfterPolishNasal = u"bcdfghklpstzćłśźż";
 
@@ -49,7 +52,10 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // "įėjimo"), where a decoding in a wrong encoding makes them of other letters ("staroýytny" and
 // "staroęytny" for the "starożytny" of Polish in Mac Central European read as windows-1250 and
 // ISO-8859-16, "iŷlem" for the "işlem" of Turkish in windows-1254 read as ISO-8859-14,
-// "Pyreneeėn" for the "Pyreneeën" of Dutch in ISO-8859-15 read as ISO-8859-13). The nasal
+// "Pyreneeėn" for the "Pyreneeën" of Dutch in ISO-8859-15 read as ISO-8859-13). The "ů" of Czech,
+// a long "u" written where an "o" was, stands before no vowel either ("domů", "stůl", "můj"; none
+// of its 10,824 catalog messages writes one before a vowel), where windows-1250 reads the "ł" of
+// Polish in ISO-8859-13 as one ("tůa", "půyta" for "tła", "płyta"). The nasal
 // vowels of Polish and Lithuanian stand before a consonant or end a word ("będzie", "się",
 // "ąžuolas"), and so do the "ń" and "ś" of Polish, which it writes "ni" and "si" before a vowel
 // ("koń" and "nie", "coś" and "siedem"): the "lêer" of Afrikaans in windows-1252 is the "lęer" of
@@ -165,7 +171,11 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // Slovak its "ľ" before no "e" or "i" as it does its "ď", "ň" and "ť" ("veľmi", "ľudia", but
 // "leto"), nor before an "l", and its "ň" after no "i" but in names ("deň", "kôň", "kuchyňa",
 // "Tigriňa"), where windows-1250 reads the "ņ" of Latvian in ISO-8859-13, which follows many an
-// "i", as "ň" ("atmiňas", "ziňojumu"), German its "ä" and "ö" after no vowel but right after its
+// "i", as "ň" ("atmiňas", "ziňojumu"), Czech, Slovak, Slovenian and Croatian their "č" and "š" at
+// the end of a word after a vowel alone, or after the "š" of Slovenian "-šč" ("máš", "Lukáš",
+// "ključ", "nič"; none of their 10,824, 7,165, 3,713 and 4,541 catalog messages writes one after
+// another letter there), and after an "r" as Lithuanian does, whose texts read as theirs where they
+// hold those letters alone ("virš"), German its "ä" and "ö" after no vowel but right after its
 // prefixes "be" and "ge" ("beängstigend", "geändert", "geöffnet"), Swedish after none but right
 // after the "o" that negates a word ("oändlig", "oönskad"), Finnish after no "a", "o" or "u"
 // ("pieniä", "määrata" of Estonian too), Croatian its "ć" after a vowel or a "k", "m", "p", "r" or
@@ -173,7 +183,8 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and its nasal "ą" and "ę" before no "j",
 // "m", "n", "r" or "w" (a nasal vowel before "m" or "n" is written "om" or "em": "będę", "mięso",
 // "zaczęli", "wziął", "są"), and Danish and Norwegian their "æ" after no vowel (their "y" among
-// them) and before none but an "e" ("træer", "knæet"), at the end of a word after an "f", "l", "n"
+// them) and before none but an "e" ("træer", "knæet") nor before the "q", "w", "x" and "z" of their
+// loans, at the end of a word after an "f", "l", "n"
 // or "r" alone ("fæ", "læ", "knæ", "træ"), and at the start of a word before no vowel ("æble",
 // "ære"). A reading that holds one of them elsewhere is no text of that language: windows-1252
 // reads the "tapatybę", "sekundę", "adresą" and "veikseną" of Lithuanian in windows-1257 as
@@ -188,22 +199,23 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // "uýyciem" and "ýadnych", ISO-8859-2 the "używana" of Polish in CP852 as "užywana", the "Pieņemt"
 // of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as "deđinć",
 // the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias", its "šeima" and "šiuo" as "đeima" and
-// "điuo", the "może" of Polish in CP852 as "moľe" and its "niemożliwy" as "niemoľliwy", ISO-8859-3
+// "điuo", the "może" of Polish in CP852 as "moľe" and its "niemożliwy" as "niemoľliwy", the "adını"
+// and "hatası" of Turkish in ISO-8859-3 as "adšnš" and "hatasš", ISO-8859-3
 // the "optræder" of Danish in windows-1252 as "optrĉder", ISO-8859-13 its "være" and "nærmere" as
 // "węre" and "nęrmere", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as
-// "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma" and the "tiu ĉi" of
-// Esperanto in ISO-8859-3 as "tiu æi". Italian writes an "n" after no consonant but "c", "g", "m",
-// "n", "r" and "s" ("tecnico", "ogni", "anno", "giorno", "snello") in a word with its accents: the
-// names of other languages that its texts hold write others ("Burtnieku", "Vietnam"), but none of
-// them with an accent of Italian, where windows-1252 reads the "neplatný", "viditelný" and "vhodný"
-// of Czech in Mac Central European as "neplatnù", "viditelnù" and "vhodnù". Czech and Slovak write
-// a "w" only in loans and names, before a vowel, an "r" or an "s" ("webový", "Rwandský",
-// "Zimbabwský"), and never before a "y" or "ý" in a word with their accents, where Polish writes
-// "wy" in many words: ISO-8859-2 reads the "wyrażenie" of Polish in CP852 as "wyraženie". German
-// writes its "ä" before an "a", "i" or "o" only in its prefix "prä" ("Präambel", "Präinkrement")
-// and, before an "i", in "-äisch" ("europäisch"), and Swedish before none of them nor a "u", where
-// windows-1252 reads the "razpršil" and "razširitev" of Slovenian in Mac Central European as
-// "razpräil" and "razäiritev".
+// "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma", the "język" of
+// Polish in ISO-8859-13 as "jæzyk" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi". Italian
+// writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni", "anno",
+// "giorno", "snello") in a word with its accents: the names of other languages that its texts hold
+// write others ("Burtnieku", "Vietnam"), but none of them with an accent of Italian, where
+// windows-1252 reads the "neplatný", "viditelný" and "vhodný" of Czech in Mac Central European as
+// "neplatnù", "viditelnù" and "vhodnù". Czech and Slovak write a "w" only in loans and names,
+// before a vowel, an "r" or an "s" ("webový", "Rwandský", "Zimbabwský"), and never before a "y" or
+// "ý" in a word with their accents, where Polish writes "wy" in many words: ISO-8859-2 reads the
+// "wyrażenie" of Polish in CP852 as "wyraženie". German writes its "ä" before an "a", "i" or "o"
+// only in its prefix "prä" ("Präambel", "Präinkrement") and, before an "i", in "-äisch"
+// ("europäisch"), and Swedish before none of them nor a "u", where windows-1252 reads the
+// "razpršil" and "razširitev" of Slovenian in Mac Central European as "razpräil" and "razäiritev".
 //
 // Lithuanian writes its "į" as the preposition, as the prefix that starts many a word and as the
 // ending of the accusative ("kelį", "puslapį"), but inside a word only after the prefixes of
@@ -215,7 +227,12 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // ISO-8859-13 and windows-1257 read the "á" of windows-1252 and the Central European encodings so
 // ("pįgina", "zprįva").
 constexpr LetterPlace kLetterPlaces[] = {
-    {.locales = "cs sk", .letters = u"ěůý", .weighs = kEvery, .after = AnyBut(u"aeioy")},
+    {.locales = "cs sk", .letters = u"ěý", .weighs = kEvery, .after = AnyBut(u"aeioy")},
+    {.locales = "cs",
+     .letters = u"ů",
+     .weighs = kEvery,
+     .after = AnyBut(u"aeioy"),
+     .before = AnyBut(kAsciiVowels)},
     {.locales = "pl lt",
      .letters = u"ą",
      .weighs = kEvery,
@@ -330,6 +347,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "lt", .letters = u"ž"},
     {.locales = "lt lv", .letters = u"ei", .stands_alone = false, .in_capitalised_words = false},
     {.locales = "sq", .letters = u"ë", .before = AnyBut(kAsciiVowels)},
+    {.locales = "cs sk sl hr", .letters = u"čš", .ending_after = OneOf(kBeforeFinalSibilant)},
     {.locales = "eo", .letters = u"ĉ", .before = OneOf(u"aeijouŭ"), .in_compounds_elsewhere = true},
     {.locales = "eo", .letters = u"ĝĵ", .before = OneOf(u"aeiouŭ"), .in_compounds_elsewhere = true},
     {.locales = "hr",

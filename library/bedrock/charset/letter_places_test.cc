@@ -72,6 +72,13 @@ TEST(LetterPlacesTest, TellsWhichSideOfItsPlaceALetterBreaks) {
   // The "ő" of Hungarian stands after no vowel ("mogoőe").
   EXPECT_EQ(MisplacementOf(RowOf("hu", u'ő', Weighs::kEveryReading), {.last = u'o', .next = u'e'}),
             kByLast);
+  // Czech ends a word with an "š" after a vowel or an "r" alone, and writes one after any letter
+  // inside a word ("máš", "menší"); a word of the letter alone ends after none.
+  const LetterPlace& caron = RowOf("cs", u'š', Weighs::kItsLanguages);
+  EXPECT_EQ(MisplacementOf(caron, {.last = u'á', .ends_word = true}), kInPlace);
+  EXPECT_EQ(MisplacementOf(caron, {.last = u'n', .next = u'í'}), kInPlace);
+  EXPECT_EQ(MisplacementOf(caron, {.last = u'n', .ends_word = true}), kByLast);
+  EXPECT_EQ(MisplacementOf(caron, {.starts_word = true, .ends_word = true}), kInPlace);
 }
 
 TEST(LetterPlacesTest, TellsTheLettersOfLanguagesThatOthersReadInTheirPlaces) {

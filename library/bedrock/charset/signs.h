@@ -101,14 +101,16 @@ constexpr bool IsQuotationMark(char32_t c) {
 }
 
 // Whether `c` is a sign of numbers and sections that ends no word, standing right after its last
-// letter: the section, plus-minus, multiplication, division and numero signs and Latin-1's
-// fractions, which none of the 425,146 catalog messages of every language writes right after a
-// letter ("§ 3", "±5", "2×3", "№ 5"), where Mac Cyrillic reads the letters of code page 855 as
-// such signs after others ("и÷–Кг" for the "Уоліс" of Belarusian). The copyright, registered and
-// trade mark signs follow names, and the superscript digits units ("m²"): they are not among them.
+// letter: the section, plus-minus, multiplication, division and numero signs, Latin-1's fractions
+// and the superscript one, which none of the 425,146 catalog messages of every language writes
+// right after a letter ("§ 3", "±5", "2×3", "№ 5"), where Mac Cyrillic reads the letters of code
+// page 855 as such signs after others ("и÷–Кг" for the "Уоліс" of Belarusian), and windows-1252
+// the "ı" of Turkish in ISO-8859-3 and the "ą" of Polish in windows-1250 ("kayd¹" for "kaydı",
+// "s¹" for "są"). The copyright, registered and trade mark signs follow names, and the superscript
+// two and three units ("m²", "cm³"): they are not among them.
 constexpr bool EndsNoWord(char32_t c) {
-  return c == 0xA7 || c == 0xB1 || c == 0xD7 || c == 0xF7 || (c >= 0xBC && c <= 0xBE) ||
-         c == 0x2116;
+  return c == 0xA7 || c == 0xB1 || c == 0xB9 || c == 0xD7 || c == 0xF7 ||
+         (c >= 0xBC && c <= 0xBE) || c == 0x2116;
 }
 
 // Whether `c` is one of the inverted marks of Spanish, which open a question or an exclamation, or
