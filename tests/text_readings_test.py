@@ -1070,6 +1070,12 @@ RARER = {
         "text.txt", "Maska rysowania tła", "iso8859_13", "iso-8859-13"),
     "polish in iso-8859-13 that windows-1252 reads with a danish letter before a z": guessed(
         "page.html", "etiopski język migowy", "iso8859_13", "iso-8859-13"),
+    "polish in iso-8859-13 that windows-1252 reads with a spanish letter after a j": guessed(
+        "text.txt", "Kontrola wyjścia:", "iso8859_13", "iso-8859-13"),
+    "polish in iso-8859-13 that windows-1252 reads with a spanish letter after an o": guessed(
+        "text.md", "Przekroczony limit wielkości pliku", "iso8859_13", "iso-8859-13"),
+    "czech in windows-1250 that iso-8859-13 reads with a polish letter ending a word after a k":
+        guessed("text.txt", "Rwandský frank", "cp1250", "windows-1250"),
     "lithuanian in iso-8859-4 whose letter czech writes before no y": guessed(
         "text.txt", "Windows žymeklis", "iso8859_4", "iso-8859-2"),
     "slovak in windows-1250 that iso-8859-4 reads as finnish": guessed(

@@ -64,8 +64,11 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // "jakichś", "kontekście", "wśród", "środek"), and after an "l", "m" or "r" in some words ("lśnić",
 // "mścić", "sierść"), never after another consonant, and before none but a "b", "c", "k", "l", "m",
 // "n", "p", "r" or "w" ("prośba", "ściana", "myśl", "śmiech", "śnieg", "śpiew", "środa", "świat"),
-// as it writes a soft "s" before a "t" as "ść": the "número" and "Ningún" of Spanish in Mac Roman
-// are the "nśmero" and "Ningśn" of windows-1250, the "d'ús" of Catalan its "d'śs". The long
+// as it writes a soft "s" before a "t" as "ść", and it ends a word after a vowel or the "h" of
+// "jakichś" alone ("coś", "dziś", "gdzieś", "jakąś"; none of the 425,146 catalog messages of every
+// language writes one at the end of a word after another letter): the "número" and "Ningún" of
+// Spanish in Mac Roman are the "nśmero" and "Ningśn" of windows-1250, the "d'ús" of Catalan its
+// "d'śs", the "Kontrolujú" of Slovak in Mac Central European its "Kontrolujś". The long
 // syllabic l and r of Slovak, vowels of their own, stand between two consonants alone
 // ("dĺžka", "stĺpec", "hĺbka", "dopĺňanie", "mŕtvych", "zahŕňajúce"): never last in a word, nor
 // beside a vowel, where a decoding in windows-1250 or ISO-8859-2 makes the first of the "å" of
@@ -182,16 +185,18 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // "š" ("kuća", "kći", "pamćenje", "opći", "ušće"), Polish after a vowel or an "ł", "r", "ś" or "ź"
 // ("być", "przekształć", "śmierć", "jeść", "znaleźć"), and its nasal "ą" and "ę" before no "j",
 // "m", "n", "r" or "w" (a nasal vowel before "m" or "n" is written "om" or "em": "będę", "mięso",
-// "zaczęli", "wziął", "są"), and Danish and Norwegian their "æ" after no vowel (their "y" among
-// them) and before none but an "e" ("træer", "knæet") nor before the "q", "w", "x" and "z" of their
-// loans, at the end of a word after an "f", "l", "n"
-// or "r" alone ("fæ", "læ", "knæ", "træ"), and at the start of a word before no vowel ("æble",
-// "ære"). A reading that holds one of them elsewhere is no text of that language: windows-1252
-// reads the "tapatybę", "sekundę", "adresą" and "veikseną" of Lithuanian in windows-1257 as
-// "tapatybæ", "sekundæ", "adresà" and "veiksenà", the "výpisu" of Czech in Mac Central European as
-// "vùpisu", its "Americký" as "Americkù", its "Stavový" as "Stavovù" and the "wyświetli" of Polish
-// as "wyæwietli", the "tényező" of Hungarian in ISO-8859-2 as "tényezõ", the "retoromański" of
-// Polish in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the "krāsa" and
+// "zaczęli", "wziął", "są"), and its "ż" at the end of a word after a vowel alone ("też", "już",
+// "mąż", "nóż", "krzyż"; of its 11,934 catalog messages only two, of names and loans, write one
+// after another letter there, "Burdż", "Kartridż"), and Danish and Norwegian their "æ" after no
+// vowel (their "y" among them) and before none but an "e" ("træer", "knæet") nor before the "q",
+// "w", "x" and "z" of their loans, at the end of a word after an "f", "l", "n" or "r" alone ("fæ",
+// "læ", "knæ", "træ"), and at the start of a word before no vowel ("æble", "ære"). A reading that
+// holds one of them elsewhere is no text of that language: windows-1252 reads the "tapatybę",
+// "sekundę", "adresą" and "veikseną" of Lithuanian in windows-1257 as "tapatybæ", "sekundæ",
+// "adresà" and "veiksenà", the "výpisu" of Czech in Mac Central European as "vùpisu", its
+// "Americký" as "Americkù", its "Stavový" as "Stavovù" and the "wyświetli" of Polish as
+// "wyæwietli", the "tényező" of Hungarian in ISO-8859-2 as "tényezõ", the "retoromański" of Polish
+// in CP852 as "retoromaäski", the "chiński" of Polish in CP852 as "chiäski", the "krāsa" and
 // "paātrinātāja" of Latvian in ISO-8859-4 as "kràsa" and "paàtrinàtàja", the "kabučių simbolis" of
 // Lithuanian in ISO-8859-4 as "kabuèiù simbolis" and the "Setează configurările" of Romanian in
 // ISO-8859-2 as "Seteazã configurãrile", windows-1250 the "paveikslėlis" of Lithuanian in
@@ -200,20 +205,21 @@ constexpr Weighs kOwnReadings = Weighs::kReadingsOfItsLanguages;
 // of Latvian in ISO-8859-13 as "Pieňemt" and the "dešinę" of Lithuanian in ISO-8859-13 as "deđinć",
 // the "tuščias" of Lithuanian in ISO-8859-13 as "tuđčias", its "šeima" and "šiuo" as "đeima" and
 // "điuo", the "może" of Polish in CP852 as "moľe" and its "niemożliwy" as "niemoľliwy", the "adını"
-// and "hatası" of Turkish in ISO-8859-3 as "adšnš" and "hatasš", ISO-8859-3
-// the "optræder" of Danish in windows-1252 as "optrĉder", ISO-8859-13 its "være" and "nærmere" as
-// "węre" and "nęrmere", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as
-// "kuæa" and "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma", the "język" of
-// Polish in ISO-8859-13 as "jæzyk" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi". Italian
-// writes an "n" after no consonant but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni", "anno",
-// "giorno", "snello") in a word with its accents: the names of other languages that its texts hold
-// write others ("Burtnieku", "Vietnam"), but none of them with an accent of Italian, where
-// windows-1252 reads the "neplatný", "viditelný" and "vhodný" of Czech in Mac Central European as
-// "neplatnù", "viditelnù" and "vhodnù". Czech and Slovak write a "w" only in loans and names,
-// before a vowel, an "r" or an "s" ("webový", "Rwandský", "Zimbabwský"), and never before a "y" or
-// "ý" in a word with their accents, where Polish writes "wy" in many words: ISO-8859-2 reads the
-// "wyrażenie" of Polish in CP852 as "wyraženie". German writes its "ä" before an "a", "i" or "o"
-// only in its prefix "prä" ("Präambel", "Präinkrement") and, before an "i", in "-äisch"
+// and "hatası" of Turkish in ISO-8859-3 as "adšnš" and "hatasš", ISO-8859-3 the "optræder" of
+// Danish in windows-1252 as "optrĉder", ISO-8859-13 its "være" and "nærmere" as "węre" and
+// "nęrmere", and windows-1252 the "kuća" and "ćevapi" of Croatian in windows-1250 as "kuæa" and
+// "æevapi", the "Marķējuma" of Latvian in ISO-8859-13 as "Maríçjuma", the "język" of Polish in
+// ISO-8859-13 as "jæzyk" and the "tiu ĉi" of Esperanto in ISO-8859-3 as "tiu æi", and ISO-8859-13
+// the "Rwandský" of Czech in windows-1250 as "Rwandskż". Italian writes an "n" after no consonant
+// but "c", "g", "m", "n", "r" and "s" ("tecnico", "ogni", "anno", "giorno", "snello") in a word
+// with its accents: the names of other languages that its texts hold write others ("Burtnieku",
+// "Vietnam"), but none of them with an accent of Italian, where windows-1252 reads the "neplatný",
+// "viditelný" and "vhodný" of Czech in Mac Central European as "neplatnù", "viditelnù" and
+// "vhodnù". Czech and Slovak write a "w" only in loans and names, before a vowel, an "r" or an "s"
+// ("webový", "Rwandský", "Zimbabwský"), and never before a "y" or "ý" in a word with their accents,
+// where Polish writes "wy" in many words: ISO-8859-2 reads the "wyrażenie" of Polish in CP852 as
+// "wyraženie". German writes its "ä" before an "a", "i" or "o" only in its prefix "prä"
+// ("Präambel", "Präinkrement") and, before an "i", in "-äisch"
 // ("europäisch"), and Swedish before none of them nor a "u", where windows-1252 reads the
 // "razpršil" and "razširitev" of Slovenian in Mac Central European as "razpräil" and "razäiritev".
 //
@@ -249,7 +255,8 @@ constexpr LetterPlace kLetterPlaces[] = {
      .letters = u"ś",
      .weighs = kEvery,
      .after = AnyBut(u"bcfgnpqstvxz"),
-     .before = AnyBut(u"aeiouydfghjqstvxz")},
+     .before = AnyBut(u"aeiouydfghjqstvxz"),
+     .ending_after = OneOf(u"aeiouyąh")},
     {.locales = "cy", .letters = u"ŵ", .weighs = kEvery, .after = AnyBut(u"aeou")},
     {.locales = "lt", .letters = u"ė", .weighs = kEvery, .after = AnyBut(u"aeouy")},
     {.locales = "lt",
@@ -373,6 +380,7 @@ constexpr LetterPlace kLetterPlaces[] = {
     {.locales = "pl", .letters = u"ć", .after = OneOf(u"aeiouyąęółrśź")},
     {.locales = "pl", .letters = u"ś", .after = AnyBut(u"m"), .after_but_before = OneOf(u"cć")},
     {.locales = "pl", .letters = u"ąę", .before = OneOf(kAfterPolishNasal)},
+    {.locales = "pl", .letters = u"ż", .ending_after = OneOf(u"aeiouyóąę")},
     {.locales = "da nb",
      .letters = u"æ",
      .after = OneOf(kAsciiConsonants),

@@ -31,27 +31,30 @@ namespace {
 // ("paveikslėlis"). ISO-8859-13 writes Polish too, whose letters windows-1252 reads as accents of
 // Spanish and Portuguese ("Wartoúã" and "Domyúlnà" for "Wartość" and "Domyślną"); but its "ę" is
 // the "æ" of Danish and Norwegian in the encodings of Western Europe, which they write where
-// Polish writes it too ("Gręsk" for the "Græsk" of Danish), so that a guess keeps a tie for Polish
-// only where the readings differ by two of its letters at least. CP852 and Mac Central European
-// read the bytes of many a letter of windows-1252 as letters of Polish and Czech too ("così" of
-// Italian as "cosý"), so their guesses keep it only from a reading of the same language's letters
-// ("výpisu" of Czech in Mac Central European is "vůpisu" in windows-1250); but a guess of Mac
-// Central European keeps it for Polish from any reading, as windows-1252 reads the letters of its
-// bytes that Polish writes most as signs, or as the "æ" of Danish and the "å" of Swedish in words
-// of theirs of no other letter ("Wyb—r wyjæcia" for "Wybór wyjścia", "årodkowe" for "Środkowe"),
-// where it reads the "æ" and "å" of Danish, Norwegian and Swedish as a Polish "ś" and "Ś" that
-// stand where Polish never writes them ("vśre" for "være", "pŚ" for "på"), and the "ä" of German,
-// Swedish and Finnish as a Czech "š" ("Lšngengrad" for "Längengrad").
+// Polish writes it too ("Gręsk" for the "Græsk" of Danish), so that a guess keeps no tie for Polish
+// from a reading that differs from it by that "æ" alone; by any other one letter it keeps it (the
+// "wyjścia" of Polish is the "wyjúcia" of windows-1252, its "kliknięcia" the "kliknićcia" of
+// windows-1250). CP852 and Mac Central European read the bytes of many a letter of windows-1252 as
+// letters of Polish and Czech too ("così" of Italian as "cosý"), so their guesses keep it only from
+// a reading of the same language's letters ("výpisu" of Czech in Mac Central European is "vůpisu"
+// in windows-1250); but a guess of Mac Central European keeps it for Polish from any reading, as
+// windows-1252 reads the letters of its bytes that Polish writes most as signs, or as the "æ" of
+// Danish and the "å" of Swedish in words of theirs of no other letter ("Wyb—r wyjæcia" for "Wybór
+// wyjścia", "årodkowe" for "Środkowe"), where it reads the "æ" and "å" of Danish, Norwegian and
+// Swedish as a Polish "ś" and "Ś" that stand where Polish never writes them ("vśre" for "være",
+// "pŚ" for "på"), and the "ä" of German, Swedish and Finnish as a Czech "š" ("Lšngengrad" for
+// "Längengrad").
 struct RareLanguages {
   std::string_view encoding;
   std::string_view locales[2];
   bool from_own_only = false;
-  // How many letters, told apart in lowercase, the readings differ by at least.
-  size_t least_letters = 1;
+  // The letters, in lowercase, of another reading that a tie is not kept from where the readings
+  // differ by one letter alone, which the other reads as one of them.
+  std::u16string_view shared = {};
 };
 constexpr RareLanguages kRareLanguages[] = {
     {"iso-8859-4", {"lt", "lv"}},        {"iso-8859-10", {"lt", "lv"}},
-    {"iso-8859-13", {"lt", "lv"}},       {"iso-8859-13", {"pl"}, false, 2},
+    {"iso-8859-13", {"lt", "lv"}},       {"iso-8859-13", {"pl"}, false, u"æ"},
     {"windows-1257", {"lt", "lv"}},      {"iso-8859-3", {"mt", "eo"}},
     {"ibm852", {"pl", "cs"}, true},      {"mac-centraleurope", {"pl"}},
     {"mac-centraleurope", {"cs"}, true},
@@ -262,7 +265,10 @@ bool DiffersInOwnLetters(std::string_view encoding, std::u16string_view guess,
     if (letters.find(lower) == std::u16string::npos) letters += lower;
   }
   return std::any_of(std::begin(kRareLanguages), std::end(kRareLanguages), [&](const auto& row) {
-    return row.encoding == encoding && letters.size() >= row.least_letters &&
+    const bool shared =
+        letters.size() == 1 && !others.empty() &&
+        row.shared.find(static_cast<char16_t>(u_tolower(others[0]))) != std::u16string_view::npos;
+    return row.encoding == encoding && !shared &&
            std::any_of(std::begin(row.locales), std::end(row.locales),
                        [&](std::string_view locale) {
                          return WritesMostWithItsAscii(differing, guess, locale) &&
