@@ -27,8 +27,7 @@ import unicodedata
 import unittest
 
 import program
-from legacy_texts import (READ_PARAGRAPHS, WARNINGS, Detector, decoded, encoded,
-                          import_and_export)
+from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export, judged
 
 SEED = int(os.environ.get("CATALOG_TEXTS_SEED", "114"))
 PER_ROW = int(os.environ.get("CATALOG_TEXTS_PER_ROW", "4"))
@@ -271,15 +270,11 @@ class CatalogTextsTest(unittest.TestCase):
         failures = []
         for (row, road, _, data, lines), paragraphs, (_, log) in zip(table, found, trips):
             paragraphs = {normal(paragraph) for paragraph in paragraphs}
-            right = all(normal(line) in paragraphs for line in lines)
-            warned = any(warning in log for warning in WARNINGS)
-            name = f"{row} {road}: {lines!r}"
-            if not right and not warned:
-                failures.append(f"{name} misread without a warning as {sorted(paragraphs)}")
-                figures[row][3] += 1
+            right, silent, found_failures = judged(f"{row} {road}: {lines!r}", lines, paragraphs,
+                                                   log, road == "declared page")
+            failures += found_failures
+            figures[row][3] += silent
             if road == "declared page":
-                if not right:
-                    failures.append(f"{name} misread under its own declaration")
                 continue
             detected = detector.name(data)
             reading = decoded(data, detected) if detected else None

@@ -6,6 +6,7 @@ import ctypes
 import ctypes.util
 import pathlib
 import subprocess
+import unicodedata
 
 import program
 from program import EXPORT, IMPORT, JSON, WORD
@@ -66,6 +67,19 @@ class Detector:
         name = self.library.uchardet_get_charset(detector).decode()
         self.library.uchardet_delete(detector)
         return name
+
+
+def judged(name, lines, paragraphs, log, declared):
+    """Whether the `paragraphs` that the program read of a text (normalised to NFC) hold each of its
+    `lines`, whether it misread them without a warning in its `log`, and the failures of that
+    reading, named `name`: a misreading without a warning, and any misreading of a page under its
+    own declaration (where `declared`)."""
+    right = all(unicodedata.normalize("NFC", line) in paragraphs for line in lines)
+    silent = not right and not any(warning in log for warning in WARNINGS)
+    failures = [f"{name} misread without a warning as {sorted(paragraphs)}"] if silent else []
+    if declared and not right:
+        failures.append(f"{name} misread under its own declaration")
+    return right, silent, failures
 
 
 def import_and_export(folder, file_name, data):

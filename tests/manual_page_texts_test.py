@@ -1,0 +1,341 @@
+"""Real prose that nobody here wrote and that no table of the encoding guess was made from: the
+translated manual pages that the system's packages install, rendered to plain text. Texts of one
+line (a sentence), of three lines (three sentences in a row) and of a paragraph, each in every
+encoding that the README lists and that holds it (UTF-8 and the legacy ones; the East Asian ones of
+two bytes a character only for texts of the languages that they are written in, whose full-width
+copies of Latin, Greek and Cyrillic letters and of kana no text of those is written in), on the text, Markdown and HTML roads:
+without a declaration, as a page under its own declaration and as a page under a wrong one of a
+near encoding, each held to the text that it was made from and to the charset detector (uchardet)
+on the same bytes.
+
+On every row (language and encoding) the program must read at least as many right as the detector,
+read right every text under its own declaration wherever its bytes decode in it, and say of every
+text that it misreads that its encoding was a guess or that the page's declaration was not
+followed; over all rows it must read at least as many right as the program did before the guess
+was rebuilt.
+
+The texts are drawn with a fixed seed; MANUAL_TEXTS_SEED picks another, MANUAL_TEXTS_PER_KIND the
+number of texts of each kind and language, and MANUAL_TEXTS_VERBOSE=1 prints each row's figures and
+each failure. Another program is measured on the same draw by pointing BREVANE_BINARY_DIR at its
+build."""
+
+import collections
+import concurrent.futures
+import gzip
+import json
+import os
+import pathlib
+import random
+import re
+import shutil
+import subprocess
+import tempfile
+import unicodedata
+import unittest
+
+import program
+from catalog_texts_test import as_markdown, mojibake, page, writes
+from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, judged
+from program import EXPORT, IMPORT, JSON, WORD
+
+SEED = int(os.environ.get("MANUAL_TEXTS_SEED", "129"))
+PER_KIND = int(os.environ.get("MANUAL_TEXTS_PER_KIND", "3"))
+VERBOSE = os.environ.get("MANUAL_TEXTS_VERBOSE") == "1"
+PAGES = pathlib.Path("/usr/share/man")
+LANGUAGES = ["cs", "da", "de", "es", "fi", "fr", "hr", "hu", "id", "it", "ja", "ko", "nl", "pl",
+             "pt", "pt_BR", "ro", "ru", "sl", "sr", "sv", "tr", "uk", "zh_CN", "zh_TW"]
+
+# The figures of the fixed draw as the program read it before the guess was rebuilt: texts read
+# right (of all readings), rows that read fewer right than the detector, texts misread under their
+# own declaration, and texts misread without a warning. Until the rebuilt guess lands, the draw is
+# held to these, so that no change reads it worse; then PENDING becomes None, and the draw is held
+# to the rule whole.
+MAIN_RIGHT = 9373
+PENDING = {"rows below the detector": 36, "misread under their own declaration": 3,
+           "misread without a warning": 63}
+
+# encoding as Python or iconv name it: its name in a declaration, and the wrong declaration of a
+# near encoding that a page saved by another program may carry (one that reads some of its bytes
+# otherwise; the names that mean another encoding on the web, as "iso-8859-1" means windows-1252,
+# are not near ones).
+ENCODINGS = {
+    "utf-8": ("utf-8", "windows-1252"),
+    "cp1250": ("windows-1250", "iso-8859-2"),
+    "cp1251": ("windows-1251", "koi8-r"),
+    "cp1252": ("windows-1252", "windows-1250"),
+    "cp1253": ("windows-1253", "iso-8859-7"),
+    "cp1254": ("windows-1254", "windows-1252"),
+    "cp1255": ("windows-1255", "iso-8859-8"),
+    "cp1256": ("windows-1256", "iso-8859-6"),
+    "cp1257": ("windows-1257", "iso-8859-13"),
+    "WINDOWS-1258": ("windows-1258", "windows-1252"),
+    "iso8859_1": ("iso-8859-1", "iso-8859-2"),
+    "iso8859_2": ("iso-8859-2", "windows-1250"),
+    "iso8859_3": ("iso-8859-3", "iso-8859-2"),
+    "iso8859_4": ("iso-8859-4", "iso-8859-13"),
+    "iso8859_5": ("iso-8859-5", "windows-1251"),
+    "iso8859_6": ("iso-8859-6", "windows-1256"),
+    "iso8859_7": ("iso-8859-7", "windows-1253"),
+    "iso8859_8": ("iso-8859-8", "windows-1255"),
+    "iso8859_9": ("iso-8859-9", "windows-1252"),
+    "iso8859_10": ("iso-8859-10", "iso-8859-4"),
+    "iso8859_11": ("iso-8859-11", "windows-1252"),
+    "iso8859_13": ("iso-8859-13", "windows-1257"),
+    "iso8859_14": ("iso-8859-14", "windows-1252"),
+    "iso8859_15": ("iso-8859-15", "windows-1252"),
+    "iso8859_16": ("iso-8859-16", "iso-8859-2"),
+    "koi8_r": ("koi8-r", "windows-1251"),
+    "koi8_u": ("koi8-u", "koi8-r"),
+    "cp866": ("ibm866", "windows-1251"),
+    "cp855": ("ibm855", "ibm866"),
+    "cp852": ("ibm852", "windows-1250"),
+    "mac_roman": ("macintosh", "windows-1252"),
+    "mac_cyrillic": ("x-mac-cyrillic", "windows-1251"),
+    "mac_latin2": ("x-mac-ce", "windows-1250"),
+    "tis_620": ("tis-620", "windows-1252"),
+    "cp874": ("windows-874", "windows-1252"),
+    "VISCII": ("viscii", "windows-1258"),
+    "shift_jis": ("shift_jis", "euc-jp"),
+    "euc_jp": ("euc-jp", "shift_jis"),
+    "gb18030": ("gb18030", "big5"),
+    "hz": ("hz-gb-2312", "gb18030"),
+    "big5": ("big5", "gb18030"),
+    "cp949": ("euc-kr", "gb18030"),
+    "EUC-TW": ("euc-tw", "big5"),
+    "iso2022_jp": ("iso-2022-jp", "shift_jis"),
+    "iso2022_kr": ("iso-2022-kr", "euc-kr"),
+    "ISO-2022-CN": ("iso-2022-cn", "gb18030"),
+}
+# The encodings of two bytes a character, which write the scripts of East Asia: the languages whose
+# texts each is written in.
+EAST_ASIAN = {"shift_jis": {"ja"}, "euc_jp": {"ja"}, "iso2022_jp": {"ja"},
+              "gb18030": {"zh_CN", "zh_TW"}, "hz": {"zh_CN"}, "ISO-2022-CN": {"zh_CN", "zh_TW"},
+              "big5": {"zh_TW"}, "EUC-TW": {"zh_TW"}, "cp949": {"ko"}, "iso2022_kr": {"ko"}}
+EAST_ASIAN_LANGUAGES = set().union(*EAST_ASIAN.values())
+
+# What prose must be to make a text: no characters that Markdown or HTML read as markup, no
+# controls, and letters for the most part.
+PROSE = re.compile(r"[^%$&_<>{}\[\]\\`~|#*=^@/\x00-\x1f\x7f]+")
+# The end of a sentence, in the scripts that part words by spaces and in those that do not.
+SENTENCE_END = re.compile(r"(?<=[.!?])\s+(?=[^\s\da-z])|(?<=[。！？])")
+# A space between two characters of Chinese or Japanese, which write none: the Chinese of some pages
+# sets one between every two characters.
+CJK = r"\u3000-\u30ff\u3400-\u9fff\uff00-\uffef"
+CJK_SPACE = re.compile(f"(?<=[{CJK}]) +(?=[{CJK}])")
+
+
+def rendered(path):
+    """The paragraphs of body text of the manual page at `path`, as groff sets them in lines as
+    long as the paragraphs, each with its spaces made one."""
+    source = gzip.decompress(path.read_bytes())
+    process = subprocess.run(["groff", "-k", "-T", "utf8", "-man", "-rLL=20000n", "-P-cbou"],
+                             input=source, capture_output=True, timeout=60)
+    paragraphs = []
+    for line in process.stdout.decode("utf-8", "replace").splitlines():
+        # A paragraph of body text is indented by the page's margin alone; headings, lists,
+        # examples and the lines of a synopsis stand elsewhere or are no prose.
+        if line.startswith("       ") and not line.startswith("        "):
+            paragraphs.append(CJK_SPACE.sub("", " ".join(line.split())))
+    return paragraphs
+
+
+def prose(text):
+    letters = sum(character.isalpha() for character in text)
+    return (PROSE.fullmatch(text) is not None and letters >= 0.6 * len(text)
+            and any(ord(character) >= 0x80 for character in text) and "\ufffd" not in text
+            and not mojibake(text))
+
+
+def page_texts(path):
+    """(kind, lines) of each text that the manual page at `path` gives: each sentence of its
+    paragraphs as a text of one line, three sentences in a row as one of three lines, and a whole
+    paragraph as one."""
+    found = []
+    for paragraph in rendered(path):
+        paragraph = unicodedata.normalize("NFC", paragraph)
+        sentences = [s.strip() for s in SENTENCE_END.split(paragraph) if s.strip()]
+        if 120 <= len(paragraph) <= 600 and len(sentences) > 1 and prose(paragraph):
+            found.append(("paragraph", [paragraph]))
+        good = [12 <= len(s) <= 160 and prose(s) for s in sentences]
+        for index, sentence in enumerate(sentences):
+            if good[index]:
+                found.append(("line", [sentence]))
+            if index >= 2 and all(good[index - 2:index + 1]):
+                found.append(("three lines", sentences[index - 2:index + 1]))
+    return found
+
+
+def drawn_texts(rng, language):
+    """PER_KIND texts of each kind of `language`, from its pages in the order that `rng` draws
+    them, a text of each kind at most from each page."""
+    pages = sorted((PAGES / language).glob("man*/*.gz"))
+    rng.shuffle(pages)
+    wanted = {"line": PER_KIND, "three lines": PER_KIND, "paragraph": PER_KIND}
+    texts = []
+    for path in pages:
+        if not any(wanted.values()):
+            break
+        found = page_texts(path)
+        rng.shuffle(found)
+        for kind in wanted:
+            if wanted[kind] and (lines := next((t for k, t in found if k == kind), None)):
+                texts.append(lines)
+                wanted[kind] -= 1
+    return texts
+
+
+def holds(lines, encoding, language):
+    """Whether `encoding` writes the text of `lines` as a text of `language` is written in it."""
+    if encoding in EAST_ASIAN or language in EAST_ASIAN_LANGUAGES and encoding != "utf-8":
+        if language not in EAST_ASIAN.get(encoding, ()):
+            return False
+    text = "\n".join(lines)
+    if encoding == "gb18030":
+        # GB18030 writes every character, the most of them in sequences of four bytes that map
+        # Unicode; its own characters are those of GBK.
+        return writes(text, "gbk")
+    if encoding == "cp949":
+        # What pages declare as euc-kr is Windows' code page 949, which writes every syllable.
+        try:
+            return text.encode("cp949").decode("cp949") == text
+        except UnicodeError:
+            return False
+    return encoding == "utf-8" or writes(text, encoding)
+
+
+# road: file name, and the file's text of the lines, the encoding's declared name and the near one
+ROADS = {
+    "text": ("text.txt", lambda lines, own, near: "\n".join(lines) + "\n"),
+    "markdown": ("text.md", lambda lines, own, near: "\n\n".join(lines) + "\n"),
+    "page": ("page.html", lambda lines, own, near: page(lines)),
+    "declared page": ("page.html", lambda lines, own, near: page(lines, own)),
+    "near declared page": ("page.html", lambda lines, own, near: page(lines, near)),
+}
+
+
+def cases(seed):
+    """(row, road, file name, source text, bytes, lines as the road reads them) of each text in
+    each encoding that holds it on each road. Each language draws with a generator of its own, so
+    that a change of one changes no other."""
+    for language in LANGUAGES:
+        rng = random.Random(f"{seed} {language}")
+        for lines in drawn_texts(rng, language):
+            for encoding, (own, near) in ENCODINGS.items():
+                if not holds(lines, encoding, language):
+                    continue
+                for road, (file_name, make) in ROADS.items():
+                    source = make(lines, own, near)
+                    read = [as_markdown(line) for line in lines] if road == "markdown" else lines
+                    yield (f"{language} {encoding}", road, file_name, source,
+                           encoded(source, encoding), read)
+
+
+def normal(text):
+    return unicodedata.normalize("NFC", text)
+
+
+def imported_in_batches(folder, table):
+    """(log, exported document or None) of each case of `table`, each imported to a word model and
+    exported again, in batches run through the C entry point, so that a process starts for each
+    batch rather than for each text."""
+    for index, case in enumerate(table):
+        (folder / str(index)).mkdir()
+        (folder / str(index) / case[2]).write_bytes(case[4])
+
+    def batch(indices):
+        imports = program.respond_in_one_process([
+            {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
+             "src_path": folder / str(i) / table[i][2], "dst_path": folder / str(i) / "model.json"}
+            for i in indices])
+        done = [i for i, answer in zip(indices, imports) if answer and answer["retCode"] == 0]
+        exports = dict(zip(done, program.respond_in_one_process([
+            {"doc_type": WORD, "cmd_type": EXPORT, "src_path": folder / str(i) / "model.json",
+             "dst_path": folder / str(i) / "out.docx"} for i in done])))
+        return [((answer or {}).get("retMsg", "unanswered"),
+                 folder / str(i) / "out.docx"
+                 if exports.get(i) and exports[i]["retCode"] == 0 else None)
+                for i, answer in zip(indices, imports)]
+
+    size = 64
+    batches = [list(range(start, min(start + size, len(table))))
+               for start in range(0, len(table), size)]
+    with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as jobs:
+        return [trip for trips in jobs.map(batch, batches) for trip in trips]
+
+
+def measured(table, trips):
+    """The texts read right, the figures of each row, [readings without their own declaration,
+    read right by the program, by the detector, misread without a warning], and the failures of
+    the whole rule."""
+    paths = [path for _, path in trips if path]
+    found = iter(json.loads(program.judge(READ_PARAGRAPHS, *paths)) if paths else [])
+    detector = Detector()
+    figures = collections.defaultdict(lambda: [0, 0, 0, 0])
+    failures = []
+    total_right = 0
+    for (row, road, _, source, data, lines), (log, path) in zip(table, trips):
+        name = f"{row} {road}: {lines!r}"
+        if not path:
+            failures.append(f"{name} not imported: {log[-200:]}")
+        paragraphs = {normal(paragraph) for paragraph in next(found)} if path else set()
+        right, silent, found_failures = judged(name, lines, paragraphs, log,
+                                               road == "declared page")
+        failures += found_failures
+        total_right += right
+        figures[row][3] += silent
+        if road == "declared page":
+            continue
+        figures[row][0] += 1
+        figures[row][1] += right
+        detected = detector.name(data)
+        reading = decoded(data, detected) if detected else None
+        figures[row][2] += reading is not None and normal(reading) == normal(source)
+    for row, (count, right, detector_right, _) in sorted(figures.items()):
+        if right < detector_right:
+            failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
+    return total_right, figures, failures
+
+
+class ManualPageTextsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def test_each_row_reads_as_many_right_as_the_detector_and_warns_of_each_misreading(self):
+        self.assertTrue(shutil.which("groff"), "no groff to render the manual pages")
+        self.assertTrue(list(PAGES.glob("de/man*/*.gz")), "no translated manual pages")
+        table = list(cases(SEED))
+        self.assertGreater(len({row.split()[0] for row, *_ in table}), 20,
+                           "too few languages have manual pages")
+        right, figures, failures = measured(table, imported_in_batches(self.folder, table))
+        counts = {
+            "right": right,
+            "rows below the detector": sum(
+                row_right < detector for _, row_right, detector, _ in figures.values()),
+            "misread under their own declaration": sum(
+                "under its own declaration" in failure for failure in failures),
+            "misread without a warning": sum(silent for *_, silent in figures.values()),
+        }
+        compared = sum(count for count, *_ in figures.values())
+        print(f"{len(table)} readings in {len(figures)} rows: {right} right; without their own "
+              f"declaration {sum(r for _, r, _, _ in figures.values())} of {compared} right, "
+              f"the detector {sum(d for _, _, d, _ in figures.values())}; " + ", ".join(
+                  f"{count} {name}" for name, count in counts.items() if name != "right"))
+        if VERBOSE:
+            for row, (count, row_right, detector, silent) in sorted(figures.items()):
+                print(f"{row}: {count} readings, {row_right} right, uchardet {detector}, "
+                      f"{silent} misread without a warning")
+            print("\n".join(failures))
+        fixed_draw = SEED == 129 and PER_KIND == 3
+        if fixed_draw and MAIN_RIGHT is not None:
+            self.assertGreaterEqual(counts["right"], MAIN_RIGHT)
+        if fixed_draw and PENDING is not None:
+            worse = {name: (count, PENDING[name]) for name, count in counts.items()
+                     if name in PENDING and count > PENDING[name]}
+            self.assertEqual(worse, {}, "figures worse than before the guess was rebuilt")
+        else:
+            self.assertEqual(failures, [], "\n".join(failures))
+
+
+if __name__ == "__main__":
+    unittest.main()
