@@ -282,6 +282,37 @@ class LegacyImportTest(unittest.TestCase):
                 self.assertNotIn("--passwd", answer["retMsg"])
                 self.assertFalse(model.exists())
 
+    def test_a_legacy_file_cut_short_is_refused_as_damaged(self):
+        # Half or nine tenths of a legacy file of each kind: the office program read what was left
+        # of a workbook as text, into one sheet of its raw bytes, and of others what it could. The
+        # import, whole or streamed, and the round trip refuse it alike, saying that it is
+        # damaged.
+        sources = [(WORD, self.sources / "document.doc"), (SHEET, self.sources / "book.xls"),
+                   (SLIDE, self.sources / "deck.ppt")]
+        failed_imports = {WORD: 1030, SHEET: 1086, SLIDE: 1088}
+        for (doc_type, whole), share, command, streamed in itertools.product(
+                sources, (0.5, 0.9), (IMPORT, W2W), (False, True)):
+            if streamed and (command == W2W or doc_type == WORD):
+                continue  # only workbooks and decks are imported streamed
+            with self.subTest(source=whole.name, share=share, command=command,
+                              streamed=streamed):
+                data = whole.read_bytes()
+                cut = self.folder / f"cut-{whole.name}"
+                cut.write_bytes(data[:int(len(data) * share)])
+                result = self.folder / (whole.stem + ("-again" + whole.suffix + "x"
+                                                      if command == W2W else ".json"))
+                job = program.run({"doc_type": doc_type, "cmd_type": command, "out_type": JSON,
+                                   "async_switch": int(streamed), "src_path": cut,
+                                   "dst_path": result, "tmp_path": self.folder / "work",
+                                   "img_uri_pattern": "https://s/i",
+                                   "att_uri_pattern": "https://s/a"})
+                last = program.frames(job.stdout)[0][-1] if streamed else job.stdout
+                answer = program.answer(last)
+                self.assertEqual(answer["retCode"],
+                                 failed_imports[doc_type] if command == W2W else 14034, answer)
+                self.assertIn(f"{cut} cannot be converted: it is damaged: ", answer["retMsg"])
+                self.assertFalse(result.exists())
+
     def test_a_legacy_file_of_another_kind_says_which_doc_type_imports_it(self):
         for doc_type, source, _ in self.cases:
             for other in {0, SHEET, SLIDE} - {doc_type}:

@@ -142,6 +142,7 @@ std::vector<uint32_t> StorageIO::getbbatBlocks(bool loading) {
 
 void StorageIO::load(bool writeable_) {
   result = CannotOpen;
+  cut = false;
   writeable = writeable_;
   file = ::open(path.c_str(), (writeable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (file < 0) return;
@@ -170,6 +171,19 @@ void StorageIO::load(bool writeable_) {
   dir_tree.load(loadBigBlocks(dir_chain, UINT64_MAX));
   dir_tree.dirty_blocks.clear();
   if (dir_tree.entries.empty()) return;
+  // An entry that another names, or the root, lost past the end of the file: the file is cut. The
+  // last block may end early where it holds only unused entries, as some writers leave it.
+  const uint64_t per_block = bigSize() / kEntrySize;
+  const auto lost = [&](uint64_t index) {
+    return index < dir_tree.entries.size() &&
+           blockOffset(dir_chain[index / per_block]) + (index % per_block + 1) * kEntrySize >
+               file_size;
+  };
+  cut = lost(0);
+  for (const DirEntry& e : dir_tree.entries) {
+    if (!e.valid) continue;
+    for (const uint32_t link : {e.left_sibling, e.right_sibling, e.child}) cut = cut || lost(link);
+  }
   small_container = bbat.follow(dir_tree.entries[0].start);
   result = Success;
 }
@@ -197,6 +211,18 @@ uint64_t StreamIO::read(uint64_t at, unsigned char* data, uint64_t length) {
     done += piece;
   }
   return done;
+}
+
+bool StreamIO::whole() {
+  const uint64_t size = entry().size;
+  const uint64_t block_size = small() ? io->smallSize() : io->bigSize();
+  if (chain.size() < (size + block_size - 1) / block_size) return false;
+  for (uint64_t i = 0; i * block_size < size; ++i) {
+    const uint64_t piece = std::min(block_size, size - i * block_size);
+    const std::optional<uint64_t> where = locate(chain[i], 0);
+    if (!where || *where + piece > io->file_size) return false;
+  }
+  return true;
 }
 
 int StreamIO::getch() {

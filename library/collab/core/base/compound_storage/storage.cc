@@ -31,6 +31,8 @@ bool Storage::close() { return io->close(); }
 
 int Storage::result() const { return io->result; }
 
+bool Storage::whole() const { return io->result == Success && !io->cut; }
+
 bool Storage::isWriteable() const { return io->writeable; }
 
 int Storage::write_error() const { return io->write_error; }
@@ -164,6 +166,8 @@ uint64_t Stream::size() const { return io ? io->entry().size : 0; }
 void Stream::setSize(int64_t size) {
   if (io && size >= 0) io->setSize(static_cast<uint64_t>(size));
 }
+
+bool Stream::whole() const { return io != nullptr && io->whole(); }
 
 int Stream::getch() { return io ? io->getch() : 0; }
 

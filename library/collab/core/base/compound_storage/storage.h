@@ -45,6 +45,9 @@ class Storage {
   bool close();
 
   int result() const;
+  // Whether every entry of the directory that `open` read lay inside the file: false for a file cut
+  // short, whose missing blocks read as zeros. A stream's own blocks are its whole().
+  bool whole() const;
   bool isWriteable() const;
   // The system's reason (an errno value) for the first write to the file that failed since it was
   // opened, as a full disk or a file-size limit fails one; 0 when none failed, or gave none.
@@ -93,6 +96,10 @@ class Stream {
   uint64_t size() const;
   // Moves the data between small and big blocks when the size crosses the threshold.
   void setSize(int64_t size);
+
+  // Whether every byte of the stream lies inside the file: false for one whose blocks run past the
+  // end, as in a file cut short, whose reads answer zeros for what is missing.
+  bool whole() const;
 
   // The next byte, or -1 at the end.
   int getch();

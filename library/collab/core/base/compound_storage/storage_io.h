@@ -174,6 +174,8 @@ class StorageIO {
   int result = Success;
   bool opened = false;
   uint64_t file_size = 0;
+  // Whether an entry of the directory that load read lay past the end of the file.
+  bool cut = false;
   bool writeable = false;
   // Sticky: some write to the file has failed since it was opened, and the system's reason for the
   // first that failed (0 when it gave none).
@@ -278,6 +280,7 @@ class StreamIO {
   std::optional<uint64_t> locate(uint32_t block, uint64_t offset);
 
   uint64_t read(uint64_t at, unsigned char* data, uint64_t length);
+  bool whole();
 
   uint64_t write(uint64_t at, const unsigned char* data, uint64_t length);
 

@@ -218,6 +218,31 @@ TEST_F(StorageTest, SurvivesDamage) {
   }
 }
 
+TEST_F(StorageTest, TellsAStreamThatRunsPastTheEndOfTheFile) {
+  // A small stream in the small container and a big one after it, in blocks of their own.
+  const std::string good = ReadAll(WriteFile({{"A", Pattern(300, 1)}, {"B", Pattern(9000, 2)}}));
+  struct Case {
+    size_t size;
+    bool a_whole;
+    bool b_whole;
+  };
+  const Case cases[] = {
+      {good.size(), true, true},
+      {good.size() - 1, true, true},  // the padding of B's last block
+      {good.size() - 4000, true, false},
+  };
+  for (const Case& c : cases) {
+    WriteAll(PathOf("cut"), good.substr(0, c.size));
+    Storage storage(PathOf("cut"));
+    ASSERT_TRUE(storage.open(false, false)) << c.size;
+    EXPECT_EQ(Stream(&storage, "A").whole(), c.a_whole) << c.size;
+    EXPECT_EQ(Stream(&storage, "B").whole(), c.b_whole) << c.size;
+  }
+  Storage storage(PathOf("cut"));
+  ASSERT_TRUE(storage.open(false, false));
+  EXPECT_FALSE(Stream(&storage, "missing").whole());
+}
+
 // Python's olefile, in its strict mode, as a second opinion on what we write.
 TEST_F(StorageTest, OlefileReadsWhatItWrites) {
   const std::vector<std::pair<std::string, std::string>> streams = {

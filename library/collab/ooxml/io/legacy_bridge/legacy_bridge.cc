@@ -80,6 +80,29 @@ bool IsProtectedPpt(compound_storage::Storage& storage) {
          Load32(ReadHead(storage, "Current User", 16), 12) == kEncryptedToken;
 }
 
+// The first stream of `storage` whose data runs past the end of the file.
+std::optional<std::string> FirstCutStream(compound_storage::Storage& storage) {
+  for (std::string& name : storage.GetAllStreams("/")) {
+    if (!compound_storage::Stream(&storage, name).whole()) return std::move(name);
+  }
+  return std::nullopt;
+}
+
+// Why the compound file `source` is damaged.
+std::string DamagedReason(const std::string& source) {
+  compound_storage::Storage storage(source);
+  if (!storage.open(false, false)) {
+    return "it is damaged: the structure of its compound file cannot be read";
+  }
+  if (!storage.whole()) {
+    return "it is damaged: the directory of its compound file runs past its end, as in a file cut "
+           "short";
+  }
+  const std::optional<std::string> cut = FirstCutStream(storage);
+  return Format("it is damaged: its stream {} runs past its end, as in a file cut short",
+                cut ? *cut : std::string("of data"));
+}
+
 constexpr std::string_view kInvalidPasswordText = "cfb: invalid password.";
 constexpr std::string_view kEmptyPasswordText = "cfb: password is empty.";
 constexpr std::string_view kNotCompoundText = "cfb: file access error or not compound file.";
@@ -153,6 +176,8 @@ std::string ConversionFailure(CfbConvertResult result, const std::string& source
   switch (result) {
     case kConvertNotCompoundFile:
       return NotCompoundReason(source);
+    case kConvertDamaged:
+      return DamagedReason(source);
     case kConvertCannotWrite:
       return "the package converted from it cannot be written";
     case kConvertFileTooLarge:
@@ -190,7 +215,11 @@ CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
                                    const std::string& output, const std::string& password,
                                    LegacyConverter& converter) {
   compound_storage::Storage storage(source);
-  if (!storage.open(false, false)) return kConvertNotCompoundFile;
+  if (!storage.open(false, false)) {
+    return storage.result() == compound_storage::Damaged ? kConvertDamaged
+                                                         : kConvertNotCompoundFile;
+  }
+  if (!storage.whole() || FirstCutStream(storage)) return kConvertDamaged;
   std::optional<std::string_view> main_stream;
   for (const std::string_view name : MainStreams(kind)) {
     if (!main_stream && storage.exists(name)) main_stream = name;
@@ -239,6 +268,7 @@ ErrorRef CfbError(CfbConvertResult result) {
     case kConvertNotCompoundFile:
       return MakeError(14034, kNotCompoundText);
     case kConvertBadFormat:
+    case kConvertDamaged:
       return MakeError(14034, "cfb: error file format.");
     case kConvertCannotWrite:
       return MakeError(14034, kCannotWriteText);

@@ -47,6 +47,7 @@ enum CfbConvertResult : int32_t {
   kConvertStalled = 1010,       // The converter stopped working, and was ended.
   kConvertTimedOut = 1011,      // The converter took longer than its time limit, and was ended.
   kConvertOutOfFiles = 1012,    // The job has used up its open files: the source cannot be copied.
+  kConvertDamaged = 1013,       // A compound file whose structure or streams run past its end.
   kConvertFailure = 10000,
 };
 
@@ -71,7 +72,8 @@ LegacyConverter& DefaultLegacyConverter();
 // Converts `source` to the package `output`, through a private folder beside `output` that is gone
 // when the call returns. A password-protected file answers kConvertEmptyPassword without a
 // password and kConvertProtected with one: it cannot be converted, as the office program takes no
-// password.
+// password. A compound file that is cut short answers kConvertDamaged before the converter runs, of
+// every kind alike: the office program would read what is left, or read a workbook as text.
 CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
                                    const std::string& output, const std::string& password,
                                    LegacyConverter& converter = DefaultLegacyConverter());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -87,6 +88,14 @@ TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
       Compound("protected.xls", {{"Workbook", Bytes({0x09, 0x08, 2, 0, 0, 6, 0x2F, 0, 0, 0})}});
   const std::string plain_xls =
       Compound("plain.xls", {{"Book", Bytes({0x09, 0x08, 0, 0, 0x0A, 0, 0, 0, 0x2F, 0, 0, 0})}});
+  const std::string whole_xls = Compound("whole.xls", {{"Workbook", std::string(9000, 'x')}});
+  const std::string cut_xls = PathOf("cut.xls");
+  nio::GetLocalFileSystem()
+      .Copy(nio::Path(whole_xls), nio::Path(cut_xls), {.copy_mode = nio::CopyMode::kContentOnly})
+      .Take();
+  ASSERT_EQ(truncate(cut_xls.c_str(), 4096), 0);
+  // The signature of a compound file, and nothing after it.
+  std::ofstream(PathOf("header.doc")) << "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
   const std::string protected_ppt =
       Compound("protected.ppt", {{"PowerPoint Document", "x"},
                                  {"Current User", Bytes({0, 0, 0xF6, 0x0F, 20, 0, 0, 0, 20, 0, 0, 0,
@@ -107,6 +116,11 @@ TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
       {LegacyKind::kXls, protected_xls, "", kConvertEmptyPassword},
       {LegacyKind::kXls, plain_xls, "", kConvertSuccess},
       {LegacyKind::kPpt, protected_ppt, "", kConvertEmptyPassword},
+      // Cut short, of any kind: the converter would read what is left, a workbook as text.
+      {LegacyKind::kXls, whole_xls, "", kConvertSuccess},
+      {LegacyKind::kXls, cut_xls, "", kConvertDamaged},
+      {LegacyKind::kDoc, cut_xls, "", kConvertDamaged},
+      {LegacyKind::kDoc, PathOf("header.doc"), "", kConvertDamaged},
   };
   for (const Case& c : cases) {
     FakeConverter converter(kConvertSuccess);
@@ -140,6 +154,7 @@ TEST_F(LegacyBridgeTest, MapsResultsToImportErrors) {
       {kConvertEmptyPassword, 14014, "cfb: password is empty."},
       {kConvertNotCompoundFile, 14034, "cfb: file access error or not compound file."},
       {kConvertBadFormat, 14034, "cfb: error file format."},
+      {kConvertDamaged, 14034, "cfb: error file format."},
       {kConvertCannotWrite, 14034, "cfb: directory has no permissions."},
       {kConvertFailure, 14034, "cfb: conversion failure."},
       // A file-size limit is no want of permissions.
