@@ -21,17 +21,20 @@ FONT = b"\x00\x01\x00\x00 the bytes of an embedded font"
 PATTERNS = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
 
 
-def font_deck(path):
-    """A deck of one picture whose presentation embeds one font."""
+def font_deck(path, fonts=(("Lato", FONT),)):
+    """A deck of one picture whose presentation embeds each (typeface, bytes) of `fonts`, in its
+    regular style."""
     plain = path.with_name("plain-" + path.name)
+    names = [f"fonts/font{n}.fntdata" for n in range(1, len(fonts) + 1)]
     pptx.write(plain, [[pptx.picture("rIdM1")]], media=[("image1.png", docx.PICTURE_BYTES)],
-               parts=[("ppt/fonts/font1.fntdata", FONT, "application/x-fontdata")],
-               presentation_relationships=[("font", "fonts/font1.fntdata")])
-    fonts = ('<p:embeddedFontLst><p:embeddedFont><p:font typeface="Lato"/><p:regular r:id="rId3"/>'
-             "</p:embeddedFont></p:embeddedFontLst>")
+               parts=[(f"ppt/{name}", data, "application/x-fontdata")
+                      for name, (_, data) in zip(names, fonts)],
+               presentation_relationships=[("font", name) for name in names])
+    listed = "".join(f'<p:embeddedFont><p:font typeface="{typeface}"/><p:regular r:id="rId{n}"/>'
+                     "</p:embeddedFont>" for n, (typeface, _) in enumerate(fonts, 3))
     return pptx.patched(plain, path, "ppt/presentation.xml", b"<p:notesSz cx=\"6858000\" "
                         b"cy=\"9144000\"/>", b"<p:notesSz cx=\"6858000\" cy=\"9144000\"/>"
-                        + fonts.encode())
+                        + f"<p:embeddedFontLst>{listed}</p:embeddedFontLst>".encode())
 
 
 def audio_picture(poster, audio):
@@ -126,6 +129,28 @@ class LeftOutResourcesTest(unittest.TestCase):
                 self.assertEqual(list(mapping), ["from"])
                 self.assertTrue(mapping["from"].startswith(PATTERNS["img_uri_pattern"] + "/"))
 
+    def test_an_export_lists_a_mapped_file_that_is_missing(self):
+        # res_path maps the picture's URL to its copy, which is gone by the export: the export
+        # writes the document without it, says so and lists the URL in data, on every road.
+        for kind in KINDS:
+            with self.subTest(kind=kind.extension):
+                source = kind.write(self.folder / f"pictured.{kind.extension}")
+                model, store = source.with_suffix(".pb"), self.folder / f"store-{kind.extension}"
+                answer = self.job(kind.doc_type, IMPORT, source, model, tmp_path=store,
+                                  **PATTERNS)
+                self.assertEqual(answer["retCode"], 0, answer)
+                (copy,) = store.iterdir()
+                url = f"{PATTERNS['img_uri_pattern']}/{copy.name}"
+                files = self.write_json("files.json", {"imageMappings": [
+                    {"from": url, "to": str(copy)}]})
+                copy.unlink()
+                answer = self.job(kind.doc_type, EXPORT, model,
+                                  self.folder / f"out.{kind.extension}", res_path=files)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertIn("left out", program.printed(answer))
+                self.assertEqual(answer.get("data", {}).get("imageMappings"), [{"from": url}],
+                                 answer)
+
     def test_a_deck_export_says_which_files_it_did_not_find(self):
         # Each row: the deck, the kind of file that the export's mappings leave out, and what its
         # warning says of it.
@@ -160,6 +185,38 @@ class LeftOutResourcesTest(unittest.TestCase):
                 self.assertIn(said, program.printed(answer))
                 self.assertNotIn("in the package", program.printed(answer))
                 self.assertEqual(program.error_lines(answer), [])
+
+    def test_a_deck_export_leaves_out_only_the_font_whose_file_is_missing(self):
+        # Two embedded fonts, the file of the second not found: the first is written, with its
+        # part, and the warning names the font that is lost.
+        other = b"\x00\x01\x00\x00 the bytes of another font"
+        source = font_deck(self.folder / "fonts.pptx", (("Lato", FONT), ("Gentium", other)))
+        model, store = self.folder / "fonts.pb", self.folder / "store"
+        answer = self.job(SLIDE, IMPORT, source, model, tmp_path=store, **PATTERNS)
+        self.assertEqual(answer["retCode"], 0, answer)
+        found = [{"from": f"{PATTERNS['att_uri_pattern']}/{copy.name}", "to": str(copy)}
+                 for copy in store.iterdir() if copy.read_bytes() != other]
+        (lost,) = (f"{PATTERNS['att_uri_pattern']}/{copy.name}" for copy in store.iterdir()
+                   if copy.read_bytes() == other)
+        found += [{**m, "from": m["from"].replace("/att/", "/img/")} for m in found]
+        files = self.write_json("files.json", {"attachmentMappings": found})
+        target = self.folder / "out.pptx"
+        answer = self.job(SLIDE, EXPORT, model, target, res_path=files)
+        self.assertEqual(answer["retCode"], 0, answer)
+        printed = program.printed(answer)
+        self.assertIn("embedded font Gentium (regular) is left out: the export has no file for it",
+                      printed)
+        self.assertNotIn("Lato", printed)
+        self.assertEqual(answer["data"]["attachmentMappings"], [{"from": lost}])
+        written = entries(target)
+        self.assertIn(FONT, written.values())
+        self.assertNotIn(other, written.values())
+        presentation = written["ppt/presentation.xml"].decode()
+        self.assertIn('typeface="Lato"', presentation)
+        self.assertNotIn('typeface="Gentium"', presentation)
+        rels = written["ppt/_rels/presentation.xml.rels"].decode()
+        (target_name,) = (name for name, data in written.items() if data == FONT)
+        self.assertIn(target_name.removeprefix("ppt/"), rels)
 
     def test_engine_lines_leave_room_for_the_count_of_what_is_left_out(self):
         # Many fonts and pictures without files: the message still carries the count.

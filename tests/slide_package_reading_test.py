@@ -325,6 +325,12 @@ class SlidePackageReadingTest(unittest.TestCase):
                     'entry 2 of the slide list names the relationship "rIdS4", which leads to no '
                     "slide; it takes the slide /ppt/slides/slide1.xml, which the package holds and "
                     "nothing relates"]),
+            "the slide that nothing relates, not even notes, is taken and not left out": (
+                {"ppt/_rels/presentation.xml.rels": dropped("rIdS2")},
+                LISTED, {}, [
+                    'entry 4 of the slide list names the relationship "rIdS2", which leads to no '
+                    "slide; it takes the slide /ppt/slides/slide2.xml, which the package holds and "
+                    "nothing relates"]),
             "an entry whose relationship and slide are missing is kept as an empty slide": (
                 {"ppt/_rels/presentation.xml.rels": dropped("rIdS4"), "ppt/slides/slide1.xml": None},
                 ["S3", "", "S5", "S2", "S4"], {}, [
@@ -352,8 +358,12 @@ class SlidePackageReadingTest(unittest.TestCase):
         plain = write_deck(self.folder / "plain.pptx")
         for name, (changes, slides, layouts, words) in cases.items():
             with self.subTest(name):
-                warnings = []
-                model = Model(self.import_dump(self.changed(plain, changes), warnings))
+                printed = []
+                model = Model(self.import_dump(self.changed(plain, changes), printed, tag=" W/"))
+                warnings = [line for line in printed if " W/CT" in line]
+                # A slide that an entry takes is read, and so not also left out.
+                self.assertEqual([line for line in printed if "no relationship leads to" in line],
+                                 [])
                 self.assertEqual(model.slides, slides)
                 expected = {slide: layout for slide, layout in SLIDES.items() if slide in slides}
                 self.assertEqual({s: l for s, l in model.layout_of.items() if s},

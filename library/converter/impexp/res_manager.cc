@@ -422,6 +422,33 @@ void ListInData(DocContext& ctx, std::span<const std::string> urls, bool picture
   for (const std::string& url : urls) mappings.Add()->mutable_from()->set_value(url);
 }
 
+std::vector<std::string> LeftOutByExport(const DocContext& ctx,
+                                         std::span<const NamedResource> resources) {
+  const auto collector = ooxml::FindCollector<ooxml::ResourceCollector>(
+      ctx.impexp_ctx ? ctx.impexp_ctx->collectors : nullptr, ooxml::CollectorType::kResource);
+  if (collector == nullptr || collector->missing().empty()) return {};
+  const StringSet& missing = collector->missing();
+  const auto noted = [&](const std::string& key) {
+    return !key.empty() &&
+           (missing.contains(key) || missing.contains(collector->GetLocalResource(key)));
+  };
+  StringSet seen;
+  if (ctx.data != nullptr) {
+    for (const auto* listed : {&ctx.data->imagemappings(), &ctx.data->attachmentmappings()}) {
+      for (const pb::ResourceMapping& mapping : *listed) seen.insert(mapping.from().value());
+    }
+  }
+  std::vector<std::string> left_out;
+  for (const NamedResource& resource : resources) {
+    if (resource.url.empty() || seen.contains(resource.url)) continue;
+    if (noted(resource.url) || std::any_of(resource.keys.begin(), resource.keys.end(), noted)) {
+      seen.insert(resource.url);
+      left_out.push_back(resource.url);
+    }
+  }
+  return left_out;
+}
+
 void ReportUnfoundResources(DocContext& ctx, std::span<const std::string> pictures,
                             std::span<const std::string> attachments) {
   if (pictures.empty() && attachments.empty()) return;

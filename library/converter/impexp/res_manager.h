@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "bedrock/nio/filesystem/file_system.h"
@@ -169,6 +170,17 @@ class UnmappedResources {
 // Adds `urls` to the pictures or the attachments of the job's data (made where there is none),
 // each by its `from` alone, since an answer that printed much carries only the Base64 of its start.
 void ListInData(DocContext& ctx, std::span<const std::string> urls, bool pictures);
+
+// After an export: those of `resources`, each a URL with the keys by which the export may have
+// asked for its file (a resource id, a local file), whose file it noted missing under the URL, a
+// key or the local file that the job's collector gives for either. Each URL once, and none that
+// the job's data lists already.
+struct NamedResource {
+  std::string url;
+  std::vector<std::string> keys;
+};
+std::vector<std::string> LeftOutByExport(const DocContext& ctx,
+                                         std::span<const NamedResource> resources);
 
 // An export given neither res_path nor both URL patterns writes none of the resources that the
 // model names by something that is no file: `pictures` and `attachments`, each once. Says how

@@ -8,6 +8,7 @@
 #include "converter/impexp/res_manager.h"
 #include "converter/sheet/base/doc_utils.h"
 #include "converter/sheet/command/model_file.h"
+#include "converter/sheet/handler/resource.h"
 
 namespace brevane::docs::converter::sheet::command {
 namespace {
@@ -46,7 +47,9 @@ ErrorRef SheetExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SheetExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
-  return ExportJobDocument(*ctx);
+  ErrorRef exported = ExportJobDocument(*ctx);
+  if (!exported) handler::ListLeftOutPictures(*ctx);
+  return exported;
 }
 
 ErrorRef SheetExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {

@@ -34,6 +34,22 @@ void ReportUnfoundPictures(DocContext& ctx, const core::sheet::Workbook& workboo
 
 }  // namespace
 
+void ListLeftOutPictures(DocContext& ctx) {
+  pb::Data named;
+  if (ErrorRef listed = GetPictureMapping(ctx, named, false); listed && listed.code() != 0) return;
+  if (!ctx.opts->res_path.empty()) {
+    // The cell pictures are named by their files by now; their mappings give their URLs.
+    if (ErrorOr<pb::Data> data = GetResponseData(ctx.opts->res_path); data.ok()) {
+      named.mutable_imagemappings()->MergeFrom(data->imagemappings());
+    }
+  }
+  std::vector<NamedResource> pictures;
+  for (const pb::ResourceMapping& mapping : named.imagemappings()) {
+    pictures.push_back({.url = mapping.from().value(), .keys = {mapping.to().value()}});
+  }
+  ListInData(ctx, LeftOutByExport(ctx, pictures), true);
+}
+
 ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
     case CmdType::kExport:

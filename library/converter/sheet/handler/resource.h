@@ -6,6 +6,10 @@
 
 namespace brevane::docs::converter::sheet::handler {
 
+// After an export: lists in the job's data, by their URLs, the pictures that it left out for want
+// of a file: drawing pictures, and those that the mappings of `res_path` name.
+void ListLeftOutPictures(DocContext& ctx);
+
 // Connects the pictures of a workbook with the caller's resource store.
 //
 // Import, the first route that applies: with `img_uri_pattern`, each drawing picture of the

@@ -6,6 +6,7 @@
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
 #include "converter/slide/command/model_file.h"
+#include "converter/slide/handler/resource.h"
 
 namespace brevane::docs::converter::slide::command {
 
@@ -19,7 +20,9 @@ ErrorRef SlideExportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
 }
 
 ErrorRef SlideExportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
-  return ExportJobDocument(*ctx);
+  ErrorRef exported = ExportJobDocument(*ctx);
+  if (!exported) handler::ListLeftOutResources(*ctx);
+  return exported;
 }
 
 ErrorRef SlideExportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {

@@ -59,6 +59,19 @@ void AddStandIns(const core::slide::Presentation& presentation, StringMap<std::s
   }
 }
 
+void ListLeftOutResources(DocContext& ctx) {
+  const core::slide::Presentation* presentation = PresentationOf(ctx);
+  if (presentation == nullptr) return;
+  std::vector<NamedResource> pictures;
+  std::vector<NamedResource> others;
+  for (const auto& resource : presentation->resource_map_manager()->GetResources()) {
+    (resource->type() == slide_pb::ResourceType_image ? pictures : others)
+        .push_back({.url = resource->src(), .keys = {resource->id()}});
+  }
+  ListInData(ctx, LeftOutByExport(ctx, pictures), true);
+  ListInData(ctx, LeftOutByExport(ctx, others), false);
+}
+
 ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
   switch (static_cast<CmdType>(ctx->opts->cmd_type)) {
     case CmdType::kExport:

@@ -23,6 +23,10 @@ inline constexpr std::string_view kPackageScheme = "pptx:";
 // id, adds the picture's local file mapped to the stand-in's.
 void AddStandIns(const core::slide::Presentation& presentation, StringMap<std::string>& local);
 
+// After an export: lists in the job's data, by their sources, the resources that it left out for
+// want of a file, pictures apart from the rest (media, objects and fonts).
+void ListLeftOutResources(DocContext& ctx);
+
 // Connects the resources of a presentation (pictures, media, embedded objects and fonts), as its
 // resource map lists them, with the caller's resource store.
 //

@@ -196,6 +196,8 @@ ErrorRef PackageProcessor::BeginPart(const PartPtr& part, Visits& visits) {
 
 ErrorRef PackageProcessor::FinishPart(Visit visit, Visits& visits) {
   WarnIfLacking(*visit.part);
+  // Read, so not left out, though a relationship that an importer mended alone leads to it.
+  related_locations_.insert(ToLowerAscii(visit.part->location));
   ErrorRef error = ExecuteStrategies(visit.part);
   begun_locations_.erase(visit.part->location);
   RETURN_IF_ERROR(std::move(error));

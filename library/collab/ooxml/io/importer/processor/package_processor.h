@@ -94,7 +94,8 @@ class PackageProcessor {
   std::shared_ptr<PackageStrategy> strategy_;
   StringSet begun_locations_;
   StringSet left_out_locations_;  // Warned of once each.
-  StringSet related_locations_;   // In lower case: the targets of the relationships read.
+  // In lower case: the targets of the relationships read, and the parts read.
+  StringSet related_locations_;
   // By location: the part that was given the relationships read for it.
   StringMap<PartPtr> relationship_owners_;
   size_t nested_parts_ = 0;

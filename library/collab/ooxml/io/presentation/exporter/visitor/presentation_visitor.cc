@@ -6,6 +6,7 @@
 #include "bedrock/text/string_map.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/slide/presentation/presentation.h"
+#include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/exporter/slide/slide_extra.h"
 #include "collab/ooxml/io/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/exporter/visitor/property_visitors.h"
@@ -83,22 +84,45 @@ bool CheckEmbeddedFontLegal(PartContext& part, const model::CTEmbeddedFontDataId
   return !part.CreatePartRelationshipID(reltype::kFont, local).empty();
 }
 
-// The embedded fonts, when every one of their files can be written; otherwise none, since a
-// font list that names a missing part makes the package one to repair.
+// The embedded fonts whose files can be written. A style whose file is not found is left out of its
+// font, and a font left with no style at all out of the list, each with a warning that names it:
+// a font list that names a missing part makes the package one to repair.
 void ExportEmbeddedFonts(const model::CTEmbeddedFontList& fonts, PartContext& part,
                          model::CTPresentation& message) {
+  model::CTEmbeddedFontList kept;
   for (const model::CTEmbeddedFontListEntry& font : fonts.embedded_font()) {
-    const std::pair<bool, const model::CTEmbeddedFontDataId*> ids[] = {
-        {font.has_regular(), &font.regular()},
-        {font.has_bold(), &font.bold()},
-        {font.has_italic(), &font.italic()},
-        {font.has_bold_italic(), &font.bold_italic()},
+    model::CTEmbeddedFontListEntry entry = font;
+    const std::string& typeface = font.font().typeface().value();
+    struct Style {
+      std::string_view name;
+      bool present;
+      const model::CTEmbeddedFontDataId& id;
+      void (model::CTEmbeddedFontListEntry::*clear)();
     };
-    for (const auto& [present, id] : ids) {
-      if (present && !CheckEmbeddedFontLegal(part, *id)) return;
+    const Style styles[] = {
+        {"regular", font.has_regular(), font.regular(),
+         &model::CTEmbeddedFontListEntry::clear_regular},
+        {"bold", font.has_bold(), font.bold(), &model::CTEmbeddedFontListEntry::clear_bold},
+        {"italic", font.has_italic(), font.italic(), &model::CTEmbeddedFontListEntry::clear_italic},
+        {"bold italic", font.has_bold_italic(), font.bold_italic(),
+         &model::CTEmbeddedFontListEntry::clear_bold_italic},
+    };
+    int present = 0;
+    int left = 0;
+    for (const Style& style : styles) {
+      if (!style.present) continue;
+      ++present;
+      if (CheckEmbeddedFontLegal(part, style.id)) {
+        ++left;
+        continue;
+      }
+      (entry.*style.clear)();
+      kLogger.W("embedded font {} ({}) is left out: the export has no file for it", typeface,
+                style.name);
     }
+    if (left > 0 || present == 0) *kept.add_embedded_font() = std::move(entry);
   }
-  if (fonts.embedded_font_size() > 0) *message.mutable_embedded_font_lst() = fonts;
+  if (kept.embedded_font_size() > 0) *message.mutable_embedded_font_lst() = std::move(kept);
 }
 
 }  // namespace

@@ -86,7 +86,12 @@ bool AdjustPicture(PartContext& part, model::CTPictureDmlXdr& picture) {
       part.package_context()->FindAssetFile(local).has_value()) {
     return true;
   }
-  part.package_context()->pictures_without_image.Add(image);
+  PackageContext& package = *part.package_context();
+  package.pictures_without_image.Add(image);
+  if (const auto resources =
+          FindCollector<ResourceCollector>(package.collectors, CollectorType::kResource)) {
+    resources->NoteMissing(local);
+  }
   return false;
 }
 
