@@ -2,14 +2,18 @@
 iconv write, the charset detector that the program links (uchardet), its reading of them, and a
 text through the program's import and export."""
 
+import concurrent.futures
 import ctypes
 import ctypes.util
+import os
 import pathlib
 import subprocess
 import unicodedata
 
 import program
-from program import EXPORT, IMPORT, JSON, WORD
+from program import BYTES, EXPORT, IMPORT, JSON, WORD
+
+SHEET = 1
 
 # Python has no codec of these; iconv writes and reads them.
 ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW", "ISO-2022-CN"}
@@ -98,6 +102,39 @@ def import_and_export(folder, file_name, data):
     if exported["retCode"] != 0:
         raise AssertionError(f"{file_name} is not exported: {exported['retMsg'][-300:]}")
     return folder / "out.docx", imported["retMsg"]
+
+
+def imported_in_batches(folder, sources, sheet=False):
+    """(log, exported document or None) of each (file name, bytes) of `sources`, each imported to a
+    word model (or a sheet's, where `sheet`) and exported again (.docx or .xlsx), in batches run
+    through the C entry point, so that a process starts for each batch rather than for each text.
+    The folder `folder` holds a folder for each."""
+    folder = pathlib.Path(folder)
+    for index, (file_name, data) in enumerate(sources):
+        (folder / str(index)).mkdir(parents=True)
+        (folder / str(index) / file_name).write_bytes(data)
+    kind = ({"doc_type": SHEET, "out_type": BYTES, "tmp_path": folder / "tmp"}, "model.pb",
+            "out.xlsx") if sheet else ({"doc_type": WORD, "out_type": JSON}, "model.json",
+                                      "out.docx")
+    flags, model, exported = kind
+
+    def batch(indices):
+        imports = program.respond_in_one_process([
+            {**flags, "cmd_type": IMPORT, "src_path": folder / str(i) / sources[i][0],
+             "dst_path": folder / str(i) / model} for i in indices])
+        done = [i for i, answer in zip(indices, imports) if answer and answer["retCode"] == 0]
+        exports = dict(zip(done, program.respond_in_one_process([
+            {"doc_type": flags["doc_type"], "cmd_type": EXPORT, "src_path": folder / str(i) / model,
+             "dst_path": folder / str(i) / exported} for i in done])))
+        return [((answer or {}).get("retMsg", "unanswered"),
+                 folder / str(i) / exported if exports.get(i) and exports[i]["retCode"] == 0
+                 else None) for i, answer in zip(indices, imports)]
+
+    size = 64
+    batches = [list(range(start, min(start + size, len(sources))))
+               for start in range(0, len(sources), size)]
+    with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as jobs:
+        return [trip for trips in jobs.map(batch, batches) for trip in trips]
 
 
 def left_out(count):

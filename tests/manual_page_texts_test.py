@@ -20,7 +20,6 @@ each failure. Another program is measured on the same draw by pointing BREVANE_B
 build."""
 
 import collections
-import concurrent.futures
 import gzip
 import json
 import os
@@ -35,8 +34,8 @@ import unittest
 
 import program
 from catalog_texts_test import as_markdown, mojibake, page, writes
-from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, judged
-from program import EXPORT, IMPORT, JSON, WORD
+from legacy_texts import (READ_PARAGRAPHS, Detector, decoded, encoded, imported_in_batches,
+                          judged)
 
 SEED = int(os.environ.get("MANUAL_TEXTS_SEED", "129"))
 PER_KIND = int(os.environ.get("MANUAL_TEXTS_PER_KIND", "3"))
@@ -51,8 +50,8 @@ LANGUAGES = ["cs", "da", "de", "es", "fi", "fr", "hr", "hu", "id", "it", "ja", "
 # held to these, so that no change reads it worse; then PENDING becomes None, and the draw is held
 # to the rule whole.
 MAIN_RIGHT = 9373
-PENDING = {"rows below the detector": 36, "misread under their own declaration": 3,
-           "misread without a warning": 63}
+PENDING = {"rows below the detector": 36, "misread under their own declaration": 0,
+           "misread without a warning": 51}
 
 # encoding as Python or iconv name it: its name in a declaration, and the wrong declaration of a
 # near encoding that a page saved by another program may carry (one that reads some of its bytes
@@ -234,35 +233,6 @@ def normal(text):
     return unicodedata.normalize("NFC", text)
 
 
-def imported_in_batches(folder, table):
-    """(log, exported document or None) of each case of `table`, each imported to a word model and
-    exported again, in batches run through the C entry point, so that a process starts for each
-    batch rather than for each text."""
-    for index, case in enumerate(table):
-        (folder / str(index)).mkdir()
-        (folder / str(index) / case[2]).write_bytes(case[4])
-
-    def batch(indices):
-        imports = program.respond_in_one_process([
-            {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
-             "src_path": folder / str(i) / table[i][2], "dst_path": folder / str(i) / "model.json"}
-            for i in indices])
-        done = [i for i, answer in zip(indices, imports) if answer and answer["retCode"] == 0]
-        exports = dict(zip(done, program.respond_in_one_process([
-            {"doc_type": WORD, "cmd_type": EXPORT, "src_path": folder / str(i) / "model.json",
-             "dst_path": folder / str(i) / "out.docx"} for i in done])))
-        return [((answer or {}).get("retMsg", "unanswered"),
-                 folder / str(i) / "out.docx"
-                 if exports.get(i) and exports[i]["retCode"] == 0 else None)
-                for i, answer in zip(indices, imports)]
-
-    size = 64
-    batches = [list(range(start, min(start + size, len(table))))
-               for start in range(0, len(table), size)]
-    with concurrent.futures.ThreadPoolExecutor(min(8, os.cpu_count() or 2)) as jobs:
-        return [trip for trips in jobs.map(batch, batches) for trip in trips]
-
-
 def measured(table, trips):
     """The texts read right, the figures of each row, [readings without their own declaration,
     read right by the program, by the detector, misread without a warning], and the failures of
@@ -307,7 +277,8 @@ class ManualPageTextsTest(unittest.TestCase):
         table = list(cases(SEED))
         self.assertGreater(len({row.split()[0] for row, *_ in table}), 20,
                            "too few languages have manual pages")
-        right, figures, failures = measured(table, imported_in_batches(self.folder, table))
+        trips = imported_in_batches(self.folder, [(case[2], case[4]) for case in table])
+        right, figures, failures = measured(table, trips)
         counts = {
             "right": right,
             "rows below the detector": sum(

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bedrock/charset/byte_tables.h"
 #include "bedrock/lexconv/utf.h"
@@ -28,6 +29,12 @@ void ReplaceWithFffd(const void*, UConverterToUnicodeArgs* args, const char*, in
   ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
 }
 
+// ICU's names of the converters of ISO-2022-KR and ISO-2022-CN and its extension, whatever label
+// opened them.
+constexpr std::string_view kIso2022Kr = "ISO_2022,locale=ko,version=0";
+constexpr std::string_view kIso2022Cn = "ISO_2022,locale=zh,version=0";
+constexpr std::string_view kIso2022CnExt = "ISO_2022,locale=zh,version=1";
+
 UConverter* OpenConverter(const std::string& encoding) {
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(encoding.c_str(), &status);
@@ -35,10 +42,43 @@ UConverter* OpenConverter(const std::string& encoding) {
     status = U_ZERO_ERROR;
     converter = ucnv_open(kUtf8.data(), &status);
   }
+  // ICU's ISO-2022-KR reads its ASCII as code page 949 reads it, the backslash as the won sign
+  // ("C:₩Windows"); its second version reads the same Korean and ASCII as ASCII.
+  if (converter != nullptr && ucnv_getName(converter, &status) == kIso2022Kr) {
+    ucnv_close(converter);
+    status = U_ZERO_ERROR;
+    converter = ucnv_open("ISO_2022,locale=ko,version=1", &status);
+  }
   if (converter != nullptr) {
     ucnv_setToUCallBack(converter, ReplaceWithFffd, nullptr, nullptr, nullptr, &status);
   }
   return converter;
+}
+
+// Whether `converter` reads characters of more than one byte whose bytes a C0 control never is, as
+// the encodings of one byte a character, UTF-16 and UTF-32 do not: UTF-8, the East Asian encodings
+// and those that escapes switch.
+bool ReadsControlsApart(UConverter* converter) {
+  switch (ucnv_getType(converter)) {
+    case UCNV_UTF16_BigEndian:
+    case UCNV_UTF16_LittleEndian:
+    case UCNV_UTF16:
+    case UCNV_UTF32_BigEndian:
+    case UCNV_UTF32_LittleEndian:
+    case UCNV_UTF32:
+      return false;
+    default:
+      return ucnv_getMaxCharSize(converter) > 1;
+  }
+}
+
+// Whether `byte` is a stray control that a character of such an encoding may hold between its
+// bytes (a NUL that a copy brought in): every C0 control but tab, the line and page ends and the
+// escape and shifts of the encodings of seven bits a byte.
+constexpr bool IsStrayControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 && !(byte >= '\t' && byte <= '\r') && byte != 0x0E && byte != 0x0F &&
+         byte != 0x1B;
 }
 
 // Whether `unit` is a control character that a reader leaves out of a text: every C0 control but
@@ -65,6 +105,17 @@ void ReportStrayControls(int64_t count) {
   }
 }
 
+// The character of the bytes `bytes` in `converter`, or nothing where they are not one.
+std::u16string OneCharacter(UConverter* converter, std::string_view bytes) {
+  UErrorCode status = U_ZERO_ERROR;
+  UChar units[4];
+  ucnv_resetToUnicode(converter);
+  const int32_t length =
+      ucnv_toUChars(converter, units, 4, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status) || length == 0 || (length == 1 && units[0] == 0xFFFD)) return {};
+  return {reinterpret_cast<const char16_t*>(units), static_cast<size_t>(length)};
+}
+
 }  // namespace
 
 // The bytes of one text that its encoding does not read: in UTF-8, stray bytes, which the
@@ -83,9 +134,25 @@ struct TextDecoder::Strays {
   int64_t cut = -1;
   // The stray controls left out (IsStrayControl).
   int64_t controls = 0;
+  // The offsets in the piece of the stray control bytes left out before it was decoded, in order.
+  std::vector<int64_t> left_out;
   // Whether the last piece logs what was counted.
   bool warn = true;
 
+  // The offset in the piece of the byte at `at` once `left_out` was left out.
+  int64_t InPiece(int64_t at) const {
+    for (const int64_t left : left_out) {
+      if (left > at) break;
+      ++at;
+    }
+    return at;
+  }
+  // Counts the `length` bytes at `at` of the piece (once `left_out` was left out), which are not
+  // read.
+  void Unread(int64_t at, int64_t length) {
+    if (count == 0) first = std::max<int64_t>(offset + InPiece(at), 0);
+    count += length;
+  }
   static void Read(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
                    int32_t length, UConverterCallbackReason reason, UErrorCode* status);
   void Report() const;
@@ -100,17 +167,16 @@ void TextDecoder::Strays::Read(const void* context, UConverterToUnicodeArgs* arg
                                UErrorCode* status) {
   if (reason > UCNV_IRREGULAR) return;
   auto* strays = static_cast<Strays*>(const_cast<void*>(context));
-  const int64_t at = strays->offset + (args->source - strays->piece) - length;
+  const int64_t at = (args->source - strays->piece) - length;
   const bool cut = strays->utf8 && *status == U_TRUNCATED_CHAR_FOUND && length > 1;
   *status = U_ZERO_ERROR;
   static constexpr UChar kReplacement = 0xFFFD;
   if (cut) {
-    strays->cut = at;
+    strays->cut = strays->offset + strays->InPiece(at);
     ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
     return;
   }
-  if (strays->count == 0) strays->first = std::max<int64_t>(at, 0);
-  strays->count += length;
+  strays->Unread(at, length);
   if (!strays->utf8) {
     ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
     return;
@@ -140,10 +206,142 @@ void TextDecoder::Strays::Report() const {
   ReportStrayControls(controls);
 }
 
+// ISO-2022-CN, and its extension, read by their escapes as RFC 1922 gives them: ASCII, and after
+// SO the two-byte set that ESC $ ) designates (GB 2312, CNS 11643 plane 1, and ISO-IR-165 in the
+// extension), a character of the one that ESC $ * designates (plane 2) after each ESC N, and in
+// the extension of the one that ESC $ + designates (planes 3 to 7) after each ESC O; a line end
+// undoes the designations and the shift. ICU's converter reads the signs, digits and Latin
+// letters of plane 1 as those of ASCII ("，：" as ",:", "１" as "1") and its radicals as U+FFFD,
+// where EUC-TW, which writes the same plane, reads them as themselves: planes 1 and 2 are read
+// here as EUC-TW reads them, each other set as ICU's converter reads it.
+class TextDecoder::Iso2022CnReader {
+ public:
+  explicit Iso2022CnReader(bool extended) : extended_(extended) {
+    UErrorCode status = U_ZERO_ERROR;
+    euc_tw_.reset(ucnv_open("EUC-TW", &status));
+    status = U_ZERO_ERROR;
+    others_.reset(ucnv_open(extended ? kIso2022CnExt.data() : kIso2022Cn.data(), &status));
+    for (UConverter* converter : {euc_tw_.get(), others_.get()}) {
+      status = U_ZERO_ERROR;
+      if (converter != nullptr) {
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+      }
+    }
+  }
+
+  // Appends the UTF-16 of `bytes` to `out`, and tells `strays` (where not null) of each sequence
+  // that it does not read, which is U+FFFD. An escape or a character that the end of `bytes` cuts
+  // is read with the next piece, or is U+FFFD where `last`.
+  void Read(std::string_view bytes, bool last, std::u16string& out, Strays* strays);
+
+ private:
+  // The character of the two bytes at `pair` in the set that `final` (the last byte of its
+  // designation) names, as the designation `intermediate` ($ ) for the set that SO shifts to,
+  // $ * after ESC N, $ + after ESC O) designates it; nothing where none is.
+  std::u16string Character(char intermediate, char final, const char* pair) const {
+    const char high = static_cast<char>(pair[0] | 0x80);
+    const char low = static_cast<char>(pair[1] | 0x80);
+    if (euc_tw_ != nullptr && intermediate == ')' && final == 'G') {
+      return OneCharacter(euc_tw_.get(), std::string{high, low});
+    }
+    if (euc_tw_ != nullptr && intermediate == '*' && final == 'H') {
+      return OneCharacter(euc_tw_.get(), std::string{'\x8E', '\xA2', high, low});
+    }
+    const bool known = (intermediate == ')' && (final == 'A' || (extended_ && final == 'E'))) ||
+                       (extended_ && intermediate == '+' && final >= 'I' && final <= 'M');
+    if (!known || others_ == nullptr) return {};
+    const char shift[] = {intermediate == ')' ? '\x0E' : '\x1B', 'O'};
+    std::string bytes = {'\x1B', '$', intermediate, final};
+    bytes.append(shift, intermediate == ')' ? 1 : 2);
+    bytes.append(pair, 2);
+    return OneCharacter(others_.get(), bytes);
+  }
+
+  struct Close {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+  };
+  bool extended_;
+  std::unique_ptr<UConverter, Close> euc_tw_;
+  std::unique_ptr<UConverter, Close> others_;
+  // The final bytes of the sets designated for SO, ESC N and ESC O, or 0.
+  char shifted_set_ = 0;
+  char single_set_ = 0;
+  char extended_set_ = 0;
+  bool shifted_ = false;
+  // The start of an escape or a character that the last piece cut.
+  std::string carried_;
+};
+
+void TextDecoder::Iso2022CnReader::Read(std::string_view bytes, bool last, std::u16string& out,
+                                        Strays* strays) {
+  std::string joined = std::move(carried_);
+  carried_.clear();
+  // Offsets within `bytes`: the carried bytes stand before it.
+  const auto start = -static_cast<int64_t>(joined.size());
+  joined.append(bytes);
+  const std::string_view data = joined;
+  const auto read = [&](size_t at, size_t size, const std::u16string& character) {
+    if (!character.empty()) {
+      out += character;
+      return;
+    }
+    out += u'\uFFFD';
+    if (strays != nullptr) strays->Unread(start + static_cast<int64_t>(at), size);
+  };
+  for (size_t at = 0; at < data.size();) {
+    const auto byte = static_cast<unsigned char>(data[at]);
+    // An escape that designates a set or takes one character of a set is four bytes long, as is
+    // a character that SO shifts to two; any other escape is a byte that is not read.
+    const bool escape = byte == 0x1B;
+    const bool pair = shifted_ && byte > 0x20 && byte < 0x7F;
+    size_t size = escape || pair ? (pair ? 2 : 4) : 1;
+    if (escape && at + 1 < data.size() &&
+        std::string_view("$NO").find(data[at + 1]) == std::string_view::npos) {
+      size = 1;
+    }
+    if (at + size > data.size()) {
+      if (!last) {
+        carried_.assign(data.substr(at));
+        return;
+      }
+      read(at, data.size() - at, {});
+      return;
+    }
+    const char* next = data.data() + at + 1;
+    if (escape && size == 4 && next[0] == '$' &&
+        std::string_view(")*+").find(next[1]) != std::string_view::npos) {
+      (next[1] == ')' ? shifted_set_ : next[1] == '*' ? single_set_ : extended_set_) = next[2];
+    } else if (escape && size == 4) {
+      const char set = next[0] == 'N' ? single_set_ : next[0] == 'O' ? extended_set_ : 0;
+      read(at, 4, set == 0 ? u"" : Character(next[0] == 'N' ? '*' : '+', set, next + 1));
+    } else if (pair) {
+      read(at, 2, shifted_set_ == 0 ? u"" : Character(')', shifted_set_, data.data() + at));
+    } else if (escape || byte >= 0x80) {
+      read(at, 1, {});
+    } else if (byte == 0x0E || byte == 0x0F) {
+      shifted_ = byte == 0x0E;
+    } else {
+      if (byte == '\n' || byte == '\r') {
+        shifted_ = false;
+        shifted_set_ = single_set_ = extended_set_ = 0;
+      }
+      out += static_cast<char16_t>(byte);
+    }
+    at += size;
+  }
+}
+
 void TextDecoder::Close::operator()(UConverter* converter) const { ucnv_close(converter); }
 
 TextDecoder::TextDecoder(const std::string& encoding) : table_(ByteTableOf(encoding)) {
-  if (table_ == nullptr) converter_.reset(OpenConverter(encoding));
+  if (table_ != nullptr) return;
+  converter_.reset(OpenConverter(encoding));
+  UErrorCode status = U_ZERO_ERROR;
+  const std::string_view name =
+      converter_ == nullptr ? std::string_view() : ucnv_getName(converter_.get(), &status);
+  if (name == kIso2022Cn || name == kIso2022CnExt) {
+    iso2022cn_ = std::make_unique<Iso2022CnReader>(name == kIso2022CnExt);
+  }
 }
 
 TextDecoder::TextDecoder(const Encoding& encoding, size_t offset, bool warn)
@@ -164,14 +362,38 @@ TextDecoder& TextDecoder::operator=(TextDecoder&&) noexcept = default;
 
 void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out) {
   const size_t start = out.size();
-  Convert(bytes, last, out);
-  if (strays_ == nullptr) return;
+  if (strays_ == nullptr) {
+    Convert(bytes, last, out);
+    return;
+  }
+  // A stray control between the bytes of a character (a NUL that a copy brought in) is left out
+  // before the character is read, so that it is kept.
+  std::string kept;
+  std::string_view read = bytes;
+  strays_->left_out.clear();
+  if (converter_ != nullptr && ReadsControlsApart(converter_.get()) &&
+      std::ranges::any_of(bytes, [](char c) { return IsStrayControlByte(c); })) {
+    for (size_t at = 0; at < bytes.size(); ++at) {
+      if (IsStrayControlByte(bytes[at])) {
+        strays_->left_out.push_back(static_cast<int64_t>(at));
+      } else {
+        kept += bytes[at];
+      }
+    }
+    strays_->controls += static_cast<int64_t>(strays_->left_out.size());
+    read = kept;
+  }
+  Convert(read, last, out);
   strays_->controls += EraseStrayControls(out, start);
   strays_->offset += static_cast<int64_t>(bytes.size());
   if (last && strays_->warn) strays_->Report();
 }
 
 void TextDecoder::Convert(std::string_view bytes, bool last, std::u16string& out) {
+  if (iso2022cn_ != nullptr) {
+    iso2022cn_->Read(bytes, last, out, strays_.get());
+    return;
+  }
   if (table_ != nullptr) {
     const size_t written = out.size();
     out.resize(written + bytes.size());

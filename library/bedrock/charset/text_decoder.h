@@ -6,7 +6,11 @@
 // stray byte reads as its windows-1252 character and one warning counts them, and a character that
 // the end of the text cuts short after its second byte is U+FFFD with a warning of its own. The
 // control characters that texts do not hold, every C0 control but tab and the line and page ends,
-// and DEL, are left out, as readers leave them out, and one warning counts them.
+// and DEL, are left out, as readers leave them out, and one warning counts them; in an encoding of
+// more than one byte a character but UTF-16 and UTF-32, they are left out of the bytes before
+// these are read, so that a character whose bytes one splits (a NUL that a copy brought in) is
+// kept. ISO-2022-CN reads the planes of CNS 11643 as EUC-TW reads them, and ISO-2022-KR its ASCII
+// as ASCII.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +61,9 @@ class TextDecoder {
   // The table of an encoding that ICU does not convert, or else null and the converter.
   const ByteTable* table_ = nullptr;
   std::unique_ptr<UConverter, Close> converter_;
+  // What reads ISO-2022-CN in place of ICU's converter, or null.
+  class Iso2022CnReader;
+  std::unique_ptr<Iso2022CnReader> iso2022cn_;
   // What the converter's callback counts of the bytes that it does not read; null when they are
   // U+FFFD without a word. It lives apart, so that the callback's pointer to it outlives a move.
   struct Strays;

@@ -627,6 +627,105 @@ TEST(TextDecoderTest, JoinsSequencesCutBetweenPieces) {
   }
 }
 
+// Each text read whole and byte by byte by a decoder of `encoding` that warns, with its warnings.
+struct Read {
+  std::u16string whole;
+  std::u16string by_bytes;
+  std::vector<std::string> warnings;
+};
+Read ReadIn(const std::string& encoding, std::string_view bytes) {
+  Read read;
+  SetLogHandler([&](const Log& record) {
+    if (record.level == LogLevel::kWarning) read.warnings.push_back(record.message);
+    return true;
+  });
+  TextDecoder(Encoding{encoding, 0}, 0).Decode(bytes, true, read.whole);
+  std::vector<std::string> whole_warnings = std::move(read.warnings);
+  read.warnings.clear();
+  TextDecoder decoder(Encoding{encoding, 0}, 0, false);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    decoder.Decode(bytes.substr(i, 1), i + 1 == bytes.size(), read.by_bytes);
+  }
+  SetLogHandler({});
+  read.warnings = std::move(whole_warnings);
+  return read;
+}
+
+// ISO-2022-CN reads plane 1 of CNS 11643 as EUC-TW, which writes that plane, reads it: its signs,
+// digits and Latin letters full-width, not as ASCII.
+TEST(TextDecoderTest, ReadsIso2022CnAsEucTwReadsItsPlanes) {
+  struct Case {
+    std::string_view bytes;
+    std::u16string_view text;
+  };
+  const Case cases[] = {
+      // Plane 1: "參數" and the full-width "，：１Ａ", then ASCII after SI.
+      {"\x1B$)G\x0EY6m0!\"!($\"$A\x0F ok", u"參數，：１Ａ ok"},
+      // GB 2312, "中文，", and plane 1 designated in place of it on the same line.
+      {"\x1B$)A\x0EVPND#,\x1B$)GY6\x0F.", u"中文，參."},
+      // A line end undoes the shift and the designation: the bytes after it are ASCII.
+      {"\x1B$)G\x0EY6\nY6", u"參\nY6"},
+      // Plane 2 by ESC N, one character at a time; the same pair without its set is unread.
+      {"\x1B$*H\x1BN!!a", u"乂a"},
+      {"\x1BN!!a", u"\uFFFDa"},
+  };
+  for (const Case& c : cases) {
+    const Read read = ReadIn("ISO-2022-CN", c.bytes);
+    EXPECT_EQ(read.whole, c.text) << c.bytes;
+    EXPECT_EQ(read.by_bytes, c.text) << c.bytes;
+  }
+  // The same characters of plane 1 in EUC-TW.
+  EXPECT_EQ(ReadIn("EUC-TW", "\xD9\xB6\xED\xB0\xA1\xA2\xA1\xA8\xA4\xA2\xA4\xC1").whole,
+            u"參數，：１Ａ");
+  // A pair that no set holds, and an escape that the end cuts, are U+FFFD and counted.
+  EXPECT_EQ(ReadIn("ISO-2022-CN", "a\x1B$)G\x0E\x7E\x7E\x0F\x1B$").whole, u"a\uFFFD\uFFFD");
+  EXPECT_EQ(ReadIn("ISO-2022-CN", "a\x1B$)G\x0E\x7E\x7E\x0F\x1B$").warnings,
+            std::vector<std::string>{
+                "4 bytes that ISO-2022-CN does not read are U+FFFD, the first at offset 6"});
+}
+
+// ISO-2022-KR reads its ASCII as ASCII: a backslash is no won sign.
+TEST(TextDecoderTest, ReadsTheAsciiOfIso2022KrAsAscii) {
+  const std::u16string text = u"C:\\Windows 경로, ~/설정";
+  for (const char* label : {"ISO-2022-KR", "csISO2022KR"}) {
+    const Read read = ReadIn(label, Encoded(text, "ISO_2022,locale=ko,version=1"));
+    EXPECT_EQ(read.whole, text) << label;
+    EXPECT_EQ(read.by_bytes, text) << label;
+  }
+}
+
+// A stray control between the bytes of a character (a NUL that a copy brought in) is left out as
+// any other, and the character is kept; the offsets that warnings give are of the bytes as they
+// stand.
+TEST(TextDecoderTest, KeepsACharacterThatAStrayControlSplits) {
+  const std::u16string text = u"Grüße 日本語 한국어";
+  for (const char* encoding :
+       {"UTF-8", "Shift_JIS", "EUC-JP", "GB18030", "Big5", "windows-949", "EUC-TW"}) {
+    const std::u16string written = encoding == std::string_view("UTF-8") ? text
+                                   : encoding == std::string_view("windows-949")
+                                       ? std::u16string(u"한국어 日本")
+                                       : std::u16string(u"日本語");
+    const std::string bytes = Encoded(written, encoding);
+    std::string split;
+    for (const char byte : bytes) {
+      split += byte;
+      if (static_cast<unsigned char>(byte) >= 0x80) split += split.size() % 2 == 0 ? '\0' : '\x01';
+    }
+    const Read read = ReadIn(encoding, split);
+    EXPECT_EQ(read.whole, written) << encoding;
+    EXPECT_EQ(read.by_bytes, written) << encoding;
+    ASSERT_EQ(read.warnings.size(), 1U) << encoding;
+    EXPECT_TRUE(read.warnings[0].ends_with("control characters that no text holds are left out"))
+        << read.warnings[0];
+  }
+  EXPECT_EQ(
+      ReadIn("UTF-8", std::string("a\0\0b\xFF\xE6\0\x97\xA5", 9)).warnings,
+      (std::vector<std::string>{"a byte that is not UTF-8 is read as windows-1252, at offset 4",
+                                "3 control characters that no text holds are left out"}));
+  // UTF-16 holds NULs in its characters, and keeps them.
+  EXPECT_EQ(ReadIn("UTF-16LE", std::string("A\0\0\x4E", 4)).whole, u"A\u4E00");
+}
+
 TEST(TextDecoderTest, DetectsUtf8ThatTheSniffCutShort) {
   const std::string head = "text \xE6\x97";
   EXPECT_EQ(DetectEncoding(head, TextSyntax::kPlain, false).name, "UTF-8");
