@@ -1,0 +1,285 @@
+"""The commonest texts, read as their readers read them, on the text, Markdown, HTML and CSV roads:
+well-formed UTF-8 with few characters beyond ASCII (a sample CSV file, a lab report, each letter of
+Latin, IPA, Greek and Cyrillic alone in a line), Western text of windows-1252 with typographic signs
+with and without its declaration, Korean of windows-949 with the syllables that EUC-KR lacks, the
+ISO-2022 encodings under a declaration of UTF-8 and their own signs, wrong declarations of a near
+encoding, short UTF-16 without a mark, and a NUL inside a character.
+
+The rows that the encoding guess misreads until it is rebuilt as one model are named in PENDING:
+they may fail, and a row of them that reads right fails the test until it is taken out, so that
+the list says what is left."""
+
+import csv
+import io
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import unicodedata
+import unittest
+
+import program
+from catalog_texts_test import page
+from legacy_texts import READ_PARAGRAPHS, WARNINGS, encoded, imported_in_batches
+
+# What a row must read as: its text, its text with a warning that a declaration was not followed
+# or that the encoding was a guess, or else its text or such a warning.
+RIGHT, SAID, RIGHT_OR_WARNED = "right", "right and said", "right or warned"
+
+# The cells of each workbook named on the command line, as openpyxl reads them.
+READ_CELLS = """
+import json, openpyxl, sys
+print(json.dumps([[str(c.value) for row in openpyxl.load_workbook(path).active.iter_rows()
+                   for c in row if c.value is not None] for path in sys.argv[1:]]))
+"""
+
+
+def plane_1_of_cns(text):
+    """`text`, all of whose characters beyond ASCII are of plane 1 of CNS 11643, in ISO-2022-CN as
+    a writer that holds them there writes it: iconv writes the signs that GB 2312 holds too ("，")
+    in that set."""
+    out = bytearray()
+    designated = shifted = False
+    for byte in encoded(text, "EUC-TW"):
+        if byte >= 0x80 and not shifted:
+            out += b"\x0e" if designated else b"\x1b$)G\x0e"
+            designated = shifted = True
+        elif byte < 0x80 and shifted:
+            out += b"\x0f"
+            shifted = False
+        out.append(byte & 0x7F)
+    return bytes(out + (b"\x0f" if shifted else b""))
+
+
+def with_nuls(text, codec):
+    """`text` in `codec` with a NUL after the first byte of every third character of more than
+    one byte, as a copy that brought NULs in among other bytes writes it."""
+    out = b""
+    wide = 0
+    for character in text:
+        data = encoded(character, codec)
+        wide += len(data) > 1
+        out += data[:1] + b"\0" + data[1:] if len(data) > 1 and wide % 3 == 1 else data
+    return out
+
+
+def bytes_of(text, codec):
+    if codec == "cns":
+        return b"\n".join(plane_1_of_cns(line) for line in text.split("\n"))
+    if codec.endswith("+nul"):
+        return with_nuls(text, codec[:-len("+nul")])
+    return encoded(text, codec)
+
+
+# name: (lines, encoding as Python or iconv names it, or "cns" for ISO-2022-CN of plane 1 and a
+# "+nul" after it for NULs inside its characters, the declaration of the page or None, what it
+# must read as)
+CASES = {
+    # Well-formed UTF-8 beyond ASCII is UTF-8.
+    "a sample file of UTF-8 with one letter of IPA": (["a,b,c", "4,5,ʤ"], "utf-8", None, RIGHT),
+    "a lab report of UTF-8 with one sign": (["Stoff;Wert;Grenze", "Blei;0,002;≤ 0,01"], "utf-8",
+                                            None, RIGHT),
+    # Western text of windows-1252 with typographic signs, and its declaration kept.
+    "a curly apostrophe of windows-1252": (["Don’t panic."], "cp1252", None, RIGHT),
+    "a curly apostrophe under its declaration": (["Don’t panic."], "cp1252", "windows-1252",
+                                                 RIGHT),
+    "a project's notes of windows-1252": (
+        ["User’s guide", "Here’s how to build it: run make, then make install.",
+         "That’s all it takes; there’s nothing else to set up."], "cp1252", None, RIGHT),
+    "a project's notes under their declaration": (
+        ["User’s guide", "Here’s how to build it: run make, then make install."], "cp1252",
+        "windows-1252", RIGHT),
+    "a Catalan title under a declaration of windows-1252": (["Violència gràfica"], "cp1252",
+                                                            "windows-1252", RIGHT),
+    "a Catalan title under a declaration of ISO-8859-1": (["Violència gràfica"], "cp1252",
+                                                          "iso-8859-1", RIGHT),
+    "an Indonesian line with one quotation mark": (
+        ["Ia menulis: “Kami akan datang besok pagi bersama keluarga."], "cp1252", "windows-1252",
+        RIGHT),
+    "a Dutch line with an Icelandic place name": (["Het dorp Þingvellir ligt vlakbij."], "cp1252",
+                                                  "windows-1252", RIGHT),
+    # Korean of windows-949, which pages declare as euc-kr.
+    "Korean of windows-949 beyond EUC-KR": (
+        ["그 떄 우리는 똠양꿍을 먹으러 샾으로 갔다.", "음식은 맛있었고 모두 즐거워했다."], "cp949",
+        None, RIGHT),
+    "Korean of windows-949 under its declaration of euc-kr": (
+        ["그 떄 우리는 똠양꿍을 먹으러 샾으로 갔다.", "음식은 맛있었고 모두 즐거워했다."], "cp949",
+        "euc-kr", RIGHT),
+    # The escapes of ISO-2022 come before a declaration of UTF-8, and its sets read as themselves.
+    "ISO-2022-JP under a declaration of UTF-8": (["新しいiPhoneが発売されました。"], "iso2022_jp",
+                                                "utf-8", RIGHT),
+    "ISO-2022-KR under a declaration of UTF-8": (["새로운 아이폰이 출시되었습니다."], "iso2022_kr",
+                                                "utf-8", RIGHT),
+    "ISO-2022-CN under a declaration of UTF-8": (["新的手机已经发布了。"], "ISO-2022-CN", "utf-8",
+                                                RIGHT),
+    "the full-width signs of ISO-2022-CN": (["參數：使用者，請確認（１）。"], "cns", None, RIGHT),
+    "a backslash of ISO-2022-KR": (["경로는 C:\\Windows\\System32 입니다."], "iso2022_kr", None,
+                                   RIGHT),
+    # A wrong declaration of a near encoding is given up, and said.
+    "KOI8-R capitals under a declaration of windows-1251": (
+        ["ВНИМАНИЕ: ФАЙЛ НЕ НАЙДЕН"], "koi8_r", "windows-1251", SAID),
+    "windows-1251 capitals under a declaration of KOI8-R": (
+        ["ВНИМАНИЕ: ФАЙЛ НЕ НАЙДЕН"], "cp1251", "koi8-r", SAID),
+    "GB18030 quotation marks under a declaration of Big5": (
+        ["Press “OK” to go on."], "gb18030", "big5", SAID),
+    # Short UTF-16 without a mark reads right or is warned of, and a NUL inside a character loses
+    # no character.
+    "two characters of UTF-16LE without a mark": (["世界"], "utf-16-le", None, RIGHT_OR_WARNED),
+    "two characters of UTF-16BE without a mark": (["研究"], "utf-16-be", None, RIGHT_OR_WARNED),
+    "NULs inside characters of UTF-8": (["Grüße aus Köln, café crème und Bücher für später."],
+                                        "utf-8+nul", None, RIGHT),
+    "NULs inside characters of Shift_JIS": (["日本語のテキストです。東京都に住んでいます。"],
+                                            "shift_jis+nul", None, RIGHT),
+}
+# Each letter of Latin, IPA, Greek and Cyrillic alone in a line of UTF-8.
+LETTERS = [chr(c) for c in range(0x80, 0x530) if unicodedata.category(chr(c)).startswith("L")]
+CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} here"], "utf-8",
+                                                      None, RIGHT) for letter in LETTERS})
+
+# The rows that the guess misreads until it is rebuilt, and how many of the letters alone it
+# misreads on each road.
+PENDING = {
+    'GB18030 quotation marks under a declaration of Big5, csv',
+    'GB18030 quotation marks under a declaration of Big5, markdown',
+    'GB18030 quotation marks under a declaration of Big5, page',
+    'GB18030 quotation marks under a declaration of Big5, text',
+    'ISO-2022-CN under a declaration of UTF-8, page',
+    'ISO-2022-JP under a declaration of UTF-8, page',
+    'ISO-2022-KR under a declaration of UTF-8, page',
+    'KOI8-R capitals under a declaration of windows-1251, csv',
+    'KOI8-R capitals under a declaration of windows-1251, markdown',
+    'KOI8-R capitals under a declaration of windows-1251, page',
+    'KOI8-R capitals under a declaration of windows-1251, text',
+    'Korean of windows-949 beyond EUC-KR, csv',
+    'Korean of windows-949 beyond EUC-KR, markdown',
+    'Korean of windows-949 beyond EUC-KR, page',
+    'Korean of windows-949 beyond EUC-KR, text',
+    'Korean of windows-949 under its declaration of euc-kr, csv',
+    'Korean of windows-949 under its declaration of euc-kr, markdown',
+    'Korean of windows-949 under its declaration of euc-kr, page',
+    'Korean of windows-949 under its declaration of euc-kr, text',
+    'NULs inside characters of Shift_JIS, csv',
+    'NULs inside characters of Shift_JIS, markdown',
+    'NULs inside characters of Shift_JIS, text',
+    'a Catalan title under a declaration of ISO-8859-1, csv',
+    'a Catalan title under a declaration of ISO-8859-1, markdown',
+    'a Catalan title under a declaration of ISO-8859-1, page',
+    'a Catalan title under a declaration of ISO-8859-1, text',
+    'a Catalan title under a declaration of windows-1252, csv',
+    'a Catalan title under a declaration of windows-1252, markdown',
+    'a Catalan title under a declaration of windows-1252, page',
+    'a Catalan title under a declaration of windows-1252, text',
+    'a Dutch line with an Icelandic place name, csv',
+    'a Dutch line with an Icelandic place name, markdown',
+    'a Dutch line with an Icelandic place name, page',
+    'a Dutch line with an Icelandic place name, text',
+    'a curly apostrophe of windows-1252, csv',
+    'a curly apostrophe of windows-1252, markdown',
+    'a curly apostrophe of windows-1252, page',
+    'a curly apostrophe of windows-1252, text',
+    'a curly apostrophe under its declaration, csv',
+    'a curly apostrophe under its declaration, markdown',
+    'a curly apostrophe under its declaration, page',
+    'a curly apostrophe under its declaration, text',
+    'a lab report of UTF-8 with one sign, csv',
+    'a lab report of UTF-8 with one sign, markdown',
+    'a lab report of UTF-8 with one sign, page',
+    'a lab report of UTF-8 with one sign, text',
+    "a project's notes of windows-1252, csv",
+    "a project's notes of windows-1252, markdown",
+    "a project's notes of windows-1252, page",
+    "a project's notes of windows-1252, text",
+    "a project's notes under their declaration, csv",
+    "a project's notes under their declaration, markdown",
+    "a project's notes under their declaration, page",
+    "a project's notes under their declaration, text",
+    'a sample file of UTF-8 with one letter of IPA, csv',
+    'a sample file of UTF-8 with one letter of IPA, markdown',
+    'a sample file of UTF-8 with one letter of IPA, page',
+    'a sample file of UTF-8 with one letter of IPA, text',
+    'an Indonesian line with one quotation mark, csv',
+    'an Indonesian line with one quotation mark, markdown',
+    'an Indonesian line with one quotation mark, page',
+    'an Indonesian line with one quotation mark, text',
+    'two characters of UTF-16BE without a mark, csv',
+    'two characters of UTF-16BE without a mark, markdown',
+    'two characters of UTF-16BE without a mark, text',
+    'two characters of UTF-16LE without a mark, csv',
+    'two characters of UTF-16LE without a mark, markdown',
+    'two characters of UTF-16LE without a mark, text',
+    'windows-1251 capitals under a declaration of KOI8-R, csv',
+    'windows-1251 capitals under a declaration of KOI8-R, markdown',
+    'windows-1251 capitals under a declaration of KOI8-R, page',
+    'windows-1251 capitals under a declaration of KOI8-R, text',
+}
+PENDING_LETTERS = {"text": 677, "markdown": 677, "page": 677, "csv": 677}
+
+
+def roads(lines, codec, declared):
+    """(road, file name, bytes) of the text of `lines` on each road: a text, Markdown with a
+    paragraph a line, a page with a paragraph a line under `declared`, and a CSV file."""
+    yield "text", "text.txt", bytes_of("\n".join(lines) + "\n", codec)
+    yield "markdown", "text.md", bytes_of("\n\n".join(lines) + "\n", codec)
+    yield "page", "page.html", bytes_of(page(lines, declared), codec)
+    yield "csv", "table.csv", bytes_of("\n".join(lines) + "\n", codec)
+
+
+def csv_fields(lines):
+    """The fields of `lines` read as a CSV file parted as they are, by semicolons or commas."""
+    text = "\n".join(lines)
+    delimiter = ";" if text.count(";") > text.count(",") else ","
+    return [field for row in csv.reader(io.StringIO(text), delimiter=delimiter) for field in row]
+
+
+def normal(text):
+    return unicodedata.normalize("NFC", text)
+
+
+class CommonTextReadingsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def test_the_commonest_texts_read_as_their_readers_read_them(self):
+        table = [(f"{name}, {road}", file_name, data, lines, must)
+                 for name, (lines, codec, declared, must) in CASES.items()
+                 for road, file_name, data in roads(lines, codec, declared)]
+        words = [case for case in table if not case[1].endswith(".csv")]
+        sheets = [case for case in table if case[1].endswith(".csv")]
+        trips = imported_in_batches(self.folder / "words", [(c[1], c[2]) for c in words])
+        found = iter(json.loads(program.judge(READ_PARAGRAPHS, *[p for _, p in trips if p])))
+        read = [(case, log, [normal(p) for p in next(found)] if path else None)
+                for case, (log, path) in zip(words, trips)]
+        trips = imported_in_batches(self.folder / "sheets", [(c[1], c[2]) for c in sheets],
+                                    sheet=True)
+        found = iter(json.loads(program.judge(READ_CELLS, *[p for _, p in trips if p])))
+        read += [(case, log, [normal(cell) for cell in next(found)] if path else None)
+                 for case, (log, path) in zip(sheets, trips)]
+        failing = set()
+        letters = dict.fromkeys(PENDING_LETTERS, 0)
+        for (name, file_name, _, lines, must), log, found_texts in read:
+            wanted = (csv_fields(lines) if file_name.endswith(".csv") else lines)
+            found_texts = found_texts and [text.strip() for text in found_texts]
+            right = found_texts is not None and all(
+                normal(text).strip() in found_texts for text in wanted if text.strip())
+            warned = any(warning in log for warning in WARNINGS)
+            if not (right and warned if must == SAID else
+                    right or warned if must == RIGHT_OR_WARNED else right):
+                if name.startswith("U+"):
+                    letters[name.rsplit(", ", 1)[1]] += 1
+                    continue
+                failing.add(name)
+                if name not in PENDING or os.environ.get("COMMON_TEXTS_VERBOSE") == "1":
+                    print(f"{name}: {lines!r} read as {found_texts!r}")
+        if os.environ.get("COMMON_TEXTS_VERBOSE") == "1":
+            print(f"letters alone misread on each road: {letters}")
+        self.assertEqual(sorted(failing - PENDING), [], "misread")
+        self.assertEqual(sorted(PENDING - failing), [],
+                         "read right now: take them out of PENDING")
+        self.assertEqual(letters, PENDING_LETTERS, "letters alone misread on each road")
+
+
+if __name__ == "__main__":
+    unittest.main()
