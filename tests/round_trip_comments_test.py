@@ -33,6 +33,29 @@ class CommentsRoundTripTest(WordTripTest):
                     if kept:
                         self.assertEqual(paragraph_texts(output, "word/comments.xml"), ["kept"])
 
+    def test_comments_that_no_reference_names_are_left_out_with_a_warning(self):
+        # The model kept such a comment, whose package left it out, and an edit of the model was
+        # written as another text than its model's.
+        comments = docx.comments("rId3", ("7", "A", "0A1B2C3D", "referenced"),
+                                 ("8", "B", "0A1B2C3E", "alone"))
+        for body, kept, said in (
+                ('<w:p><w:commentRangeStart w:id="7"/><w:r><w:t>text</w:t></w:r>'
+                 '<w:commentRangeEnd w:id="7"/><w:r><w:commentReference w:id="7"/></w:r></w:p>',
+                 ["referenced"], "1 comment of the comments part is left out: no comment "
+                 "reference of the text names it"),
+                (docx.paragraphs("text"), [], "2 comments of the comments part are left out")):
+            with self.subTest(kept=kept):
+                source = docx.write(self.folder / "in.docx", body, parts=[comments])
+                model = self.folder / "model.json"
+                warned = self.run_job(IMPORT, source, model, out_type=JSON)
+                self.assertIn(said, warned["retMsg"])
+                self.assertNotIn("alone", model.read_text())
+                for output in self.round_trip(source):
+                    with zipfile.ZipFile(output) as archive:
+                        written = "word/comments.xml" in archive.namelist()
+                    self.assertEqual(written and paragraph_texts(output, "word/comments.xml"),
+                                     kept or False, output.name)
+
     def test_comments_and_notes_keep_their_order(self):
         texts = ["first", "second", "third"]
         comments = docx.Part("comments.xml", "comments+xml", "comments", "rId3",

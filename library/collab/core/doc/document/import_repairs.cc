@@ -153,4 +153,38 @@ std::vector<std::string> DropDanglingCommentReferences(Document& document) {
   return ids;
 }
 
+std::vector<std::string> DropUnreferencedComments(Document& document) {
+  if (document.comment_contents().empty()) return {};
+  std::unordered_set<std::string> referenced;
+  for (const auto& [key, markup] : document.comments()) referenced.insert(markup.id().value());
+  // Each story from its begin mark through its end mark, and its comment's id.
+  std::vector<std::pair<Int64Range, std::string>> unreferenced;
+  const auto& stories = document.comment_contents();
+  for (auto begin = stories.begin(); begin; ++begin) {
+    const auto close = begin.Successor();
+    if (!close) break;
+    if (!referenced.contains(close.value().ref_id().value())) {
+      unreferenced.emplace_back(Int64Range{begin.position() - 1, close.position()},
+                                close.value().id().value());
+    }
+    begin = close;
+  }
+  // From the end, so that the positions still to come hold.
+  std::vector<std::string> ids;
+  std::unordered_set<std::string> threads;
+  for (auto at = unreferenced.rbegin(); at != unreferenced.rend(); ++at) {
+    const std::string thread = document.comment_contents().Find(at->first.end)->ref_id().value();
+    (void)document.DeleteText(at->first.start, at->first.length());
+    // The range of a thread, which names it, goes with it.
+    if (threads.insert(thread).second) {
+      model::CTMarkupRange range;
+      range.mutable_id()->set_value(thread);
+      (void)document.DeleteRange(range);
+    }
+    ids.push_back(std::move(at->second));
+  }
+  std::reverse(ids.begin(), ids.end());
+  return ids;
+}
+
 }  // namespace brevane::docs::core::doc

@@ -36,4 +36,9 @@ size_t JoinCommentReplies(Document& document);
 // whose references went, in text order.
 std::vector<std::string> DropDanglingCommentReferences(Document& document);
 
+// Removes each comment whose thread no comment reference of the text names, its story whole with
+// the range of its thread: the package writes a comment only behind a reference, as a word
+// processor shows none elsewhere. Returns the ids of the comments that went, in text order.
+std::vector<std::string> DropUnreferencedComments(Document& document);
+
 }  // namespace brevane::docs::core::doc

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "collab/core/doc/document/testing/document_picture.h"
 
 namespace brevane::docs::core::doc {
@@ -112,6 +115,32 @@ TEST(ImportRepairsTest, RepliesJoinTheThreadOfTheirReference) {
   EXPECT_FALSE(document.comment_ranges().FindRange("2").IsValid());
   EXPECT_TRUE(document.comment_ranges().FindRange("3").IsValid());
   EXPECT_TRUE(DropDanglingCommentReferences(document).empty());
+}
+
+TEST(ImportRepairsTest, CommentsThatNoReferenceNamesAreDropped) {
+  // A reference to comment 1 over "a"; comment 2 and its answer 3 have a range and no reference,
+  // and comment 4 neither.
+  Document document =
+      testing::MakeDocument("ab\x05|\x1e\x1cP|\x1d\x1cQ|\x1d\x1cR|\x1d\x1cS|\x1d\x1e");
+  model::CTMarkup reference;
+  reference.mutable_id()->set_value("1");
+  ASSERT_TRUE(document.SetCommentProperty(3, reference).ok());
+  for (const char* id : {"1", "2"}) {
+    model::CTMarkupRange range;
+    range.mutable_id()->set_value(id);
+    document.SetCommentRangeProperty(0, 1, range);
+  }
+  SetCommentStory(document, 5, 8, Story("1", "1"), {});
+  SetCommentStory(document, 9, 12, Story("2", "2"), {});
+  SetCommentStory(document, 13, 16, Story("3", "2"), {});
+  SetCommentStory(document, 17, 20, Story("4", "4"), {});
+
+  EXPECT_EQ(DropUnreferencedComments(document), (std::vector<std::string>{"2", "3", "4"}));
+  EXPECT_EQ(testing::Picture(document), "ab\x05|\x1e\x1cP|\x1d\x1e");
+  EXPECT_TRUE(document.comment_ranges().FindRange("1").IsValid());
+  EXPECT_FALSE(document.comment_ranges().FindRange("2").IsValid());
+  EXPECT_EQ(document.comment_contents().Find(6)->id().value(), "1");
+  EXPECT_TRUE(DropUnreferencedComments(document).empty());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/document/import_repairs.h"
@@ -304,6 +306,14 @@ void IoDocumentWrapper::Notify(std::shared_ptr<ImportEvent> event) {
         }
         if (const size_t dropped = doc::DropDanglingCommentReferences(*document).size()) {
           kLog.W("{} comment references name no comment of the document and are left out", dropped);
+        }
+        if (const std::vector<std::string> dropped = doc::DropUnreferencedComments(*document);
+            !dropped.empty()) {
+          kLog.W(
+              "{} of the comments part {} left out: no comment reference of the text names {}, "
+              "and a package writes a comment only behind one",
+              dropped.size() == 1 ? "1 comment" : Format("{} comments", dropped.size()),
+              dropped.size() == 1 ? "is" : "are", dropped.size() == 1 ? "it" : "them");
         }
         doc::AnchorRangelessComments(*document);
       }
