@@ -221,6 +221,20 @@ CASES = [
      Repaired("the tracked change \"50\" of the paragraph mark at")),
     ("a run-level control typed back whole over two paragraphs",
      lambda text, model: [split_control(model, *control_span(text, "[Your"))], LINE_BREAK),
+    # The paragraph properties reached the line break that Enter had made, and the job failed.
+    ("Enter inside a run-level control's placeholder, its paragraph then centred",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}],
+                          [{"ty": "mp", "mt": "paragraph", "bi": between(text, "[Y"),
+                            "ei": between(text, "[Y") + 1,
+                            "pr": {"paragraph": {"jc": {"val": "STJcWml_center"}}}}]],
+     Repaired("the paragraph properties sent onto the line break at 9 inside the content control "
+              "at [6, 20) are dropped: it ends no paragraph of the package")),
+    ("Enter inside an equation, its paragraph then centred",
+     lambda text, model: [[{"ty": "is", "bi": between(text, "1"), "s": "\r"}],
+                          [{"ty": "mp", "mt": "paragraph", "bi": between(text, "1"),
+                            "ei": between(text, "1") + 1,
+                            "pr": {"paragraph": {"jc": {"val": "STJcWml_center"}}}}]],
+     Repaired("inside the equation at [50, 60) are dropped: it ends no paragraph of the package")),
     ("Enter inside a run-level control, undone and redone",
      lambda text, model: [[{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}],
                           [{"ty": "ds", "bi": between(text, "[Y"), "ei": between(text, "[Y") + 1}],
@@ -752,6 +766,73 @@ class EditJudgementTest(FormEdits):
             xml = package.read("word/document.xml").decode()
         self.assertNotIn("<w:drawing>", xml)
         self.assertIn("<w:t>llo</w:t>", xml)
+
+    def test_a_range_from_a_sections_end_into_the_next_takes_everyday_edits(self):
+        # As a table of contents leaves one: from the end of a section's last paragraph to the start
+        # of the next section. Its end, behind the section's break, was judged to lie in no section.
+        model_path, model = self.imported("contents", (
+            '<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>first</w:t></w:r>'
+            '<w:bookmarkStart w:id="0" w:name="_Toc1"/></w:p>'
+            '<w:p><w:bookmarkEnd w:id="0"/><w:r><w:t>second</w:t></w:r></w:p>'))
+        text = read_back.text_of(model)
+        at = between(text, "first")
+        for name, mutations in [("a letter", [{"ty": "is", "bi": at, "s": "x"}]),
+                                ("Enter", [{"ty": "is", "bi": at, "s": "\r"}]),
+                                ("Backspace", [{"ty": "ds", "bi": at - 1, "ei": at}]),
+                                ("a letter in front of the next section's text",
+                                 [{"ty": "is", "bi": text.index("second"), "s": "x"}])]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, None)
+
+    def test_the_commands_of_a_model_behind_its_first_are_judged_on_every_road(self):
+        # An export, or a query, of a model whose later commands nothing had judged wrote what
+        # apply refuses or repairs: Enter typed in a run-level control as a carriage return in its
+        # text ("[Y&#13;our Name]"), and a paragraph's properties on the "e" of "Hello" as a
+        # paragraph "H" and a paragraph "llo", the "e" lost.
+        text = read_back.text_of(self.model)
+        revision = json.loads(self.model_path.read_text())
+        hello = text.index("Hello")
+        for name, mutations, said in [
+                ("Enter inside a run-level control's placeholder",
+                 [{"ty": "is", "bi": between(text, "[Y"), "s": "\r"}], LINE_BREAK),
+                ("paragraph properties on a letter",
+                 [{"ty": "mp", "mt": "paragraph", "bi": hello + 1, "ei": hello + 2,
+                   "pr": {"paragraph": {"jc": {"val": "STJcWml_center"}}}}],
+                 "command 1 cannot be executed: mutation 0 (\"mp\"): leaves paragraph properties "
+                 "on text at 25, which is not a paragraph mark")]:
+            source = self.folder / "edited.json"
+            source.write_text(json.dumps(revision | {"commands": revision["commands"] + [
+                {"type": "DocInsertText", "mutations": mutations}]}))
+            stored = self.folder / "edited.pb"
+            converted = program.respond({"doc_type": program.WORD, "cmd_type": program.J2B,
+                                         "src_path": source, "dst_path": stored})
+            self.assertEqual(converted["retCode"], 0, converted)
+            for form, model in (("JSON", source), ("bytes", stored)):
+                for road in (program.EXPORT, program.QUERY):
+                    with self.subTest(name, form=form, road=road):
+                        target = self.folder / "edited.docx"
+                        target.unlink(missing_ok=True)
+                        written = ({"dst_path": target, "tmp_path": self.copies}
+                                   if road == program.EXPORT
+                                   else {"uid_path": self.folder / "users.txt"})
+                        response = program.respond({"doc_type": program.WORD, "cmd_type": road,
+                                                    "src_path": model} | written)
+                        if not isinstance(said, Repaired):
+                            self.assertEqual(response["retCode"], 1022, response)
+                            self.assertIn(said, response["retMsg"])
+                            self.assertFalse(target.exists())
+                            continue
+                        self.assertEqual(response["retCode"], 0, response)
+                        if road != program.EXPORT:
+                            continue
+                        self.assertIn(said, response["retMsg"])
+                        with zipfile.ZipFile(target) as package:
+                            xml = package.read("word/document.xml").decode()
+                        self.assertNotIn("&#13;", xml)
+                        self.assertIn('<w:t>[Y</w:t><w:br w:type="textWrapping"/>'
+                                      "<w:t>our Name]</w:t>", xml)
 
     def test_the_marks_and_references_of_notes_and_comments_keep_their_own(self):
         model_path, text = self.fixture("notes, comments, a text box and a header", "notes")

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/logging/log.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/buffer/segment.h"
 #include "bedrock/text/format.h"
@@ -43,6 +44,8 @@ namespace {
 using google::protobuf::internal::WireFormatLite;
 using google::protobuf::io::CodedInputStream;
 using google::protobuf::io::CodedOutputStream;
+
+constexpr Logger kModelLogger{"Model"};
 
 // Mutations executed at once when a model file is read a part at a time.
 constexpr int kMutationsPerBatch = 4096;
@@ -679,48 +682,67 @@ ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
   return {};
 }
 
+// Applies `command`, the `index`th of its revision, to `document` as an edit, by `executor`,
+// which judges structure, as ApplyEditsToDocument says.
+ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExecutor& executor,
+                   core::doc::DocCommand command, int index, std::vector<std::string>& repairs,
+                   core::CommandList& unseen) {
+  if (!unseen.empty()) {
+    if (ErrorRef failed = CarryPast(unseen, command, document)) {
+      return CommandFailed(std::move(failed), index);
+    }
+  }
+  auto result = executor.ExecuteCommandConsuming(document, std::move(command));
+  if (!result.ok()) return CommandFailed(std::move(result), index);
+  std::vector<std::string> made = executor.repairs();
+  if (!executor.moved_marks().empty()) {
+    AddUnseen(executor.moved_marks(), document.length(), unseen);
+  }
+  if (!unseen.empty()) TakeOutNeedlessParagraphs(document, unseen, made);
+  for (const std::string& repair : made) repairs.push_back(Format("command {}: {}", index, repair));
+  return {};
+}
+
+ErrorRef ApplyEdits(core::doc::Document& document, api::doc::pb::Revision& revision,
+                    std::vector<std::string>& repairs, core::CommandList& unseen,
+                    int first_command) {
+  core::doc::DocumentCommandExecutor executor;
+  executor.set_judges_structure(true);
+  for (int i = first_command; i < revision.commands_size(); ++i) {
+    RETURN_IF_ERROR(ApplyEdit(document, executor,
+                              core::doc::DocCommand(std::move(*revision.mutable_commands(i))), i,
+                              repairs, unseen));
+  }
+  return {};
+}
+
+// What the judgement of a model's edits repaired is the user's to know: the model says otherwise.
+void WarnOfRepairs(const std::vector<std::string>& repairs) {
+  for (const std::string& repair : repairs) kModelLogger.W("the model's {}", repair);
+}
+
 }  // namespace
 
 ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision) {
-  auto document = std::make_shared<core::doc::Document>();
-  RETURN_IF_ERROR(ApplyCmdsToDocument(*document, std::move(revision)));
-  return MakeOKWithShared(std::move(document));
-}
-
-ErrorRef ApplyCmdsToDocument(core::doc::Document& document, api::doc::pb::Revision revision) {
   TimerWatcher<> timer("ExportDocApply");
+  auto document = std::make_shared<core::doc::Document>();
+  if (revision.commands().empty()) return MakeOKWithShared(std::move(document));
   core::doc::DocumentCommandExecutor executor;
-  for (int i = 0; i < revision.commands_size(); ++i) {
-    core::doc::DocCommand command(std::move(*revision.mutable_commands(i)));
-    auto result = executor.ExecuteCommandConsuming(document, std::move(command));
-    if (!result.ok()) return CommandFailed(std::move(result), i);
-  }
-  return {};
+  auto made = executor.ExecuteCommandConsuming(
+      *document, core::doc::DocCommand(std::move(*revision.mutable_commands(0))));
+  if (!made.ok()) return CommandFailed(std::move(made), 0);
+  std::vector<std::string> repairs;
+  core::CommandList unseen;
+  RETURN_IF_ERROR(ApplyEdits(*document, revision, repairs, unseen, 1));
+  WarnOfRepairs(repairs);
+  return MakeOKWithShared(std::move(document));
 }
 
 ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
                               std::vector<std::string>& repairs, core::CommandList& unseen,
                               int first_command) {
   TimerWatcher<> timer("ExportDocApply");
-  core::doc::DocumentCommandExecutor executor;
-  executor.set_judges_structure(true);
-  for (int i = first_command; i < revision.commands_size(); ++i) {
-    core::doc::DocCommand command(std::move(*revision.mutable_commands(i)));
-    if (!unseen.empty()) {
-      if (ErrorRef failed = CarryPast(unseen, command, document)) {
-        return CommandFailed(std::move(failed), i);
-      }
-    }
-    auto result = executor.ExecuteCommandConsuming(document, std::move(command));
-    if (!result.ok()) return CommandFailed(std::move(result), i);
-    std::vector<std::string> made = executor.repairs();
-    if (!executor.moved_marks().empty()) {
-      AddUnseen(executor.moved_marks(), document.length(), unseen);
-    }
-    if (!unseen.empty()) TakeOutNeedlessParagraphs(document, unseen, made);
-    for (const std::string& repair : made) repairs.push_back(Format("command {}: {}", i, repair));
-  }
-  return {};
+  return ApplyEdits(document, revision, repairs, unseen, first_command);
 }
 
 ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
@@ -751,19 +773,36 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
   core::doc::DocumentCommandExecutor executor;
   // A failure fails the job, which never reads the document again: nothing is to be rolled back.
   executor.options().rollback_enabled = false;
+  // The first command makes the document, a part at a time; each later one is an edit, which is
+  // judged by what it leaves as a whole.
+  core::doc::DocumentCommandExecutor judge;
+  judge.set_judges_structure(true);
+  std::vector<std::string> repairs;
+  core::CommandList unseen;
   int index = 0;
   ErrorRef failure;
   const bool read = ForEachField(bytes, [&](uint32_t tag, CodedInputStream& input) {
     if (tag != kCommandTag) return WireFormatLite::SkipField(&input, tag);
     std::span<const char> command;
     if (!ReadSpan(bytes, input, command)) return false;
-    failure = ApplyCommandBytes(*document, executor, command, index++);
+    if (index == 0) {
+      failure = ApplyCommandBytes(*document, executor, command, index++);
+      return !failure;
+    }
+    core::doc::command::pb::Command edit;
+    if (!edit.ParseFromArray(command.data(), static_cast<int>(command.size()))) {
+      failure = Unreadable();
+      return false;
+    }
+    failure = ApplyEdit(*document, judge, core::doc::DocCommand(std::move(edit)), index++, repairs,
+                        unseen);
     return !failure;
   });
   // A command whose bytes do not parse leaves the file unusable as a whole.
   if (failure.code() == pb::kBytesToPbError) return UnusableFile(pb::kBytesToPbError, path);
   if (failure) return std::move(failure);
   if (!read) return UnusableFile(pb::kBytesToPbError, path);
+  WarnOfRepairs(repairs);
   return MakeOKWithShared(std::move(document));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/structure/block_structure.h"
+#include "collab/core/doc/structure/inline_structure.h"
 #include "collab/core/doc/structure/structure_marks.h"
 
 namespace brevane::docs::core::doc {
@@ -229,19 +231,34 @@ void ForEachTouched(const Document& document, const TouchedSpans& touched, char1
 
 void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
                              std::vector<std::string>& repairs) {
-  ForEachTouched(document, touched, PlaceHolder::kParagraphReturn, [&](int64_t at) {
+  // The control within a paragraph, outside any math object, whose text holds `at`.
+  const auto run_control = [&](int64_t at) -> std::optional<Int64Range> {
     const Int64Range control = document.FindSdtRange(at);
     if (!control.IsValid() || at <= control.start || at >= control.end - 1 ||
         ControlLevelAt(document, control.start) != model::STSdtType_run ||
         document.FindMathRange(at).IsValid()) {
-      return;
+      return std::nullopt;
     }
+    return control;
+  };
+  ForEachTouched(document, touched, PlaceHolder::kParagraphReturn, [&](int64_t at) {
+    const std::optional<Int64Range> control = run_control(at);
+    if (!control) return;
     std::ignore = document.MoveUnit(at, at, PlaceHolder::kLineBreak);
     if (auto entry = document.paragraphs().FindExact(at + 1)) document.paragraphs().Remove(entry);
     repairs.push_back(
         Format("the paragraph mark at {} stood inside the content control at [{}, {}), which lies "
                "within a paragraph and cannot hold one: it is a line break",
-               at, control.start, control.end));
+               at, control->start, control->end));
+  });
+  // The sender of Enter typed there holds a paragraph mark where the break stands, and formats
+  // its paragraph there (centres it): the properties have no paragraph of the package to go to.
+  ForEachTouched(document, touched, PlaceHolder::kLineBreak, [&](int64_t at) {
+    if (!document.paragraphs().FindExact(at + 1)) return;
+    if (const std::optional<Int64Range> control = run_control(at)) {
+      DropParagraphOfLineBreak(document, at, "the content control", *control, "a line break",
+                               repairs);
+    }
   });
 }
 

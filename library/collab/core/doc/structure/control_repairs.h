@@ -14,7 +14,8 @@ namespace brevane::docs::core::doc {
 // A paragraph mark in `touched` inside a control within a paragraph (Enter typed in a form's
 // placeholder), which the package cannot write there, is a line break, as a control that takes
 // lines gets one; it loses the paragraph properties that it came with. Inside a math object it
-// stays, and is judged as such. Linear in the spans' text.
+// stays, and is judged as such. Paragraph properties sent onto a line break there, as onto the
+// mark that its sender typed, are dropped. Linear in the spans' text.
 void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
                              std::vector<std::string>& repairs);
 

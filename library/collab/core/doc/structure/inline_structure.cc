@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "bedrock/text/format.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/structure/block_structure.h"
 
@@ -284,6 +287,18 @@ bool WalkMathArgument(const Document& document, const RunRevisionIndex* revision
     if (!visit(std::move(piece))) return false;
   }
   return true;
+}
+
+void DropParagraphOfLineBreak(Document& document, int64_t at, std::string_view called,
+                              Int64Range structure, std::string_view became,
+                              std::vector<std::string>& repairs) {
+  auto entry = document.paragraphs().FindExact(at + 1);
+  if (!entry) return;
+  document.paragraphs().Remove(entry);
+  repairs.push_back(Format(
+      "the paragraph properties sent onto the line break at {} inside {} at [{}, {}) are dropped: "
+      "it ends no paragraph of the package, as a paragraph mark typed there is {}",
+      at, called, structure.start, structure.end, became));
 }
 
 }  // namespace brevane::docs::core::doc

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -143,5 +144,13 @@ std::vector<Int64Range> MathArguments(const Document& document, Int64Range math)
 // the objects' start marks.
 bool WalkMathArgument(const Document& document, const RunRevisionIndex* revisions, int64_t start,
                       int64_t end, const InlineVisit& visit);
+
+// Takes the paragraph properties off the line break at `at` inside `structure`, which `called`
+// names ("the content control", "the equation"): a paragraph mark typed there is a line break, as
+// `became` says, and its sender, which holds a mark there, formats its paragraph (centres it),
+// which the package does not hold. Adds a line to `repairs`; nothing where the break has none.
+void DropParagraphOfLineBreak(Document& document, int64_t at, std::string_view called,
+                              Int64Range structure, std::string_view became,
+                              std::vector<std::string>& repairs);
 
 }  // namespace brevane::docs::core::doc

@@ -225,15 +225,21 @@ void BreakLinesInEquations(Document& document, const TouchedSpans& touched,
                            std::vector<std::string>& repairs) {
   if (document.mathes().empty()) return;
   std::vector<int64_t> marks;
+  // Line breaks with the properties of a paragraph: sent onto a break that its sender holds as
+  // the paragraph mark that it typed there, as it formats that paragraph.
+  std::vector<int64_t> formatted;
   for (const TouchedSpans::Span& span : touched.spans()) {
     int64_t at = span.range.start;
-    document.ForEachTextChunk(span.range.start, span.range.length(),
-                              [&](std::u16string_view chunk) {
-                                for (const char16_t unit : chunk) {
-                                  if (unit == PlaceHolder::kParagraphReturn) marks.push_back(at);
-                                  ++at;
-                                }
-                              });
+    document.ForEachTextChunk(
+        span.range.start, span.range.length(), [&](std::u16string_view chunk) {
+          for (const char16_t unit : chunk) {
+            if (unit == PlaceHolder::kParagraphReturn) marks.push_back(at);
+            if (unit == PlaceHolder::kLineBreak && document.paragraphs().FindExact(at + 1)) {
+              formatted.push_back(at);
+            }
+            ++at;
+          }
+        });
   }
   for (const int64_t at : marks) {
     const std::optional<Int64Range> equation = EquationAround(document, at);
@@ -244,6 +250,12 @@ void BreakLinesInEquations(Document& document, const TouchedSpans& touched,
         Format("the paragraph mark at {} stood inside the equation at [{}, {}), which cannot hold "
                "one: it is a line break of the equation",
                at, equation->start, equation->end));
+  }
+  for (const int64_t at : formatted) {
+    if (const std::optional<Int64Range> equation = EquationAround(document, at)) {
+      DropParagraphOfLineBreak(document, at, "the equation", *equation,
+                               "a line break of the equation", repairs);
+    }
   }
 }
 

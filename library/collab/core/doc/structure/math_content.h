@@ -49,7 +49,9 @@ void DropMathRunPropertiesOutsideMath(Document& document, const TouchedSpans& to
 // A paragraph mark in `touched` inside an equation (Enter typed between its letters, or text
 // holding one typed there), which the package cannot write in math, is a line break of the
 // equation, which a math run holds; it loses the paragraph properties that it came with, and adds
-// a line to `repairs`. The text keeps its length. Linear in the spans' text.
+// a line to `repairs`. The text keeps its length. Paragraph properties sent onto a line break
+// there, as onto the mark that its sender typed, are dropped, with a line too. Linear in the
+// spans' text.
 void BreakLinesInEquations(Document& document, const TouchedSpans& touched,
                            std::vector<std::string>& repairs);
 

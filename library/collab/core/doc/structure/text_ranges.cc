@@ -39,9 +39,21 @@ bool EndsControlOfParagraphs(const Document& document, int64_t at) {
 
 // Why the range [start, end) cannot be written: the export writes its marks inside the text of one
 // section, header, footer, note, comment or text box; empty when it can.
+// The section, sub-story or story whose text holds the end of [start, end): that of the last
+// character in it, but behind the break of a section that the package writes in its last
+// paragraph, where the end stands at the start of the next section, as a range that a table of
+// contents leaves from the end of a section's last paragraph ends there.
+Container EndLevel(const Document& document, Int64Range range) {
+  const int64_t last = std::max(range.start, range.end - 1);
+  if (range.end > range.start && WrittenInItsLastParagraph(document, last)) {
+    return StoryLevel(document, range.end);
+  }
+  return StoryLevel(document, last);
+}
+
 std::string RangeFault(const Document& document, std::string_view id, Int64Range range) {
   const Container first = StoryLevel(document, range.start);
-  const Container last = StoryLevel(document, std::max(range.start, range.end - 1));
+  const Container last = EndLevel(document, range);
   if (first.kind != ContainerKind::kStory && first.kind == last.kind &&
       (first.kind == ContainerKind::kSection || first.range == last.range)) {
     // The export writes a block, cell or row control's end mark behind the paragraph mark that it
