@@ -11,6 +11,7 @@ import tempfile
 import unittest
 
 import program
+import streamed_import_test
 from program import EXPORT, IMPORT
 
 SHEET = 1
@@ -182,8 +183,11 @@ class CsvImportTest(unittest.TestCase):
             ("a,b\n2.000,1.5\n", {(1, 0): 2, (1, 1): 1.5}),
             ("a;b\n2.5;Preis 2,5x\n", {(1, 0): 2.5}),
             *((f"a;b\n2.000;{spelled}\n", {(1, 0): 2}) for spelled in (
-                "5.5%", "$1.50", "1.50 USD", "2.5-", "1.5e3", "1,234,567", "1'234.50",
-                "CHF 1'234.50")),
+                "5.5%", "$1.50", "2.5-", "1.5e3", "1.5 E3", "1,234,567", "1'234.50",
+                "CHF 1'234.50", "1,234.56 BRL", "\u20ab1.50")),
+            # A lone decimal point beside letters tells nothing: versions and chapters are
+            # written so everywhere.
+            ("a;b\n2.000;Version 2.5\n3;Kap. 3.2\n4;1.50 USD\n", {(2, 0): 3, (3, 0): 4}),
             # Nothing tells the dot: parted by semicolons, as the offices of decimal commas part
             # their files, it may part thousands; parted otherwise, it is a decimal point.
             ("a;b\n2.000;3\n", {(1, 1): 3}),
@@ -202,6 +206,34 @@ class CsvImportTest(unittest.TestCase):
                             for c, v in enumerate(row) if v != ""}
                 expected.update(numbers)
                 self.assertEqual(self.cells(text.encode())[1], expected)
+
+    def both_roads(self, text):
+        """The cells of the model of a CSV text imported whole, by A1 reference, after checking
+        that the streamed import gives the same; and the rows that the cell elements of each
+        road's export stand on."""
+        source = self.folder / "roads.csv"
+        source.write_text(text, encoding="utf-8")
+        work = pathlib.Path(tempfile.mkdtemp(dir=self.folder))
+        whole, streamed = streamed_import_test.both_roads(work, source)
+        self.assertNotIsInstance(whole, int)
+        self.assertEqual(streamed, whole)
+        rows = {int("".join(c for c in at if c.isdigit())) for at in whole[3]["sheet1"]}
+        return whole[0]["sheet1"], rows
+
+    def test_a_unit_or_a_spaced_exponent_tells_a_decimal_comma_on_both_roads(self):
+        # Whatever the letters or the currency sign beside a number spell, glued or spaced, before
+        # or after it, a decimal comma with them tells the file's decimal mark, as one alone does,
+        # and so does an exponent parted by a space: the dot of 2.000 then parts thousands.
+        for spelled in ("1,50 RON", "1,50 BRL", "1,50 INR", "1,50 TL", "kn 1,50", "1,50 lei",
+                        "1,50 руб.", "1,50 ₫", "SFr. 1,50", "1,50RON", "S/.1,50", "12,5 m²",
+                        "1,5 kg", "1,5 E3", "1,5 e-3"):
+            for separator in ("\t", ","):
+                text = as_csv([["Menge", "Preis"], ["2.000", spelled], ["7", "8"]], "\n",
+                              delimiter=separator)
+                with self.subTest(text=text):
+                    cells, _ = self.both_roads(text)
+                    self.assertEqual(cells, {"A1": "Menge", "B1": "Preis", "A2": "2.000",
+                                             "B2": spelled, "A3": 7, "B3": 8})
 
     def test_an_unclosed_quote_is_warned_of_by_its_line(self):
         _, cells = self.cells(b'a,b\nc,"d\ne,f\ng\n')

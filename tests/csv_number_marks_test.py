@@ -1,26 +1,29 @@
-"""Seeded CSV files of numbers in every spelling that the import's reader of numbers reads, each
-imported whole and streamed and held to what LibreOffice's CSV import reads in the locale of the
-file's marks.
+"""Seeded CSV files of numbers in every spelling that offices write, each imported whole and
+streamed and held to what LibreOffice's CSV import reads in the locale of the file's marks.
 
 Each seed draws a separator (comma, semicolon or tab), the marks of a country (a decimal point or
 comma, thousands parted by a comma, a dot, a space, a no-break space, a narrow no-break space or an
 apostrophe, straight or curly, or not at all) and columns of numbers written with them: whole, with
 decimals (one to four places, three among them), grouped, signed, in brackets, with a minus after
-them, with a currency before or after them, glued or spaced, signed, as percentages glued or spaced,
-with an exponent. Some files also hold a field of dotted thousands (1.500.000), and some a number
-written with the other decimal mark, as a file put together from two sources does. LibreOffice reads
-every file with the separator and the locale of its marks, and the program must never read another
-number where LibreOffice reads a number. docs/program.md's rule says which files write decimal
-points: in every other file no field with a dot may be a number, and in those files every plain
-number must be one. A file parted by commas or tabs whose numbers tell neither mark writes decimal
-points by that rule, so LibreOffice reads it in the locale of decimal points whatever marks wrote
-it.
+them, with the locale's currency before or after them, glued or spaced, signed, as percentages
+glued or spaced, with an exponent glued or spaced (1,5E3, 1,5 E3), and with a unit before or after
+them, glued or spaced: any code of ISO 4217 (from the iso-codes package), any currency sign of
+Unicode, or a sign or unit that offices write beside amounts (kn, lei, руб., SFr., kg, m²). Some
+files also hold a field of dotted thousands (1.500.000), and some a number written with the other
+decimal mark, as a file put together from two sources does. LibreOffice reads every file with the
+separator and the locale of its marks. Every cell that the program reads as a number must be the
+number that LibreOffice reads, and every other one the field's text. docs/program.md's rule says
+which files write decimal points: in every other file no field with a dot may be a number, and in
+those files every plain number must be one. A file parted by commas or tabs whose numbers tell
+neither mark writes decimal points by that rule, so LibreOffice reads it in the locale of decimal
+points whatever marks wrote it.
 
 CSV_MARKS_SEEDS=N runs N seeds more, from CSV_MARKS_FIRST_SEED (1000) on. Without LibreOffice the
 test is skipped.
 """
 
 import datetime
+import json
 import math
 import os
 import pathlib
@@ -28,6 +31,7 @@ import random
 import shutil
 import subprocess
 import tempfile
+import unicodedata
 import unittest
 import warnings
 from concurrent.futures import ThreadPoolExecutor
@@ -59,9 +63,22 @@ MARKS = [
 ]
 SEPARATORS = {",": 44, ";": 59, "\t": 9}
 SPELLINGS = ["plain", "plain", "plain", "sign", "spaced sign", "brackets", "trailing minus",
-             "currency before", "currency after", "signed currency", "percent", "exponent"]
+             "currency before", "currency after", "signed currency", "percent", "exponent",
+             "spaced exponent", "unit before", "unit after"]
+# The spellings whose numbers alone tell the decimal mark of a file of whole amounts.
+TELLING = ["spaced exponent", "unit before", "unit after"]
 WORDS = ["Köln", "total", "N/A", "A-12", "2024 Q1", "+49 30 1234", "29.02.2024", "13:45",
          "x,y", "Box of 12", "0x1F"]
+# The units that offices write beside numbers, none taken from the program: the codes of ISO 4217,
+# the currency signs of Unicode, and the local signs and units of measure that stand beside amounts.
+ISO_4217 = pathlib.Path("/usr/share/iso-codes/json/iso_4217.json")
+CODES = [entry["alpha_3"] for entry in json.loads(ISO_4217.read_text())["4217"]] \
+    if ISO_4217.exists() else []
+SIGNS = [chr(c) for c in range(0x110000) if unicodedata.category(chr(c)) == "Sc"]
+LOCAL_UNITS = ["kn", "lei", "руб.", "р.", "SFr.", "Fr.", "kr.", "kr", "Kč", "zł", "Ft", "TL",
+               "лв.", "ден.", "din.", "Lt", "Ls", "Bs.", "S/.", "R$", "US$", "kg", "m²", "km",
+               "cm³", "°C", "µm", "Stk.", "h", "Std.", "l", "t"]
+UNITS = [CODES, SIGNS, LOCAL_UNITS]
 SHOWN_FAULTS = 6  # The faults of a seed that its failure shows.
 EPOCH = datetime.datetime(1899, 12, 30)
 
@@ -78,12 +95,13 @@ def digits(value, decimals, decimal, thousands):
     return thousands.join([whole] + groups) if thousands else whole, len(groups), fraction
 
 
-def evidence(decimal, thousands, groups, decimals):
+def evidence(decimal, thousands, groups, decimals, letters=False):
     """The decimal mark that a number of these marks can only have been written with, by
     docs/program.md: "." or ",", or None where either could have written it (2.000, 1,234, 1 234,
-    12)."""
+    12). Beside letters a lone decimal point tells nothing, as a version or a chapter is written
+    with one everywhere (Kap. 3.2)."""
     if decimals not in (0, 3) or (decimals == 3 and groups):
-        return decimal
+        return None if letters and decimal == "." and not groups else decimal
     if decimals == 0 and groups >= 2 and thousands in (".", ","):
         return "," if thousands == "." else "."
     return None
@@ -106,9 +124,14 @@ class DrawnFile:
         self.separator = chance.choice(list(SEPARATORS))
         self.decimal, self.thousands, self.locale, self.currency = chance.choice(MARKS)
         columns = [chance.choice(SPELLINGS + ["word"]) for _ in range(chance.randrange(2, 6))]
+        # Whole amounts beside numbers with units or spaced exponents, which alone then tell the
+        # file's decimal mark: a writer of decimal commas writes two thousand as 2.000.
+        self.whole_amounts = chance.random() < 0.5
+        if self.whole_amounts:
+            columns[chance.randrange(len(columns))] = chance.choice(TELLING)
         rows = [[self.field(kind) for kind in columns] for _ in range(chance.randrange(2, 30))]
         extras = []
-        if chance.random() < 0.4:
+        if chance.random() < 0.4 and not self.whole_amounts:
             whole = chance.choice([1_500_000, 12_345_678, 2_000_000_000])
             text, groups, _ = digits(whole, 0, ",", ".")
             extras.append(Field(text, True, evidence(",", ".", groups, 0)))
@@ -142,11 +165,16 @@ class DrawnFile:
             round(chance.uniform(0, 100), 4)])
         decimals = chance.choice([0, 1, 2, 3, 3, 4]) if value != int(value) or chance.random() < 0.3 \
             else 0
-        grouped = thousands is not None and kind != "exponent" and chance.random() < 0.7
+        if self.whole_amounts and kind not in TELLING:
+            value, decimals = chance.choice([chance.randrange(0, 1000),
+                                             chance.randrange(1000, 10**6)]), 0
+        grouped = thousands is not None and "exponent" not in kind and chance.random() < 0.7
         number, groups, fraction = digits(value, decimals, decimal, thousands if grouped else None)
         if fraction:
             number += decimal + fraction
-        shows = evidence(decimal, thousands, groups, decimals)
+        unit = chance.choice(chance.choice(UNITS))
+        letters = kind.startswith("unit") and any(char.isalpha() for char in unit)
+        shows = evidence(decimal, thousands, groups, decimals, letters)
         space = chance.choice([" ", NBSP, NNBSP]) if chance.random() < 0.5 else ""
         negative = kind in ("sign", "spaced sign", "brackets", "trailing minus",
                             "signed currency") and (kind != "sign" or chance.random() < 0.7)
@@ -170,6 +198,13 @@ class DrawnFile:
             text = number + space + "%"
         elif kind == "exponent":
             text = f"{number}{chance.choice('eE')}{chance.randrange(-3, 4)}"
+        elif kind == "spaced exponent":
+            text = f"{number} {chance.choice('eE')}{chance.choice(['', '+', '-'])}" \
+                f"{chance.randrange(0, 4)}"
+        elif kind == "unit before":
+            text = unit + space + number
+        elif kind == "unit after":
+            text = number + space + unit
         else:
             text = number
         plain = kind in ("plain", "sign", "spaced sign", "brackets") and not groups and (
@@ -252,8 +287,10 @@ def faults(seed, drawn, theirs, folder):
                 mine, lo = ours.get(at), theirs.get(at)
                 number = isinstance(mine, (int, float)) and not isinstance(mine, bool)
                 fault = None
-                if number and isinstance(lo, float) and not same(mine, lo):
+                if number and not (isinstance(lo, float) and same(mine, lo)):
                     fault = f"{mine!r} where LibreOffice reads {lo!r}"
+                elif not number and mine != field.text:
+                    fault = f"{mine!r} for the text"
                 elif number and "." in field.text and not drawn.writes_points:
                     fault = f"{mine!r} in a file that writes no decimal points"
                 elif field.plain and drawn.writes_points and not number:

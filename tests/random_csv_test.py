@@ -17,6 +17,7 @@ import io
 import json
 import random
 import re
+import unicodedata
 import unittest
 import warnings
 
@@ -270,29 +271,51 @@ def sign_and_digits(field):
     return text, negative
 
 
-# A number as docs/program.md reads the marks of one: a sign, an opening bracket and a currency
-# before its digits, the closing bracket, a percent sign, a currency and a minus after them, each at
-# most once and parted from the next by spaces where it likes; digits in groups parted by one
-# thousands mark, a decimal mark, an exponent.
+# A number as docs/program.md reads the marks of one: a sign, an opening bracket and a unit before
+# its digits, the closing bracket, a percent sign, a unit and a minus after them, each at most once
+# and parted from the next by spaces where it likes; digits in groups parted by one thousands mark,
+# a decimal mark, an exponent, which spaces may part from them.
 SPACES = " \u00a0\u202f"
-CURRENCIES = ["US$", "HK$", "A$", "C$", "R$", "$", "€", "£", "¥", "￥", "＄", "₹", "₽", "₩", "₺", "₪",
-              "₴", "CHF", "EUR", "USD", "GBP", "JPY", "CNY", "SEK", "NOK", "DKK", "PLN", "CZK",
-              "HUF", "Fr.", "kr.", "kr", "zł", "Kč", "Ft"]
-AFFIXES = {"before": [["+", "-"], ["(", "（"], CURRENCIES],
-           "after": [[")", "）"], ["%"], CURRENCIES, ["-"]]}
+AFFIXES = {"before": [["+", "-"], ["(", "（"]], "after": [[")", "）"], ["%"], ["-"]]}
 THOUSANDS = ".,'’" + SPACES
 
 
+def starts_unit(char):
+    return unicodedata.category(char)[0] == "L" or unicodedata.category(char) == "Sc" or \
+        char == "°"
+
+
+def in_unit(char):
+    return starts_unit(char) or unicodedata.category(char)[0] == "M" or char in "./²³"
+
+
+def unit_length(text, back):
+    """The length of the unit of letters and currency signs that `text` starts with (ends with,
+    with `back`), 0 where none stands."""
+    if not back:
+        length = 0
+        while length < len(text) and (in_unit(text[length]) if length else starts_unit(
+                text[length])):
+            length += 1
+        return length
+    length = taken = 0
+    while length < len(text) and in_unit(text[-1 - length]):
+        length += 1
+        if starts_unit(text[-length]):
+            taken = length
+    return taken
+
+
 def digits_of(field):
-    """The digits and marks of a field's number, without what stands before and after them; None
-    where the brackets do not pair."""
-    text, taken = field.strip(SPACES), set()
+    """The digits and marks of a field's number, without what stands before and after them, and
+    its unit; None where the brackets do not pair."""
+    text, taken, unit = field.strip(SPACES), set(), ""
     for side in ("before", "after"):
         found = True
         while found:
             found = False
             for n, options in enumerate(AFFIXES[side]):
-                kind = "currency" if options is CURRENCIES else (side, n)
+                kind = (side, n)
                 if kind in taken or (side == "after" and n == 0 and ("before", 1) not in taken):
                     continue
                 for option in options:
@@ -303,17 +326,26 @@ def digits_of(field):
                         break
                 if found:
                     break
+                # The unit stands after the closing bracket and the percent sign, before the minus.
+                if not unit and (side == "before" or n == 1):
+                    length = unit_length(text, side == "after")
+                    if length:
+                        unit = text[:length] if side == "before" else text[-length:]
+                        text = text[length:] if side == "before" else text[:-length]
+                        text, found = text.strip(SPACES), True
+                        break
     if (("before", 1) in taken) != (("after", 0) in taken):
         return None
-    return re.sub(r"[eE][+-]?\d+$", "", text)
+    return re.sub(r"[" + SPACES + r"]*[eE][+-]?\d+$", "", text), unit
 
 
 def decimal_marks(field):
     """The decimal marks ("." and ",") that can have written the number of a field, as a set;
     empty for a field that is no number."""
-    digits = digits_of(field)
-    if digits is None:
+    found = digits_of(field)
+    if found is None:
         return set()
+    digits, unit = found
     if re.fullmatch(r"\d+", digits):
         return {".", ","}
     marks = set()
@@ -327,6 +359,10 @@ def decimal_marks(field):
     decimal = re.fullmatch(r"\d+([" + THOUSANDS + r"])\d{3}(?:\1\d{3})*([.,])\d+", digits)
     if decimal and decimal[1] != decimal[2]:
         marks.add(decimal[2])
+    # Beside letters a decimal point that is the number's only mark tells nothing.
+    if marks == {"."} and any(char.isalpha() for char in unit) and \
+            sum(digits.count(mark) for mark in THOUSANDS) <= 1:
+        return set()
     return marks
 
 

@@ -1,7 +1,11 @@
 #include "collab/core/sheet/recognizer/number_spelling.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -27,12 +31,6 @@ constexpr std::string_view kOpenings[] = {"(", "\xEF\xBC\x88"};  // （
 constexpr std::string_view kClosings[] = {")", "\xEF\xBC\x89"};  // ）
 constexpr std::string_view kPercent[] = {"%"};
 constexpr std::string_view kMinus[] = {"-"};
-// The currencies that offices write beside amounts, as symbols and codes; one that another begins
-// with stands after it.
-constexpr std::string_view kCurrencies[] = {
-    "US$", "HK$", "A$",  "C$",  "R$",  "$",   "€",   "£",   "¥",   "￥",  "＄",  "₹",
-    "₽",   "₩",   "₺",   "₪",   "₴",   "CHF", "EUR", "USD", "GBP", "JPY", "CNY", "SEK",
-    "NOK", "DKK", "PLN", "CZK", "HUF", "Fr.", "kr.", "kr",  "zł",  "Kč",  "Ft"};
 constexpr size_t kGroup = 3;  // The digits after a thousands mark.
 
 // Removes one of `options` from the front of `text` (the back with `back`); its index, or nothing.
@@ -54,14 +52,93 @@ void TrimSpaces(std::string_view& text) {
   }
 }
 
+// What stands beside a number as its unit.
+enum class Unit : uint8_t {
+  kNone,
+  kSign,     // Currency or degree signs alone: €, ₫, $.
+  kLetters,  // With a letter: RON, kn, руб., SFr., R$, kg, m².
+};
+
+// The characters of ASCII answer without a look-up of their category: the letters, and "$" of the
+// currency signs.
+bool IsLetter(UChar32 c) {
+  return c < 0x80 ? IsAsciiAlpha(static_cast<char>(c)) : (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0;
+}
+
+// Whether a unit may start with `c`: a letter, a currency sign or a degree sign.
+bool StartsUnit(UChar32 c) {
+  if (c < 0x80) return IsAsciiAlpha(static_cast<char>(c)) || c == '$';
+  return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_SC_MASK)) != 0 || c == 0xB0;  // °
+}
+
+// What a unit holds after its start: letters, their marks, currency signs, and the dots, slashes,
+// degree signs and superscripts of abbreviations and units of measure (SFr., S/., °C, m², cm³).
+bool InUnit(UChar32 c) {
+  if (c < 0x80) return StartsUnit(c) || c == '.' || c == '/';
+  return StartsUnit(c) || (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 || c == 0xB2 || c == 0xB3;
+}
+
+// Removes the unit that `text` starts with: the longest run of unit characters from one that
+// starts a unit. Answers what it held.
+Unit TakeUnit(std::string_view& text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t end = 0;
+  bool letters = false;
+  while (end < length) {
+    int32_t next = end;
+    UChar32 c = 0;
+    U8_NEXT(bytes, next, length, c);
+    if (c < 0 || !(end == 0 ? StartsUnit(c) : InUnit(c))) break;
+    letters = letters || IsLetter(c);
+    end = next;
+  }
+  if (end == 0) return Unit::kNone;
+  text.remove_prefix(static_cast<size_t>(end));
+  return letters ? Unit::kLetters : Unit::kSign;
+}
+
+// Removes the unit that `text` ends with: the longest run of unit characters that starts with one
+// that starts a unit ("руб." of "1,50 руб.", and not the dot of "5."). Answers what it held.
+Unit TakeUnitBack(std::string_view& text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t start = length;
+  int32_t taken = length;  // Where the longest unit found starts.
+  bool letters = false;
+  bool taken_letters = false;
+  while (start > 0) {
+    int32_t previous = start;
+    UChar32 c = 0;
+    U8_PREV(bytes, 0, previous, c);
+    if (c < 0 || !InUnit(c)) break;
+    letters = letters || IsLetter(c);
+    start = previous;
+    if (StartsUnit(c)) {
+      taken = start;
+      taken_letters = letters;
+    }
+  }
+  if (taken == length) return Unit::kNone;
+  text.remove_suffix(static_cast<size_t>(length - taken));
+  return taken_letters ? Unit::kLetters : Unit::kSign;
+}
+
 size_t DigitRun(std::string_view text, size_t at) {
   size_t end = at;
   while (end < text.size() && IsAsciiDigit(text[end])) ++end;
   return end - at;
 }
 
-// The marks that can have written the digits and marks of `number`, with its exponent.
-unsigned MarksOfDigits(std::string_view number) {
+// The marks that can have written a number's digits, and the count of marks between them.
+struct DigitMarks {
+  unsigned found = 0;
+  size_t marks = 0;
+};
+
+// The marks that can have written the digits and marks of `number`, with its exponent, which a
+// space may part from the digits ("1,5 E3").
+DigitMarks MarksOfDigits(std::string_view number) {
   size_t at = DigitRun(number, 0);
   const size_t lead = at;  // The digits before the first mark.
   size_t marks = 0;
@@ -91,7 +168,7 @@ unsigned MarksOfDigits(std::string_view number) {
     return static_cast<unsigned>(mark == kPointMark ? DecimalMarks::kPoint : DecimalMarks::kComma);
   };
   if (marks == 0) {
-    if (lead == 0) return 0;
+    if (lead == 0) return {};
     // A decimal mark after the digits, and no digit after it ("5.").
     std::string_view rest = number.substr(at);
     const std::optional<size_t> mark = Take(rest, std::span(kDigitMarks).first(kDecimalMarks));
@@ -110,23 +187,31 @@ unsigned MarksOfDigits(std::string_view number) {
       found |= decimal(last);
     }
   }
-  if (at < number.size() && (number[at] == 'e' || number[at] == 'E')) {
-    std::string_view exponent = number.substr(at + 1);
+  std::string_view exponent = number.substr(at);
+  while (Take(exponent, kSpaces)) {
+  }
+  if (!exponent.empty() && (exponent.front() == 'e' || exponent.front() == 'E')) {
+    exponent.remove_prefix(1);
     Take(exponent, kSigns);
     const size_t run = DigitRun(exponent, 0);
     if (run > 0) at = number.size() - exponent.size() + run;
   }
-  return at == number.size() ? found : 0;
+  if (at != number.size()) return {};
+  return {.found = found, .marks = marks};
 }
 
-// The bytes that may begin a number: a digit, a decimal mark, or the first byte of a sign, a
-// bracket or a currency. Most texts that are no number fail on their first byte.
+// The bytes that may begin a number: a digit, a decimal mark, the first byte of a sign or a
+// bracket, or a byte that may begin a unit (an ASCII letter, "$", or any beyond ASCII). Texts of
+// signs that are no number fail on their first byte.
 constexpr std::array<bool, 256> kNumberStarts = [] {
   std::array<bool, 256> starts{};
   for (char digit = '0'; digit <= '9'; ++digit) starts[static_cast<unsigned char>(digit)] = true;
+  for (size_t byte = 0; byte < starts.size(); ++byte) {
+    starts[byte] =
+        starts[byte] || byte >= 0x80 || byte == '$' || IsAsciiAlpha(static_cast<char>(byte));
+  }
   for (const auto& options :
        {std::span<const std::string_view>(kSigns), std::span<const std::string_view>(kOpenings),
-        std::span<const std::string_view>(kCurrencies),
         std::span<const std::string_view>(kDigitMarks).first(kDecimalMarks)}) {
     for (const std::string_view option : options) {
       starts[static_cast<unsigned char>(option.front())] = true;
@@ -137,16 +222,18 @@ constexpr std::array<bool, 256> kNumberStarts = [] {
 
 DecimalMarks MarksOf(std::string_view text) {
   TrimSpaces(text);
-  if (text.empty() || !kNumberStarts[static_cast<unsigned char>(text.front())]) {
+  // Words, which may start as a unit does, hold no digit.
+  if (text.empty() || !kNumberStarts[static_cast<unsigned char>(text.front())] ||
+      text.find_first_of(kAsciiDigits) == std::string_view::npos) {
     return DecimalMarks::kNone;
   }
   bool sign = false;
   bool opened = false;
-  bool currency = false;
+  Unit unit = Unit::kNone;
   for (bool taken = !IsAsciiDigit(text.front()); taken;) {
     taken = (!sign && (sign = Take(text, kSigns).has_value())) ||
             (!opened && (opened = Take(text, kOpenings).has_value())) ||
-            (!currency && (currency = Take(text, kCurrencies).has_value()));
+            (unit == Unit::kNone && (unit = TakeUnit(text)) != Unit::kNone);
     TrimSpaces(text);
   }
   bool closed = false;
@@ -155,12 +242,19 @@ DecimalMarks MarksOf(std::string_view text) {
   for (bool taken = !text.empty() && !IsAsciiDigit(text.back()); taken;) {
     taken = (opened && !closed && (closed = Take(text, kClosings, true).has_value())) ||
             (!percent && (percent = Take(text, kPercent, true).has_value())) ||
-            (!currency && (currency = Take(text, kCurrencies, true).has_value())) ||
+            (unit == Unit::kNone && (unit = TakeUnitBack(text)) != Unit::kNone) ||
             (!minus && (minus = Take(text, kMinus, true).has_value()));
     TrimSpaces(text);
   }
   if (opened != closed) return DecimalMarks::kNone;
-  return static_cast<DecimalMarks>(MarksOfDigits(text));
+  const DigitMarks digits = MarksOfDigits(text);
+  // Beside letters a lone decimal point tells nothing: versions and chapters are written with
+  // one in every country ("Version 2.5", "Kap. 3.2").
+  if (unit == Unit::kLetters && digits.found == static_cast<unsigned>(DecimalMarks::kPoint) &&
+      digits.marks <= 1) {
+    return DecimalMarks::kNone;
+  }
+  return static_cast<DecimalMarks>(digits.found);
 }
 
 }  // namespace

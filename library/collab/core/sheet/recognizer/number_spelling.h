@@ -31,17 +31,22 @@ struct NumberSpelling {
 // have written it, and the value of a plain number (`limit_length` as for RecognizeNumericValue).
 // A number is, apart from the spaces (0x20) around it:
 // - before its digits, each at most once and in any order: a sign ("+" or "-"), an opening bracket
-//   ("(" or "（") and a currency ("$", "€", "CHF", "EUR" and the others of a table);
+//   ("(" or "（") and a unit;
 // - its digits, in groups parted by a thousands mark (a dot, a comma, a space, a no-break space, a
 //   narrow no-break space or an apostrophe, "'" or "’", the same one throughout), then a decimal
 //   mark (a dot or a comma) and digits; a decimal mark may also stand first (".5") or last ("5.")
 //   where no thousands mark stands; and an exponent ("e" or "E", a sign, digits);
-// - after its digits, each at most once: the closing bracket, a percent sign, a currency and a
-//   minus ("2,5-").
-// A space, a no-break space or a narrow no-break space may part each of these from the next. A
-// group after a thousands mark holds three digits; the first any number, as the spreadsheet
-// programs read them ("1234.567" may be 1234567). Where the marks fit both a decimal point and a
-// decimal comma (2.000, 1,234), the answer is kEither.
+// - after its digits, each at most once: the closing bracket, a percent sign, a unit, unless one
+//   stands before them, and a minus ("2,5-").
+// A unit is whatever letters or currency signs stand there, whatever they spell: a run of letters,
+// their marks and currency signs that starts with a letter, a currency sign or a degree sign and
+// may hold dots, slashes and superscripts ("$", "€", "₫", "RON", "kn", "руб.", "SFr.", "°C", "m²").
+// A space, a no-break space or a narrow no-break space may part each of these from the next, the
+// exponent from the digits too ("1,5 E3"). A group after a thousands mark holds three digits; the
+// first any number, as the spreadsheet programs read them ("1234.567" may be 1234567). Where the
+// marks fit both a decimal point and a decimal comma (2.000, 1,234), the answer is kEither; beside
+// letters, a decimal point that is the number's only mark tells nothing ("Version 2.5" is kNone),
+// as it is written so in every country, while a decimal comma tells as it does alone.
 NumberSpelling ReadNumberSpelling(std::string_view text, bool limit_length);
 
 }  // namespace brevane::docs::core::sheet
