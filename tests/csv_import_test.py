@@ -235,6 +235,15 @@ class CsvImportTest(unittest.TestCase):
                     self.assertEqual(cells, {"A1": "Menge", "B1": "Preis", "A2": "2.000",
                                              "B2": spelled, "A3": 7, "B3": 8})
 
+    def test_blank_lines_at_the_end_make_no_rows_on_both_roads(self):
+        # Lines of empty fields, as a sheet with formatted empty rows exports, and empty lines:
+        # after the last line with text they are nothing; between lines they keep their rows.
+        for tail in (";;\n" * 500, "\n" * 500, ";;\r\n\r\n" * 250, '"";""\n' * 300):
+            with self.subTest(tail=tail[:8]):
+                cells, rows = self.both_roads("a;b\n;;\n1;2,5\n" + tail)
+                self.assertEqual(cells, {"A1": "a", "B1": "b", "A3": 1, "B3": "2,5"})
+                self.assertEqual(rows, {1, 2, 3})
+
     def test_an_unclosed_quote_is_warned_of_by_its_line(self):
         _, cells = self.cells(b'a,b\nc,"d\ne,f\ng\n')
         self.assertEqual(cells[(1, 1)], '"d\ne,f\ng\n')

@@ -126,7 +126,7 @@ CASES = [
      "location: /word/document.xml: SOURCE cannot be imported: that part cannot be read: "),
     (SHEET, IMPORT, "wide.csv", b",".join([b"1"] * 2001), "m.json", {}, 14031, "src",
      "col size (2001) limited: a sheet holds at most 2000 columns: SOURCE cannot be imported"),
-    (SHEET, IMPORT, "square.csv", (b"," * 1999 + b"\n") * 1000, "m.json", {}, 14031, "src",
+    (SHEET, IMPORT, "square.csv", (b"x" + b"," * 1999 + b"\n") * 1000, "m.json", {}, 14031, "src",
      "cell(2000000). A sheet holds at most 1500000 cells: SOURCE cannot be imported"),
     (WORD, IMPORT, "page.html", PAGE, "no/m.json", {}, 1009, "dst", "No such file"),
     (SHEET, IMPORT, "table.csv", TABLE, "no/m.pb", {"out_type": BYTES}, 1008, "dst",

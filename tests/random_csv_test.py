@@ -395,7 +395,7 @@ def number(field, points):
 
 def expected_cells(text):
     """The value of each cell that the rule gives the file's text, by A1 reference, and the count
-    of its lines."""
+    of its lines up to the last that holds text."""
     separator = chosen_separator(text) or later_separator(text)
     try:
         rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=separator or "\x1f",
@@ -413,7 +413,9 @@ def expected_cells(text):
                 continue
             value = number(field, points)
             cells[f"{get_column_letter(c + 1)}{r + 1}"] = field if value is None else value
-    return cells, len(rows), separator
+    # The blank lines after the last one with text make no rows.
+    kept = max((r + 1 for r, row in enumerate(rows) if any(row)), default=0)
+    return cells, kept, separator
 
 
 def frame_faults(frames, rows):

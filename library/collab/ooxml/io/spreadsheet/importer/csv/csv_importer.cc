@@ -281,7 +281,8 @@ int64_t LineAt(std::string_view text, size_t at) {
 
 // Cuts UTF-8 text into lines of fields and hands each field to the cells while the sheet they make
 // keeps within the limits. The separator is the one given, or without one the first tab or comma
-// outside quotes.
+// outside quotes. Blank lines are held back until a field with text follows them, so that those at
+// the end of the file make no cells.
 class Tokenizer {
  public:
   Tokenizer(CellSink& cells, std::optional<char> separator)
@@ -338,35 +339,67 @@ class Tokenizer {
   // Finish has run; nothing when every quoted field was closed.
   std::optional<size_t> unclosed_quote() const { return unclosed_quote_; }
 
-  int64_t rows() const { return row_; }
+  // The lines up to the last that holds a field with text, and the most fields that one of them
+  // holds: the blank lines after it, whether empty or of empty fields (";;"), are no rows.
+  int64_t rows() const { return kept_rows_; }
   int64_t widest() const { return widest_; }
 
  private:
+  // The blank lines after the last line with text, as runs of lines of the same field count.
+  struct BlankRun {
+    int64_t fields;
+    int64_t lines;
+  };
+
   ErrorRef EndField() {
-    // Past the limits the file is refused once it has been read, by the size it has then; the
-    // cells after that point are only counted, so that what is held stays within the limits,
-    // which hold fewer cells than the workbook's budget of content.
-    over_limits_ = over_limits_ || sheet::TestRangeLimit(row_, std::max(widest_ - 1, col_));
-    if (!over_limits_) {
-      if (IsQuoted(field_)) {
-        unquoted_.clear();
-        AppendUnquoted(field_, unquoted_);
-        cells_.Add(row_, col_, unquoted_);
-      } else {
-        cells_.Add(row_, col_, field_);
-      }
+    const std::string* text = &field_;
+    if (IsQuoted(field_)) {
+      unquoted_.clear();
+      AppendUnquoted(field_, unquoted_);
+      text = &unquoted_;
     }
+    if (line_blank_ && !text->empty()) {
+      // The blank lines before this one hold rows after all, and so do this line's empty fields.
+      int64_t row = kept_rows_;
+      for (const BlankRun& run : blank_runs_) {
+        for (int64_t line = 0; line < run.lines; ++line, ++row) {
+          for (int64_t col = 0; col < run.fields; ++col) Keep(row, col, {});
+        }
+        widest_ = std::max(widest_, run.fields);
+      }
+      blank_runs_.clear();
+      for (int64_t col = 0; col < col_; ++col) Keep(row_, col, {});
+      line_blank_ = false;
+    }
+    if (!line_blank_) Keep(row_, col_, *text);
     field_.clear();
     ++col_;
     return {};
   }
 
+  // Past the limits the file is refused once it has been read, by the size it has then; the cells
+  // after that point are only counted, so that what is held stays within the limits, which hold
+  // fewer cells than the workbook's budget of content.
+  void Keep(int64_t row, int64_t col, const std::string& text) {
+    over_limits_ = over_limits_ || sheet::TestRangeLimit(row, std::max(widest_ - 1, col));
+    if (!over_limits_) cells_.Add(row, col, text);
+  }
+
   ErrorRef EndLine() {
     RETURN_IF_ERROR(EndField());
-    widest_ = std::max(widest_, col_);
+    if (line_blank_) {
+      if (blank_runs_.empty() || blank_runs_.back().fields != col_) {
+        blank_runs_.push_back({.fields = col_, .lines = 0});
+      }
+      ++blank_runs_.back().lines;
+    } else {
+      widest_ = std::max(widest_, col_);
+      kept_rows_ = row_ + 1;
+    }
     col_ = 0;
     ++row_;
     quoted_ = false;
+    line_blank_ = true;
     return {};
   }
 
@@ -379,8 +412,11 @@ class Tokenizer {
   std::optional<size_t> unclosed_quote_;
   std::string field_;
   std::string unquoted_;
-  int64_t row_ = 0;  // The line being read.
-  int64_t col_ = 0;  // The field being read in it.
+  int64_t row_ = 0;         // The line being read.
+  int64_t col_ = 0;         // The field being read in it.
+  bool line_blank_ = true;  // The fields of the line so far are empty, and none is kept yet.
+  int64_t kept_rows_ = 0;
+  std::vector<BlankRun> blank_runs_;
   int64_t widest_ = 0;
   bool over_limits_ = false;
 };

@@ -33,17 +33,19 @@ class CsvImporter final : public ObjectImporter {
 // them hold one than hold a comma that is no decimal comma, or the comma; see docs/program.md for
 // the whole rule), and a line ending at CR, LF or CRLF outside quotes; a quote left open at the end
 // is warned of, naming its line. The sheet is "000001", at least 200 rows by 26 columns, with a
-// cell for every field, empty ones too. A field that reads as a plain number becomes a number, but
-// one with a dot does only in a file that writes decimal points (core::sheet::ReadNumberSpelling
-// reads every field for the marks that wrote it) or, not parted by semicolons, whose fields tell
-// neither mark, as elsewhere the dot may part thousands; every cell is centred vertically and wraps
-// when it holds a line break. Without slices the result is one command: the sheet, then one range
-// mutation of all the cells. With the committer's slices of rows it is committed as a worksheet of
-// a workbook is: a command that inserts the sheet, one command per slice with its range mutation
-// and rows, a flush after each slice but the last, then a command without mutations that closes the
-// sheet, naming the last slice's rows (the first slice's rows of a short or empty sheet), and a
-// flush. The sheet's limits are tested while reading, so an oversized file stops early and sends
-// nothing (14036 rows, 14037 columns, 14038 cells, 14031 bytes).
+// cell for every field, empty ones too, but for the blank lines after the last line with text,
+// empty or of empty fields (";;"), which make no rows. A field that reads as a plain number becomes
+// a number, but one with a dot does only in a file that writes decimal points
+// (core::sheet::ReadNumberSpelling reads every field for the marks that wrote it) or, not parted by
+// semicolons, whose fields tell neither mark, as elsewhere the dot may part thousands; every cell
+// is centred vertically and wraps when it holds a line break. Without slices the result is one
+// command: the sheet, then one range mutation of all the cells. With the committer's slices of rows
+// it is committed as a worksheet of a workbook is: a command that inserts the sheet, one command
+// per slice with its range mutation and rows, a flush after each slice but the last, then a command
+// without mutations that closes the sheet, naming the last slice's rows (the first slice's rows of
+// a short or empty sheet), and a flush. The sheet's limits are tested while reading, so an
+// oversized file stops early and sends nothing (14036 rows, 14037 columns, 14038 cells, 14031
+// bytes).
 class CsvProcessor {
  public:
   ErrorRef Process(sheet::SpreadsheetCommitter& committer, const std::string& path);

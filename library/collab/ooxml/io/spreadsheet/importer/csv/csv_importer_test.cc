@@ -88,6 +88,11 @@ TEST(CsvImport, CutsLinesAndFieldsAsQuotingSays) {
       {"\xEF\xBB\xBFhead,x", {{"head", "x"}}},
       {"12,12345678901234567890,-3", {{"#12", "12345678901234567890", "#-3"}}},
       {"\"open,end", {{"\"open,end"}}},
+      // Blank lines keep their rows between lines with text, and make none after the last.
+      {"a;b\n;;\n;;\n\n\n", {{"a", "b"}}},
+      {"a,b\n,\n\"\",\"\"\n\n", {{"a", "b"}}},
+      {"a;b\n;;\n\n;x\n;;\n", {{"a", "b"}, {"", "", ""}, {""}, {"", "x"}}},
+      {";;\n\n", {}},
   };
   for (const Case& c : cases) {
     const Imported imported = Import(c.text);
@@ -120,11 +125,24 @@ TEST(CsvImport, GivesOneSheetPaddedToItsMinimumAndStylesItsCells) {
   EXPECT_EQ(thirty.sheet()->row_count(), 200);
   EXPECT_EQ(thirty.sheet()->col_count(), 30);
 
-  // An empty file is an empty sheet.
-  const Imported empty = Import("");
-  ASSERT_TRUE(empty.result.ok());
-  EXPECT_EQ(empty.mutations, 1u);
-  EXPECT_EQ(empty.sheet()->row_count(), 200);
+  // An empty file is an empty sheet, and so is one of blank lines.
+  for (const std::string blank : {"", "\n\n", ";;;\n;;;\n"}) {
+    const Imported empty = Import(blank);
+    ASSERT_TRUE(empty.result.ok());
+    EXPECT_EQ(empty.mutations, 1u) << blank;
+    EXPECT_EQ(empty.sheet()->row_count(), 200);
+    EXPECT_EQ(empty.sheet()->col_count(), 26);
+  }
+
+  // The blank lines at the end hold no cells, styled or not, and the sheet is no longer for them;
+  // a thousand trailing lines of three empty fields make neither rows nor columns.
+  std::string trailing = "a;b\n";
+  for (int line = 0; line < 1000; ++line) trailing += line % 2 ? ";;\n" : "\n";
+  const Imported dropped = Import(trailing);
+  ASSERT_TRUE(dropped.result.ok());
+  EXPECT_EQ(dropped.sheet()->row_count(), 200);
+  EXPECT_EQ(dropped.sheet()->col_count(), 26);
+  EXPECT_FALSE(dropped.sheet()->GetCellView(1, 0).cell_data());
 }
 
 // The file is refused by the size it has once read: its rows, its widest line and their product.
@@ -133,11 +151,10 @@ TEST(CsvImport, StopsAtTheSheetsLimitsAndSendsNothing) {
   EXPECT_EQ(columns.result.code(), 14037);
   EXPECT_EQ(columns.result->message, "col size (2501) limited");
   EXPECT_EQ(columns.mutations, 0u);
-  const Imported rows = Import(std::string(200001, '\n'));
+  const Imported rows = Import(std::string(200000, '\n') + "x\n");
   EXPECT_EQ(rows.result.code(), 14036);
   EXPECT_EQ(rows.result->message, "row size (200001) limited");
-  std::string line(1999, ',');
-  line += "\n";
+  std::string line = "x" + std::string(1999, ',') + "\n";
   std::string square;
   for (int row = 0; row < 1000; ++row) square += line;
   const Imported cells = Import(square);
