@@ -50,6 +50,9 @@ LANGUAGES = ["cs", "da", "de", "es", "fi", "fr", "hr", "hu", "id", "it", "ja", "
 # held to these, so that no change reads it worse; then PENDING becomes None, and the draw is held
 # to the rule whole.
 MAIN_RIGHT = 9373
+# The readings of the fixed draw over the pages that those figures were taken on: other pages
+# installed make another draw, which the figures do not tell of.
+READINGS = 9730
 PENDING = {"rows below the detector": 36, "misread under their own declaration": 0,
            "misread without a warning": 51}
 
@@ -298,6 +301,9 @@ class ManualPageTextsTest(unittest.TestCase):
                       f"{silent} misread without a warning")
             print("\n".join(failures))
         fixed_draw = SEED == 129 and PER_KIND == 3
+        if fixed_draw and PENDING is not None and len(table) != READINGS:
+            self.skipTest(f"the pages installed make {len(table)} readings, not the {READINGS} "
+                          "that the figures were taken on")
         if fixed_draw and MAIN_RIGHT is not None:
             self.assertGreaterEqual(counts["right"], MAIN_RIGHT)
         if fixed_draw and PENDING is not None:

@@ -48,6 +48,17 @@ packages=(
   # languages and countries), whose texts judge the reading of legacy encodings
   uchardet
   iso-codes
+  # The translated manual pages of these packages and groff, which renders them as plain prose,
+  # whose texts judge the reading of legacy encodings on prose that no table was made from
+  man-db
+  groff-base
+  dpkg-dev
+  xz-utils
+  procps
+  psmisc
+  vim-common
+  fakeroot
+  net-tools
   # The Markdown specification's examples, whose expected HTML judges the Markdown import
   cmark-gfm
   # Measure of the HTML import's speed
