@@ -2,9 +2,9 @@
 holds of each model and by what openpyxl reads of their exports.
 
 openpyxl writes most of a workbook; what it cannot write (shared and rich strings, shared and array
-formulas, cached results, typed cells with empty values, dates in the ISO form, rows out of order,
-built-in number formats named by their number alone, conditional formats in the 2010 extension
-alone) is written into its package afterwards. Each
+formulas, cached results, typed cells with empty values, dates in the ISO form, rows and cells out
+of order, panes in every spelling that writers use, built-in number formats named by their number
+alone, conditional formats in the 2010 extension alone) is written into its package afterwards. Each
 seed draws the sheets, their sizes about the slices of 200 rows that a stream sends (long ones
 sparse), and what lies in them. RANDOM_WORKBOOK_SEEDS=N runs N seeds more,
 from RANDOM_WORKBOOK_FIRST_SEED on.
@@ -92,7 +92,8 @@ class Drawn:
         self.chance = random.Random(seed)
         self.book = openpyxl.Workbook()
         self.cells = {}     # sheet index -> {reference: (type or None, inner XML)}
-        self.shuffled = set()   # sheet indexes whose rows go out of order
+        self.shuffled = set()   # sheet indexes whose rows and cells go out of order
+        self.panes = {}     # sheet index -> its view's pane, as XML
         self.strings = []   # the shared strings' items, as XML
         self.shared_texts = set()  # sheet indexes whose inline texts become shared strings
         self.names = []
@@ -303,8 +304,8 @@ class Drawn:
                 cell.hyperlink = Hyperlink(ref=ref, location=f"{target}!B{chance.randrange(1, 300)}",
                                            display="inside")
         self.lines(sheet, rows, columns)
-        if chance.random() < 0.3:
-            sheet.freeze_panes = reference(chance.randrange(1, 5), chance.randrange(1, 4))
+        if chance.random() < 0.4:
+            self.panes[index] = self.pane()
         if chance.random() < 0.2:
             sheet.sheet_view.showGridLines = False
         if chance.random() < 0.2:
@@ -315,6 +316,31 @@ class Drawn:
             sheet.print_area = f"A1:{reference(max(rows, 1), columns)}"
         if chance.random() < 0.1:
             sheet.print_title_rows = "1:2"
+
+    def pane(self):
+        """A pane as writers spell one: a frozen one whose split of rows or of columns is 0 or
+        absent, as the legacy converter writes one that freezes rows or columns alone, with or
+        without its top-left cell and active pane; or a plain split in twips, one of them 0."""
+        chance = self.chance
+        rows, columns = chance.randrange(0, 5), chance.randrange(0, 4)
+        if chance.random() < 0.7:
+            state = chance.choice(["frozen", "frozen", "frozenSplit"])
+            split = {"xSplit": columns, "ySplit": rows}
+            top_left = reference(rows + 1, columns + 1)
+        else:
+            state = chance.choice([None, "split"])
+            split = {"xSplit": chance.choice([0, 1500.5]), "ySplit": chance.choice([0, 1200])}
+            top_left = reference(chance.randrange(1, 9), chance.randrange(1, 4))
+        attributes = {name: value for name, value in split.items()
+                      if value or chance.random() < 0.7}
+        if chance.random() < 0.8:
+            attributes["topLeftCell"] = top_left
+        if chance.random() < 0.7:
+            attributes["activePane"] = ("bottomRight" if rows and columns else
+                                        "bottomLeft" if rows else "topRight")
+        if state:
+            attributes["state"] = state
+        return "<pane " + " ".join(f'{name}="{value}"' for name, value in attributes.items()) + "/>"
 
     def column_formula(self, index, sheet, place, columns, shared):
         """A shared formula down 2 to 5 cells of a column, or an array formula over 1 to 3."""
@@ -590,21 +616,36 @@ class Drawn:
             found = re.search(r"<sheetData>(.*)</sheetData>", text)
             if found:
                 rows = re.findall(r"<row .*?</row>|<row [^>]*/>", found.group(1))
-                start = self.chance.randrange(len(rows) or 1)
-                length = self.chance.randrange(2, 6)
-                block = rows[start:start + length]
-                # openpyxl reads a cell of a shared formula before its master as "=". A row listed
-                # before those of an earlier slice comes after the stream has sent that slice, in
-                # the slice that reaches back to it: the two models then hold the workbook's texts
-                # and styles in two orders, which their packages number so.
-                slices = {(int(re.match(r'<row r="(\d+)"', row).group(1)) - 1) // 200
-                          for row in block}
-                if any('t="shared"' in row for row in block) or len(slices) > 1:
-                    block = []
-                self.chance.shuffle(block)
-                rows[start:start + len(block)] = block
+                # Rows near each other or anywhere in the sheet, each slice's or a later one's,
+                # trade places, but those of shared formulas: openpyxl reads a cell of a shared
+                # formula before its master as "=".
+                movable = [n for n, row in enumerate(rows) if 't="shared"' not in row]
+                start = self.chance.randrange(len(movable) or 1)
+                places = (movable[start:start + self.chance.choice([2, 3, 5])]
+                          if self.chance.random() < 0.5 else
+                          sorted(self.chance.sample(movable, min(len(movable), 6))))
+                moved = [self.shuffled_cells(rows[n]) for n in places]
+                self.chance.shuffle(moved)
+                for n, row in zip(places, moved):
+                    rows[n] = row
                 text = text[:found.start(1)] + "".join(rows) + text[found.end(1):]
+        if index in self.panes:
+            text = re.sub(r"<pane [^>]*/>", "", text)
+            text = re.sub(r"(<sheetView [^>]*?)/>", r"\1></sheetView>", text, count=1)
+            text = re.sub(r"<sheetView [^>]*>", lambda view: view.group(0) + self.panes[index],
+                          text, count=1)
         return text
+
+    def shuffled_cells(self, row):
+        """`row` with its cells in another order, now and then."""
+        found = re.match(r"(<row [^>]*>)(.*)(</row>)$", row)
+        if not found or self.chance.random() < 0.5:
+            return row
+        cells = re.findall(r"<c .*?</c>|<c [^>]*/>", found.group(2))
+        if "".join(cells) != found.group(2):
+            return row
+        self.chance.shuffle(cells)
+        return found.group(1) + "".join(cells) + found.group(3)
 
 
 def bare_formats(styles):
@@ -703,7 +744,19 @@ def read(path):
             key = repr((rule.type, rule.operator, rule.formula1, rule.formula2))
             covered.setdefault(key, set()).update(cells_of(rule.sqref))
         part["validations"] = {key: sorted(cells) for key, cells in covered.items()}
+        part["view"] = (pane_meaning(sheet.sheet_view.pane), part["view"][1])
     return seen
+
+
+def pane_meaning(pane):
+    """What a pane means, in one form: its state and splits, a split of 0 as none, and the
+    top-left cell of its lower right part, which a frozen pane's splits give."""
+    if pane is None:
+        return None
+    rows, columns = (split if split and split > 0 else 0 for split in (pane.ySplit, pane.xSplit))
+    state = pane.state or "split"
+    top_left = reference(int(rows) + 1, int(columns) + 1) if state == "frozen" else pane.topLeftCell
+    return state, rows, columns, top_left
 
 
 def without_drawn_ids(package):

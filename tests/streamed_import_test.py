@@ -1205,10 +1205,10 @@ class StreamedImportTest(unittest.TestCase):
 
     def test_rows_listed_out_of_order_stream_as_the_whole_import(self):
         # A row listed after a greater one, in the first slice and in a later one, and a row
-        # listed twice: each slice's range holds its cells, and every row keeps its properties.
-        # The first slice takes rows until it takes one past its 200th, the next reaches back to
-        # the rows that it reads. A merge past the last row reaches a slice that holds nothing:
-        # the last chunk holds the slice before it and names its rows.
+        # listed twice: the rows are read in the order of their numbers, the slices hold rows
+        # apart, and every row keeps its properties. The first slice takes rows until it takes
+        # one past its 200th. A merge past the last row reaches a slice that holds nothing: the
+        # last chunk holds the slice before it and names its rows.
         source = self.folder / "disorder.xlsx"
         sheet_round_trip_test.write_package(
             source, '<xf numFmtId="10" fontId="1" fillId="0" borderId="0" xfId="0"/>'
@@ -1224,7 +1224,7 @@ class StreamedImportTest(unittest.TestCase):
         chunks = [json.loads(base64.b64decode(frame["chunks"][0]))
                   for frame in self.stream(SHEET, source)[:-1]]
         self.assertEqual([(c["startRow"], c["endRow"], c["isLastChunk"]) for c in chunks],
-                         [(0, 399, False), (1, 449, True)])
+                         [(0, 200, False), (201, 449, True)])
         whole, streamed = both_roads(self.folder, source)
         self.assertNotIsInstance(whole, int, whole)
         self.assertEqual(streamed, whole)
@@ -1250,6 +1250,71 @@ class StreamedImportTest(unittest.TestCase):
         self.assertEqual({r: whole[0]["Data"][r] for r in ("B3", "B4", "B5")},
                          {"B3": "=A3*2", "B4": "=A4*2", "B5": "=A5*2"})
         self.assertEqual(parts(self.folder / "streamed.xlsx"), parts(self.folder / "whole.xlsx"))
+
+    def test_rows_and_cells_in_any_order_keep_every_cell_on_both_roads(self):
+        # Rows listed from the last, or with a later slice's row first, and cells of a row listed
+        # from the farthest: every cell stays, and no two slices share a row.
+        source = self.folder / "orders.xlsx"
+        sheet_round_trip_test.write_package(source, "", "")
+        cases = {"450, 3, 201, 1": [(450, "AB"), (3, "B"), (201, "A"), (1, "C")],
+                 "300, 100, 500": [(300, "A"), (100, "A"), (500, "B")],
+                 "cells AD3, B3, A3": [(3, "AD"), (3, "B"), (3, "A"), (1, "A")]}
+        for name, cells in cases.items():
+            with self.subTest(name):
+                rows = {}
+                for n, (row, column) in enumerate(cells):
+                    rows.setdefault(row, []).append(f'<c r="{column}{row}"><v>{n}</v></c>')
+                data = "".join(f'<row r="{row}">{"".join(c)}</row>' for row, c in rows.items())
+                rewrite_parts(source, lambda part, text: text if part != "xl/worksheets/sheet1.xml"
+                              else re.sub("<sheetData>.*</sheetData>",
+                                          f"<sheetData>{data}</sheetData>", text))
+                whole, streamed = both_roads(self.folder, source)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                self.assertEqual(whole[0]["Data"], {f"{column}{row}": n
+                                                    for n, (row, column) in enumerate(cells)})
+                chunks = [json.loads(base64.b64decode(frame["chunks"][0]))
+                          for frame in self.stream(SHEET, source)[:-1]]
+                spans = [(c["startRow"], c["endRow"]) for c in chunks]
+                self.assertEqual(spans, sorted(spans))
+                self.assertTrue(all(a[1] < b[0] for a, b in zip(spans, spans[1:])), spans)
+
+    def test_panes_of_every_spelling_import_alike_on_both_roads(self):
+        # A split of 0 is no split, as the legacy converter writes one for a pane that freezes
+        # rows or columns alone: the model holds none, and the pane keeps its other split.
+        source = self.folder / "panes.xlsx"
+        sheet_round_trip_test.write_package(source, "", '<c r="A1"><v>1</v></c>')
+        panes = {'<pane xSplit="0" ySplit="2" topLeftCell="A3" activePane="bottomLeft" '
+                 'state="frozen"/>': ("frozen", 0, 2, "A3"),
+                 '<pane xSplit="2" ySplit="0" topLeftCell="C1" activePane="topRight" '
+                 'state="frozen"/>': ("frozen", 2, 0, "C1"),
+                 '<pane xSplit="0" ySplit="0" state="frozen"/>': ("frozen", 0, 0, "A1"),
+                 '<pane xSplit="0" ySplit="1200" topLeftCell="A5" activePane="bottomLeft"/>':
+                     ("split", 0, 1200, "A5"),
+                 '<pane xSplit="-3" ySplit="1" topLeftCell="A2" state="frozenSplit"/>':
+                     ("frozenSplit", 0, 1, "A2")}
+        for pane, (state, columns, rows, top_left) in panes.items():
+            with self.subTest(pane):
+                rewrite_parts(source, lambda part, text: text if part != "xl/worksheets/sheet1.xml"
+                              else re.sub("(<sheetViews>.*</sheetViews>)?<sheetData>",
+                                          f'<sheetViews><sheetView workbookViewId="0">{pane}'
+                                          "</sheetView></sheetViews><sheetData>", text))
+                whole, streamed = both_roads(self.folder, source)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                trip = self.folder / "trip.xlsx"
+                answer = program.respond({"doc_type": SHEET, "cmd_type": W2W, "src_path": source,
+                                          "dst_path": trip, "tmp_path": self.folder / "tmp"})
+                self.assertEqual(answer["retCode"], 0, answer)
+                for package in (self.folder / "whole.xlsx", trip):
+                    with zipfile.ZipFile(package) as archive:
+                        view = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+                    [written] = view.iter(f"{{{sheet_round_trip_test.MAIN}}}pane")
+                    self.assertEqual((written.get("state", "split"),
+                                      float(written.get("xSplit", 0)),
+                                      float(written.get("ySplit", 0)),
+                                      written.get("topLeftCell")),
+                                     (state, columns, rows, top_left))
 
     def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):
         # A formula's cached result, where the formula reads a later sheet, an earlier one or a run

@@ -32,6 +32,28 @@ void SetLast(std::string_view reference, RowCellSummary::Last& last, core::sheet
   }
 }
 
+// The letters of the column of a cell reference, after a "$"; empty where it has none.
+std::string_view ColumnLetters(std::string_view reference) {
+  const size_t start = reference.starts_with('$') ? 1 : 0;
+  size_t end = start;
+  while (end < reference.size() && ((reference[end] >= 'A' && reference[end] <= 'Z') ||
+                                    (reference[end] >= 'a' && reference[end] <= 'z'))) {
+    ++end;
+  }
+  return reference.substr(start, end - start);
+}
+
+// Whether the column letters `a` name a column before those of `b`.
+bool ColumnBefore(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = static_cast<char>(a[i] & ~0x20);
+    const char y = static_cast<char>(b[i] & ~0x20);
+    if (x != y) return x < y;
+  }
+  return false;
+}
+
 // The store's own encoding of a row: the number of cells, then for each its fields present as
 // bits, then those fields in the order of the bits, a text or message as its length and bytes.
 // The formula and the inline string are their messages' bytes, or only their texts where they hold
@@ -212,21 +234,41 @@ void CellFields::Fill(model::CTCell& cell) const {
 
 RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CTCell>& cells) {
   RowCellSummary summary;
-  for (const model::CTCell& cell : cells) summary.content += HasContent(cell) ? 1 : 0;
-  const auto last = std::find_if(cells.rbegin(), cells.rend(), [](const model::CTCell& cell) {
-    return HasContent(cell) || cell.has_s();
-  });
-  if (last == cells.rend()) return summary;
-  SetLast(last->r().value(), summary.last, summary.at);
-  const auto content =
-      std::find_if(last, cells.rend(), [](const model::CTCell& cell) { return HasContent(cell); });
-  if (content == last) {
-    summary.last_content = summary.last;
-    summary.content_at = summary.at;
-  } else if (content != cells.rend()) {
-    SetLast(content->r().value(), summary.last_content, summary.content_at);
+  FarthestCells farthest;
+  for (const model::CTCell& cell : cells) {
+    const bool content = HasContent(cell);
+    summary.content += content ? 1 : 0;
+    if (content || cell.has_s()) farthest.Add(cell.r().value(), content);
   }
+  farthest.Summarize(summary);
   return summary;
+}
+
+void FarthestCells::Farthest::Add(std::string_view cell) {
+  if (last == RowCellSummary::Last::kUnknown) return;
+  const std::string_view letters = ColumnLetters(cell);
+  if (letters.empty()) {
+    last = RowCellSummary::Last::kUnknown;
+    return;
+  }
+  // Of two cells in one column the later counts, as it does in a row listed in order.
+  if (last == RowCellSummary::Last::kAt && ColumnBefore(letters, ColumnLetters(reference))) return;
+  reference.assign(cell);
+  last = RowCellSummary::Last::kAt;
+}
+
+void FarthestCells::Add(std::string_view reference, bool content) {
+  used_.Add(reference);
+  if (content) content_.Add(reference);
+}
+
+void FarthestCells::Summarize(RowCellSummary& summary) const {
+  summary.last = used_.last;
+  if (used_.last == RowCellSummary::Last::kAt) SetLast(used_.reference, summary.last, summary.at);
+  summary.last_content = content_.last;
+  if (content_.last == RowCellSummary::Last::kAt) {
+    SetLast(content_.reference, summary.last_content, summary.content_at);
+  }
 }
 
 void CellRows::Prepare(model::CTRowSml& row) {
@@ -340,22 +382,11 @@ void CellRows::AddCell(const CellFields& cell) {
   Encode(cell, encoded_);
   const bool content = HasContent(cell);
   if (content) ++summary_.content;
-  if (!content && !cell.s) return;
-  // Nearly every row ends in content, which costs no second copy of its reference.
-  if (!content && last_has_content_) last_content_reference_.swap(last_reference_);
-  if (!last_reference_) last_reference_.emplace();
-  last_reference_->assign(cell.r);
-  last_has_content_ = content;
+  if (content || cell.s) farthest_.Add(cell.r, content);
 }
 
 void CellRows::EndRow() {
-  if (last_reference_) SetLast(*last_reference_, summary_.last, summary_.at);
-  if (last_has_content_) {
-    summary_.last_content = summary_.last;
-    summary_.content_at = summary_.at;
-  } else if (last_content_reference_) {
-    SetLast(*last_content_reference_, summary_.last_content, summary_.content_at);
-  }
+  farthest_.Summarize(summary_);
   head_.clear();
   PutVarint(head_, cells_);
   head_.append(encoded_);
@@ -367,9 +398,7 @@ void CellRows::DiscardCells() {
   encoded_.clear();
   cells_ = 0;
   summary_ = {};
-  last_reference_.reset();
-  last_content_reference_.reset();
-  last_has_content_ = false;
+  farthest_ = {};
 }
 
 CellRows::Row CellRows::Store() {

@@ -21,15 +21,15 @@ namespace brevane::docs::ooxml::importer::sheet {
 struct RowCellSummary {
   enum class Last : uint8_t {
     kNone,     // No cell holds content or a style.
-    kAt,       // The last such cell is at `at`.
-    kUnknown,  // The last such cell has no reference that reads.
+    kAt,       // The last such cell, in the row's farthest column, is at `at`.
+    kUnknown,  // Such a cell has no reference that reads.
   };
   // The cells with a value, a formula or an inline string.
   int64_t content = 0;
-  // The last cell with content or a style.
+  // The cell with content or a style that lies farthest, wherever the row lists it.
   Last last = Last::kNone;
   core::sheet::Location at;
-  // The last cell with content: the sheet must hold it, while a style alone may be left out.
+  // The farthest cell with content: the sheet must hold it, while a style alone may be left out.
   Last last_content = Last::kNone;
   core::sheet::Location content_at;
 };
@@ -56,6 +56,25 @@ struct CellFields {
 
 // The summary of `cells`, as the cells themselves would give it.
 RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CTCell>& cells);
+
+// The farthest cells of a row, by the columns of their references, for its summary: a row may
+// list its cells in any order. A reference without a column makes the farthest unknown.
+class FarthestCells {
+ public:
+  // Counts the cell of `reference`, which has content or a style.
+  void Add(std::string_view reference, bool content);
+  // Sets the farthest cells of `summary`.
+  void Summarize(RowCellSummary& summary) const;
+
+ private:
+  struct Farthest {
+    std::string reference;
+    RowCellSummary::Last last = RowCellSummary::Last::kNone;
+    void Add(std::string_view cell);
+  };
+  Farthest used_;
+  Farthest content_;
+};
 
 // The cells of the first rows of a worksheet's sheet data, in the order of the rows: row `i` here
 // is row `i` there, whose own cell list stays empty while its cells are kept here. Rows past
@@ -129,16 +148,13 @@ class CellRows {
   // Holds the cells being added or lent, so that their messages are made once and reused.
   model::CTRowSml scratch_;
   // The encoding of a row being stored, with the number of its cells, the summary of those added
-  // so far and the reference of the last that counts towards it; and what `Read` answers with and
-  // its formulas and inline strings point into.
+  // so far and the farthest that count towards it; and what `Read` answers with and its formulas
+  // and inline strings point into.
   std::string encoded_;
   std::string head_;
   uint64_t cells_ = 0;
   RowCellSummary summary_;
-  std::optional<std::string> last_reference_;
-  // The reference of the last cell with content, where a cell with only a style came after it.
-  std::optional<std::string> last_content_reference_;
-  bool last_has_content_ = false;
+  FarthestCells farthest_;
   std::vector<CellFields> fields_;
   std::deque<model::CTCellFormula> formulas_;
   std::deque<model::CTRst> inline_strings_;

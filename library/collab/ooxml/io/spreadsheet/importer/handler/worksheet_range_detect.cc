@@ -195,9 +195,22 @@ void RebuildFilterRange(const model::CTAutoFilter& filter, WorksheetCache& sheet
   }
 }
 
+// Clears each split of `pane` that splits nothing. A split counts the columns or rows before it, or
+// in a plain split the twips, and one of 0 is no split, as writers spell a pane that freezes rows
+// alone (xSplit="0"); a negative or NaN one splits nothing either. The model holds such a split as
+// absent.
+void ClearEmptySplits(model::CTPane& pane) {
+  const auto empty = [](const google::protobuf::DoubleValue& split) {
+    return !(split.value() > 0);
+  };
+  if (pane.has_x_split() && empty(pane.x_split())) pane.clear_x_split();
+  if (pane.has_y_split() && empty(pane.y_split())) pane.clear_y_split();
+}
+
 // Whether the pane may stay: a frozen pane whose top-left cell lies beyond the limits may not, and
-// is counted in `left_out`.
-bool RebuildPanelRange(WorksheetCache& sheet, const model::CTPane& pane, LeftOutPastEnd& left_out) {
+// is counted in `left_out`. Clears the splits that split nothing first.
+bool RebuildPanelRange(WorksheetCache& sheet, model::CTPane& pane, LeftOutPastEnd& left_out) {
+  ClearEmptySplits(pane);
   if (pane.state() != model::STPaneState_frozen || !pane.has_top_left_cell()) return true;
   const ErrorOr<core::sheet::Location> cell =
       core::sheet::ParseLocation(pane.top_left_cell().value());
@@ -225,7 +238,9 @@ void RebuildCustomViewRanges(const WorkbookCache& workbook, WorksheetCache& shee
                              model::CTCustomSheetViews& views, LeftOutPastEnd& panes) {
   for (model::CTCustomSheetView& view : *views.mutable_custom_sheet_view()) {
     if (view.has_auto_filter()) RebuildFilterRange(view.auto_filter(), sheet);
-    if (view.has_pane() && !RebuildPanelRange(sheet, view.pane(), panes)) view.clear_pane();
+    if (view.has_pane() && !RebuildPanelRange(sheet, *view.mutable_pane(), panes)) {
+      view.clear_pane();
+    }
     const std::string guid = GenerateGuid2UnderlineFmt(view.guid().value());
     for (const std::string& name :
          {Format("Z_{}_.wvu.Rows", guid), Format("Z_{}_.wvu.Cols", guid)}) {
@@ -321,7 +336,7 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
   if (worksheet.sheet_views().sheet_view_size() > 0 &&
       worksheet.sheet_views().sheet_view(0).has_pane()) {
     model::CTSheetView& view = *worksheet.mutable_sheet_views()->mutable_sheet_view(0);
-    if (!RebuildPanelRange(sheet, view.pane(), panes)) {
+    if (!RebuildPanelRange(sheet, *view.mutable_pane(), panes)) {
       view.clear_pane();
       for (model::CTSelection& selection : *view.mutable_selection()) selection.clear_pane();
     }

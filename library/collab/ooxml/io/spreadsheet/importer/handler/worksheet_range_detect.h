@@ -12,8 +12,8 @@ namespace brevane::docs::ooxml::importer::sheet {
 // ones included), rows with properties, column definitions, filter, conditional formats, links,
 // merges, tables, panes and custom views touch, and at least to A1:Z200 where the limits allow.
 // Cells, comments and pivot tables beyond the sheet's limits fail with the limit's error; anything
-// else beyond them is left out of the range. Gives every row and cell without a reference one, and
-// drops a frozen pane that lies beyond the limits.
+// else beyond them is left out of the range. Gives every row and cell without a reference one,
+// drops a frozen pane that lies beyond the limits, and clears the splits of 0 of every pane.
 ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache& sheet,
                                    model::CTWorksheet& worksheet);
 

@@ -156,22 +156,19 @@ ErrorOr<core::MutationList> BuildDimensionPropertiesMutation(model::CTWorksheet&
                                                              const WorksheetSliceContext& slice) {
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
   std::vector<pb::DimensionInfo> infos;
-  // The rows that the slice read inside the used range, in the file's order, as a whole sheet
-  // gives them.
+  // The rows that the slice read inside the used range, in the order read, which keeps the file's
+  // order of a row listed twice.
   const int64_t last_row = sheet.worksheet_range.rect.end.row;
   const int64_t end = std::min<int64_t>(slice.row_cursor, rows.size());
   for (int64_t index = slice.slice_cursor; index < end; ++index) {
-    model::CTRowSml& row = rows[static_cast<int>(index)];
+    model::CTRowSml& row = rows[slice.RowAt(index)];
     if (row.r().value() < 1 || int64_t{row.r().value()} - 1 > last_row) continue;
     infos.push_back(RowInfo(workbook, sheet, row));
   }
   // A slice that read no row has no row properties.
   if (infos.empty()) return core::MutationList();
-  // The rows read, from the lowest to the highest: a file may list them out of order.
-  const auto [lowest, highest] = std::ranges::minmax_element(
-      infos, {}, [](const pb::DimensionInfo& info) { return info.range().start_index(); });
-  kSliceLog.D("Row Dimension Range [{}, {}]", lowest->range().start_index(),
-              highest->range().start_index());
+  kSliceLog.D("Row Dimension Range [{}, {}]", infos.front().range().start_index(),
+              infos.back().range().start_index());
   return core::MutationList{Mutation(sheet, std::move(infos))};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -588,7 +589,8 @@ void OfferCell(const WorksheetCache& sheet, const model::CTCell& cell, const mod
 // for each of `cells`, those of `row` as messages or as their
 // fields, that has content and lies inside `used`, in order, after giving the row and the cells
 // without a reference the ones their positions give them. `row_number` is that of the row before,
-// and becomes this row's. A cell past the used range's last column ends the row.
+// and becomes this row's. A row may list its cells in any order: a cell past the used range's last
+// column ends nothing.
 template <typename Cells, typename OnCell>
 void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& used,
                   int64_t& row_number, OnCell on_cell) {
@@ -615,7 +617,7 @@ void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& 
       continue;
     }
     if (location.IsInvalid()) continue;  // A row or column number below 1.
-    if (!used.ContainsLocation(location)) break;
+    if (!used.ContainsLocation(location)) continue;
     on_cell(cell, location, reference);
   }
 }
@@ -678,34 +680,27 @@ class RangeCells {
   CellDeltas deltas_;
 };
 
-// The positions of the rows from `first` on that a slice ending at row index `last_row` reads, in
-// the order of their numbers, where each of them has a number and some are listed out of order;
-// nothing otherwise. A row past `used_end`, the used range's last row, holds nothing and ends no
-// slice.
-std::vector<int> NumberedOrder(const google::protobuf::RepeatedPtrField<model::CTRowSml>& rows,
-                               int64_t first, int64_t last_row, int64_t used_end) {
-  std::vector<int> positions;
+// The positions of the rows of the sheet data in the order of their numbers (a row listed twice in
+// the order of its listings), where each of them has a number and some are listed out of order;
+// nothing otherwise.
+std::vector<int> NumberedOrder(const google::protobuf::RepeatedPtrField<model::CTRowSml>& rows) {
   bool ordered = true;
-  for (int position = static_cast<int>(first); position < rows.size(); ++position) {
-    const model::CTRowSml& row = rows[position];
-    if (!row.has_r()) return {};
-    if (const int64_t index = int64_t{row.r().value()} - 1; index > last_row && index <= used_end) {
-      break;
-    }
-    if (!positions.empty() && row.r().value() < rows[positions.back()].r().value()) {
+  for (int position = 0; position < rows.size(); ++position) {
+    if (!rows[position].has_r()) return {};
+    if (position > 0 && rows[position].r().value() < rows[position - 1].r().value()) {
       ordered = false;
     }
-    positions.push_back(position);
   }
   if (ordered) return {};
-  std::stable_sort(positions.begin(), positions.end(),
-                   [&rows](int a, int b) { return rows[a].r().value() < rows[b].r().value(); });
+  std::vector<int> positions(static_cast<size_t>(rows.size()));
+  std::iota(positions.begin(), positions.end(), 0);
+  std::ranges::stable_sort(positions, {}, [&rows](int at) { return rows[at].r().value(); });
   return positions;
 }
 
 // The 0-based index of the next row that `slice` would read, which must be left.
 int64_t NextSliceRow(const model::CTWorksheet& worksheet, const WorksheetSliceContext& slice) {
-  const model::CTRowSml& row = worksheet.sheet_data().row()[static_cast<int>(slice.row_cursor)];
+  const model::CTRowSml& row = worksheet.sheet_data().row()[slice.RowAt(slice.row_cursor)];
   return row.has_r() ? int64_t{row.r().value()} - 1 : slice.current_row + 1;
 }
 
@@ -809,9 +804,7 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   // Numbered rows listed out of order are read in the order of their numbers, as a streamed
   // slice reads its own: a shared formula's master then comes before its cells, and the styles in
   // the order in which the cells use them.
-  if (batch.next_row == 0)
-    batch.order = NumberedOrder(rows, 0, std::numeric_limits<int64_t>::max(),
-                                std::numeric_limits<int64_t>::max());
+  if (batch.next_row == 0) batch.order = NumberedOrder(rows);
   for (; batch.next_row < rows.size() && cells.placed() < batch.cells; ++batch.next_row) {
     const int position = batch.order.empty() ? batch.next_row : batch.order[batch.next_row];
     cells.ReadRow(rows[position], position, batch.used, batch.row_number);
@@ -840,25 +833,16 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   // lengthened to keep a pivot table's rows together: a sheet's pivot tables are committed after
   // all of its slices, so that none is cut between two of them.
   const int64_t last_row = slice.start_row + slice_rows - 1;
+  // Numbered rows listed out of order are read in the order of their numbers, as on a whole
+  // worksheet: each slice then holds its rows alone, and its styles come in the order in which
+  // the whole model's do.
+  if (slice.row_cursor == 0) slice.order = NumberedOrder(rows);
   slice.slice_cursor = slice.row_cursor;
   std::optional<int64_t> least, greatest;
   const auto took = [&](int64_t row) {
     least = std::min(least.value_or(row), row);
     greatest = std::max(greatest.value_or(row), row);
   };
-  const std::vector<int> numbered = NumberedOrder(rows, slice.row_cursor, last_row, used.end.row);
-  if (!numbered.empty()) {
-    // Rows listed out of order, each with its number, are read in the order of their numbers, as
-    // the whole import's model holds them: the slice's styles then come in the order in which its
-    // cells use them, as the whole model's do, and the two models export one package.
-    for (const int position : numbered) {
-      int64_t row_number = 0;
-      cells.ReadRow(rows[position], position, used, row_number);
-      if (row_number >= 1 && row_number - 1 <= used.end.row) took(row_number - 1);
-    }
-    slice.row_cursor += static_cast<int64_t>(numbered.size());
-    slice.current_row = int64_t{rows[static_cast<int>(slice.row_cursor) - 1].r().value()} - 1;
-  }
   // Whether the sheet's rows have all been read. A row past the used range holds no cell of the
   // sheet, wherever the file lists it: the slice passes over it, as a whole worksheet does, and
   // reads the rows after it.
@@ -870,15 +854,15 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
       break;
     }
     int64_t row_number = slice.current_row + 1;
-    const int position = static_cast<int>(slice.row_cursor);
+    const int position = slice.RowAt(slice.row_cursor);
     cells.ReadRow(rows[position], position, used, row_number);
     slice.current_row = row_number - 1;
     // A row numbered below 1 holds no cell of the sheet either.
     if (inside && slice.current_row >= 0) took(slice.current_row);
   }
-  // A row listed after a greater one lies before the slice's first row: the slice reaches back to
-  // it, so that its range holds each of its cells. A slice that takes no row names none of its
-  // own.
+  // Where a row has no number the rows are read in the file's order, and a numbered one listed
+  // after a greater one may lie before the slice's first row: the slice then reaches back to it.
+  // A slice that takes no row names none of its own.
   if (least) slice.start_row = std::min(slice.start_row, *least);
   slice.end_row = greatest.value_or(slice.start_row - 1);
   if (slice.end_row <= kShortSheetLastRow - 1 && rows_end) slice.end_row = kShortSheetLastRow;
