@@ -1316,6 +1316,29 @@ class StreamedImportTest(unittest.TestCase):
                                       written.get("topLeftCell")),
                                      (state, columns, rows, top_left))
 
+    def test_a_link_keeps_the_blocks_of_its_ref_that_name_cells(self):
+        # A block that names no cell costs the link that block alone, with a warning; a reversed
+        # block of whole columns goes back turned round and whole.
+        source = self.folder / "links.xlsx"
+        sheet_round_trip_test.write_package(source, "", '<c r="A1"><v>1</v></c>')
+        links = {"ZZZZ1 B2": ["B2"], "A1 ZZZZ1": ["A1"], "D:C": ["C:D"], "C:D": ["C:D"]}
+        for ref, written in links.items():
+            with self.subTest(ref):
+                rewrite_parts(source, lambda part, text: text if part != "xl/worksheets/sheet1.xml"
+                              else re.sub("(<hyperlinks>.*</hyperlinks>)?</worksheet>",
+                                          f'<hyperlinks><hyperlink ref="{ref}" location="A7"/>'
+                                          "</hyperlinks></worksheet>", text))
+                frames = []
+                whole, streamed = both_roads(self.folder, source, frames)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                with zipfile.ZipFile(self.folder / "whole.xlsx") as archive:
+                    part = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+                self.assertEqual([link.get("ref") for link in part.iter(
+                    f"{{{sheet_round_trip_test.MAIN}}}hyperlink")], written)
+                self.assertEqual('left out as they name no cells, the first "ZZZZ1"' in
+                                 frames[-1]["retMsg"], "ZZZZ1" in ref, frames[-1]["retMsg"])
+
     def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):
         # A formula's cached result, where the formula reads a later sheet, an earlier one or a run
         # of sheets: a whole model also tells each sheet read of the formula, which writes no cell.

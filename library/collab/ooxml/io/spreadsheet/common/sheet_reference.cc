@@ -119,6 +119,16 @@ bool SheetReference::ParseRef(std::string_view text) {
   return true;
 }
 
+Rect SheetReference::TurnedRound(Rect rect) {
+  const bool rows = rect.start.row > rect.end.row;
+  const bool cols = rect.start.col > rect.end.col;
+  if (rows) std::swap(rect.start.row, rect.end.row);
+  if (cols) std::swap(rect.start.col, rect.end.col);
+  if (rows && rect.start.row == 0 && rect.end.row == kSheetRows - 1) rect.end.row = kOpenBound;
+  if (cols && rect.start.col == 0 && rect.end.col == kSheetCols - 1) rect.end.col = kOpenBound;
+  return rect;
+}
+
 std::string SheetReference::FormatReference(const Rect& rect, bool dollar, bool full) {
   if (rect.IsInvalid()) return "#REF!";
   const bool whole_rows = rect.start.col == 0 && rect.end.col == kOpenBound;

@@ -53,6 +53,9 @@ class SheetReference {
   std::string ToLongReference(bool full) const;
 
   static std::string FormatReference(const core::sheet::Rect& rect, bool dollar, bool full);
+  // `rect` with each of its reversed bounds turned round; one that then runs from the first row
+  // or column to the last is open towards the edge, as if read so (A1048576:A1 is column A).
+  static core::sheet::Rect TurnedRound(core::sheet::Rect rect);
 
  private:
   std::string name_;

@@ -130,6 +130,8 @@ TEST_F(HyperlinksTest, ALinkGoesOutOnceOverEachBlockOfItsCells) {
       {"D:D", {{0, 3}, {1, 3}, {199, 3}}, {"D1:D2", "D200:D1048576"}},
       {"B5:XFD5", {{4, 1}, {4, 2}, {4, 25}}, {"B5:C5", "Z5:XFD5"}},
       {"3:3", {{2, 0}, {2, 25}}, {"A3", "Z3:XFD3"}},
+      // A reversed block goes back turned round.
+      {"C3:B2", {{1, 1}, {1, 2}, {2, 1}, {2, 2}}, {"B2:C3"}},
   };
   for (const Case& test : cases) {
     model::CTHyperlinkSml link = Link("sheet2", model::STSheetHyperlinkType_worksheet);
@@ -147,20 +149,35 @@ TEST_F(HyperlinksTest, ALinkGoesOutOnceOverEachBlockOfItsCells) {
 }
 
 TEST_F(HyperlinksTest, WholeBlocksGoOutWhole) {
-  model::CTHyperlinkSml column = Link("sheet2", model::STSheetHyperlinkType_worksheet);
-  column.mutable_ref()->set_value("A1:A1048576");
-  model::CTHyperlinkSml row = column;
-  row.mutable_ref()->set_value("B1:XFD1");
-  SheetLinks sheet;
-  model::CTWorksheet worksheet;
-  for (int64_t r = 0; r < 200; ++r) {
-    for (int64_t c = 0; c < (r == 0 ? 26 : 1); ++c) {
-      sheet.Add({.own = c == 0 ? &column : &row}, r, c, targets_, worksheet, cell_);
+  // The stored refs of a link over column A and of one over row 1 right of A1, and the refs
+  // written for them.
+  struct Case {
+    std::string column;
+    std::string row;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"A1:A1048576", "B1:XFD1", {"A1:A1048576", "B1:XFD1"}},
+      // Reversed blocks go back turned round, whole columns as such.
+      {"A1048576:A1", "XFD1:B1", {"A:A", "B1:XFD1"}},
+  };
+  for (const Case& test : cases) {
+    model::CTHyperlinkSml column = Link("sheet2", model::STSheetHyperlinkType_worksheet);
+    column.mutable_ref()->set_value(test.column);
+    model::CTHyperlinkSml row = column;
+    row.mutable_ref()->set_value(test.row);
+    SheetLinks sheet;
+    model::CTWorksheet worksheet;
+    for (int64_t r = 0; r < 200; ++r) {
+      for (int64_t c = 0; c < (r == 0 ? 26 : 1); ++c) {
+        sheet.Add({.own = c == 0 ? &column : &row}, r, c, targets_, worksheet, cell_);
+      }
     }
+    sheet.Write(targets_, {199, 25}, worksheet);
+    std::vector<std::string> expected;
+    for (const std::string& ref : test.written) expected.push_back(ref + " 'It''s'!A1 ");
+    EXPECT_EQ(Written(worksheet), expected) << test.column;
   }
-  sheet.Write(targets_, {199, 25}, worksheet);
-  EXPECT_EQ(Written(worksheet),
-            (std::vector<std::string>{"A1:A1048576 'It''s'!A1 ", "B1:XFD1 'It''s'!A1 "}));
 }
 
 TEST_F(HyperlinksTest, AMapLocationNeedsFiveTextsAndTheService) {

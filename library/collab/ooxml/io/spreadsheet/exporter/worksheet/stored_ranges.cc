@@ -9,15 +9,39 @@
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
 
-std::vector<core::sheet::Rect> ParseStored(std::string_view sqref) {
-  std::vector<core::sheet::Rect> ranges;
+// The blocks of a stored list, each reversed one turned round as the import reads it (D:C as C:D),
+// and which of them were.
+struct StoredBlocks {
+  std::vector<core::sheet::Rect> rects;
+  std::vector<bool> reversed;
+  bool any_reversed = false;
+};
+
+StoredBlocks ParseStored(std::string_view sqref) {
+  StoredBlocks stored;
   for (const std::string_view piece : BasicStrSplit(sqref, " ")) {
     SheetReference reference;
-    if (reference.ParseRef(piece) && !reference.IsRectInvalid()) {
-      ranges.push_back(reference.rect());
-    }
+    if (!reference.ParseRef(piece)) continue;
+    const core::sheet::Rect rect = SheetReference::TurnedRound(reference.rect());
+    const bool reversed = rect != reference.rect();
+    if (rect.IsInvalid()) continue;
+    stored.rects.push_back(rect);
+    stored.reversed.push_back(reversed);
+    stored.any_reversed = stored.any_reversed || reversed;
   }
-  return ranges;
+  return stored;
+}
+
+// A block as written back: one that the file gave reversed over whole rows or columns goes back
+// turned round and as whole ones (C:D).
+std::string WrittenBlock(const StoredBlocks& stored, const core::sheet::Rect& range) {
+  const auto found = std::ranges::find(stored.rects, range);
+  const bool whole =
+      range.end.row == core::sheet::kOpenBound || range.end.col == core::sheet::kOpenBound;
+  if (found != stored.rects.end() && whole && stored.reversed[found - stored.rects.begin()]) {
+    return SheetReference::FormatReference(range, /*dollar=*/false, /*full=*/false);
+  }
+  return RectToRef(range.start.row, range.start.col, range.end.row, range.end.col);
 }
 
 void ReachStoredEnd(const std::vector<core::sheet::Rect>& stored, core::sheet::Location sheet_end,
@@ -40,13 +64,15 @@ void ReachStoredEnd(const std::vector<core::sheet::Rect>& stored, core::sheet::L
 
 std::string SqrefReachingStoredEnds(std::string_view stored, core::sheet::Location sheet_end,
                                     std::vector<core::sheet::Rect>& ranges) {
-  const std::vector<core::sheet::Rect> file = ParseStored(stored);
-  for (core::sheet::Rect& range : ranges) ReachStoredEnd(file, sheet_end, range);
-  if (!file.empty() && ranges == file) return std::string(stored);
+  const StoredBlocks file = ParseStored(stored);
+  for (core::sheet::Rect& range : ranges) ReachStoredEnd(file.rects, sheet_end, range);
+  if (!file.rects.empty() && ranges == file.rects && !file.any_reversed) {
+    return std::string(stored);
+  }
   std::string sqref;
   for (const core::sheet::Rect& range : ranges) {
     if (!sqref.empty()) sqref += ' ';
-    sqref += RectToRef(range.start.row, range.start.col, range.end.row, range.end.col);
+    sqref += WrittenBlock(file, range);
   }
   return sqref;
 }

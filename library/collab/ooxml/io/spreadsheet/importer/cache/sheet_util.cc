@@ -91,27 +91,19 @@ ErrorOr<core::sheet::GridRange> RefToGridRange(std::string_view sheet_id, std::s
   return core::sheet::GridRange(std::string(sheet_id), reference.rect());
 }
 
-std::optional<std::vector<core::sheet::GridRange>> RefToBlocks(std::string_view sheet_id,
-                                                               std::string_view refs) {
-  std::vector<core::sheet::GridRange> blocks;
+RefBlocks RefToBlocks(std::string_view sheet_id, std::string_view refs) {
+  RefBlocks read;
   for (const std::string_view piece : BasicStrSplit(refs, " ")) {
     if (piece.empty()) continue;
     SheetReference reference;
-    if (!reference.ParseRef(piece)) return std::nullopt;
-    core::sheet::Rect rect = reference.rect();
-    if (rect.start.row > rect.end.row) std::swap(rect.start.row, rect.end.row);
-    if (rect.start.col > rect.end.col) std::swap(rect.start.col, rect.end.col);
-    // Turned round, a block from the last row or column to the first reaches the edge as well.
-    if (rect.start.row == 0 && rect.end.row == core::sheet::kSheetRows - 1) {
-      rect.end.row = core::sheet::kOpenBound;
+    if (!reference.ParseRef(piece)) {
+      read.unread.push_back(piece);
+      continue;
     }
-    if (rect.start.col == 0 && rect.end.col == core::sheet::kSheetCols - 1) {
-      rect.end.col = core::sheet::kOpenBound;
-    }
-    blocks.emplace_back(std::string(sheet_id), rect);
+    read.blocks.emplace_back(std::string(sheet_id), SheetReference::TurnedRound(reference.rect()));
+    read.read.push_back(piece);
   }
-  if (blocks.empty()) return std::nullopt;
-  return blocks;
+  return read;
 }
 
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,

@@ -30,10 +30,14 @@ namespace brevane::docs::ooxml::importer::sheet {
 // error", and logs it.
 ErrorOr<core::sheet::GridRange> RefToGridRange(std::string_view sheet_id, std::string_view ref);
 // The blocks of a space-separated list of references as RefToGridRange reads them, in order, each
-// reversed one turned round; nothing, and no log, for a list without a block or with a reference
-// that does not parse.
-std::optional<std::vector<core::sheet::GridRange>> RefToBlocks(std::string_view sheet_id,
-                                                               std::string_view refs);
+// reversed one turned round, with the references that name them and those that name no block, in
+// order, each a view into the list. Logs nothing.
+struct RefBlocks {
+  std::vector<core::sheet::GridRange> blocks;
+  std::vector<std::string_view> read;
+  std::vector<std::string_view> unread;
+};
+RefBlocks RefToBlocks(std::string_view sheet_id, std::string_view refs);
 // The references of a space-separated list that parse, in order.
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
                                                       std::string_view sqref);

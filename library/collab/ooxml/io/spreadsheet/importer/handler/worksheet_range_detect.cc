@@ -285,10 +285,7 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
   // block over whole rows or columns (a ref of "bad" reads as the column BAD) widens nothing, and
   // the link is cut to the cells that the sheet has.
   for (const model::CTHyperlinkSml& link : worksheet.hyperlinks().hyperlink()) {
-    const std::optional<std::vector<core::sheet::GridRange>> blocks =
-        RefToBlocks(sheet_id, link.ref().value());
-    if (!blocks) continue;
-    for (const core::sheet::GridRange& block : *blocks) {
+    for (const core::sheet::GridRange& block : RefToBlocks(sheet_id, link.ref().value()).blocks) {
       if (block.rect.end.row != kOpenBound && block.rect.end.col != kOpenBound) {
         sheet.IntersectAndUpdateWorksheetRange(block);
       }

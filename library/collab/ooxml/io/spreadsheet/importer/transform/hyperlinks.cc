@@ -10,6 +10,7 @@
 
 #include "bedrock/logging/log.h"
 #include "bedrock/strings/ascii.h"
+#include "bedrock/strings/split.h"
 #include "collab/core/base/crypt/digest.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
@@ -194,26 +195,31 @@ ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
   core::MutationList mutations;
   LeftOutPastEnd left_out(sheet, "hyperlinks");
   LeftOutCount unread;
+  LeftOutCount unread_blocks;
   const auto& links = worksheet.hyperlinks().hyperlink();
   for (int index = 0; index < links.size(); ++index) {
     const model::CTHyperlinkSml& original = links[index];
     const std::string& ref = original.ref().value();
-    const std::optional<std::vector<GridRange>> blocks = RefToBlocks(sheet.sheet_info.id, ref);
-    if (!blocks) {
+    const RefBlocks blocks = RefToBlocks(sheet.sheet_info.id, ref);
+    if (blocks.blocks.empty()) {
       unread.Add(ref);
       continue;
     }
+    for (const std::string_view piece : blocks.unread) unread_blocks.Add(piece);
     // Each block of the link within the sheet; the model keeps the link's ref, from which the
     // export writes it back over its blocks.
     std::vector<GridRange> ranges;
-    for (const GridRange& block : *blocks) {
+    for (const GridRange& block : blocks.blocks) {
       if (std::optional<GridRange> range = ClipToWorksheet(sheet, block)) {
         ranges.push_back(std::move(*range));
       }
     }
-    if (ranges.size() < blocks->size()) left_out.Add(ref);
+    if (ranges.size() < blocks.blocks.size()) left_out.Add(ref);
     if (ranges.empty()) continue;
     model::CTHyperlinkSml link = original;
+    if (!blocks.unread.empty())
+      link.mutable_ref()->set_value(
+          BasicStrJoin(blocks.read.begin(), blocks.read.end(), {.separator = " "}));
     if (link.has_id()) {
       const std::optional<std::string> target = RelationshipTarget(part, link.id().value());
       if (!target) {
@@ -243,6 +249,12 @@ ErrorOr<core::MutationList> BuildHyperlinkMutation(const PartContext& part,
   if (unread.count() > 0) {
     kLog.W("worksheet({}) {} hyperlinks are left out as their ref names no cells, the first \"{}\"",
            sheet.sheet_info.name, unread.count(), unread.first());
+  }
+  if (unread_blocks.count() > 0) {
+    kLog.W(
+        "worksheet({}) {} blocks of hyperlinks are left out as they name no cells, the first "
+        "\"{}\"; their links keep their other blocks",
+        sheet.sheet_info.name, unread_blocks.count(), unread_blocks.first());
   }
   return mutations;
 }
