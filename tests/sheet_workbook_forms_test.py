@@ -12,6 +12,7 @@ from xml.etree import ElementTree
 from xml.sax.saxutils import quoteattr
 
 import program
+import streamed_import_test
 from program import judge
 from sheet_hostile_test import MAIN, RELS, TYPES, files_of, relationships, write
 
@@ -652,6 +653,27 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 files = files_of([sheet.encode(encoding)])
                 package = self.round_trip(files, encoding)
                 self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
+        # UTF-8 under the other spellings of its name, with its mark or without, and UTF-16 under
+        # its other names with the mark that tells it, big-endian or little, on both roads.
+        others = [("utf8", "utf-8"), ("UTF8", "utf-8"), ("utf_8", "utf-8"), ("Utf8", "utf-8-sig"),
+                  ("UCS-2", "utf-16-le"), ("unicode", "utf-16-le"), ("ISO-10646-UCS-2", "utf-16-be"),
+                  ("UCS-2", "utf-16-be")]
+        text = "café € 日本語 😀"
+        for encoding, codec in others:
+            with self.subTest(encoding=encoding, codec=codec):
+                sheet = (f'<?xml version="1.0" encoding="{encoding}"?>' + sheet_xml(
+                    f'<row r="1"><c r="A1" t="inlineStr"><is><t>{text}</t></is></c></row>'))
+                data = (("\ufeff" if codec.startswith("utf-16") else "") + sheet).encode(codec)
+                files = files_of([data])
+                package = self.round_trip(files, f"{encoding}-{codec}")
+                self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
+                folder = self.folder / f"roads-{encoding}-{codec}"
+                folder.mkdir()
+                whole, streamed = streamed_import_test.both_roads(
+                    folder, write(folder / "in.xlsx", files))
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                self.assertEqual(whole[0]["S1"]["A1"], text)
         # Those that the program knows and does not read are refused as such, not as unknown, a
         # part in UTF-32 too, with its mark or without, whose declaration Expat never reads.
         refusals = [("GB18030", "ascii", 'refused encoding "GB18030"'),

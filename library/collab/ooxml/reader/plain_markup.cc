@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <ranges>
 
 #include "bedrock/lexconv/utf.h"
@@ -145,25 +146,27 @@ Scan FindCommentOrInstructionEnd(std::string_view bytes, size_t at, size_t& end)
   return Scan::kOther;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return (x >= 'A' && x <= 'Z' ? x | 0x20 : x) == (y >= 'A' && y <= 'Z' ? y | 0x20 : y);
-  });
+// The encoding that the XML declaration `declaration` names; nothing where it names none, empty
+// where it is not of the form that names one.
+std::optional<std::string_view> EncodingOf(std::string_view declaration) {
+  constexpr std::string_view kEncoding = "encoding";
+  size_t at = declaration.find(kEncoding);
+  if (at == std::string_view::npos) return std::nullopt;
+  at += kEncoding.size();
+  uint64_t lines = 0;
+  SkipSpace(declaration, at, lines);
+  if (at == declaration.size() || declaration[at] != '=') return std::string_view();
+  ++at;
+  SkipSpace(declaration, at, lines);
+  std::string_view value;
+  if (ReadValue(declaration, at, value) != Scan::kRead) return std::string_view();
+  return value;
 }
 
 // Whether the XML declaration `declaration` declares no encoding or UTF-8.
 bool DeclaresUtf8(std::string_view declaration) {
-  constexpr std::string_view kEncoding = "encoding";
-  size_t at = declaration.find(kEncoding);
-  if (at == std::string_view::npos) return true;
-  at += kEncoding.size();
-  uint64_t lines = 0;
-  SkipSpace(declaration, at, lines);
-  if (at == declaration.size() || declaration[at] != '=') return false;
-  ++at;
-  SkipSpace(declaration, at, lines);
-  std::string_view value;
-  return ReadValue(declaration, at, value) == Scan::kRead && EqualsIgnoringCase(value, "UTF-8");
+  const std::optional<std::string_view> encoding = EncodingOf(declaration);
+  return !encoding || NamesUtf8(*encoding);
 }
 
 // Whether a character of more than one byte starts in the last bytes of `bytes` and runs past their
@@ -293,6 +296,28 @@ Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end) {
   // Expat would wait for the rest of that character while the plain reading read on past it.
   if (scan == Scan::kRead && EndsInsideCharacter(bytes.substr(0, end))) return Scan::kOther;
   return scan;
+}
+
+bool NamesUtf8(std::string_view label) {
+  constexpr std::string_view kFolded = "utf8";
+  size_t matched = 0;
+  for (const char c : label) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9')) continue;
+    const char folded = letter ? static_cast<char>(c | 0x20) : c;
+    if (matched == kFolded.size() || folded != kFolded[matched]) return false;
+    ++matched;
+  }
+  return matched == kFolded.size();
+}
+
+std::string_view DeclaredEncoding(std::string_view bytes) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  if (!bytes.starts_with("<?xml")) return {};
+  size_t end = 0;
+  if (FindCommentOrInstructionEnd(bytes, 0, end) != Scan::kRead) return {};
+  return EncodingOf(bytes.substr(0, end)).value_or(std::string_view());
 }
 
 Scan FindRootStartEnd(std::string_view bytes, size_t& end) {

@@ -61,6 +61,13 @@ Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end);
 // UTF-8, or whatever other bytes come first.
 Scan FindRootStartEnd(std::string_view bytes, size_t& end);
 
+// Whether an encoding label names UTF-8 in one of the spellings that writers use: "UTF-8", "utf8",
+// "UTF8", "utf_8". Letters are compared without case, and only letters and digits count.
+bool NamesUtf8(std::string_view label);
+// The encoding label of the XML declaration that `bytes` begin with, after any byte-order mark of
+// UTF-8; empty for none, or where the declaration is unfinished.
+std::string_view DeclaredEncoding(std::string_view bytes);
+
 template <typename Piece>
 void Replace(std::string_view characters, Piece&& piece) {
   constexpr std::string_view kEntities[][2] = {
