@@ -40,6 +40,22 @@ w.active["B2"] = 42
 w.save(sys.argv[1])
 """
 
+WRITE_CHARTED = r"""
+import openpyxl, sys
+from openpyxl.chart import BarChart, LineChart, Reference
+w = openpyxl.Workbook()
+s = w.active
+for r in range(1, 6):
+    s.append([f"r{r}", r, r * 2])
+bars, line = BarChart(), LineChart()
+for chart in (bars, line):
+    chart.add_data(Reference(s, min_col=2, min_row=1, max_col=3, max_row=5), titles_from_data=True)
+    chart.set_categories(Reference(s, min_col=1, min_row=2, max_row=5))
+s.add_chart(bars, "E2")
+s.add_chart(line, "E20")
+w.save(sys.argv[1])
+"""
+
 # Copies a legacy workbook, turning the record after its BOF into a FILEPASS record (0x002F),
 # which marks an encrypted workbook.
 MARK_ENCRYPTED = r"""
@@ -205,6 +221,31 @@ class LegacyImportTest(unittest.TestCase):
             self.assertRegex(name, r"^[0-9A-F]+\.png$")
             self.assertEqual(pictures[-1], [f"the copy {digest}"])
         self.assertEqual(pictures[1], pictures[0])
+
+    def test_a_legacy_workbook_gives_one_model_on_every_import_and_streams_without_errors(self):
+        # The converter draws the axis ids of its charts anew each time; the model numbers them
+        # in order, so the same workbook gives the same model. A stream that succeeds logs no
+        # error: the legacy file is no package, and its pictures come from the converted one.
+        workbook = self.folder / "charted.xlsx"
+        subprocess.run([PYTHON, "-W", "ignore", "-c", WRITE_CHARTED, workbook], check=True)
+        source = program.legacy_copy(workbook, "xls")
+        models = []
+        for n in range(2):
+            answer, model = self.import_legacy(SHEET, source, model=self.folder / f"{n}.json")
+            self.assertEqual(answer["retCode"], 0, answer)
+            models.append(model.read_bytes())
+        self.assertEqual(models[0], models[1])
+        whole, streamed = streamed_import_test.both_roads(self.folder, source, frames := [])
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        with zipfile.ZipFile(self.folder / "whole.xlsx") as package:
+            charts = [package.read(name).decode() for name in sorted(package.namelist())
+                      if name.startswith("xl/charts/chart")]
+        self.assertEqual(len(charts), 2)
+        for chart in charts:
+            self.assertEqual(sorted(set(re.findall(r'<c:axId val="(\d+)"', chart))), ["1", "2"])
+        self.assertEqual(frames[-1]["retCode"], 0, frames[-1])
+        self.assertNotRegex(frames[-1]["retMsg"], r" E/")
 
     def test_a_legacy_import_that_cannot_open_its_package_again_for_the_copies_fails(self):
         # The copies come from the package that the presentation was converted into, which the

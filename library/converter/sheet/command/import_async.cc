@@ -93,7 +93,13 @@ ErrorRef AsyncSheetImportConverter::Process(const std::shared_ptr<DocContext>& c
   if (type == ImportFileType::kXlsx || type == ImportFileType::kLegacy03) {
     if (ErrorRef failed = manager->InitFs(opts)) {
       if (failed.code() == kPasswordEmpty || failed.code() == kPasswordWrong) return failed;
-      kLogger.E("resource manager first init fail {}", failed->ToString());
+      // A legacy workbook is no package: the resolver reads its resources from the package that
+      // the import converts it into, so the failure says nothing of the job.
+      if (type == ImportFileType::kLegacy03) {
+        kLogger.D("resource manager first init fail {}", failed->ToString());
+      } else {
+        kLogger.E("resource manager first init fail {}", failed->ToString());
+      }
     }
   }
   auto user = std::make_shared<ooxml::UserInfoCollector>();

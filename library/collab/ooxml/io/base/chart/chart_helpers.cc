@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -304,6 +306,35 @@ void UpdatePlotAxisIds(model::EGPlot& plot, std::vector<uint64_t> ids) {
   if (plot.has_stock_chart()) *plot.mutable_stock_chart()->mutable_ax_id() = built;
   if (plot.has_surface3_d_chart()) *plot.mutable_surface3_d_chart()->mutable_ax_id() = built;
   if (plot.has_surface_chart()) *plot.mutable_surface_chart()->mutable_ax_id() = built;
+}
+
+void RenumberAxisIds(model::CTPlotArea& area) {
+  std::unordered_map<int32_t, int32_t> numbers;
+  const auto number = [&numbers](model::CTUnsignedInt& id) {
+    const auto [at, added] =
+        numbers.try_emplace(id.val().value(), static_cast<int32_t>(numbers.size()) + 1);
+    id.mutable_val()->set_value(at->second);
+  };
+  for (model::EGPlot& plot : *area.mutable_eg_plot()) {
+    std::vector<uint64_t> ids = GetPlotIds(plot);
+    for (uint64_t& id : ids) {
+      model::CTUnsignedInt renumbered;
+      renumbered.mutable_val()->set_value(static_cast<int32_t>(static_cast<uint32_t>(id)));
+      number(renumbered);
+      id = Widen(renumbered);
+    }
+    UpdatePlotAxisIds(plot, std::move(ids));
+  }
+  const auto axis = [&number](auto& kind) {
+    if (kind.has_ax_id()) number(*kind.mutable_ax_id());
+    if (kind.has_cross_ax()) number(*kind.mutable_cross_ax());
+  };
+  for (model::EGAxis& each : *area.mutable_eg_axis()) {
+    if (each.has_cat_ax()) axis(*each.mutable_cat_ax());
+    if (each.has_date_ax()) axis(*each.mutable_date_ax());
+    if (each.has_ser_ax()) axis(*each.mutable_ser_ax());
+    if (each.has_val_ax()) axis(*each.mutable_val_ax());
+  }
 }
 
 STChartType ParseAndUpdateSingleChart(model::EGPlot& plot) {

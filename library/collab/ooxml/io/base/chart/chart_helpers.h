@@ -23,6 +23,10 @@ std::vector<uint64_t> CollectAxisIds(
 std::vector<uint64_t> GetPlotIds(const model::EGPlot& plot);
 // Gives every chart of the plot these axis ids, each as its low 32 bits.
 void UpdatePlotAxisIds(model::EGPlot& plot, std::vector<uint64_t> ids);
+// Numbers the axis ids of `area` 1, 2, ... in the order in which its plots, then its axes and the
+// axes that they cross, first name them, so that a chart whose writer draws its ids at random
+// reads the same each time. An axis and the plots and axes that name it keep naming it.
+void RenumberAxisIds(model::CTPlotArea& area);
 
 // The chart type of the plot, which is also stored in it.
 model::STChartType ParseAndUpdateSingleChart(model::EGPlot& plot);

@@ -10,6 +10,8 @@
 #include "bedrock/logging/log.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
+#include "collab/ooxml/io/base/chart/chart_helpers.h"
+#include "collab/ooxml/io/legacy_bridge/legacy_bridge.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/workbook_extra.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
@@ -173,6 +175,11 @@ void StoreChart(const PartContextPtr& context, T& handler,
 
 ErrorRef EndChartPart(const PartContextPtr& context, CTChartSpaceHandler& handler) {
   handler.message()->clear_user_shapes();
+  // The legacy converter draws the axis ids of a chart at random: the same workbook would give
+  // another model on each import.
+  if (HasSwitch(*context, cfb::kLegacyFileImportingKey) && handler.message()->has_chart()) {
+    util::RenumberAxisIds(*handler.message()->mutable_chart()->mutable_plot_area());
+  }
   StoreChart(context, handler, &ChartBuilder::SetChart);
   return {};
 }
