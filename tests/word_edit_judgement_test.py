@@ -834,6 +834,45 @@ class EditJudgementTest(FormEdits):
                         self.assertIn('<w:t>[Y</w:t><w:br w:type="textWrapping"/>'
                                       "<w:t>our Name]</w:t>", xml)
 
+    def test_a_property_string_holds_only_what_xml_holds(self):
+        # Such a character in a string of properties was kept in the model and left out of the
+        # package, with code 0; in text it is refused already.
+        text = read_back.text_of(self.model)
+        end = control_span(text, "[Your")[1] - 1
+        hello = text.index("Hello")
+        for name, mutations, field, unit in [
+                ("a bookmark's name", [bookmark(hello, hello + 5) | {"pr": {"bookmarkRange": {
+                    "id": "b1", "name": "mark\x01"}}}], "bookmarkRange.name", "0001"),
+                ("a font's name", [{"ty": "mp", "mt": "run", "bi": hello, "ei": hello + 5,
+                                    "pr": {"run": {"rFonts": {"ascii": "Ari\x1fal"}}}}],
+                 "run.rFonts.ascii", "001F"),
+                ("a control's alias", [changed(self.model, end, "sdt",
+                                               sdtPr={"alias": {"val": "Name\ufffe"}})],
+                 "sdt.sdtPr.alias.val", "FFFE"),
+                ("a control's tag", [changed(self.model, end, "sdt",
+                                             sdtPr={"tag": {"val": "\x00tag"}})],
+                 "sdt.sdtPr.tag.val", "0000")]:
+            with self.subTest(name):
+                response, target = self.apply([mutations])
+                self.assertOutcome(response, target, 2, 0,
+                                   f"leaves the character U+{unit} in the property \"{field}\": "
+                                   "XML holds no such character, and the export would leave it out")
+        # A tab, a line feed and a carriage return XML holds.
+        response, target = self.apply([[changed(self.model, end, "sdt",
+                                                sdtPr={"alias": {"val": "Na\tme"}})]])
+        self.assertOutcome(response, target, 2, 0, None)
+        model_path, text = self.fixture("notes, comments, a text box and a header", "notes")
+        marks = [m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]
+                 if m.get("mt") == "commentContent"]
+        for author, said in (("B\x0b", "leaves the character U+000B in the property "
+                                        "\"commentContent.author\""), ("B", None)):
+            with self.subTest("a comment's author", author=author):
+                changes = [mark | {"pr": {"commentContent": dict(
+                    mark["pr"]["commentContent"], author=author)}} for mark in marks[:2]]
+                response, target = read_back.apply(model_path, [read_back.line(changes)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+
     def test_the_marks_and_references_of_notes_and_comments_keep_their_own(self):
         model_path, text = self.fixture("notes, comments, a text box and a header", "notes")
         own = {m["mt"]: m for m in json.loads(model_path.read_text())["commands"][0]["mutations"]

@@ -51,7 +51,9 @@ void FixBaselenCaculation(const Document& document, DocMutation& mutation);
 // a mark that needs a paragraph mark before it keeps one. A kind without validation passes. With
 // `judged_after`, where the structure that the whole command leaves is judged once it has run
 // (structure_judge.h), that last rule is left to the judgement: a command may delete such a
-// paragraph mark and type another in its place.
+// paragraph mark and type another in its place; and the strings of the properties that a mutation
+// sends (a bookmark's name, a font's, a control's tag, a comment's author) hold no character that
+// XML cannot hold, as the text that a run writes holds none either.
 ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation,
                              bool judged_after = false);
 

@@ -271,6 +271,74 @@ std::string StructureCut(const Document& document, int64_t start, int64_t end, b
   return WithoutParagraph(document, *behind, end);
 }
 
+// The code point of the first character that XML cannot hold in `text` (UTF-8): a control
+// character but a tab, a line feed and a carriage return, U+FFFE or U+FFFF. Nothing where it holds
+// them all.
+std::optional<char32_t> FirstUnheldInXml(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return byte;
+    // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+    if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+      return 0xFFFE + (static_cast<unsigned char>(text[i + 2]) & 1);
+    }
+  }
+  return std::nullopt;
+}
+
+// Where a string of `message`, or of a message inside it, holds a character that XML cannot
+// hold: the path of the field by the names of its JSON, appended to `path`, and the character.
+// Linear in the message.
+std::optional<char32_t> UnheldString(const google::protobuf::Message& message, std::string& path) {
+  using google::protobuf::FieldDescriptor;
+  const google::protobuf::Reflection& reflection = *message.GetReflection();
+  std::vector<const FieldDescriptor*> fields;
+  reflection.ListFields(message, &fields);
+  // A wrapper's value is written as the wrapper, in JSON as in the package.
+  const bool wrapper = message.GetDescriptor()->file()->package() == "google.protobuf";
+  for (const FieldDescriptor* field : fields) {
+    const size_t length = path.size();
+    if (!wrapper) {
+      path += path.empty() ? "" : ".";
+      path += field->json_name();
+    }
+    const int count = field->is_repeated() ? reflection.FieldSize(message, field) : 1;
+    for (int i = 0; i < count; ++i) {
+      std::optional<char32_t> unheld;
+      if (field->type() == FieldDescriptor::TYPE_STRING) {
+        std::string scratch;
+        unheld = FirstUnheldInXml(
+            field->is_repeated()
+                ? reflection.GetRepeatedStringReference(message, field, i, &scratch)
+                : reflection.GetStringReference(message, field, &scratch));
+      } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE) {
+        unheld =
+            UnheldString(field->is_repeated() ? reflection.GetRepeatedMessage(message, field, i)
+                                              : reflection.GetMessage(message, field),
+                         path);
+      }
+      if (unheld) return unheld;
+    }
+    path.resize(length);
+  }
+  return std::nullopt;
+}
+
+// Why the strings of the properties that `mutation` sends cannot be written: the package writes
+// them in XML, which holds no such character, as a run holds none in its text; empty when they
+// can.
+std::string PropertyStringFault(const DocMutation& mutation) {
+  if (!mutation.data().has_property()) return {};
+  std::string path;
+  const std::optional<char32_t> unheld = UnheldString(mutation.data().property(), path);
+  if (!unheld) return {};
+  return Format(
+      "leaves the character U+{:04X} in the property \"{}\": XML holds no such character, and "
+      "the export would leave it out",
+      static_cast<uint32_t>(*unheld), path);
+}
+
 bool CarriesItsProperty(const ModifyPropertyMutation& change) {
   switch (change.modify_type()) {
     case pb::run:
@@ -391,8 +459,13 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
     return apply::ValidationError("Apply mutation error, base len mismatch: {} != {}",
                                   mutation.base_len(), document.length());
   }
-  if (judged_after && mutation.kind() == MutationType::kDeleteText) {
-    return apply::ValidateDeletion(document, mutation, false);
+  if (judged_after) {
+    if (mutation.kind() == MutationType::kDeleteText) {
+      return apply::ValidateDeletion(document, mutation, false);
+    }
+    if (std::string fault = apply::PropertyStringFault(mutation); !fault.empty()) {
+      return apply::ValidationError(fault);
+    }
   }
   const apply::MutationKind* kind = apply::FindMutationKind(mutation.kind());
   if (kind == nullptr || kind->validate == nullptr) return {};
