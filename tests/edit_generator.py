@@ -75,18 +75,24 @@ def _main_story(text):
 
 def _shown(text):
     """The letters and digits of a model's main story, field instructions left out."""
+    return shown(_main_story(text))
+
+
+def shown(text, keep=str.isalnum, results=True):
+    """The characters of a model's text that `keep` takes (letters and digits), field instructions
+    left out, and fields' results too unless `results`."""
     # The innermost field decides: the result of a field in another's instruction is shown.
-    shown, instructions = [], []
-    for unit in _main_story(text):
+    found, instructions = [], []
+    for unit in text:
         if unit == "\x13":
             instructions.append(True)
         elif unit == "\x14" and instructions:
             instructions[-1] = False
         elif unit == "\x15" and instructions:
             instructions.pop()
-        elif unit.isalnum() and not (instructions and instructions[-1]):
-            shown.append(unit)
-    return "".join(shown)
+        elif keep(unit) and not (instructions and (instructions[-1] or not results)):
+            found.append(unit)
+    return "".join(found)
 
 
 def _written(document):

@@ -1,8 +1,12 @@
 """Random edits of word models, drawn from the whole vocabulary of mutations that apply takes, and
 the judgement of each by reading its package back: apply refuses the edit (1022), or the package
-that it writes, imported again, holds the text and the ranges of the model that it wrote beside it
-(`dst_path`.json), in every story. Everyday edits (text or Enter typed between letters, Backspace
-between letters, a word made bold) are never refused.
+that it writes, imported again, holds the text and the ranges (by their places, ids and names) of
+the model that it wrote beside it (`dst_path`.json), in every story, and LibreOffice reads it as
+that model's text (read_back_reader.py). Everyday edits (text or Enter typed between letters,
+Backspace between letters, Backspace and Delete across a paragraph mark, a word made bold or
+typed over, a paragraph pasted, a table's row deleted, a cell's text deleted) are never refused.
+The documents are the fixtures and those of the corpus, templates and documents with macros
+among them.
 
 Run by hand with any seed:
 
@@ -15,8 +19,10 @@ Beside each document's edits, a chain of edits (--chain) edits the model that th
 last accepted one reads back as, half of them pastes of copied and cut spans, so that what edits
 and repairs leave is edited again. The second tries only everyday edits, each kind in every kind of
 place that each document holds (its body, headers, footers, notes, comments and text boxes, in
-cells, controls, fields' codes and results, math arguments and tracked changes), over every
-document of the corpus.
+cells, controls, fields' codes and results, math arguments and tracked changes), and on the rows
+and cells of every kind of place of its tables (how deep they stand, the controls about them, the
+first, last or another row), over every document of the corpus. READ_BACK_OFFICE=none leaves
+LibreOffice out.
 
 It prints each finding and, last, the counts of edits accepted, refused and failed; with --reach,
 before them, how many edits reached each kind of mutation and of position, and how many of those
@@ -53,9 +59,13 @@ from read_back_model import (  # noqa: E402, F401
     PARAGRAPH, STORY, SUB_BEGIN, SUB_END, apply, differences, import_model, judge, judge_all,
     judge_step, line, text_of)
 from read_back_places import Places  # noqa: E402, F401
+from read_back_reader import Reader  # noqa: E402
 
 SEED = int(os.environ.get("READ_BACK_SEED", "112"))
 JOBS = int(os.environ.get("READ_BACK_JOBS", "3"))
+# The documents whose accepted packages LibreOffice reads too, where it is installed: "all",
+# "fixtures" or "none".
+OFFICE = os.environ.get("READ_BACK_OFFICE", "all")
 # The edits of a model that one process judges, starting once for them all.
 BATCH = 8
 # The edits of the chain of each document (run_chain), and the share of them that paste a span.
@@ -64,13 +74,15 @@ CHAIN_PASTES = 0.5
 
 
 def run_document(name, model_path, seed, count, folder, copies, everyday_only=False, pool=None,
-                 chain=0):
+                 chain=0, office=False):
     """The outcomes of `count` edits of one model, whose resources are in `copies`: a list of
     (lines, outcome, what the edit reaches), and whether the document was skipped. With
     `everyday_only`, the edits are every everyday edit in every kind of place, at `count`
     positions each (everyday_edits), and each outcome other than acceptance names its place and
     kind. The edits are judged in batches (judge_all), on `pool` where one is given; a chain of
-    `chain` edits more (run_chain) beside them."""
+    `chain` edits more (run_chain) beside them. With `office`, LibreOffice reads the package of
+    every accepted edit too (read_back_reader.py), and an edit whose package it reads otherwise
+    than the model is a finding."""
     model = json.loads(pathlib.Path(model_path).read_text())
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
@@ -81,40 +93,57 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
         baseline = pool.submit(judge, model_path, [], False, folder, copies).result()
     if baseline != "accepted":
         return [([], "unedited: " + baseline, set())], True
+    reader = Reader(folder / "office") if office else None
+    if reader is not None:
+        reader.keep(None, folder / "applied.docx")
     places = Places(model)
     rng = random.Random(f"{seed}:{name}")
     if everyday_only:
-        drawn = [(lines, True, where) for where, lines in everyday_edits(places, rng, count)]
+        drawn = [(lines, True, where, kind)
+                 for where, lines, kind in everyday_edits(places, rng, count)]
     else:
-        drawn = [(lines, plain, None) for lines, plain in edits(places, rng, count)]
+        drawn = [(lines, plain, None, None) for lines, plain in edits(places, rng, count)]
 
     def batch(first):
         chosen = drawn[first:first + BATCH]
-        judged = judge_all(model_path, [(lines, plain) for lines, plain, _ in chosen], folder,
-                           copies)
+        keep = None if reader is None else lambda number, package: reader.keep(first + number,
+                                                                                package)
+        judged = judge_all(model_path, [(lines, plain) for lines, plain, _, _ in chosen], folder,
+                           copies, keep)
         return [(lines, found if where is None or found == "accepted" else f"{where}: {found}",
-                 reach(places, lines, plain))
-                for (lines, plain, where), found in zip(chosen, judged)]
+                 reach(places, lines, plain, kind))
+                for (lines, plain, where, kind), found in zip(chosen, judged)]
 
     batches = (pool.map if pool else map)(batch, range(0, len(drawn), BATCH))
-    chained = [] if everyday_only else run_chain(name, model_path, seed, chain, folder, copies)
-    return [judged for found in batches for judged in found] + chained, False
+    outcomes = [judged for found in batches for judged in found]
+    if not everyday_only:
+        outcomes += run_chain(name, model_path, seed, chain, folder, copies, reader,
+                              len(outcomes))
+    if reader is not None:
+        for number, why in reader.findings().items():
+            lines, _, reached = outcomes[number]
+            where = drawn[number][2] if number < len(drawn) else None
+            outcomes[number] = (lines, f"{where}: {why}" if where else why, reached)
+    return outcomes, False
 
 
-def run_chain(name, model_path, seed, steps, folder, copies):
+def run_chain(name, model_path, seed, steps, folder, copies, reader=None, first=0):
     """The outcomes of a chain of `steps` edits, each of the model that the package of the last
     accepted one reads back as, so that what edits and repairs leave is edited again; a share
     CHAIN_PASTES of them paste a span (read_back_paste.py). A refused edit leaves the model as it
     was, and the chain ends at its first finding, which names its step and the model it edited
     (kept with --keep). Each edit is judged as it comes, in a process of its own (judge_step),
-    while the batches of the other edits run."""
+    while the batches of the other edits run. The package of each accepted one goes to `reader`,
+    where given, under its step's number behind `first`."""
     rng = random.Random(f"{seed}:{name}:chain")
     outcomes, model_path, accepted = [], pathlib.Path(model_path), 0
     for step in range(steps):
         places = Places(json.loads(model_path.read_text()))
         [(lines, plain)] = edits(places, rng, 1, CHAIN_PASTES)
+        keep = None if reader is None else lambda package, key=first + step: reader.keep(
+            key, package)
         found, read = judge_step(model_path, lines, plain, pathlib.Path(folder) / f"chain{step}",
-                                 copies)
+                                 copies, keep)
         reached = reach(places, lines, plain) | ({"chain: an edit of a model that an edit wrote"}
                                                  if accepted else set())
         if found not in ("accepted", "refused"):
@@ -129,11 +158,12 @@ def run_chain(name, model_path, seed, steps, folder, copies):
 
 
 def run(seed, count, corpus_count, folder, everyday_only=False, everything=False,
-        names=None, chain=0, corpus_chain=None):
+        names=None, chain=0, corpus_chain=None, office=OFFICE):
     """Every document's outcomes: {name: (outcomes, skipped)}, of the fixtures and the corpus
     documents that `names` name where given (documents), each with a chain of `chain` edits
-    (run_chain), of `corpus_chain` on a corpus document where given. A document that gives no model is
-    skipped, with why as its one outcome. The imports and the edits run on one pool of JOBS
+    (run_chain), of `corpus_chain` on a corpus document where given; LibreOffice reads the accepted
+    packages of the documents that `office` names ("all", "fixtures" or "none"). A document that
+    gives no model is skipped, with why as its one outcome. The imports and the edits run on one pool of JOBS
     workers, a document's edits in batches of BATCH, each judged in one process (judge_all), and
     the largest documents are begun first, so that none is left to run alone at the end."""
     folder = pathlib.Path(folder)
@@ -148,8 +178,9 @@ def run(seed, count, corpus_count, folder, everyday_only=False, everything=False
                 return name, ([([], "no model: " + failure, set())], True)
             work = folder / f"work{number}"
             steps = chain if name in FIXTURES or corpus_chain is None else corpus_chain
+            read = office == "all" or office == "fixtures" and name in FIXTURES
             outcomes = run_document(name, model, seed, count, work, copies, everyday_only, jobs,
-                                    steps)
+                                    steps, read)
             if everything:
                 # Over the whole corpus the copies would fill the disk.
                 for done in (work, copies):

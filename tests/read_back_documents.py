@@ -147,6 +147,20 @@ FIXTURES = {
         '<w:headerReference w:type="default" r:id="rId5"/>'),
 }
 
+# Tables in cells, holding controls of every level, and a control three tables deep: a form's
+# layout, as templates lay out their fields.
+FIXTURES["nested tables and controls"] = (
+    table(row(P("outer one")
+              + table(row(P("inner one"), P("inner two")),
+                      "<w:tr>" + control(f"<w:tc>{P('in a cell control')}</w:tc>")
+                      + f"<w:tc>{P('inner four')}</w:tc></w:tr>",
+                      control(row(P("row control one"), P("row control two"))))
+              + P("after the inner table"), control(P("block in a cell"))),
+          row(P("outer three"),
+              table(row(table(row(control(P("three deep")), P("deep two")),
+                              row(P("deep three"), P("deep four"))), P("middle two")),
+                    row(P("middle three"), P("middle four"))) + P("after the middle")))
+    + P("after the tables"), [], "")
 # The image and the payload that the fixture of pictures and objects shows.
 PICTURE = docx.Media("rId7", "media/image1.png", "image", docx.PICTURE_BYTES)
 PAYLOAD = docx.Media("rOle", "embeddings/oleObject1.bin", "oleObject",
@@ -164,6 +178,8 @@ FIXTURES["pictures and objects"] = (
 # Corpus documents of these features, a few of each, tracked changes among them.
 FEATURES = ("sdt", "fields", "math", "comments", "footnotes", "textbox", "tables", "sections",
             "headers", "revisions")
+# Documents, templates and both with macros: the editor opens each as a document.
+SUFFIXES = (".docx", ".dotx", ".docm", ".dotm")
 SKIPPED = {"truncated-or-bad-zip", "fuzzer", "altchunk", "password-verified",
            "password-unverified", "agile", "standard"}
 
@@ -188,7 +204,7 @@ def corpus_documents(count, everything=False, names=None):
     chosen = []
     for path, password, listed in rows:
         listed = set(listed.replace(";", ",").split(","))
-        if password or path.suffix != ".docx" or not path.exists():
+        if password or path.suffix not in SUFFIXES or not path.exists():
             continue
         if everything or names is not None:
             if names is None or named(path.name, names):

@@ -16,7 +16,7 @@ from read_back_model import (  # noqa: E402
     CELL, COMMENT_REFERENCE, CONTROL_END, CONTROL_START, DRAWING, FIELD_BEGIN, FIELD_END,
     FIELD_SEPARATE, MARKS, MATH_END, MATH_START, NOTE_REFERENCE, OBJECT, PARAGRAPH, PICTURE, ROW,
     SECTION, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, line)
-from read_back_paste import paste_of, paste_reach, pasted  # noqa: E402
+from read_back_paste import paste_of, paste_reach, pasted, shifted  # noqa: E402
 
 # Marks that an editor may type alone, as a damaged client or a careless one does.
 LONE = (PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START + CONTROL_END
@@ -160,12 +160,33 @@ def everyday(places, rng, where=None):
     return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": BOLD}]
 
 
-EVERYDAY = ("text", "enter", "backspace", "bold")
+# The everyday edits at a place between two letters, by the name that a finding gives them and
+# the one that the reach gives them.
+EVERYDAY = {"text": "text", "enter": "Enter", "backspace": "Backspace", "bold": "bold",
+            "backspace across a paragraph mark": "Backspace across a paragraph mark",
+            "delete across a paragraph mark": "Delete across a paragraph mark",
+            "a word typed over": "a word typed over", "a paragraph pasted": "a paragraph pasted"}
+# Those of a table's rows and cells, each tried on the rows and cells of every kind of place.
+EVERYDAY_TABLE = {"a table row deleted": "a table row deleted",
+                  "a cell's text deleted": "a cell's text deleted"}
+
+
+def joinable(text, at):
+    """Whether deleting the paragraph mark at `at` joins two paragraphs, as Backspace at the start
+    of the second or Delete at the end of the first does: text stands on both its sides, or the end
+    mark of a control behind the first paragraph's text, as a control ends in front of the mark of
+    its last paragraph."""
+    if not 0 < at < len(text) - 1 or text[at] != PARAGRAPH or text[at + 1] in MARKS:
+        return False
+    return text[at - 1] not in MARKS or text[at - 1] == CONTROL_END and text[at - 2] not in MARKS
 
 
 def everyday_at(places, at, kind, rng):
     """The everyday edit `kind` at `at`, between two letters: text or Enter typed there, a letter
-    beside it deleted where letters stand on both its sides, or the word about it made bold."""
+    beside it deleted where letters stand on both its sides, the word about it made bold or typed
+    over, the paragraph mark that ends its paragraph deleted (Delete at its end) or the one before
+    it (Backspace at its start) where that joins two paragraphs, or a paragraph of plain text
+    copied and pasted there. None where the edit has no place there."""
     text = places.text
     if kind == "text":
         return [{"ty": "is", "bi": at, "s": rng.choice(("x", "word ", " "))}]
@@ -176,29 +197,74 @@ def everyday_at(places, at, kind, rng):
             return [{"ty": "ds", "bi": at, "ei": at + 1}]
         if at >= 2 and text[at - 2].isalpha():
             return [{"ty": "ds", "bi": at - 1, "ei": at}]
+    if kind == "delete across a paragraph mark":
+        mark = text.find(PARAGRAPH, at)
+        return [{"ty": "ds", "bi": mark, "ei": mark + 1}] if joinable(text, mark) else None
+    if kind == "backspace across a paragraph mark":
+        mark = text.rfind(PARAGRAPH, 0, at)
+        return [{"ty": "ds", "bi": mark, "ei": mark + 1}] if joinable(text, mark) else None
+    if kind == "a paragraph pasted":
+        if places.plain_paragraph is None:
+            return None
+        start, end = places.plain_paragraph
+        return shifted(places.retyped(start, end), at - start)
     start, end = places.word_at(at)
+    if kind == "a word typed over":
+        return [{"ty": "ds", "bi": start, "ei": end}, {"ty": "is", "bi": start, "s": "new"}]
     return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": BOLD}]
+
+
+def everyday_table_edit(places, kind, cell, row):
+    """The everyday edit `kind` of a table: deleting the row [start, end), marks and all, or the
+    text of the cell [start, end) but its last paragraph mark, inside the controls that start or
+    end about it, as an editor selects it. None where the cell holds no text."""
+    if kind == "a table row deleted":
+        return [{"ty": "ds", "bi": row[0], "ei": row[1]}]
+    text, start, end = places.text, cell[0], cell[1] - 2
+    starts = {end_mark: start_mark for start_mark, end_mark in places.control_ends.items()}
+    while start < end and text[start] == CONTROL_START and places.control_ends.get(
+            start, end) >= end - 1:
+        start += 1
+    while start < end and text[end - 1] == CONTROL_END and starts.get(end - 1, start) < start:
+        end -= 1
+    return [{"ty": "ds", "bi": start, "ei": end}] if start < end else None
+
+
+def with_undo(places, where, mutations):
+    """An everyday edit's lines as an editor sends it: alone, and followed by its undo and redo."""
+    return [(where, [line(mutations)]),
+            (f"{where}, undone and redone", [line(mutations), line(reverse(places, mutations),
+                                                                   "DocUndo"),
+                                              line(mutations, "DocRedo")])]
 
 
 def everyday_edits(places, rng, count):
     """Every everyday edit in every kind of place of the model (everyday_places), each at
-    `count` positions drawn there: each alone, typed text also a key at a time, and each also
-    followed by its undo and redo, each a line of its own. A list of (where, lines)."""
+    `count` positions drawn there, and of the rows and cells of every kind of place of its tables
+    (Places.table_places), `count` of each: each alone, typed text also a key at a time, and each
+    also followed by its undo and redo, each a line of its own. A list of (where, lines, kind)."""
     made = []
     for where, pool in sorted(places.everyday_places().items()):
         for kind in EVERYDAY:
             for _ in range(count):
                 at = rng.choice(pool)
                 mutations = everyday_at(places, at, kind, rng)
-                made.append((f"{where}: {kind}", [line(mutations)]))
+                if mutations is None:
+                    continue
+                made += [(place, lines, kind) for place, lines in
+                         with_undo(places, f"{where}: {kind}", mutations)]
                 if kind == "text":
                     typed = mutations[0]["s"]
                     keys = [line([{"ty": "is", "bi": at + n, "s": key}])
                             for n, key in enumerate(typed)]
-                    made.append((f"{where}: {kind} a key at a time", keys))
-                made.append((f"{where}: {kind}, undone and redone",
-                             [line(mutations), line(reverse(places, mutations), "DocUndo"),
-                              line(mutations, "DocRedo")]))
+                    made.append((f"{where}: {kind} a key at a time", keys, kind))
+    for where, pool in sorted(places.table_places().items()):
+        for kind in EVERYDAY_TABLE:
+            for _ in range(count):
+                mutations = everyday_table_edit(places, kind, *rng.choice(pool))
+                if mutations is not None:
+                    made += [(place, lines, kind) for place, lines in
+                             with_undo(places, f"{where}: {kind}", mutations)]
     return made
 
 
@@ -800,13 +866,14 @@ REACH = (
 # What the everyday edits alone reach, each accepted at least once: the run of --everyday tries
 # each kind of them in every kind of place that everyday_places() gives, so that none is reached
 # by chance alone.
-EVERYDAY_REACH = ([f"everyday: {kind}" for kind in ("text", "Enter", "Backspace", "bold")]
+EVERYDAY_REACH = ([f"everyday: {kind}" for kind in (EVERYDAY | EVERYDAY_TABLE).values()]
                   + [f"everyday in: {kind}" for kind in STRUCTURE_KINDS])
 
 
-def reach(places, lines, plain):
+def reach(places, lines, plain, everyday_kind=None):
     """What an edit reaches: the kinds of its mutations ("mutation: mp field") and of the positions
-    that they name in the text ("position: field code: edge"), against the model's text."""
+    that they name in the text ("position: field code: edge"), against the model's text; of an
+    everyday edit of `everyday_kind` (a key of EVERYDAY or EVERYDAY_TABLE), that kind."""
     mutations = json.loads(lines[0])["commands"][0]["mutations"]
     found = {"mutation: several in one command"} if len(mutations) > 1 else set()
     if "bl" in mutations[0]:
@@ -814,10 +881,13 @@ def reach(places, lines, plain):
                   else "mutation: bl of another length")
     if len(lines) > 1:
         found.add("mutation: undo and redo")
-    if plain:
+    if everyday_kind is not None:
+        found.add("everyday: " + (EVERYDAY | EVERYDAY_TABLE)[everyday_kind])
+    elif plain:
         kind = mutations[0]["ty"]
         found.add("everyday: " + {"is": "Enter" if mutations[0].get("s") == PARAGRAPH else "text",
                                   "ds": "Backspace", "mp": "bold"}[kind])
+    if plain:
         found.update("everyday in: " + label.split(":")[0]
                      for label in places.kinds_at(mutations[0]["bi"]))
     if adds_comment(mutations):

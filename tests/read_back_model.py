@@ -92,6 +92,10 @@ NAME_KINDS = {"footnoteRef": "footnote", "footnoteContent": "footnote", "endnote
               "headerContent": "header", "headerReference": "header", "footerContent": "footer",
               "footerReference": "footer", "textboxContent": "text box", "contentId": "text box",
               "idSame": "shape", "chartId": "chart"}
+# The kinds of range whose ids an import gives anew: a bookmark's, which the package numbers, and a
+# comment's, which the import numbers in the order it reads the comments.
+# A comment's range is numbered with its comment's reference and story.
+IMPORTED_IDS = {"bookmarkRange": "bookmark", "commentRange": "comment"}
 # Of paragraphs, the names of styles and lists, which an import gives anew in the order it reads
 # them: compared like the names above.
 STYLED = {"pStyle", "rStyle", "numId", "tblStyle"}
@@ -171,14 +175,29 @@ def setting_entries(model):
     return found
 
 
+def range_names(mutation, names):
+    """What names a range beside its place: its id, and of a bookmark or a move its name, and of a
+    tracked change its kind. An id that the import gives anew (IMPORTED_IDS) is compared by which
+    ranges of its kind share it, in the order of the text, as the names of NAMES are."""
+    kind = mutation.get("rt", "")
+    value = mutation.get("pr", {}).get(kind, {})
+    found = mutation.get("id", "")
+    if kind in IMPORTED_IDS:
+        found = f"#{names.setdefault((IMPORTED_IDS[kind], found), len(names))}"
+    return (found, value.get("name", ""), value.get("type", ""))
+
+
 def entries(model):
     """The model's structure: the keys of its structural property entries, by list, and its
     ranges, by kind, each list sorted; of the lists of VALUED their values too, of tables, their
-    rows and cells their levels, of tracked changes their kinds, and each member of the parts of
-    the whole document (read_back_settings.comparable)."""
+    rows and cells their levels, of ranges their ids and names (range_names), and each member of
+    the parts of the whole document (read_back_settings.comparable)."""
     found, names = {}, {}
     for command in model["commands"]:
-        in_order = sorted(command["mutations"][1:], key=lambda m: (m.get("bi", 0), m.get("mt", "")))
+        # Ranges at one place are numbered in the order of their ends and names.
+        in_order = sorted(command["mutations"][1:], key=lambda m: (
+            m.get("bi", 0), m.get("mt", ""), m.get("ei", 0),
+            m.get("pr", {}).get(m.get("rt", ""), {}).get("name", "")))
         for mutation in in_order:
             kind = mutation.get("ty")
             if kind == "mp" and mutation.get("mt") in STRUCTURE:
@@ -195,8 +214,8 @@ def entries(model):
             elif key in LEVELLED and not mutation["pr"].get(key, {}).get("isPlaceholder"):
                 value = pruned(laid_out(mutation["pr"].get(key, {})), names, key)
                 entry += (json.dumps(value, sort_keys=True),)
-            elif key == "range revisionRange":
-                entry += (mutation["pr"].get("revisionRange", {}).get("type", ""),)
+            elif kind == "ir":
+                entry += range_names(mutation, names)
             found.setdefault(key, []).append(entry)
     found |= setting_entries(model)
     return {key: sorted(value) for key, value in found.items()}
@@ -322,24 +341,30 @@ def outcome(response, target, plain, folder, copies, imported=None):
     return "; ".join(found) if found else "accepted"
 
 
-def judge_step(model_path, lines, plain, folder, copies):
+def judge_step(model_path, lines, plain, folder, copies, keep=None):
     """What apply makes of `lines`, judged in one process as judge_all() judges, and the model
-    that its package reads back as (read.json in `folder`), which a chain of edits edits next."""
+    that its package reads back as (read.json in `folder`), which a chain of edits edits next.
+    `keep`, where given, is handed the package of an accepted edit."""
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
     flags, target = apply_flags(pathlib.Path(model_path).read_text(), lines, folder, copies)
     applied, imported = program.respond_in_one_process(
         [flags, import_flags(target, folder / "read.json", copies)])
     if applied is None or imported is None:
-        return judge(model_path, lines, plain, folder, copies), folder / "read.json"
-    return outcome(applied, target, plain, folder, copies, imported), folder / "read.json"
+        found = judge(model_path, lines, plain, folder, copies)
+    else:
+        found = outcome(applied, target, plain, folder, copies, imported)
+    if keep is not None and found == "accepted":
+        keep(target)
+    return found, folder / "read.json"
 
 
-def judge_all(model_path, edits, folder, copies):
+def judge_all(model_path, edits, folder, copies, keep=None):
     """What apply makes of each of `edits`, (lines, plain), judged in one process: each applied
     and its package imported again through the C entry point, each in a folder of its own inside
     `folder`, removed after. An edit left unanswered (one before it ended the process) is judged
-    in a process of its own, so that what ended it is found as that edit's outcome."""
+    in a process of its own, so that what ended it is found as that edit's outcome. `keep`, where
+    given, is handed the number of each accepted edit and its package, before it is removed."""
     model_text = pathlib.Path(model_path).read_text()
     with tempfile.TemporaryDirectory(dir=folder) as scratch:
         jobs, made = [], []
@@ -357,4 +382,6 @@ def judge_all(model_path, edits, folder, copies):
                 found.append(judge(model_path, lines, plain, work, copies))
             else:
                 found.append(outcome(applied, target, plain, work, copies, imported))
+            if keep is not None and found[-1] == "accepted":
+                keep(number, target)
         return found

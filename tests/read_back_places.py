@@ -14,7 +14,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import read_back_settings  # noqa: E402
 from read_back_model import (  # noqa: E402
     CELL, CONTROL_END, CONTROL_START, FIELD_BEGIN, FIELD_END, FIELD_SEPARATE, MARKS, MATH_END,
-    MATH_START, ROW, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, text_of)
+    MATH_START, PARAGRAPH, ROW, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, text_of)
 
 
 class Structure(NamedTuple):
@@ -100,6 +100,15 @@ def structures(text, properties):
     return found
 
 
+def paragraph_spans(text):
+    """(start, end) of the text of each paragraph that a paragraph mark ends at `end` and that
+    follows another's mark or starts the text."""
+    start = 0
+    while (end := text.find(PARAGRAPH, start)) >= 0:
+        yield start, end
+        start = end + 1
+
+
 def range_kind(mutation):
     """The kind of a model's range: its list, and of a tracked change the kind of change."""
     if mutation["rt"] != "revisionRange":
@@ -172,18 +181,79 @@ class Places:
         self.letters_in = {kind: sorted({at for _, a, z in found for at in range(a + 2, z)
                                          if at in self.letter_set})
                            for kind, found in self.by_kind.items()}
+        # The first paragraph of plain text, its mark and all, which an everyday paste copies.
+        self.plain_paragraph = next(
+            ((start, end + 1) for start, end in paragraph_spans(text)
+             if any(unit.isalpha() for unit in text[start:end])
+             and not any(unit in MARKS for unit in text[start:end])), None)
         # The places inside a field's code or result and inside a math argument.
         self.inside = {kind: {at for _, a, z in self.by_kind.get(kind, [])
                               for at in range(a + 1, z + 1)}
                        for kind in ("field code", "field result", "math argument")}
+
+    def story_kinds(self):
+        """The kind of sub-story whose start mark stands at each position that starts one."""
+        return {key - 1: mutation["mt"] for key, found in self.properties.items()
+                for mutation in found if mutation.get("mt", "").endswith("Content")}
+
+    def table_places(self):
+        """The cells of the model's tables by where they stand: the kind of story, how deep the
+        table stands in others, the controls about the cell's text (of their levels), and whether
+        its row is the table's first, last or one between, as every everyday place is named. Each
+        a list of (cell, row), the spans of the cell and of its row, marks and all. The rows of a
+        table of one row are left out: deleting them deletes the table."""
+        kinds, found = self.story_kinds(), {}
+        subs, controls, tables = [], [], []
+        for i, unit in enumerate(self.text):
+            table = tables[-1] if tables else None
+            if table is not None and table["cell"] is not None and table["where"] is None and (
+                    unit != CONTROL_START):
+                table["where"] = controls[:]
+            if unit == SUB_BEGIN:
+                subs.append(kinds.get(i, "sub-story"))
+            elif unit == SUB_END and subs:
+                subs.pop()
+            elif unit == STORY:
+                subs, controls, tables = [], [], []
+            elif unit == CONTROL_START:
+                controls.append(self.control_kinds.get(i, "control"))
+            elif unit == CONTROL_END and controls:
+                controls.pop()
+            elif unit == TABLE_START:
+                tables.append({"row": i + 1, "cell": i + 1, "where": None, "rows": [], "cells": [],
+                               "story": subs[-1].removesuffix("Content") if subs else "body",
+                               "depth": len(tables) + 1})
+            elif unit == CELL and table is not None:
+                table["cells"].append(((table["cell"], i + 1), table["where"] or []))
+                table["cell"], table["where"] = i + 1, None
+            elif unit == ROW and table is not None:
+                table["rows"].append(((table["row"], i + 1), table["cells"]))
+                table["row"] = table["cell"] = i + 1
+                table["cells"], table["where"] = [], None
+            elif unit == TABLE_END and table is not None:
+                tables.pop()
+                self.add_table_places(table, found)
+        return found
+
+    @staticmethod
+    def add_table_places(table, found):
+        """Adds the cells of the ended `table` to `found` (table_places)."""
+        rows = table["rows"]
+        if len(rows) < 2:
+            return
+        deep = "table" if table["depth"] == 1 else f"table {table['depth']} deep"
+        for number, (row, held) in enumerate(rows):
+            order = "first" if number == 0 else "last" if number == len(rows) - 1 else "middle"
+            for cell, controls in held:
+                where = ", ".join([table["story"], deep] + controls[-1:] + [f"{order} row"])
+                found.setdefault(where, []).append((cell, row))
 
     def everyday_places(self):
         """The positions between two letters where an editor types, by where they stand: the
         kind of story (the body, or the header, footer, note, comment or text box that holds them)
         and whether in a table's cell, a control (of its level), a field's code or result, a math
         argument, or a tracked change of text."""
-        kinds = {key - 1: mutation["mt"] for key, found in self.properties.items()
-                 for mutation in found if mutation.get("mt", "").endswith("Content")}
+        kinds = self.story_kinds()
         tracked = set()
         for mutation in self.ranges:
             kind = mutation.get("pr", {}).get("revisionRange", {}).get("type", "")

@@ -10,6 +10,7 @@ import zipfile
 
 import docx
 import read_back
+import read_back_paste
 from word_edit_judgement_test import (JudgedEdits, Repaired, between, pasted_apart, pasted_at,
                                       tracked)
 
@@ -481,6 +482,56 @@ class StructureJudgementTest(JudgedEdits):
                     model_path, [read_back.line([{"ty": "is", "bi": at, "s": typed}])],
                     self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0, said)
+
+    def test_a_table_nested_beside_cell_and_row_controls_takes_everyday_edits(self):
+        # The inner table's cell and row controls were judged as the outer cell's, as the
+        # export wrote them, whatever the edit about the outer cell: each of these was refused.
+        model_path, text = self.fixture("nested tables and controls", "nested")
+        after = text.index("after the inner table")
+        inner_last = text.index("\x03row control one")
+        outer_second = text.index("outer three")
+        for name, mutations in [
+                ("a letter in the paragraph after the inner table", [
+                    {"ty": "is", "bi": after + 5, "s": "x"}]),
+                ("Enter in the paragraph after the inner table", [
+                    {"ty": "is", "bi": after + 5, "s": "\r"}]),
+                ("the inner table's last row deleted", [
+                    {"ty": "ds", "bi": inner_last, "ei": text.index("\x06", inner_last) + 1}]),
+                ("the outer table's first row deleted", [
+                    {"ty": "ds", "bi": 1, "ei": outer_second}]),
+                ("the text of the cell beside the inner table's deleted", [
+                    {"ty": "ds", "bi": text.index("block in"),
+                     "ei": text.index("\x04\r\x07\x06o")}])]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(mutations)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, None)
+
+    def test_a_cell_control_pasted_into_part_of_a_cell_is_a_block_control(self):
+        # A cell control copied with its cell's paragraph and pasted in front of a block control
+        # in another cell: the package wrote it around the whole cell, the block control inside
+        # it, which read back without the end mark behind its paragraph.
+        body = read_back.table(
+            "<w:tr>" + read_back.control(f"<w:tc>{read_back.P('[Name]')}</w:tc>")
+            + f"<w:tc>{read_back.P('next')}</w:tc></w:tr>",
+            read_back.row(read_back.control(read_back.P("[Held]", "[Served]")),
+                          read_back.P("beside"))) + read_back.P("after")
+        model_path, model = self.imported("pasted cell control", body)
+        text = read_back.text_of(model)
+        places = read_back.Places(model)
+        copied = (text.index("\x03[Name]"), text.index("\x07next"))
+        at = text.index("\x03[Held]")
+        pasted = read_back_paste.shifted(places.retyped(*copied), at - copied[0])
+        for name, lines in [
+                ("pasted", [read_back.line(pasted)]),
+                ("pasted, undone and redone",
+                 [read_back.line(pasted),
+                  read_back.line([{"ty": "ds", "bi": at, "ei": at + copied[1] - copied[0]}],
+                                 "DocUndo"), read_back.line(pasted, "DocRedo")])]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, lines, self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0,
+                                   Repaired("it is a block control around its paragraphs"))
 
     def test_a_section_break_stays_out_of_a_block_level_control(self):
         # The export writes a section's blocks apart from the next section's: a section break

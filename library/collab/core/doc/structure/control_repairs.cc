@@ -214,6 +214,62 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
   moved.spans.push_back({{cell.start, behind}, span.mutation, true});
 }
 
+// Whether a control's start mark at `at` starts its cell: only the start marks of the controls
+// around it stand between it and the cell's or row's break in front of it, or the table's start.
+bool StartsCell(const Document& document, int64_t at) {
+  while (at > 0 && document.CharAt(at - 1) == PlaceHolder::kSdtStart) --at;
+  if (at == 0) return false;
+  const char16_t before = document.CharAt(at - 1);
+  return before == PlaceHolder::kTableCellBreak || before == PlaceHolder::kTableRowBreak ||
+         before == PlaceHolder::kTableStart;
+}
+
+// Whether a control's start mark at `at` starts a paragraph, and its end mark at `end` stands in
+// front of a paragraph mark, behind the end marks of the controls in it that end there too.
+bool HoldsParagraphs(const Document& document, int64_t at, int64_t end) {
+  while (at > 0 && document.CharAt(at - 1) == PlaceHolder::kSdtStart) --at;
+  const char16_t before = at == 0 ? PlaceHolder::kParagraphReturn : document.CharAt(at - 1);
+  if (before != PlaceHolder::kParagraphReturn && !StartsCell(document, at)) return false;
+  int64_t behind = end + 1;
+  while (behind < document.length() && document.CharAt(behind) == PlaceHolder::kSdtEnd) ++behind;
+  return behind < document.length() && document.CharAt(behind) == PlaceHolder::kParagraphReturn;
+}
+
+// A cell control about `at` that holds a cell's paragraphs but not the cell whole, with text or a
+// structure in the cell in front of it or behind it that the repairs above could not give it (a
+// control copied with its cell's paragraph and pasted into another cell): the package writes a
+// cell control around its cell, and so around what else the cell holds, which would read back
+// otherwise. It is a block control around its paragraphs, as it stands in the text.
+void RetypeControlOfPartOfCell(Document& document, int64_t at, std::vector<std::string>& repairs) {
+  const Int64Range cell = document.FindCellRange(at);
+  if (!cell.IsValid()) return;
+  int64_t from = cell.start;
+  while (from > 0 && document.CharAt(from - 1) == PlaceHolder::kSdtStart) --from;
+  for (auto mark = document.sdts().FindUpper(from); mark && mark.position() < cell.end; ++mark) {
+    const int64_t start = mark.position() - 1;
+    if (document.CharAt(start) != PlaceHolder::kSdtStart ||
+        ControlLevelAt(document, start) != model::STSdtType_cell) {
+      continue;
+    }
+    const Int64Range control = document.FindSdtRange(start);
+    if (!control.IsValid() || control.start != start || control.end > cell.end) continue;
+    const int64_t end = control.end - 1;
+    int64_t behind = end + 1;
+    while (behind < cell.end && document.CharAt(behind) == PlaceHolder::kSdtEnd) ++behind;
+    const bool from_start = StartsCell(document, start);
+    if ((from_start && behind + 2 == cell.end) || !HoldsParagraphs(document, start, end)) continue;
+    model::EGSdtPr block;
+    block.mutable_type()->set_val(model::STSdtType_block);
+    for (const int64_t key : {control.start + 1, control.end}) {
+      std::ignore = document.SetSdtProperty(key, block);
+    }
+    repairs.push_back(Format(
+        "the cell control at [{}, {}) holds {} of its cell but not the cell whole, which the "
+        "package writes it around: it is a block control around its paragraphs",
+        control.start, control.end, from_start ? "the first paragraphs" : "paragraphs"));
+  }
+}
+
 // Calls `visit` with each position of the spans that holds `unit`, in a document that holds
 // content controls. `visit` may change the unit that it is given, but not the text's length.
 template <typename Visit>
@@ -272,6 +328,7 @@ void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
       JoinTextBeforeCellControl(document, at, span, repairs, moved);
       JoinTextBehindEnd(document, at, span, repairs, moved);
       JoinParagraphsBehindCellControl(document, at, span, repairs, moved);
+      RetypeControlOfPartOfCell(document, at, repairs);
     }
   }
 }

@@ -762,9 +762,12 @@ std::optional<OpenCellControl> FindOpenCellControl(const Document& document, Int
   // mark among them.
   int64_t from = cell.start;
   while (from > 0 && document.CharAt(from - 1) == PlaceHolder::kSdtEnd) --from;
+  // The controls of the tables nested in the cell end in those tables' cells, judged as theirs.
+  const Int64Range table = document.FindTableRange(cell.end - 1);
   for (auto mark = document.sdts().FindUpper(from); mark && mark.position() < cell.end; ++mark) {
     const int64_t end = mark.position() - 1;
     if (document.CharAt(end) != PlaceHolder::kSdtEnd) continue;
+    if (document.FindTableRange(end) != table) continue;
     const Int64Range control = document.FindSdtRange(end);
     const int32_t level = ControlLevelAt(document, control.start);
     if (level != model::STSdtType_cell && level != model::STSdtType_row) continue;
