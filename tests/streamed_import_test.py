@@ -1254,16 +1254,22 @@ class StreamedImportTest(unittest.TestCase):
     def test_rows_and_cells_in_any_order_keep_every_cell_on_both_roads(self):
         # Rows listed from the last, or with a later slice's row first, and cells of a row listed
         # from the farthest: every cell stays, and no two slices share a row.
+        # The cells of a row are read in the order of their columns on both roads, so that the
+        # styles that they use first come in one order (C3's, A3's, A4's).
         source = self.folder / "orders.xlsx"
-        sheet_round_trip_test.write_package(source, "", "")
+        sheet_round_trip_test.write_package(
+            source, '<xf numFmtId="10" fontId="1" fillId="0" borderId="0" xfId="0"/>'
+                    '<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0"/>', "")
         cases = {"450, 3, 201, 1": [(450, "AB"), (3, "B"), (201, "A"), (1, "C")],
                  "300, 100, 500": [(300, "A"), (100, "A"), (500, "B")],
-                 "cells AD3, B3, A3": [(3, "AD"), (3, "B"), (3, "A"), (1, "A")]}
+                 "cells AD3, B3, A3": [(3, "AD"), (3, "B"), (3, "A"), (1, "A")],
+                 "cells C3, A3": [(3, "C"), (3, "A"), (4, "A")]}
         for name, cells in cases.items():
             with self.subTest(name):
                 rows = {}
                 for n, (row, column) in enumerate(cells):
-                    rows.setdefault(row, []).append(f'<c r="{column}{row}"><v>{n}</v></c>')
+                    rows.setdefault(row, []).append(f'<c r="{column}{row}" s="{(n + 1) % 3}">'
+                                                    f"<v>{n}</v></c>")
                 data = "".join(f'<row r="{row}">{"".join(c)}</row>' for row, c in rows.items())
                 rewrite_parts(source, lambda part, text: text if part != "xl/worksheets/sheet1.xml"
                               else re.sub("<sheetData>.*</sheetData>",

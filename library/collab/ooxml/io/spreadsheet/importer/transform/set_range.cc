@@ -585,23 +585,33 @@ void OfferCell(const WorksheetCache& sheet, const model::CTCell& cell, const mod
   for (const auto& filter : sheet.filters) filter->FilterHiddenByCell(cell, row);
 }
 
+// A cell of a row that WalkRowCells visits: its position in the row's list, where it lies and
+// where its reference points if it reads.
+struct PlacedCell {
+  int index;
+  Location location;
+  std::optional<Location> reference;
+};
+
 // Calls `on_cell(cell, location, reference)`, with where the cell's reference points if it reads,
-// for each of `cells`, those of `row` as messages or as their
-// fields, that has content and lies inside `used`, in order, after giving the row and the cells
-// without a reference the ones their positions give them. `row_number` is that of the row before,
-// and becomes this row's. A row may list its cells in any order: a cell past the used range's last
-// column ends nothing.
+// for each of `cells`, those of `row` as messages or as their fields, that has content and lies
+// inside `used`, in the order of their columns, after giving the row and the cells without a
+// reference the ones their positions give them. A row may list its cells in any order: both roads
+// read them in one, so that the styles that they use come in one order. `row_number` is that of
+// the row before, and becomes this row's. `placed` is room for the cells visited.
 template <typename Cells, typename OnCell>
 void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& used,
-                  int64_t& row_number, OnCell on_cell) {
+                  int64_t& row_number, std::vector<PlacedCell>& placed, OnCell on_cell) {
   if (row.has_r()) {
     row_number = row.r().value();
   } else {
     row.mutable_r()->set_value(static_cast<int32_t>(++row_number));
   }
+  placed.clear();
   int64_t next_column = 0;
   std::string name;
-  for (auto& cell : cells) {
+  for (int index = 0; index < static_cast<int>(cells.size()); ++index) {
+    auto& cell = cells[index];
     Location location;
     std::optional<Location> reference = PositionOf(ReferenceOf(cell));
     if (reference) {
@@ -618,8 +628,11 @@ void WalkRowCells(model::CTRowSml& row, Cells&& cells, const core::sheet::Rect& 
     }
     if (location.IsInvalid()) continue;  // A row or column number below 1.
     if (!used.ContainsLocation(location)) continue;
-    on_cell(cell, location, reference);
+    placed.push_back({index, location, reference});
   }
+  const auto column = [](const PlacedCell& at) { return at.location.col; };
+  if (!std::ranges::is_sorted(placed, {}, column)) std::ranges::stable_sort(placed, {}, column);
+  for (const PlacedCell& at : placed) on_cell(cells[at.index], at.location, at.reference);
 }
 
 // The cells of rows of the sheet data as they become those of one set range: each cell with
@@ -648,10 +661,10 @@ class RangeCells {
     };
     if (index < static_cast<int>(kept.size())) {
       // Read as their fields, without their messages.
-      WalkRowCells(row, kept.Read(index), used, row_number, add);
+      WalkRowCells(row, kept.Read(index), used, row_number, placed_, add);
       kept.Forget(index);
     } else {
-      WalkRowCells(row, *row.mutable_c(), used, row_number, add);
+      WalkRowCells(row, *row.mutable_c(), used, row_number, placed_, add);
       google::protobuf::RepeatedPtrField<model::CTCell>().Swap(row.mutable_c());
     }
   }
@@ -678,6 +691,7 @@ class RangeCells {
   core::sheet::PlainCells* plain_;
   std::optional<Location>& last_;
   CellDeltas deltas_;
+  std::vector<PlacedCell> placed_;
 };
 
 // The positions of the rows of the sheet data in the order of their numbers (a row listed twice in
@@ -782,11 +796,12 @@ void OfferCellsToFilters(model::CTWorksheet& worksheet, WorksheetCache& sheet,
   CellRows& kept = sheet.cell_rows;
   auto& rows = *worksheet.mutable_sheet_data()->mutable_row();
   int64_t row_number = 0;
+  std::vector<PlacedCell> placed;
   for (int index = 0; index < rows.size(); ++index) {
     model::CTRowSml& row = rows[index];
     kept.Lend(index, row);
     OfferRow(sheet, row);
-    WalkRowCells(row, *row.mutable_c(), used, row_number,
+    WalkRowCells(row, *row.mutable_c(), used, row_number, placed,
                  [&](const model::CTCell& cell, const Location&, const std::optional<Location>&) {
                    OfferCell(sheet, cell, row);
                  });
