@@ -18,7 +18,8 @@ import threading
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 from edit_generator import shown  # noqa: E402
-from read_back_model import PARAGRAPH, STORY  # noqa: E402
+from read_back_model import (  # noqa: E402
+    FIELD_BEGIN, FIELD_END, FIELD_SEPARATE, PARAGRAPH, STORY)
 from read_back_places import structures  # noqa: E402
 
 SOFFICE = shutil.which("soffice")
@@ -65,28 +66,61 @@ def letters(text):
 def model_letters(model):
     """The letters that a reader shows of the model's text, fields' codes and equations left out
     (LibreOffice reads an equation as an object of its own): of its main story and of every story,
-    with the results of fields and without them, as LibreOffice works out some fields anew, and
-    with the paragraphs of frames and without them, as its text leaves a frame's out."""
+    with the results of fields and without them, as LibreOffice works out some fields anew, with
+    the paragraphs of frames and without them, as its text leaves a frame's out, and with the text
+    of controls bound to the document's data and without it, as it shows the data there; and the
+    letters of the fields' codes (codes)."""
     mutations = model["commands"][0]["mutations"]
     text = mutations[0]["s"]
-    equations, frames = {}, []
+    equations, frames, bound = {}, [], []
     for mutation in mutations[1:]:
         if mutation.get("ty") != "mp":
             continue
-        if mutation.get("mt") == "math":
+        kind, value = mutation.get("mt"), mutation.get("pr", {}).get(mutation.get("mt"), {})
+        if kind == "math":
             equations.setdefault(mutation["ei"], []).append(mutation)
-        elif mutation.get("mt") == "paragraph" and "framePr" in mutation["pr"].get("paragraph", {}):
-            frames.append(mutation["ei"] - 1)
+        elif kind == "paragraph" and "framePr" in value:
+            start = text.rfind(PARAGRAPH, 0, mutation["ei"] - 1) + 1
+            frames.append((start, mutation["ei"] - 1))
+        elif kind == "sdt" and "dataBinding" in value.get("sdtPr", {}):
+            bound.append(mutation["ei"] - 1)
+    if bound:
+        controls = {found.marks[-1]: found.marks[0] for found in structures(text, {
+            m["ei"]: [m] for m in mutations[1:] if m.get("mt") == "sdt"})}
+        bound = [(controls[end], end) for end in bound if end in controls]
     units = list(text)
     for found in structures(text, equations) if equations else ():
         units[found.marks[0]:found.marks[-1]] = " " * (found.marks[-1] - found.marks[0])
-    unframed = units[:]
-    for mark in frames:
-        start = text.rfind(PARAGRAPH, 0, mark) + 1
-        unframed[start:mark] = " " * (mark - start)
+    variants = [units]
+    for spans in (frames, bound):
+        if spans:
+            for kept in variants[:]:
+                left = kept[:]
+                for start, end in spans:
+                    left[start:end] = " " * (end - start)
+                variants.append(left)
     return tuple((stories[0], "".join(stories)) for stories in (
         [shown(story, str.isalpha, results) for story in "".join(kept).split(STORY)]
-        for kept in ((units, unframed) if frames else (units,)) for results in (True, False)))
+        for kept in variants for results in (True, False))), codes(text)
+
+
+def codes(text):
+    """The letters of the codes of the fields of the model's text `text`."""
+    return "".join(unit for unit, in_code in zip(text, in_codes(text))
+                   if in_code and unit.isalpha())
+
+
+def in_codes(text):
+    """Whether each unit of `text` stands in a field's code (the innermost field decides)."""
+    fields = []
+    for unit in text:
+        if unit == FIELD_BEGIN:
+            fields.append(True)
+        elif unit == FIELD_SEPARATE and fields:
+            fields[-1] = False
+        elif unit == FIELD_END and fields:
+            fields.pop()
+        yield bool(fields and fields[-1])
 
 
 def change(before, after):
@@ -103,16 +137,18 @@ def excerpt(text, at):
 def difference(read, expected, unedited):
     """Why LibreOffice's letters `read` of a package are not those of its model, `expected`
     (model_letters), given the same of the unedited document, `unedited` (read, expected); None
-    when they are."""
+    when they are. A field whose code an edit changed LibreOffice works out anew: such a package
+    says nothing of the model's text."""
     if read is None:
         return "LibreOffice reads no text of the package"
-    mains = [main for main, _ in expected]
-    if read in mains:
+    variants, written_codes = expected
+    unedited_read, (unedited_variants, unedited_codes) = unedited
+    mains = [main for main, _ in variants]
+    if read in mains or written_codes != unedited_codes:
         return None
-    unedited_read, unedited_expected = unedited
     made = change(unedited_read, read)
     if any(made == change(before, after)
-           for was, now in zip(unedited_expected, expected) for before, after in zip(was, now)):
+           for was, now in zip(unedited_variants, variants) for before, after in zip(was, now)):
         return None
     main = mains[0]
     at = next((at for at, (a, b) in enumerate(zip(read, main)) if a != b), min(len(read),
