@@ -1,10 +1,17 @@
 #include "collab/ooxml/package/package.h"
 
+#include <string>
+
 #include "bedrock/strings/ascii.h"
 #include "collab/ooxml/package/part_location.h"
 #include "collab/ooxml/package/relationship_types.h"
 
 namespace brevane::docs::ooxml {
+namespace {
+
+constexpr std::string_view kSvgContentType = "image/svg+xml";
+
+}  // namespace
 
 Package::Package()
     : entries_{
@@ -49,8 +56,15 @@ std::string Package::DetermineContentType(std::string_view location) const {
 }
 
 bool Package::IsXMLPart(const PartPtr& part) const {
-  return part && !part->location.empty() &&
-         IsXML(part->location, DetermineContentType(part->location));
+  if (!part || part->location.empty()) return false;
+  const std::string content_type = DetermineContentType(part->location);
+  // A picture or a thumbnail is XML only as SVG: one that the content types call XML otherwise is
+  // still a picture.
+  if ((part->type == reltype::kImage || part->type == reltype::kThumbnail) &&
+      content_type != kSvgContentType && !IsXMLByExtension(part->location)) {
+    return false;
+  }
+  return IsXML(part->location, content_type);
 }
 
 bool Package::IsVmlPart(const PartPtr& part) { return part && IsVmlDrawing(part->content_type); }

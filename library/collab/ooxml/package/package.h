@@ -79,7 +79,8 @@ class Package {
   // The part names of every override, as written, in that order.
   std::vector<std::string> OverridePartNames() const;
 
-  // Judges by the package's content types and the location, not by `part->content_type`.
+  // Judges by the package's content types and the location, not by `part->content_type`; a picture
+  // or thumbnail only as SVG.
   bool IsXMLPart(const PartPtr& part) const;
   // Judges by `part->content_type`.
   static bool IsVmlPart(const PartPtr& part);

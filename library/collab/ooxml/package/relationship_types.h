@@ -20,12 +20,18 @@ inline constexpr std::string_view kCoreProperties =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 inline constexpr std::string_view kThumbnail =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail";
+inline constexpr std::string_view kSignatureOrigin =
+    "http://schemas.openxmlformats.org/package/2006/relationships/digital-signature/origin";
+inline constexpr std::string_view kSignature =
+    "http://schemas.openxmlformats.org/package/2006/relationships/digital-signature/signature";
 
 // ECMA-376.
 inline constexpr std::string_view kAttachedTemplate =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/attachedTemplate";
 inline constexpr std::string_view kAudio =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/audio";
+inline constexpr std::string_view kCalcChain =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
 inline constexpr std::string_view kChart =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart";
 inline constexpr std::string_view kChartsheet =

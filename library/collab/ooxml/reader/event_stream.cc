@@ -507,6 +507,14 @@ ErrorRef EventStream::error() const {
 
 bool EventStream::complete() const { return AtLimit() || parser_->complete(); }
 
+bool IsMalformedXml(const Error& error) {
+  const auto in = [&](XML_Error first, XML_Error last) {
+    return error.code >= first && error.code <= last;
+  };
+  return in(XML_ERROR_SYNTAX, XML_ERROR_PUBLICID) ||
+         in(XML_ERROR_RESERVED_PREFIX_XML, XML_ERROR_RESERVED_NAMESPACE_URI);
+}
+
 uint64_t EventStream::CurrentLineNumber() const { return parser_->line(); }
 
 bool EventStream::ParseMore() {

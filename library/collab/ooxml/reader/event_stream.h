@@ -88,4 +88,8 @@ class EventStream {
   std::unique_ptr<Parser> parser_;
 };
 
+// Whether `error`, a stream's, says that the input is no well-formed XML: not that it reached one
+// of the limits, nor that its source could not be read.
+bool IsMalformedXml(const Error& error);
+
 }  // namespace brevane::docs::ooxml::importer

@@ -76,6 +76,7 @@ class Extractor {
   // From ProcessStartTag: returns the element with its subtree as a new tree, never null. The
   // handler still gets its end tag. If no namespace is declared, the root gets GlobalNsShort2Full.
   // When the part breaks off, the tree holds what there was, and the walk ends after this call.
+  // The root is `closed` where the tree holds the element whole, up to its end tag.
   virtual TreeNodePtr ExtractSub(const ExtractorOption& option) = 0;
 
   // From ProcessStartTag: shows `see` the element's content one event at a time, in order, and

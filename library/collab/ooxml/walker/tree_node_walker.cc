@@ -32,6 +32,7 @@ TreeNodePtr TreeNodeWalker::ExtractSub(const ExtractorOption& option) {
     AppendChild(root, CopyTree(*element.children[done.children++]));
   }
   if (root->children.size() < limit && !std::exchange(done.text, true)) root->text = element.text;
+  root->closed = element.closed && done.children == element.children.size();
   if (option.consume) progress_.back() = done;
   return root;
 }

@@ -7,7 +7,8 @@ namespace brevane::docs::ooxml::importer {
 ErrorRef XmlTreeWalker::Walk() {
   while (Step()) {
   }
-  while (stream_.AtLimit() && handler_error().ok() && CurrentNode()) {
+  const bool ended = stream_.AtLimit() || (end_early_ && stream_.error().ok());
+  while (ended && handler_error().ok() && CurrentNode()) {
     CurrentNode()->closed = true;
     EndElement();
   }
@@ -53,6 +54,7 @@ TreeNodePtr XmlTreeWalker::ExtractSub(const ExtractorOption& option) {
   builder_.ReadContent(stream_, root, static_cast<size_t>(option.extract_limit),
                        option.take_grandchild,
                        option.consume ? option.take_grandchild_events : nullptr);
+  root->closed = !stream_.Empty() && stream_.Front().type == EventType::kEnd;
   stream_.RestoreConsumedEvents();
   return root;
 }

@@ -18,6 +18,9 @@ class XmlTreeWalker final : public Walker {
 
   // Walks only the first `count` events of the input; the elements still open there end there.
   void EndAfter(uint64_t count) { stream_.EndAfter(count); }
+  // Ends the elements still open where the input ends between two tokens, before its root element
+  // does, as if their end tags followed; complete() stays false.
+  void EndOpenElementsAtEarlyEnd() { end_early_ = true; }
   // Walks to the end of the input or to the first failure, and returns error().
   ErrorRef Walk();
 
@@ -43,6 +46,7 @@ class XmlTreeWalker final : public Walker {
  private:
   EventStream stream_;
   TreeBuilder builder_;
+  bool end_early_ = false;
 };
 
 }  // namespace brevane::docs::ooxml::importer

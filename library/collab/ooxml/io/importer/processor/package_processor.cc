@@ -112,9 +112,13 @@ std::unique_ptr<PartProcessor> PackageProcessor::CreatePartProcessor(
     const PartStrategyPtr& strategy) {
   if (!strategy || !strategy->descriptor) return nullptr;
   if (package_->IsXMLPart(strategy->descriptor) || Package::IsVmlPart(strategy->descriptor)) {
-    return std::make_unique<XMLProcessor>(package_context_);
+    return CreateXmlProcessor();
   }
   return std::make_unique<AssetProcessor>(package_context_);
+}
+
+std::unique_ptr<XMLProcessor> PackageProcessor::CreateXmlProcessor() {
+  return std::make_unique<XMLProcessor>(package_context_);
 }
 
 void PackageProcessor::PreparePackageStrategy(const std::shared_ptr<PackageStrategy>& strategy) {
@@ -251,7 +255,7 @@ void PackageProcessor::WarnIfLacking(const Part& part) {
   // The origin of the package's signatures is empty by its definition.
   if (part.external || part.location.empty() || part.type.empty() ||
       part.type == reltype::kPackageRoot || part.type == reltype::kOfficeDocument ||
-      part.type.ends_with("/digital-signature/origin")) {
+      part.type == reltype::kSignatureOrigin) {
     return;
   }
   const bool missing = !PartExists(file_system_, part.location);

@@ -54,8 +54,10 @@ class PackageProcessor {
   }
   virtual void IgnoreCertainParts(std::vector<PartPtr>& parts) {}
 
-  // An XMLProcessor for XML and VML, an AssetProcessor for the rest; null without a part.
+  // CreateXmlProcessor's for XML and VML, an AssetProcessor for the rest; null without a part.
   virtual std::unique_ptr<PartProcessor> CreatePartProcessor(const PartStrategyPtr& strategy);
+  // An XMLProcessor, or one of a kind's own.
+  virtual std::unique_ptr<XMLProcessor> CreateXmlProcessor();
 
  private:
   // What remains to be done for a part. The walk keeps these on a stack of its own, since a chain

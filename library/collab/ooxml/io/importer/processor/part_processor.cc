@@ -1,5 +1,7 @@
 #include "collab/ooxml/io/importer/processor/part_processor.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -7,6 +9,7 @@
 #include "bedrock/nio/device/scoped.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/package/relationship_types.h"
+#include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/walker/walker.h"
 #include "collab/ooxml/walker/xml_tree_walker.h"
 
@@ -25,6 +28,32 @@ ErrorRef PartError(const ErrorConst& kind, const Part& part, ErrorRef cause) {
 bool LeftOutWhenMalformed(const Part& part, const Error& error) {
   return (part.type == reltype::kCustomXml || part.type == reltype::kVmlDrawing) &&
          error.code != kImportCancelledError.code;
+}
+
+// The relationship types of the parts that an import does without.
+constexpr std::string_view kDoneWithout[] = {
+    reltype::kExtendedProperties,
+    reltype::kTheme,
+    reltype::kThemeOverride,
+    reltype::kChart,
+    reltype::kChartEx,
+    reltype::kChartStyle,
+    reltype::kChartColorStyle,
+    reltype::kDrawing,
+    reltype::kThumbnail,
+    reltype::kCalcChain,
+    reltype::kSignature,
+    reltype::kSignatureOrigin,
+};
+// The rich values of cells, whose parts are of many types, all of these folders of types.
+constexpr std::string_view kRichValueTypes[] = {
+    "http://schemas.microsoft.com/office/2017/06/relationships/",
+    "http://schemas.microsoft.com/office/2022/10/relationships/",
+};
+
+bool IsEmptyPart(const nio::FileSystem& file_system, std::string_view location) {
+  const ErrorOr<nio::FileStatus> status = file_system.GetFileStatus(nio::Path(location));
+  return status.ok() && status->size == 0;
 }
 
 ErrorOr<nio::Source> OpenPart(const nio::FileSystem& file_system, const Part& part) {
@@ -73,9 +102,10 @@ HandlerPtr FindHandler(const PartStrategy& strategy, Handler* parent, const Star
 }
 
 ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, nio::Source source,
-                  uint64_t events) {
+                  uint64_t events, bool end_early) {
   XmlTreeWalker walker(std::move(source));
   walker.EndAfter(events);
+  if (end_early) walker.EndOpenElementsAtEarlyEnd();
   walker.RegisterContext(context);
   LastPrefix last_prefix;
   walker.RegisterHandlerFactory([&](const StartEvent& event) {
@@ -93,32 +123,67 @@ bool PartExists(const nio::FileSystem& file_system, std::string_view location) {
   return exists.ok() && exists.GetOr(false);
 }
 
+bool EndsEarly(const Error& error) {
+  return error.code == kIncompleteXmlError.code && error.message == kIncompleteXmlError.message;
+}
+
+void WarnReadAsFarAsItGoes(std::string_view location, const Error& error) {
+  if (EndsEarly(error)) {
+    kLog.W("part {} is read as far as it goes: its end is missing", location);
+  } else {
+    kLog.W("part {} is read as far as it goes: {}", location, error.ToString());
+  }
+}
+
+bool DoneWithout(const Part& part) {
+  if (part.type == reltype::kRelationships) {
+    const PartPtr owner = part.parent.lock();
+    return owner && (owner->type == reltype::kWorksheet || DoneWithout(*owner));
+  }
+  return std::ranges::find(kDoneWithout, part.type) != std::end(kDoneWithout) ||
+         std::ranges::any_of(kRichValueTypes, [&](std::string_view folder) {
+           return part.type.starts_with(folder);
+         });
+}
+
 ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
                                const nio::FileSystem& file_system) {
   if (!strategy || !strategy->descriptor) return kBadPartStrategyError();
   RETURN_IF_ERROR(strategy->BeforeExecution());
   const PartPtr& part = strategy->descriptor;
   if (!PartExists(file_system, part->location)) return {};
+  // An empty part that could not end early is passed over as a missing one is, the main part
+  // aside: the package processor has said what it lacks.
+  if (part->type != reltype::kOfficeDocument && !AcceptsEarlyEnd(*part) &&
+      IsEmptyPart(file_system, part->location)) {
+    return {};
+  }
 
   const PartContextPtr context = CreatePartContext(part);
   ASSIGN_OR_RETURN(nio::Source source, OpenForWalk(context, strategy, file_system));
-  ErrorRef error = WalkPart(context, *strategy, std::move(source), events_to_walk_);
-  // Of a part beside the main document that merely ends early, what it gave stands unless the
-  // processor takes the failure up.
-  const bool ended_early = error && error->code == kIncompleteXmlError.code &&
-                           error->message == kIncompleteXmlError.message && AcceptsEarlyEnd(*part);
-  if (error && !InterceptWalkerError(context, *error) && !ended_early) {
-    if (!LeftOutWhenMalformed(*part, *error))
-      return PartError(kPartWalkError, *part, std::move(error));
+  ErrorRef error =
+      WalkPart(context, *strategy, std::move(source), events_to_walk_, AcceptsEarlyEnd(*part));
+  if (!error || InterceptWalkerError(context, *error)) return strategy->AfterExecution();
+  if (LeftOutWhenMalformed(*part, *error)) {
     kLog.W("{} part {} is not well formed and is left out: {}",
            part->type == reltype::kVmlDrawing ? "legacy drawing" : "custom XML", part->location,
            error->ToString());
+  } else if ((EndsEarly(*error) && AcceptsEarlyEnd(*part)) ||
+             (IsMalformedXml(*error) && DoneWithout(*part))) {
+    // What the handlers made of the part before it broke off stands.
+    WarnReadAsFarAsItGoes(part->location, *error);
+  } else {
+    return PartError(kPartWalkError, *part, std::move(error));
   }
   return strategy->AfterExecution();
 }
 
 bool XMLProcessor::AcceptsEarlyEnd(const Part& part) const {
-  return part.type != reltype::kOfficeDocument;
+  if (part.type == reltype::kRelationships) {
+    const PartPtr owner = part.parent.lock();
+    return owner && owner->type != reltype::kPackageRoot && XMLProcessor::AcceptsEarlyEnd(*owner);
+  }
+  return part.type != reltype::kOfficeDocument && part.type != reltype::kContentTypes;
 }
 
 ErrorOr<nio::Source> XMLProcessor::OpenForWalk(const PartContextPtr& context,

@@ -17,6 +17,21 @@ namespace brevane::docs::ooxml::importer::processor {
 // A test that fails counts as no.
 bool PartExists(const nio::FileSystem& file_system, std::string_view location);
 
+// Whether `error` is the walk's failure for a part that ends between two tokens, before its root
+// element does.
+bool EndsEarly(const Error& error);
+
+// Warns that the part at `location` is read as far as it goes, and why: of a part that ends early,
+// that its end is missing.
+void WarnReadAsFarAsItGoes(std::string_view location, const Error& error);
+
+// Whether the import does without the part, so that one that is no well-formed XML is read as far
+// as it goes and fails nothing (a limit that it reaches still fails the import): the extended
+// properties, a calculation chain, a theme, a chart and its style, colours and theme, a drawing,
+// the rich values of cells, a signature, a thumbnail, and the relationships of a worksheet or of
+// such a part.
+bool DoneWithout(const Part& part);
+
 class PartProcessor {
  public:
   explicit PartProcessor(std::shared_ptr<PackageContext> package_context)
@@ -38,9 +53,12 @@ class PartProcessor {
 //
 // Fails with kPartOpenError when the part is there but cannot be opened, and with kPartWalkError
 // when it is malformed, a handler fails or the import is cancelled. A part that is empty or breaks
-// off between two tokens is read as far as it goes, unless AcceptsEarlyEnd says otherwise. An ink
-// part (reached through the customXml relationship type) fails nothing: one that cannot be read is
-// left out with a warning, and what its handlers completed before the failure stands.
+// off between two tokens is read as far as it goes, the elements still open there ending there,
+// with a warning that its end is missing, unless AcceptsEarlyEnd says otherwise. An ink part
+// (reached through the customXml relationship type) fails nothing: one that cannot be read is left
+// out with a warning, and what its handlers completed before the failure stands. Nor does a part
+// that the import does without (DoneWithout): one that is no well-formed XML is read as far as it
+// goes, with a warning.
 class XMLProcessor : public PartProcessor {
  public:
   using PartProcessor::PartProcessor;
@@ -59,7 +77,8 @@ class XMLProcessor : public PartProcessor {
     return false;
   }
   // Whether what was read of the part stands when it merely ends early: for every part but the
-  // main one.
+  // main one, the content types, without whose end the parts after it would be read as what they
+  // are not, and the relationships of the package and of such a part. An override narrows this.
   virtual bool AcceptsEarlyEnd(const Part& part) const;
   // For PreProcess: the walk takes only the first `count` events of the part, and the elements
   // still open there end there.

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "bedrock/error/error_or.h"
+#include "bedrock/logging/log.h"
+#include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/importer/handler/base_factory.h"
 #include "collab/ooxml/io/importer/handler/tree_node_processor.h"
 #include "collab/ooxml/io/importer/slide/presentation_cache.h"
@@ -34,7 +36,9 @@ ErrorOr<TreeNodePtr> ReadPartTree(const PartContextPtr& context, Extractor& extr
 void CommitTheme(PresentationCache& cache, PresentationCommitter& committer, std::string id,
                  model::CTOfficeStyleSheet& theme);
 
-template <typename T, bool kShapeTree, PartEnd<T> kEnd>
+// With kWholeOnly, a part that breaks off before its root ends keeps nothing, as one whose message
+// would be no valid one: a chart without its axes.
+template <typename T, bool kShapeTree, PartEnd<T> kEnd, bool kWholeOnly = false>
 class SlideHandler final : public Handler {
  public:
   SlideHandler(std::shared_ptr<PresentationCommitter> committer,
@@ -46,6 +50,11 @@ class SlideHandler final : public Handler {
     std::shared_ptr<ImportContext> import_context;
     ASSIGN_OR_RETURN(const TreeNodePtr tree,
                      ReadPartTree(context, extractor, processor_, kShapeTree, import_context));
+    if (kWholeOnly && !tree->closed) {
+      kLog.W("part {} breaks off; what it holds is left out", context->PartLocation());
+      message_ = nullptr;
+      return {};
+    }
     // What does not map is left out of the message, which goes on all the same.
     (void)rio::Import(tree, *message_, import_context);
     return {};
@@ -53,10 +62,12 @@ class SlideHandler final : public Handler {
 
   ErrorRef ProcessEndTag(const PartContextPtr& context, Extractor& extractor,
                          const EndEvent& event) override {
-    return kEnd(context, message_, *committer_);
+    return message_ ? kEnd(context, message_, *committer_) : ErrorRef();
   }
 
  private:
+  static constexpr Logger kLog{"SlideImporter"};
+
   std::shared_ptr<PresentationCommitter> committer_;
   std::shared_ptr<TreeNodeProcessor> processor_;
   std::shared_ptr<T> message_ = std::make_shared<T>();
@@ -143,7 +154,7 @@ using CTDrawingMsDspHandler =
 ErrorRef KeepChartSpace(const PartContextPtr& context,
                         const std::shared_ptr<model::CTChartSpace>& message,
                         PresentationCommitter& committer);
-using CTChartSpaceHandler = SlideHandler<model::CTChartSpace, false, KeepChartSpace>;
+using CTChartSpaceHandler = SlideHandler<model::CTChartSpace, false, KeepChartSpace, true>;
 using CTChartStyleHandler =
     SlideHandler<model::CTChartStyle, false, KeepChartStylePart<model::CTChartStyle>>;
 using CTColorStyleHandler =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 #include "bedrock/limits/limits.h"
@@ -189,18 +190,13 @@ void SpreadsheetProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts) {
   });
 }
 
-std::unique_ptr<processor::PartProcessor> SpreadsheetProcessor::CreatePartProcessor(
-    const PartStrategyPtr& strategy) {
-  if (!strategy || !strategy->descriptor) return nullptr;
-  if (package_context()->IsXMLPart(strategy->descriptor) ||
-      Package::IsVmlPart(strategy->descriptor)) {
-    return std::make_unique<SheetXmlProcessor>(package_context());
-  }
-  return PackageProcessor::CreatePartProcessor(strategy);
+std::unique_ptr<processor::XMLProcessor> SpreadsheetProcessor::CreateXmlProcessor() {
+  return std::make_unique<SheetXmlProcessor>(package_context());
 }
 
 bool SheetXmlProcessor::InterceptWalkerError(const PartContextPtr& context, const Error& error) {
-  if (!AcceptsEarlyEnd(*context->part())) return false;
+  const std::string& type = context->part()->type;
+  if (type == reltype::kOfficeDocument || type == reltype::kWorksheet) return false;
   // Expat's "reference to invalid character number" and "encoding specified in XML declaration is
   // incorrect".
   constexpr int32_t kBadCharacterReference = 14;
@@ -211,7 +207,7 @@ bool SheetXmlProcessor::InterceptWalkerError(const PartContextPtr& context, cons
 }
 
 bool SheetXmlProcessor::AcceptsEarlyEnd(const Part& part) const {
-  return part.type != reltype::kOfficeDocument && part.type != reltype::kWorksheet;
+  return XMLProcessor::AcceptsEarlyEnd(part) && part.type != reltype::kWorksheet;
 }
 
 }  // namespace brevane::docs::ooxml::importer::sheet

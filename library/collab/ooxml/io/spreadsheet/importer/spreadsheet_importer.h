@@ -70,8 +70,7 @@ class SpreadsheetProcessor final : public processor::PackageProcessor {
   ErrorRef ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
                                       const PartPtr& referrer) override;
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;
-  std::unique_ptr<processor::PartProcessor> CreatePartProcessor(
-      const PartStrategyPtr& strategy) override;
+  std::unique_ptr<processor::XMLProcessor> CreateXmlProcessor() override;
 };
 
 // A part other than the workbook and the worksheets whose XML holds a bad character reference or a

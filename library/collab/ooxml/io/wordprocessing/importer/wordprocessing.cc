@@ -102,15 +102,14 @@ class LenientPartProcessor final : public processor::XMLProcessor {
       element::handler::ReadCommentsAhead(context, buffer.Clone().AsSource());
     }
     if (std::optional<Cut> cut = FindCut(buffer)) {
-      kLog.W("part {} is read as far as it goes: {}", context->PartLocation(),
-             cut->error->ToString());
+      processor::WarnReadAsFarAsItGoes(context->PartLocation(), *cut->error);
       WalkOnly(cut->events);
     }
     return buffer;
   }
   bool InterceptWalkerError(const PartContextPtr& context, const Error& error) override {
     if (error.code == kImportCancelledError.code) return false;
-    kLog.W("part {} is read as far as it goes: {}", context->PartLocation(), error.ToString());
+    processor::WarnReadAsFarAsItGoes(context->PartLocation(), error);
     if (committer_) committer_->Abandon();
     return true;
   }

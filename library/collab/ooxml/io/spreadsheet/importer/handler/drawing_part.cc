@@ -208,10 +208,10 @@ ErrorRef EndThemeOverridePart(const PartContextPtr& context, CTThemeOverrideHand
 
 const CTDrawingDmlXdrHandler::Actions kDrawingPartActions{
     .end = EndDrawingPart, .prepare = PrepareDrawingPart, .limit = DrawingExtractLimit};
-const CTChartSpaceHandler::Actions kChartPartActions{.end = EndChartPart,
-                                                     .prepare = PrepareChartPart};
-const CTChartSpaceMsHandler::Actions kChartExPartActions{.end = EndChartExPart,
-                                                         .prepare = PrepareChartExPart};
+const CTChartSpaceHandler::Actions kChartPartActions{
+    .end = EndChartPart, .prepare = PrepareChartPart, .whole_only = true};
+const CTChartSpaceMsHandler::Actions kChartExPartActions{
+    .end = EndChartExPart, .prepare = PrepareChartExPart, .whole_only = true};
 const CTChartStyleHandler::Actions kChartStylePartActions{.end = EndChartStylePart};
 const CTColorStyleHandler::Actions kColorStylePartActions{.end = EndColorStylePart};
 const CTThemeOverrideHandler::Actions kThemeOverridePartActions{.end = EndThemeOverridePart};

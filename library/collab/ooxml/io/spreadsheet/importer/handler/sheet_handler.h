@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bedrock/error/error.h"
+#include "bedrock/logging/log.h"
 #include "collab/ooxml/context/import_context.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/importer/handler/tree_node_processor.h"
@@ -51,7 +52,10 @@ class SheetHandler final : public Handler {
     int32_t extract_limit = std::numeric_limits<int32_t>::max();
     // In place of `extract_limit`, the limit of this part.
     int32_t (*limit)(const PartContextPtr& context) = nullptr;
-    Take take = nullptr;               // With `join`.
+    Take take = nullptr;  // With `join`.
+    // Whether a part that breaks off before its root ends is left out whole, as one whose message
+    // would be no valid one: a chart without its axes.
+    bool whole_only = false;
     TakeEvents take_events = nullptr;  // With `take`.
     Join join = nullptr;
   };
@@ -87,6 +91,10 @@ class SheetHandler final : public Handler {
       }
     }
     TreeNodePtr tree = extractor.ExtractSub(option);
+    if (actions_.whole_only && !tree->closed) {
+      kLog.W("part {} breaks off; what it holds is left out", context->PartLocation());
+      return {};
+    }
     (void)rio::Import(tree, *message_, import_context);
     if (actions_.join) actions_.join(taken, *message_);
     // The message holds all of the part now; the end need not share the memory with the tree.
@@ -100,6 +108,8 @@ class SheetHandler final : public Handler {
   SpreadsheetCommitter& committer() const { return *committer_; }
 
  private:
+  static constexpr Logger kLog{"Sheet Import"};
+
   std::shared_ptr<SpreadsheetCommitter> committer_;
   std::shared_ptr<TreeNodeProcessor> processor_;
   Actions actions_;
