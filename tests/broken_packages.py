@@ -1,9 +1,17 @@
 """Packages of the corpus broken as damaged files are: each part taken out in turn, each
-relationship, and each part's content emptied or garbled. Each broken package goes through an
-import, the export of its model and a w2w, and each job either refuses it with a documented code
-and a message in words, or answers 0 having kept every slide, sheet and story whose own part
-remains, says in a warning what is missing (unless what it made is what the whole package
-makes), and gives a model that exports.
+relationship, each part's content emptied or garbled, each XML part cut right after a whole
+element at several places, and each picture typed as XML. Each broken package goes through an
+import, the export of its model, a w2w and, for workbooks and decks, a streamed import, and each
+job either refuses it with a documented code and a message in words, or answers 0 having kept
+every slide, sheet and story whose own part remains, says in a warning what is missing (unless
+what it made is what the whole package makes), and gives a model that exports. A warning names
+the part that it is about; of a part that ends early, it says that its end is missing; and none
+calls a part left out whose slide, sheet or story the output keeps. A refusal of a cut part names
+it. A part that the rest of the package does without (the extended properties, a calculation
+chain, a theme, a chart and its style and colours, a drawing, a worksheet's relationships, the
+rich values, a signature, a thumbnail), damaged, and an emptied worksheet, refuse nothing. What
+a job writes opens in a reader that is not the program's: python-docx, openpyxl, or an XML
+parser over every part of a deck.
 
 Run by hand, `python3 tests/broken_packages.py` sweeps every package of the corpus with every
 breakage; BROKEN_PACKAGES_SEED=N draws the sample of the test instead (the test's own seed when
@@ -12,12 +20,14 @@ breakages of each where they are given, BROKEN_PACKAGES_KINDS=pptx,xlsx limits t
 each fault is printed on a line of its own with a count per kind at the end."""
 
 import concurrent.futures
+import itertools
 import os
 import pathlib
 import posixpath
 import random
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
@@ -39,10 +49,32 @@ OFFICE_DOCUMENT = "/relationships/officeDocument"
 LARGEST = 400_000
 WORKERS = 3
 GARBAGE = b"\x00\xff<<garbled &#xD800; </a:nothing>"
-# The sample that the test takes: so many packages of each kind, so many breakages of each.
+# The sample that the test takes: so many packages of each kind, and of each so many breakages of
+# each family (parts and relationships taken out, emptied or garbled; parts cut short; parts that
+# the rest does without, damaged).
 SEED = 115
 PACKAGES_PER_KIND = 3
-BREAKAGES_PER_PACKAGE = 20
+BREAKAGES_PER_PACKAGE = {"taken": 20, "cut": 6, "unneeded": 6}
+# Where a part is cut: after the whole element that ends nearest each of these shares of its ends.
+CUTS = (0.25, 0.5, 0.75)
+ELEMENT_END = re.compile(rb"</[^<>]+>|/>")
+# The relationship types, by their ends, of the parts that the rest of a package does without.
+UNNEEDED = ("/extended-properties", "/calcChain", "/theme", "/chart", "/chartStyle",
+            "/chartColorStyle", "/drawing", "/metadata/thumbnail", "/digital-signature/signature",
+            "/digital-signature/origin")
+# Of the rich values of cells, whose types are many.
+RICH_VALUE = re.compile(r"/(rd)?(RichValue|richValue|SupportingPropertyBag|Array)\w*$")
+WORKSHEET = "/worksheet"
+PICTURES = (".png", ".jpeg", ".jpg", ".gif", ".bmp", ".tif", ".tiff", ".emf", ".wmf")
+CONTENT_TYPES = "[Content_Types].xml"
+# A warning that says so of the part it names.
+END_MISSING = re.compile(r"\bend(s)? (is missing|early)|\bits end\b")
+# A warning that calls the part that it names left out; not one that says so of what an empty or
+# missing part would hold.
+LEFT_OUT = re.compile(r"(?<!what it holds is )(?<!what it would hold is )left out")
+STREAMED_URLS = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
+# Outputs are read by a reader outside the program in batches of so many.
+READER_BATCH = 40
 
 
 def documented_codes():
@@ -90,6 +122,31 @@ def relationships(files, name, external=False):
     return found
 
 
+def part_types(files):
+    """The relationship type of each part that a relationship of the package leads to."""
+    types = {}
+    for name in files:
+        if name.endswith(".rels"):
+            folder = posixpath.dirname(posixpath.dirname(name))
+            source = posixpath.join(folder, posixpath.basename(name)[: -len(".rels")])
+            for _, kind, path in relationships(files, "" if name == "_rels/.rels" else source):
+                types.setdefault(path, kind)
+    return types
+
+
+def unneeded(name, types):
+    """Whether the rest of the package does without the part `name`: by its type, or as the
+    relationships of a worksheet."""
+    kind = types.get(name, "")
+    if kind.endswith(UNNEEDED) or RICH_VALUE.search(kind):
+        return True
+    if name.endswith(".rels") and "/_rels/" in name:
+        folder = posixpath.dirname(posixpath.dirname(name))
+        source = posixpath.join(folder, posixpath.basename(name)[: -len(".rels")])
+        return types.get(source, "").endswith(WORKSHEET)
+    return False
+
+
 def xml(files, name):
     try:
         return ElementTree.fromstring(files[name]) if name in files else None
@@ -110,31 +167,31 @@ def texts(root, namespace):
 
 
 def units(files, kind):
-    """What a reader of the package finds of its slides, sheets and stories: the slides of the
-    list that lead to a part, the sheets of the workbook that do, and the text of the body and of
-    each header and footer that the package holds."""
+    """What a reader of the package finds of its slides, sheets and stories, each with the part
+    that holds it: the slides of the list that lead to a part, the sheets of the workbook that do,
+    and the text of the body and of each header and footer that the package holds."""
     main = main_part(files)
     root = xml(files, main) if main else None
     if root is None:
-        return set()
+        return {}
     targets = {rid: path for rid, _, path in relationships(files, main)}
     rid = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
-    found = set()
+    found = {}
     if kind == "pptx":
         entries = root.find(f"{{{MAIN[kind]}}}sldIdLst")
         listed = [e for e in entries] if entries is not None else []
-        present = sum(1 for e in listed if targets.get(e.get(rid)) in files)
-        found |= {f"slide {n}" for n in range(1, present + 1)}
+        present = [targets[e.get(rid)] for e in listed if targets.get(e.get(rid)) in files]
+        found |= {f"slide {n}": path for n, path in enumerate(present, 1)}
     elif kind == "xlsx":
         for sheet in root.iter(f"{{{MAIN[kind]}}}sheet"):
             if targets.get(sheet.get(rid)) in files:
-                found.add(f"sheet {sheet.get('name')}")
+                found[f"sheet {sheet.get('name')}"] = targets[sheet.get(rid)]
     else:
-        found.add("body: " + " ".join(texts(root, MAIN[kind])))
+        found["body: " + " ".join(texts(root, MAIN[kind]))] = main
         for _, relation, path in relationships(files, main):
             story = xml(files, path) if relation.endswith(("/header", "/footer")) else None
             if story is not None and texts(story, MAIN[kind]):
-                found.add("story: " + " ".join(texts(story, MAIN[kind])))
+                found["story: " + " ".join(texts(story, MAIN[kind]))] = path
     return found
 
 
@@ -155,20 +212,53 @@ def signature(files):
 
 # ---- Breaking a package ----
 
+def cuts(data):
+    """The places at which to cut the XML `data` right after a whole element: after each of
+    several shares of the ends of elements but the root's."""
+    try:
+        ElementTree.fromstring(data)
+    except ElementTree.ParseError:
+        return []
+    ends = [found.end() for found in ELEMENT_END.finditer(data)][:-1]
+    return sorted({ends[int(share * len(ends))] for share in CUTS}) if ends else []
+
+
 def breakages(files):
-    """Every way to break the package: (what, name, id), the id of a relationship only."""
-    found = []
+    """Every way to break the package, by family: of each, (what, name, id), the id being a
+    relationship's or the place of a cut."""
+    types = part_types(files)
+    found = {"taken": [], "cut": [], "unneeded": []}
     for name in sorted(files):
-        found.append(("part", name, None))
+        cases = [("part", name, None)]
         if name.endswith(".rels"):
             try:
                 rows = ElementTree.fromstring(files[name])
             except ElementTree.ParseError:
                 rows = []
-            found += [("relationship", name, row.get("Id")) for row in rows]
+            cases += [("relationship", name, row.get("Id")) for row in rows]
         if files[name]:
-            found += [("empty", name, None), ("garbled", name, None)]
+            cases += [("empty", name, None), ("garbled", name, None)]
+        cases += [("cut", name, at) for at in cuts(files[name])]
+        if name.lower().endswith(PICTURES):
+            cases.append(("typed", name, None))
+        for case in cases:
+            what = case[0]
+            damaged = what in ("empty", "garbled", "cut", "typed")
+            if damaged and (unneeded(name, types) or
+                            (what == "empty" and types.get(name, "").endswith(WORKSHEET))):
+                found["unneeded"].append(case)
+            else:
+                found["cut" if what == "cut" else "taken"].append(case)
     return found
+
+
+def typed_as_xml(types_part, name):
+    """The content types part with the part `name` typed as XML."""
+    override = f'<Override PartName="/{name}" ContentType="application/xml"/>'.encode()
+    pattern = rb'<Override\b[^>]*\bPartName="/' + re.escape(name.encode()) + rb'"[^>]*/>'
+    if re.search(pattern, types_part):
+        return re.sub(pattern, override, types_part, count=1)
+    return types_part.replace(b"</Types>", override + b"</Types>")
 
 
 def broken(files, what, name, identifier):
@@ -181,6 +271,10 @@ def broken(files, what, name, identifier):
     elif what == "garbled":
         data = files[name]
         copy[name] = data[: len(data) // 2] + GARBAGE
+    elif what == "cut":
+        copy[name] = files[name][:identifier]
+    elif what == "typed":
+        copy[CONTENT_TYPES] = typed_as_xml(files[CONTENT_TYPES], name)
     else:
         pattern = rb'<(?:\w+:)?Relationship\b[^>]*\bId="' + re.escape(identifier.encode()) + \
             rb'"[^>]*?(?:/>|>.*?</(?:\w+:)?Relationship>)'
@@ -193,6 +287,8 @@ def named(what, name, identifier, files):
     also the part whose relationships it holds and each of their targets; for one relationship
     its id, its target and the part that loses it."""
     names = {name, posixpath.basename(name)} if what != "relationship" else {identifier}
+    if what in ("cut", "typed"):
+        return names
     if not name.endswith(".rels"):
         return names
     folder = posixpath.dirname(posixpath.dirname(name))
@@ -215,6 +311,19 @@ def job(doc_type, command, folder, **flags):
                             "tmp_path": folder / "tmp", **flags})
 
 
+def streamed(doc_type, package, folder):
+    """A streamed import of `package`: the frame that failed it, else an answer of 0."""
+    process = program.run({"doc_type": doc_type, "cmd_type": IMPORT, "async_switch": 1,
+                           "out_type": program.JSON, "src_path": package,
+                           "dst_path": folder / "unused", "tmp_path": folder / "streamed",
+                           **STREAMED_URLS})
+    frames = [program.answer(body) for body in program.frames(process.stdout)[0]]
+    if process.returncode != 0 or not frames:
+        raise AssertionError(f"exit status {process.returncode}, {len(frames)} frames: "
+                             f"{process.stderr[-300:]!r}")
+    return next((frame for frame in frames if frame["retCode"] != 0), {"retCode": 0})
+
+
 def refusal_fault(answer, codes):
     """What is wrong with a job's refusal: a code the guide does not list, no words, a crash."""
     code, message = answer["retCode"], answer.get("retMsg", "")
@@ -228,20 +337,53 @@ def refusal_fault(answer, codes):
     return None
 
 
-def warned(answer, names):
+def warnings(answer):
+    """The lines of a job's warnings and errors, and its answer's own warning."""
     lines = program.printed(answer).splitlines()
     warning = str(answer.get("data", {}).get("warning", ""))
-    said = [line for line in lines if " W/" in line or " E/" in line] + [warning]
-    return any(name and name in line for line in said for name in names)
+    return [line for line in lines if " W/" in line or " E/" in line] + [warning]
 
 
-def judge(source, kind, what, name, identifier, files, intact, codes, folder):
-    """The faults of one broken package, as texts."""
+# A part named after one of these words, or before a colon, holds what a warning is about.
+HOLDER = re.compile(r"\b(of|in|on|from|by|after|to)\s+$")
+
+
+def names_as_subject(line, path):
+    """Whether `line` names the part at `path` (with or without its leading slash) as what it is
+    about, not as what holds what it is about ("a picture of P", "P: 2 references")."""
+    for found in re.finditer(r"(?<![\w./])/?" + re.escape(path) + r"(?![\w.])", line):
+        if not HOLDER.search(line[: found.start()]) and not line[found.end():].startswith(":"):
+            return True
+    return False
+
+
+def warned(answer, names, words=None):
+    return any(name and name in line and (words is None or words.search(line))
+               for line in warnings(answer) for name in names)
+
+
+def warning_faults(answer, kept):
+    """The warnings that call a part left out whose slide, sheet or story the output keeps."""
+    return [f"calls {path} left out, which it keeps: {line.strip()[-200:]!r}"
+            for line in warnings(answer) if LEFT_OUT.search(line)
+            for path in sorted(kept) if names_as_subject(line, path)]
+
+
+def write(files, package):
+    with zipfile.ZipFile(package, "w") as archive:
+        for item, data in files.items():
+            archive.writestr(item, data)
+
+
+def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs, answers=None):
+    """The faults of one broken package, as texts. The outputs that answer 0 are copied for the
+    reader outside the program, into `kept_outputs` as (copy, what the case is); the answers of
+    the roads go into `answers`, where it is given, by road."""
+    what, name, identifier = case
     doc_type = KINDS[kind]
     package = folder / f"in.{kind}"
-    with zipfile.ZipFile(package, "w") as archive:
-        for item, data in broken(files, what, name, identifier).items():
-            archive.writestr(item, data)
+    damaged = broken(files, what, name, identifier)
+    write(damaged, package)
     case = f"{source.name}: {what} {name}" + (f" {identifier}" if identifier else "")
     resources = dict.fromkeys(("img_uri_pattern", "att_uri_pattern"), folder / "res")
     model, exported, w2w = folder / "model.pb", folder / f"model.{kind}", folder / f"w2w.{kind}"
@@ -250,15 +392,33 @@ def judge(source, kind, what, name, identifier, files, intact, codes, folder):
         imported = job(doc_type, IMPORT, folder, src_path=package, dst_path=model,
                        out_type=BYTES, **resources)
         trip = job(doc_type, W2W, folder, src_path=package, dst_path=w2w)
+        stream = streamed(doc_type, package, folder) if kind != "docx" else None
     except AssertionError as error:
         return [f"{case}: no answer: {error}"]
-    remaining = units(read(package), kind)
-    outputs = []
-    for road, answer, output in (("import", imported, model), ("w2w", trip, w2w)):
+    if answers is not None:
+        answers.update({"import": imported, "w2w": trip, "streamed import": stream})
+    remaining = units(damaged, kind)
+    spared = what in ("empty", "garbled", "cut", "typed") and (
+        unneeded(name, types) or (what == "empty" and types.get(name, "").endswith(WORKSHEET)))
+    names = named(what, name, identifier, files)
+    for road, answer, output in (("import", imported, model), ("w2w", trip, w2w),
+                                 ("streamed import", stream, None)):
+        if answer is None:
+            continue
         if answer["retCode"] != 0:
             fault = refusal_fault(answer, codes)
             if fault:
                 faults.append(f"{case}: {road} {fault}")
+            elif spared:
+                said = answer.get("retMsg", "").rpartition("Error:[")[2]
+                faults.append(f"{case}: {road} refuses the package for a part that the rest "
+                              f"does without ({answer['retCode']}): {said[:200]!r}")
+            elif what == "cut" and not any(n in answer.get("retMsg", "") for n in names):
+                said = answer.get("retMsg", "").rpartition("Error:[")[2]
+                faults.append(f"{case}: {road} refuses the cut part without naming it: "
+                              f"{said[:200]!r}")
+            continue
+        if output is None:
             continue
         if road == "import":
             again = job(doc_type, EXPORT, folder, src_path=model, dst_path=exported, **resources)
@@ -269,25 +429,79 @@ def judge(source, kind, what, name, identifier, files, intact, codes, folder):
                 continue
             output = exported
         made = read(output)
-        lost = (remaining & intact["units"]) - units(made, kind)
+        made_units = units(made, kind)
+        lost = (remaining.keys() & intact["units"]) - made_units.keys()
         if lost:
             faults.append(f"{case}: {road} answers 0 and loses {sorted(lost)[:3]}")
         # A part whose content is kept as the package gave it has lost nothing to the job.
-        passed_on = what in ("empty", "garbled") and broken(files, what, name, None)[name] in \
-            made.values()
-        if signature(made) != intact[road] and not passed_on and \
-                not warned(answer, named(what, name, identifier, files)):
-            faults.append(f"{case}: {road} answers 0 and no warning names what is missing")
-        outputs.append(road)
-    if (imported["retCode"] == 0) != (trip["retCode"] == 0):
+        passed_on = what in ("empty", "garbled", "cut") and damaged[name] in made.values()
+        if signature(made) != intact[road] and not passed_on:
+            if not warned(answer, names):
+                faults.append(f"{case}: {road} answers 0 and no warning names what is missing")
+            elif what == "cut" and not warned(answer, names, END_MISSING):
+                faults.append(f"{case}: {road} answers 0 and no warning says that the end of "
+                              f"{name} is missing")
+        kept = {remaining[unit] for unit in remaining.keys() & made_units.keys()}
+        faults += [f"{case}: {road} {fault}" for fault in warning_faults(answer, kept)]
+        copy = folder / "outputs" / f"{len(kept_outputs)}.{kind}"
+        copy.parent.mkdir(exist_ok=True)
+        shutil.copyfile(output, copy)
+        kept_outputs.append((copy, f"{case}: {road}"))
+    codes_of = {road: answer["retCode"] == 0 for road, answer in
+                (("import", imported), ("w2w", trip), ("streamed import", stream)) if answer}
+    if len(set(codes_of.values())) > 1:
         faults.append(f"{case}: the import answers {imported['retCode']}, the w2w "
-                      f"{trip['retCode']}")
+                      f"{trip['retCode']}" +
+                      (f", the streamed import {stream['retCode']}" if stream else ""))
     return faults
+
+
+# Run by the system's interpreter, where the readers are installed, in a folder of its own so
+# that no module of the tests stands in for them. Prints each output that a reader cannot open.
+READER = """
+import sys, warnings, zipfile, xml.etree.ElementTree as ElementTree
+warnings.simplefilter("ignore")
+kind = sys.argv[1]
+for path in sys.argv[2:]:
+    try:
+        if kind == "docx":
+            import docx
+            document = docx.Document(path)
+            for section in document.sections:
+                section.header.paragraphs, section.footer.paragraphs
+            [table.rows for table in document.tables], document.paragraphs
+        elif kind == "xlsx":
+            import openpyxl
+            for sheet in openpyxl.load_workbook(path).worksheets:
+                for row in sheet.iter_rows(values_only=True):
+                    pass
+        else:
+            with zipfile.ZipFile(path) as archive:
+                for name in archive.namelist():
+                    if name.endswith((".xml", ".rels")):
+                        ElementTree.fromstring(archive.read(name))
+    except Exception as error:
+        print(path, f"{type(error).__name__}: {error}"[:200].replace("\\n", " "), sep="\\t")
+"""
+READERS = {"docx": "python-docx", "xlsx": "openpyxl", "pptx": "an XML parser"}
+
+
+def unreadable(kind, outputs, folder):
+    """Of `outputs` (a copy and its case), those that the reader of their kind cannot open."""
+    if not outputs:
+        return []
+    answer = subprocess.run(["/usr/bin/python3", "-W", "ignore", "-c", READER, kind,
+                             *(str(copy) for copy, _ in outputs)],
+                            capture_output=True, text=True, cwd=folder, check=True).stdout
+    failed = dict(line.split("\t", 1) for line in answer.splitlines() if "\t" in line)
+    return [f"{case}: {READERS[kind]} cannot open the output: {failed[str(copy)]}"
+            for copy, case in outputs if str(copy) in failed]
 
 
 def baseline(source, kind, folder):
     """What the whole package gives: the units that both roads keep of it, and the signature of
-    each road's output; None when the program refuses the package whole."""
+    each road's output; None when the program refuses the package whole, or when a reader
+    outside the program cannot open what it makes of it."""
     doc_type = KINDS[kind]
     resources = dict.fromkeys(("img_uri_pattern", "att_uri_pattern"), folder / "res")
     model, exported, w2w = folder / "model.pb", folder / f"model.{kind}", folder / f"w2w.{kind}"
@@ -297,10 +511,15 @@ def baseline(source, kind, folder):
         answers.append(job(doc_type, EXPORT, folder, src_path=model, dst_path=exported,
                            **resources))
     answers.append(job(doc_type, W2W, folder, src_path=source, dst_path=w2w))
+    if kind != "docx":
+        answers.append(streamed(doc_type, source, folder))
     if any(answer["retCode"] != 0 for answer in answers):
         return None
+    if unreadable(kind, [(exported, "import"), (w2w, "w2w")], folder):
+        return None
     files = read(source)
-    kept = units(files, kind) & units(read(exported), kind) & units(read(w2w), kind)
+    kept = units(files, kind).keys() & units(read(exported), kind).keys() & \
+        units(read(w2w), kind).keys()
     return {"units": kept, "import": signature(read(exported)), "w2w": signature(read(w2w))}
 
 
@@ -317,7 +536,8 @@ def packages(kinds):
 
 def sweep(seed=None, kinds=tuple(KINDS), per_kind=None, per_package=None, workers=WORKERS):
     """The faults of the sweep, by kind. With a `seed`, `per_kind` packages of each kind and
-    `per_package` breakages of each are drawn; without one, all of them."""
+    `per_package` breakages of each family (a number, or one by family) are drawn; without one,
+    all of them."""
     codes = documented_codes()
     chance = random.Random(seed)
     work = []
@@ -334,15 +554,20 @@ def sweep(seed=None, kinds=tuple(KINDS), per_kind=None, per_package=None, worker
             if intact is None:
                 return []  # What the program refuses whole, no breakage can reach.
             files = read(source)
-            cases = breakages(files)
+            types = part_types(files)
+            families = breakages(files)
             if seed is not None:
-                cases = random.Random(f"{seed} {source.name}").sample(
-                    cases, min(per_package, len(cases)))
-            faults = []
-            for what, name, identifier in cases:
-                faults += judge(source, kind, what, name, identifier, files, intact, codes,
-                                folder)
-            return faults
+                drawn = random.Random(f"{seed} {source.name}")
+                families = {family: drawn.sample(cases, min(
+                    per_package if isinstance(per_package, int) else per_package[family],
+                    len(cases))) for family, cases in families.items()}
+            faults, outputs = [], []
+            for case in itertools.chain(*families.values()):
+                faults += judge(source, kind, case, files, types, intact, codes, folder, outputs)
+                if len(outputs) >= READER_BATCH:
+                    faults += unreadable(kind, outputs, folder)
+                    outputs.clear()
+            return faults + unreadable(kind, outputs, folder)
         finally:
             shutil.rmtree(folder)
 
@@ -360,9 +585,10 @@ if __name__ == "__main__":
     if drawn is None:
         result = sweep(kinds=chosen_kinds)
     else:
+        given = os.environ.get("BROKEN_PACKAGES_PER_PACKAGE")
         result = sweep(int(drawn) if drawn else SEED, chosen_kinds,
                        int(os.environ.get("BROKEN_PACKAGES_PER_KIND", PACKAGES_PER_KIND)),
-                       int(os.environ.get("BROKEN_PACKAGES_PER_PACKAGE", BREAKAGES_PER_PACKAGE)))
+                       int(given) if given else BREAKAGES_PER_PACKAGE)
     for kind_faults in result.values():
         for fault in kind_faults:
             print(fault)

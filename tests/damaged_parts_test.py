@@ -1,0 +1,127 @@
+"""Packages of the corpus with one part cut right after a whole element, damaged or typed as what
+it is not. A part that ends early is refused, naming it, or kept as far as it goes with a warning
+that names it and says that its end is missing; a part that the rest of the package does without,
+damaged, and an emptied worksheet refuse nothing; a chart cut before its axes leaves no chart that
+a reader cannot open. Each road (import and export, w2w, and the streamed import of workbooks and
+decks) is judged as the sweep of broken packages judges it, by readers outside the program."""
+
+import pathlib
+import re
+import shutil
+import tempfile
+import unittest
+import zipfile
+
+import broken_packages
+import corpus
+
+KEPT, REFUSED = "kept", "refused"
+GARBLED, CUT, EMPTY, TYPED = "garbled", "cut", "empty", "typed"
+
+# Of each row: the package, the breakage, the part, where a cut falls (right after the given
+# occurrence of the end tag, counted from 1), and what becomes of the package. A picture typed as
+# XML is kept as the package holds it (a thumbnail is not carried by any output).
+ROWS = {
+    # A part that ends early.
+    "shared strings cut after a string": (
+        "xlsx/poi-DateFormatTests.xlsx", CUT, "xl/sharedStrings.xml", (b"</si>", 30), KEPT),
+    "styles cut after a cell format": (
+        "xlsx/poi-DateFormatTests.xlsx", CUT, "xl/styles.xml", (b"</xf>", 3), KEPT),
+    "a worksheet cut after a row": (
+        "xlsx/poi-DateFormatTests.xlsx", CUT, "xl/worksheets/sheet1.xml", (b"</row>", 2),
+        REFUSED),
+    "a slide cut after a shape": (
+        "pptx/python-pptx-txt-text-frame.pptx", CUT, "ppt/slides/slide1.xml", (b"</p:sp>", 2),
+        KEPT),
+    "a slide master cut after its shapes": (
+        "pptx/python-pptx-txt-text-frame.pptx", CUT, "ppt/slideMasters/slideMaster1.xml",
+        (b"</p:cSld>", 1), REFUSED),
+    "the content types cut after a type": (
+        "pptx/python-pptx-txt-text-frame.pptx", CUT, "[Content_Types].xml", (b"/>", 4), REFUSED),
+    "a header cut after a paragraph": (
+        "docx/open-xml-sdk-Comment042.docx", CUT, "word/header1.xml", (b"</w:p>", 2), KEPT),
+    # A part that the rest does without.
+    "half the extended properties": (
+        "xlsx/poi-DateFormatTests.xlsx", GARBLED, "docProps/app.xml", None, KEPT),
+    "a garbled calculation chain": (
+        "xlsx/poi-DateFormatTests.xlsx", GARBLED, "xl/calcChain.xml", None, KEPT),
+    "an emptied worksheet": (
+        "xlsx/poi-DateFormatTests.xlsx", EMPTY, "xl/worksheets/sheet2.xml", None, KEPT),
+    "a garbled theme of a workbook": (
+        "xlsx/open-xml-sdk-basicspreadsheet.xlsx", GARBLED, "xl/theme/theme1.xml", None, KEPT),
+    "a garbled drawing": (
+        "xlsx/open-xml-sdk-basicspreadsheet.xlsx", GARBLED, "xl/drawings/drawing1.xml", None,
+        KEPT),
+    "a garbled chart of a workbook": (
+        "xlsx/open-xml-sdk-basicspreadsheet.xlsx", GARBLED, "xl/charts/chart1.xml", None, KEPT),
+    "garbled relationships of a worksheet": (
+        "xlsx/xlsxwriter-chart_format31.xlsx", GARBLED, "xl/worksheets/_rels/sheet1.xml.rels",
+        None, KEPT),
+    "a thumbnail of a workbook typed as XML": (
+        "xlsx/poi-60709.xlsx", TYPED, "docProps/thumbnail.jpeg", None, KEPT),
+    "a picture of a workbook typed as XML": (
+        "xlsx/xlsxwriter-image08.xlsx", TYPED, "xl/media/image1.png", None, KEPT),
+    "a garbled theme of a deck": (
+        "pptx/python-pptx-txt-text-frame.pptx", GARBLED, "ppt/theme/theme1.xml", None, KEPT),
+    "half the extended properties of a deck": (
+        "pptx/python-pptx-txt-text-frame.pptx", GARBLED, "docProps/app.xml", None, KEPT),
+    "a thumbnail of a deck typed as XML": (
+        "pptx/python-pptx-txt-text-frame.pptx", TYPED, "docProps/thumbnail.jpeg", None, KEPT),
+    "a picture of a deck typed as XML": (
+        "pptx/shapecrawler-010.pptx", TYPED, "ppt/media/image1.emf", None, KEPT),
+    # A chart cut after its plot, before its axes.
+    "a chart of a workbook cut before its axes": (
+        "xlsx/open-xml-sdk-basicspreadsheet.xlsx", CUT, "xl/charts/chart1.xml",
+        (re.compile(rb"</c:\w+Chart>"), 1), KEPT),
+    "a chart of a deck cut before its axes": (
+        "pptx/poi-pie-chart.pptx", CUT, "ppt/charts/chart1.xml",
+        (re.compile(rb"</c:\w+Chart>"), 1), KEPT),
+}
+
+
+def cut_after(data, end, occurrence):
+    """Where the `occurrence`th match of `end` (a byte string or a pattern) ends in `data`."""
+    pattern = end if isinstance(end, re.Pattern) else re.compile(re.escape(end))
+    return list(pattern.finditer(data))[occurrence - 1].end()
+
+
+class DamagedPartsTest(unittest.TestCase):
+    def test_a_damaged_part_is_refused_by_name_or_kept_as_far_as_it_goes(self):
+        codes = broken_packages.documented_codes()
+        for name, (package, what, part, at, outcome) in ROWS.items():
+            with self.subTest(name):
+                folder = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, folder)
+                source = corpus.CORPUS / package
+                kind = source.suffix[1:]
+                files = broken_packages.read(source)
+                intact = broken_packages.baseline(source, kind, folder)
+                self.assertIsNotNone(intact, "the whole package converts")
+                identifier = cut_after(files[part], *at) if at else None
+                outputs, answers = [], {}
+                faults = broken_packages.judge(
+                    source, kind, (what, part, identifier), files,
+                    broken_packages.part_types(files), intact, codes, folder, outputs, answers)
+                faults += broken_packages.unreadable(kind, outputs, folder)
+                self.assertEqual(faults, [])
+                for road, answer in answers.items():
+                    if answer is None:
+                        continue
+                    if outcome == REFUSED:
+                        self.assertNotEqual(answer["retCode"], 0, road)
+                        self.assertIn(part, answer["retMsg"], road)
+                        continue
+                    self.assertEqual(answer["retCode"], 0, (road, answer))
+                    # A picture typed as XML is still read as one, and loses nothing.
+                    if road == "streamed import" or what == TYPED:
+                        continue
+                    words = broken_packages.END_MISSING if what == CUT else None
+                    self.assertTrue(broken_packages.warned(answer, {part}, words),
+                                    (road, broken_packages.warnings(answer)))
+                if what == TYPED and "/media/" in part:
+                    with zipfile.ZipFile(folder / f"w2w.{kind}") as made:
+                        self.assertIn(files[part], [made.read(n) for n in made.namelist()])
+
+
+if __name__ == "__main__":
+    unittest.main()
