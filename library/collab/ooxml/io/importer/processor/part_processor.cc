@@ -164,14 +164,14 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   ErrorRef error =
       WalkPart(context, *strategy, std::move(source), events_to_walk_, AcceptsEarlyEnd(*part));
   if (!error || InterceptWalkerError(context, *error)) return strategy->AfterExecution();
-  if (LeftOutWhenMalformed(*part, *error)) {
+  // What the handlers made of the part before it broke off stands.
+  if ((EndsEarly(*error) && AcceptsEarlyEnd(*part)) ||
+      (IsMalformedXml(*error) && DoneWithout(*part))) {
+    WarnReadAsFarAsItGoes(part->location, *error);
+  } else if (LeftOutWhenMalformed(*part, *error)) {
     kLog.W("{} part {} is not well formed and is left out: {}",
            part->type == reltype::kVmlDrawing ? "legacy drawing" : "custom XML", part->location,
            error->ToString());
-  } else if ((EndsEarly(*error) && AcceptsEarlyEnd(*part)) ||
-             (IsMalformedXml(*error) && DoneWithout(*part))) {
-    // What the handlers made of the part before it broke off stands.
-    WarnReadAsFarAsItGoes(part->location, *error);
   } else {
     return PartError(kPartWalkError, *part, std::move(error));
   }
