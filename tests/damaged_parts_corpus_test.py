@@ -15,7 +15,10 @@ import zipfile
 import broken_packages
 import corpus
 
-KEPT, REFUSED = "kept", "refused"
+# What becomes of the package: kept, kept with every text that the part holds before its cut, or
+# refused.
+KEPT, TEXTS_KEPT, REFUSED = "kept", "texts kept", "refused"
+TEXT = re.compile(rb"<(?:\w+:)?t(?:\s[^>]*)?>([^<]+)</(?:\w+:)?t>")
 GARBLED, CUT, EMPTY, TYPED = "garbled", "cut", "empty", "typed"
 
 # Of each row: the package, the breakage, the part, where a cut falls (right after the given
@@ -24,7 +27,7 @@ GARBLED, CUT, EMPTY, TYPED = "garbled", "cut", "empty", "typed"
 ROWS = {
     # A part that ends early.
     "shared strings cut after a string": (
-        "xlsx/poi-DateFormatTests.xlsx", CUT, "xl/sharedStrings.xml", (b"</si>", 30), KEPT),
+        "xlsx/poi-DateFormatTests.xlsx", CUT, "xl/sharedStrings.xml", (b"</si>", 30), TEXTS_KEPT),
     "styles cut after a cell format": (
         "xlsx/poi-DateFormatTests.xlsx", CUT, "xl/styles.xml", (b"</xf>", 3), KEPT),
     "a worksheet cut after a row": (
@@ -32,14 +35,14 @@ ROWS = {
         REFUSED),
     "a slide cut after a shape": (
         "pptx/python-pptx-txt-text-frame.pptx", CUT, "ppt/slides/slide1.xml", (b"</p:sp>", 2),
-        KEPT),
+        TEXTS_KEPT),
     "a slide master cut after its shapes": (
         "pptx/python-pptx-txt-text-frame.pptx", CUT, "ppt/slideMasters/slideMaster1.xml",
         (b"</p:cSld>", 1), REFUSED),
     "the content types cut after a type": (
         "pptx/python-pptx-txt-text-frame.pptx", CUT, "[Content_Types].xml", (b"/>", 4), REFUSED),
     "a header cut after a paragraph": (
-        "docx/open-xml-sdk-Comment042.docx", CUT, "word/header1.xml", (b"</w:p>", 2), KEPT),
+        "docx/open-xml-sdk-Comment042.docx", CUT, "word/header1.xml", (b"</w:p>", 2), TEXTS_KEPT),
     # A part that the rest does without.
     "half the extended properties": (
         "xlsx/poi-DateFormatTests.xlsx", GARBLED, "docProps/app.xml", None, KEPT),
@@ -111,16 +114,21 @@ class DamagedPartsTest(unittest.TestCase):
                         self.assertNotEqual(answer["retCode"], 0, road)
                         self.assertIn(part, answer["retMsg"], road)
                         continue
-                    self.assertEqual(answer["retCode"], 0, (road, answer))
+                    self.assertEqual(answer["retCode"], 0, (road, answer.get("retMsg", "")[-300:]))
                     # A picture typed as XML is still read as one, and loses nothing.
                     if road == "streamed import" or what == TYPED:
                         continue
                     words = broken_packages.END_MISSING if what == CUT else None
                     self.assertTrue(broken_packages.warned(answer, {part}, words),
                                     (road, broken_packages.warnings(answer)))
+                with zipfile.ZipFile(folder / f"w2w.{kind}") as made:
+                    parts = [made.read(n) for n in made.namelist()]
                 if what == TYPED and "/media/" in part:
-                    with zipfile.ZipFile(folder / f"w2w.{kind}") as made:
-                        self.assertIn(files[part], [made.read(n) for n in made.namelist()])
+                    self.assertIn(files[part], parts)
+                if outcome == TEXTS_KEPT:
+                    written = b"".join(parts)
+                    for text in TEXT.findall(files[part][:identifier]):
+                        self.assertIn(text, written)
 
 
 if __name__ == "__main__":
