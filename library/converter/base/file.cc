@@ -398,31 +398,127 @@ ErrorOr<unsigned char> GetFirstValidCharFromFile(const std::string& path) {
   return last;
 }
 
-ErrorOr<std::string> PbToJson(const google::protobuf::Message& message, bool print_defaults,
-                              bool keep_field_names) {
+namespace {
+
+// The JSON of the message of `type` whose bytes are `bytes`, by protobuf's printer.
+ErrorOr<std::string> ProtobufJson(const google::protobuf::Descriptor& type, std::string_view bytes,
+                                  bool print_defaults, bool keep_field_names) {
   google::protobuf::util::JsonPrintOptions options;
   options.always_print_primitive_fields = print_defaults;
   options.preserve_proto_field_names = keep_field_names;
-  std::string bytes;
-  if (!SerializeDeterministically(message, bytes)) {
-    return MakeError(pb::kPbToJsonError, "message too large");
-  }
-  // The printers write the entries of a map in the order of the bytes they read.
-  std::string text;
-  const google::protobuf::Descriptor* type = message.GetDescriptor();
-  if (!print_defaults && WriteCompactJson(*type, bytes, keep_field_names, text)) return text;
-  text.clear();
   google::protobuf::util::TypeResolver* resolver = &GeneratedTypeResolver();
   std::unique_ptr<google::protobuf::util::TypeResolver> own_resolver;
-  if (type->file()->pool() != google::protobuf::DescriptorPool::generated_pool()) {
+  if (type.file()->pool() != google::protobuf::DescriptorPool::generated_pool()) {
     own_resolver.reset(google::protobuf::util::NewTypeResolverForDescriptorPool(
-        kTypeUrlPrefix, type->file()->pool()));
+        kTypeUrlPrefix, type.file()->pool()));
     resolver = own_resolver.get();
   }
+  std::string text;
   auto status = google::protobuf::util::BinaryToJsonString(
-      resolver, std::string(kTypeUrlPrefix) + "/" + type->full_name(), bytes, &text, options);
+      resolver, std::string(kTypeUrlPrefix) + "/" + type.full_name(), std::string(bytes), &text,
+      options);
   if (!status.ok()) return MakeError(pb::kPbToJsonError, status.ToString());
   return text;
+}
+
+ErrorRef TooLargeForJson() { return MakeError(pb::kPbToJsonError, "message too large"); }
+
+}  // namespace
+
+ErrorOr<std::string> PbToJson(const google::protobuf::Message& message, bool print_defaults,
+                              bool keep_field_names) {
+  std::string bytes;
+  if (!SerializeDeterministically(message, bytes)) return TooLargeForJson();
+  // The printers write the entries of a map in the order of the bytes they read.
+  std::string text;
+  const google::protobuf::Descriptor& type = *message.GetDescriptor();
+  if (!print_defaults && WriteCompactJson(type, bytes, keep_field_names, text)) return text;
+  return ProtobufJson(type, bytes, print_defaults, keep_field_names);
+}
+
+ErrorRef JsonStream::Message(const google::protobuf::Message& message, bool print_defaults,
+                             bool keep_field_names) {
+  std::string bytes;
+  if (!SerializeDeterministically(message, bytes)) return TooLargeForJson();
+  const google::protobuf::Descriptor& type = *message.GetDescriptor();
+  if (!whole_ && !print_defaults) {
+    const JsonDrain drain = [this](std::string_view text) { return Drain(text); };
+    if (WriteCompactJson(type, bytes, keep_field_names, pending_, drain)) return {};
+    if (!unwritten_.ok()) return unwritten_.Clone();
+    // Part of the message may be in the file already, which is then made again from its start.
+    left_to_protobuf_ = true;
+    return MakeError(pb::kPbToJsonError, "left to protobuf's printer");
+  }
+  ErrorOr<std::string> text = ProtobufJson(type, bytes, print_defaults, keep_field_names);
+  RETURN_IF_ERROR(text);
+  return Text(*text);
+}
+
+ErrorRef JsonStream::Record(const google::protobuf::Descriptor& type, std::string_view bytes) {
+  const size_t start = pending_.size();
+  if (!WriteCompactJson(type, bytes, false, pending_)) {
+    pending_.resize(start);
+    ErrorOr<std::string> text = ProtobufJson(type, bytes, false, false);
+    RETURN_IF_ERROR(text);
+    pending_.append(*text);
+  }
+  return DrainWhenFull();
+}
+
+ErrorRef JsonStream::Text(std::string_view text) {
+  pending_.append(text);
+  return DrainWhenFull();
+}
+
+ErrorRef JsonStream::DrainWhenFull() {
+  if (pending_.size() < kJsonDrainSize) return {};
+  if (!Drain(pending_)) return unwritten_.Clone();
+  pending_.clear();
+  return {};
+}
+
+bool JsonStream::Drain(std::string_view text) {
+  if (!unwritten_.ok()) return false;
+  // A copy: the sink may keep the bytes it is given, and the text's memory is used again.
+  nio::Buffer piece;
+  const int64_t size = piece.Write(text.data(), std::ssize(text));
+  ErrorOr<int64_t> written = nio::WriteAll(sink_, piece, size);
+  if (written.ok()) return true;
+  unwritten_ = std::move(written.error);
+  return false;
+}
+
+ErrorRef JsonStream::Finish() {
+  if (!pending_.empty() && !Drain(pending_)) return unwritten_.Clone();
+  pending_.clear();
+  return {};
+}
+
+ErrorRef WriteJsonFile(const std::string& path, int32_t code, std::string_view text,
+                       const std::function<ErrorRef(JsonStream& stream)>& fill) {
+  // The compact writer first; protobuf's printer for every message when it leaves one to it.
+  for (const bool whole : {false, true}) {
+    ErrorRef filled;
+    ErrorRef unwritten;
+    bool again = false;
+    ErrorOr<void> written =
+        nio::WriteFileAtomically(nio::Path(path), [&](const nio::Sink& sink) -> ErrorOr<void> {
+          JsonStream stream(sink, whole);
+          filled = fill(stream);
+          if (filled.ok()) filled = stream.Finish();
+          again = stream.left_to_protobuf_;
+          unwritten = std::move(stream.unwritten_);
+          return filled.Clone();
+        });
+    if (again && !whole) continue;
+    if (unwritten) return PathError(code, path, "cannot be written", unwritten->message, text);
+    if (filled) return filled;
+    if (!written.ok()) {
+      return PathError(code, path, "cannot be written", written.error->message, text);
+    }
+    return {};
+  }
+  return {};  // Not reached: the second round always answers.
 }
 
 ErrorOr<std::vector<char>> PbToBytes(const google::protobuf::Message& message) {
@@ -508,10 +604,12 @@ ErrorRef WritePbBytesFile(const google::protobuf::Message& message, const std::s
 }
 
 ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::string& path,
-                         bool print_defaults, bool keep_field_names) {
-  ErrorOr<std::string> text = PbToJson(message, print_defaults, keep_field_names);
-  if (!text.ok()) return MakeError(text.code());
-  return WriteResultFile(path, *text, pb::kWiteTxtFileError);
+                         bool print_defaults, bool keep_field_names, std::string_view text) {
+  return WriteJsonFile(path, pb::kWiteTxtFileError, text, [&](JsonStream& stream) -> ErrorRef {
+    ErrorRef written = stream.Message(message, print_defaults, keep_field_names);
+    if (written) return MakeError(written.code());
+    return {};
+  });
 }
 
 ErrorRef WriteModelFile(const google::protobuf::Message& message, const std::string& path,

@@ -5,6 +5,7 @@
 
 #include <google/protobuf/message.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -106,12 +107,54 @@ ErrorRef ReadPbFromFile(const std::string& path, bool ignore_unknown,
 // 1008 or 1009 when the file cannot be written, and the converter's code with no message when the
 // message cannot be turned into bytes or JSON.
 ErrorRef WritePbBytesFile(const google::protobuf::Message& message, const std::string& path);
+// The JSON is made as it is written, so that it is never held whole beside the message. A failure
+// answers 1009 with `text`, when the command fixes one, as WriteResultFile does.
 ErrorRef WritePbJsonFile(const google::protobuf::Message& message, const std::string& path,
-                         bool print_defaults, bool keep_field_names);
+                         bool print_defaults, bool keep_field_names, std::string_view text = {});
 // A job's model file: `message` written to `path` as compact JSON for the job's `out_type` 1 and as
 // bytes for 2, as the two writers above do; 1052 (UnknownOutType) for any other out type.
 ErrorRef WriteModelFile(const google::protobuf::Message& message, const std::string& path,
                         const Opts& opts);
+
+// Where WriteJsonFile's writer puts the file's text: it goes to the file in pieces as it is made.
+class JsonStream {
+ public:
+  // Appends `message` as compact JSON, enum values by name, as PbToJson writes it; the converter's
+  // code, with the library's text, when it cannot be turned into JSON.
+  ErrorRef Message(const google::protobuf::Message& message, bool print_defaults = false,
+                   bool keep_field_names = false);
+  // Appends the message of `type` whose serialisation is `bytes`, as Message does: one of the many
+  // small messages of a model, each made whole before it is written.
+  ErrorRef Record(const google::protobuf::Descriptor& type, std::string_view bytes);
+  // Appends `text` as it stands.
+  ErrorRef Text(std::string_view text);
+
+ private:
+  friend ErrorRef WriteJsonFile(const std::string& path, int32_t code, std::string_view text,
+                                const std::function<ErrorRef(JsonStream& stream)>& fill);
+  JsonStream(const nio::Sink& sink, bool whole) : sink_(sink), whole_(whole) {}
+  // Writes the gathered text down; false, with the sink's failure kept, when it cannot.
+  bool Drain(std::string_view text);
+  // Writes the gathered text down once there is enough of it.
+  ErrorRef DrainWhenFull();
+  ErrorRef Finish();
+
+  const nio::Sink& sink_;
+  // Whether each message is made whole before it is written: the way for a message that the
+  // compact writer leaves to protobuf's printer.
+  const bool whole_;
+  std::string pending_;
+  ErrorRef unwritten_;  // Why the sink took no more.
+  bool left_to_protobuf_ = false;
+};
+
+// Makes what `fill` writes to its stream the whole content of `path`, replaced as WriteResultFile
+// replaces it, without holding the text whole: a failure of `fill` is the answer and writes
+// nothing, and one of the file answers `code` with `text`, as WriteResultFile does. `fill` is
+// called a second time, from the start, when a Message has to be made by protobuf's printer, which
+// Text and Record never need.
+ErrorRef WriteJsonFile(const std::string& path, int32_t code, std::string_view text,
+                       const std::function<ErrorRef(JsonStream& stream)>& fill);
 
 // The same, giving a new message of type T.
 template <typename T>

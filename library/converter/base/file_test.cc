@@ -1,10 +1,14 @@
 #include "converter/base/file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bedrock/limits/limits.h"
@@ -159,6 +163,84 @@ TEST_F(FileTest, WritesReplaceAndAppendsAdd) {
   EXPECT_EQ(
       WritePbJsonFile(pb::Data(), (directory_.path() / "no" / "such").text(), false, false).code(),
       1009);
+}
+
+// The JSON goes to the file in pieces as it is made; the file is the same as the whole text.
+TEST_F(FileTest, JsonWrittenAsItIsMadeIsTheWholeText) {
+  pb::ChunkResponse chunks;
+  chunks.mutable_ret_msg()->set_value(std::string(100'000, 'm'));
+  for (int i = 0; i < 5; ++i) chunks.add_chunks(std::string(70'000 + i, static_cast<char>(i)));
+  pb::UidMaps names;
+  for (int i = 0; i < 20'000; ++i) (*names.mutable_uidmaps())[std::to_string(i)] = "name";
+  // Text that is not UTF-8, past what goes down first, which protobuf's printer writes its own way.
+  pb::UidMaps mended = names;
+  (*mended.mutable_uidmaps())["9999"] = "caf\xE9";
+  const google::protobuf::Message* const kMessages[] = {&chunks, &names, &mended};
+  const std::string pipe = (directory_.path() / "pipe").text();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const google::protobuf::Message* message : kMessages) {
+    SCOPED_TRACE(message->GetDescriptor()->name());
+    const std::string path = (directory_.path() / "model.json").text();
+    ASSERT_FALSE(WritePbJsonFile(*message, path, false, false));
+    std::string text;
+    ASSERT_TRUE(ReadJsonFromFile(path, text));
+    EXPECT_EQ(text, *PbToJson(*message, false, false));
+    // A pipe is written as it stands, once the text is whole.
+    std::string piped;
+    std::thread reader([&] { EXPECT_TRUE(ReadJsonFromFile(pipe, piped)); });
+    EXPECT_FALSE(WritePbJsonFile(*message, pipe, false, false));
+    reader.join();
+    EXPECT_EQ(piped, text);
+  }
+  // Pieces of text and small messages between them.
+  const std::string path = (directory_.path() / "lines").text();
+  ASSERT_FALSE(WriteJsonFile(path, 1009, {}, [&](JsonStream& stream) -> ErrorRef {
+    for (const google::protobuf::Message* message : kMessages) {
+      RETURN_IF_ERROR(stream.Text("line:"));
+      const std::vector<char> bytes = *PbToBytes(*message);
+      RETURN_IF_ERROR(stream.Record(*message->GetDescriptor(), {bytes.data(), bytes.size()}));
+      RETURN_IF_ERROR(stream.Text("\n"));
+    }
+    return {};
+  }));
+  std::string expected;
+  for (const google::protobuf::Message* message : kMessages) {
+    expected += "line:" + *PbToJson(*message, false, false) + "\n";
+  }
+  std::string text;
+  ASSERT_TRUE(ReadJsonFromFile(path, text));
+  EXPECT_EQ(text, expected);
+}
+
+// A JSON file that cannot be written whole, or whose writer fails, leaves what was there.
+TEST_F(FileTest, JsonWrittenAsItIsMadeFailsWhole) {
+  const std::string path = Write("model.json", "earlier");
+  pb::ChunkResponse chunks;
+  chunks.add_chunks(std::string(500'000, 'x'));
+  {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit lowered{200'000, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+    ErrorRef written = WritePbJsonFile(chunks, path, false, false, "write pb json fail");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(written.code(), 1009);
+    EXPECT_EQ(written->message,
+              "write pb json fail: " + path + " cannot be written: File too large");
+  }
+  ErrorRef refused = WriteJsonFile(path, 1009, {}, [&](JsonStream& stream) -> ErrorRef {
+    RETURN_IF_ERROR(stream.Message(chunks));
+    return MakeError(1003, "a revision does not parse");
+  });
+  EXPECT_EQ(refused.code(), 1003);
+  EXPECT_EQ(refused->message, "a revision does not parse");
+  std::string text;
+  ASSERT_TRUE(ReadJsonFromFile(path, text));
+  EXPECT_EQ(text, "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_.path().text()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(FileTest, LinesKeepEmptyOnes) {

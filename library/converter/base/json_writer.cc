@@ -201,8 +201,8 @@ bool IsLengthDelimited(const FieldDescriptor& field) {
 // a serialisation lays them out, and fields that the type lacks passed over.
 class Writer {
  public:
-  Writer(bool keep_field_names, std::string& out)
-      : keep_field_names_(keep_field_names), out_(out) {}
+  Writer(bool keep_field_names, std::string& out, const JsonDrain* drain)
+      : keep_field_names_(keep_field_names), out_(out), drain_(drain) {}
 
   // The message of `type` that the stream holds up to its limit.
   bool Object(const Descriptor& type, CodedInputStream& in, int depth) {
@@ -238,6 +238,7 @@ class Writer {
       } else if (!Value(*field, in, depth)) {
         return false;
       }
+      if (!Drain()) return false;
     }
     if (open) out_ += open->is_map() ? '}' : ']';
     out_ += '}';
@@ -252,7 +253,7 @@ class Writer {
     const CodedInputStream::Limit limit = in.PushLimit(static_cast<int>(size));
     for (bool first = true; in.BytesUntilLimit() > 0; first = false) {
       if (!first) out_ += ',';
-      if (!Value(field, in, 0)) return false;
+      if (!Value(field, in, 0) || !Drain()) return false;
     }
     in.PopLimit(limit);
     return true;
@@ -359,7 +360,13 @@ class Writer {
         if (!ReadDelimited(in, text)) return false;
         if (field.type() == FieldDescriptor::TYPE_STRING) return AppendString(out_, text);
         out_ += '"';
-        out_ += core::crypt::Base64Encode(text);
+        // A piece at a time, each a whole number of 3-byte groups but the last, so that a large
+        // value goes to the drain as it is encoded.
+        constexpr size_t kPiece = kJsonDrainSize / 4 * 3;
+        for (size_t at = 0; at < text.size(); at += kPiece) {
+          out_ += core::crypt::Base64Encode(text.substr(at, kPiece));
+          if (!Drain()) return false;
+        }
         out_ += '"';
         return true;
       }
@@ -405,6 +412,14 @@ class Writer {
     return Value(value, in, depth) && in.BytesUntilLimit() == 0;
   }
 
+  // Hands the text to the drain once enough of it is gathered.
+  bool Drain() {
+    if (drain_ == nullptr || out_.size() < kJsonDrainSize) return true;
+    if (!(*drain_)(out_)) return false;
+    out_.clear();
+    return true;
+  }
+
   static bool ReadDelimited(CodedInputStream& in, std::string_view& text) {
     uint32_t size = 0;
     if (!in.ReadVarint32(&size)) return false;
@@ -419,15 +434,26 @@ class Writer {
 
   const bool keep_field_names_;
   std::string& out_;
+  const JsonDrain* drain_;
 };
+
+bool Write(const Descriptor& type, std::string_view bytes, bool keep_field_names, std::string& out,
+           const JsonDrain* drain) {
+  CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
+  return Writer(keep_field_names, out, drain).Object(type, in, 0);
+}
 
 }  // namespace
 
 bool WriteCompactJson(const Descriptor& type, std::string_view bytes, bool keep_field_names,
                       std::string& out) {
-  CodedInputStream in(reinterpret_cast<const uint8_t*>(bytes.data()),
-                      static_cast<int>(bytes.size()));
-  return Writer(keep_field_names, out).Object(type, in, 0);
+  return Write(type, bytes, keep_field_names, out, nullptr);
+}
+
+bool WriteCompactJson(const Descriptor& type, std::string_view bytes, bool keep_field_names,
+                      std::string& out, const JsonDrain& drain) {
+  return Write(type, bytes, keep_field_names, out, &drain);
 }
 
 bool AppendJsonString(std::string& out, std::string_view text) { return AppendString(out, text); }

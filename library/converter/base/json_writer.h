@@ -5,6 +5,7 @@
 
 #include <google/protobuf/descriptor.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,19 @@ namespace brevane::docs::converter {
 [[nodiscard]] bool WriteCompactJson(const google::protobuf::Descriptor& type,
                                     std::string_view bytes, bool keep_field_names,
                                     std::string& out);
+
+// Takes the JSON written so far; false stops the writing.
+using JsonDrain = std::function<bool(std::string_view written)>;
+
+// About how many bytes WriteCompactJson gathers before it hands them to its drain.
+inline constexpr size_t kJsonDrainSize = size_t{1} << 16;
+
+// As above, handing `out` to `drain` and emptying it whenever it holds kJsonDrainSize bytes or
+// more, so that the text is never held whole; what is left at the end stays in `out`. False also
+// when `drain` is, with what it was given written.
+[[nodiscard]] bool WriteCompactJson(const google::protobuf::Descriptor& type,
+                                    std::string_view bytes, bool keep_field_names, std::string& out,
+                                    const JsonDrain& drain);
 
 // Appends `text` to `out` as a JSON string, quoted and escaped as protobuf's printer writes it.
 // False, with `out` in any state, for text that is not UTF-8, which that printer mends its own way.

@@ -294,6 +294,31 @@ TEST_F(JsonWriterTest, EscapesEveryCodePointAsProtobufDoes) {
   ExpectSameAsProtobuf(*message);
 }
 
+// Handed to a drain, the text goes down in pieces as it is made, long bytes and packed lists among
+// them, and the pieces are the whole text; a drain that takes no more stops the writing.
+TEST_F(JsonWriterTest, ADrainTakesTheTextInPieces) {
+  std::string text = R"(some_bytes: ")" + std::string(300'000, 'b') + R"(" doubles: [)";
+  for (int i = 0; i < 30'000; ++i) text += std::to_string(i) + ".5,";
+  text += "1] ";
+  for (int i = 0; i < 3'000; ++i) text += R"(inners { texts: "piece" an_int32: 7 } )";
+  const std::unique_ptr<Message> message = Make(text);
+  std::string drained;
+  int pieces = 0;
+  const JsonDrain drain = [&](std::string_view piece) {
+    EXPECT_GE(piece.size(), kJsonDrainSize);
+    drained.append(piece);
+    return ++pieces < 1'000;
+  };
+  std::string rest;
+  ASSERT_TRUE(WriteCompactJson(*message->GetDescriptor(), Bytes(*message), false, rest, drain));
+  EXPECT_GT(pieces, 4);
+  EXPECT_LT(rest.size(), kJsonDrainSize * 2);
+  EXPECT_EQ(drained + rest, Expected(*message, false));
+  pieces = 999;
+  rest.clear();
+  EXPECT_FALSE(WriteCompactJson(*message->GetDescriptor(), Bytes(*message), false, rest, drain));
+}
+
 TEST_F(JsonWriterTest, LeavesToProtobufWhatItDoesNotWrite) {
   struct Case {
     const char* what;

@@ -71,9 +71,8 @@ ErrorRef ModelFormConverter::BytesToJson(const Opts& opts) const {
                             Format("fields that no {} has", model->GetDescriptor()->name()));
   }
   if (empty_ != nullptr && empty_(*model)) return NothingWritten("read pb bytes file size: empty");
-  ErrorOr<std::string> text = PbToJson(*model, false, false);
-  RETURN_IF_ERROR(text);
-  return WriteResultFile(opts.dst_path, *text, pb::kWiteTxtFileError, "write pb json fail");
+  return WriteJsonFile(opts.dst_path, pb::kWiteTxtFileError, "write pb json fail",
+                       [&](JsonStream& stream) { return stream.Message(*model); });
 }
 
 ErrorRef ModelFormConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
@@ -85,13 +84,19 @@ ErrorRef ModelFormConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   return direction_ == Direction::kJsonToBytes ? JsonToBytes(*ctx->opts) : BytesToJson(*ctx->opts);
 }
 
-ErrorOr<std::string> ModelDumpConverter::RevisionJson(const std::string& bytes) const {
+ErrorRef ModelDumpConverter::WriteRevision(JsonStream& stream, std::string_view label,
+                                           std::string_view bytes, const std::string& path) const {
   std::unique_ptr<google::protobuf::Message> revision(revision_.New());
   // A revision of another kind parses too, its own fields kept aside as unknown.
-  if (!revision->ParseFromString(bytes) || HasUnknownFields(*revision)) {
-    return MakeError(pb::kBytesToPbError);
+  if (!revision->ParseFromArray(bytes.data(), static_cast<int>(bytes.size())) ||
+      HasUnknownFields(*revision)) {
+    return MakeError(
+        pb::kBytesToPbError,
+        Format("a revision of {} does not parse (its line would start \"{}\")", path, label));
   }
-  return PbToJson(*revision, false, false);
+  RETURN_IF_ERROR(stream.Text(label));
+  RETURN_IF_ERROR(stream.Message(*revision));
+  return stream.Text("\n");
 }
 
 ErrorRef ModelDumpConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
@@ -114,36 +119,37 @@ ErrorRef ModelDumpConverter::Process(const std::shared_ptr<DocContext>& ctx) {
         UnreadModelCode(ctx->opts->src_path), ctx->opts->src_path,
         Format("no {} revision, which every model of its kind has", own->name()));
   }
-  std::string text;
-  const auto append = [&](std::string_view label, const std::string& bytes) -> ErrorRef {
-    ErrorOr<std::string> json = RevisionJson(bytes);
-    if (json.code() == pb::kBytesToPbError) {
-      return MakeError(json.code(),
-                       Format("a revision of {} does not parse (its line would start \"{}\")",
-                              ctx->opts->src_path, label));
-    }
-    RETURN_IF_ERROR(json);
-    text.append(label).append(*json).push_back('\n');
-    return {};
-  };
-  RETURN_IF_ERROR(append("wb:", reflection.GetString(*file, own)));
   // The map's own order is no order: the pages go by their ids.
   const google::protobuf::FieldDescriptor* pages = descriptor.FindFieldByNumber(2);
-  std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<std::pair<std::string_view, std::string_view>> entries;
   for (int i = 0; i < reflection.FieldSize(*file, pages); ++i) {
     const google::protobuf::Message& entry = reflection.GetRepeatedMessage(*file, pages, i);
     const google::protobuf::Reflection& entry_reflection = *entry.GetReflection();
     const google::protobuf::Descriptor& entry_descriptor = *entry.GetDescriptor();
-    entries.emplace_back(entry_reflection.GetString(entry, entry_descriptor.field(0)),
-                         entry_reflection.GetString(entry, entry_descriptor.field(1)));
+    std::string scratch;  // Unused: the fields are plain strings, which are given by reference.
+    entries.emplace_back(
+        entry_reflection.GetStringReference(entry, entry_descriptor.field(0), &scratch),
+        entry_reflection.GetStringReference(entry, entry_descriptor.field(1), &scratch));
   }
   std::ranges::sort(entries);
-  for (const auto& [id, bytes] : entries) RETURN_IF_ERROR(append(page_label_, bytes));
-  const google::protobuf::FieldDescriptor* revisions = descriptor.FindFieldByName("revisions");
-  for (int i = 0; i < reflection.FieldSize(*file, revisions); ++i) {
-    RETURN_IF_ERROR(append("revs:", reflection.GetRepeatedString(*file, revisions, i)));
-  }
-  return WriteResultFile(ctx->opts->dst_path, text, pb::kWiteTxtFileError);
+  const std::string& path = ctx->opts->src_path;
+  return WriteJsonFile(
+      ctx->opts->dst_path, pb::kWiteTxtFileError, {}, [&](JsonStream& stream) -> ErrorRef {
+        std::string scratch;  // Unused, as above.
+        RETURN_IF_ERROR(WriteRevision(
+            stream, "wb:", reflection.GetStringReference(*file, own, &scratch), path));
+        for (const auto& [id, bytes] : entries) {
+          RETURN_IF_ERROR(WriteRevision(stream, page_label_, bytes, path));
+        }
+        const google::protobuf::FieldDescriptor* revisions =
+            descriptor.FindFieldByName("revisions");
+        for (int i = 0; i < reflection.FieldSize(*file, revisions); ++i) {
+          RETURN_IF_ERROR(WriteRevision(
+              stream, "revs:", reflection.GetRepeatedStringReference(*file, revisions, i, &scratch),
+              path));
+        }
+        return {};
+      });
 }
 
 }  // namespace brevane::docs::converter

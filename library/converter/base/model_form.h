@@ -9,6 +9,7 @@
 
 #include "bedrock/error/error_or.h"
 #include "converter/base/convert.h"
+#include "converter/base/file.h"
 
 namespace brevane::docs::converter {
 
@@ -54,8 +55,10 @@ class ModelDumpConverter : public DocConverter {
   ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
 
  private:
-  // The revision's JSON, or 1003 when the bytes are not one.
-  ErrorOr<std::string> RevisionJson(const std::string& bytes) const;
+  // A line of `label` and the JSON of the revision whose bytes are `bytes`, or 1003 that names the
+  // model file at `path` and the line when they are not one.
+  ErrorRef WriteRevision(JsonStream& stream, std::string_view label, std::string_view bytes,
+                         const std::string& path) const;
 
   const google::protobuf::Message& file_;
   const google::protobuf::Message& revision_;

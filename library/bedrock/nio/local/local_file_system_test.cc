@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -233,6 +234,41 @@ TEST_F(LocalFileSystemTest, AtomicWritesAreWholeOrLeaveTheOldFile) {
   }
   EXPECT_EQ(Content("f"), "new");
   EXPECT_THAT(Walk(""), UnorderedElementsAre("1 f", "1 link"));
+}
+
+// Written by a writer as it makes the content, a file is still whole or the old one.
+TEST_F(LocalFileSystemTest, AFileWrittenAsItIsMadeIsWholeOrLeavesTheOldFile) {
+  ASSERT_TRUE(Shell("printf old > f && mkfifo pipe"));
+  const auto pieces = [](int count, bool fail) {
+    return [count, fail](const Sink& sink) -> ErrorOr<void> {
+      for (int i = 0; i < count; ++i) {
+        Buffer piece;
+        piece.WriteUtf8(Format("{};", i));
+        RETURN_IF_ERROR(WriteAll(sink, piece, piece.Size()));
+      }
+      if (fail) return MakeError(5, "the writer failed");
+      return {};
+    };
+  };
+  ErrorOr<void> failed = WriteFileAtomically(At("f"), pieces(3, true));
+  EXPECT_EQ(failed.code(), 5);
+  EXPECT_EQ(Content("f"), "old");
+  EXPECT_TRUE(WriteFileAtomically(At("f"), pieces(3, false)).ok());
+  EXPECT_EQ(Content("f"), "0;1;2;");
+  {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const LoweredLimit file_size(RLIMIT_FSIZE, 4);
+    EXPECT_EQ(WriteFileAtomically(At("f"), pieces(3, false)).code(), EFBIG);
+  }
+  EXPECT_EQ(Content("f"), "0;1;2;");
+  // A pipe is given nothing of a writer that fails, and all of one that succeeds.
+  std::string read;
+  std::thread reader([&] { read = Content("pipe"); });
+  EXPECT_EQ(WriteFileAtomically(At("pipe"), pieces(2, true)).code(), 5);
+  EXPECT_TRUE(WriteFileAtomically(At("pipe"), pieces(2, false)).ok());
+  reader.join();
+  EXPECT_EQ(read, "0;1;");
+  EXPECT_THAT(Walk(""), UnorderedElementsAre("1 f", "1 pipe"));
 }
 
 TEST_F(LocalFileSystemTest, ATemporaryDirectoryIsPrivateAndGoesAway) {

@@ -18,6 +18,14 @@ ErrorOr<void> WriteAndClose(const Sink& sink, Buffer content) {
   return sink.Close();
 }
 
+ErrorOr<void> WriteAndClose(const Sink& sink,
+                            const std::function<ErrorOr<void>(const Sink&)>& write) {
+  ErrorOr<void> written = write(sink);
+  ErrorOr<void> closed = sink.Close();
+  RETURN_IF_ERROR(written);
+  return closed;
+}
+
 }  // namespace
 
 Path DraftBeside(const Path& path) {
@@ -33,11 +41,22 @@ ErrorOr<void> WriteFileAtomically(const Path& path, std::string_view content) {
 }
 
 ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content) {
+  return WriteFileAtomically(path, [&content](const Sink& sink) -> ErrorOr<void> {
+    RETURN_IF_ERROR(content.ReadFully(sink));
+    return {};
+  });
+}
+
+ErrorOr<void> WriteFileAtomically(const Path& path,
+                                  const std::function<ErrorOr<void>(const Sink&)>& write) {
   const FileSystem files = GetLocalFileSystem();
   ASSIGN_OR_RETURN(const FileStatus old, files.GetFileStatus(path));
   if (old.Exists() && old.type != FileKind::kRegular) {
+    // What reaches a pipe cannot be taken back, so it is sent only once it is whole.
+    Buffer content;
+    RETURN_IF_ERROR(write(content.AsSink()));
     ASSIGN_OR_RETURN(const Sink sink, files.OpenWrite(path));
-    return WriteAndClose(sink, content);
+    return WriteAndClose(sink, std::move(content));
   }
   ASSIGN_OR_RETURN(const Path target, old.Exists() ? posix::PosixRealPath(path) : path);
   const Path draft = DraftBeside(target);
@@ -50,7 +69,7 @@ ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content) {
   RETURN_IF_ERROR(created);
   const Sink sink = std::move(created).Take();
   if (old.Exists()) ::chmod(draft.c_str(), old.native->st_mode & ACCESSPERMS);
-  ErrorRef error = WriteAndClose(sink, content).error;
+  ErrorRef error = WriteAndClose(sink, write).error;
   if (error.ok()) error = files.Move(draft, target, {ExistOption::kReplaceIfExists}).error;
   if (error) static_cast<void>(files.Remove(draft));
   ForgetForStop(ticket);

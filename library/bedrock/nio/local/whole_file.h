@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ ErrorOr<std::string> ReadFile(const Path& path);
 // a pipe or device is simply written to. The second form consumes the buffer.
 ErrorOr<void> WriteFileAtomically(const Path& path, std::string_view content);
 ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content);
+// The same for what `write` writes to the sink it is given, as it makes it, so that the content is
+// never held whole. A failure of `write` is the answer, and the old file stays as it was. For a
+// pipe or device the content is gathered in memory and written only once `write` has succeeded.
+ErrorOr<void> WriteFileAtomically(const Path& path,
+                                  const std::function<ErrorOr<void>(const Sink&)>& write);
 
 // An unguessable name in the directory of `path`, for a file that is to take its place: a rename
 // cannot cross file systems. Nothing is made.

@@ -83,9 +83,8 @@ ErrorRef Zlib2JsonConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   RETURN_IF_ERROR(bytes);
   api::sheet::pb::Revision revision;
   if (!revision.ParseFromString(*bytes)) return UnusableRevision(source, kNoRevision);
-  ErrorOr<std::string> json = PbToJson(revision, false, false);
-  RETURN_IF_ERROR(json);
-  return WriteResultFile(ctx->opts->dst_path, *json, pb::kWiteTxtFileError);
+  return WriteJsonFile(ctx->opts->dst_path, pb::kWiteTxtFileError, {},
+                       [&](JsonStream& stream) { return stream.Message(revision); });
 }
 
 }  // namespace brevane::docs::converter::sheet::command

@@ -827,56 +827,51 @@ ErrorOr<api::doc::pb::Revision> DocToCmds(core::doc::Document&& document) {
   return Revise(std::move(document));
 }
 
-ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path) {
-  TimerWatcher<> timer("ImportDocSerialize");
-  // The command, then the revision's field that holds it in front, written once its length is
-  // known.
-  nio::Buffer body;
-  BufferOutputStream sink(body);
+namespace {
+
+// Hands each mutation of DocToCmds(std::move(document)) to `record` as ExtractMutations makes it:
+// record(size, write), where `write` puts the record's `size` bytes, those that the generated
+// writer gives, on the stream it is given. False, with the later records not handed on, when one
+// is larger than a model file holds.
+template <typename Record>
+bool ForEachRecord(core::doc::Document&& document, const Record& record) {
   bool written = true;
-  {
-    // One stream for all the mutations, each written in place behind the one before.
-    google::protobuf::io::CodedOutputStream stream(&sink);
-    stream.SetSerializationDeterministic(true);
-    stream.WriteTag(kTypeTag);
-    stream.WriteVarint64(core::doc::command::pb::DocKeyframe);
-    RecordShell shell;
-    core::doc::ExtractMutations(
-        std::move(document), [&](const core::doc::ExtractedMutation& extracted) {
-          const MutationData& data = extracted.mutation.data();
-          const auto whole = [&](const MutationData& record) {
-            const size_t size = record.ByteSizeLong();
-            written = written && size <= kMaxRecord;
-            if (!written) return;
-            stream.WriteTag(kMutationTag);
-            stream.WriteVarint64(size);
-            record.SerializeWithCachedSizes(&stream);
-          };
-          if (!extracted.property) return whole(data);
-          if (!shell.Take(data)) {
-            MutationData record(data);
-            google::protobuf::Message* set = record.mutable_property();
-            set->GetReflection()
-                ->MutableMessage(set, set->GetDescriptor()->FindFieldByNumber(extracted.field))
-                ->CopyFrom(*extracted.property);
-            return whole(record);
-          }
-          // The set and the record as the generated writer would give them: the record's fields
-          // in the order of their numbers, the set's one field alone in it.
-          const size_t value = extracted.property->ByteSizeLong();
-          const uint32_t value_tag =
-              WireFormatLite::MakeTag(extracted.field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-          const size_t set = CodedOutputStream::VarintSize32(value_tag) +
-                             CodedOutputStream::VarintSize64(value) + value;
-          const size_t size = shell.size() + CodedOutputStream::VarintSize32(kPropertyTag) +
-                              CodedOutputStream::VarintSize64(set) + set;
+  RecordShell shell;
+  core::doc::ExtractMutations(
+      std::move(document), [&](const core::doc::ExtractedMutation& extracted) {
+        const MutationData& data = extracted.mutation.data();
+        const auto whole = [&](const MutationData& message) {
+          const size_t size = message.ByteSizeLong();
           written = written && size <= kMaxRecord;
           if (!written) return;
+          record(size,
+                 [&](CodedOutputStream& stream) { message.SerializeWithCachedSizes(&stream); });
+        };
+        if (!written) return;
+        if (!extracted.property) return whole(data);
+        if (!shell.Take(data)) {
+          MutationData message(data);
+          google::protobuf::Message* set = message.mutable_property();
+          set->GetReflection()
+              ->MutableMessage(set, set->GetDescriptor()->FindFieldByNumber(extracted.field))
+              ->CopyFrom(*extracted.property);
+          return whole(message);
+        }
+        // The set and the record as the generated writer would give them: the record's fields in
+        // the order of their numbers, the set's one field alone in it.
+        const size_t value = extracted.property->ByteSizeLong();
+        const uint32_t value_tag =
+            WireFormatLite::MakeTag(extracted.field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+        const size_t set = CodedOutputStream::VarintSize32(value_tag) +
+                           CodedOutputStream::VarintSize64(value) + value;
+        const size_t size = shell.size() + CodedOutputStream::VarintSize32(kPropertyTag) +
+                            CodedOutputStream::VarintSize64(set) + set;
+        written = written && size <= kMaxRecord;
+        if (!written) return;
+        record(size, [&](CodedOutputStream& stream) {
           // Everything before the value's bytes goes to the stream at once.
           uint8_t head[kHeadRoom];
-          uint8_t* at = CodedOutputStream::WriteTagToArray(kMutationTag, head);
-          at = CodedOutputStream::WriteVarint64ToArray(size, at);
-          at = shell.PutFront(at);
+          uint8_t* at = shell.PutFront(head);
           at = CodedOutputStream::WriteTagToArray(kPropertyTag, at);
           at = CodedOutputStream::WriteVarint64ToArray(set, at);
           at = CodedOutputStream::WriteTagToArray(value_tag, at);
@@ -886,22 +881,86 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
           if (value > 0) extracted.property->SerializeWithCachedSizes(&stream);
           shell.WriteBack(stream);
         });
+      });
+  return written;
+}
+
+// The revision's field: a one-byte tag and the command's length.
+constexpr int64_t kCommandHead = 1 + kVarint32;
+// The most bytes that a command of a model file holds.
+constexpr int64_t kMaxCommand = std::numeric_limits<int>::max() - kCommandHead;
+
+}  // namespace
+
+ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path) {
+  TimerWatcher<> timer("ImportDocSerialize");
+  // The command, then the revision's field that holds it in front, written once its length is
+  // known.
+  nio::Buffer body;
+  BufferOutputStream sink(body);
+  bool written = true;
+  {
+    // One stream for all the mutations, each written in place behind the one before.
+    CodedOutputStream stream(&sink);
+    stream.SetSerializationDeterministic(true);
+    stream.WriteTag(kTypeTag);
+    stream.WriteVarint64(core::doc::command::pb::DocKeyframe);
+    written = ForEachRecord(std::move(document), [&](size_t size, const auto& write) {
+      stream.WriteTag(kMutationTag);
+      stream.WriteVarint64(size);
+      write(stream);
+    });
     written = written && !stream.HadError();
   }  // The stream gives back to `sink` the room that it did not fill.
   sink.Finish();
-  // The revision's field: a one-byte tag and the command's length.
-  constexpr int64_t kHead = 1 + kVarint32;
   const int64_t size = body.Size();
-  if (!written || size > std::numeric_limits<int>::max() - kHead) {
-    return MakeError(pb::kPbToBytesError);
-  }
+  if (!written || size > kMaxCommand) return MakeError(pb::kPbToBytesError);
   nio::Buffer bytes;
-  uint8_t head[kHead];
+  uint8_t head[kCommandHead];
   uint8_t* at = CodedOutputStream::WriteTagToArray(kCommandTag, head);
   at = CodedOutputStream::WriteVarint64ToArray(static_cast<uint64_t>(size), at);
   bytes.Write(head, at - head);
   bytes.Write(body, size);
   return WriteResultFile(path, bytes, pb::kWiteBinFileError);
+}
+
+ErrorRef WriteModelJson(core::doc::Document&& document, const std::string& path) {
+  TimerWatcher<> timer("ImportDocSerialize");
+  const google::protobuf::FieldDescriptor& commands =
+      *api::doc::pb::Revision::descriptor()->FindFieldByNumber(1);
+  const google::protobuf::Descriptor& command = *commands.message_type();
+  const google::protobuf::FieldDescriptor& type = *command.FindFieldByNumber(1);
+  const google::protobuf::FieldDescriptor& mutations = *command.FindFieldByNumber(2);
+  // The JSON of the bytes that WriteModelBytes writes, as PbToJson gives it: the revision's one
+  // command, its type, then its records.
+  const std::string head =
+      Format(R"({{"{}":[{{"{}":"{}")", commands.json_name(), type.json_name(),
+             type.enum_type()->FindValueByNumber(core::doc::command::pb::DocKeyframe)->name());
+  return WriteJsonFile(path, pb::kWiteTxtFileError, {}, [&](JsonStream& stream) -> ErrorRef {
+    RETURN_IF_ERROR(stream.Text(head));
+    int64_t size = 1 + 1;  // The type's tag and value.
+    std::string bytes;
+    ErrorRef failed;
+    const bool whole = ForEachRecord(std::move(document), [&](size_t record, const auto& write) {
+      if (failed) return;
+      const bool first = size == 2;
+      size += CodedOutputStream::VarintSize32(kMutationTag) +
+              CodedOutputStream::VarintSize64(record) + static_cast<int64_t>(record);
+      bytes.resize(record);
+      {
+        google::protobuf::io::ArrayOutputStream array(bytes.data(), static_cast<int>(record));
+        CodedOutputStream out(&array);
+        out.SetSerializationDeterministic(true);
+        write(out);
+      }
+      failed = stream.Text(first ? Format(R"(,"{}":[)", mutations.json_name()) : ",");
+      if (!failed) failed = stream.Record(*MutationData::descriptor(), bytes);
+    });
+    RETURN_IF_ERROR(failed);
+    // As PbToJson fails on a revision too large to be serialised.
+    if (!whole || size > kMaxCommand) return MakeError(pb::kPbToJsonError);
+    return stream.Text(size == 2 ? "}]}" : "]}]}");
+  });
 }
 
 }  // namespace brevane::docs::converter::word

@@ -47,6 +47,9 @@ ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revis
 // making and writing the mutations one at a time so that the command is never held whole:
 // 1002 when it is too large for a model file, 1008 when the file cannot be written.
 ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path);
+// The same as JSON, the bytes of PbToJson, the text written to the file as it is made: 1000 when
+// the revision is too large for a model file, 1009 when the file cannot be written.
+ErrorRef WriteModelJson(core::doc::Document&& document, const std::string& path);
 
 // One revision of one command that rebuilds the whole document on an empty one.
 ErrorOr<api::doc::pb::Revision> DocToCmds(const core::doc::Document& document);

@@ -231,7 +231,7 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TEST(RevisionTest, AModelFileWrittenInBatchesHoldsTheBytesOfTheWholeRevision) {
+TEST(RevisionTest, AModelFileWrittenInBatchesHoldsTheWholeRevision) {
   // Runs of alternate properties over one letter each: many batches of mutations in one list.
   // Paragraphs, empty or styled, on some of the letters, and sections whose references are a map.
   // A text long enough that the file spans several blocks of the writer's buffer.
@@ -256,18 +256,30 @@ TEST(RevisionTest, AModelFileWrittenInBatchesHoldsTheBytesOfTheWholeRevision) {
   json += "]}]}";
   for (const bool empty : {false, true}) {
     SCOPED_TRACE(empty ? "empty" : "long");
-    ErrorOr<core::doc::Document> document =
-        empty ? MakeOKWithShared(std::make_shared<core::doc::Document>())
-              : CmdsToDoc(Parse(json.c_str()));
+    const auto make = [&] {
+      return empty ? MakeOKWithShared(std::make_shared<core::doc::Document>())
+                   : CmdsToDoc(Parse(json.c_str()));
+    };
+    ErrorOr<core::doc::Document> document = make();
     ASSERT_TRUE(document.ok()) << document.error;
-    ErrorOr<std::vector<char>> expected = PbToBytes(*DocToCmds(*document));
+    ErrorOr<api::doc::pb::Revision> revision = DocToCmds(*document);
+    ErrorOr<std::vector<char>> expected = PbToBytes(*revision);
     ASSERT_TRUE(expected.ok());
     const std::string path = testing::TempDir() + "written.pb";
     ASSERT_FALSE(WriteModelBytes(std::move(*document), path));
     EXPECT_EQ(ReadFile(path), std::string(expected->begin(), expected->end()));
+    // The JSON form, written as it is made, holds the same as the whole revision's JSON.
+    ErrorOr<std::string> expected_json = PbToJson(*revision, false, false);
+    ASSERT_TRUE(expected_json.ok());
+    document = make();
+    ASSERT_FALSE(WriteModelJson(std::move(*document), path));
+    EXPECT_EQ(ReadFile(path), *expected_json);
   }
   EXPECT_EQ(WriteModelBytes(core::doc::Document(), testing::TempDir() + "no/such/folder.pb").code(),
             1008);
+  EXPECT_EQ(
+      WriteModelJson(core::doc::Document(), testing::TempDir() + "no/such/folder.json").code(),
+      1009);
 }
 
 }  // namespace

@@ -25,11 +25,8 @@ ErrorRef WordImportConverter::Execute(const std::shared_ptr<DocContext>& ctx) {
   // Nothing reads the imported document after this, so its properties move into the model.
   const Opts& opts = *ctx->opts;
   switch (static_cast<OutType>(opts.out_type)) {
-    case OutType::kJson: {
-      ErrorOr<api::doc::pb::Revision> revision = DocToCmds(std::move(*document));
-      if (!revision.ok()) return MakeError(pb::kDocToCmdError);
-      return RetPbJsonFile(*revision, opts.dst_path);
-    }
+    case OutType::kJson:
+      return WriteModelJson(std::move(*document), opts.dst_path);
     case OutType::kBytes:
       return WriteModelBytes(std::move(*document), opts.dst_path);
     default:
@@ -43,11 +40,6 @@ ErrorRef WordImportConverter::Process(const std::shared_ptr<DocContext>& ctx) {
 
 ErrorRef WordImportConverter::CheckOpts(const std::shared_ptr<DocContext>& ctx) {
   return CheckImportOpts(*ctx->opts);
-}
-
-ErrorRef WordImportConverter::RetPbJsonFile(const api::doc::pb::Revision& revision,
-                                            const std::string& path) {
-  return WritePbJsonFile(revision, path, false, false);
 }
 
 }  // namespace brevane::docs::converter::word::command

@@ -18,8 +18,6 @@ class WordImportConverter final : public DocConverter {
   ErrorRef Execute(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef Process(const std::shared_ptr<DocContext>& ctx) override;
   ErrorRef CheckOpts(const std::shared_ptr<DocContext>& ctx) override;
-
-  static ErrorRef RetPbJsonFile(const api::doc::pb::Revision& revision, const std::string& path);
 };
 
 }  // namespace brevane::docs::converter::word::command
