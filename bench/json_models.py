@@ -7,6 +7,15 @@ Prints, for each file, the processor time and peak memory of both forms and thei
 test: it fails nothing.
 
     json_models.py PROGRAM [--against OTHER] [--bin FOLDER]
+
+Figures, the best of three runs, processor seconds and peak MB, bytes then JSON:
+- the JSON written as it is made, in pieces through one writer for every road, a word model
+  mutation by mutation as its bytes are, long bytes fields encoded a piece at a time: before, a
+  document of 50,000 paragraphs 0.78 s 337 MB and 1.48 s 787 MB (2.34), a workbook of 100,000
+  rows 1.63 s 501 MB and 1.76 s 609 MB (1.21), 3,000 slides 0.65 s 213 MB and 0.65 s 211 MB,
+  a 20 MB text 0.80 s 560 MB and 1.99 s 1,461 MB (2.61); after, 0.79 s 337 MB and 1.01 s 366 MB
+  (1.08), 1.64 s 502 MB and 1.53 s 500 MB (1.00), 0.65 s 213 MB and 0.66 s 211 MB, 0.81 s 559 MB
+  and 1.13 s 619 MB (1.11).
 """
 
 import argparse
