@@ -152,9 +152,9 @@ TEST_F(FileCacheTest, AReachedRestrictionTrimsLaterToTheAlertLevel) {
   cache->Notify(std::make_shared<UsageAlert>(UsageAlert{.alert = 100}));
   cache->Notify(
       std::make_shared<UsageAlert>(UsageAlert{.alert = 100, .restriction_reached = true}));
-  for (int i = 0; i < 500 && cache->Find("a").ok(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // The trim runs on the IO dispatcher whenever that comes to it, which on a busy machine may be
+  // long after: wait for its outcome, for no set time.
+  while (cache->Find("a").ok()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(Keys(*cache, {"a", "b"}), "b ");
 }
 

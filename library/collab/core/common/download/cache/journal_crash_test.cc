@@ -63,6 +63,27 @@ int64_t SizeOf(const std::string& data) {
   }
 }
 
+// Appends what the writer announces on `in` to `lines` until `count` of its steps have returned,
+// or until it has gone.
+void AwaitReturnedSteps(int in, int count, std::string& lines) {
+  int returned = 0;
+  size_t scanned = 0;
+  char chunk[4096];
+  while (returned < count) {
+    const ssize_t n = read(in, chunk, sizeof(chunk));
+    if (n <= 0) return;
+    lines.append(chunk, n);
+    for (size_t end; (end = lines.find('\n', scanned)) != std::string::npos; scanned = end + 1) {
+      if (lines[scanned] == 'E') ++returned;
+    }
+  }
+}
+
+void ReadToEnd(int in, std::string& lines) {
+  char chunk[4096];
+  for (ssize_t n; (n = read(in, chunk, sizeof(chunk))) > 0;) lines.append(chunk, n);
+}
+
 TEST(JournalCrashTest, EveryReturnedUpdateSurvivesAKill) {
   SetLogEnabled(false);
   const auto folder_holder = nio::TemporaryDirectory::Create().Take();
@@ -83,15 +104,18 @@ TEST(JournalCrashTest, EveryReturnedUpdateSurvivesAKill) {
       Writer(folder, random(), steps * 10 + rounds * 100000, pipe_ends[1]);
     }
     close(pipe_ends[1]);
+    // The kill comes a while after a number of steps have returned, not at a time alone: storage
+    // that a busy machine makes slow would otherwise see most writers killed before their first
+    // step, and the test would never end. Rounds that wait for no step kill in the start's
+    // compaction too.
+    std::string lines;
+    AwaitReturnedSteps(pipe_ends[0], static_cast<int>(random() % 4), lines);
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed with " << WEXITSTATUS(status);
-
-    std::string lines;
-    char chunk[4096];
-    for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof(chunk))) > 0;) lines.append(chunk, n);
+    ReadToEnd(pipe_ends[0], lines);
     close(pipe_ends[0]);
 
     // The step that had begun and not returned may or may not have happened.
