@@ -11,6 +11,7 @@ import zipfile
 
 import docx
 import program
+from pictured import KINDS
 from docx import Media
 from program import EXPORT, IMPORT, JSON, W2W, WORD
 
@@ -154,6 +155,69 @@ class UnfetchedPicturesTest(unittest.TestCase):
                 self.assertEqual(document.count("<pic:pic>"), len(addresses))
                 self.assertNotIn("svgBlip", document)
                 self.assertFalse([c for c in contents if b"local bytes" in c])
+
+
+# The part of each kind's picture in pictured.KINDS, its relationships and the picture's own
+# relationship id.
+PICTURE_PARTS = {"docx": ("word/document.xml", "word/_rels/document.xml.rels", "rId7"),
+                 "xlsx": ("xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels", "rId1"),
+                 "pptx": ("ppt/slides/slide1.xml", "ppt/slides/_rels/slide1.xml.rels", "rIdM1")}
+SVG_NAMESPACE = "http://schemas.microsoft.com/office/drawing/2016/SVG/main"
+
+
+class SvgFallbackTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def test_an_svg_picture_whose_svg_part_is_missing_keeps_its_raster_rendition(self):
+        # Each kind's picture made an SVG picture whose SVG the package lacks: the round trip
+        # keeps the raster rendition as the picture, says which part is missing and writes no
+        # reference to it.
+        for kind in KINDS:
+            with self.subTest(kind=kind.extension):
+                part, rels, rid = PICTURE_PARTS[kind.extension]
+                whole = kind.write(self.folder / f"plain.{kind.extension}")
+                with zipfile.ZipFile(whole) as archive:
+                    entries = {name: archive.read(name) for name in archive.namelist()}
+                svg = (f'<a:blip r:embed="{rid}"><a:extLst><a:ext '
+                       'uri="{96DAC541-7B7A-43D3-8B79-37D633B846F1}"><asvg:svgBlip '
+                       f'xmlns:asvg="{SVG_NAMESPACE}" r:embed="rIdLostSvg"/></a:ext></a:extLst>'
+                       "</a:blip>")
+                entries[part] = entries[part].replace(f'<a:blip r:embed="{rid}"/>'.encode(),
+                                                      svg.encode())
+                self.assertIn(b"rIdLostSvg", entries[part])
+                entries[rels] = entries[rels].replace(b"</Relationships>", (
+                    '<Relationship Id="rIdLostSvg" Type="http://schemas.openxmlformats.org/'
+                    'officeDocument/2006/relationships/image" Target="../media/lost.svg"/>'
+                    "</Relationships>").encode())
+                source = self.folder / f"svg.{kind.extension}"
+                with zipfile.ZipFile(source, "w") as archive:
+                    for name, content in entries.items():
+                        archive.writestr(name, content)
+                target = self.folder / f"out.{kind.extension}"
+                answer = program.respond({"doc_type": kind.doc_type, "cmd_type": W2W,
+                                          "src_path": source, "dst_path": target})
+                self.assertEqual(answer["retCode"], 0, answer)
+                lost = posixpath.normpath(posixpath.join(posixpath.dirname("/" + part),
+                                                         "../media/lost.svg"))
+                self.assertIn(f"the part {lost} is not in the package", program.printed(answer))
+                self.assertNotIn("references to files that are not in the package",
+                                 program.printed(answer))
+                with zipfile.ZipFile(target) as archive:
+                    written = {name: archive.read(name) for name in archive.namelist()}
+                self.assertIn(docx.PICTURE_BYTES, written.values())
+                (picture_part,) = (name for name, data in written.items()
+                                   if b":blip " in data and name.endswith(".xml"))
+                blip = written[picture_part].decode()
+                self.assertNotIn("svgBlip", blip)
+                rid_written = blip.split(':blip r:embed="')[1].split('"')[0]
+                rels_written = written[posixpath.join(posixpath.dirname(picture_part), "_rels",
+                                                      posixpath.basename(picture_part) + ".rels")]
+                target_name = rels_written.decode().split(f'Id="{rid_written}"')[1].split(
+                    'Target="')[1].split('"')[0]
+                self.assertEqual(written[posixpath.normpath(posixpath.join(
+                    posixpath.dirname(picture_part), target_name))], docx.PICTURE_BYTES)
 
 
 class PicturesTest(unittest.TestCase):

@@ -36,6 +36,23 @@ bool HasSvgEmbed(const model::CTBlip& blip) {
   return false;
 }
 
+// Clears the SVG entries whose relationship or part the package lacks, so that the picture keeps
+// the raster rendition of its own embed; the package reader warns of the part that it lacks.
+void ForgetLackingSvg(const importer::PartContext& part, model::CTBlip& blip) {
+  if (!blip.has_ext_lst()) return;
+  const auto& package = part.GetPackageContext();
+  for (auto& extension : *blip.mutable_ext_lst()->mutable_ext()) {
+    for (auto& svg : *extension.mutable_svg_blip()) {
+      if (svg.embed().value().empty()) continue;
+      const PartPtr target = part.FindReferencePart(svg.embed().value());
+      if (target && (target->external || !package || package->HoldsPart(target->location))) {
+        continue;
+      }
+      svg.clear_embed();
+    }
+  }
+}
+
 // Drops the SVG entries that lead to no file, and the extensions that held only those.
 void DropUnreferencedSvg(model::CTBlip& blip) {
   if (!blip.has_ext_lst()) return;
@@ -118,8 +135,13 @@ bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePt
   // An SVG picture's raster rendition, which readers without SVG show, is kept too. A word
   // document keeps both references on the blip as they stand; the other models hold one reference
   // per picture, the SVG file, and keep the rendition as a resource of its own, named as the SVG
-  // resource's stand-in, so that the export can write it again.
+  // resource's stand-in, so that the export can write it again. An SVG that the package lacks is
+  // forgotten first: the rendition is then the picture.
   std::string raster_location;
+  if (!blip.embed().value().empty() && HasSvgEmbed(blip)) {
+    ForgetLackingSvg(*part, blip);
+    DropUnreferencedSvg(blip);
+  }
   if (context->document_kind != DocumentKind::kWord) {
     if (!blip.embed().value().empty() && HasSvgEmbed(blip)) {
       raster_location = part->GetReferenceLocation(blip.embed().value());

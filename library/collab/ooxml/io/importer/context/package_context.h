@@ -39,6 +39,12 @@ class PackageContext {
   void BindPartReferenceResovler(PartReferenceResolver resolver) {
     reference_resolver_ = std::move(resolver);
   }
+  // Whether the package holds a part at `location`: true where no way to tell is bound.
+  using PartPresence = std::function<bool(std::string_view location)>;
+  void BindPartPresence(PartPresence presence) { part_presence_ = std::move(presence); }
+  bool HoldsPart(std::string_view location) const {
+    return !part_presence_ || part_presence_(location);
+  }
   ErrorRef ResolvePartReference(const PartPtr& part, std::string_view reference,
                                 bool process) const;
 
@@ -87,6 +93,7 @@ class PackageContext {
   StringSet told_;
   GlobalIDResolver global_ids_;
   PartReferenceResolver reference_resolver_;
+  PartPresence part_presence_;
   std::string resource_scheme_;
   ExtraTable extras_;
 };

@@ -88,10 +88,15 @@ PackageProcessor::PackageProcessor(nio::FileSystem file_system, std::shared_ptr<
       package_context_(std::make_shared<PackageContext>(package_)) {
   package_context_->BindPartReferenceResovler(
       std::bind_front(&PackageProcessor::ResolveReference, this));
+  package_context_->BindPartPresence(
+      [this](std::string_view location) { return PartExists(file_system_, location); });
 }
 
 // Handlers may keep the context for longer than we live.
-PackageProcessor::~PackageProcessor() { package_context_->BindPartReferenceResovler(nullptr); }
+PackageProcessor::~PackageProcessor() {
+  package_context_->BindPartReferenceResovler(nullptr);
+  package_context_->BindPartPresence(nullptr);
+}
 
 ErrorRef PackageProcessor::Process(const std::shared_ptr<PackageStrategy>& strategy) {
   if (!strategy) return kNoPackageStrategyError();
