@@ -10,10 +10,13 @@ import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import docx
+import pptx
 import program
 from pictured import KINDS
 from docx import Media
 from program import EXPORT, IMPORT, JSON, W2W, WORD
+
+SLIDE = 4
 
 R = "{" + docx.RELATIONSHIPS + "}"
 IMAGE_HOST, ATTACHMENT_HOST = "https://cdn.example/img", "https://cdn.example/att"
@@ -218,6 +221,93 @@ class SvgFallbackTest(unittest.TestCase):
                     'Target="')[1].split('"')[0]
                 self.assertEqual(written[posixpath.normpath(posixpath.join(
                     posixpath.dirname(picture_part), target_name))], docx.PICTURE_BYTES)
+
+
+class DamagedResourcesTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def test_damaged_pictures_media_and_embedded_files_are_passed_on_and_named(self):
+        # Files whose bytes are none of their format's: each is written again as it stands, and
+        # a warning names it and says what it should have been.
+        damaged = b"\x00 the bytes of no file"
+        embedded = Media("rPayload", "embeddings/Book1.xlsx", "package", damaged)
+        preview = Media("rPreview", "media/preview.png", "image", docx.PICTURE_BYTES)
+        rows = [
+            *[(kind.doc_type, kind.extension, lambda path, kind=kind: kind.write(path, damaged),
+               f"the picture /{kind.entry} is damaged: it is no PNG image") for kind in KINDS],
+            (WORD, "docx",
+             lambda path: docx.write(path, "<w:p>" + docx.embedded_object("rPreview", "rPayload")
+                                     + "</w:p>", media=[preview, embedded]),
+             "the embedded file /word/embeddings/Book1.xlsx is damaged: it is no Office Open XML "
+             "package"),
+            (SLIDE, "pptx",
+             lambda path: pptx.write(path, [[pptx.picture("rIdM1").replace(
+                 "<p:nvPr/>", '<p:nvPr><a:audioFile r:link="rIdM2"/></p:nvPr>')]],
+                 media=[("a.png", docx.PICTURE_BYTES), ("b.wav", damaged)]),
+             "the medium /ppt/media/b.wav is damaged: it is no WAV sound"),
+        ]
+        for doc_type, extension, write, said in rows:
+            with self.subTest(said=said):
+                source = write(self.folder / f"damaged.{extension}")
+                target = self.folder / f"out.{extension}"
+                answer = program.respond({"doc_type": doc_type, "cmd_type": W2W,
+                                          "src_path": source, "dst_path": target})
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertIn(said + "; it is passed on as it stands", program.printed(answer))
+                with zipfile.ZipFile(target) as archive:
+                    self.assertIn(damaged, [archive.read(name) for name in archive.namelist()])
+
+    def test_a_mail_merge_keeps_its_data_source_link_or_says_that_it_is_lost(self):
+        # The data source is linked from outside the package: a link kept is written again, one
+        # whose relationship the settings part lacks is left out, said so, and written as none.
+        merge = ('<w:settings xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/'
+                 'main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/'
+                 'relationships"><w:mailMerge><w:mainDocumentType w:val="formLetters"/>'
+                 '<w:dataType w:val="spreadsheet"/><w:dataSource r:id="rIdSource"/>'
+                 "</w:mailMerge></w:settings>")
+        address = "file:///C:/recipients.xlsx"
+        rows = {"kept": ((Media("rIdSource", address, "mailMergeSource", None),), True),
+                "lost": ((), False)}
+        for case, (links, kept) in rows.items():
+            with self.subTest(case=case):
+                settings = docx.Part("settings.xml", "settings+xml", "settings", "rIdSettings",
+                                     merge, links)
+                source = docx.write(self.folder / f"{case}.docx", docx.paragraphs("Dear"),
+                                    parts=[settings])
+                target = self.folder / f"out-{case}.docx"
+                answer = program.respond({"doc_type": WORD, "cmd_type": W2W,
+                                          "src_path": source, "dst_path": target})
+                self.assertEqual(answer["retCode"], 0, answer)
+                said = ("the data source of the mail merge of /word/settings.xml names the "
+                        'relationship "rIdSource", which the part lacks; the link to it is left out')
+                self.assertEqual(said in program.printed(answer), not kept, answer)
+                with zipfile.ZipFile(target) as archive:
+                    names = archive.namelist()
+                    written = archive.read("word/settings.xml").decode()
+                    rels = (archive.read("word/_rels/settings.xml.rels").decode()
+                            if "word/_rels/settings.xml.rels" in names else "")
+                self.assertIn("<w:mailMerge>", written)
+                self.assertEqual("<w:dataSource " in written, kept, written)
+                self.assertEqual(f'Target="{address}"' in rels, kept, rels)
+                self.assertNotIn("rIdSource", rels)
+
+    def test_whole_files_are_not_told_as_damaged(self):
+        # Of each kind, and a deck whose sound is shorter than the bytes that are judged.
+        short = (SLIDE, "pptx", lambda path: pptx.write(
+            path, [[pptx.picture("rIdM1").replace(
+                "<p:nvPr/>", '<p:nvPr><a:audioFile r:link="rIdM2"/></p:nvPr>')]],
+            media=[("a.png", docx.PICTURE_BYTES), ("b.wav", b"RIFF\x04\x00\x00\x00WAVE")]))
+        for doc_type, extension, write in [*((k.doc_type, k.extension, k.write) for k in KINDS),
+                                           short]:
+            with self.subTest(kind=extension):
+                source = write(self.folder / f"whole.{extension}")
+                answer = program.respond({"doc_type": doc_type, "cmd_type": W2W,
+                                          "src_path": source,
+                                          "dst_path": self.folder / f"out.{extension}"})
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertNotIn("damaged", program.printed(answer))
 
 
 class PicturesTest(unittest.TestCase):

@@ -11,6 +11,7 @@
 #include "collab/ooxml/pb/sheet.pb.h"
 #include "collab/ooxml/pb/slide.pb.h"
 #include "collab/ooxml/pb/word.pb.h"
+#include "collab/ooxml/tree/markup.h"
 
 namespace brevane::docs::ooxml::observe {
 namespace {
@@ -278,6 +279,36 @@ bool ImportDataModelExt(const ImportPtr& context, bool&, TreeNodePtr&,
   return false;
 }
 
+// The files of a mail merge, its data source and the header source of its first row, whose
+// relationship the settings part lacks: their elements are dropped before they are read, with a
+// warning, since a link that leads nowhere would be written as a file named by the lost id.
+void DropLackingLinks(const importer::PartContext& part, TreeNode& element) {
+  std::erase_if(element.children, [&](const TreeNodePtr& child) {
+    if (!child) return false;
+    if (child->local_name() == "odso") {
+      DropLackingLinks(part, *child);
+      return false;
+    }
+    const std::string_view name = child->local_name();
+    if (name != "dataSource" && name != "headerSource" && name != "src") return false;
+    for (const Attribute attribute : child->attributes) {
+      if (!IsReferenceAttribute(attribute.name) || part.FindReferencePart(attribute.value)) {
+        continue;
+      }
+      part.WarnIfLacking(name == "headerSource" ? "the header source of the mail merge"
+                                                : "the data source of the mail merge",
+                         attribute.value, "the link to it is left out");
+      return true;
+    }
+    return false;
+  });
+}
+
+bool ImportMailMerge(const ImportPtr& context, bool&, TreeNodePtr& node, model::CTMailMerge&) {
+  if (HasImportSource(*context) && node) DropLackingLinks(*context->part_context, *node);
+  return false;
+}
+
 // The hooks of base types also get the messages of the types that extend them, so they find the
 // field by name.
 template <Translation kTranslation>
@@ -352,6 +383,7 @@ constexpr rio::ObserverHooks kHooks[] = {
      .import_after = kImport<ImportReflectedId<kGlobalId>>,
      .export_before = kExport<ExportRelWml>},
     {.type = "CTControlWml", .export_before = kExport<ExportControl>},
+    {.type = "CTMailMerge", .import_before = kImport<ImportMailMerge>},
 };
 
 }  // namespace

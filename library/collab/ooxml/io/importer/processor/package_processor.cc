@@ -5,10 +5,13 @@
 
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
+#include "bedrock/nio/device/buffered_source.h"
 #include "bedrock/nio/device/scoped.h"
 #include "bedrock/strings/ascii.h"
+#include "bedrock/text/format.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
+#include "collab/ooxml/io/importer/processor/asset_formats.h"
 #include "collab/ooxml/package/package.h"
 #include "collab/ooxml/package/part_location.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -203,8 +206,33 @@ ErrorRef PackageProcessor::BeginPart(const PartPtr& part, Visits& visits) {
   return Schedule(std::move(related.before), part, visits);
 }
 
+// A picture, medium or embedded file whose first bytes are not those of its format is damaged; it
+// is passed on as it stands, which readers may refuse.
+void PackageProcessor::WarnIfDamaged(const PartPtr& asset) {
+  const Part& part = *asset;
+  if (part.external || package_->IsXMLPart(asset) || Package::IsVmlPart(asset) ||
+      !PartExists(file_system_, part.location)) {
+    return;
+  }
+  const ErrorOr<nio::Source> source = nio::Scoped(file_system_.OpenRead(nio::Path(part.location)));
+  if (!source.ok()) return;
+  nio::BufferedSource buffered(*source);
+  std::string head(kAssetHeadSize, '\0');
+  // A file shorter than the head, as a small SVG picture is, is judged by what it holds.
+  static_cast<void>(buffered.Require(static_cast<int64_t>(head.size())));
+  const ErrorOr<int64_t> read = buffered.Read(head.data(), static_cast<int64_t>(head.size()));
+  head.resize(read.ok() ? static_cast<size_t>(*read) : 0);
+  const std::optional<DamagedAsset> damaged =
+      JudgeAssetHead(part.content_type, part.location, head);
+  if (!damaged) return;
+  const std::string told = Format("the {} {} is damaged: it is no {}; it is passed on as it stands",
+                                  damaged->what, part.location, damaged->format);
+  if (package_context_->FirstTelling(told)) kLeftOutLog.W("{}", told);
+}
+
 ErrorRef PackageProcessor::FinishPart(Visit visit, Visits& visits) {
   WarnIfLacking(*visit.part);
+  WarnIfDamaged(visit.part);
   // Read, so not left out, though a relationship that an importer mended alone leads to it.
   related_locations_.insert(ToLowerAscii(visit.part->location));
   ErrorRef error = ExecuteStrategies(visit.part);

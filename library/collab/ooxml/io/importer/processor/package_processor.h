@@ -86,6 +86,7 @@ class PackageProcessor {
   // Warns of each part of the package (PartNames) that no relationship read leads to, and that no
   // part left unread relates either, as where a relationship is lost: the import does not read it.
   void WarnOfUnrelatedParts();
+  void WarnIfDamaged(const PartPtr& asset);
   // The parts of the package, by location: every file of a ZIP package, else those that the
   // content types name.
   std::vector<std::string> PartNames() const;

@@ -1,6 +1,7 @@
 #include <google/protobuf/text_format.h>
 
 #include "bedrock/intrinsic/check.h"
+#include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/part_export.h"
 #include "collab/ooxml/io/wordprocessing/exporter/visitor/visitors.h"
 #include "collab/ooxml/package/relationship_types.h"
@@ -145,18 +146,24 @@ void RelateLinks(PartContext& part, model::CTSettings& settings, RelationshipSet
   }
   if (!settings.has_mail_merge()) return;
   model::CTMailMerge& merge = *settings.mutable_mail_merge();
+  const auto left_out = [](std::string_view what) {
+    kLogger.W("the {} of the mail merge is left out: its link names no file", what);
+  };
   if (merge.has_data_source() &&
       !RelateLink(part, relationships, reltype::kMailMergeSource, *merge.mutable_data_source())) {
     merge.clear_data_source();
+    left_out("data source");
   }
   if (merge.has_header_source() && !RelateLink(part, relationships, reltype::kMailMergeHeaderSource,
                                                *merge.mutable_header_source())) {
     merge.clear_header_source();
+    left_out("header source");
   }
   if (merge.has_odso() && merge.odso().has_src() &&
       !RelateLink(part, relationships, reltype::kMailMergeSource,
                   *merge.mutable_odso()->mutable_src())) {
     merge.mutable_odso()->clear_src();
+    left_out("data source");
   }
 }
 

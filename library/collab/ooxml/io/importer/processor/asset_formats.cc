@@ -1,0 +1,114 @@
+#include "collab/ooxml/io/importer/processor/asset_formats.h"
+
+#include <initializer_list>
+
+#include "bedrock/strings/ascii.h"
+
+namespace brevane::docs::ooxml::importer::processor {
+namespace {
+
+bool At(std::string_view head, size_t offset, std::string_view bytes) {
+  return head.size() >= offset + bytes.size() && head.substr(offset, bytes.size()) == bytes;
+}
+
+bool IsPng(std::string_view head) { return At(head, 0, "\x89PNG\r\n\x1a\n"); }
+bool IsJpeg(std::string_view head) { return At(head, 0, "\xFF\xD8\xFF"); }
+bool IsGif(std::string_view head) { return At(head, 0, "GIF87a") || At(head, 0, "GIF89a"); }
+bool IsBmp(std::string_view head) { return At(head, 0, "BM"); }
+bool IsTiff(std::string_view head) {
+  return At(head, 0, std::string_view("II*\0", 4)) || At(head, 0, std::string_view("MM\0*", 4));
+}
+// The signature of an enhanced metafile stands in its header record, after the bounds.
+bool IsEmf(std::string_view head) {
+  return At(head, 0, std::string_view("\x01\0\0\0", 4)) && At(head, 40, " EMF");
+}
+// Placeable, or a plain header in memory or on disk.
+bool IsWmf(std::string_view head) {
+  return At(head, 0, "\xD7\xCD\xC6\x9A") || At(head, 0, std::string_view("\x01\0\x09\0", 4)) ||
+         At(head, 0, std::string_view("\x02\0\x09\0", 4));
+}
+bool IsJpegXr(std::string_view head) { return At(head, 0, "II\xBC"); }
+bool IsWave(std::string_view head) { return At(head, 0, "RIFF") && At(head, 8, "WAVE"); }
+// With its tags, or a frame's sync bits first.
+bool IsMpegAudio(std::string_view head) {
+  return At(head, 0, "ID3") || (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xFF &&
+                                (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0);
+}
+bool IsIsoMedia(std::string_view head) { return At(head, 4, "ftyp"); }
+// A local file header, or the end of the directory of an empty archive.
+bool IsZip(std::string_view head) { return At(head, 0, "PK\x03\x04") || At(head, 0, "PK\x05\x06"); }
+bool IsCompoundFile(std::string_view head) {
+  return At(head, 0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+struct Format {
+  std::string_view what;
+  std::string_view name;
+  bool (*holds)(std::string_view head);
+  std::initializer_list<std::string_view> content_types;
+  std::initializer_list<std::string_view> extensions;
+};
+
+constexpr std::string_view kPicture = "picture";
+constexpr std::string_view kMedium = "medium";
+constexpr std::string_view kEmbedded = "embedded file";
+
+const Format kFormats[] = {
+    {kPicture, "PNG image", IsPng, {"image/png"}, {"png"}},
+    {kPicture, "JPEG image", IsJpeg, {"image/jpeg", "image/jpg"}, {"jpg", "jpeg", "jpe"}},
+    {kPicture, "GIF image", IsGif, {"image/gif"}, {"gif"}},
+    {kPicture, "BMP image", IsBmp, {"image/bmp"}, {"bmp"}},
+    {kPicture, "TIFF image", IsTiff, {"image/tiff"}, {"tif", "tiff"}},
+    {kPicture, "EMF picture", IsEmf, {"image/x-emf", "image/emf"}, {"emf"}},
+    {kPicture, "WMF picture", IsWmf, {"image/x-wmf", "image/wmf"}, {"wmf"}},
+    {kPicture, "HD photo", IsJpegXr, {"image/vnd.ms-photo"}, {"wdp", "hdp", "jxr"}},
+    {kMedium, "WAV sound", IsWave, {"audio/wav", "audio/x-wav"}, {"wav"}},
+    {kMedium, "MPEG sound", IsMpegAudio, {"audio/mpeg", "audio/mp3"}, {"mp3"}},
+    {kMedium, "MPEG-4 medium", IsIsoMedia, {"video/mp4", "audio/mp4"}, {"mp4", "m4a", "m4v"}},
+    {kEmbedded,
+     "Office Open XML package",
+     IsZip,
+     {"application/vnd.openxmlformats-officedocument.package",
+      "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+      "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+      "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+     {"xlsx", "xlsm", "xlsb", "docx", "docm", "pptx", "pptm", "zip"}},
+    {kEmbedded,
+     "compound file",
+     IsCompoundFile,
+     {"application/vnd.openxmlformats-officedocument.oleObject", "application/vnd.ms-excel",
+      "application/msword", "application/vnd.ms-powerpoint"},
+     // Not by ".bin", which printer settings and toolbars are named with as well.
+     {"xls", "doc", "ppt"}},
+};
+
+// Content types and extensions alike are compared without regard to case.
+const Format* FindFormat(std::string_view content_type, std::string_view location) {
+  for (const Format& format : kFormats) {
+    for (const std::string_view known : format.content_types) {
+      if (EqualsIgnoreCase(content_type, known)) return &format;
+    }
+  }
+  const size_t dot = location.rfind('.');
+  if (dot == std::string_view::npos || location.find('/', dot) != std::string_view::npos) {
+    return nullptr;
+  }
+  const std::string_view extension = location.substr(dot + 1);
+  for (const Format& format : kFormats) {
+    for (const std::string_view known : format.extensions) {
+      if (EqualsIgnoreCase(extension, known)) return &format;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<DamagedAsset> JudgeAssetHead(std::string_view content_type, std::string_view location,
+                                           std::string_view head) {
+  const Format* format = FindFormat(content_type, location);
+  if (format == nullptr || format->holds(head)) return std::nullopt;
+  return DamagedAsset{.what = format->what, .format = format->name};
+}
+
+}  // namespace brevane::docs::ooxml::importer::processor

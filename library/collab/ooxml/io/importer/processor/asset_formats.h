@@ -1,0 +1,30 @@
+// What the first bytes of a picture, a medium or an embedded file of a package tell of it: each of
+// the formats known here starts with a signature of its own, so that a file of another format, or
+// of none, is told cheaply as damaged, before the import passes it on as it stands. An SVG picture,
+// whose content type is one of XML, is no asset.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace brevane::docs::ooxml::importer::processor {
+
+// The bytes of a file that JudgeAssetHead needs at most.
+inline constexpr size_t kAssetHeadSize = 44;
+
+// What a damaged asset is and the format that it should have been of, as "picture" and "PNG
+// image".
+struct DamagedAsset {
+  std::string_view what;
+  std::string_view format;
+};
+
+// Judges the first bytes `head` (kAssetHeadSize of them, or all of a shorter file) of the part at
+// `location` by its content type, or by its extension where the content type names no format
+// known here: the format that it fails, or nothing for a file of its format and for a format
+// that nothing is known of, as an embedded font's, which is obfuscated.
+std::optional<DamagedAsset> JudgeAssetHead(std::string_view content_type, std::string_view location,
+                                           std::string_view head);
+
+}  // namespace brevane::docs::ooxml::importer::processor

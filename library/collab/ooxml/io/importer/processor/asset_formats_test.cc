@@ -1,0 +1,75 @@
+#include "collab/ooxml/io/importer/processor/asset_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace brevane::docs::ooxml::importer::processor {
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+std::string Emf() {
+  std::string head("\x01\0\0\0"sv);
+  head.resize(40, '\0');
+  return head + " EMF";
+}
+
+TEST(AssetFormatsTest, TellsAFileThatIsNoneOfItsFormat) {
+  struct Case {
+    std::string_view content_type;
+    std::string_view location;
+    std::string head;
+    std::string_view what;  // Empty for a file that is not told as damaged.
+    std::string_view format;
+  };
+  const Case cases[] = {
+      {"image/png", "/word/media/image1.png", "\x89PNG\r\n\x1a\n...", "", ""},
+      {"image/png", "/word/media/image1.png", "\x89PNG", "picture", "PNG image"},
+      {"image/png", "/word/media/image1.png", "", "picture", "PNG image"},
+      // The content type decides; the extension where it names no format.
+      {"image/jpeg", "/ppt/media/image1.png", "\xFF\xD8\xFF\xE0", "", ""},
+      {"application/octet-stream", "/ppt/media/image1.PNG", "GIF89a", "picture", "PNG image"},
+      {"image/gif", "/xl/media/a.gif", "GIF87a", "", ""},
+      {"image/x-emf", "/word/media/image2.emf", Emf(), "", ""},
+      {"image/x-emf", "/word/media/image2.emf", "\x01\0\0\0 no EMF"s, "picture", "EMF picture"},
+      {"image/x-wmf", "/word/media/image3.wmf", "\xD7\xCD\xC6\x9A", "", ""},
+      {"audio/wav", "/ppt/media/media1.wav", "RIFF\0\0\0\0WAVE"s, "", ""},
+      {"audio/wav", "/ppt/media/media1.wav", "RIFF\0\0\0\0AVI "s, "medium", "WAV sound"},
+      {"audio/mpeg", "/ppt/media/media1.mp3", "\xFF\xFB\x90", "", ""},
+      {"video/mp4", "/ppt/media/media2.mp4",
+       "\0\0\0\x18"
+       "ftypmp42"s,
+       "", ""},
+      {"video/mp4", "/ppt/media/media2.mp4", "not a medium", "medium", "MPEG-4 medium"},
+      {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+       "/word/embeddings/Book1.xlsx", "PK\x03\x04", "", ""},
+      {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+       "/word/embeddings/Book1.xlsx", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "embedded file",
+       "Office Open XML package"},
+      {"application/vnd.openxmlformats-officedocument.oleObject", "/word/embeddings/ole1.bin",
+       "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "", ""},
+      {"application/vnd.openxmlformats-officedocument.oleObject", "/word/embeddings/ole1.bin", "",
+       "embedded file", "compound file"},
+      // Nothing is known of an embedded font's bytes, of printer settings, nor of a name without
+      // an extension.
+      {"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings",
+       "/xl/printerSettings/printerSettings1.bin", "a DEVMODE", "", ""},
+      {"application/x-fontdata", "/ppt/fonts/font1.fntdata", "anything", "", ""},
+      {"", "/word/media/image", "anything", "", ""},
+      {"", "/word/media.png/image", "anything", "", ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<DamagedAsset> damaged = JudgeAssetHead(c.content_type, c.location, c.head);
+    EXPECT_EQ(damaged.has_value(), !c.what.empty()) << c.location << " " << c.head;
+    if (damaged && !c.what.empty()) {
+      EXPECT_EQ(damaged->what, c.what) << c.location;
+      EXPECT_EQ(damaged->format, c.format) << c.location;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brevane::docs::ooxml::importer::processor
