@@ -1345,6 +1345,39 @@ class StreamedImportTest(unittest.TestCase):
                 self.assertEqual('left out as they name no cells, the first "ZZZZ1"' in
                                  frames[-1]["retMsg"], "ZZZZ1" in ref, frames[-1]["retMsg"])
 
+    def test_formats_and_validations_keep_the_blocks_of_their_lists_that_name_cells(self):
+        # A block that names no cell costs the list that block alone; a reversed block is turned
+        # round rather than losing the rule.
+        source = self.folder / "lists.xlsx"
+        cells = "".join(f'<c r="{column}{row}"><v>{row}</v></c>' for row in (1, 2, 3)
+                        for column in "ABCD")
+        sheet_round_trip_test.write_package(source, "", cells)
+        rules = {
+            "conditionalFormatting": lambda sqref: (
+                f'<conditionalFormatting sqref="{sqref}"><cfRule type="cellIs" dxfId="0" '
+                'priority="1" operator="greaterThan"><formula>1</formula></cfRule>'
+                "</conditionalFormatting>"),
+            "dataValidation": lambda sqref: (
+                f'<dataValidations count="1"><dataValidation type="whole" sqref="{sqref}">'
+                "<formula1>1</formula1><formula2>9</formula2></dataValidation>"
+                "</dataValidations>"),
+        }
+        lists = {"ZZZZ1 B2": {"B2"}, "C3:B2": {"B2:C3"}, "D:C": {"C:D"}}
+        for (kind, rule), (sqref, written) in itertools.product(rules.items(), lists.items()):
+            with self.subTest(kind=kind, sqref=sqref):
+                rewrite_parts(source, lambda part, text: text if part != "xl/worksheets/sheet1.xml"
+                              else re.sub("</sheetData>(<conditionalFormatting.*"
+                                          "</conditionalFormatting>|<dataValidations.*"
+                                          "</dataValidations>)?", "</sheetData>" + rule(sqref),
+                                          text))
+                whole, streamed = both_roads(self.folder, source)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                with zipfile.ZipFile(self.folder / "whole.xlsx") as archive:
+                    part = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
+                self.assertEqual([set(found.get("sqref").split()) for found in part.iter(
+                    f"{{{sheet_round_trip_test.MAIN}}}{kind}")], [written])
+
     def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):
         # A formula's cached result, where the formula reads a later sheet, an earlier one or a run
         # of sheets: a whole model also tells each sheet read of the formula, which writes no cell.

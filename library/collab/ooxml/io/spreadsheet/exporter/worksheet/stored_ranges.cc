@@ -9,25 +9,27 @@
 namespace brevane::docs::ooxml::exporter::sheet {
 namespace {
 
-// The blocks of a stored list, each reversed one turned round as the import reads it (D:C as C:D),
-// and which of them were.
+// The blocks of a stored list that name cells, each reversed one turned round as the import reads
+// it (D:C as C:D), and which of them were. A list that the import read otherwise than it stands,
+// with a block turned round or left out, is not written back as it stands.
 struct StoredBlocks {
   std::vector<core::sheet::Rect> rects;
   std::vector<bool> reversed;
-  bool any_reversed = false;
+  bool as_read = true;
 };
 
 StoredBlocks ParseStored(std::string_view sqref) {
   StoredBlocks stored;
   for (const std::string_view piece : BasicStrSplit(sqref, " ")) {
+    if (piece.empty()) continue;
     SheetReference reference;
-    if (!reference.ParseRef(piece)) continue;
+    const bool read = reference.ParseRef(piece);
     const core::sheet::Rect rect = SheetReference::TurnedRound(reference.rect());
     const bool reversed = rect != reference.rect();
-    if (rect.IsInvalid()) continue;
+    stored.as_read = stored.as_read && read && !reversed && !rect.IsInvalid();
+    if (!read || rect.IsInvalid()) continue;
     stored.rects.push_back(rect);
     stored.reversed.push_back(reversed);
-    stored.any_reversed = stored.any_reversed || reversed;
   }
   return stored;
 }
@@ -66,7 +68,7 @@ std::string SqrefReachingStoredEnds(std::string_view stored, core::sheet::Locati
                                     std::vector<core::sheet::Rect>& ranges) {
   const StoredBlocks file = ParseStored(stored);
   for (core::sheet::Rect& range : ranges) ReachStoredEnd(file.rects, sheet_end, range);
-  if (!file.rects.empty() && ranges == file.rects && !file.any_reversed) {
+  if (!file.rects.empty() && ranges == file.rects && file.as_read) {
     return std::string(stored);
   }
   std::string sqref;

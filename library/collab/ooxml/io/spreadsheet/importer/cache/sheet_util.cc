@@ -108,12 +108,9 @@ RefBlocks RefToBlocks(std::string_view sheet_id, std::string_view refs) {
 
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
                                                       std::string_view sqref) {
-  std::vector<core::sheet::GridRange> ranges;
-  for (const std::string_view piece : BasicStrSplit(sqref, " ")) {
-    ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet_id, piece);
-    if (range.ok()) ranges.push_back(std::move(*range));
-  }
-  return ranges;
+  RefBlocks read = RefToBlocks(sheet_id, sqref);
+  for (const std::string_view piece : read.unread) kRefLog.W("Parse ref: {} error", piece);
+  return std::move(read.blocks);
 }
 
 ErrorOr<std::tuple<std::string, std::string>> ConvertToNameAndRef(std::string_view text) {

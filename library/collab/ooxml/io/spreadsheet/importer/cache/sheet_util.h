@@ -38,7 +38,8 @@ struct RefBlocks {
   std::vector<std::string_view> unread;
 };
 RefBlocks RefToBlocks(std::string_view sheet_id, std::string_view refs);
-// The references of a space-separated list that parse, in order.
+// The blocks of a space-separated list as RefToBlocks reads them, logging each reference that
+// names no block.
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
                                                       std::string_view sqref);
 

@@ -46,6 +46,11 @@ TEST(SheetUtilTest, ReadsReferencesOfCellsAreasRowsAndColumns) {
   EXPECT_EQ(RefToGridRange("S", "A1 B2").error->message, "Parse ref: A1 B2 error");
   EXPECT_EQ(SqrefToGridRanges("S", "A1:B2 D4").size(), 2);
   EXPECT_EQ(SqrefToGridRanges("S", "A1:B2  D4").size(), 2);
+  // A block that names no cell costs that block alone; a reversed one is turned round.
+  const std::vector<core::sheet::GridRange> kept = SqrefToGridRanges("S", "ZZZZ1 C3:B2 D:C");
+  ASSERT_EQ(kept.size(), 2);
+  EXPECT_TRUE(kept[0].rect == core::sheet::Rect({1, 1}, {2, 2}));
+  EXPECT_TRUE(kept[1].rect == core::sheet::Rect({0, 2}, {kOpen, 3}));
 }
 
 TEST(SheetUtilTest, SplitsSheetQualifiedReferences) {

@@ -78,19 +78,13 @@ void CollectDataValidations(
     const google::protobuf::RepeatedPtrField<model::CTDataValidation>& validations) {
   FormulaParseDataSource source(*sheet.workbook_cache);
   for (const model::CTDataValidation& validation : validations) {
-    std::vector<core::sheet::GridRange> ranges;
-    std::string sqref;
-    for (const std::string_view piece : BasicStrSplit(validation.sqref().value(), " ")) {
-      ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet.sheet_info.id, piece);
-      if (!range.ok()) {
-        kLog.E("dv range error!");
-        continue;
-      }
-      if (!sqref.empty()) sqref += ' ';
-      sqref += piece;
-      ranges.push_back(std::move(*range));
+    RefBlocks blocks = RefToBlocks(sheet.sheet_info.id, validation.sqref().value());
+    for (const std::string_view piece : blocks.unread) {
+      kLog.W("validation range {} names no cells, left out", piece);
     }
-    if (ranges.empty()) continue;
+    if (blocks.blocks.empty()) continue;
+    std::vector<core::sheet::GridRange> ranges = std::move(blocks.blocks);
+    std::string sqref = BasicStrJoin(blocks.read.begin(), blocks.read.end(), {.separator = " "});
     model::CTDataValidation rule = validation;
     // A rule without a type checks nothing and may still show its input message.
     if (rule.type() == model::STDataValidationTypeExt_PBDEFAULT) {
