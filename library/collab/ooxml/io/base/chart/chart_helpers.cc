@@ -309,25 +309,23 @@ void UpdatePlotAxisIds(model::EGPlot& plot, std::vector<uint64_t> ids) {
 }
 
 void RenumberAxisIds(model::CTPlotArea& area) {
-  std::unordered_map<int32_t, int32_t> numbers;
-  const auto number = [&numbers](model::CTUnsignedInt& id) {
-    const auto [at, added] =
-        numbers.try_emplace(id.val().value(), static_cast<int32_t>(numbers.size()) + 1);
-    id.mutable_val()->set_value(at->second);
+  // Each id by its low 32 bits, as the plots and the axes hold it.
+  std::unordered_map<uint32_t, uint32_t> numbers;
+  const auto number = [&numbers](uint64_t id) -> uint32_t {
+    const auto next = static_cast<uint32_t>(numbers.size() + 1);
+    return numbers.try_emplace(static_cast<uint32_t>(id), next).first->second;
   };
   for (model::EGPlot& plot : *area.mutable_eg_plot()) {
     std::vector<uint64_t> ids = GetPlotIds(plot);
-    for (uint64_t& id : ids) {
-      model::CTUnsignedInt renumbered;
-      renumbered.mutable_val()->set_value(static_cast<int32_t>(static_cast<uint32_t>(id)));
-      number(renumbered);
-      id = Widen(renumbered);
-    }
+    for (uint64_t& id : ids) id = number(id);
     UpdatePlotAxisIds(plot, std::move(ids));
   }
-  const auto axis = [&number](auto& kind) {
-    if (kind.has_ax_id()) number(*kind.mutable_ax_id());
-    if (kind.has_cross_ax()) number(*kind.mutable_cross_ax());
+  const auto renumber = [&number](model::CTUnsignedInt& id) {
+    id.mutable_val()->set_value(static_cast<int32_t>(number(Widen(id))));
+  };
+  const auto axis = [&renumber](auto& kind) {
+    if (kind.has_ax_id()) renumber(*kind.mutable_ax_id());
+    if (kind.has_cross_ax()) renumber(*kind.mutable_cross_ax());
   };
   for (model::EGAxis& each : *area.mutable_eg_axis()) {
     if (each.has_cat_ax()) axis(*each.mutable_cat_ax());
