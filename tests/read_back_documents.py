@@ -161,6 +161,16 @@ FIXTURES["nested tables and controls"] = (
                               row(P("deep three"), P("deep four"))), P("middle two")),
                     row(P("middle three"), P("middle four"))) + P("after the middle")))
     + P("after the tables"), [], "")
+# Tables that block controls wrap, one of them in a cell.
+FIXTURES["tables in block controls"] = (
+    P("before") + control(table(row(P("first one"), P("first two")),
+                                row(P("last one"), P("last two"))))
+    + P("between") + table(row(control(table(row(P("in one"), P("in two")),
+                                             row(P("in three"), P("in four"))))
+                               + P("below"), P("beside")),
+                           row(P("under one"), P("under two")))
+    + P("after"), [], "")
+
 # The image and the payload that the fixture of pictures and objects shows.
 PICTURE = docx.Media("rId7", "media/image1.png", "image", docx.PICTURE_BYTES)
 PAYLOAD = docx.Media("rOle", "embeddings/oleObject1.bin", "oleObject",

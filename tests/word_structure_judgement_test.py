@@ -533,6 +533,26 @@ class StructureJudgementTest(JudgedEdits):
                 self.assertOutcome(response, target, 2, 0,
                                    Repaired("it is a block control around its paragraphs"))
 
+    def test_the_last_rows_of_a_table_that_a_block_control_holds_can_be_deleted(self):
+        # The control's end mark stands in front of the paragraph mark of the table's last cell:
+        # deleting the last row took it ("cuts into a content control"), and the control held no
+        # table that the walk of a section could read, so that typing the row back was refused.
+        model_path, text = self.fixture("tables in block controls", "block tables")
+        kept = Repaired("it is put in again in front of the paragraph mark of the last cell left")
+        for name, last, said in [("in the body", "last one", kept),
+                                 ("in a cell", "in three", kept),
+                                 ("of a table around it", "under one", None)]:
+            start = text.index(last)
+            deleted = {"ty": "ds", "bi": start, "ei": text.index("\x06", start) + 1}
+            retyped = read_back.Places(json.loads(model_path.read_text())).retyped(
+                deleted["bi"], deleted["ei"])
+            for lines in ([read_back.line([deleted])],
+                          [read_back.line([deleted]), read_back.line(retyped, "DocUndo"),
+                           read_back.line([deleted], "DocRedo")]):
+                with self.subTest(name, lines=len(lines)):
+                    response, target = read_back.apply(model_path, lines, self.folder, self.copies)
+                    self.assertOutcome(response, target, 2, 0, said)
+
     def test_a_section_break_stays_out_of_a_block_level_control(self):
         # The export writes a section's blocks apart from the next section's: a section break
         # pasted inside a control, or a control typed around one, read back as two controls, the

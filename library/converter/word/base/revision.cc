@@ -317,13 +317,22 @@ class BufferOutputStream final : public google::protobuf::io::ZeroCopyOutputStre
 // The moves of controls' marks and the paragraph marks added, made in a text of `length` units
 // once they are made, as edits of their own behind `unseen`: each move, the deletion of the mark
 // and its insertion where it went (the unit inserted, a start or an end mark as the mark is, stands
-// for it, whose entry the edit does not carry), then the added marks, each its insertion, as the
-// repairs made them.
+// for it, whose entry the edit does not carry), each control's end mark put back, its insertion,
+// then the added paragraph marks, each its insertion, as the repairs made them.
 void AddUnseen(const std::vector<core::doc::MarkMove>& moves, int64_t length,
                core::CommandList& unseen) {
   auto added = std::make_shared<core::doc::DocCommand>();
   length -= std::ranges::count(moves, core::doc::MarkMove::kAdded, &core::doc::MarkMove::from);
   for (const core::doc::MarkMove& move : moves) {
+    if (move.from == core::doc::MarkMove::kAdded &&
+        move.added != core::PlaceHolder::kParagraphReturn) {
+      // A control's end mark put back, an edit of its own, which TakeOutKeptEnd looks for.
+      auto kept = std::make_shared<core::doc::DocCommand>();
+      kept->AddMutation<core::doc::InsertTextMutation>(std::u16string(1, move.added), move.to,
+                                                       length++);
+      unseen.push_back(std::move(kept));
+      continue;
+    }
     if (move.from == core::doc::MarkMove::kAdded) {
       added->AddMutation<core::doc::InsertTextMutation>(
           std::u16string(1, core::PlaceHolder::kParagraphReturn), move.to, length++);
@@ -641,6 +650,35 @@ void TakeMarkLeftBeside(const core::doc::Document& document, core::Command& comm
   edit.set_mutations({});
 }
 
+// The end mark of a control that apply put back behind the deletion of a table's last rows
+// (PutBackControlEnds), the last of `unseen`, which the sender never held, is taken out again where
+// `command` types an end mark of a control, as the undo of that deletion types the rows back with
+// the mark where it stood: the control ends there again.
+void TakeOutKeptEnd(core::doc::Document& document, core::CommandList& unseen,
+                    const core::doc::DocCommand& command, std::vector<std::string>& repairs) {
+  if (unseen.empty() || unseen.back()->mutations().size() != 1) return;
+  const auto* kept =
+      core::doc::MutationCast<core::doc::InsertTextMutation>(*unseen.back()->mutations().front());
+  const std::u16string end_mark(1, core::PlaceHolder::kSdtEnd);
+  if (kept == nullptr || kept->Text() != end_mark) return;
+  const bool types_end = std::ranges::any_of(
+      command.mutations(), [&](const std::shared_ptr<core::Mutation>& mutation) {
+        const auto* typed = core::doc::MutationCast<core::doc::InsertTextMutation>(*mutation);
+        return typed != nullptr && typed->Text().find(end_mark) != std::u16string::npos;
+      });
+  const int64_t at = kept->Index();
+  if (!types_end || at < 0 || at >= document.length() ||
+      document.CharAt(at) != core::PlaceHolder::kSdtEnd) {
+    return;
+  }
+  std::ignore = document.DeleteText(at, 1);
+  unseen.pop_back();
+  repairs.push_back(Format(
+      "the end mark put back at {} is taken out again: the command types the control's end mark "
+      "back where it stood",
+      at));
+}
+
 // Carries `command`, made on the text of its sender, past the moves and added marks `unseen` that
 // the document holds and the sender does not, and them past it, as concurrent edits are.
 ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
@@ -687,6 +725,7 @@ ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
 ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExecutor& executor,
                    core::doc::DocCommand command, int index, std::vector<std::string>& repairs,
                    core::CommandList& unseen) {
+  TakeOutKeptEnd(document, unseen, command, repairs);
   if (!unseen.empty()) {
     if (ErrorRef failed = CarryPast(unseen, command, document)) {
       return CommandFailed(std::move(failed), index);

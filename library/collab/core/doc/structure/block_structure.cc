@@ -1,5 +1,6 @@
 #include "collab/core/doc/structure/block_structure.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "bedrock/text/format.h"
@@ -39,7 +40,17 @@ Piece BlockPieceAt(const Document& document, int64_t position) {
   const char16_t unit = document.CharAt(position);
   if (unit == PlaceHolder::kSdtStart &&
       ControlLevelAt(document, position) == model::STSdtType_block) {
-    return ControlAt(document, position);
+    Piece control = ControlAt(document, position);
+    // A control that ends with a table has its end mark in front of the paragraph mark of the
+    // table's last cell, as the import places it: the control reaches behind the table.
+    if (control.range.IsValid()) {
+      for (Int64Range table = document.FindTableRange(control.range.end - 1);
+           table.IsValid() && table.start > control.range.start;
+           table = document.FindTableRange(table.start - 1)) {
+        control.range.end = std::max(control.range.end, table.end);
+      }
+    }
+    return control;
   }
   if (unit == PlaceHolder::kTableStart) {
     return {PieceKind::kTable, document.FindTableRange(position)};

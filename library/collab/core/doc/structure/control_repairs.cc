@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,43 @@ void BreakLinesInRunControls(Document& document, const TouchedSpans& touched,
                                repairs);
     }
   });
+}
+
+std::vector<KeptControlEnd> KeepControlEnds(const Document& document,
+                                            std::span<const int64_t> ends) {
+  std::vector<KeptControlEnd> kept;
+  for (const int64_t at : ends) {
+    const model::EGSdtPr* entry = document.sdts().Find(at + 1);
+    if (entry == nullptr) continue;
+    const auto run = document.runs().FindCeiling(at + 1);
+    kept.push_back({*entry, run ? run.value() : model::CTRPrWml()});
+  }
+  return kept;
+}
+
+void PutBackControlEnds(Document& document, std::span<const KeptControlEnd> kept, int64_t at,
+                        size_t mutation, std::vector<std::string>& repairs,
+                        std::vector<MarkMove>& moves, TouchedSpans& touched) {
+  int64_t mark = at - 1;
+  while (mark > 0 && (document.CharAt(mark) == PlaceHolder::kTableRowBreak ||
+                      document.CharAt(mark) == PlaceHolder::kTableCellBreak)) {
+    --mark;
+  }
+  if (mark <= 0 || document.CharAt(mark) != PlaceHolder::kParagraphReturn) return;
+  // The outermost control's end first, so that each inner one stands in front of it.
+  for (auto end = kept.rbegin(); end != kept.rend(); ++end) {
+    std::ignore = document.InsertText(std::u16string(1, PlaceHolder::kSdtEnd), mark);
+    std::ignore = document.SetSdtProperty(mark + 1, end->entry);
+    std::ignore = document.SetRunProperty(mark, 1, end->run, ModifyRunMode::kMerge);
+    moves.push_back({MarkMove::kAdded, mark, false, PlaceHolder::kSdtEnd});
+  }
+  const Int64Range control = document.FindSdtRange(mark);
+  touched.Add({{mark, mark + static_cast<int64_t>(kept.size()) + 1}, mutation, true});
+  repairs.push_back(Format(
+      "the end mark of the content control at [{}, {}) went with the last rows of the table that "
+      "it holds: it is put in again in front of the paragraph mark of the last cell left, and the "
+      "control holds the rows left",
+      control.start, control.end));
 }
 
 void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,

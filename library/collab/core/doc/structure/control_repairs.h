@@ -3,9 +3,13 @@
 // `repairs`. Only the paragraphs about the spans that a command touched are looked at.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/structure/touched_spans.h"
 
@@ -28,7 +32,28 @@ struct MarkMove {
   int64_t from = 0;
   int64_t to = 0;
   bool start = false;
+  // What a repair added: a paragraph mark, or the end mark of a control (PutBackControlEnds).
+  char16_t added = PlaceHolder::kParagraphReturn;
 };
+
+// The end mark of a block control that a deletion of a table's last rows takes
+// (ControlEndsInLastRows), with its entry and its run's properties.
+struct KeptControlEnd {
+  model::EGSdtPr entry;
+  model::CTRPrWml run;
+};
+
+// The end marks at `ends`, each kept as it stands.
+std::vector<KeptControlEnd> KeepControlEnds(const Document& document,
+                                            std::span<const int64_t> ends);
+
+// Puts the end marks `kept`, which the deletion of a table's last rows at `at` took, in again in
+// front of the paragraph mark of the table's new last cell, so that each control holds the rows
+// left as it held the table; notes each in `moves` as a mark added, and the span in `touched` as
+// that of the `mutation`th mutation. Costs the marks in front of `at`.
+void PutBackControlEnds(Document& document, std::span<const KeptControlEnd> kept, int64_t at,
+                        size_t mutation, std::vector<std::string>& repairs,
+                        std::vector<MarkMove>& moves, TouchedSpans& touched);
 
 // What MoveControlMarksOverText moved: a span about each stretch that a mark passed over, and the
 // marks' moves, in the order made.

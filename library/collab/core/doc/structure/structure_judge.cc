@@ -340,7 +340,9 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   const TouchedSpans& judged = widened ? *widened : touched;
   KeepMathParagraphsAsWritten(document, judged, repairs);
   std::optional<StructureFault> fault = JudgeRepaired(document, judged, repairs, moved.moves);
-  if (moves != nullptr && !fault) *moves = std::move(moved.moves);
+  // Behind the marks that the command's mutations added (PutBackControlEnds), in the order made.
+  if (moves != nullptr && !fault)
+    moves->insert(moves->end(), moved.moves.begin(), moved.moves.end());
   return fault;
 }
 

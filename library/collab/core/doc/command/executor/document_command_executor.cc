@@ -18,6 +18,7 @@
 #include "collab/core/doc/mutation/pb/commontype.pb.h"
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/structure/control_repairs.h"
 #include "collab/core/doc/structure/story_anchors.h"
 #include "collab/core/doc/structure/structure_judge.h"
 #include "collab/core/doc/structure/structure_marks.h"
@@ -382,6 +383,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
           StructureError("{}: {}", MutationName(place, run.kinds[fault->mutation]), fault->message);
     }
   }
+  if (!result.ok()) moved_marks_.clear();
   if (!result.ok() && saved) document = *saved;
   if (run.timed_out) return result;
   for (DocumentExecutorObserver* observer : context.observers) {
@@ -411,8 +413,13 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     const MutationApplier apply = GetMutationApplier(mutation.kind());
     if (apply == nullptr) return UnknownMutationError();
     const MutationTaker take = run.consume ? GetMutationTaker(mutation.kind()) : nullptr;
+    // A deletion of a table's last rows, the command's last mutation, keeps the end marks of the
+    // controls that hold the table, which stand in the last cell: they are put in again behind it.
+    const bool keeps_ends = judges_structure_ && index + 1 == run.mutations.size() &&
+                            mutation.kind() == MutationType::kDeleteText;
     if (options().check_mutations) {
-      if (ErrorRef refused = ValidateBeforeApply(run.document, mutation, judges_structure_)) {
+      if (ErrorRef refused =
+              ValidateBeforeApply(run.document, mutation, judges_structure_, keeps_ends)) {
         return NameMutation(std::move(refused), run.first_index + index, mutation);
       }
       RETURN_IF_ERROR(GetMutationChecker(mutation.kind())(run.document, mutation,
@@ -450,6 +457,14 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       touch->Before(run.document, run.touched, run.anchors, index);
       run.kinds.push_back(mutation.kind());
     }
+    std::vector<KeptControlEnd> kept_ends;
+    int64_t deleted_at = 0;
+    if (keeps_ends) {
+      const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
+      deleted_at = deletion.start_index();
+      kept_ends = KeepControlEnds(
+          run.document, ControlEndsInLastRows(run.document, deleted_at, deletion.end_index()));
+    }
     ErrorOr<ChangeDiffList> applied =
         take ? take(run.document, mutation) : apply(run.document, mutation);
     RETURN_IF_ERROR(applied);
@@ -461,6 +476,10 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       }
     }
     if (touch) touch->After(run.touched, index);
+    if (!kept_ends.empty()) {
+      PutBackControlEnds(run.document, kept_ends, deleted_at, index, repairs_, moved_marks_,
+                         run.touched);
+    }
     for (DocumentExecutorObserver* observer : run.context.observers) {
       observer->AfterMutationApply(run.document, mutation, applied);
     }

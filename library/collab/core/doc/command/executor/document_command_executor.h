@@ -128,7 +128,7 @@ class DocumentCommandExecutor : public CommandExecutor {
   RangeValidator range_validator_;
   bool judges_structure_ = false;
   mutable std::vector<std::string> repairs_;
-  std::vector<MarkMove> moved_marks_;
+  mutable std::vector<MarkMove> moved_marks_;
   FeatureSetType feature_set_type_ = FeatureSetType::kFullFeatureSet;
   std::optional<DocFeatureSet> feature_set_;
   bool validate_option_ = false;

@@ -54,8 +54,17 @@ void FixBaselenCaculation(const Document& document, DocMutation& mutation);
 // paragraph mark and type another in its place; and the strings of the properties that a mutation
 // sends (a bookmark's name, a font's, a control's tag, a comment's author) hold no character that
 // XML cannot hold, as the text that a run writes holds none either.
+// With `keeps_control_ends` as well, a deletion may take the end marks of ControlEndsInLastRows,
+// which the caller puts in again behind it.
 ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation,
-                             bool judged_after = false);
+                             bool judged_after = false, bool keeps_control_ends = false);
+
+// The end marks in [start, end), the last rows of a table but not all of them, of the block
+// controls that hold the table from in front of its start: the end mark of such a control stands
+// in front of the paragraph mark of the table's last cell, so that deleting the table's last rows
+// takes it. Deleting them keeps the control round the rows left, its end mark put in again in
+// front of the paragraph mark of the new last cell. Ascending; costs the controls' marks there.
+std::vector<int64_t> ControlEndsInLastRows(const Document& document, int64_t start, int64_t end);
 
 // Why the mark at `at` (a table's start, a cell break, a section break, the end mark of a
 // header, footer, note, comment or text box) stands behind what may not stand before it: "leaves

@@ -49,8 +49,11 @@ const MutationKind* FindMutationKind(MutationType type);
 ErrorRef ValidateInsertTextMutation(const Document& document, const DocMutation& mutation);
 ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation& mutation);
 // The same; without `leaves`, a deletion may leave a mark without the paragraph mark that it
-// needs before it, where the structure that the command leaves is judged once it has run.
-ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation, bool leaves);
+// needs before it, where the structure that the command leaves is judged once it has run, and
+// with `keeps_control_ends` it may take the end marks of ControlEndsInLastRows, which are put in
+// again behind it.
+ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation, bool leaves,
+                          bool keeps_control_ends = false);
 ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutation& mutation);
 ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
 

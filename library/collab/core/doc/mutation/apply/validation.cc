@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -244,8 +245,10 @@ std::string WithoutParagraph(const Document& document, const MarkRule& rule, int
 // Why deleting [start, end) would leave a structure without a mark that it needs: a mark with a
 // partner without the whole structure, the break of the last section or of a story, or the
 // paragraph mark before a mark that needs one. Empty when it leaves every structure sound, and for
-// the whole text, which leaves none: the undo of a document's creation deletes it.
-std::string StructureCut(const Document& document, int64_t start, int64_t end, bool leaves) {
+// the whole text, which leaves none: the undo of a document's creation deletes it. The end marks of
+// `kept` go with the deletion, as they are put in again behind it.
+std::string StructureCut(const Document& document, int64_t start, int64_t end, bool leaves,
+                         std::span<const int64_t> kept = {}) {
   if (start >= end || (start == 0 && end == document.length())) return {};
   std::vector<std::pair<const MarkRule*, int64_t>> marks;
   int64_t at = start;
@@ -258,6 +261,7 @@ std::string StructureCut(const Document& document, int64_t start, int64_t end, b
   // The outer structures are named first: a table before its rows, a row before its cells.
   std::ranges::sort(marks);
   for (const auto& [rule, position] : marks) {
+    if (std::ranges::binary_search(kept, position)) continue;
     std::string fault = MarkFault(document, *rule, position, start, end);
     if (!fault.empty()) return fault;
   }
@@ -366,7 +370,8 @@ ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation&
   return ValidateDeletion(document, mutation, true);
 }
 
-ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation, bool leaves) {
+ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation, bool leaves,
+                          bool keeps_control_ends) {
   const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
   const int64_t start = deletion.start_index();
   const int64_t end = deletion.end_index();
@@ -377,7 +382,9 @@ ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation,
     const std::string fault = IndexFault(document, index);
     if (!fault.empty()) return ValidationError("delete range is invalid: {}", fault);
   }
-  const std::string cut = StructureCut(document, start, end, leaves);
+  const std::vector<int64_t> kept =
+      keeps_control_ends ? ControlEndsInLastRows(document, start, end) : std::vector<int64_t>();
+  const std::string cut = StructureCut(document, start, end, leaves, kept);
   if (!cut.empty()) return ValidationError("delete range [{}, {}) {}", start, end, cut);
   return {};
 }
@@ -417,6 +424,31 @@ ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutati
 
 namespace brevane::docs::core::doc {
 
+std::vector<int64_t> ControlEndsInLastRows(const Document& document, int64_t start, int64_t end) {
+  std::vector<int64_t> found;
+  if (start <= 0 || end >= document.length() || start >= end || document.sdts().empty() ||
+      document.CharAt(end) != PlaceHolder::kTableEnd ||
+      document.CharAt(start - 1) != PlaceHolder::kTableRowBreak) {
+    return found;
+  }
+  const Int64Range table = document.FindTableRange(end);
+  if (!table.IsValid() || table.start >= start || document.FindTableRange(start - 1) != table) {
+    return found;
+  }
+  for (auto mark = document.sdts().FindUpper(start); mark && mark.position() <= end; ++mark) {
+    const int64_t at = mark.position() - 1;
+    if (document.CharAt(at) != PlaceHolder::kSdtEnd) continue;
+    const Int64Range control = document.sdts().FindPairHolding(at);
+    const model::EGSdtPr* opened =
+        control.IsValid() ? document.sdts().Find(control.start + 1) : nullptr;
+    if (opened != nullptr && control.start < table.start &&
+        opened->type().val() == model::STSdtType_block) {
+      found.push_back(at);
+    }
+  }
+  return found;
+}
+
 std::string MarkWithoutParagraph(const Document& document, int64_t at) {
   if (at < 0 || at >= document.length()) return {};
   const apply::MarkRule* rule = apply::RuleOf(document.CharAt(at));
@@ -454,14 +486,14 @@ void FixBaselenCaculation(const Document& document, DocMutation& mutation) {
 }
 
 ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutation,
-                             bool judged_after) {
+                             bool judged_after, bool keeps_control_ends) {
   if (mutation.has_base_len() && mutation.base_len() != document.length()) {
     return apply::ValidationError("Apply mutation error, base len mismatch: {} != {}",
                                   mutation.base_len(), document.length());
   }
   if (judged_after) {
     if (mutation.kind() == MutationType::kDeleteText) {
-      return apply::ValidateDeletion(document, mutation, false);
+      return apply::ValidateDeletion(document, mutation, false, keeps_control_ends);
     }
     if (std::string fault = apply::PropertyStringFault(mutation); !fault.empty()) {
       return apply::ValidationError(fault);
