@@ -1,25 +1,31 @@
 """Packages of the corpus broken as damaged files are: each part taken out in turn, each
-relationship, each part's content emptied or garbled, each XML part cut right after a whole
-element at several places, and each picture typed as XML. Each broken package goes through an
-import, the export of its model, a w2w and, for workbooks and decks, a streamed import, and each
-job either refuses it with a documented code and a message in words, or answers 0 having kept
-every slide, sheet and story whose own part remains, says in a warning what is missing (unless
-what it made is what the whole package makes), and gives a model that exports. A warning names
-the part that it is about; of a part that ends early, it says that its end is missing; and none
-calls a part left out whose slide, sheet or story the output keeps. A refusal of a cut part names
-it. A part that the rest of the package does without (the extended properties, a calculation
-chain, a theme, a chart and its style and colours, a drawing, a worksheet's relationships, the
-rich values, a signature, a thumbnail), damaged, and an emptied worksheet, refuse nothing. What
-a job writes opens in a reader that is not the program's: python-docx, openpyxl, or an XML
-parser over every part of a deck.
+relationship, each part's content emptied or garbled, each XML part cut right after a whole element
+at several places, each picture typed as XML, and of each picture and its fallback (an SVG picture
+and its raster rendition, the branches of an alternate content) the part that one of them alone
+leads to taken out. Each broken package goes through an import, the export of its model, a w2w and,
+for workbooks and decks, a streamed import, and each job either refuses it with a documented code
+and a message in words, or answers 0 having kept every slide, sheet and story whose own part
+remains, says in a warning what is missing (unless what it made is what the whole package makes),
+and gives a model that exports. A warning names the part that it is about; of a part that ends
+early, it says that its end is missing; and none calls a part left out whose slide, sheet or story
+the output keeps. A refusal of a cut part names it. A part that the rest of the package does
+without (the extended properties, a calculation chain, a theme, a chart and its style and colours,
+a drawing, a worksheet's relationships, the rich values, a signature, a thumbnail), damaged, and an
+emptied worksheet, refuse nothing. Of a picture and its fallback, the one that is left stays in
+what each road writes, led to by its frame, where it does for the whole package; a warning names
+the one that is gone, and none calls the one left left out. What a job writes opens in a reader
+that is not the program's: python-docx, openpyxl, or an XML parser over every part of a deck.
 
 Run by hand, `python3 tests/broken_packages.py` sweeps every package of the corpus with every
-breakage; BROKEN_PACKAGES_SEED=N draws the sample of the test instead (the test's own seed when
-N is empty), of BROKEN_PACKAGES_PER_KIND packages of each kind and BROKEN_PACKAGES_PER_PACKAGE
-breakages of each where they are given, BROKEN_PACKAGES_KINDS=pptx,xlsx limits the kinds, and
-each fault is printed on a line of its own with a count per kind at the end."""
+breakage; BROKEN_PACKAGES_SEED=N draws the sample of the test instead (the test's own seed when N
+is empty), of BROKEN_PACKAGES_PER_KIND packages of each kind and BROKEN_PACKAGES_PER_PACKAGE
+breakages of each where they are given (and of each kind one more package that holds a picture and
+its fallback), BROKEN_PACKAGES_KINDS=pptx,xlsx limits the kinds, and each fault is printed on a
+line of its own with a count per kind at the end."""
 
+import base64
 import concurrent.futures
+import hashlib
 import itertools
 import os
 import pathlib
@@ -51,10 +57,12 @@ WORKERS = 3
 GARBAGE = b"\x00\xff<<garbled &#xD800; </a:nothing>"
 # The sample that the test takes: so many packages of each kind, and of each so many breakages of
 # each family (parts and relationships taken out, emptied or garbled; parts cut short; parts that
-# the rest does without, damaged).
+# the rest does without, damaged; one of a picture and its fallback taken out).
 SEED = 115
 PACKAGES_PER_KIND = 3
-BREAKAGES_PER_PACKAGE = {"taken": 20, "cut": 6, "unneeded": 6}
+BREAKAGES_PER_PACKAGE = {"taken": 20, "cut": 6, "unneeded": 6, "pair": 4}
+# And so many more packages of each kind that hold a picture with its fallback, few as they are.
+PAIRED_PER_KIND = 1
 # Where a part is cut: after the whole element that ends nearest each of these shares of its ends.
 CUTS = (0.25, 0.5, 0.75)
 ELEMENT_END = re.compile(rb"</[^<>]+>|/>")
@@ -72,7 +80,15 @@ END_MISSING = re.compile(r"\bend(s)? (is missing|early)|\bits end\b")
 # A warning that calls the part that it names left out; not one that says so of what an empty or
 # missing part would hold.
 LEFT_OUT = re.compile(r"(?<!what it holds is )(?<!what it would hold is )left out")
+# A picture with its fallback: an SVG picture beside its raster rendition, and the branches of an
+# alternate content, of which a reader takes one.
+SVG_BLIP = "{http://schemas.microsoft.com/office/drawing/2016/SVG/main}svgBlip"
+BLIP = "{http://schemas.openxmlformats.org/drawingml/2006/main}blip"
+ALTERNATE = "{http://schemas.openxmlformats.org/markup-compatibility/2006}"
+ID = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 STREAMED_URLS = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
+# A streamed model names each stored file by the SHA-1 of its content.
+STORED = re.compile(rb"https://store/(?:img|att)/([0-9A-F]{40})")
 # Outputs are read by a reader outside the program in batches of so many.
 READER_BATCH = 40
 
@@ -210,6 +226,49 @@ def signature(files):
     return sorted((name, len(data)) for name, data in files.items())
 
 
+def reached(element):
+    """The relationship ids that `element` and what it holds name."""
+    return {value for node in element.iter() for key, value in node.attrib.items()
+            if key.startswith(ID)}
+
+
+def pairs(files):
+    """Of each picture and its fallback, the part that one of them alone leads to and a part that
+    the other leads to, as {part taken out: part left}: the SVG of an SVG picture and its raster
+    rendition, both ways round, and a part that only one branch of an alternate content that
+    holds a picture reaches, beside one that another branch reaches."""
+    found = {}
+    for name in sorted(files):
+        if not name.endswith(".xml") or (b"svgBlip" not in files[name] and
+                                         b"AlternateContent" not in files[name]):
+            continue
+        root = xml(files, name)
+        if root is None:
+            continue
+        targets = {rid: path for rid, _, path in relationships(files, name) if path in files}
+        for blip in root.iter(BLIP):
+            raster = targets.get(blip.get(ID + "embed"))
+            for svg in blip.iter(SVG_BLIP):
+                vector = targets.get(svg.get(ID + "embed"))
+                if raster and vector and raster != vector:
+                    found.setdefault(vector, raster)
+                    found.setdefault(raster, vector)
+        for alternate in root.iter(ALTERNATE + "AlternateContent"):
+            branches = [{targets[rid] for rid in reached(branch) if rid in targets}
+                        for branch in alternate if branch.tag in (ALTERNATE + "Choice",
+                                                                  ALTERNATE + "Fallback")]
+            if not any(path.lower().endswith(PICTURES + (".svg",))
+                       for branch in branches for path in branch):
+                continue
+            for at, branch in enumerate(branches):
+                rest = set().union(*branches[:at], *branches[at + 1:])
+                # The part left is a picture where another branch leads to one.
+                left = sorted(rest, key=lambda path: (not path.lower().endswith(PICTURES), path))
+                for taken in sorted(branch - rest) if left else ():
+                    found.setdefault(taken, left[0])
+    return found
+
+
 # ---- Breaking a package ----
 
 def cuts(data):
@@ -227,7 +286,8 @@ def breakages(files):
     """Every way to break the package, by family: of each, (what, name, id), the id being a
     relationship's or the place of a cut."""
     types = part_types(files)
-    found = {"taken": [], "cut": [], "unneeded": []}
+    found = {"taken": [], "cut": [], "unneeded": [],
+             "pair": [("pair", taken, left) for taken, left in pairs(files).items()]}
     for name in sorted(files):
         cases = [("part", name, None)]
         if name.endswith(".rels"):
@@ -264,7 +324,7 @@ def typed_as_xml(types_part, name):
 def broken(files, what, name, identifier):
     """A copy of the package's parts with one breakage."""
     copy = dict(files)
-    if what == "part":
+    if what in ("part", "pair"):
         del copy[name]
     elif what == "empty":
         copy[name] = b""
@@ -312,7 +372,8 @@ def job(doc_type, command, folder, **flags):
 
 
 def streamed(doc_type, package, folder):
-    """A streamed import of `package`: the frame that failed it, else an answer of 0."""
+    """A streamed import of `package`: the frame that failed it, else an answer of 0 with what
+    the frames printed and the model that their chunks hold."""
     process = program.run({"doc_type": doc_type, "cmd_type": IMPORT, "async_switch": 1,
                            "out_type": program.JSON, "src_path": package,
                            "dst_path": folder / "unused", "tmp_path": folder / "streamed",
@@ -321,7 +382,15 @@ def streamed(doc_type, package, folder):
     if process.returncode != 0 or not frames:
         raise AssertionError(f"exit status {process.returncode}, {len(frames)} frames: "
                              f"{process.stderr[-300:]!r}")
-    return next((frame for frame in frames if frame["retCode"] != 0), {"retCode": 0})
+    failed = next((frame for frame in frames if frame["retCode"] != 0), None)
+    return failed or {"retCode": 0, "retMsg": "".join(program.printed(f) for f in frames),
+                      "model": b"".join(base64.b64decode(chunk) for frame in frames
+                                        for chunk in frame.get("chunks", []))}
+
+
+def stored(model):
+    """The contents whose stored copies a streamed model names, by their SHA-1."""
+    return set(STORED.findall(model))
 
 
 def refusal_fault(answer, codes):
@@ -362,6 +431,32 @@ def warned(answer, names, words=None):
                for line in warnings(answer) for name in names)
 
 
+def led_to(files, data):
+    """Whether a part of the package holds `data` and a relationship that an XML or drawing part
+    names leads to it."""
+    for name, content in files.items():
+        for rid, _, path in relationships(files, name):
+            if files.get(path) == data and f'="{rid}"'.encode() in content:
+                return True
+    return False
+
+
+def pair_faults(answer, taken, left, keeps, held):
+    """What is wrong with an output whose package lost `taken` of a picture and its fallback: it
+    must keep the part `left`, led to by a frame (`keeps` tells), where the output of the whole
+    package keeps it (`held`); a warning must name the part that is gone, and none may call the
+    part that is left left out."""
+    faults = []
+    if not warned(answer, {taken, posixpath.basename(taken)}):
+        faults.append(f"no warning names {taken}, which is gone")
+    faults += [f"calls {left} left out, which is left: {line.strip()[-200:]!r}"
+               for line in warnings(answer) if LEFT_OUT.search(line) and
+               names_as_subject(line, left)]
+    if held and not keeps:
+        faults.append(f"loses {left}, which is left, or leads nothing to it")
+    return faults
+
+
 def warning_faults(answer, kept):
     """The warnings that call a part left out whose slide, sheet or story the output keeps."""
     return [f"calls {path} left out, which it keeps: {line.strip()[-200:]!r}"
@@ -384,7 +479,8 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
     package = folder / f"in.{kind}"
     damaged = broken(files, what, name, identifier)
     write(damaged, package)
-    case = f"{source.name}: {what} {name}" + (f" {identifier}" if identifier else "")
+    case = f"{source.name}: {what} {name}" + (
+        f", leaving {identifier}" if what == "pair" else f" {identifier}" if identifier else "")
     resources = dict.fromkeys(("img_uri_pattern", "att_uri_pattern"), folder / "res")
     model, exported, w2w = folder / "model.pb", folder / f"model.{kind}", folder / f"w2w.{kind}"
     faults = []
@@ -418,6 +514,11 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
                 faults.append(f"{case}: {road} refuses the cut part without naming it: "
                               f"{said[:200]!r}")
             continue
+        if what == "pair" and output is None:
+            digest = hashlib.sha1(files[identifier]).hexdigest().upper().encode()
+            faults += [f"{case}: {road} {fault}" for fault in pair_faults(
+                answer, name, identifier, digest in stored(answer["model"]),
+                digest in intact["held"][road])]
         if output is None:
             continue
         if road == "import":
@@ -443,6 +544,10 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
                               f"{name} is missing")
         kept = {remaining[unit] for unit in remaining.keys() & made_units.keys()}
         faults += [f"{case}: {road} {fault}" for fault in warning_faults(answer, kept)]
+        if what == "pair":
+            faults += [f"{case}: {road} {fault}" for fault in pair_faults(
+                answer, name, identifier, led_to(made, files[identifier]),
+                files[identifier] in intact["held"][road])]
         copy = folder / "outputs" / f"{len(kept_outputs)}.{kind}"
         copy.parent.mkdir(exist_ok=True)
         shutil.copyfile(output, copy)
@@ -520,7 +625,12 @@ def baseline(source, kind, folder):
     files = read(source)
     kept = units(files, kind).keys() & units(read(exported), kind).keys() & \
         units(read(w2w), kind).keys()
-    return {"units": kept, "import": signature(read(exported)), "w2w": signature(read(w2w))}
+    made = {"import": read(exported), "w2w": read(w2w)}
+    held = {road: set(files.values()) for road, files in made.items()}
+    if kind != "docx":
+        held["streamed import"] = stored(answers[-1]["model"])
+    return {"units": kept, **{road: signature(files) for road, files in made.items()},
+            "held": held}
 
 
 def packages(kinds):
@@ -543,7 +653,10 @@ def sweep(seed=None, kinds=tuple(KINDS), per_kind=None, per_package=None, worker
     work = []
     for kind, paths in packages(kinds).items():
         if seed is not None:
-            paths = sorted(chance.sample(paths, min(per_kind, len(paths))))
+            drawn = chance.sample(paths, min(per_kind, len(paths)))
+            paired = [path for path in paths if path not in drawn and pairs(read(path))]
+            paths = sorted(drawn) + sorted(random.Random(f"{seed} {kind}").sample(
+                paired, min(PAIRED_PER_KIND, len(paired))))
         for path in paths:
             work.append((kind, path))
 

@@ -2,8 +2,10 @@
 it is not. A part that ends early is refused, naming it, or kept as far as it goes with a warning
 that names it and says that its end is missing; a part that the rest of the package does without,
 damaged, and an emptied worksheet refuse nothing; a chart cut before its axes leaves no chart that
-a reader cannot open. Each road (import and export, w2w, and the streamed import of workbooks and
-decks) is judged as the sweep of broken packages judges it, by readers outside the program."""
+a reader cannot open. Of a picture and its fallback, taking out one leaves the other in the
+output, led to by its frame, with a warning that names the part that is gone. Each road (import and
+export, w2w, and the streamed import of workbooks and decks) is judged as the sweep of broken
+packages judges it, by readers outside the program."""
 
 import pathlib
 import re
@@ -82,6 +84,26 @@ ROWS = {
 }
 
 
+# Of each row: the package, the part of a picture and its fallback that is taken out and the part
+# that is left. Where the output of the whole package holds no copy of the part left (an extended
+# chart of a document, an embedded object of a workbook), only the warnings are judged.
+PAIRS = {
+    "the SVG of a deck's SVG picture": (
+        "pptx/shapecrawler-055_svg_with_text.pptx", "ppt/media/image2.svg", "ppt/media/image1.png"),
+    "the raster rendition of a deck's SVG picture": (
+        "pptx/shapecrawler-060_picture-transparency.pptx", "ppt/media/image1.png",
+        "ppt/media/image2.svg"),
+    "the extended chart of a document beside its picture": (
+        "docx/open-xml-sdk-Of16-04.docx", "word/charts/chartEx1.xml", "word/media/image1.png"),
+    "the picture of a document's extended chart": (
+        "docx/open-xml-sdk-Of16-04.docx", "word/media/image1.png", "word/charts/chartEx1.xml"),
+    "the picture of a deck's embedded object": (
+        "pptx/shapecrawler-010.pptx", "ppt/media/image2.emf", "ppt/embeddings/oleObject2.bin"),
+    "the picture of a workbook's embedded object": (
+        "xlsx/tika-testWPSAttachment.xlsx", "xl/media/image1.emf", "xl/embeddings/oleObject1.bin"),
+}
+
+
 def cut_after(data, end, occurrence):
     """Where the `occurrence`th match of `end` (a byte string or a pattern) ends in `data`."""
     pattern = end if isinstance(end, re.Pattern) else re.compile(re.escape(end))
@@ -89,24 +111,30 @@ def cut_after(data, end, occurrence):
 
 
 class DamagedPartsTest(unittest.TestCase):
+    def judged(self, package, files, case):
+        """Judges the package of the corpus, its parts `files`, broken as `case` says, as the sweep
+        does, holding it to no fault; answers the folder of what the roads wrote and their
+        answers, by road."""
+        folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, folder)
+        source = corpus.CORPUS / package
+        kind = source.suffix[1:]
+        intact = broken_packages.baseline(source, kind, folder)
+        self.assertIsNotNone(intact, "the whole package converts")
+        outputs, answers = [], {}
+        faults = broken_packages.judge(
+            source, kind, case, files, broken_packages.part_types(files), intact,
+            broken_packages.documented_codes(), folder, outputs, answers)
+        faults += broken_packages.unreadable(kind, outputs, folder)
+        self.assertEqual(faults, [])
+        return folder, answers
+
     def test_a_damaged_part_is_refused_by_name_or_kept_as_far_as_it_goes(self):
-        codes = broken_packages.documented_codes()
         for name, (package, what, part, at, outcome) in ROWS.items():
             with self.subTest(name):
-                folder = pathlib.Path(tempfile.mkdtemp())
-                self.addCleanup(shutil.rmtree, folder)
-                source = corpus.CORPUS / package
-                kind = source.suffix[1:]
-                files = broken_packages.read(source)
-                intact = broken_packages.baseline(source, kind, folder)
-                self.assertIsNotNone(intact, "the whole package converts")
+                files = broken_packages.read(corpus.CORPUS / package)
                 identifier = cut_after(files[part], *at) if at else None
-                outputs, answers = [], {}
-                faults = broken_packages.judge(
-                    source, kind, (what, part, identifier), files,
-                    broken_packages.part_types(files), intact, codes, folder, outputs, answers)
-                faults += broken_packages.unreadable(kind, outputs, folder)
-                self.assertEqual(faults, [])
+                folder, answers = self.judged(package, files, (what, part, identifier))
                 for road, answer in answers.items():
                     if answer is None:
                         continue
@@ -121,6 +149,7 @@ class DamagedPartsTest(unittest.TestCase):
                     words = broken_packages.END_MISSING if what == CUT else None
                     self.assertTrue(broken_packages.warned(answer, {part}, words),
                                     (road, broken_packages.warnings(answer)))
+                kind = pathlib.PurePath(package).suffix[1:]
                 with zipfile.ZipFile(folder / f"w2w.{kind}") as made:
                     parts = [made.read(n) for n in made.namelist()]
                 if what == TYPED and "/media/" in part:
@@ -130,6 +159,15 @@ class DamagedPartsTest(unittest.TestCase):
                     for text in TEXT.findall(files[part][:identifier]):
                         self.assertIn(text, written)
 
+    def test_one_of_a_picture_and_its_fallback_taken_out_leaves_the_other(self):
+        for name, (package, taken, left) in PAIRS.items():
+            with self.subTest(name):
+                files = broken_packages.read(corpus.CORPUS / package)
+                self.assertEqual(broken_packages.pairs(files).get(taken), left)
+                _, answers = self.judged(package, files, ("pair", taken, left))
+                for road, answer in answers.items():
+                    if answer is not None:
+                        self.assertEqual(answer["retCode"], 0, road)
 
 if __name__ == "__main__":
     unittest.main()
