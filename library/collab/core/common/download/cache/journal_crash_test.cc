@@ -36,7 +36,27 @@ int64_t SizeOf(const std::string& data) {
   return std::stoll(data.substr(first + 1, data.find(':', first + 1) - first - 1));
 }
 
-// Runs until killed, announcing each step on `out` before it begins ("B") and after it returned.
+// Ends the writer with status 2 unless `done` succeeded, after saying on `out` what failed ("F").
+void Check(const ErrorOr<void>& done, int out) {
+  if (done.ok()) return;
+  dprintf(out, "F %s\n", done.ToString().c_str());
+  _exit(2);
+}
+
+// Writes `size` bytes to `file` and puts them on stable storage, or ends the writer as Check does.
+void WriteFile(const std::string& file, int64_t size, int out) {
+  std::ofstream written(file, std::ios::binary);
+  written << std::string(size, 'x');
+  written.close();
+  if (!written) {
+    dprintf(out, "F cannot write %s\n", file.c_str());
+    _exit(2);
+  }
+  Check(SyncFile(nio::Path(file)), out);
+}
+
+// Runs until killed, announcing each step on `out` before it begins ("B") and after it returned
+// ("E").
 [[noreturn]] void Writer(const std::string& folder, unsigned seed, int first_version, int out) {
   std::mt19937 random(seed);
   CacheJournal journal(folder, CompactOften);
@@ -47,18 +67,14 @@ int64_t SizeOf(const std::string& data) {
                              std::string(random() % 80, '.');
     const std::string step = (remove ? "D " : "U ") + key + " " + data + "\n";
     dprintf(out, "B %s", step.c_str());
+    const ErrorOr<std::string> old = journal.Find(key);
     if (remove) {
-      const ErrorOr<std::string> old = journal.Find(key);
-      if (!journal.Delete(key).ok()) _exit(2);
-      if (old.ok()) std::filesystem::remove(FileOf(folder, key, *old));
+      Check(journal.Delete(key), out);
     } else {
-      const std::string file = FileOf(folder, key, data);
-      std::ofstream(file, std::ios::binary) << std::string(SizeOf(data), 'x');
-      if (!SyncFile(nio::Path(file)).ok()) _exit(2);
-      const ErrorOr<std::string> old = journal.Find(key);
-      if (!journal.Upsert(key, data).ok()) _exit(2);
-      if (old.ok()) std::filesystem::remove(FileOf(folder, key, *old));
+      WriteFile(FileOf(folder, key, data), SizeOf(data), out);
+      Check(journal.Upsert(key, data), out);
     }
+    if (old.ok()) std::filesystem::remove(FileOf(folder, key, *old));
     dprintf(out, "E %s", step.c_str());
   }
 }
@@ -114,9 +130,12 @@ TEST(JournalCrashTest, EveryReturnedUpdateSurvivesAKill) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed with " << WEXITSTATUS(status);
     ReadToEnd(pipe_ends[0], lines);
     close(pipe_ends[0]);
+    const size_t failure = lines.rfind("\nF ");
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "the writer ended with " << WEXITSTATUS(status) << ": "
+        << (failure == std::string::npos ? "" : lines.substr(failure + 1));
 
     // The step that had begun and not returned may or may not have happened.
     std::optional<std::pair<std::string, std::optional<std::string>>> in_flight;
