@@ -1345,37 +1345,44 @@ class StreamedImportTest(unittest.TestCase):
                 self.assertEqual('left out as they name no cells, the first "ZZZZ1"' in
                                  frames[-1]["retMsg"], "ZZZZ1" in ref, frames[-1]["retMsg"])
 
-    def test_formats_and_validations_keep_the_blocks_of_their_lists_that_name_cells(self):
-        # A block that names no cell costs the list that block alone; a reversed block is turned
-        # round rather than losing the rule.
+    def test_formats_validations_merges_and_filters_keep_the_blocks_that_name_cells(self):
+        # A block that names no cell costs its list that block alone; a reversed block is turned
+        # round rather than losing the rule, the merge or the filter.
         source = self.folder / "lists.xlsx"
         cells = "".join(f'<c r="{column}{row}"><v>{row}</v></c>' for row in (1, 2, 3)
                         for column in "ABCD")
         sheet_round_trip_test.write_package(source, "", cells)
-        rules = {
-            "conditionalFormatting": lambda sqref: (
+        # Each kind's element, the attribute that holds its blocks, and the element for a list.
+        kinds = {
+            "conditionalFormatting": ("sqref", lambda sqref: (
                 f'<conditionalFormatting sqref="{sqref}"><cfRule type="cellIs" dxfId="0" '
                 'priority="1" operator="greaterThan"><formula>1</formula></cfRule>'
-                "</conditionalFormatting>"),
-            "dataValidation": lambda sqref: (
+                "</conditionalFormatting>")),
+            "dataValidation": ("sqref", lambda sqref: (
                 f'<dataValidations count="1"><dataValidation type="whole" sqref="{sqref}">'
                 "<formula1>1</formula1><formula2>9</formula2></dataValidation>"
-                "</dataValidations>"),
+                "</dataValidations>")),
+            "mergeCell": ("ref", lambda ref: (
+                f'<mergeCells count="1"><mergeCell ref="{ref}"/></mergeCells>')),
+            "autoFilter": ("ref", lambda ref: f'<autoFilter ref="{ref}"/>'),
         }
+        lone = {"mergeCell", "autoFilter"}  # Of one block.
         lists = {"ZZZZ1 B2": {"B2"}, "C3:B2": {"B2:C3"}, "D:C": {"C:D"}}
-        for (kind, rule), (sqref, written) in itertools.product(rules.items(), lists.items()):
-            with self.subTest(kind=kind, sqref=sqref):
+        cases = [(kind, given, written) for kind in kinds for given, written in lists.items()
+                 if kind not in lone or given == "C3:B2"]
+        for kind, given, written in cases:
+            attribute, element = kinds[kind]
+            with self.subTest(kind=kind, given=given):
                 rewrite_parts(source, lambda part, text: text if part != "xl/worksheets/sheet1.xml"
-                              else re.sub("</sheetData>(<conditionalFormatting.*"
-                                          "</conditionalFormatting>|<dataValidations.*"
-                                          "</dataValidations>)?", "</sheetData>" + rule(sqref),
-                                          text))
+                              else re.sub("</sheetData>(<autoFilter [^>]*/>|<(conditionalFormatting|"
+                                          r"dataValidations|mergeCells).*</\2>)?",
+                                          "</sheetData>" + element(given), text))
                 whole, streamed = both_roads(self.folder, source)
                 self.assertNotIsInstance(whole, int, whole)
                 self.assertEqual(streamed, whole)
                 with zipfile.ZipFile(self.folder / "whole.xlsx") as archive:
                     part = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
-                self.assertEqual([set(found.get("sqref").split()) for found in part.iter(
+                self.assertEqual([set(found.get(attribute).split()) for found in part.iter(
                     f"{{{sheet_round_trip_test.MAIN}}}{kind}")], [written])
 
     def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):

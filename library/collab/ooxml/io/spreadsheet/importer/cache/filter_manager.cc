@@ -31,7 +31,7 @@ Filter& Made(std::shared_ptr<Filter>& filter) {
 }  // namespace
 
 void FilterManager::InitFilterInfo(const model::CTAutoFilter& filter, const std::string& sheet_id) {
-  const ErrorOr<core::sheet::GridRange> range = RefToGridRange(sheet_id, filter.ref().value());
+  const ErrorOr<core::sheet::GridRange> range = RefToBlock(sheet_id, filter.ref().value());
   if (!range.ok()) {
     kLog.E("lost auto filter !!!");
     return;

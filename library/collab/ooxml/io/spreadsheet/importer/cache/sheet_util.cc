@@ -106,6 +106,12 @@ RefBlocks RefToBlocks(std::string_view sheet_id, std::string_view refs) {
   return read;
 }
 
+ErrorOr<core::sheet::GridRange> RefToBlock(std::string_view sheet_id, std::string_view ref) {
+  ErrorOr<core::sheet::GridRange> block = RefToGridRange(sheet_id, ref);
+  if (block.ok()) block->rect = SheetReference::TurnedRound(block->rect);
+  return block;
+}
+
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
                                                       std::string_view sqref) {
   RefBlocks read = RefToBlocks(sheet_id, sqref);

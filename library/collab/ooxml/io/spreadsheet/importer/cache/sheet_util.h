@@ -38,6 +38,9 @@ struct RefBlocks {
   std::vector<std::string_view> unread;
 };
 RefBlocks RefToBlocks(std::string_view sheet_id, std::string_view refs);
+// The block of a merge's or a filter's ref as RefToGridRange reads it, a reversed one turned round
+// (C3:B2 is B2:C3).
+ErrorOr<core::sheet::GridRange> RefToBlock(std::string_view sheet_id, std::string_view ref);
 // The blocks of a space-separated list as RefToBlocks reads them, logging each reference that
 // names no block.
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,

@@ -10,7 +10,6 @@
 #include "bedrock/text/format.h"
 #include "collab/core/sheet/grid/find_location.h"
 #include "collab/core/sheet/grid/location.h"
-#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_limits.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"
@@ -183,7 +182,7 @@ void WidenByStyles(const model::CTWorksheet& worksheet, const RowsExtent& extent
 
 void RebuildFilterRange(const model::CTAutoFilter& filter, WorksheetCache& sheet) {
   const ErrorOr<core::sheet::GridRange> range =
-      RefToGridRange(sheet.sheet_info.id, filter.ref().value());
+      RefToBlock(sheet.sheet_info.id, filter.ref().value());
   if (!range.ok()) {
     kFilterLog.E("lost auto filter !!!");
     return;
@@ -292,9 +291,8 @@ ErrorRef RebuildWorkSheetGridRange(const WorkbookCache& workbook, WorksheetCache
     }
   }
   for (const model::CTMergeCell& merge : worksheet.merge_cells().merge_cell()) {
-    SheetReference reference;
-    if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
-    sheet.IntersectAndUpdateWorksheetRange(core::sheet::GridRange(sheet_id, reference.rect()));
+    const ErrorOr<core::sheet::GridRange> block = RefToBlock(sheet_id, merge.ref().value());
+    if (block.ok() && !block->rect.IsInvalid()) sheet.IntersectAndUpdateWorksheetRange(*block);
   }
   if (worksheet.has_drawing()) {
     if (const DrawMutationCreater* creator = sheet.draw_mutation_creater()) {

@@ -94,7 +94,7 @@ std::shared_ptr<core::sheet::AddWorkbookRangeMutation> BuildTableFilterMutation(
   if (!table.table->has_auto_filter()) return nullptr;
   model::CTAutoFilter filter = table.table->auto_filter();
   const ErrorOr<core::sheet::GridRange> range =
-      RefToGridRange(sheet.sheet_info.id, filter.ref().value());
+      RefToBlock(sheet.sheet_info.id, filter.ref().value());
   if (!range.ok()) {
     kTableLog.W("invalid auto filter ref:{}", filter.ref().value());
     return nullptr;
@@ -116,7 +116,7 @@ std::shared_ptr<core::sheet::AddWorkbookRangeMutation> BuildCustomViewFilterMuta
   if (filter == nullptr) return nullptr;
   model::CTAutoFilter& auto_filter = *view.mutable_auto_filter();
   const ErrorOr<core::sheet::GridRange> range =
-      RefToGridRange(sheet.sheet_info.id, auto_filter.ref().value());
+      RefToBlock(sheet.sheet_info.id, auto_filter.ref().value());
   if (!range.ok()) {
     kViewLog.W("invalid auto filter ref:{}", auto_filter.ref().value());
     return nullptr;

@@ -12,7 +12,6 @@
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/layout/sheet_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
-#include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
 #include "collab/ooxml/io/spreadsheet/exporter/workbook/default_formats.h"
 #include "collab/ooxml/io/spreadsheet/importer/cache/sheet_util.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/cell_style.h"
@@ -175,13 +174,12 @@ ErrorOr<core::MutationList> BuildMergeCellsMutation(const model::CTWorksheet& wo
   core::MutationList mutations;
   LeftOutPastEnd left_out(sheet, "merges");
   for (const model::CTMergeCell& merge : worksheet.merge_cells().merge_cell()) {
-    SheetReference reference;
-    if (!reference.ParseRef(merge.ref().value()) || reference.IsRectInvalid()) continue;
-    const std::optional<GridRange> clipped =
-        ClipToWorksheet(sheet, GridRange(sheet.sheet_info.id, reference.rect()));
+    const ErrorOr<GridRange> block = RefToBlock(sheet.sheet_info.id, merge.ref().value());
+    if (!block.ok() || block->rect.IsInvalid()) continue;
+    const std::optional<GridRange> clipped = ClipToWorksheet(sheet, *block);
     if (!clipped || clipped->IsUnit()) {
       // A merge of one cell merges nothing; one that the sheet's end cuts to a cell is lost.
-      if (!clipped || !reference.rect().IsUnit()) left_out.Add(merge.ref().value());
+      if (!clipped || !block->rect.IsUnit()) left_out.Add(merge.ref().value());
       continue;
     }
     pb::MergeCellsMutationData data;
