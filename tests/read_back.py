@@ -74,15 +74,15 @@ CHAIN_PASTES = 0.5
 
 
 def run_document(name, model_path, seed, count, folder, copies, everyday_only=False, pool=None,
-                 chain=0, office=False):
+                 chain=0, office=0):
     """The outcomes of `count` edits of one model, whose resources are in `copies`: a list of
     (lines, outcome, what the edit reaches), and whether the document was skipped. With
     `everyday_only`, the edits are every everyday edit in every kind of place, at `count`
     positions each (everyday_edits), and each outcome other than acceptance names its place and
     kind. The edits are judged in batches (judge_all), on `pool` where one is given; a chain of
-    `chain` edits more (run_chain) beside them. With `office`, LibreOffice reads the package of
-    every accepted edit too (read_back_reader.py), and an edit whose package it reads otherwise
-    than the model is a finding."""
+    `chain` edits more (run_chain) beside them. LibreOffice reads the packages of a share `office`
+    of the accepted edits too, all of them at 1 (read_back_reader.py), and an edit whose package
+    it reads otherwise than the model is a finding."""
     model = json.loads(pathlib.Path(model_path).read_text())
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
@@ -93,7 +93,7 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
         baseline = pool.submit(judge, model_path, [], False, folder, copies).result()
     if baseline != "accepted":
         return [([], "unedited: " + baseline, set())], True
-    reader = Reader(folder / "office") if office else None
+    reader = Reader(folder / "office", office) if office else None
     if reader is not None:
         reader.keep(None, folder / "applied.docx")
     places = Places(model)
@@ -158,14 +158,15 @@ def run_chain(name, model_path, seed, steps, folder, copies, reader=None, first=
 
 
 def run(seed, count, corpus_count, folder, everyday_only=False, everything=False,
-        names=None, chain=0, corpus_chain=None, office=OFFICE):
+        names=None, chain=0, corpus_chain=None, office=OFFICE, office_share=1):
     """Every document's outcomes: {name: (outcomes, skipped)}, of the fixtures and the corpus
     documents that `names` name where given (documents), each with a chain of `chain` edits
     (run_chain), of `corpus_chain` on a corpus document where given; LibreOffice reads the accepted
-    packages of the documents that `office` names ("all", "fixtures" or "none"). A document that
-    gives no model is skipped, with why as its one outcome. The imports and the edits run on one pool of JOBS
-    workers, a document's edits in batches of BATCH, each judged in one process (judge_all), and
-    the largest documents are begun first, so that none is left to run alone at the end."""
+    packages of the documents that `office` names ("all", "fixtures" or "none"), a share
+    `office_share` of each document's (Reader). A document that gives no model is skipped, with
+    why as its one outcome. The imports and the edits run on one pool of JOBS workers, a
+    document's edits in batches of BATCH, each judged in one process (judge_all), and the largest
+    documents are begun first, so that none is left to run alone at the end."""
     folder = pathlib.Path(folder)
 
     with (concurrent.futures.ThreadPoolExecutor(JOBS) as jobs,
@@ -178,7 +179,8 @@ def run(seed, count, corpus_count, folder, everyday_only=False, everything=False
                 return name, ([([], "no model: " + failure, set())], True)
             work = folder / f"work{number}"
             steps = chain if name in FIXTURES or corpus_chain is None else corpus_chain
-            read = office == "all" or office == "fixtures" and name in FIXTURES
+            read = office_share if office == "all" or office == "fixtures" and name in FIXTURES \
+                else 0
             outcomes = run_document(name, model, seed, count, work, copies, everyday_only, jobs,
                                     steps, read)
             if everything:

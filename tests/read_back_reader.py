@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
@@ -159,16 +160,21 @@ def difference(read, expected, unedited):
 
 class Reader:
     """The packages that apply accepted for one document, each kept under a key with the letters
-    of its model until all are read (findings); the unedited document's first, under None."""
+    of its model until all are read (findings); the unedited document's first, under None. Of a
+    `share` below 1, only the packages of a share of the keys, the same on every run, are kept."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, share=1):
         self.folder = pathlib.Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.kept = {}
         self.lock = threading.Lock()
+        self.every = max(round(1 / share), 1)
 
     def keep(self, key, package):
-        """Keeps a copy of `package`, which apply wrote beside its model (`package`.json)."""
+        """Keeps a copy of `package`, which apply wrote beside its model (`package`.json), where
+        its key is one of the share read."""
+        if key is not None and zlib.crc32(str(key).encode()) % self.every:
+            return
         expected = model_letters(json.loads(pathlib.Path(str(package) + ".json").read_text()))
         with self.lock:
             copy = self.folder / f"{len(self.kept)}.docx"

@@ -25,8 +25,10 @@ FORMS = ("open-xml-sdk-Event_Schedule_Planner_TP10173183.dotx",
 # LibreOffice reads the packages of the fixtures' random edits; of the corpus's, by hand
 # (read_back.py), as it reads the text of some corpus documents' controls about comments' ranges
 # otherwise whatever the package holds (docx4j-invoice.docx, unedited, without the paragraph of
-# its second comment's control). Every package of the everyday edits it reads.
+# its second comment's control). Of the everyday edits' packages it reads a share, the same on every
+# run (read_back.py reads them all).
 RANDOM_READ_BY_OFFICE = "fixtures"
+EVERYDAY_READ_BY_OFFICE = 0.25
 
 
 class ReadBackTest(unittest.TestCase):
@@ -46,7 +48,8 @@ class ReadBackTest(unittest.TestCase):
     def test_no_everyday_edit_is_refused_in_any_kind_of_place(self):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
-        results = read_back.run(read_back.SEED, 1, EVERYDAY_DOCUMENTS, folder, everyday_only=True)
+        results = read_back.run(read_back.SEED, 1, EVERYDAY_DOCUMENTS, folder, everyday_only=True,
+                                office_share=EVERYDAY_READ_BY_OFFICE)
         counts, findings, reached = read_back.summary(results)
         self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
         self.assertGreater(counts["accepted"], 0)
@@ -58,7 +61,8 @@ class ReadBackTest(unittest.TestCase):
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder)
         results = read_back.run(read_back.SEED, 1, 0, folder, everyday_only=True,
-                                names=[*FORMS, "nested tables and controls"])
+                                names=[*FORMS, "nested tables and controls"],
+                                office_share=EVERYDAY_READ_BY_OFFICE)
         counts, findings, _ = read_back.summary(results)
         self.assertEqual([(name, finding, lines) for name, lines, finding in findings], [])
         self.assertEqual(counts["skipped documents"], 0)
