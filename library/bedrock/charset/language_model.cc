@@ -1,0 +1,240 @@
+#include "bedrock/charset/language_model.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace brevane::docs::charset {
+namespace {
+
+// The cases of characters: no letter, lowercase, a capital, a letter or mark without case.
+enum Case { kNoLetter, kLower, kUpper, kUncased, kCases };
+
+// The kinds of symbols by which a pair that the tables do not hold costs: each class, a letter of
+// ASCII and a letter beyond it.
+constexpr size_t kKinds = static_cast<size_t>(SymbolClass::kJunk) + 2;
+constexpr size_t KindOf(char32_t symbol) {
+  const auto junk = static_cast<char32_t>(SymbolClass::kJunk);
+  return symbol <= junk ? symbol - 1 : junk + (symbol >= 0x80 ? 1 : 0);
+}
+
+// A language of the tables: its catalog name, the cost of a letter that its tables do not hold,
+// what a symbol of its texts costs on average, the backoffs, what a pair of each kind that they do
+// not hold costs beside its second symbol's own cost, and what each case costs after each (that
+// after kNoLetter first).
+struct LanguageRow {
+  std::string_view name;
+  int16_t unknown;
+  int16_t usual;
+  int16_t backoffs[kKinds * kKinds];
+  int16_t cases[kCases * kCases];
+};
+// A cost of one language: that of a letter, or what a pair of symbols costs beside the backoff and
+// its second symbol's cost (negative for a pair likelier than those make it).
+struct Weight {
+  uint8_t language;
+  int16_t cost;
+};
+
+#include "bedrock/charset/language_model_tables.inc"
+
+constexpr size_t kLanguages = std::size(kLanguageRows);
+static_assert(kLanguages <= 256, "a weight names its language in a byte");
+
+// The weights of the `index`th key of a table whose keys' weights start at `starts`.
+std::span<const Weight> WeightsAt(const uint32_t* starts, const Weight* weights, size_t index) {
+  return {weights + starts[index], weights + starts[index + 1]};
+}
+
+// Counts of equal values, from a sorted vector.
+template <typename T>
+std::vector<std::pair<T, int64_t>> Counted(std::vector<T>& values) {
+  std::sort(values.begin(), values.end());
+  std::vector<std::pair<T, int64_t>> counts;
+  for (const T value : values) {
+    if (counts.empty() || counts.back().first != value) {
+      counts.emplace_back(value, 1);
+    } else {
+      ++counts.back().second;
+    }
+  }
+  return counts;
+}
+
+constexpr char32_t Class(SymbolClass symbol_class) { return static_cast<char32_t>(symbol_class); }
+
+Case CaseOf(char32_t c) {
+  const int32_t category = u_charType(static_cast<UChar32>(c));
+  if (category == U_LOWERCASE_LETTER) return kLower;
+  if (category == U_UPPERCASE_LETTER || category == U_TITLECASE_LETTER) return kUpper;
+  return (U_MASK(category) & (U_GC_L_MASK | U_GC_M_MASK)) != 0 ? kUncased : kNoLetter;
+}
+
+}  // namespace
+
+bool Likelihood::Usual() const { return cost <= usual_cost + kBeyondUsual * symbols; }
+
+char32_t SymbolOf(char32_t c) {
+  const int32_t category = u_charType(static_cast<UChar32>(c));
+  const uint32_t mask = U_MASK(category);
+  if (mask & (U_GC_L_MASK | U_GC_M_MASK)) return static_cast<char32_t>(u_tolower(c));
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F) || c == 0x85) {
+    return Class(SymbolClass::kSpace);
+  }
+  if (mask & U_GC_Z_MASK) return Class(SymbolClass::kOtherSpace);
+  if (category == U_DECIMAL_DIGIT_NUMBER && c < 0x80) return Class(SymbolClass::kDigit);
+  if (mask & U_GC_N_MASK) return Class(SymbolClass::kNumber);
+  if (mask & (U_GC_P_MASK | U_GC_S_MASK)) {
+    if (c == '\'' || c == 0x2019) return Class(SymbolClass::kApostrophe);
+    if ((mask & (U_GC_PI_MASK | U_GC_PF_MASK)) || c == '"' || c == 0x201A || c == 0x201E) {
+      return Class(SymbolClass::kQuotation);
+    }
+    if (c < 0x80) return Class(SymbolClass::kAsciiSign);
+    return Class((mask & U_GC_P_MASK) ? SymbolClass::kPunctuation : SymbolClass::kSymbol);
+  }
+  if (category == U_FORMAT_CHAR) return Class(SymbolClass::kFormat);
+  return Class(SymbolClass::kJunk);
+}
+
+namespace {
+
+// The likelihood of one line of a text, under the language that makes it likeliest.
+Likelihood LineLikelihood(std::u16string_view text) {
+  std::vector<char32_t> symbols;
+  std::vector<uint64_t> pairs;
+  symbols.reserve(text.size() + 1);
+  pairs.reserve(text.size() + 1);
+  char32_t last = Class(SymbolClass::kSpace);
+  Case last_case = kNoLetter;
+  std::array<int64_t, kCases * kCases> case_pairs{};
+  std::array<int64_t, kKinds * kKinds> kind_pairs{};
+  const auto add = [&](char32_t symbol, Case letter_case) {
+    if (symbol == last && symbol == Class(SymbolClass::kSpace)) return;
+    symbols.push_back(symbol);
+    pairs.push_back((uint64_t{last} << 21) | symbol);
+    ++case_pairs[last_case * kCases + letter_case];
+    ++kind_pairs[KindOf(last) * kKinds + KindOf(symbol)];
+    last = symbol;
+    last_case = letter_case;
+  };
+  int64_t beyond_ascii = 0;
+  std::vector<char32_t> letters_beyond;
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = text[i++];
+    if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i])) {
+      c = U16_GET_SUPPLEMENTARY(c, text[i++]);
+    } else if (U16_IS_LEAD(c) && i == text.size()) {
+      break;
+    }
+    const char32_t symbol = SymbolOf(c);
+    if (c >= 0x80 && symbol > Class(SymbolClass::kJunk)) {
+      ++beyond_ascii;
+      letters_beyond.push_back(symbol);
+    }
+    add(symbol, CaseOf(c));
+  }
+  add(Class(SymbolClass::kSpace), kNoLetter);
+  std::array<int64_t, kLanguages> costs{};
+  for (size_t l = 0; l < kLanguages; ++l) {
+    for (size_t i = 0; i < kind_pairs.size(); ++i) {
+      costs[l] += kind_pairs[i] * kLanguageRows[l].backoffs[i];
+    }
+    for (size_t i = 0; i < case_pairs.size(); ++i) {
+      costs[l] += case_pairs[i] * kLanguageRows[l].cases[i];
+    }
+  }
+  const auto symbol_counts = Counted(symbols);
+  for (const auto& [symbol, count] : symbol_counts) {
+    for (size_t l = 0; l < kLanguages; ++l) costs[l] += count * kLanguageRows[l].unknown;
+    const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
+    if (found == std::end(kLetters) || *found != symbol) continue;
+    const auto index = static_cast<size_t>(found - std::begin(kLetters));
+    for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights, index)) {
+      costs[weight.language] += count * (weight.cost - kLanguageRows[weight.language].unknown);
+    }
+  }
+  for (const auto& [pair, count] : Counted(pairs)) {
+    const auto* found = std::lower_bound(std::begin(kPairs), std::end(kPairs), pair);
+    if (found == std::end(kPairs) || *found != pair) continue;
+    const auto index = static_cast<size_t>(found - std::begin(kPairs));
+    for (const Weight& weight : WeightsAt(kPairStarts, kPairWeights, index)) {
+      costs[weight.language] += count * weight.cost;
+    }
+  }
+  size_t best = 0;
+  for (size_t l = 1; l < kLanguages; ++l) {
+    if (costs[l] < costs[best]) best = l;
+  }
+  Likelihood likelihood;
+  likelihood.cost = costs[best];
+  likelihood.symbols = static_cast<int64_t>(symbols.size());
+  likelihood.usual_cost = kLanguageRows[best].usual * likelihood.symbols;
+  likelihood.letters_beyond_ascii = beyond_ascii;
+  if (beyond_ascii == 0) return likelihood;
+  likelihood.language = kLanguageRows[best].name;
+  for (const auto& [symbol, count] : Counted(letters_beyond)) {
+    const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
+    if (found == std::end(kLetters) || *found != symbol) continue;
+    const auto index = static_cast<size_t>(found - std::begin(kLetters));
+    likelihood.tabled_beyond_ascii += count;
+    for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights, index)) {
+      if (weight.language == best) likelihood.known_beyond_ascii += count;
+    }
+  }
+  return likelihood;
+}
+
+}  // namespace
+
+Likelihood LikelihoodOf(std::u16string_view text) {
+  // The tables are of texts in their composed form, which the encodings of one byte a character
+  // that write the accents of Vietnamese apart (windows-1258) do not read.
+  std::u16string composed;
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_SUCCESS(status) && !text.empty() &&
+      unorm2_quickCheck(nfc, reinterpret_cast<const UChar*>(text.data()),
+                        static_cast<int32_t>(text.size()), &status) != UNORM_YES &&
+      U_SUCCESS(status)) {
+    composed.resize(text.size());
+    const int32_t size = unorm2_normalize(
+        nfc, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+        reinterpret_cast<UChar*>(composed.data()), static_cast<int32_t>(composed.size()), &status);
+    // Composing never lengthens a text; where it failed, the text is weighed as it is.
+    if (U_SUCCESS(status)) {
+      composed.resize(static_cast<size_t>(size));
+      text = composed;
+    }
+  }
+  // Each line is weighed as a text of its own language, as a text may quote one language in
+  // another's lines (a log of English with a line of French).
+  Likelihood likelihood;
+  int64_t most = -1;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find_first_of(u"\n\r"), text.size());
+    const Likelihood line = LineLikelihood(text.substr(0, end));
+    likelihood.cost += line.cost;
+    likelihood.letters_beyond_ascii += line.letters_beyond_ascii;
+    likelihood.known_beyond_ascii += line.known_beyond_ascii;
+    likelihood.tabled_beyond_ascii += line.tabled_beyond_ascii;
+    likelihood.symbols += line.symbols;
+    likelihood.usual_cost += line.usual_cost;
+    if (line.letters_beyond_ascii > most) {
+      most = line.letters_beyond_ascii;
+      likelihood.language = line.language;
+    }
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return likelihood;
+}
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,75 @@
+// How likely a decoded text is as a text of some language: the one model by which the readings of
+// a text's bytes in several encodings are weighed against each other.
+//
+// A text is read as a row of symbols: each letter or mark in lowercase, and each other character as
+// its class (SymbolClass), a run of spaces as one, with a space before and after it. Its cost under
+// a language is -log2 of the probability of that row, each symbol given the one before it, as the
+// language's tables tell: how often its texts write each letter and each of its commonest pairs of
+// symbols, how much likelier than its symbols make it each kind of pair of them is that these do
+// not hold, and how often a letter of each case follows a character of each case. The tables are
+// data, written by tools/language_model.py from the message catalogs that
+// the system installs (language_model_tables.inc); no code here knows a language.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace brevane::docs::charset {
+
+// The classes of the characters that are no letters nor marks, as the tables number them.
+enum class SymbolClass : char32_t {
+  kSpace = 1,    // the spaces and line ends of ASCII
+  kOtherSpace,   // the spaces beyond ASCII: no-break, thin, ideographic
+  kDigit,        // the digits of ASCII
+  kNumber,       // other digits and numbers: fractions, superscripts, circled digits
+  kAsciiSign,    // punctuation and symbols of ASCII but its quotation marks
+  kApostrophe,   // the apostrophes of ASCII and of typography (' ’)
+  kQuotation,    // the other quotation marks (" “ » „ ‹)
+  kPunctuation,  // other punctuation beyond ASCII: dashes, ellipsis, CJK punctuation
+  kSymbol,       // symbols beyond ASCII: currency, maths, arrows, box drawing
+  kFormat,       // format characters: the soft hyphen, the joiners
+  kJunk,         // controls, private use, unassigned code points, U+FFFD
+};
+
+// The costs of the tables are in 1/kCostScale bits.
+inline constexpr int64_t kCostScale = 16;
+inline constexpr int64_t kBeyondUsual = 5 * kCostScale;
+
+// What the model makes of a text: its cost under the language that makes it likeliest, and how
+// many of its letters beyond ASCII that language's tables hold.
+struct Likelihood {
+  // In 1/kCostScale bits; lower is likelier.
+  int64_t cost = 0;
+  // The language's catalog name ("pt_BR"), empty for a text of no letter beyond ASCII.
+  std::string_view language;
+  int64_t letters_beyond_ascii = 0;
+  int64_t known_beyond_ascii = 0;
+  // Those that the tables of any language hold.
+  int64_t tabled_beyond_ascii = 0;
+  // The symbols weighed (SymbolClass), spaces that end and part lines among them, and what as
+  // many cost in that language's texts on average.
+  int64_t symbols = 0;
+  int64_t usual_cost = 0;
+
+  // Whether the text costs no more than a text of its language does, by kBeyondUsual a symbol at
+  // most: the messages of the catalogs cost 3 bits a symbol more than their language's usual at
+  // most, where bytes of one encoding read in another (UTF-16 of Han as bytes, or bytes of every
+  // value as KOI8-R) cost 6 or more.
+  bool Usual() const;
+
+  // The share of the letters beyond ASCII that the language writes, 1 where there are none.
+  double KnownShare() const {
+    return letters_beyond_ascii == 0 ? 1.0
+                                     : static_cast<double>(known_beyond_ascii) /
+                                           static_cast<double>(letters_beyond_ascii);
+  }
+};
+
+// The likeliest language of `text` and its cost. A high surrogate that ends it, cut from its pair,
+// is left out.
+Likelihood LikelihoodOf(std::u16string_view text);
+
+// The symbol of a character (above).
+char32_t SymbolOf(char32_t c);
+
+}  // namespace brevane::docs::charset

@@ -1,0 +1,45 @@
+#include "bedrock/charset/language_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "bedrock/lexconv/utf.h"
+
+namespace brevane::docs::charset {
+namespace {
+
+TEST(LanguageModelTest, ReadsALanguagesTextAsLikelierThanItsWrongReadings) {
+  struct Case {
+    std::u16string_view right;
+    std::u16string_view wrong;  // the same bytes read in another encoding
+    std::string_view language;
+  };
+  const Case cases[] = {
+      {u"Nie można otworzyć pliku", u"Nie mo¿na otworzyæ pliku", "pl"},
+      {u"Не удалось открыть файл", u"Íå óäàëîñü îòêðûòü ôàéë", "ru"},
+      {u"ВНИМАНИЕ: ФАЙЛ НЕ НАЙДЕН", u"чойнбойе: жбкм ое обкдео", "ru"},
+      {u"Violència gràfica", u"Violčncia grŕfica", "ca"},
+      {u"Le fichier a été supprimé", u"Le fichier a ÈtÈ supprimÈ", "fr"},
+      {u"無法開啟檔案", u"瀄法歃啟", "zh_TW"},
+  };
+  for (const Case& c : cases) {
+    const Likelihood right = LikelihoodOf(c.right);
+    EXPECT_LT(right.cost, LikelihoodOf(c.wrong).cost) << *lexconv::UtfConv<char>(c.right);
+    EXPECT_EQ(right.language, c.language) << *lexconv::UtfConv<char>(c.right);
+    EXPECT_EQ(right.KnownShare(), 1.0) << *lexconv::UtfConv<char>(c.right);
+  }
+  // Signs are weighed by their classes, and a text of ASCII alone names no language.
+  EXPECT_EQ(SymbolOf(U'’'), SymbolOf(U'\''));
+  EXPECT_NE(SymbolOf(U'’'), SymbolOf(U'‹'));
+  EXPECT_EQ(SymbolOf(U'€'), SymbolOf(U'≤'));
+  EXPECT_NE(SymbolOf(U'\u00A0'), SymbolOf(U' '));
+  EXPECT_EQ(SymbolOf(U'Ą'), U'ą');
+  EXPECT_TRUE(LikelihoodOf(u"plain ASCII").language.empty());
+  // The decomposed accents of windows-1258 weigh as the composed letters do.
+  EXPECT_EQ(LikelihoodOf(u"Ti\u00EA\u0301ng Vi\u00EA\u0323t").cost,
+            LikelihoodOf(u"Tiếng Việt").cost);
+}
+
+}  // namespace
+}  // namespace brevane::docs::charset

@@ -1,0 +1,293 @@
+#!/usr/bin/python3
+"""Writes library/bedrock/charset/language_model_tables.inc, what the weighing of a text's readings
+knows of languages: for each language of LANGUAGES, how often its texts write each letter and each
+pair of symbols, learnt from the translated messages of the message catalogs that the system's
+packages install (/usr/share/locale/LANGUAGE/LC_MESSAGES/*.mo).
+
+A text is read as a row of symbols: each letter or mark in lowercase, and each other character as
+its class (a space, a digit, a sign of ASCII, a quotation mark, ...), as language_model.cc reads it.
+Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
+and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits.
+
+    tools/language_model.py
+
+Running it again on the same catalogs writes the same bytes. To add a language, name its catalogs'
+folder in LANGUAGES and run it again."""
+
+import collections
+import gettext
+import math
+import pathlib
+import re
+import sys
+import unicodedata
+
+# The catalogs' folders of the languages, in the order of the tables. A language with no catalogs
+# installed is left out, with a word on the standard error.
+LANGUAGES = [
+    "af", "am", "an", "ar", "as", "ast", "az", "be", "be@latin", "bg", "bn", "br", "bs", "ca",
+    "crh", "cs", "cy", "da", "de", "dz", "el", "en_GB", "eo", "es", "et", "eu", "fa", "fi", "fo",
+    "fr", "fur", "ga", "gd", "gl", "gu", "he", "hi", "hr", "hu", "hy", "ia", "id", "is", "it", "ja",
+    "ka", "kk", "km", "kn", "ko", "ku", "ky", "lg", "li", "lt", "lv", "mai", "mk", "ml", "mn", "mr",
+    "ms", "mt", "my", "nb", "nds", "ne", "nl", "nn", "nso", "oc", "or", "pa", "pl", "ps", "pt",
+    "pt_BR", "ro", "ru", "rw", "sc", "si", "sk", "sl", "sq", "sr", "sr@latin", "sv", "ta", "te",
+    "tg", "th", "tk", "tl", "tr", "tt", "ug", "uk", "uz", "vi", "wa", "xh", "yi", "zh_CN", "zh_HK",
+    "zh_TW", "zu",
+]
+LOCALES = pathlib.Path("/usr/share/locale")
+OUTPUT = pathlib.Path(__file__).resolve().parent.parent / (
+    "library/bedrock/charset/language_model_tables.inc")
+
+MIN_COUNT = 2
+MAX_LETTERS = 4000
+# The letters that a letter never seen may be, among which the chance of one never seen is spread:
+# at least this many, and as many as the letters kept for each one kept (a language of many letters
+# writes many more that it was not seen to write).
+UNSEEN_LETTERS = 256
+UNSEEN_PER_KEPT = 4
+MAX_PAIRS = 1000
+SCALE = 16
+
+# The classes of the characters that are no letters, as language_model.h numbers them.
+(SPACE, OTHER_SPACE, DIGIT, NUMBER, ASCII_SIGN, APOSTROPHE, QUOTE, PUNCTUATION, SYMBOL, FORMAT,
+ JUNK) = range(1, 12)
+CLASS_NAMES = ["", "space", "other space", "digit", "number", "ASCII sign", "apostrophe",
+               "quotation mark", "punctuation", "symbol", "format", "junk"]
+# The cases of characters, as language_model.h numbers them: no letter, lowercase, a capital, a
+# letter or mark without case.
+NO_LETTER, LOWER, UPPER, UNCASED = range(4)
+ASCII_SPACES = " \t\n\v\f\r\x1c\x1d\x1e\x1f\x85"
+
+# What a message holds that no text writes: the place holders, markup and mnemonics of a program.
+PLACE_HOLDERS = re.compile(r"%(?:\d+\$)?[-+ 0#']*(?:\d+|\*)?(?:\.\d+)?(?:hh|h|ll|l|L|z|j|t|q)?"
+                           r"[a-zA-Z%]|\$\{[^}]*\}|\{[^}]*\}|<[^>]*>|&[a-zA-Z]+;|[_&](?=\w)")
+
+
+def symbol(c):
+    """The symbol of the character `c`: a letter or mark in lowercase, as ICU's simple mapping
+    gives it, or the class of another."""
+    category = unicodedata.category(c)
+    if category[0] in "LM":
+        lower = c.lower()
+        return ord(lower[0]) if lower else ord(c)
+    if c in ASCII_SPACES:
+        return SPACE
+    if category[0] == "Z":
+        return OTHER_SPACE
+    if category == "Nd" and ord(c) < 0x80:
+        return DIGIT
+    if category[0] == "N":
+        return NUMBER
+    if c in "'\u2019":
+        return APOSTROPHE
+    if category in ("Pi", "Pf") or c in "\"\u201a\u201e":
+        return QUOTE
+    if ord(c) < 0x80 and category[0] in "PS":
+        return ASCII_SIGN
+    if category[0] == "P":
+        return PUNCTUATION
+    if category[0] == "S":
+        return SYMBOL
+    if category == "Cf":
+        return FORMAT
+    return JUNK
+
+
+# The kinds of symbols by which a pair that is not kept costs: each class, a letter of ASCII, and a
+# letter beyond it (a letter of another script beside one of ASCII is rare in most languages).
+KINDS = JUNK + 2
+
+
+def kind(s):
+    return s - 1 if s <= JUNK else JUNK + (s >= 0x80)
+
+
+def case(c):
+    category = unicodedata.category(c)
+    if category == "Ll":
+        return LOWER
+    if category in ("Lu", "Lt"):
+        return UPPER
+    return UNCASED if category[0] in "LM" else NO_LETTER
+
+
+def symbols(text):
+    """The symbols of `text` between two spaces, a run of spaces as one."""
+    row = [SPACE]
+    for c in text:
+        s = symbol(c)
+        if s != SPACE or row[-1] != SPACE:
+            row.append(s)
+    if row[-1] != SPACE:
+        row.append(SPACE)
+    return row
+
+
+def mojibake(text):
+    """Whether `text` is UTF-8 that a translator read as windows-1252 ("geÃ¯nstalleerd")."""
+    try:
+        return text.encode("cp1252").decode("utf-8") != text
+    except UnicodeError:
+        return False
+
+
+def messages(language):
+    """The translated messages of the catalogs of `language`, each once, sorted. A message left as
+    its source (an untranslated copy of the English) is left out, but where most are so, as in the
+    catalogs of a variant of English."""
+    translated, copies = set(), set()
+    for path in sorted((LOCALES / language / "LC_MESSAGES").glob("*.mo")):
+        try:
+            with path.open("rb") as file:
+                catalog = gettext.GNUTranslations(file)
+        except (OSError, LookupError, UnicodeDecodeError, ValueError):
+            continue
+        for source, text in catalog._catalog.items():
+            if not source or not isinstance(text, str) or mojibake(text):
+                continue
+            if isinstance(source, tuple):
+                source = source[0]
+            text = PLACE_HOLDERS.sub(" ", unicodedata.normalize("NFC", text))
+            if text.strip():
+                (copies if text == PLACE_HOLDERS.sub(" ", source) else translated).add(text)
+    found = translated | copies if len(copies) > len(translated) else translated - copies
+    return sorted(found)
+
+
+def cost(probability):
+    return round(-math.log2(probability) * SCALE)
+
+
+def model(texts):
+    """(letter costs, pair deltas, cost of an unknown letter, backoffs, case costs, usual cost of a
+    symbol) of `texts`. A
+    pair (a, b) not kept costs its second symbol's cost and the backoff of the kinds of a and b; a
+    kept one costs that and its delta, so that it costs -log2 P(b | a) in all. Each character's case
+    costs beside, after the case of the one before it (a capital after a lowercase letter is
+    rare)."""
+    singles = collections.Counter()
+    pairs = collections.Counter()
+    cases = collections.Counter()
+    for text in texts:
+        row = symbols(text)
+        singles.update(row[1:])
+        pairs.update(zip(row, row[1:]))
+        row = [NO_LETTER] + [case(c) for c in " ".join(text.split())] + [NO_LETTER]
+        cases.update(zip(row, row[1:]))
+    total = sum(singles.values())
+    kept = sorted((s for s, n in singles.items() if n >= MIN_COUNT and s > JUNK),
+                  key=lambda s: (-singles[s], s))[:MAX_LETTERS]
+    kept_set = set(kept)
+    # A letter never seen is one of many that a text of the language may hold by chance: the chance
+    # of one is that of a letter seen once (Good and Turing's estimate), spread over
+    # UNSEEN_LETTERS of them. Every class is kept, one that was never seen as if seen half a time.
+    once = sum(1 for s, n in singles.items() if n == 1 and s > JUNK)
+    unknown = cost(max(once, 1) / total / max(UNSEEN_LETTERS, UNSEEN_PER_KEPT * len(kept)))
+    letters = {s: cost(singles[s] / total) for s in kept}
+    # Junk, which a catalog holds by mistake, is weighed as never seen.
+    for s in range(SPACE, JUNK + 1):
+        letters[s] = cost((0.5 if s == JUNK else max(singles[s], 0.5)) / total)
+        kept_set.add(s)
+    firsts = collections.Counter()
+    for (a, _), n in pairs.items():
+        firsts[a] += n
+    top = sorted((p for p in pairs if p[1] in kept_set and JUNK not in p),
+                 key=lambda p: (-pairs[p], p))[:MAX_PAIRS]
+    top_set = set(top)
+    # The backoff of each kind of pair: how much likelier a pair not kept is than its second symbol
+    # alone makes it, over every pair not kept of those kinds, seen or not.
+    rest = collections.Counter()
+    for p, n in pairs.items():
+        if p not in top_set:
+            rest[kind(p[0]), kind(p[1])] += n
+    kind_shares = collections.Counter()
+    for b, n in singles.items():
+        kind_shares[kind(b)] += n / total
+    kept_after = collections.Counter()
+    for a, b in top:
+        kept_after[a, kind(b)] += singles[b] / total
+    expected = collections.Counter()
+    for a, n in firsts.items():
+        for k in range(KINDS):
+            expected[kind(a), k] += n * max(kind_shares[k] - kept_after[a, k], 0)
+    backoffs = [cost((rest[ka, kb] + 0.5) / (expected[ka, kb] + 0.5))
+                for ka in range(KINDS) for kb in range(KINDS)]
+    deltas = {}
+    for a, b in top:
+        delta = cost(pairs[a, b] / firsts[a]) - letters[b] - backoffs[kind(a) * KINDS + kind(b)]
+        if delta:
+            deltas[a, b] = delta
+    # What a letter's case costs after the case of the character before it.
+    case_costs = []
+    for before in range(4):
+        seen = sum(cases[before, after] for after in range(4))
+        case_costs += [cost((cases[before, after] + 0.5) / (seen + 2)) for after in range(4)]
+    # What a symbol of its texts costs on average, as language_model.cc weighs them.
+    spent = 0
+    for (a, b), n in pairs.items():
+        spent += n * (letters.get(b, unknown) + backoffs[kind(a) * KINDS + kind(b)] +
+                      deltas.get((a, b), 0))
+    for (a, b), n in cases.items():
+        spent += n * case_costs[a * 4 + b]
+    usual = round(spent / total)
+    return letters, deltas, unknown, backoffs, case_costs, usual
+
+
+def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text):
+    """The C++ lines of a table of sorted keys, the start of each key's weights, and the weights
+    (language, cost) of every key in turn."""
+    keys = sorted(by_key)
+    starts, weights = [0], []
+    for key in keys:
+        weights += by_key[key]
+        starts.append(len(weights))
+    return [f"constexpr {key_type} {keys_name}[] = {{", wrapped(key_text(k) + "," for k in keys),
+            "};", f"constexpr uint32_t {starts_name}[] = {{", wrapped(f"{n}," for n in starts),
+            "};", f"constexpr Weight {weights_name}[] = {{",
+            wrapped(f"{{{i}, {c}}}," for i, c in weights), "};"]
+
+
+def wrapped(items, indent="    "):
+    lines, line = [], indent
+    for item in items:
+        if len(line) + len(item) + 1 > 100:
+            lines.append(line.rstrip())
+            line = indent
+        line += item + " "
+    if line.strip():
+        lines.append(line.rstrip())
+    return "\n".join(lines)
+
+
+def main():
+    names, models = [], []
+    for language in LANGUAGES:
+        texts = messages(language)
+        if not texts:
+            print(f"{language}: no catalogs, left out", file=sys.stderr)
+            continue
+        names.append(language)
+        models.append(model(texts))
+    by_letter = collections.defaultdict(list)
+    by_pair = collections.defaultdict(list)
+    for index, (letters, deltas, *_) in enumerate(models):
+        for s, c in letters.items():
+            by_letter[s].append((index, c))
+        for p, d in deltas.items():
+            by_pair[p].append((index, d))
+    out = ["// Written by tools/language_model.py from the message catalogs of the system; do not",
+           "// edit. See language_model.h.", ""]
+    out.append("constexpr LanguageRow kLanguageRows[] = {")
+    for n, m in zip(names, models):
+        out.append(wrapped([f'{{"{n}",', f"{m[2]},", f"{m[5]},", "{"] + [f"{c}," for c in m[3]]
+                           + ["},", "{"] + [f"{c}," for c in m[4]] + ["}},"]))
+    out.append("};")
+    out += keyed_table("char32_t", "kLetters", "kLetterStarts", "kLetterWeights", by_letter,
+                       lambda s: f"0x{s:X}")
+    out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
+                       lambda p: f"0x{(p[0] << 21) | p[1]:X}")
+    OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
