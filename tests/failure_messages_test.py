@@ -4,6 +4,7 @@ and its message, after them, is not empty and names the file involved."""
 import io
 import os
 import pathlib
+import random
 import shutil
 import subprocess
 import tempfile
@@ -25,6 +26,9 @@ TRUNCATED = b"PK\x03\x04" + bytes(26) + b"word/document.xml" + bytes(64)
 PAGE = b"<p>Words</p>"
 TABLE = b"a,1\nb,2\n"
 PICTURE = b"\x89PNG\r\n\x1a\n" + bytes(32)
+# Random bytes, which no encoding reads as text (every byte value in order reads in KOI8-R as the
+# letters of its alphabet in order, which is text of a kind).
+NOISE = random.Random(1).randbytes(1024)
 
 
 def _archive_of_no_office_part():
@@ -99,9 +103,9 @@ CASES = [
     (WORD, IMPORT, "missing.txt", None, "m.json", {}, 31001, "src", "Txt File Not Exist."),
     (WORD, IMPORT, "missing.html", None, "m.json", {}, 30001, "src", "file not found"),
     (SHEET, IMPORT, "missing.csv", None, "m.json", {}, 32001, "src", "Csv File Not Exist."),
-    (WORD, IMPORT, "noise.txt", bytes(range(256)) * 4, "m.json", {}, 31003, "src",
+    (WORD, IMPORT, "noise.txt", NOISE, "m.json", {}, 31003, "src",
      "Txt File Not Text. SOURCE: its bytes are no text in any encoding"),
-    (SHEET, IMPORT, "noise.csv", bytes(range(256)) * 4, "m.json", {}, 32003, "src",
+    (SHEET, IMPORT, "noise.csv", NOISE, "m.json", {}, 32003, "src",
      "Csv File Not Text. SOURCE: its bytes are no text in any encoding"),
     (SLIDE, IMPORT, "missing.ppt", None, "m.json", {}, 19014, "src", "File is not exist"),
     (SHEET, IMPORT, "letter.docx", ..., "m.json", {}, 14020, "src", "which doc_type 0 imports"),

@@ -5,6 +5,7 @@ import itertools
 import json
 import os
 import pathlib
+import random
 import shutil
 import subprocess
 import tempfile
@@ -23,6 +24,8 @@ from program import (APPLY, B2J, BYTES, CONVERT_OOXML, EXPORT, IMPORT, J2B, JSON
 
 SHEET, SLIDE = 1, 4
 Z2J = 13
+# Random bytes, which no encoding reads as text.
+NOISE = random.Random(1).randbytes(1024)
 URLS = {"img_uri_pattern": "https://s/i", "att_uri_pattern": "https://s/a"}
 
 WRITE_WORKBOOK = r"""
@@ -111,7 +114,7 @@ def setUpModule():
     truncated = b"PK\x03\x04" + bytes(26) + b"[Content_Types].xml" + bytes(64)
     for name in ("broken.docx", "broken.xlsx", "broken.pptx"):
         (made / name).write_bytes(truncated)
-    (made / "noise.txt").write_bytes(bytes(range(256)) * 4)
+    (made / "noise.txt").write_bytes(NOISE)
     (made / "broken.json").write_text('{"commands": [')
     (made / "broken.pb").write_bytes(b"\x0a\x03\xff\xff\xff")  # holds no Revision
     (made / "broken.z").write_text("not Base64 of anything")

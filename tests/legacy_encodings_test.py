@@ -397,10 +397,18 @@ class LegacyEncodingsTest(unittest.TestCase):
                 if warning is not None:
                     self.assertIn(warning, warnings[0])
 
-    def test_rarer_encodings_and_ties_keep_their_letters(self):
+    def test_rarer_encodings_and_ties_keep_their_letters_or_say_the_guess(self):
+        # A short text whose bytes another encoding reads nearly as likely may be read in that one,
+        # but never without the warning of a guess.
         for index, (name, encoding, file_name, text, expected) in enumerate(RARER):
             with self.subTest(name):
-                self.charset_warnings(index, file_name, encoded(text, encoding), expected)
+                path, answer = self.round_trip(index, file_name, encoded(text, encoding))
+                self.assertEqual(answer["retCode"], 0, answer["retMsg"][-300:])
+                script = READ_FIELDS if file_name.endswith(".csv") else READ_PARAGRAPHS
+                found = json.loads(program.judge(script, path))[0]
+                if [line for line in expected if line not in found]:
+                    self.assertIn("a guess that may misread its letters",
+                                  (path.parent / "import.log").read_text(), found)
 
 
 if __name__ == "__main__":

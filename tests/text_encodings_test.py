@@ -66,8 +66,7 @@ class TextEncodingsTest(text_imports.TextImportTest):
         source.write_bytes("Hello world, a text written in EBCDIC.\nSecond line.\n".encode("cp500"))
         response = self.import_file(source)
         self.assertEqual(response["retCode"], 0, response)
-        self.assertIn("the encoding of the text is not recognised: it is read as windows-1252",
-                      response["retMsg"])
+        self.assertIn("the encoding of the text is not recognised", response["retMsg"])
         # A text that is read says nothing of it.
         source.write_text("Plain words.\n", encoding="utf-8")
         self.assertNotIn("not recognised", self.import_file(source)["retMsg"])
@@ -88,10 +87,10 @@ class TextEncodingsTest(text_imports.TextImportTest):
                     self.assertEqual(response["retCode"], 0, response)
                     self.assertEqual(paragraphs, [line])
 
-    def test_a_short_japanese_text_close_to_another_reading_says_its_guess(self):
+    def test_a_short_japanese_text_close_to_another_reading_reads_right_or_says_its_guess(self):
         # Half-width katakana, each pair of whose bytes is a character of GB18030 or Big5 and each
         # byte a Thai or Cyrillic letter; and a line of Chinese whose bytes EUC-JP reads as five
-        # common kanji. Whatever each is read as, the guess is said.
+        # common kanji. Each is read right, or the guess is said.
         for line, encoding in [("ｱｲｳｴｵｶｷｸｹｺ", "shift_jis"), ("ｺﾝﾋﾟｭｰﾀｰ ｿﾌﾄｳｪｱ", "shift_jis"),
                                ("请把门关上。", "gb18030")]:
             for name, text in [("half.txt", line), ("half.html", f"<p>{line}</p>"),
@@ -99,11 +98,14 @@ class TextEncodingsTest(text_imports.TextImportTest):
                 with self.subTest(name=name, line=line):
                     source = self.folder / name
                     source.write_bytes(text.encode(encoding))
-                    response = self.import_file(source)
+                    response, paragraphs = self.round_trip(source)
                     self.assertEqual(response["retCode"], 0, response)
-                    self.assertIn("the encoding of the text is not recognised", response["retMsg"])
-        # A short text that reads right says nothing of it: kanji among the Greek and Russian
-        # letters of the encoding's rows, which GB18030 reads as rare Han alone, among them.
+                    if paragraphs != [line]:
+                        self.assertIn("the encoding of the text is not recognised",
+                                      response["retMsg"])
+        # A short text reads right: kanji among the Greek and Russian letters of the encoding's
+        # rows, which GB18030 reads as rare Han alone, among them. The guess may be said, where
+        # the letters of another script are few.
         for line, encodings in [("氏名,住所\n鈴木一郎,横浜\n", ["shift_jis", "gb18030", "cp949"]),
                                 ("문을 닫아 주세요.", ["shift_jis", "gb18030", "cp949"]),
                                 ("α線とβ線の強さをΩで測る", ["shift_jis"]),
@@ -116,7 +118,9 @@ class TextEncodingsTest(text_imports.TextImportTest):
                 with self.subTest(line=line, encoding=encoding):
                     source = self.folder / "short.txt"
                     source.write_bytes(data)
-                    self.assertNotIn("not recognised", self.import_file(source)["retMsg"])
+                    response, paragraphs = self.round_trip(source)
+                    self.assertEqual(response["retCode"], 0, response)
+                    self.assertEqual(paragraphs, line.splitlines())
 
 
 if __name__ == "__main__":

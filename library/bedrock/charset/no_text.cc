@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
 #include "bedrock/charset/text_decoder.h"
-#include "bedrock/charset/text_fit.h"
 #include "bedrock/lexconv/utf.h"
 
 namespace brevane::docs::charset {
@@ -46,6 +46,7 @@ constexpr int64_t kCharactersPerJunkRun = 256;
 // numbers of printer settings and embedded objects stand in stretches too short for words, the
 // metadata of pictures among bytes that read as no language's letters.
 constexpr double kLeastLetters = 0.6;
+
 constexpr int64_t kLongestWord = 20;
 constexpr double kMostInLongWords = 0.1;
 
@@ -69,13 +70,32 @@ constexpr Signature kPictureSignatures[] = {
     {std::string_view("\x01\0\0\0", 4), " EMF", 40},  // an enhanced metafile
 };
 
+// Whether the letters beyond ASCII of `text` are nearly all (kCoherentShare) of one script, as
+// those of a language that the language model does not know are (Adlam).
+bool OfOneScript(std::u16string_view text) {
+  int64_t letters = 0;
+  int64_t in_first = 0;
+  UScriptCode first = USCRIPT_INVALID_CODE;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    if (c < 0x80 || !u_isalpha(static_cast<UChar32>(c))) return;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    if (U_FAILURE(status)) return;
+    if (first == USCRIPT_INVALID_CODE) first = script;
+    ++letters;
+    in_first += script == first ? 1 : 0;
+  });
+  return letters > 0 &&
+         static_cast<double>(in_first) >= kCoherentShare * static_cast<double>(letters);
+}
+
 // Whether `kept`, the characters of a source but its junk, reads as a text (see kLeastLetters):
 // most of them in stretches between junk long enough to hold words (`short_stretches` of them
 // stand in shorter ones), most of them letters, in words no longer than words are, and fitting
-// one language's text, with mostly common Han where its encoding, of `language`, writes Han. A
-// letter of a script that writes no spaces between its words (Han, kana, Thai) is a word of its
-// own.
-bool ReadsAsText(std::u16string_view kept, int64_t short_stretches, HanLanguage language) {
+// one language's text, the language model's likeliest language writing most of its letters beyond
+// ASCII, or of one script of which it knows no letter. A letter of a script that writes no spaces
+// between its words (Han, kana, Thai) is a word of its own.
+bool ReadsAsText(std::u16string_view kept, int64_t short_stretches) {
   int64_t size = 0;
   int64_t letters = 0;
   int64_t in_long_words = 0;  // The letters of words longer than kLongestWord.
@@ -107,8 +127,9 @@ bool ReadsAsText(std::u16string_view kept, int64_t short_stretches, HanLanguage 
       static_cast<double>(in_long_words) > kMostInLongWords * static_cast<double>(letters)) {
     return false;
   }
-  const TextFit fit = FitOf(kept, language);
-  return fit.readable && fit.Share() >= kCoherentShare && fit.CommonHanShare() >= kMostlyRareHan;
+  const Likelihood likelihood = LikelihoodOf(kept);
+  if (likelihood.tabled_beyond_ascii == 0 && OfOneScript(kept)) return true;
+  return likelihood.KnownShare() >= kCoherentShare && likelihood.Usual();
 }
 
 // Whether `byte`, read as ASCII reads it, is a stray control that WithoutStrayControls leaves out,
@@ -196,7 +217,7 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
       kept += static_cast<char16_t>(U16_TRAIL(c));
     }
   });
-  return !ReadsAsText(kept, short_stretches, LanguageOf(encoding.name));
+  return !ReadsAsText(kept, short_stretches);
 }
 
 }  // namespace brevane::docs::charset

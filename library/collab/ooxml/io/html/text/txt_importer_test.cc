@@ -66,8 +66,8 @@ TEST_F(TxtImporterTest, MakesOneParagraphPerLine) {
        "c",
        u"abc\r\u000F"},
       {"utf-8 mark", "\xEF\xBB\xBFone\ntwo", u"one\rtwo\r\u000F"},
-      {"invalid utf-8 keeps the line, as windows-1252", "ok\nbad \xFF byte\nok",
-       u"ok\rbad \u00FF byte\rok\r\u000F"},
+      {"invalid utf-8 keeps the line, in the encoding that reads it", "ok\nun caf\xE9 cr\xE8me\nok",
+       u"ok\run café crème\rok\r\u000F"},
       {"utf-16le", std::string("\xFF\xFEo\0n\0\r\0\n\0\xE9\0", 12), u"on\ré\r\u000F"},
       {"no-break space", "x\xC2\xA0y", u"x\u00A0y\r\u000F"},
   };
