@@ -11,6 +11,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/buffered_source.h"
 #include "bedrock/strings/ascii.h"
+#include "collab/ooxml/io/html/tree/gumbo_options.h"
 #include "collab/ooxml/io/html/tree/html_tag_nesting.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -85,7 +86,7 @@ bool ContainBlockElement(const GumboNode* node) {
 }
 
 HtmlParser::~HtmlParser() {
-  if (output_ != nullptr) gumbo_destroy_output(&kGumboDefaultOptions, output_);
+  if (output_ != nullptr) gumbo_destroy_output(&PageOptions(), output_);
 }
 
 ErrorRef HtmlParser::Parse(HtmlEventCallback callback, std::shared_ptr<HtmlContext> context) {
@@ -98,12 +99,9 @@ ErrorRef HtmlParser::Parse(HtmlEventCallback callback, std::shared_ptr<HtmlConte
   const std::string html = charset::DecodeToUtf8(*bytes, charset::TextSyntax::kHtml);
   std::string capped;
   const std::string_view text = CapTagNesting(html, limits::kMaxHtmlOpenTags, capped);
-  if (output_ != nullptr) gumbo_destroy_output(&kGumboDefaultOptions, output_);
-  // Parse errors are not reported, and each one that Gumbo records copies its stack of open
-  // elements, which on deep pages takes memory in the square of their depth.
-  GumboOptions options = kGumboDefaultOptions;
-  options.max_errors = 0;
-  output_ = gumbo_parse_with_options(&options, text.data(), text.size());
+  if (output_ != nullptr) gumbo_destroy_output(&PageOptions(), output_);
+  output_ = nullptr;
+  output_ = gumbo_parse_with_options(&PageOptions(), text.data(), text.size());
   ParseInternal(output_->document, {}, 0);
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,23 @@ namespace {
 // The GitHub extensions that the renderer attaches. Markdown is mostly written as GitHub reads it:
 // without the last three, struck words, bare links and task boxes would come in as their marks.
 constexpr std::string_view kExtensions[] = {"table", "strikethrough", "autolink", "tasklist"};
+
+// The library's own allocator ends the process where memory runs out; this one throws
+// std::bad_alloc, which the job answers as memory that ran out.
+void* CallocOrThrow(size_t count, size_t size) {
+  void* memory = std::calloc(count, size);
+  if (memory == nullptr && count != 0 && size != 0) throw std::bad_alloc();
+  return memory;
+}
+
+void* ReallocOrThrow(void* memory, size_t size) {
+  void* moved = std::realloc(memory, size);
+  if (moved == nullptr && size != 0) throw std::bad_alloc();
+  return moved;
+}
+
+cmark_mem throwing_allocator = {
+    .calloc = CallocOrThrow, .realloc = ReallocOrThrow, .free = std::free};
 
 struct ParserFree {
   void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
@@ -48,30 +66,42 @@ ErrorRef ReadAndConvert(MarkdownImporter& importer, const nio::BufferedSource& s
 std::optional<std::string> RenderMarkdown(const std::string& text) {
   cmark_gfm_core_extensions_ensure_registered();
   // The default options are the safe mode: raw HTML and unsafe link targets are left out.
-  const std::unique_ptr<cmark_parser, ParserFree> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+  std::unique_ptr<cmark_parser, ParserFree> parser(
+      cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, &throwing_allocator));
   if (parser == nullptr) return std::nullopt;
-  for (std::string_view name : kExtensions) {
-    if (cmark_syntax_extension* extension =
-            cmark_find_syntax_extension(std::string(name).c_str())) {
-      cmark_parser_attach_syntax_extension(parser.get(), extension);
+  std::unique_ptr<cmark_node, NodeFree> document;
+  char* html = nullptr;
+  try {
+    for (std::string_view name : kExtensions) {
+      if (cmark_syntax_extension* extension =
+              cmark_find_syntax_extension(std::string(name).c_str())) {
+        cmark_parser_attach_syntax_extension(parser.get(), extension);
+      }
     }
+    // A document holds no U+0000, so the text and HTML roads drop it. The parser would make it
+    // U+FFFD, so it is dropped before.
+    if (text.find('\0') == std::string::npos) {
+      cmark_parser_feed(parser.get(), text.data(), text.size());
+    } else {
+      std::string without_nul = text;
+      std::erase(without_nul, '\0');
+      cmark_parser_feed(parser.get(), without_nul.data(), without_nul.size());
+    }
+    document.reset(cmark_parser_finish(parser.get()));
+    if (document == nullptr) return std::nullopt;
+    html = cmark_render_html_with_mem(document.get(), CMARK_OPT_DEFAULT,
+                                      cmark_parser_get_syntax_extensions(parser.get()),
+                                      &throwing_allocator);
+  } catch (const std::bad_alloc&) {
+    // The library's structures are not whole once an allocation has failed inside it: they are
+    // left as they lie, unfreed, as the job is ending.
+    static_cast<void>(parser.release());
+    static_cast<void>(document.release());
+    throw;
   }
-  // A document holds no U+0000, so the text and HTML roads drop it. The parser would make it
-  // U+FFFD, so it is dropped before.
-  if (text.find('\0') == std::string::npos) {
-    cmark_parser_feed(parser.get(), text.data(), text.size());
-  } else {
-    std::string without_nul = text;
-    std::erase(without_nul, '\0');
-    cmark_parser_feed(parser.get(), without_nul.data(), without_nul.size());
-  }
-  const std::unique_ptr<cmark_node, NodeFree> document(cmark_parser_finish(parser.get()));
-  if (document == nullptr) return std::nullopt;
-  char* html = cmark_render_html(document.get(), CMARK_OPT_DEFAULT,
-                                 cmark_parser_get_syntax_extensions(parser.get()));
   if (html == nullptr) return std::nullopt;
   std::string rendered(html);
-  cmark_get_default_mem_allocator()->free(html);
+  throwing_allocator.free(html);
   return rendered;
 }
 

@@ -19,6 +19,7 @@
 #include "collab/core/base/css/css_property_names.h"
 #include "collab/core/base/css/selector/css_selector_matcher.h"
 #include "collab/core/base/css/selector/gumbo_nodes.h"
+#include "collab/ooxml/io/html/tree/gumbo_options.h"
 #include "collab/ooxml/io/html/tree/html_presentational_hints.h"
 #include "collab/ooxml/io/html/tree/html_tag_nesting.h"
 #include "collab/ooxml/io/importer/base/not_text.h"
@@ -194,12 +195,12 @@ size_t DoctypeEnd(std::string_view html) {
 std::string_view WithQuirksHonoured(std::string_view html, std::string& storage) {
   const size_t end = DoctypeEnd(html);
   if (end == 0) return html;
-  GumboOutput* head = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), end);
+  GumboOutput* head = gumbo_parse_with_options(&html::PageOptions(), html.data(), end);
   const GumboDocument& doctype = head->document->v.document;
   const bool rewrite = doctype.has_doctype &&
                        doctype.doc_type_quirks_mode == GUMBO_DOCTYPE_NO_QUIRKS &&
                        IsQuirksDoctype(doctype);
-  gumbo_destroy_output(&kGumboDefaultOptions, head);
+  gumbo_destroy_output(&html::PageOptions(), head);
   if (!rewrite) return html;
   storage.reserve(html.size());
   storage.assign("<!DOCTYPE quirks>").append(html.substr(end));
@@ -529,12 +530,10 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view page) {
   const std::string_view nested = CapTagNesting(page, limits::kMaxHtmlOpenTags, capped);
   std::string quirks;
   const std::string_view html = WithQuirksHonoured(nested, quirks);
-  GumboOptions options = kGumboDefaultOptions;
-  options.max_errors = 0;
-  GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+  GumboOutput* output = gumbo_parse_with_options(&html::PageOptions(), html.data(), html.size());
   Build build{.parser = *this};
   std::shared_ptr<HtmlDomNode> root = build.Run(output->document);
-  gumbo_destroy_output(&options, output);
+  gumbo_destroy_output(&html::PageOptions(), output);
 
   std::vector<std::shared_ptr<HtmlDomNode>> stack = {root};
   while (!stack.empty()) {
