@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -42,9 +44,17 @@ void AsioExecutor::StartOnFirstPost() {
 
 void AsioExecutor::StartLocked() {
   if (loop_ == nullptr || std::exchange(started_, true)) return;
-  for (uint32_t i = 0; i < options_.thread_count; ++i) {
-    loop_->AddThread(fmt::format("{}_{}", name_, i));
+  uint32_t started = 0;
+  // The system refuses a thread where it cannot map its stack, as under a limit on the process's
+  // memory (ulimit -v): the threads that did start do the work, or else the callers themselves.
+  try {
+    for (; started < options_.thread_count; ++started) {
+      loop_->AddThread(fmt::format("{}_{}", name_, started));
+    }
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
   }
+  run_inline_ = started == 0;
 }
 
 void AsioExecutor::Stop() {
@@ -59,12 +69,18 @@ void AsioExecutor::Stop() {
 
 void AsioExecutor::Post(const AsyncOptions& options, Task task) {
   std::shared_ptr<EventLoop> loop;
+  bool run_inline = false;
   {
     const std::lock_guard lock(mutex_);
     if (start_on_post_) StartLocked();
     loop = loop_;
+    run_inline = run_inline_;
   }
   if (loop == nullptr) return;
+  if (run_inline && options.delay.count() == 0) {
+    task();
+    return;
+  }
 
   using std::chrono::microseconds;
   if (options.delay.count() == 0) {

@@ -28,7 +28,9 @@ class AsioExecutor final : public Executor, public std::enable_shared_from_this<
   // The process default executor, with one thread per hardware thread. Never destroyed.
   static const std::shared_ptr<AsioExecutor>& GetDefault();
 
-  // Starts the threads, once. Tasks posted earlier have waited for this.
+  // Starts the threads, once. Tasks posted earlier have waited for this. Where the system starts
+  // none of them (it has no memory for their stacks), each task posted from then on without a
+  // delay runs on the thread that posts it, before Post returns; one with a delay never runs.
   void Start();
 
   // Like Start(), but an executor that never gets a task never gets a thread.
@@ -51,6 +53,7 @@ class AsioExecutor final : public Executor, public std::enable_shared_from_this<
   std::shared_ptr<EventLoop> loop_;  // null once stopped
   bool started_ = false;
   bool start_on_post_ = false;
+  bool run_inline_ = false;  // no thread could be started
 };
 
 }  // namespace brevane::docs::async
