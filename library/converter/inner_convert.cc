@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "bedrock/error/error_or.h"
+#include "bedrock/intrinsic/memory_reserve.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/docs/docs_meta.h"
@@ -99,9 +100,14 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   // then fails, and what it made goes, as for any other failure.
   try {
     result = converter->Execute(ctx);
+    // Where the allocator had to take the answer's reserve, the job did not fit its limit, though
+    // it may have gone on.
+    if (!result && MemoryReserveTaken()) result = OutOfMemory();
     if (!result && handler != nullptr) result = handler->FinishStream();
   } catch (const std::bad_alloc&) {
-    result = OutOfMemory();
+    // What the job made is removed and the failure answered in the room that the reserve kept.
+    ReleaseMemoryReserve();
+    result = WithMemoryReserve(OutOfMemory);
   }
   converter->RemoveAllFilters();
   // The package that a legacy source was converted into has served the filters, which copy its

@@ -1,7 +1,6 @@
 // doc_convert: one job per process. The answer is one line of JSON on standard output, or in the
 // streamed way a series of frames; the exit status is 0 whatever the answer says, and 74 where it
 // cannot be written.
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "bedrock/error/error.h"
 #include "bedrock/intrinsic/free_memory.h"
+#include "bedrock/intrinsic/memory_reserve.h"
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
 #include "converter/base/response.h"
@@ -24,6 +24,7 @@
 #include "converter/pb/convert.pb.h"
 
 #ifdef BREVANE_WITH_TCMALLOC
+#include <gperftools/malloc_extension.h>
 #include <gperftools/malloc_extension_c.h>
 #endif
 
@@ -78,26 +79,49 @@ std::terminate_handler library_terminate = nullptr;
   std::abort();
 }
 
-// Address space held from the start for the answer of a job that cannot be set up: under a limit
+// Address space held from the start for the end of a job that memory runs out for: under a limit
 // on its memory (ulimit -v) the set-up can fail wherever it allocates, and the answer that says so
-// allocates too, so it is given back for that answer alone. A job that is set up fails in words
-// where memory runs out for it, and its answer's line allocates too: it is given back for that
-// line once the job has run. It is taken before the libraries' initialisers, which need far more,
-// so that where it cannot be taken nothing could be answered anyway.
-constexpr size_t kAnswerReserve = 1 << 20;
-void* answer_reserve = MAP_FAILED;
+// allocates too, so the whole reserve is given back for that answer alone. A job that is set up
+// fails in words where memory runs out for it, and the allocator's records, the removal of what
+// the job made, its answer and the answer's line allocate too: each takes a slice as it needs one.
+// It is taken before the libraries' initialisers, which need far more, so that where it cannot be
+// taken nothing could be answered anyway.
+constexpr size_t kReserveSlice = 1 << 20;
+constexpr int kReserveSlices = 4;
 
-void ReleaseAnswerReserve() {
-  if (answer_reserve == MAP_FAILED) return;
-  munmap(answer_reserve, kAnswerReserve);
-  answer_reserve = MAP_FAILED;
+#ifdef BREVANE_WITH_TCMALLOC
+// tcmalloc ends the process ("Out of memory trying to allocate internal tcmalloc data") where the
+// system refuses it memory for its own records, which it cannot do without. Where the system
+// refuses, this gives back a slice of the reserve and asks again, and the job, which then did not
+// fit its limit, answers so. The allocator's start, before main, stays without: a limit too small
+// for it leaves no job to answer.
+class ReserveSystemAllocator final : public SysAllocator {
+ public:
+  explicit ReserveSystemAllocator(SysAllocator* system) : system_(system) {}
+
+  void* Alloc(size_t size, size_t* actual_size, size_t alignment) override {
+    if (void* memory = system_->Alloc(size, actual_size, alignment)) return memory;
+    if (!brevane::docs::TakeMemoryReserve()) return nullptr;
+    return system_->Alloc(size, actual_size, alignment);
+  }
+
+ private:
+  SysAllocator* const system_;
+};
+
+// Called once the libraries are set up, tcmalloc among them: its system allocator exists by then.
+void LendTheReserveToTheAllocator() {
+  MallocExtension* extension = MallocExtension::instance();
+  SysAllocator* system = extension->GetSystemAllocator();
+  if (system == nullptr) return;
+  // Never destroyed: tcmalloc asks it for memory until the process has ended.
+  extension->SetSystemAllocator(new ReserveSystemAllocator(system));
 }
+#endif
 
 void HoldStopsFromTheStart(int /*argc*/, char** /*argv*/, char** /*envp*/) {
   HoldStopSignals();
-  answer_reserve =
-      mmap(nullptr, kAnswerReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (answer_reserve == MAP_FAILED) EndOutOfMemory();
+  if (!brevane::docs::HoldMemoryReserve(kReserveSlice, kReserveSlices)) EndOutOfMemory();
   library_terminate = std::set_terminate(EndUnloaded);
 }
 [[gnu::used, gnu::section(".preinit_array")]] constinit void (*const kHoldStopsFromTheStart)(
@@ -170,6 +194,7 @@ int main(int argc, char** argv) {
     setenv("TZ", ":/etc/localtime", /*overwrite=*/0);
 #ifdef BREVANE_WITH_TCMALLOC
     brevane::docs::SetFreeMemoryRelease(&MallocExtension_ReleaseFreeMemory);
+    LendTheReserveToTheAllocator();
 #endif
     if (AsksForUsage(argc, argv)) {
       std::cout << UsageText();
@@ -196,18 +221,19 @@ int main(int argc, char** argv) {
                        .time_point_begin = opts->time_point_begin});
   } catch (const std::exception& failure) {
     const bool out_of_memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
-    ReleaseAnswerReserve();
+    while (brevane::docs::ReleaseMemoryReserve()) {
+    }
     AnswerUnsetJob(argc, argv, read ? opts.get() : nullptr,
                    out_of_memory ? "out of memory" : failure.what(), begin);
     return ExitStatus();
   }
   LeaveTimeToAnswerTheCpuLimit();
   std::shared_ptr<pb::ImpExpResponse> response = ImportExportInner(opts);
-  ReleaseAnswerReserve();
   ClaimAnswer();
   // In the streamed way the frames of the job are the whole answer.
   if (response != nullptr && opts->async_switch == 0) {
-    WriteAnswerLine(ResponseToJson(*response) + '\n');
+    WriteAnswerLine(
+        brevane::docs::WithMemoryReserve([&] { return ResponseToJson(*response) + '\n'; }));
   }
   SetAnswered(true);
   std::cout.flush();

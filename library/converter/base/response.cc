@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/intrinsic/memory_reserve.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/crypt/encoding.h"
@@ -146,19 +147,25 @@ std::shared_ptr<pb::ImpExpResponse> RspSuccess(const std::shared_ptr<pb::Data>& 
 }
 
 std::shared_ptr<pb::ImpExpResponse> RspFail(int32_t code, std::string_view message) {
-  auto response = std::make_shared<pb::ImpExpResponse>();
-  response->set_ret_code(code);
-  const std::string log = GetCoutRdBufContent();
-  const std::string error_text = message.empty() ? std::string() : Format("Error:[{}]", message);
+  // A job fails most often where memory runs out, and its answer needs some: the room held for it
+  // is given back as it does.
+  auto [response, error_text] = WithMemoryReserve([&] {
+    auto made = std::make_shared<pb::ImpExpResponse>();
+    made->set_ret_code(code);
+    std::string error = message.empty() ? std::string() : Format("Error:[{}]", message);
+    // The error says most about the failure, so a long log must not push it out. The log is read
+    // where it lies, as it may be long.
+    const std::string_view log = GetImpExpGlobal().cout_capture.view();
+    std::string text(log.size() + error.size() <= kResponseMessageLimit
+                         ? log
+                         : CutAtLine(log, kResponseMessageLimit));
+    text += error;
+    text += GetImpExpGlobal().cerr_capture.view();
+    made->set_ret_msg(MakeValidUtf8(text));
+    return std::pair(std::move(made), std::move(error));
+  });
   std::cout << error_text;
   ResetRdBuf();
-  // The error says most about the failure, so a long log must not push it out.
-  std::string text(log.size() + error_text.size() <= kResponseMessageLimit
-                       ? log
-                       : CutAtLine(log, kResponseMessageLimit));
-  text += error_text;
-  text += GetCerrRdBufContent();
-  response->set_ret_msg(MakeValidUtf8(text));
   return response;
 }
 

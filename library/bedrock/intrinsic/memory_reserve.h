@@ -1,0 +1,45 @@
+// Room kept for the end of a job that memory runs out for. Under a limit on the process's memory
+// (ulimit -v) the allocation that fails can come anywhere, and what follows needs memory too: the
+// allocator's own records, the removal of what the job made, the failure's answer and the line
+// that carries it. Address space held from the start is given back for them, a slice at a time,
+// once memory has run out.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace brevane::docs {
+
+// Holds `slices` slices of `slice` bytes of address space each, mapped without access so that
+// they cost no memory, only room under the limit. Returns false where even that cannot be had.
+// Called once, first thing.
+bool HoldMemoryReserve(size_t slice, int slices);
+
+// Gives one slice of the reserve back; returns whether there was one to give. Safe in a signal
+// handler and under the allocator's own locks: it allocates nothing.
+bool ReleaseMemoryReserve();
+
+// Gives one slice back as the allocator does once the system refuses it memory, so that
+// MemoryReserveTaken() says so from then on; the last two stay for the failure's answer and its
+// line. Returns whether there was one to take.
+bool TakeMemoryReserve();
+
+// Whether memory ran out for the allocator since the start, so that it took from the reserve: the
+// job then did not fit its limit, whatever it went on to do.
+bool MemoryReserveTaken();
+
+// Returns what `make` returns, giving back a slice of the reserve each time that it throws
+// std::bad_alloc and calling it again; throws std::bad_alloc once the reserve is spent. `make` must
+// leave nothing half done when it throws.
+template <typename Make>
+auto WithMemoryReserve(Make make) {
+  for (;;) {
+    try {
+      return make();
+    } catch (const std::bad_alloc&) {
+      if (!ReleaseMemoryReserve()) throw;
+    }
+  }
+}
+
+}  // namespace brevane::docs
