@@ -200,8 +200,18 @@ std::string ConversionFailure(CfbConvertResult result, const std::string& source
     case kConvertTimedOut:
       return "the legacy converter took longer than its time limit on it, and was ended";
     default:
-      return "the legacy converter cannot read it";
+      break;
   }
+  // The converter runs under the job's limits, and one on memory that is too small for it fails
+  // it as a file that it cannot read does.
+  if (struct rlimit memory{};
+      getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY) {
+    return Format(
+        "the legacy converter cannot read it, or cannot work under the job's limit on its "
+        "memory (ulimit -v), {} KiB",
+        memory.rlim_cur >> 10);
+  }
+  return "the legacy converter cannot read it";
 }
 
 }  // namespace
