@@ -448,6 +448,30 @@ class EndedAtAnyMomentTest(unittest.TestCase):
                     self.assertIn(f"stopped by {stop.name} (signal {int(stop)})", answer["retMsg"])
                     self.assertEqual(tree(work), before)
 
+    def test_a_sigpipe_is_a_stop_only_sent_to_the_process(self):
+        # The system sends its own SIGPIPE to the thread whose write found the reader gone, so one
+        # sent to a thread alone, the one that takes the stops among them, is no stop: the job goes
+        # on and answers as it would.
+        with tempfile.TemporaryDirectory() as folder:
+            work = pathlib.Path(folder) / "work"
+            jobs = [job for job in self.jobs(work)
+                    if job[0] in ("word import", "streamed sheet import", "encrypted word export")]
+            for (name, flags, streamed), (to, code) in itertools.product(
+                    jobs, (("the process", 1093), ("the thread that takes the stops", 0))):
+                with self.subTest(job=name, to=to):
+                    before = self.prepare(work, flags)
+                    self.run_job(work, flags, streamed, {})
+                    done = names(tree(work))
+                    self.prepare(work, flags)
+                    answer = self.run_job(work, flags, streamed,
+                                          {"SIGNAL_AT_CALL_UNDER": str(flags["src_path"]),
+                                           "SIGNAL_AT_CALL": "1",
+                                           "SIGNAL_AT_CALL_TO_THREAD": "2" if code == 0 else "0",
+                                           "SIGNAL_AT_CALL_SIGNAL": str(int(signal.SIGPIPE))})
+                    self.assertEqual(answer["retCode"], code, answer)
+                    self.assertEqual(tree(work) if code else names(tree(work)),
+                                     before if code else done)
+
     @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
                          "the sanitizer's runtime ends a job out of descriptors as its own fault")
     def test_a_job_out_of_descriptors_leaves_its_folders_as_they_were(self):

@@ -7,7 +7,9 @@
 // goes on, or with 0 goes on at once, racing the stop as a job does. With SIGNAL_AT_CALL_TO_THREAD
 // set to 1 a stop goes to the calling thread alone (tgkill), as a service that signals the thread
 // it sees may, and the call waits for the end of the process, thirty seconds at most, so that the job
-// does nothing more once the stop is taken. With SIGNAL_AT_CALL_COUNT it
+// does nothing more once the stop is taken; set to 2 it goes to the thread that takes the stops
+// alone (named "stop taker"), and the call waits its moment and goes on. With
+// SIGNAL_AT_CALL_COUNT it
 // writes the number of such calls to that file as the process exits. Without SIGNAL_AT_CALL_UNDER
 // it does nothing. With SIGNAL_AT_CALL_AFTER set to 1 the signal comes as that call returns instead,
 // once it has done what it does.
@@ -20,6 +22,7 @@
 // the names in the folder SIGNAL_AT_OUTPUT_FOLDER, one a line, and then a line "--": what a reader
 // that acts on the answer as it arrives finds there.
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -46,6 +49,26 @@ static int ChosenSignal(void) {
   return name != NULL ? atoi(name) : SIGTERM;
 }
 
+// The thread of the process that takes the stops, by its name; 0 where there is none yet.
+static long StopTaker(void) {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == NULL) return 0;
+  long found = 0;
+  for (struct dirent* task; found == 0 && (task = readdir(tasks)) != NULL;) {
+    if (task->d_name[0] == '.') continue;
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/task/%s/comm", task->d_name);
+    const int file = open(path, O_RDONLY);
+    if (file < 0) continue;
+    char name[64] = {0};
+    const ssize_t length = read(file, name, sizeof name - 1);
+    close(file);
+    if (length > 0 && strcmp(name, "stop taker\n") == 0) found = atol(task->d_name);
+  }
+  closedir(tasks);
+  return found;
+}
+
 static void Send(void) {
   const int sig = ChosenSignal();
   if (IsFault(sig)) {
@@ -59,7 +82,19 @@ static void Send(void) {
     for (int waited = 0; waited < 30 * 1000; ++waited) nanosleep(&moment, NULL);
     return;
   }
-  kill(getpid(), sig);
+  if (to_thread != NULL && atoi(to_thread) == 2) {
+    // The thread may not wait yet, as the job can begin before it has started.
+    long taker = 0;
+    const struct timespec moment = {0, 1000 * 1000};
+    for (int waited = 0; taker == 0 && waited < 10 * 1000; ++waited) {
+      if ((taker = StopTaker()) == 0) nanosleep(&moment, NULL);
+    }
+    // A test that meant to signal that thread must not pass for want of it.
+    if (taker == 0) abort();
+    syscall(SYS_tgkill, getpid(), taker, sig);
+  } else {
+    kill(getpid(), sig);
+  }
   const char* wait = getenv("SIGNAL_AT_CALL_WAIT_MS");
   const long milliseconds = wait != NULL ? atol(wait) : 50;
   const struct timespec moment = {milliseconds / 1000, milliseconds % 1000 * 1000 * 1000};

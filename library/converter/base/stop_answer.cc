@@ -1,10 +1,16 @@
 #include "converter/base/stop_answer.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <charconv>
+#include <cstdint>
 #include <ctime>
 #include <string_view>
 #include <thread>
@@ -81,8 +87,9 @@ void AnswerStop(int sig) {
   _exit(ExitStatus());
 }
 
-// The thread that takes the stops.
+// The thread that takes the stops, and its name.
 pthread_t stop_taker;
+constexpr char kStopTakerName[] = "stop taker";
 
 // Passes a stop that came to another thread on to the thread that takes the stops.
 void PassStopOn(int sig) { pthread_kill(stop_taker, sig); }
@@ -103,6 +110,56 @@ void PassOnStops(const sigset_t& signals) {
     if (sigismember(&passed, stop.number) == 1) sigaction(stop.number, &pass, nullptr);
   }
   pthread_sigmask(SIG_UNBLOCK, &passed, nullptr);
+}
+
+// Whether a SIGPIPE waits for the calling thread alone, sent to it (tgkill) and not to the process.
+// The system keeps the two apart, and says so in the thread's "SigPnd" and the process's "ShdPnd".
+bool SigpipeSentToThisThread() {
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0 || sigismember(&waiting, SIGPIPE) != 1) return false;
+  const int status = open("/proc/thread-self/status", O_RDONLY | O_CLOEXEC);
+  if (status < 0) return false;
+  std::array<char, 4096> text{};
+  const ssize_t length = read(status, text.data(), text.size() - 1);
+  close(status);
+  if (length <= 0) return false;
+  constexpr std::string_view kField = "\nSigPnd:\t";
+  const std::string_view lines(text.data(), static_cast<size_t>(length));
+  const size_t at = lines.find(kField);
+  if (at == std::string_view::npos) return false;
+  uint64_t mask = 0;
+  const char* begin = lines.data() + at + kField.size();
+  std::from_chars(begin, lines.data() + lines.size(), mask, 16);
+  return (mask >> (SIGPIPE - 1) & 1) != 0;
+}
+
+// Takes the stop that waits among `signals`, if any, and returns it, or 0. A SIGPIPE sent to the
+// calling thread alone is no stop, only one sent to the process is: it is taken and dropped first,
+// as the system hands a thread what was sent to it before what was sent to the process.
+int TakeWaitingStop(const sigset_t& signals) {
+  const timespec now{};
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  while (SigpipeSentToThisThread() && sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+  }
+  const int sig = sigtimedwait(&signals, nullptr, &now);
+  return sig > 0 ? sig : 0;
+}
+
+// Waits until one of `signals` is pending for the calling thread or the process, without taking
+// it, so that TakeWaitingStop() can tell where a SIGPIPE was sent.
+void AwaitSignal(int descriptor, const sigset_t& signals) {
+  if (descriptor >= 0) {
+    pollfd ready{.fd = descriptor, .events = POLLIN, .revents = 0};
+    if (poll(&ready, 1, -1) >= 0) return;
+  }
+  // Without a descriptor for them (the job began with all that its limit lets it open), the stops
+  // are waited for as they are taken, and a SIGPIPE, which could not be told apart, is none.
+  sigset_t others = signals;
+  sigdelset(&others, SIGPIPE);
+  siginfo_t info{};
+  if (const int sig = sigwaitinfo(&others, &info); sig > 0) AnswerStop(sig);
 }
 
 }  // namespace
@@ -140,15 +197,17 @@ void AnswerStopSignals(StopAnswer answer) {
   stops_the_job = true;
   // A stop held while the program started is answered before the job begins, so that none of its
   // work comes before the answer, however late the thread that takes the stops gets to run.
-  const timespec now{};
-  if (const int held = sigtimedwait(&signals, nullptr, &now); held > 0) AnswerStop(held);
-  std::thread taker([signals] {
+  if (const int held = TakeWaitingStop(signals); held > 0) AnswerStop(held);
+  const int descriptor = signalfd(-1, &signals, SFD_CLOEXEC);
+  std::thread taker([signals, descriptor] {
     for (;;) {
-      int sig = 0;
-      if (sigwait(&signals, &sig) == 0) AnswerStop(sig);
+      AwaitSignal(descriptor, signals);
+      if (const int sig = TakeWaitingStop(signals); sig > 0) AnswerStop(sig);
     }
   });
   stop_taker = taker.native_handle();
+  // The name by which the thread is seen from outside, as a service that signals threads sees it.
+  pthread_setname_np(stop_taker, kStopTakerName);
   taker.detach();
   PassOnStops(signals);
 }
