@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -260,6 +261,14 @@ TEST_F(LocalFileSystemTest, AFileWrittenAsItIsMadeIsWholeOrLeavesTheOldFile) {
     const LoweredLimit file_size(RLIMIT_FSIZE, 4);
     EXPECT_EQ(WriteFileAtomically(At("f"), pieces(3, false)).code(), EFBIG);
   }
+  EXPECT_EQ(Content("f"), "0;1;2;");
+  // Memory that runs out as the content is made takes the draft down with it.
+  EXPECT_THROW(static_cast<void>(WriteFileAtomically(At("f"),
+                                                     [&](const Sink& sink) -> ErrorOr<void> {
+                                                       RETURN_IF_ERROR(pieces(2, false)(sink));
+                                                       throw std::bad_alloc();
+                                                     })),
+               std::bad_alloc);
   EXPECT_EQ(Content("f"), "0;1;2;");
   // A pipe is given nothing of a writer that fails, and all of one that succeeds.
   std::string read;

@@ -69,8 +69,17 @@ ErrorOr<void> WriteFileAtomically(const Path& path,
   RETURN_IF_ERROR(created);
   const Sink sink = std::move(created).Take();
   if (old.Exists()) ::chmod(draft.c_str(), old.native->st_mode & ACCESSPERMS);
-  ErrorRef error = WriteAndClose(sink, write).error;
-  if (error.ok()) error = files.Move(draft, target, {ExistOption::kReplaceIfExists}).error;
+  ErrorRef error;
+  // Memory can run out as the content is made, under a limit on it most of all: the draft goes
+  // with the exception as it goes with a failure.
+  try {
+    error = WriteAndClose(sink, write).error;
+    if (error.ok()) error = files.Move(draft, target, {ExistOption::kReplaceIfExists}).error;
+  } catch (...) {
+    static_cast<void>(files.Remove(draft));
+    ForgetForStop(ticket);
+    throw;
+  }
   if (error) static_cast<void>(files.Remove(draft));
   ForgetForStop(ticket);
   return error;

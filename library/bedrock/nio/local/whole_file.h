@@ -20,7 +20,8 @@ ErrorOr<std::string> ReadFile(const Path& path);
 ErrorOr<void> WriteFileAtomically(const Path& path, std::string_view content);
 ErrorOr<void> WriteFileAtomically(const Path& path, Buffer content);
 // The same for what `write` writes to the sink it is given, as it makes it, so that the content is
-// never held whole. A failure of `write` is the answer, and the old file stays as it was. For a
+// never held whole. A failure of `write` is the answer, and the old file stays as it was; an
+// exception that it throws passes on, and leaves the old file and no draft either. For a
 // pipe or device the content is gathered in memory and written only once `write` has succeeded.
 ErrorOr<void> WriteFileAtomically(const Path& path,
                                   const std::function<ErrorOr<void>(const Sink&)>& write);
