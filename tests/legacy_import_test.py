@@ -2,6 +2,7 @@
 
 import base64
 import concurrent.futures
+import ctypes
 import itertools
 import json
 import os
@@ -25,6 +26,25 @@ from ended_at_random_test import session_of
 from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W, WORD
 
 SHEET, SLIDE = 1, 4
+_SYSCALL = ctypes.CDLL(None, use_errno=True).syscall
+_SYS_TGKILL = 234  # x86-64
+
+
+def end_session(job):
+    """Kills every process left in the session of `job`, which leads it; returns their ids."""
+    left = session_of(job.pid)
+    for pid in left:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    return left
+
+
+def tgkill(process, thread, sig):
+    """Sends `sig` to the thread `thread` of another process alone, as tgkill(2) does."""
+    if _SYSCALL(_SYS_TGKILL, process, thread, sig) != 0:
+        raise OSError(ctypes.get_errno(), "tgkill")
 # How many jobs that each run the office program a test runs at once.
 AT_ONCE = 4
 PYTHON = "/usr/bin/python3"
@@ -473,14 +493,39 @@ class LegacyImportTest(unittest.TestCase):
                     job.send_signal(sig)
                     output = job.communicate(timeout=120)[0]
                 finally:
-                    left = session_of(job.pid)
-                    for pid in left:
-                        try:
-                            os.kill(pid, signal.SIGKILL)
-                        except ProcessLookupError:
-                            pass
+                    left = end_session(job)
                 self.assertIn(program.answer(output)["retCode"], {0, 1093}, output)
                 self.assertEqual(left, [], output)
+
+    def test_a_fault_sent_to_another_thread_of_a_legacy_import_leaves_no_converter_folder(self):
+        # A fault or the end of the CPU time that comes to the second thread while the converter
+        # works leaves the job's own thread running: once the converter is killed it takes down
+        # its work folder, profile and all, as the take-down of the fault removes the same tree.
+        # The stack passes through no importer there.
+        document = self.sources / "document.doc"
+        for sig, delay in itertools.product((signal.SIGABRT, signal.SIGXCPU), (0.2, 0.4, 0.6)):
+            with self.subTest(signal=sig.name, delay=delay):
+                work = self.folder / "work"
+                shutil.rmtree(work, ignore_errors=True)
+                work.mkdir()
+                job = subprocess.Popen(
+                    [str(program.PROGRAM.resolve()), f"--doc_type={WORD}", f"--cmd_type={IMPORT}",
+                     f"--out_type={JSON}", f"--src_path={document}",
+                     f"--dst_path={work / 'model.json'}", f"--tmp_path={work / 'tmp'}"],
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True,
+                    env={**os.environ, "TMPDIR": str(work)})
+                try:
+                    time.sleep(delay)
+                    second = sorted(int(task) for task in os.listdir(f"/proc/{job.pid}/task"))[1]
+                    tgkill(job.pid, second, int(sig))
+                    output = job.communicate(timeout=120)[0]
+                finally:
+                    left = end_session(job)
+                answer = program.answer(output)
+                self.assertIn(answer["retCode"], {0, 1031}, answer)
+                self.assertEqual(left, [], answer)
+                self.assertEqual(sorted(p.name for p in work.rglob("*")),
+                                 ["model.json"] if answer["retCode"] == 0 else [], answer)
 
 
 if __name__ == "__main__":

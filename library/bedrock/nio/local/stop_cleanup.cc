@@ -218,6 +218,8 @@ CrashSlot crash_slots[kCrashTakenDown];
 // How many times a stop takes down what is left, and how long it waits in between (nanoseconds).
 constexpr int kStopPasses = 4;
 constexpr long kStopPassPause = 2'000'000;
+// The passes of a crash's take-down, as far apart: a crash answer is not waited for as a stop's is.
+constexpr int kCrashPasses = 50;
 
 struct Registered {
   std::variant<Removal, pid_t> made;
@@ -664,18 +666,33 @@ void TakeDownForCrash() {
       },
       crash_processes);
   crash_walk.entries_left = kCrashTreeEntries;
-  // The newest first, as a stop takes them down.
-  for (StopTicket below = ~StopTicket{0};;) {
-    const CrashSlot* newest = nullptr;
-    for (const CrashSlot& slot : crash_slots) {
-      if (taken(slot) && slot.ticket < below &&
-          (newest == nullptr || slot.ticket > newest->ticket)) {
-        newest = &slot;
-      }
+  // A crash on another thread than the job's leaves the job's running meanwhile, which may be
+  // taking down a tree of its own in the same folders, as a converter's work folder once it has
+  // ended: entries that vanish under one walk leave it short. What is left is taken down again, a
+  // moment later, until that thread has done, a tenth of a second at most.
+  for (int pass = 0; pass < kCrashPasses; ++pass) {
+    if (pass > 0) {
+      const timespec moment{.tv_sec = 0, .tv_nsec = kStopPassPause};
+      nanosleep(&moment, nullptr);
     }
-    if (newest == nullptr) break;
-    below = newest->ticket;
-    RemoveForCrash(*newest);
+    bool left = false;
+    // The newest first, as a stop takes them down.
+    for (StopTicket below = ~StopTicket{0};;) {
+      const CrashSlot* newest = nullptr;
+      for (const CrashSlot& slot : crash_slots) {
+        if (taken(slot) && slot.ticket < below &&
+            (newest == nullptr || slot.ticket > newest->ticket)) {
+          newest = &slot;
+        }
+      }
+      if (newest == nullptr) break;
+      below = newest->ticket;
+      RemoveForCrash(*newest);
+      struct stat there{};
+      left = left ||
+             (newest->path != nullptr && !newest->only_empty && lstat(newest->path, &there) == 0);
+    }
+    if (!left) break;
   }
   // A further take-down, for what was registered since, passes over these: a process group once
   // killed may have been reaped, and its number passed on.
