@@ -781,6 +781,20 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertIn("location: /xl/workbook.xml", answer["retMsg"])
                 self.assertIn(f"[{code}]{reason}", answer["retMsg"])
 
+    def test_a_part_beside_the_sheets_that_holds_a_control_character_is_read_as_far_as_it_goes(self):
+        # The strings before the bad one stand, and the warning names the part as one that ends
+        # early does.
+        sheet = sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c></row>')
+        files = files_of([sheet], shared=f'<sst xmlns="{MAIN}"><si><t>kept</t></si>'
+                                         '<si><t>a&#1;b</t></si></sst>')
+        source = write(self.folder / "control.xlsx", files)
+        answer = program.respond({"doc_type": 1, "cmd_type": program.W2W, "src_path": source,
+                                  "dst_path": self.folder / "control-out.xlsx"})
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertIn("part /xl/sharedStrings.xml is read as far as it goes: ", answer["retMsg"])
+        self.assertEqual(self.read(self.folder / "control-out.xlsx",
+                                   "print(w.active['A1'].value)\n"), "kept\n")
+
     def test_sheets_keep_their_states_and_one_is_shown(self):
         # Where the file hides every sheet, the active one is shown, or the first where no view
         # names it; the others keep their states, a very hidden one too.

@@ -95,4 +95,12 @@ class ResourceCollector final : public BaseCollector {
   StringSet missing_;
 };
 
+// Notes `local` missing with the table's ResourceCollector, where it has one.
+inline void NoteMissingResource(const std::shared_ptr<CollectorTable>& table,
+                                std::string_view local) {
+  if (const auto resources = FindCollector<ResourceCollector>(table, CollectorType::kResource)) {
+    resources->NoteMissing(local);
+  }
+}
+
 }  // namespace brevane::docs::ooxml

@@ -62,10 +62,7 @@ std::optional<PartInfoMaker> PartContext::FindMaker(std::string_view part_type,
   extension = assets ? assets->GetFileExtension(std::string(src_id)) : "";
   if (extension.empty()) {
     // No file stands for the resource, as for a URL that no mapping leads to: it is left out.
-    if (const auto resources = FindCollector<ResourceCollector>(package_context_->collectors,
-                                                                CollectorType::kResource)) {
-      resources->NoteMissing(src_id);
-    }
+    NoteMissingResource(package_context_->collectors, src_id);
     return std::nullopt;
   }
   return part_info_resolver_.FindPartInfoMakerByExtension(extension, part_type, part_->type);

@@ -173,10 +173,7 @@ ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& 
   const std::optional<std::string> file = context_->FindAssetFile(src_id);
   if (!file) {
     context_->files_without_source.Add(context_->AddressOf(src_id));
-    if (const auto resources =
-            FindCollector<ResourceCollector>(context_->collectors, CollectorType::kResource)) {
-      resources->NoteMissing(src_id);
-    }
+    NoteMissingResource(context_->collectors, src_id);
     return {};
   }
   RETURN_IF_ERROR(file_system_.Copy(nio::Path(*file), EntryPath(part.location)));

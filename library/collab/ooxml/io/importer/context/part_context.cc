@@ -39,6 +39,10 @@ void PartContext::WarnIfLacking(std::string_view what, std::string_view id,
   if (!package_context_ || package_context_->FirstTelling(told)) kImportLog.W("{}", told);
 }
 
+void PartContext::WarnBrokenOff() const {
+  kImportLog.W("part {} breaks off; what it holds is left out", PartLocation());
+}
+
 ErrorRef PartContext::ResolvePartReference(std::string_view id, bool process) const {
   if (!package_context_) return kNoPackageContextError("{}{}", kNoPackageContextError.message, id);
   return package_context_->ResolvePartReference(part_, id, process);

@@ -41,6 +41,8 @@ class PartContext {
   // Where a non-empty `id` leads nowhere, warns, once in the import, that `what` of this part
   // names the relationship `id`, which the part lacks, and what becomes of it, `outcome`.
   void WarnIfLacking(std::string_view what, std::string_view id, std::string_view outcome) const;
+  // Warns that this part breaks off before its root ends, and that what it holds is left out.
+  void WarnBrokenOff() const;
   // Fails when `id` leads nowhere. With `process`, imports that part now unless it has been
   // already.
   ErrorRef ResolvePartReference(std::string_view id, bool process) const;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "bedrock/error/error_or.h"
-#include "bedrock/logging/log.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/importer/handler/base_factory.h"
 #include "collab/ooxml/io/importer/handler/tree_node_processor.h"
@@ -51,7 +50,7 @@ class SlideHandler final : public Handler {
     ASSIGN_OR_RETURN(const TreeNodePtr tree,
                      ReadPartTree(context, extractor, processor_, kShapeTree, import_context));
     if (kWholeOnly && !tree->closed) {
-      kLog.W("part {} breaks off; what it holds is left out", context->PartLocation());
+      context->WarnBrokenOff();
       message_ = nullptr;
       return {};
     }
@@ -66,8 +65,6 @@ class SlideHandler final : public Handler {
   }
 
  private:
-  static constexpr Logger kLog{"SlideImporter"};
-
   std::shared_ptr<PresentationCommitter> committer_;
   std::shared_ptr<TreeNodeProcessor> processor_;
   std::shared_ptr<T> message_ = std::make_shared<T>();

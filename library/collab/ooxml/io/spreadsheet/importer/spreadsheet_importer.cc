@@ -18,7 +18,6 @@ namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
 constexpr Logger kProcessorLog{"SpreadsheetProcessor"};
-constexpr Logger kImportLog{"Sheet Import"};
 
 // The parts that are read ahead of the part that refers to them, by the referrer's type. Those
 // without a rule follow the framework: XML after, the rest before.
@@ -202,7 +201,7 @@ bool SheetXmlProcessor::InterceptWalkerError(const PartContextPtr& context, cons
   constexpr int32_t kBadCharacterReference = 14;
   constexpr int32_t kBadEncoding = 19;
   if (error.code != kBadCharacterReference && error.code != kBadEncoding) return false;
-  kImportLog.W(" xml parse error: {}, location:{}", error.code, context->PartLocation());
+  processor::WarnReadAsFarAsItGoes(context->PartLocation(), error);
   return true;
 }
 

@@ -74,7 +74,8 @@ class SpreadsheetProcessor final : public processor::PackageProcessor {
 };
 
 // A part other than the workbook and the worksheets whose XML holds a bad character reference or a
-// wrong encoding keeps what was read of it, and the import goes on.
+// wrong encoding keeps what was read of it, with the warning of a part read as far as it goes, and
+// the import goes on.
 class SheetXmlProcessor final : public processor::XMLProcessor {
  public:
   using XMLProcessor::XMLProcessor;

@@ -88,10 +88,7 @@ bool AdjustPicture(PartContext& part, model::CTPictureDmlXdr& picture) {
   }
   PackageContext& package = *part.package_context();
   package.pictures_without_image.Add(image);
-  if (const auto resources =
-          FindCollector<ResourceCollector>(package.collectors, CollectorType::kResource)) {
-    resources->NoteMissing(local);
-  }
+  NoteMissingResource(package.collectors, local);
   return false;
 }
 

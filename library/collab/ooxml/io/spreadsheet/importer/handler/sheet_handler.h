@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "bedrock/error/error.h"
-#include "bedrock/logging/log.h"
 #include "collab/ooxml/context/import_context.h"
 #include "collab/ooxml/io/importer/context/part_context.h"
 #include "collab/ooxml/io/importer/handler/tree_node_processor.h"
@@ -92,7 +91,7 @@ class SheetHandler final : public Handler {
     }
     TreeNodePtr tree = extractor.ExtractSub(option);
     if (actions_.whole_only && !tree->closed) {
-      kLog.W("part {} breaks off; what it holds is left out", context->PartLocation());
+      context->WarnBrokenOff();
       return {};
     }
     (void)rio::Import(tree, *message_, import_context);
@@ -108,8 +107,6 @@ class SheetHandler final : public Handler {
   SpreadsheetCommitter& committer() const { return *committer_; }
 
  private:
-  static constexpr Logger kLog{"Sheet Import"};
-
   std::shared_ptr<SpreadsheetCommitter> committer_;
   std::shared_ptr<TreeNodeProcessor> processor_;
   Actions actions_;
