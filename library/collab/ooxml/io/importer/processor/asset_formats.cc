@@ -35,6 +35,16 @@ bool IsMpegAudio(std::string_view head) {
                                 (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0);
 }
 bool IsIsoMedia(std::string_view head) { return At(head, 4, "ftyp"); }
+// The header object's GUID that every Windows Media file starts with.
+bool IsAsf(std::string_view head) { return At(head, 0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11"); }
+bool IsAvi(std::string_view head) { return At(head, 0, "RIFF") && At(head, 8, "AVI "); }
+// A standard file, or one wrapped in RIFF.
+bool IsMidi(std::string_view head) {
+  return At(head, 0, "MThd") || (At(head, 0, "RIFF") && At(head, 8, "RMID"));
+}
+bool IsAiff(std::string_view head) {
+  return At(head, 0, "FORM") && (At(head, 8, "AIFF") || At(head, 8, "AIFC"));
+}
 // A local file header, or the end of the directory of an empty archive.
 bool IsZip(std::string_view head) { return At(head, 0, "PK\x03\x04") || At(head, 0, "PK\x05\x06"); }
 bool IsCompoundFile(std::string_view head) {
@@ -65,6 +75,18 @@ const Format kFormats[] = {
     {kMedium, "WAV sound", IsWave, {"audio/wav", "audio/x-wav"}, {"wav"}},
     {kMedium, "MPEG sound", IsMpegAudio, {"audio/mpeg", "audio/mp3"}, {"mp3"}},
     {kMedium, "MPEG-4 medium", IsIsoMedia, {"video/mp4", "audio/mp4"}, {"mp4", "m4a", "m4v"}},
+    {kMedium,
+     "Windows Media medium",
+     IsAsf,
+     {"video/x-ms-wmv", "audio/x-ms-wma", "video/x-ms-asf"},
+     {"wmv", "wma", "asf"}},
+    {kMedium, "AVI video", IsAvi, {"video/avi", "video/x-msvideo", "video/msvideo"}, {"avi"}},
+    {kMedium,
+     "MIDI sound",
+     IsMidi,
+     {"audio/midi", "audio/mid", "audio/x-midi"},
+     {"mid", "midi", "rmi"}},
+    {kMedium, "AIFF sound", IsAiff, {"audio/aiff", "audio/x-aiff"}, {"aif", "aiff", "aifc"}},
     {kEmbedded,
      "Office Open XML package",
      IsZip,
