@@ -108,9 +108,10 @@ TEST(JournalCrashTest, EveryReturnedUpdateSurvivesAKill) {
 
   // What the last returned step of each key left: its data, or nothing after a delete.
   std::map<std::string, std::optional<std::string>> expected;
+  // Enough steps, and enough kills among them however fast the storage runs the steps.
   int steps = 0;
   int rounds = 0;
-  while (steps < 500) {
+  while (steps < 500 || rounds < 20) {
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
     const pid_t child = fork();
@@ -180,7 +181,6 @@ TEST(JournalCrashTest, EveryReturnedUpdateSurvivesAKill) {
     }
     ++rounds;
   }
-  EXPECT_GT(rounds, 3);
 }
 
 }  // namespace
