@@ -45,6 +45,15 @@ constexpr std::string_view kDoneWithout[] = {
     reltype::kSignature,
     reltype::kSignatureOrigin,
 };
+// The parts that are refused when they end early: the main part; the content types, without whose
+// end the parts after it would be read as what they are not; a worksheet; and a slide master, what
+// was read of which may lack the list of its layouts, which its slides would be lost without.
+constexpr std::string_view kNeededWhole[] = {
+    reltype::kOfficeDocument,
+    reltype::kContentTypes,
+    reltype::kWorksheet,
+    reltype::kSlideMaster,
+};
 // The rich values of cells, whose parts are of many types, all of these folders of types.
 constexpr std::string_view kRichValueTypes[] = {
     "http://schemas.microsoft.com/office/2017/06/relationships/",
@@ -178,12 +187,12 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   return strategy->AfterExecution();
 }
 
-bool XMLProcessor::AcceptsEarlyEnd(const Part& part) const {
+bool AcceptsEarlyEnd(const Part& part) {
   if (part.type == reltype::kRelationships) {
     const PartPtr owner = part.parent.lock();
-    return owner && owner->type != reltype::kPackageRoot && XMLProcessor::AcceptsEarlyEnd(*owner);
+    return owner && owner->type != reltype::kPackageRoot && owner->type != reltype::kOfficeDocument;
   }
-  return part.type != reltype::kOfficeDocument && part.type != reltype::kContentTypes;
+  return std::ranges::find(kNeededWhole, part.type) == std::end(kNeededWhole);
 }
 
 ErrorOr<nio::Source> XMLProcessor::OpenForWalk(const PartContextPtr& context,

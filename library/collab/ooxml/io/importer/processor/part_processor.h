@@ -32,6 +32,11 @@ void WarnReadAsFarAsItGoes(std::string_view location, const Error& error);
 // such a part.
 bool DoneWithout(const Part& part);
 
+// Whether what was read of the part stands when it merely ends early: for every part but the main
+// one, the content types, a worksheet, a slide master, and the relationships of the package and of
+// the main part.
+bool AcceptsEarlyEnd(const Part& part);
+
 class PartProcessor {
  public:
   explicit PartProcessor(std::shared_ptr<PackageContext> package_context)
@@ -76,10 +81,6 @@ class XMLProcessor : public PartProcessor {
   virtual bool InterceptWalkerError(const PartContextPtr& context, const Error& error) {
     return false;
   }
-  // Whether what was read of the part stands when it merely ends early: for every part but the
-  // main one, the content types, without whose end the parts after it would be read as what they
-  // are not, and the relationships of the package and of such a part. An override narrows this.
-  virtual bool AcceptsEarlyEnd(const Part& part) const;
   // For PreProcess: the walk takes only the first `count` events of the part, and the elements
   // still open there end there.
   void WalkOnly(uint64_t count) { events_to_walk_ = count; }

@@ -239,14 +239,6 @@ ErrorRef PresentationProcessor::ResolveSamePartsPriorities(std::vector<PartPtr>&
   return {};
 }
 
-std::unique_ptr<processor::XMLProcessor> PresentationProcessor::CreateXmlProcessor() {
-  return std::make_unique<SlideXmlProcessor>(package_context());
-}
-
-bool SlideXmlProcessor::AcceptsEarlyEnd(const Part& part) const {
-  return XMLProcessor::AcceptsEarlyEnd(part) && part.type != reltype::kSlideMaster;
-}
-
 void PresentationProcessor::IgnoreCertainParts(std::vector<PartPtr>& parts) {
   std::erase_if(parts, [](const PartPtr& part) {
     if (!part || std::ranges::find(kIgnoredTypes, part->type) == std::end(kIgnoredTypes)) {

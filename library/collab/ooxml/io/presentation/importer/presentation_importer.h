@@ -12,7 +12,6 @@
 #include "collab/ooxml/io/importer/processor/ooxml_importer.h"
 #include "collab/ooxml/io/importer/processor/package_processor.h"
 #include "collab/ooxml/io/importer/processor/package_strategy.h"
-#include "collab/ooxml/io/importer/processor/part_processor.h"
 #include "collab/ooxml/io/legacy_bridge/legacy_importer.h"
 #include "collab/ooxml/io/presentation/importer/presentation_committer.h"
 
@@ -56,16 +55,6 @@ class PresentationStrategy final : public PackageStrategy {
   PresentationCommitterFactory committers_;
 };
 
-// A slide master that ends early fails the import, as the presentation part does: what was read
-// of it may lack the list of its layouts, which its slides would be lost without.
-class SlideXmlProcessor final : public processor::XMLProcessor {
- public:
-  using XMLProcessor::XMLProcessor;
-
- protected:
-  bool AcceptsEarlyEnd(const Part& part) const override;
-};
-
 // Puts the masters, the slides and the layouts of one group of parts in the presentation's order,
 // and leaves out the property parts and the legacy drawings.
 class PresentationProcessor final : public processor::PackageProcessor {
@@ -82,7 +71,6 @@ class PresentationProcessor final : public processor::PackageProcessor {
   ErrorRef ResolveSamePartsPriorities(std::vector<PartPtr>& parts,
                                       const PartPtr& referrer) override;
   void IgnoreCertainParts(std::vector<PartPtr>& parts) override;
-  std::unique_ptr<processor::XMLProcessor> CreateXmlProcessor() override;
 
  private:
   nio::FileSystem file_system_;

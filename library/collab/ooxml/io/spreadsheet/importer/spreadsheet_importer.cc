@@ -205,8 +205,4 @@ bool SheetXmlProcessor::InterceptWalkerError(const PartContextPtr& context, cons
   return true;
 }
 
-bool SheetXmlProcessor::AcceptsEarlyEnd(const Part& part) const {
-  return XMLProcessor::AcceptsEarlyEnd(part) && part.type != reltype::kWorksheet;
-}
-
 }  // namespace brevane::docs::ooxml::importer::sheet

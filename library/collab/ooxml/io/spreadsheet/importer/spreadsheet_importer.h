@@ -82,7 +82,6 @@ class SheetXmlProcessor final : public processor::XMLProcessor {
 
  protected:
   bool InterceptWalkerError(const PartContextPtr& context, const Error& error) override;
-  bool AcceptsEarlyEnd(const Part& part) const override;
 };
 
 inline constexpr ErrorConst kTooManyWorksheetsError{14031, ""};
