@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -71,7 +72,9 @@ class ZipInputDevice final : public SyncInputDevice {
     while (total < count && remaining_ > 0 && !damaged_) {
       const int64_t wanted = std::min({count - total, remaining_, kSegmentSize});
       const ByteSink room = buffer.GetByteSinks(wanted).front();
-      const int64_t read = buffer.Commit(zip_fread(file_.get(), room.data, room.size));
+      const zip_int64_t got = zip_fread(file_.get(), room.data, room.size);
+      if (got < 0) ThrowIfOutOfMemory();
+      const int64_t read = buffer.Commit(got);
       damaged_ = read == 0;
       remaining_ -= read;
       total += read;
@@ -93,6 +96,17 @@ class ZipInputDevice final : public SyncInputDevice {
   }
 
  private:
+  // An entry that zlib cannot inflate for want of memory, as under a limit on it, is not damaged:
+  // memory ran out, as it does where the job allocates.
+  void ThrowIfOutOfMemory() const {
+    const zip_error_t* error = zip_file_get_error(file_.get());
+    const int code = zip_error_code_zip(error);
+    if (code == ZIP_ER_MEMORY ||
+        (code == ZIP_ER_ZLIB && zip_error_code_system(error) == Z_MEM_ERROR)) {
+      throw std::bad_alloc();
+    }
+  }
+
   std::unique_ptr<zip_file_t, decltype([](zip_file_t* file) { zip_fclose(file); })> file_;
   int64_t remaining_;
   bool verified_ = false;
