@@ -57,6 +57,8 @@ MARKDOWN = "# A title\n\n" + "".join(
     "<div><p>Some <b>HTML</b> inside</p></div>\n\n" for n in range(200))
 
 
+@unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
+                 "the sanitizers reserve more memory than any such limit")
 class MemoryLimitTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
