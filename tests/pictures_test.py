@@ -173,12 +173,16 @@ class SvgFallbackTest(unittest.TestCase):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def test_an_svg_picture_whose_svg_part_is_missing_keeps_its_raster_rendition(self):
-        # Each kind's picture made an SVG picture whose SVG the package lacks: the round trip
-        # keeps the raster rendition as the picture, says which part is missing and writes no
-        # reference to it.
-        for kind in KINDS:
-            with self.subTest(kind=kind.extension):
+    def test_an_svg_picture_whose_svg_part_is_missing_or_damaged_keeps_its_raster_rendition(self):
+        # Each kind's picture made an SVG picture whose SVG the package lacks, or holds as no
+        # well-formed XML: the round trip keeps the raster rendition, says which part is missing
+        # or damaged, and writes no reference to a missing one. A workbook's SVG picture keeps no
+        # rendition beside its SVG yet, as the README says.
+        damaged_svg = b"<svg xmlns='http://www.w3.org/2000/svg'><<</svg>"
+        cases = [(kind, None) for kind in KINDS]
+        cases += [(kind, damaged_svg) for kind in KINDS if kind.extension != "xlsx"]
+        for kind, damaged in cases:
+            with self.subTest(kind=kind.extension, svg="damaged" if damaged else "missing"):
                 part, rels, rid = PICTURE_PARTS[kind.extension]
                 whole = kind.write(self.folder / f"plain.{kind.extension}")
                 with zipfile.ZipFile(whole) as archive:
@@ -194,6 +198,13 @@ class SvgFallbackTest(unittest.TestCase):
                     '<Relationship Id="rIdLostSvg" Type="http://schemas.openxmlformats.org/'
                     'officeDocument/2006/relationships/image" Target="../media/lost.svg"/>'
                     "</Relationships>").encode())
+                lost = posixpath.normpath(posixpath.join(posixpath.dirname("/" + part),
+                                                         "../media/lost.svg"))
+                if damaged:
+                    entries[lost[1:]] = damaged
+                    entries["[Content_Types].xml"] = entries["[Content_Types].xml"].replace(
+                        b"<Default ", b'<Default Extension="svg" ContentType="image/svg+xml"/>'
+                        b"<Default ", 1)
                 source = self.folder / f"svg.{kind.extension}"
                 with zipfile.ZipFile(source, "w") as archive:
                     for name, content in entries.items():
@@ -202,9 +213,8 @@ class SvgFallbackTest(unittest.TestCase):
                 answer = program.respond({"doc_type": kind.doc_type, "cmd_type": W2W,
                                           "src_path": source, "dst_path": target})
                 self.assertEqual(answer["retCode"], 0, answer)
-                lost = posixpath.normpath(posixpath.join(posixpath.dirname("/" + part),
-                                                         "../media/lost.svg"))
-                self.assertIn(f"the part {lost} is not in the package", program.printed(answer))
+                self.assertIn(f"part {lost} is read as far as it goes" if damaged else
+                              f"the part {lost} is not in the package", program.printed(answer))
                 self.assertNotIn("references to files that are not in the package",
                                  program.printed(answer))
                 with zipfile.ZipFile(target) as archive:
@@ -213,7 +223,8 @@ class SvgFallbackTest(unittest.TestCase):
                 (picture_part,) = (name for name, data in written.items()
                                    if b":blip " in data and name.endswith(".xml"))
                 blip = written[picture_part].decode()
-                self.assertNotIn("svgBlip", blip)
+                if not damaged:
+                    self.assertNotIn("svgBlip", blip)
                 rid_written = blip.split(':blip r:embed="')[1].split('"')[0]
                 rels_written = written[posixpath.join(posixpath.dirname(picture_part), "_rels",
                                                       posixpath.basename(picture_part) + ".rels")]

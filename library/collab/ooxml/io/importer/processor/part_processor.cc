@@ -30,7 +30,8 @@ bool LeftOutWhenMalformed(const Part& part, const Error& error) {
          error.code != kImportCancelledError.code;
 }
 
-// The relationship types of the parts that an import does without.
+// The relationship types of the parts that an import does without: of the pictures, those read as
+// XML are SVG pictures, which keep their raster renditions.
 constexpr std::string_view kDoneWithout[] = {
     reltype::kExtendedProperties,
     reltype::kTheme,
@@ -41,6 +42,7 @@ constexpr std::string_view kDoneWithout[] = {
     reltype::kChartColorStyle,
     reltype::kDrawing,
     reltype::kThumbnail,
+    reltype::kImage,
     reltype::kCalcChain,
     reltype::kSignature,
     reltype::kSignatureOrigin,

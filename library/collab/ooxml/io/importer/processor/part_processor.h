@@ -28,8 +28,8 @@ void WarnReadAsFarAsItGoes(std::string_view location, const Error& error);
 // Whether the import does without the part, so that one that is no well-formed XML is read as far
 // as it goes and fails nothing (a limit that it reaches still fails the import): the extended
 // properties, a calculation chain, a theme, a chart and its style, colours and theme, a drawing,
-// the rich values of cells, a signature, a thumbnail, and the relationships of a worksheet or of
-// such a part.
+// the rich values of cells, a signature, a thumbnail, an SVG picture, and the relationships of a
+// worksheet or of such a part.
 bool DoneWithout(const Part& part);
 
 // Whether what was read of the part stands when it merely ends early: for every part but the main
