@@ -455,6 +455,27 @@ class SlidePackageReadingTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"], 0, answer)
                 self.assertEqual(Package(exported).slides, slides)
 
+    def test_extended_properties_that_end_early_are_read_as_far_as_they_go(self):
+        # The application that they name decides how some parts are read: properties cut after a
+        # whole element are read to there, with a warning that names them.
+        types = "http://schemas.openxmlformats.org/officeDocument/2006/"
+        source = self.changed(write_deck(self.folder / "plain.pptx"), {
+            "[Content_Types].xml": lambda xml: xml.replace("</Types>", (
+                '<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxml'
+                'formats-officedocument.extended-properties+xml"/></Types>')),
+            "_rels/.rels": lambda xml: xml.replace("</Relationships>", (
+                f'<Relationship Id="rIdApp" Type="{types}relationships/extended-properties" '
+                'Target="docProps/app.xml"/></Relationships>'))})
+        with zipfile.ZipFile(source, "a") as archive:
+            archive.writestr("docProps/app.xml", (
+                f'<Properties xmlns="{types}extended-properties"><Application>Microsoft Office '
+                "PowerPoint</Application><Slides>5</Slides>"))
+        answer = program.respond({"doc_type": SLIDE, "cmd_type": IMPORT, "src_path": source,
+                                  "dst_path": self.folder / "model.pb", "out_type": BYTES})
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertIn("part /docProps/app.xml is read as far as it goes: its end is missing",
+                      program.printed(answer))
+
     def test_a_streamed_deck_that_cannot_be_imported_sends_one_frame_that_says_why(self):
         plain = write_deck(self.folder / "plain.pptx")
         masters = {f"ppt/slideMasters/slideMaster{i}.xml": None for i in (1, 2)}

@@ -77,6 +77,10 @@ void ReadProducer(const nio::FileSystem& file_system, const Part& root, PackageC
         properties->location);
     return;
   }
+  // What was read of properties that end early names the application, as far as it goes.
+  if (!(*tree)->closed) {
+    WarnReadAsFarAsItGoes(&context, properties->location, *kIncompleteXmlError());
+  }
   for (const TreeNodePtr& child : (*tree)->children) {
     if (child->local_name() == "Application") context.application = child->text;
     if (child->local_name() == "AppVersion") context.application_version = child->text;

@@ -7,6 +7,7 @@
 
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
+#include "bedrock/text/format.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/reader/event_stream.h"
@@ -138,12 +139,11 @@ bool EndsEarly(const Error& error) {
   return error.code == kIncompleteXmlError.code && error.message == kIncompleteXmlError.message;
 }
 
-void WarnReadAsFarAsItGoes(std::string_view location, const Error& error) {
-  if (EndsEarly(error)) {
-    kLog.W("part {} is read as far as it goes: its end is missing", location);
-  } else {
-    kLog.W("part {} is read as far as it goes: {}", location, error.ToString());
-  }
+void WarnReadAsFarAsItGoes(PackageContext* package, std::string_view location, const Error& error) {
+  const std::string told =
+      Format("part {} is read as far as it goes: {}", location,
+             EndsEarly(error) ? std::string("its end is missing") : error.ToString());
+  if (package == nullptr || package->FirstTelling(told)) kLog.W("{}", told);
 }
 
 bool DoneWithout(const Part& part) {
@@ -178,7 +178,7 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   // What the handlers made of the part before it broke off stands.
   if ((EndsEarly(*error) && AcceptsEarlyEnd(*part)) ||
       (IsMalformedXml(*error) && DoneWithout(*part))) {
-    WarnReadAsFarAsItGoes(part->location, *error);
+    WarnReadAsFarAsItGoes(package_context_.get(), part->location, *error);
   } else if (LeftOutWhenMalformed(*part, *error)) {
     kLog.W("{} part {} is not well formed and is left out: {}",
            part->type == reltype::kVmlDrawing ? "legacy drawing" : "custom XML", part->location,

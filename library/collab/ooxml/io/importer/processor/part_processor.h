@@ -21,9 +21,9 @@ bool PartExists(const nio::FileSystem& file_system, std::string_view location);
 // element does.
 bool EndsEarly(const Error& error);
 
-// Warns that the part at `location` is read as far as it goes, and why: of a part that ends early,
-// that its end is missing.
-void WarnReadAsFarAsItGoes(std::string_view location, const Error& error);
+// Warns, once in the import of `package` where one is given, that the part at `location` is read
+// as far as it goes, and why: of a part that ends early, that its end is missing.
+void WarnReadAsFarAsItGoes(PackageContext* package, std::string_view location, const Error& error);
 
 // Whether the import does without the part, so that one that is no well-formed XML is read as far
 // as it goes and fails nothing (a limit that it reaches still fails the import): the extended

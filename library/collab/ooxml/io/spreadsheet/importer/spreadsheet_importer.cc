@@ -201,7 +201,8 @@ bool SheetXmlProcessor::InterceptWalkerError(const PartContextPtr& context, cons
   constexpr int32_t kBadCharacterReference = 14;
   constexpr int32_t kBadEncoding = 19;
   if (error.code != kBadCharacterReference && error.code != kBadEncoding) return false;
-  processor::WarnReadAsFarAsItGoes(context->PartLocation(), error);
+  processor::WarnReadAsFarAsItGoes(context->GetPackageContext().get(), context->PartLocation(),
+                                   error);
   return true;
 }
 

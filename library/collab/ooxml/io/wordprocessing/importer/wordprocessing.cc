@@ -102,14 +102,16 @@ class LenientPartProcessor final : public processor::XMLProcessor {
       element::handler::ReadCommentsAhead(context, buffer.Clone().AsSource());
     }
     if (std::optional<Cut> cut = FindCut(buffer)) {
-      processor::WarnReadAsFarAsItGoes(context->PartLocation(), *cut->error);
+      processor::WarnReadAsFarAsItGoes(context->GetPackageContext().get(), context->PartLocation(),
+                                       *cut->error);
       WalkOnly(cut->events);
     }
     return buffer;
   }
   bool InterceptWalkerError(const PartContextPtr& context, const Error& error) override {
     if (error.code == kImportCancelledError.code) return false;
-    processor::WarnReadAsFarAsItGoes(context->PartLocation(), error);
+    processor::WarnReadAsFarAsItGoes(context->GetPackageContext().get(), context->PartLocation(),
+                                     error);
     if (committer_) committer_->Abandon();
     return true;
   }
