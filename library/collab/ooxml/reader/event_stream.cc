@@ -53,17 +53,6 @@ bool BeginsAsUtf32(std::string_view bytes) {
                              [bytes](std::string_view start) { return bytes.starts_with(start); });
 }
 
-// The encoding in which Expat is to read a part that begins with `bytes`, where it would refuse the
-// one declared, or null: UTF-16 where they begin with its byte-order mark, which tells it whatever
-// the declaration calls it ("UCS-2", "unicode", "ISO-10646-UCS-2"); UTF-8 where the declaration
-// names it in another spelling ("utf8", "UTF_8"). Expat takes the names "UTF-16" and "UTF-8"
-// alone.
-const char* ReadingEncoding(std::string_view bytes) {
-  if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) return "UTF-16";
-  const std::string_view declared = markup::DeclaredEncoding(bytes);
-  return !declared.empty() && markup::NamesUtf8(declared) ? "UTF-8" : nullptr;
-}
-
 }  // namespace
 
 // Reads the source and queues in the stream what it holds: markup of the plain form (see
@@ -230,7 +219,9 @@ void EventStream::Parser::Consume(bool is_final, bool last) {
   // Before Expat has seen a byte: the first step holds the declaration.
   if (reading_ == Reading::kProlog && !encoding_chosen_) {
     encoding_chosen_ = true;
-    if (const char* encoding = ReadingEncoding(bytes)) XML_SetEncoding(expat_.get(), encoding);
+    if (const char* encoding = markup::ReadingEncoding(bytes)) {
+      XML_SetEncoding(expat_.get(), encoding);
+    }
   }
   while (error_.ok() && reading_ != Reading::kExpat) {
     Scan scan = Scan::kOther;

@@ -320,6 +320,12 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
   return EncodingOf(bytes.substr(0, end)).value_or(std::string_view());
 }
 
+const char* ReadingEncoding(std::string_view bytes) {
+  if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) return "UTF-16";
+  const std::string_view declared = DeclaredEncoding(bytes);
+  return !declared.empty() && NamesUtf8(declared) ? "UTF-8" : nullptr;
+}
+
 Scan FindRootStartEnd(std::string_view bytes, size_t& end) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   constexpr std::string_view kDeclaration = "<?xml";

@@ -67,6 +67,12 @@ bool NamesUtf8(std::string_view label);
 // The encoding label of the XML declaration that `bytes` begin with, after any byte-order mark of
 // UTF-8; empty for none, or where the declaration is unfinished.
 std::string_view DeclaredEncoding(std::string_view bytes);
+// The encoding in which Expat is to read a part that begins with `bytes`, where it would refuse the
+// one declared, or null: UTF-16 where they begin with its byte-order mark, which tells it whatever
+// the declaration calls it ("UCS-2", "unicode", "ISO-10646-UCS-2"); UTF-8 where the declaration
+// names it in another spelling ("utf8", "UTF_8"). Expat takes the names "UTF-16" and "UTF-8"
+// alone.
+const char* ReadingEncoding(std::string_view bytes);
 
 template <typename Piece>
 void Replace(std::string_view characters, Piece&& piece) {

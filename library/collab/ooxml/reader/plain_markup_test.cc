@@ -196,6 +196,15 @@ TEST(PlainMarkupTest, LongTokensAreReadAlike) {
 // The edges of the plain form: names, values, texts and characters just inside it and just outside,
 // references, declarations of the encoding, byte order marks, and tags of many attributes.
 TEST(PlainMarkupTest, TheEdgesOfThePlainFormAreReadAlike) {
+  // The units of `text` in UTF-16 after its byte-order mark, in either order of their bytes.
+  const auto utf16 = [](std::u16string_view text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes.append({big_endian ? high : low, big_endian ? low : high});
+    }
+    return bytes;
+  };
   std::string many = "<r><c";
   for (int i = 0; i < 70; ++i) many += Format(" a{}=''", i);
   const std::string many_attributes[] = {many + "/></r>", many + " a0='x'/></r>",
@@ -222,6 +231,11 @@ TEST(PlainMarkupTest, TheEdgesOfThePlainFormAreReadAlike) {
       "<?xml version='1.0' standalone='yes' encoding='ISO-8859-1'?><r><c>\xC3\xA9</c></r>",
       "<?xml version='1.0'  encoding  =  'UTF-8'  ?><r><c>\xC3\xA9</c></r>",
       "<?xml version='1.0' encoding='UTF-8'?><?xml-stylesheet encoding='x'?><r><c>\xC3\xA9</c></r>",
+      // UTF-8 in other spellings, and UTF-16 by another name beside its byte-order mark.
+      "<?xml version='1.0' encoding='utf8'?><r><c>\xC3\xA9</c></r>",
+      "<?xml version='1.0' encoding='UTF_8'?><r><c>\xC3\xA9</c></r>",
+      utf16(u"<?xml version='1.0' encoding='UCS-2'?><r><c>\u00E9</c></r>", false),
+      utf16(u"<?xml version='1.0' encoding='unicode'?><r><c>\u00E9</c></r>", true),
       "\xEF\xBB\xBF<r><c>\xC3\xA9</c></r>",
       "\xEF\xBB\xBF\xEF\xBB\xBF<r><c>\xC3\xA9</c></r>",
       "<r>\xEF\xBB\xBF<c>\xC3\xA9</c></r>",

@@ -17,6 +17,7 @@
 #include "bedrock/text/format.h"
 #include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/reader/namespace_scopes.h"
+#include "collab/ooxml/reader/plain_markup.h"
 
 namespace brevane::docs::ooxml::importer::testing {
 namespace {
@@ -114,6 +115,8 @@ std::string BareExpat(std::string_view xml) {
         return XML_STATUS_OK;
       },
       &transcript);
+  // Told the encoding where the stream tells Expat it, before a byte is read.
+  if (const char* encoding = markup::ReadingEncoding(xml)) XML_SetEncoding(parser, encoding);
   int code = 0;
   if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK &&
       XML_GetErrorCode(parser) != XML_ERROR_NO_ELEMENTS) {

@@ -11,7 +11,8 @@ namespace brevane::docs::ooxml::importer::testing {
 // the root ended. The error of an input that ends inside the root is none, as the stream's is.
 // Bare Expat is held to the stream's limits of depth, namespaces and entities: past them it stops
 // with XML_ERROR_ABORTED, as the stream does. It reads the encodings that the stream reads beside
-// Expat's own.
+// Expat's own, and is told the encoding of a part where the stream tells Expat (a byte-order mark
+// of UTF-16 beside another name, UTF-8 in another spelling).
 std::string BareExpat(std::string_view xml);
 // The same of the events that the event stream gives for `xml`.
 std::string ThroughTheStream(std::string_view xml);
