@@ -89,6 +89,26 @@ class JobsCorpusTest(unittest.TestCase):
         self.assertTrue(files)
         self.each(files, lambda source, work: job(IMPORT, source, work / "model.json", work))
 
+    def test_a_fuzzed_legacy_file_whose_damaged_stream_the_document_does_without_imports(self):
+        # Whole files but for a stream whose directory entry claims more than its blocks hold:
+        # each is read with a warning that names that stream.
+        cases = {"poi-clusterfuzz-testcase-minimized-POIHSSFFuzzer-4657005060816896.xls":
+                 (SHEET, "/SummaryInformation"),
+                 "poi-clusterfuzz-testcase-minimized-POIHWPFFuzzer-4947285593948160.doc":
+                 (WORD, "/CompObj"),
+                 "poi-clusterfuzz-testcase-minimized-POIHWPFFuzzer-5418937293340672.doc":
+                 (WORD, "/")}
+        for name, (doc_type, stream) in cases.items():
+            with self.subTest(name=name):
+                answer = program.respond({"doc_type": doc_type, "cmd_type": IMPORT,
+                                          "out_type": JSON,
+                                          "src_path": corpus.CORPUS / "broken" / name,
+                                          "dst_path": self.folder / "model.json",
+                                          "tmp_path": self.folder})
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertIn(f"the stream {stream} is damaged: it runs past the end of the file; "
+                              "it is read as far as it goes", answer["retMsg"])
+
 
 if __name__ == "__main__":
     unittest.main()

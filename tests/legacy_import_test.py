@@ -105,6 +105,21 @@ def model_holds(model, text):
                for value in values(json.loads(model.read_text(encoding="utf-8"))))
 
 
+def claim_size(data, stream, size):
+    """`data`, a compound file, whose directory says that its `stream` (of ASCII letters, in any
+    storage) holds `size` bytes, as a damaged file may."""
+    data = bytearray(data)
+    name = stream.encode("utf-16-le")
+    for at in range(512, len(data) - 127, 128):
+        entry = data[at:at + 128]
+        # The name may begin with a character below 32, as those of the properties do.
+        for start in (0, 2):
+            if (entry[start:start + len(name)] == name
+                    and int.from_bytes(entry[64:66], "little") == start + len(name) + 2):
+                data[at + 120:at + 124] = size.to_bytes(4, "little")
+    return bytes(data)
+
+
 @unittest.skipUnless(shutil.which("soffice"), "LibreOffice is not installed")
 class LegacyImportTest(unittest.TestCase):
     @classmethod
@@ -373,6 +388,43 @@ class LegacyImportTest(unittest.TestCase):
                                  failed_imports[doc_type] if command == W2W else 14034, answer)
                 self.assertIn(f"{cut} cannot be converted: it is damaged: ", answer["retMsg"])
                 self.assertFalse(result.exists())
+
+    def test_a_damaged_stream_that_the_document_does_without_is_told_and_the_rest_converted(self):
+        # A whole file whose directory says that a stream holds more than its blocks do: one of
+        # the document's properties is read as far as it goes, with a warning that names it; one
+        # of its main stream refuses the file, as a file cut short is. (A property stream that
+        # claims far more, tens of kilobytes past the file, the office program itself cannot
+        # read: that answers 14034, saying that the legacy converter cannot read the file.)
+        sources = [(WORD, self.sources / "document.doc", "WordDocument"),
+                   (SHEET, self.sources / "book.xls", "Workbook"),
+                   (SLIDE, self.sources / "deck.ppt", "PowerPoint Document")]
+        failed_imports = {WORD: 1030, SHEET: 1086, SLIDE: 1088}
+        for (doc_type, whole, main), stream, command in itertools.product(
+                sources, ("SummaryInformation", None), (IMPORT, W2W)):
+            stream = stream or main
+            with self.subTest(source=whole.name, stream=stream, command=command):
+                damaged = self.folder / f"damaged-{whole.name}"
+                claimed = 4095 if stream != main else 1 << 20
+                damaged.write_bytes(claim_size(whole.read_bytes(), stream, claimed))
+                result = self.folder / (f"{whole.stem}-{stream}" + (whole.suffix + "x"
+                                                                    if command == W2W else ".json"))
+                answer = program.respond({"doc_type": doc_type, "cmd_type": command,
+                                          "out_type": JSON, "src_path": damaged,
+                                          "dst_path": result, "tmp_path": self.folder / "work",
+                                          "img_uri_pattern": "https://s/i",
+                                          "att_uri_pattern": "https://s/a"})
+                if stream == main:
+                    self.assertEqual(answer["retCode"],
+                                     failed_imports[doc_type] if command == W2W else 14034, answer)
+                    self.assertIn(f"{damaged} cannot be converted: it is damaged: its stream "
+                                  f"/{main} runs past its end", answer["retMsg"])
+                    self.assertFalse(result.exists())
+                else:
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    self.assertIn(f"the stream /{stream} is damaged: it runs past the end of the "
+                                  "file; it is read as far as it goes, and the document's "
+                                  "properties that it holds may be lost", answer["retMsg"])
+                    self.assertTrue(result.exists())
 
     def test_a_legacy_file_of_another_kind_says_which_doc_type_imports_it(self):
         for doc_type, source, _ in self.cases:

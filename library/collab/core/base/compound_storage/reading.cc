@@ -163,7 +163,16 @@ void StorageIO::load(bool writeable_) {
 
   // A table never describes more blocks than the file has.
   const std::vector<uint32_t> bat_blocks = getbbatBlocks(true);
-  bbat.load(loadBigBlocks(bat_blocks, blocksInFile() * 4));
+  Bytes table = loadBigBlocks(bat_blocks, UINT64_MAX);
+  // A file that lost blocks that its table uses, or the table's own, is cut. Its last block may end
+  // early, as some writers leave it: a stream that runs into what is missing of it is its
+  // whole()'s to tell.
+  for (const uint32_t block : bat_blocks) cut = cut || blockOffset(block) >= file_size;
+  for (uint64_t at = blocksInFile() * 4; !cut && at + 4 <= table.size(); at += 4) {
+    cut = Load32(table, at) != kFreeBlock;
+  }
+  table.resize(std::min<uint64_t>(table.size(), blocksInFile() * 4));
+  bbat.load(table);
   const std::vector<uint32_t> sbat_chain = bbat.follow(header.sbat_start);
   if (!sbat_chain.empty()) sbat.load(loadBigBlocks(sbat_chain, UINT64_MAX));
   const std::vector<uint32_t> dir_chain = bbat.follow(header.dirent_start);
@@ -179,7 +188,7 @@ void StorageIO::load(bool writeable_) {
            blockOffset(dir_chain[index / per_block]) + (index % per_block + 1) * kEntrySize >
                file_size;
   };
-  cut = lost(0);
+  cut = cut || lost(0);
   for (const DirEntry& e : dir_tree.entries) {
     if (!e.valid) continue;
     for (const uint32_t link : {e.left_sibling, e.right_sibling, e.child}) cut = cut || lost(link);

@@ -45,8 +45,10 @@ class Storage {
   bool close();
 
   int result() const;
-  // Whether every entry of the directory that `open` read lay inside the file: false for a file cut
-  // short, whose missing blocks read as zeros. A stream's own blocks are its whole().
+  // Whether every entry of the directory that `open` read, and every block that its allocation
+  // table uses, lay inside the file: false for a file cut short, whose missing blocks read as
+  // zeros. A stream's own blocks are its whole(): one that runs past the end of a file that is
+  // whole is damaged, not cut.
   bool whole() const;
   bool isWriteable() const;
   // The system's reason (an errno value) for the first write to the file that failed since it was

@@ -174,7 +174,8 @@ class StorageIO {
   int result = Success;
   bool opened = false;
   uint64_t file_size = 0;
-  // Whether an entry of the directory that load read lay past the end of the file.
+  // Whether an entry of the directory that load read, or a block that its allocation table uses,
+  // lay past the end of the file.
   bool cut = false;
   bool writeable = false;
   // Sticky: some write to the file has failed since it was opened, and the system's reason for the

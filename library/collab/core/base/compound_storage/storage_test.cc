@@ -225,16 +225,19 @@ TEST_F(StorageTest, TellsAStreamThatRunsPastTheEndOfTheFile) {
     size_t size;
     bool a_whole;
     bool b_whole;
+    bool file_whole;
   };
   const Case cases[] = {
-      {good.size(), true, true},
-      {good.size() - 1, true, true},  // the padding of B's last block
-      {good.size() - 4000, true, false},
+      {good.size(), true, true, true},
+      {good.size() - 1, true, true, true},  // the padding of B's last block
+      // Blocks that the allocation table uses are lost.
+      {good.size() - 4000, true, false, false},
   };
   for (const Case& c : cases) {
     WriteAll(PathOf("cut"), good.substr(0, c.size));
     Storage storage(PathOf("cut"));
     ASSERT_TRUE(storage.open(false, false)) << c.size;
+    EXPECT_EQ(storage.whole(), c.file_whole) << c.size;
     EXPECT_EQ(Stream(&storage, "A").whole(), c.a_whole) << c.size;
     EXPECT_EQ(Stream(&storage, "B").whole(), c.b_whole) << c.size;
   }

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -80,12 +81,31 @@ bool IsProtectedPpt(compound_storage::Storage& storage) {
          Load32(ReadHead(storage, "Current User", 16), 12) == kEncryptedToken;
 }
 
-// The first stream of `storage` whose data runs past the end of the file.
-std::optional<std::string> FirstCutStream(compound_storage::Storage& storage) {
-  for (std::string& name : storage.GetAllStreams("/")) {
-    if (!compound_storage::Stream(&storage, name).whole()) return std::move(name);
+// What may be lost of a stream of the file's root that the converter does without, where it is
+// damaged; none for one that the document needs.
+std::optional<std::string_view> LostWithout(std::string_view stream) {
+  static constexpr std::pair<std::string_view, std::string_view> kDoneWithout[] = {
+      {"/SummaryInformation", "the document's properties that it holds"},
+      {"/DocumentSummaryInformation", "the document's properties that it holds"},
+      {"/CompObj", "the name of the file's kind that it holds"},
+      {"/", "what it holds"},  // A stream of no name, which nothing reads.
+  };
+  for (const auto& [name, lost] : kDoneWithout) {
+    if (stream == name) return lost;
   }
   return std::nullopt;
+}
+
+// The streams of `storage` whose data runs past the end of the file, those that the document
+// needs first.
+std::vector<std::string> CutStreams(compound_storage::Storage& storage) {
+  std::vector<std::string> cut;
+  for (std::string& name : storage.GetAllStreams("/")) {
+    if (!compound_storage::Stream(&storage, name).whole()) cut.push_back(std::move(name));
+  }
+  std::stable_partition(cut.begin(), cut.end(),
+                        [](const std::string& name) { return !LostWithout(name); });
+  return cut;
 }
 
 // Why the compound file `source` is damaged.
@@ -94,13 +114,12 @@ std::string DamagedReason(const std::string& source) {
   if (!storage.open(false, false)) {
     return "it is damaged: the structure of its compound file cannot be read";
   }
-  if (!storage.whole()) {
-    return "it is damaged: the directory of its compound file runs past its end, as in a file cut "
-           "short";
+  const std::vector<std::string> cut = CutStreams(storage);
+  if (!cut.empty()) {
+    return Format("it is damaged: its stream {} runs past its end{}", cut.front(),
+                  storage.whole() ? "" : ", as in a file cut short");
   }
-  const std::optional<std::string> cut = FirstCutStream(storage);
-  return Format("it is damaged: its stream {} runs past its end, as in a file cut short",
-                cut ? *cut : std::string("of data"));
+  return "it is damaged: its compound file runs past its end, as in a file cut short";
 }
 
 constexpr std::string_view kInvalidPasswordText = "cfb: invalid password.";
@@ -229,7 +248,17 @@ CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
     return storage.result() == compound_storage::Damaged ? kConvertDamaged
                                                          : kConvertNotCompoundFile;
   }
-  if (!storage.whole() || FirstCutStream(storage)) return kConvertDamaged;
+  // A file cut short is refused, and so is one whose damaged stream the document needs; one that
+  // the converter does without is read as far as it goes.
+  if (!storage.whole()) return kConvertDamaged;
+  const std::vector<std::string> cut = CutStreams(storage);
+  if (!cut.empty() && !LostWithout(cut.front())) return kConvertDamaged;
+  for (const std::string& name : cut) {
+    kLogger.W(
+        "the stream {} is damaged: it runs past the end of the file; it is read as far as it "
+        "goes, and {} may be lost",
+        name, *LostWithout(name));
+  }
   std::optional<std::string_view> main_stream;
   for (const std::string_view name : MainStreams(kind)) {
     if (!main_stream && storage.exists(name)) main_stream = name;

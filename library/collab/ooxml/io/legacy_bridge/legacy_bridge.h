@@ -73,7 +73,9 @@ LegacyConverter& DefaultLegacyConverter();
 // when the call returns. A password-protected file answers kConvertEmptyPassword without a
 // password and kConvertProtected with one: it cannot be converted, as the office program takes no
 // password. A compound file that is cut short answers kConvertDamaged before the converter runs, of
-// every kind alike: the office program would read what is left, or read a workbook as text.
+// every kind alike: the office program would read what is left, or read a workbook as text. So
+// does one that is whole but for a stream that the document needs; one that it does without, as
+// its properties, is converted with a warning that names it.
 CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
                                    const std::string& output, const std::string& password,
                                    LegacyConverter& converter = DefaultLegacyConverter());

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -78,6 +80,27 @@ std::string Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
+// Makes the directory of the compound file at `path` say that its stream `name` (of ASCII letters,
+// in any storage) holds `size` bytes, as a damaged file may, whose blocks do not hold so many.
+void ClaimSize(const std::string& path, std::string_view name, uint32_t size) {
+  constexpr size_t kEntry = 128, kNameLength = 64, kSize = 120;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  std::string wide;
+  for (const char c : name) wide += std::string{c, '\0'};
+  for (size_t at = 512; at + kEntry <= bytes.size(); at += kEntry) {
+    // The name may begin with a character below 32, as those of the properties do.
+    for (const size_t start : {0, 2}) {
+      if (bytes.compare(at + start, wide.size(), wide) == 0 &&
+          static_cast<uint8_t>(bytes[at + kNameLength]) == start + wide.size() + 2) {
+        for (int i = 0; i < 4; ++i) bytes[at + kSize + i] = static_cast<char>(size >> (8 * i));
+      }
+    }
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
   std::ofstream(PathOf("text")) << "not a compound file";
   const std::string plain_doc = Compound("plain.doc", {{"WordDocument", std::string(64, '\0')}});
@@ -94,6 +117,16 @@ TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
       .Copy(nio::Path(whole_xls), nio::Path(cut_xls), {.copy_mode = nio::CopyMode::kContentOnly})
       .Take();
   ASSERT_EQ(truncate(cut_xls.c_str(), 4096), 0);
+  // A whole file of which one stream claims more than its blocks hold: the document does without
+  // its properties, not without its main stream.
+  const std::string damaged_properties = Compound(
+      "properties.xls",
+      {{"Workbook", std::string(9000, 'x')}, {"\x05SummaryInformation", std::string(300, 'p')}});
+  ClaimSize(damaged_properties, "SummaryInformation", 100000);
+  const std::string damaged_workbook = Compound(
+      "workbook.xls",
+      {{"Workbook", std::string(9000, 'x')}, {"\x05SummaryInformation", std::string(300, 'p')}});
+  ClaimSize(damaged_workbook, "Workbook", 100000);
   // The signature of a compound file, and nothing after it.
   std::ofstream(PathOf("header.doc")) << "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
   const std::string protected_ppt =
@@ -121,6 +154,8 @@ TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
       {LegacyKind::kXls, cut_xls, "", kConvertDamaged},
       {LegacyKind::kDoc, cut_xls, "", kConvertDamaged},
       {LegacyKind::kDoc, PathOf("header.doc"), "", kConvertDamaged},
+      {LegacyKind::kXls, damaged_properties, "", kConvertSuccess},
+      {LegacyKind::kXls, damaged_workbook, "", kConvertDamaged},
   };
   for (const Case& c : cases) {
     FakeConverter converter(kConvertSuccess);
