@@ -43,7 +43,8 @@ struct StructureFault {
 // it is a change of that mark, and the pieces cut from a change that the command deletes go with
 // it; a comment whose empty range at the start of the text a deletion took gets one at its
 // reference (text_ranges.h); a cell or a section that a table ends gets a paragraph behind the
-// table, and a cell that continues a vertical merge which no cell above it starts starts the merge.
+// table, a cell that continues a vertical merge which no cell above it starts starts the merge, and
+// one that starts a merge right under one that starts a merge leaves that one in none.
 // Each repair adds a line to `repairs`, and `moves`, where given, gets the marks of controls that
 // the repairs moved and the paragraph marks that they added, in the order made. It also gives,
 // without a line, the end marks of math arguments and the paragraphs about the spans what the

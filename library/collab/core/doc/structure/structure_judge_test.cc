@@ -147,21 +147,45 @@ TEST(StructureJudge, AddsTheParagraphThatACellNeedsBehindANestedTable) {
   EXPECT_NE(document.paragraphs().Find(8), nullptr);
 }
 
-TEST(StructureJudge, StartsAVerticalMergeWhoseStartRowWasDeleted) {
-  Document document = Body("<a|,;b|,;c|,;>e|");
-  model::CTTcPr restart;
-  restart.mutable_v_merge()->set_val(model::STMerge_restart);
-  std::ignore = document.SetTableColumnProperty(4, restart);
-  model::CTTcPr go_on;
-  go_on.mutable_v_merge()->set_val(model::STMerge_continue);
-  std::ignore = document.SetTableColumnProperty(8, go_on);
-  std::ignore = document.SetTableColumnProperty(12, go_on);
-  const Judged judged = Execute(document, {Delete(1, 5)});
-  EXPECT_THAT(judged.error, IsEmpty());
-  ASSERT_EQ(judged.repairs.size(), 1u);
-  EXPECT_THAT(judged.repairs[0], HasSubstr("starts the merge now"));
-  EXPECT_EQ(document.table_cols().Find(4)->v_merge().val(), model::STMerge_restart);
-  EXPECT_EQ(document.table_cols().Find(8)->v_merge().val(), model::STMerge_continue);
+// The cells of one column: a merge started in the first row goes on in the second, and the third
+// goes on with it too or starts one. Deleting the first row leaves the second going on with no
+// merge (it starts one); deleting the second leaves the first starting a merge of one cell right
+// above a cell that starts one, which the package reads back as no merge.
+TEST(StructureJudge, RepairsTheVerticalMergesThatADeletedRowLeaves) {
+  const auto merge = [](model::STMerge kind) {
+    model::CTTcPr cell;
+    cell.mutable_v_merge()->set_val(kind);
+    return cell;
+  };
+  struct Case {
+    const char* name;
+    model::STMerge third;
+    int64_t deleted;  // The row's start.
+    const char* said;
+    std::optional<model::STMerge> first;
+    model::STMerge second;
+  };
+  for (const Case& c : {
+           Case{"the row that starts the merge", model::STMerge_continue, 1, "starts the merge now",
+                model::STMerge_restart, model::STMerge_continue},
+           Case{"the only row that goes on with it", model::STMerge_restart, 5,
+                "the cell that ends at 3 started a vertical merge that the cell below it starts "
+                "again: it takes part in no merge now",
+                std::nullopt, model::STMerge_restart},
+       }) {
+    SCOPED_TRACE(c.name);
+    Document document = Body("<a|,;b|,;c|,;>e|");
+    std::ignore = document.SetTableColumnProperty(4, merge(model::STMerge_restart));
+    std::ignore = document.SetTableColumnProperty(8, merge(model::STMerge_continue));
+    std::ignore = document.SetTableColumnProperty(12, merge(c.third));
+    const Judged judged = Execute(document, {Delete(c.deleted, c.deleted + 4)});
+    EXPECT_THAT(judged.error, IsEmpty());
+    ASSERT_EQ(judged.repairs.size(), 1u);
+    EXPECT_THAT(judged.repairs[0], HasSubstr(c.said));
+    const model::CTTcPr& first = *document.table_cols().Find(4);
+    EXPECT_EQ(first.has_v_merge() ? std::optional(first.v_merge().val()) : std::nullopt, c.first);
+    EXPECT_EQ(document.table_cols().Find(8)->v_merge().val(), c.second);
+  }
 }
 
 // A document keeps what it has matched of its marks through the command, and through the placing

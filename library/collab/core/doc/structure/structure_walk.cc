@@ -246,31 +246,48 @@ class Walk {
   }
 
   // A cell that continues a vertical merge which no cell above it in the same grid column takes
-  // part in starts the merge instead.
+  // part in starts the merge instead; one that starts a merge right under a cell that starts one
+  // (the rows that went on with it were deleted) leaves that cell in no merge, as the package
+  // reads a merge of one cell back.
   void RepairMerges(const std::vector<Int64Range>& rows, Int64Range table) {
-    std::vector<std::pair<int64_t, bool>> above;  // Grid column, merged; by column.
+    struct Seen {
+      int64_t column;
+      bool merged;
+      bool restarts;
+      int64_t cell_break;
+    };
+    std::vector<Seen> above;  // By column.
     for (const Int64Range row : rows) {
-      std::vector<std::pair<int64_t, bool>> current;
+      std::vector<Seen> current;
       const model::CTTrPr* row_properties = document_.table_rows().Find(row.end);
       int64_t column = row_properties ? row_properties->grid_before().val().value() : 0;
       for (const int64_t cell_break : CellBreaks(row, table)) {
         const model::CTTcPr* cell = document_.table_cols().Find(cell_break + 1);
         const bool merged = cell != nullptr && cell->has_v_merge();
-        if (merged && cell->v_merge().val() != model::STMerge_restart) {
-          const auto upper = std::ranges::lower_bound(above, std::pair(column, false));
-          if (upper == above.end() || upper->first != column || !upper->second) {
-            model::CTTcPr patch;
-            patch.mutable_v_merge()->set_val(model::STMerge_restart);
-            std::ignore = document_.SetTableColumnProperty(cell_break + 1, patch);
-            repairs_->push_back(Format(
-                "the cell that ends at {} went on with a vertical merge that no cell above it "
-                "starts: it starts the merge now",
-                cell_break));
-          }
-        }
-        current.emplace_back(column, merged);
+        bool restarts = merged && cell->v_merge().val() == model::STMerge_restart;
         const int64_t span =
             cell != nullptr && cell->has_grid_span() ? cell->grid_span().val().value() : 1;
+        const auto upper = std::ranges::lower_bound(above, column, {}, &Seen::column);
+        const bool under = upper != above.end() && upper->column == column;
+        if (merged && !restarts && !(under && upper->merged)) {
+          model::CTTcPr patch;
+          patch.mutable_v_merge()->set_val(model::STMerge_restart);
+          std::ignore = document_.SetTableColumnProperty(cell_break + 1, patch);
+          restarts = true;
+          repairs_->push_back(
+              Format("the cell that ends at {} went on with a vertical merge that no cell above it "
+                     "starts: it starts the merge now",
+                     cell_break));
+        } else if (restarts && under && upper->restarts) {
+          model::CTTcPr patch;
+          patch.set_v_merge_i(true);
+          std::ignore = document_.SetTableColumnProperty(upper->cell_break + 1, patch);
+          repairs_->push_back(Format(
+              "the cell that ends at {} started a vertical merge that the cell below it starts "
+              "again: it takes part in no merge now",
+              upper->cell_break));
+        }
+        current.push_back({column, merged, restarts, cell_break});
         column += std::max<int64_t>(span, 1);
       }
       above = std::move(current);

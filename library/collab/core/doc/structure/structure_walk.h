@@ -31,7 +31,8 @@ struct WalkedStructure {
 // Walks the pieces of `container` from the one that holds the start of `span` to the first that
 // starts behind it, those that `span` reaches into whole; of the whole story, every section and
 // sub-story that the span meets. Repairs, in the document, a cell that continues a vertical merge
-// which no cell above it starts (it starts the merge), adding a line to `repairs`; without
+// which no cell above it starts (it starts the merge), and one that starts a merge right under
+// one that starts a merge (that one takes part in none), adding a line to `repairs`; without
 // `repairs` the walk only reads the document. Stops at the first fault.
 WalkedStructure WalkStructure(Document& document, const Container& container, Int64Range span,
                               std::vector<std::string>* repairs);
