@@ -77,10 +77,10 @@ def text_of(model):
 # controls, fields and math objects, of paragraphs and sections, of drawings, pictures and
 # embedded objects, of references and story breaks, and of the marks of headers, footers, notes,
 # comments and text boxes; and the kind of each tracked change.
-NAMED = {"paragraph", "drawing", "picture", "embeddedObject", "commentRef", "footnoteRef",
+NAMED = {"sdt", "paragraph", "drawing", "picture", "embeddedObject", "commentRef", "footnoteRef",
          "endnoteRef", "headerContent", "footerContent", "footnoteContent", "endnoteContent",
          "commentContent", "textboxContent", "section"}
-VALUED = {"sdt", "math", "field", "story"} | NAMED
+VALUED = {"math", "field", "story"} | NAMED
 # The names of parts and shapes in NAMED lists, which an import gives anew in the order it reads
 # them (a note's and its reference's id, a header's and the section's reference to it, a text
 # box's and its shape's, a chart's part, which the export numbers in the order it writes them):
@@ -96,8 +96,8 @@ NAME_KINDS = {"footnoteRef": "footnote", "footnoteContent": "footnote", "endnote
 # comment's, which the import numbers in the order it reads the comments.
 # A comment's range is numbered with its comment's reference and story.
 IMPORTED_IDS = {"bookmarkRange": "bookmark", "commentRange": "comment"}
-# Of paragraphs, the names of styles and lists, which an import gives anew in the order it reads
-# them: compared like the names above.
+# Of paragraphs and controls, the names of styles and lists, which an import gives anew in the
+# order it reads them: compared like the names above.
 STYLED = {"pStyle", "rStyle", "numId", "tblStyle"}
 # What the package numbers anew whatever the model says: the ids of a drawing and of a picture's
 # own shape, unique in a package where the model may give two alike (a drawing pasted beside
