@@ -235,6 +235,41 @@ class TextDecoder::Iso2022CnReader {
   void Read(std::string_view bytes, bool last, std::u16string& out, Strays* strays);
 
  private:
+  // The escape, character or byte that starts `rest`: an escape that designates a set (ESC $ ) F,
+  // ESC $ * F, ESC $ + F) or takes one character of a set (ESC N or ESC O and two bytes) is four
+  // bytes long, and a character that SO shifts to two, each byte after the first a graphic one of
+  // ASCII. Where a byte breaks one off, the bytes before it are one sequence that is not read, so
+  // that the byte (a line end) is read on its own.
+  struct Sequence {
+    size_t size;
+    bool whole;
+    // Whether the end of `rest` cuts the sequence.
+    bool cut = false;
+  };
+  Sequence SequenceAt(std::string_view rest) const {
+    const auto graphic = [](char c) { return c > 0x20 && c < 0x7F; };
+    std::string_view form;
+    if (rest[0] == '\x1B') {
+      form = rest.size() > 1 && rest[1] == '$' ? "\x1B$)_" : "\x1BN__";
+    } else if (shifted_ && graphic(rest[0])) {
+      form = "__";
+    } else {
+      return {1, true};
+    }
+    // Each byte of `form` stands for itself, but ')' for one of ")*+", 'N' for ESC N or ESC O and
+    // '_' for a graphic byte.
+    for (size_t i = 1; i < form.size(); ++i) {
+      if (i == rest.size()) return {i, false, true};
+      const char c = rest[i];
+      const bool fits = form[i] == '_'   ? graphic(c)
+                        : form[i] == ')' ? c == ')' || c == '*' || c == '+'
+                        : form[i] == 'N' ? c == 'N' || c == 'O'
+                                         : c == form[i];
+      if (!fits) return {i, false};
+    }
+    return {form.size(), true};
+  }
+
   // The character of the two bytes at `pair` in the set that `final` (the last byte of its
   // designation) names, as the designation `intermediate` ($ ) for the set that SO shifts to,
   // $ * after ESC N, $ + after ESC O) designates it; nothing where none is.
@@ -257,12 +292,9 @@ class TextDecoder::Iso2022CnReader {
     return OneCharacter(others_.get(), bytes);
   }
 
-  struct Close {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
-  };
   bool extended_;
-  std::unique_ptr<UConverter, Close> euc_tw_;
-  std::unique_ptr<UConverter, Close> others_;
+  std::unique_ptr<UConverter, TextDecoder::Close> euc_tw_;
+  std::unique_ptr<UConverter, TextDecoder::Close> others_;
   // The final bytes of the sets designated for SO, ESC N and ESC O, or 0.
   char shifted_set_ = 0;
   char single_set_ = 0;
@@ -290,16 +322,8 @@ void TextDecoder::Iso2022CnReader::Read(std::string_view bytes, bool last, std::
   };
   for (size_t at = 0; at < data.size();) {
     const auto byte = static_cast<unsigned char>(data[at]);
-    // An escape that designates a set or takes one character of a set is four bytes long, as is
-    // a character that SO shifts to two; any other escape is a byte that is not read.
-    const bool escape = byte == 0x1B;
-    const bool pair = shifted_ && byte > 0x20 && byte < 0x7F;
-    size_t size = escape || pair ? (pair ? 2 : 4) : 1;
-    if (escape && at + 1 < data.size() &&
-        std::string_view("$NO").find(data[at + 1]) == std::string_view::npos) {
-      size = 1;
-    }
-    if (at + size > data.size()) {
+    const Sequence sequence = SequenceAt(data.substr(at));
+    if (sequence.cut) {
       if (!last) {
         carried_.assign(data.substr(at));
         return;
@@ -308,15 +332,16 @@ void TextDecoder::Iso2022CnReader::Read(std::string_view bytes, bool last, std::
       return;
     }
     const char* next = data.data() + at + 1;
-    if (escape && size == 4 && next[0] == '$' &&
-        std::string_view(")*+").find(next[1]) != std::string_view::npos) {
+    if (!sequence.whole) {
+      read(at, sequence.size, {});
+    } else if (byte == 0x1B && next[0] == '$') {
       (next[1] == ')' ? shifted_set_ : next[1] == '*' ? single_set_ : extended_set_) = next[2];
-    } else if (escape && size == 4) {
-      const char set = next[0] == 'N' ? single_set_ : next[0] == 'O' ? extended_set_ : 0;
+    } else if (byte == 0x1B) {
+      const char set = next[0] == 'N' ? single_set_ : extended_set_;
       read(at, 4, set == 0 ? u"" : Character(next[0] == 'N' ? '*' : '+', set, next + 1));
-    } else if (pair) {
+    } else if (sequence.size == 2) {
       read(at, 2, shifted_set_ == 0 ? u"" : Character(')', shifted_set_, data.data() + at));
-    } else if (escape || byte >= 0x80) {
+    } else if (byte >= 0x80) {
       read(at, 1, {});
     } else if (byte == 0x0E || byte == 0x0F) {
       shifted_ = byte == 0x0E;
@@ -327,7 +352,7 @@ void TextDecoder::Iso2022CnReader::Read(std::string_view bytes, bool last, std::
       }
       out += static_cast<char16_t>(byte);
     }
-    at += size;
+    at += sequence.size;
   }
 }
 

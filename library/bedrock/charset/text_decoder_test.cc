@@ -573,6 +573,12 @@ TEST(TextDecoderTest, ReadsIso2022CnAsEucTwReadsItsPlanes) {
       // Plane 2 by ESC N, one character at a time; the same pair without its set is unread.
       {"\x1B$*H\x1BN!!a", u"乂a"},
       {"\x1BN!!a", u"\uFFFDa"},
+      // A line end that breaks off a character or an escape is read all the same, as is a
+      // byte beyond ASCII after a character's first byte.
+      {"\x1B$)G\x0EY\nY6", u"\uFFFD\nY6"},
+      {"\x1B$*H\x1BN!\nY6", u"\uFFFD\nY6"},
+      {"\x1B$)\nY6", u"\uFFFD\nY6"},
+      {"\x1B$)G\x0EY\xD9Y6", u"\uFFFD\uFFFD參"},
   };
   for (const Case& c : cases) {
     const Read read = ReadIn("ISO-2022-CN", c.bytes);
