@@ -44,17 +44,17 @@ PAGES = pathlib.Path("/usr/share/man")
 LANGUAGES = ["cs", "da", "de", "es", "fi", "fr", "hr", "hu", "id", "it", "ja", "ko", "nl", "pl",
              "pt", "pt_BR", "ro", "ru", "sl", "sr", "sv", "tr", "uk", "zh_CN", "zh_TW"]
 
-# The figures of the fixed draw as the program read it before the guess was rebuilt: texts read
-# right (of all readings), rows that read fewer right than the detector, texts misread under their
-# own declaration, and texts misread without a warning. Until the rebuilt guess lands, the draw is
-# held to these, so that no change reads it worse; then PENDING becomes None, and the draw is held
-# to the rule whole.
+# The figures of the fixed draw: texts read right (of all readings) as the program read them before
+# the guess was rebuilt, which it must read at least as many of; and the rows that read fewer right
+# than the detector, the texts misread under their own declaration and the texts misread without a
+# warning, as the rebuilt guess reads them, which no change may make more. When the rows below the
+# detector are none, PENDING becomes None, and the draw is held to the rule whole.
 MAIN_RIGHT = 9373
 # The readings of the fixed draw over the pages that those figures were taken on: other pages
 # installed make another draw, which the figures do not tell of.
 READINGS = 9730
-PENDING = {"rows below the detector": 36, "misread under their own declaration": 0,
-           "misread without a warning": 51}
+PENDING = {"rows below the detector": 32, "misread under their own declaration": 0,
+           "misread without a warning": 0}
 
 # encoding as Python or iconv name it: its name in a declaration, and the wrong declaration of a
 # near encoding that a page saved by another program may carry (one that reads some of its bytes
@@ -309,7 +309,7 @@ class ManualPageTextsTest(unittest.TestCase):
         if fixed_draw and PENDING is not None:
             worse = {name: (count, PENDING[name]) for name, count in counts.items()
                      if name in PENDING and count > PENDING[name]}
-            self.assertEqual(worse, {}, "figures worse than before the guess was rebuilt")
+            self.assertEqual(worse, {}, "figures worse than the rebuilt guess reads")
         else:
             self.assertEqual(failures, [], "\n".join(failures))
 
