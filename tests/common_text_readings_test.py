@@ -5,10 +5,11 @@ with and without its declaration, Korean of windows-949 with the syllables that 
 ISO-2022 encodings under a declaration of UTF-8 and their own signs, wrong declarations of a near
 encoding, short UTF-16 without a mark, and a NUL inside a character.
 
-The rows that the encoding guess misreads until it is rebuilt as one model are named in PENDING:
-they may fail, and a row of them that reads right fails the test until it is taken out, so that
-the list says what is left."""
+The rows that the encoding guess still misreads are named in PENDING: they may fail, and a row of
+them that reads right fails the test until it is taken out, so that the list says what is left.
+Every letter alone reads right on every road."""
 
+import collections
 import csv
 import io
 import json
@@ -139,8 +140,7 @@ LETTERS = [chr(c) for c in range(0x80, 0x530) if unicodedata.category(chr(c)).st
 CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} here"], "utf-8",
                                                       None, RIGHT) for letter in LETTERS})
 
-# The rows that the guess misreads until it is rebuilt, and how many of the letters alone it
-# misreads on each road.
+# The rows that the guess still misreads.
 PENDING = {
     'GB18030 quotation marks under a declaration of Big5, page',
     'KOI8-R capitals under a declaration of windows-1251, csv',
@@ -153,7 +153,6 @@ PENDING = {
     'windows-1251 capitals under a declaration of KOI8-R, markdown',
     'windows-1251 capitals under a declaration of KOI8-R, text',
 }
-PENDING_LETTERS = {"text": 0, "markdown": 0, "page": 0, "csv": 0}
 
 
 def roads(lines, codec, declared):
@@ -197,7 +196,7 @@ class CommonTextReadingsTest(unittest.TestCase):
         read += [(case, log, [normal(cell) for cell in next(found)] if path else None)
                  for case, (log, path) in zip(sheets, trips)]
         failing = set()
-        letters = dict.fromkeys(PENDING_LETTERS, 0)
+        letters = collections.Counter()
         for (name, file_name, _, lines, must), log, found_texts in read:
             wanted = (csv_fields(lines) if file_name.endswith(".csv") else lines)
             found_texts = found_texts and [text.strip() for text in found_texts]
@@ -217,7 +216,7 @@ class CommonTextReadingsTest(unittest.TestCase):
         self.assertEqual(sorted(failing - PENDING), [], "misread")
         self.assertEqual(sorted(PENDING - failing), [],
                          "read right now: take them out of PENDING")
-        self.assertEqual(letters, PENDING_LETTERS, "letters alone misread on each road")
+        self.assertEqual(letters, {}, "letters alone misread on each road")
 
 
 if __name__ == "__main__":
