@@ -553,6 +553,30 @@ class StructureJudgementTest(JudgedEdits):
                     response, target = read_back.apply(model_path, lines, self.folder, self.copies)
                     self.assertOutcome(response, target, 2, 0, said)
 
+    def test_a_row_deleted_between_two_merges_ends_the_first(self):
+        # Deleting the only row that went on with a vertical merge left its first cell starting a
+        # merge right above one that starts another: the package read that cell back in no merge.
+        merges = ('<w:vMerge w:val="restart"/>', "<w:vMerge/>", '<w:vMerge w:val="restart"/>',
+                  "<w:vMerge/>")
+        rows = "".join(f"<w:tr><w:tc><w:tcPr>{merge}</w:tcPr>{docx.paragraphs(f'm{i}')}</w:tc>"
+                       f"<w:tc>{docx.paragraphs(f'r{i}')}</w:tc></w:tr>"
+                       for i, merge in enumerate(merges))
+        grid = '<w:tblGrid><w:gridCol w:w="3000"/><w:gridCol w:w="3000"/></w:tblGrid>'
+        model_path, model = self.imported("merges", f"<w:tbl>{grid}{rows}</w:tbl>"
+                                          + docx.paragraphs("after"))
+        text = read_back.text_of(model)
+        start = text.index("\x06", text.index("m0")) + 1
+        response, target = read_back.apply(
+            model_path, [read_back.line([{"ty": "ds", "bi": start,
+                                          "ei": text.index("\x06", start) + 1}])],
+            self.folder, self.copies)
+        self.assertOutcome(response, target, 2, 0, Repaired(
+            "started a vertical merge that the cell below it starts again: it takes part in no "
+            "merge now"))
+        with zipfile.ZipFile(target) as package:
+            xml = package.read("word/document.xml").decode()
+        self.assertEqual(xml.count("<w:vMerge"), 2)
+
     def test_a_section_break_stays_out_of_a_block_level_control(self):
         # The export writes a section's blocks apart from the next section's: a section break
         # pasted inside a control, or a control typed around one, read back as two controls, the
