@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bedrock/charset/byte_tables.h"
+#include "bedrock/charset/encoding_detection_internal.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/logging/log.h"
 
@@ -461,7 +462,9 @@ void DetectingDecoder::Decode(std::string_view piece, bool last, std::u16string&
   offset_ += piece.size();
   // Once the encoding is decided, no piece is looked at again.
   const bool beyond_ascii = (first || undecided_) && HoldsBeyondAscii(piece);
-  if (first || (undecided_ && beyond_ascii)) {
+  // The escapes of an encoding of seven bits a byte tell it too, though they are ASCII.
+  const bool escapes = undecided_ && !beyond_ascii && !SevenBitEncoding(piece).empty();
+  if (first || (undecided_ && (beyond_ascii || escapes))) {
     encoding_ = DetectEncoding(piece, syntax_, last);
     if (!first) encoding_.mark_size = 0;  // A mark only counts at the start.
     piece.remove_prefix(std::min(encoding_.mark_size, piece.size()));

@@ -73,8 +73,9 @@ class TextDecoder {
 // Decodes one text, given piece by piece, in the encoding that DetectEncoding finds from its first
 // piece, without the mark. While every byte so far is ASCII, which reads alike in each encoding
 // that DetectEncoding may name for such a start but UTF-16 (which the first piece shows), the
-// encoding is found again from the first piece that holds a byte beyond it, so that a long text
-// that starts in ASCII is still read by its letters, as DetectEncoding reads the whole of one.
+// encoding is found again from the first piece that holds a byte beyond it, or the escapes of an
+// encoding of seven bits a byte, so that a long text that starts in ASCII is still read by its
+// letters, as DetectEncoding reads the whole of one.
 class DetectingDecoder {
  public:
   explicit DetectingDecoder(TextSyntax syntax) : syntax_(syntax) {}

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrock/charset/encoding_detection.h"
@@ -243,14 +244,20 @@ TEST(TextDecoderTest, ReadsIso8859_16AndViscii) {
   EXPECT_EQ(DeclaredHtmlEncoding("<meta charset=latin10>"), "iso-8859-16");
 }
 
-// Their bytes are ASCII, and so well-formed UTF-8 too.
+// Their bytes are ASCII, and so well-formed UTF-8 too; their escapes tell them after a long start
+// of ASCII as well.
 TEST(TextDecoderTest, ReadsTheSevenBitEncodingsByTheirEscapes) {
-  EXPECT_EQ(DecodeToUtf16(Encoded(u"今日は良い天気ですね。\n", "ISO-2022-JP"), TextSyntax::kPlain),
-            u"今日は良い天気ですね。\n");
-  EXPECT_EQ(DecodeToUtf16(Encoded(u"오늘은 날씨가 좋네요.", "ISO-2022-KR"), TextSyntax::kPlain),
-            u"오늘은 날씨가 좋네요.");
-  EXPECT_EQ(DecodeToUtf16(Encoded(u"今天天气很好。\n", "HZ"), TextSyntax::kPlain),
-            u"今天天气很好。\n");
+  const std::string ascii_lines(20 * 1024, '\n');
+  for (const std::string_view start : {std::string_view(), std::string_view(ascii_lines)}) {
+    for (const auto& [text, encoding] : {std::pair{u"今日は良い天気ですね。\n", "ISO-2022-JP"},
+                                         std::pair{u"오늘은 날씨가 좋네요.", "ISO-2022-KR"},
+                                         std::pair{u"今天天气很好。\n", "HZ"}}) {
+      const std::u16string wide(start.begin(), start.end());
+      EXPECT_EQ(DecodeToUtf16(std::string(start) + Encoded(text, encoding), TextSyntax::kPlain),
+                wide + text)
+          << encoding << " after " << start.size() << " bytes of ASCII";
+    }
+  }
   for (const std::string_view ascii : {"cd ~{a,b}", "a \x1B[1mbold\x1B[0m line"}) {
     EXPECT_EQ(DetectEncoding(ascii, TextSyntax::kPlain, true).name, "UTF-8") << ascii;
   }
@@ -276,21 +283,32 @@ TEST(TextDecoderTest, PlacesALongTextByWhatFollowsItsAsciiStart) {
   }
 }
 
-// A text whose first 64 KiB are ASCII, whole and read piece by piece.
+// A text whose first 64 KiB are ASCII, whole and read piece by piece: by its letters, or by the
+// escapes of an encoding of seven bits a byte.
 TEST(TextDecoderTest, PlacesATextThatStartsWithMoreAsciiThanASniff) {
-  std::u16string text;
-  while (text.size() < 2 * kSniffSize) text += u"id,name,count\n";
-  text += u"Иван Петров,Москва\nАнна Смирнова,Санкт-Петербург\n";
-  const std::string bytes = Encoded(text, "windows-1251");
-  EXPECT_EQ(DetectEncoding(bytes, TextSyntax::kPlain, true).name, "windows-1251");
-  DetectingDecoder decoder(TextSyntax::kPlain);
-  std::u16string decoded;
-  for (size_t at = 0; at < bytes.size(); at += kSniffSize) {
-    decoder.Decode(std::string_view(bytes).substr(at, kSniffSize), at + kSniffSize >= bytes.size(),
-                   decoded);
+  struct Case {
+    std::u16string_view lines;
+    const char* encoding;
+    // As DetectEncoding names it: ISO-2022-JP is read as its extension.
+    std::string_view found;
+  };
+  for (const Case& c : {Case{u"Иван Петров,Москва\nАнна Смирнова,Санкт-Петербург\n", "windows-1251",
+                             "windows-1251"},
+                        Case{u"山田太郎,東京\n", "ISO-2022-JP", "iso-2022-jp-2"}}) {
+    std::u16string text;
+    while (text.size() < 2 * kSniffSize) text += u"id,name,count\n";
+    text += c.lines;
+    const std::string bytes = Encoded(text, c.encoding);
+    EXPECT_EQ(DetectEncoding(bytes, TextSyntax::kPlain, true).name, c.found);
+    DetectingDecoder decoder(TextSyntax::kPlain);
+    std::u16string decoded;
+    for (size_t at = 0; at < bytes.size(); at += kSniffSize) {
+      decoder.Decode(std::string_view(bytes).substr(at, kSniffSize),
+                     at + kSniffSize >= bytes.size(), decoded);
+    }
+    EXPECT_EQ(decoded, text) << c.encoding;
+    EXPECT_EQ(decoder.encoding().name, c.found);
   }
-  EXPECT_EQ(decoded, text);
-  EXPECT_EQ(decoder.encoding().name, "windows-1251");
 }
 
 TEST(TextDecoderTest, TellsUtf16WithoutAMark) {

@@ -41,7 +41,12 @@ std::string SevenBitEncoding(std::string_view head) {
                   })) {
     return "iso-2022-cn";
   }
-  std::string detected = EncodingOfDetected(DetectedName(head.substr(0, kWeighedSize)));
+  // The detector is shown the text from the line of its first escape on, which a long start of
+  // ASCII may put well beyond the bytes that it is shown.
+  const size_t first = std::min(head.find('\x1B'), head.find("~{"));
+  const size_t line = head.rfind('\n', first);
+  const size_t start = line == std::string_view::npos ? 0 : line + 1;
+  std::string detected = EncodingOfDetected(DetectedName(head.substr(start, kWeighedSize)));
   if (detected.starts_with("iso-2022") || detected == "hz-gb-2312") return detected;
   return {};
 }
