@@ -327,8 +327,9 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   nio::FileSystem local = nio::GetLocalFileSystem();
   const nio::Path draft = DraftIn(temp_dir_);
   ErrorOr<nio::Sink> sink = NotFoundError("not opened");
-  // A stop removes the draft; the copy, once in place, is the job's.
-  const nio::StopTicket draft_ticket = nio::RemoveOnStop(draft.text(), [&] {
+  // A stop removes the draft, and so does a failure, or memory that runs out as the copy is made;
+  // the copy, once in place, is the job's.
+  nio::RemovedUnlessKept removed(draft.text(), [&] {
     sink = local.OpenWrite(draft, {.write_mode = nio::WriteMode::kTruncate});
     return sink.ok();
   });
@@ -337,58 +338,46 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
     return CopyNotWritten(temp_dir_, url, sink.error->message);
   }
   bool writing = false;
-  ErrorRef copied;
-  std::string path;
-  // Memory can run out anywhere below, under a limit on it most of all: the draft goes with the
-  // exception as it goes with a failure.
-  try {
-    core::crypt::Sha256Stream digest;
-    copied = CopyAll(*source, &*sink, &digest, &writing);
-    ErrorOr<void> closed = sink->Close();
-    (void)source->Close();
-    if (!copied && !closed.ok()) {
-      copied = std::move(closed.error);
-      writing = true;
-    }
-    if (!copied) {
-      path = GetResourcePath(temp_dir_, digest.Finish(), url);
-      // A source named as the copy of one of its own resources would be lost to the copy, and so
-      // would any other file that the job reads.
-      const std::string* input = NotedForTheJob(path, JobFileRole::kInput);
-      if (local.IsSameFile(nio::Path(path), nio::Path(source_)).GetOr(false)) {
-        copied = MakeError(pb::kMkdirError, Format("{} is the source", path));
-      } else if (input != nullptr) {
-        copied = MakeError(pb::kMkdirError, Format("{} is {}", path, *input));
-      } else if (NotedForTheJob(path, JobFileRole::kCopy) != nullptr) {
-        // The job has copied the same bytes before, and the name says so: replaced, that copy would
-        // be another file, which the job's end would not know for its own.
-        (void)local.Remove(draft);
-      } else {
-        // A copy under a name that was not there is the job's.
-        const bool added = !IsThere(local, nio::Path(path));
-        const std::string named = Format("the copy {} of a resource that the job writes", path);
-        // The file that the copy replaces, as any other name of it is, stays the copy's to the job.
-        NoteForTheJob(path, JobFileRole::kCopy, named);
-        const auto put_in_place = [&] {
-          copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
-          return !copied;
-        };
-        if (added) {
-          MakeForTheJob(path, put_in_place, draft.text());
-        } else {
-          nio::MakeUnlessStopped(put_in_place);
-        }
-        NoteForTheJob(path, JobFileRole::kCopy, named);
-      }
-      writing = true;
-    }
-  } catch (...) {
-    (void)local.Remove(draft);
-    nio::ForgetForStop(draft_ticket);
-    throw;
+  core::crypt::Sha256Stream digest;
+  ErrorRef copied = CopyAll(*source, &*sink, &digest, &writing);
+  ErrorOr<void> closed = sink->Close();
+  (void)source->Close();
+  if (!copied && !closed.ok()) {
+    copied = std::move(closed.error);
+    writing = true;
   }
-  if (copied) (void)local.Remove(draft);
-  nio::ForgetForStop(draft_ticket);
+  std::string path;
+  if (!copied) {
+    path = GetResourcePath(temp_dir_, digest.Finish(), url);
+    // A source named as the copy of one of its own resources would be lost to the copy, and so
+    // would any other file that the job reads.
+    const std::string* input = NotedForTheJob(path, JobFileRole::kInput);
+    if (local.IsSameFile(nio::Path(path), nio::Path(source_)).GetOr(false)) {
+      copied = MakeError(pb::kMkdirError, Format("{} is the source", path));
+    } else if (input != nullptr) {
+      copied = MakeError(pb::kMkdirError, Format("{} is {}", path, *input));
+    } else if (NotedForTheJob(path, JobFileRole::kCopy) == nullptr) {
+      // A copy under a name that was not there is the job's. (Where the job has copied the same
+      // bytes before, and the name says so, the draft goes: replaced, that copy would be another
+      // file, which the job's end would not know for its own.)
+      const bool added = !IsThere(local, nio::Path(path));
+      const std::string named = Format("the copy {} of a resource that the job writes", path);
+      // The file that the copy replaces, as any other name of it is, stays the copy's to the job.
+      NoteForTheJob(path, JobFileRole::kCopy, named);
+      const auto put_in_place = [&] {
+        copied = local.Move(draft, nio::Path(path), {nio::ExistOption::kReplaceIfExists}).error;
+        if (!copied) removed.Keep();
+        return !copied;
+      };
+      if (added) {
+        MakeForTheJob(path, put_in_place, draft.text());
+      } else {
+        nio::MakeUnlessStopped(put_in_place);
+      }
+      NoteForTheJob(path, JobFileRole::kCopy, named);
+    }
+    writing = true;
+  }
   if (copied) {
     if (writing) return CopyNotWritten(temp_dir_, url, copied->message);
     return std::move(copied);

@@ -553,6 +553,8 @@ void ForgetForStop(StopTicket ticket) { EndRegistration(ticket, false); }
 
 void RemoveNowAndForget(StopTicket ticket) { EndRegistration(ticket, true); }
 
+RemovedUnlessKept::~RemovedUnlessKept() { EndRegistration(ticket_, !kept_); }
+
 FolderHold HoldFolder(const std::string& path) {
   Registry& registry = GetRegistry();
   // A stop of this process comes before or after a hold as a whole, so that it lets go of each.

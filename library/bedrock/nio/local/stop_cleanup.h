@@ -48,6 +48,24 @@ StopTicket RemoveOnStopOnceEmpty(const std::string& path, const std::function<bo
 // whole leaves, one that allocates nothing removes, within the bounds of a crash's removal.
 void RemoveNowAndForget(StopTicket ticket);
 
+// A registration of RemoveOnStop that removes what it names now, as a stop would, when it goes out
+// of scope, unless Keep() has said that it is in place: so a draft goes with a failure and with an
+// exception that passes through alike, and a job that memory runs out for leaves none.
+class RemovedUnlessKept {
+ public:
+  RemovedUnlessKept(const std::string& path, const std::function<bool()>& make)
+      : ticket_(RemoveOnStop(path, make)) {}
+  RemovedUnlessKept(const RemovedUnlessKept&) = delete;
+  RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+  ~RemovedUnlessKept();
+
+  void Keep() { kept_ = true; }
+
+ private:
+  const StopTicket ticket_;
+  bool kept_ = false;
+};
+
 // Holds the folder at `path` in use, shared with the other processes that hold it, until
 // ReleaseFolder: meanwhile no process's RemoveOnStopOnceEmpty takes the folder or a file in it,
 // so that a job that finds its folder of copies made by another can rely on it and on the copies

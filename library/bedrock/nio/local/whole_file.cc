@@ -60,28 +60,19 @@ ErrorOr<void> WriteFileAtomically(const Path& path,
   }
   ASSIGN_OR_RETURN(const Path target, old.Exists() ? posix::PosixRealPath(path) : path);
   const Path draft = DraftBeside(target);
-  // A stop of the process removes the draft, which it would otherwise leave half written.
+  // A stop of the process removes the draft, which it would otherwise leave half written, and so
+  // does a failure, or memory that runs out as the content is made.
   ErrorOr<RandomAccessSink> created;
-  const StopTicket ticket = RemoveOnStop(draft.text(), [&] {
+  RemovedUnlessKept removed(draft.text(), [&] {
     created = posix::PosixCreateNew(draft);
     return created.ok();
   });
   RETURN_IF_ERROR(created);
   const Sink sink = std::move(created).Take();
   if (old.Exists()) ::chmod(draft.c_str(), old.native->st_mode & ACCESSPERMS);
-  ErrorRef error;
-  // Memory can run out as the content is made, under a limit on it most of all: the draft goes
-  // with the exception as it goes with a failure.
-  try {
-    error = WriteAndClose(sink, write).error;
-    if (error.ok()) error = files.Move(draft, target, {ExistOption::kReplaceIfExists}).error;
-  } catch (...) {
-    static_cast<void>(files.Remove(draft));
-    ForgetForStop(ticket);
-    throw;
-  }
-  if (error) static_cast<void>(files.Remove(draft));
-  ForgetForStop(ticket);
+  ErrorRef error = WriteAndClose(sink, write).error;
+  if (error.ok()) error = files.Move(draft, target, {ExistOption::kReplaceIfExists}).error;
+  if (error.ok()) removed.Keep();
   return error;
 }
 
