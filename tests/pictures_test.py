@@ -168,47 +168,110 @@ PICTURE_PARTS = {"docx": ("word/document.xml", "word/_rels/document.xml.rels", "
 SVG_NAMESPACE = "http://schemas.microsoft.com/office/drawing/2016/SVG/main"
 
 
+SVG_PICTURE = b"<svg xmlns='http://www.w3.org/2000/svg'><rect width='4' height='4'/></svg>"
+
+
+def svg_picture(kind, path, svg, name="lost.svg"):
+    """Writes at `path` the package of `kind` whose picture is made an SVG picture, with its raster
+    rendition as the embed, whose SVG is `svg` at ../media/`name` beside the picture's part (none
+    for a missing part). Returns the SVG's location in the package."""
+    part, rels, rid = PICTURE_PARTS[kind.extension]
+    with zipfile.ZipFile(kind.write(path.with_name("plain." + kind.extension))) as archive:
+        entries = {entry: archive.read(entry) for entry in archive.namelist()}
+    blip = (f'<a:blip r:embed="{rid}"><a:extLst><a:ext '
+            'uri="{96DAC541-7B7A-43D3-8B79-37D633B846F1}"><asvg:svgBlip '
+            f'xmlns:asvg="{SVG_NAMESPACE}" r:embed="rIdSvg"/></a:ext></a:extLst></a:blip>')
+    entries[part] = entries[part].replace(f'<a:blip r:embed="{rid}"/>'.encode(), blip.encode())
+    assert b"rIdSvg" in entries[part]
+    target = "media/" + name if kind.extension == "docx" else "../media/" + name
+    entries[rels] = entries[rels].replace(b"</Relationships>", (
+        '<Relationship Id="rIdSvg" Type="http://schemas.openxmlformats.org/'
+        f'officeDocument/2006/relationships/image" Target="{target}"/></Relationships>').encode())
+    location = posixpath.normpath(posixpath.join(posixpath.dirname("/" + part), target))
+    if svg is not None:
+        entries[location[1:]] = svg
+        entries["[Content_Types].xml"] = entries["[Content_Types].xml"].replace(
+            b"<Default ", b'<Default Extension="svg" ContentType="image/svg+xml"/><Default ', 1)
+    with zipfile.ZipFile(path, "w") as archive:
+        for entry, content in entries.items():
+            archive.writestr(entry, content)
+    return location
+
+
+def svg_and_rendition(package):
+    """The bytes of the SVG file and of the raster rendition that the package's one picture names;
+    None for an SVG that it does not name. A reference that leads nowhere fails."""
+    with zipfile.ZipFile(package) as archive:
+        written = {name: archive.read(name) for name in archive.namelist()}
+    (part,) = (name for name, data in written.items() if b":blip " in data and name.endswith(".xml"))
+    root = ElementTree.fromstring(written[part])
+    rels = ElementTree.fromstring(written[posixpath.join(
+        posixpath.dirname(part), "_rels", posixpath.basename(part) + ".rels")])
+    targets = {r.get("Id"): r.get("Target") for r in rels}
+
+    def file(rid):
+        return written[posixpath.normpath(posixpath.join(posixpath.dirname(part), targets[rid]))]
+
+    (blip,) = root.iter("{http://schemas.openxmlformats.org/drawingml/2006/main}blip")
+    svgs = [svg.get(R + "embed") for svg in blip.iter("{" + SVG_NAMESPACE + "}svgBlip")]
+    return (file(svgs[0]) if svgs else None), file(blip.get(R + "embed"))
+
+
 class SvgFallbackTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
 
+    def test_an_svg_picture_keeps_its_svg_and_its_raster_rendition(self):
+        # In one step, through the model by a URL pattern, and in two passes with mapping files.
+        for kind in KINDS:
+            source = self.folder / f"svg.{kind.extension}"
+            svg_picture(kind, source, SVG_PICTURE, "vector.svg")
+            self.assertEqual(svg_and_rendition(source), (SVG_PICTURE, docx.PICTURE_BYTES))
+
+            def job(command, src, dst, **flags):
+                answer = program.respond({"doc_type": kind.doc_type, "cmd_type": command,
+                                          "src_path": src, "dst_path": dst, **flags})
+                self.assertEqual(answer["retCode"], 0, answer)
+                return answer
+
+            with self.subTest(kind=kind.extension, road="w2w"):
+                target = self.folder / f"w2w.{kind.extension}"
+                job(W2W, source, target)
+                self.assertEqual(svg_and_rendition(target), (SVG_PICTURE, docx.PICTURE_BYTES))
+            with self.subTest(kind=kind.extension, road="URL pattern"):
+                flags = {"img_uri_pattern": IMAGE_HOST, "att_uri_pattern": ATTACHMENT_HOST,
+                         "tmp_path": self.folder / f"pattern-{kind.extension}"}
+                model, target = self.folder / "model.json", self.folder / f"url.{kind.extension}"
+                job(IMPORT, source, model, out_type=JSON, **flags)
+                job(EXPORT, model, target, **flags)
+                self.assertEqual(svg_and_rendition(target), (SVG_PICTURE, docx.PICTURE_BYTES))
+            with self.subTest(kind=kind.extension, road="mapping files"):
+                resources = self.folder / f"mapped-{kind.extension}"
+                model, target = self.folder / "mapped.json", self.folder / f"map.{kind.extension}"
+                listed = job(IMPORT, source, model, out_type=JSON,
+                             tmp_path=resources)["data"]["imageMappings"]
+                self.assertEqual(sorted(pathlib.Path(m["from"]).read_bytes() for m in listed),
+                                 sorted([SVG_PICTURE, docx.PICTURE_BYTES]))
+                urls = [f"{IMAGE_HOST}/{pathlib.Path(m['from']).name}" for m in listed]
+                imports, exports = self.folder / "imports.json", self.folder / "exports.json"
+                imports.write_text(json.dumps({"imageMappings": [
+                    {"from": m["from"], "to": url} for m, url in zip(listed, urls)]}))
+                exports.write_text(json.dumps({"imageMappings": [
+                    {"from": url, "to": m["from"]} for m, url in zip(listed, urls)]}))
+                job(IMPORT, source, model, out_type=JSON, tmp_path=resources, res_path=imports)
+                job(EXPORT, model, target, res_path=exports)
+                self.assertEqual(svg_and_rendition(target), (SVG_PICTURE, docx.PICTURE_BYTES))
+
     def test_an_svg_picture_whose_svg_part_is_missing_or_damaged_keeps_its_raster_rendition(self):
         # Each kind's picture made an SVG picture whose SVG the package lacks, or holds as no
         # well-formed XML: the round trip keeps the raster rendition, says which part is missing
-        # or damaged, and writes no reference to a missing one. A workbook's SVG picture keeps no
-        # rendition beside its SVG yet, as the README says.
+        # or damaged, and writes no reference to a missing one.
         damaged_svg = b"<svg xmlns='http://www.w3.org/2000/svg'><<</svg>"
-        cases = [(kind, None) for kind in KINDS]
-        cases += [(kind, damaged_svg) for kind in KINDS if kind.extension != "xlsx"]
-        for kind, damaged in cases:
+        for kind, damaged in [(kind, svg) for kind in KINDS for svg in (None, damaged_svg)]:
             with self.subTest(kind=kind.extension, svg="damaged" if damaged else "missing"):
-                part, rels, rid = PICTURE_PARTS[kind.extension]
-                whole = kind.write(self.folder / f"plain.{kind.extension}")
-                with zipfile.ZipFile(whole) as archive:
-                    entries = {name: archive.read(name) for name in archive.namelist()}
-                svg = (f'<a:blip r:embed="{rid}"><a:extLst><a:ext '
-                       'uri="{96DAC541-7B7A-43D3-8B79-37D633B846F1}"><asvg:svgBlip '
-                       f'xmlns:asvg="{SVG_NAMESPACE}" r:embed="rIdLostSvg"/></a:ext></a:extLst>'
-                       "</a:blip>")
-                entries[part] = entries[part].replace(f'<a:blip r:embed="{rid}"/>'.encode(),
-                                                      svg.encode())
-                self.assertIn(b"rIdLostSvg", entries[part])
-                entries[rels] = entries[rels].replace(b"</Relationships>", (
-                    '<Relationship Id="rIdLostSvg" Type="http://schemas.openxmlformats.org/'
-                    'officeDocument/2006/relationships/image" Target="../media/lost.svg"/>'
-                    "</Relationships>").encode())
-                lost = posixpath.normpath(posixpath.join(posixpath.dirname("/" + part),
-                                                         "../media/lost.svg"))
-                if damaged:
-                    entries[lost[1:]] = damaged
-                    entries["[Content_Types].xml"] = entries["[Content_Types].xml"].replace(
-                        b"<Default ", b'<Default Extension="svg" ContentType="image/svg+xml"/>'
-                        b"<Default ", 1)
                 source = self.folder / f"svg.{kind.extension}"
-                with zipfile.ZipFile(source, "w") as archive:
-                    for name, content in entries.items():
-                        archive.writestr(name, content)
+                lost = svg_picture(kind, source, damaged)
                 target = self.folder / f"out.{kind.extension}"
                 answer = program.respond({"doc_type": kind.doc_type, "cmd_type": W2W,
                                           "src_path": source, "dst_path": target})
@@ -217,21 +280,7 @@ class SvgFallbackTest(unittest.TestCase):
                               f"the part {lost} is not in the package", program.printed(answer))
                 self.assertNotIn("references to files that are not in the package",
                                  program.printed(answer))
-                with zipfile.ZipFile(target) as archive:
-                    written = {name: archive.read(name) for name in archive.namelist()}
-                self.assertIn(docx.PICTURE_BYTES, written.values())
-                (picture_part,) = (name for name, data in written.items()
-                                   if b":blip " in data and name.endswith(".xml"))
-                blip = written[picture_part].decode()
-                if not damaged:
-                    self.assertNotIn("svgBlip", blip)
-                rid_written = blip.split(':blip r:embed="')[1].split('"')[0]
-                rels_written = written[posixpath.join(posixpath.dirname(picture_part), "_rels",
-                                                      posixpath.basename(picture_part) + ".rels")]
-                target_name = rels_written.decode().split(f'Id="{rid_written}"')[1].split(
-                    'Target="')[1].split('"')[0]
-                self.assertEqual(written[posixpath.normpath(posixpath.join(
-                    posixpath.dirname(picture_part), target_name))], docx.PICTURE_BYTES)
+                self.assertEqual(svg_and_rendition(target), (damaged, docx.PICTURE_BYTES))
 
 
 class DamagedResourcesTest(unittest.TestCase):

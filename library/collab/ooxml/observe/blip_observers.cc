@@ -133,16 +133,16 @@ bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePt
   if (!HasImportSource(*context)) return false;
   const auto& part = context->part_context;
   // An SVG picture's raster rendition, which readers without SVG show, is kept too. A word
-  // document keeps both references on the blip as they stand; the other models hold one reference
-  // per picture, the SVG file, and keep the rendition as a resource of its own, named as the SVG
-  // resource's stand-in, so that the export can write it again. An SVG that the package lacks is
-  // forgotten first: the rendition is then the picture.
+  // document and a workbook keep both references on the blip as they stand; a presentation holds
+  // one reference per picture, the SVG file, and keeps the rendition as a resource of its own,
+  // named as the SVG resource's stand-in, so that the export can write it again. An SVG that the
+  // package lacks is forgotten first: the rendition is then the picture.
   std::string raster_location;
   if (!blip.embed().value().empty() && HasSvgEmbed(blip)) {
     ForgetLackingSvg(*part, blip);
     DropUnreferencedSvg(blip);
   }
-  if (context->document_kind != DocumentKind::kWord) {
+  if (context->document_kind == DocumentKind::kPresentation) {
     if (!blip.embed().value().empty() && HasSvgEmbed(blip)) {
       raster_location = part->GetReferenceLocation(blip.embed().value());
     }

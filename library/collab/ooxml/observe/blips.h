@@ -1,6 +1,6 @@
-// Pictures: a raster image, and for an SVG picture the SVG file in an extension of the blip. A word
-// document's model keeps both; the other models keep one reference per picture, which for an SVG
-// picture is the SVG file.
+// Pictures: a raster image, and for an SVG picture the SVG file in an extension of the blip. The
+// models of word documents and workbooks keep both; a presentation's keeps one reference per
+// picture, which for an SVG picture is the SVG file.
 #pragma once
 
 #include <functional>

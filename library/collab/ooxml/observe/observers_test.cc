@@ -233,6 +233,7 @@ TEST(RelationshipObserversTest, ReferencesToPartsNotWrittenGoWithThem) {
 
 TEST(BlipObserversTest, ImportKeepsTheSvgAndLinkedTargets) {
   ImportFixture fixture;
+  fixture.import->document_kind = DocumentKind::kPresentation;
   fixture.Relate("rId1", reltype::kImage, "/ppt/media/image1.png");
   fixture.Relate("rId2", reltype::kImage, "/ppt/media/image2.svg");
   fixture.Relate("rId3", reltype::kImage, "https://example.invalid/media/x.png", true);
@@ -256,23 +257,32 @@ TEST(BlipObserversTest, ImportKeepsTheSvgAndLinkedTargets) {
   EXPECT_EQ(resources[1].alternate_id, "/ppt/media/image1.png");
 }
 
-// A word document keeps the raster rendition beside the SVG file.
-TEST(BlipObserversTest, WordImportKeepsTheRasterBesideTheSvg) {
-  ImportFixture fixture("/word/document.xml");
-  fixture.import->document_kind = DocumentKind::kWord;
-  fixture.Relate("rId1", reltype::kImage, "/word/media/image1.png");
-  fixture.Relate("rId2", reltype::kImage, "/word/media/image2.svg");
-  fixture.import->AddIdProcessor(IdProcessorType::kImportBlip, [&fixture](const std::string& id) {
-    return fixture.part().GetReferenceLocation(id);
-  });
-  model::CTBlip blip;
-  blip.mutable_embed()->set_value("rId1");
-  blip.mutable_ext_lst()->add_ext()->add_svg_blip()->mutable_embed()->set_value("rId2");
-  fixture.ImportAfter("CTBlip", blip);
-  EXPECT_EQ(blip.embed().value(), "/word/media/image1.png");
-  ASSERT_EQ(blip.ext_lst().ext_size(), 1);
-  ASSERT_EQ(blip.ext_lst().ext(0).svg_blip_size(), 1);
-  EXPECT_EQ(blip.ext_lst().ext(0).svg_blip(0).embed().value(), "/word/media/image2.svg");
+// A word document and a workbook keep the raster rendition beside the SVG file.
+TEST(BlipObserversTest, WordAndSheetImportsKeepTheRasterBesideTheSvg) {
+  struct Case {
+    DocumentKind kind;
+    std::string part;
+    std::string media;
+  };
+  for (const Case& c : {Case{DocumentKind::kWord, "/word/document.xml", "/word/media/"},
+                        Case{DocumentKind::kDefault, "/xl/drawings/drawing1.xml", "/xl/media/"}}) {
+    SCOPED_TRACE(c.part);
+    ImportFixture fixture(c.part);
+    fixture.import->document_kind = c.kind;
+    fixture.Relate("rId1", reltype::kImage, c.media + "image1.png");
+    fixture.Relate("rId2", reltype::kImage, c.media + "image2.svg");
+    fixture.import->AddIdProcessor(IdProcessorType::kImportBlip, [&fixture](const std::string& id) {
+      return fixture.part().GetReferenceLocation(id);
+    });
+    model::CTBlip blip;
+    blip.mutable_embed()->set_value("rId1");
+    blip.mutable_ext_lst()->add_ext()->add_svg_blip()->mutable_embed()->set_value("rId2");
+    fixture.ImportAfter("CTBlip", blip);
+    EXPECT_EQ(blip.embed().value(), c.media + "image1.png");
+    ASSERT_EQ(blip.ext_lst().ext_size(), 1);
+    ASSERT_EQ(blip.ext_lst().ext(0).svg_blip_size(), 1);
+    EXPECT_EQ(blip.ext_lst().ext(0).svg_blip(0).embed().value(), c.media + "image2.svg");
+  }
 }
 
 // A link into the package's media stands for the embedded picture, in both directions.

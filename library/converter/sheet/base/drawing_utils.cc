@@ -17,11 +17,18 @@ namespace {
 
 using Table = std::unordered_map<std::string, std::string>;
 
+// The blip's link and embed, then the SVG files of an SVG picture, whose embed is its raster
+// rendition.
 void AppendBlip(const model::CTBlip& blip, bool distinct, std::vector<std::string>& references) {
   const std::string& link = blip.link().value();
   const std::string& embed = blip.embed().value();
   if (!link.empty()) references.push_back(link);
   if (!embed.empty() && (!distinct || embed != link)) references.push_back(embed);
+  for (const auto& extension : blip.ext_lst().ext()) {
+    for (const auto& svg : extension.svg_blip()) {
+      if (!svg.embed().value().empty()) references.push_back(svg.embed().value());
+    }
+  }
 }
 
 void GetAnchorPic(const model::CTPictureDmlXdr& picture, std::vector<std::string>& references) {
@@ -52,15 +59,25 @@ void GetAnchorGrpSpShapePic(const model::CTGroupShapeDmlXdr& group,
   }
 }
 
-// Each set field of the blip takes the value of the last of the blip's references that `table`
-// maps.
+// Each set field of the blip takes the value of the last of the blip's own references (its link
+// and embed) that `table` maps; each SVG file takes that of its own.
 void RewriteBlip(model::CTBlip& blip, const std::vector<std::string>& references,
                  const Table& table) {
+  const std::string link = blip.link().value();
+  const std::string embed = blip.embed().value();
   for (const std::string& reference : references) {
+    if (reference != link && reference != embed) continue;
     const auto found = table.find(reference);
     if (found == table.end()) continue;
-    if (!blip.link().value().empty()) blip.mutable_link()->set_value(found->second);
-    if (!blip.embed().value().empty()) blip.mutable_embed()->set_value(found->second);
+    if (!link.empty()) blip.mutable_link()->set_value(found->second);
+    if (!embed.empty()) blip.mutable_embed()->set_value(found->second);
+  }
+  if (!blip.has_ext_lst()) return;
+  for (auto& extension : *blip.mutable_ext_lst()->mutable_ext()) {
+    for (auto& svg : *extension.mutable_svg_blip()) {
+      const auto found = table.find(svg.embed().value());
+      if (found != table.end()) svg.mutable_embed()->set_value(found->second);
+    }
   }
 }
 
