@@ -42,6 +42,9 @@ struct Reading {
   std::string encoding;
   std::u16string text;
   Likelihood likelihood;
+  // Whether the text holds a character that no text holds (U+FFFD, a C1 control, a private or an
+  // unassigned code point).
+  bool holds_junk = false;
   // Whether the encoding reads every byte, and beyond ASCII as a character that texts hold.
   bool decodes = false;
 };

@@ -118,7 +118,8 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
     TextDecoder(encoding).Decode(bytes, whole, reading.text);
     reading.decodes = reading.text.find(u'\uFFFD') == std::u16string::npos;
   }
-  reading.decodes = reading.decodes && !HoldsJunk(reading.text);
+  reading.holds_junk = HoldsJunk(reading.text);
+  reading.decodes = reading.decodes && !reading.holds_junk;
   reading.likelihood = LikelihoodIn(reading.text, syntax);
   reading.likelihood.cost += static_cast<int64_t>(part.size() - bytes.size()) * kStrayControl;
   reading.encoding = std::move(encoding);
@@ -136,7 +137,7 @@ std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSynt
     // language's text, as nearly any pair of bytes is a character of it, or where the controls of
     // the bytes fall in its high bytes alone (the commas and line ends of a CSV of CJK names).
     if ((!reading.decodes && (encoding != kUtf8 || !MostlyUtf8(part, whole))) ||
-        HoldsJunk(reading.text) ||
+        reading.holds_junk ||
         (IsWide(encoding) &&
          reading.likelihood.cost > kMostCostOfUnmarkedUtf16 * reading.likelihood.symbols &&
          Utf16ByControlsAlone(part) != encoding) ||

@@ -205,11 +205,23 @@ Likelihood LikelihoodOf(std::u16string_view text) {
       unorm2_quickCheck(nfc, reinterpret_cast<const UChar*>(text.data()),
                         static_cast<int32_t>(text.size()), &status) != UNORM_YES &&
       U_SUCCESS(status)) {
+    // Composing mostly shortens a text, but a few characters compose to longer sequences
+    // (U+0344 to two marks, U+1D15E to three units): where the text's own size is too little, it
+    // is composed again into the size that ICU asks for.
+    const auto compose = [&] {
+      return unorm2_normalize(nfc, reinterpret_cast<const UChar*>(text.data()),
+                              static_cast<int32_t>(text.size()),
+                              reinterpret_cast<UChar*>(composed.data()),
+                              static_cast<int32_t>(composed.size()), &status);
+    };
     composed.resize(text.size());
-    const int32_t size = unorm2_normalize(
-        nfc, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-        reinterpret_cast<UChar*>(composed.data()), static_cast<int32_t>(composed.size()), &status);
-    // Composing never lengthens a text; where it failed, the text is weighed as it is.
+    int32_t size = compose();
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      status = U_ZERO_ERROR;
+      composed.resize(static_cast<size_t>(size));
+      size = compose();
+    }
+    // Where composing failed otherwise, the text is weighed as it is.
     if (U_SUCCESS(status)) {
       composed.resize(static_cast<size_t>(size));
       text = composed;

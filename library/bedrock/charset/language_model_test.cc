@@ -39,6 +39,11 @@ TEST(LanguageModelTest, ReadsALanguagesTextAsLikelierThanItsWrongReadings) {
   // The decomposed accents of windows-1258 weigh as the composed letters do.
   EXPECT_EQ(LikelihoodOf(u"Ti\u00EA\u0301ng Vi\u00EA\u0323t").cost,
             LikelihoodOf(u"Tiếng Việt").cost);
+  // And so do the characters that compose to longer sequences: U+0F73 to U+0F71 U+0F72.
+  const Likelihood lengthened = LikelihoodOf(u"\u0F40\u0F73 \u0F40\u0F73");
+  const Likelihood composed = LikelihoodOf(u"\u0F40\u0F71\u0F72 \u0F40\u0F71\u0F72");
+  EXPECT_EQ(lengthened.symbols, composed.symbols);
+  EXPECT_EQ(lengthened.cost, composed.cost);
 }
 
 }  // namespace
