@@ -92,17 +92,18 @@ constexpr int kReserveSlices = 4;
 #ifdef BREVANE_WITH_TCMALLOC
 // tcmalloc ends the process ("Out of memory trying to allocate internal tcmalloc data") where the
 // system refuses it memory for its own records, which it cannot do without. Where the system
-// refuses, this gives back a slice of the reserve and asks again, and the job, which then did not
-// fit its limit, answers so. The allocator's start, before main, stays without: a limit too small
-// for it leaves no job to answer.
+// refuses, this gives back a slice of the reserve and asks again; where that succeeds, the job,
+// which then did not fit its limit, answers so, and where it fails too (a request that no limit
+// would grant) the slice is held again and the job goes on as before. The allocator's start,
+// before main, stays without: a limit too small for it leaves no job to answer.
 class ReserveSystemAllocator final : public SysAllocator {
  public:
   explicit ReserveSystemAllocator(SysAllocator* system) : system_(system) {}
 
   void* Alloc(size_t size, size_t* actual_size, size_t alignment) override {
     if (void* memory = system_->Alloc(size, actual_size, alignment)) return memory;
-    if (!brevane::docs::TakeMemoryReserve()) return nullptr;
-    return system_->Alloc(size, actual_size, alignment);
+    return brevane::docs::AllocateWithMemoryReserve(
+        [&] { return system_->Alloc(size, actual_size, alignment); });
   }
 
  private:

@@ -19,13 +19,28 @@ bool HoldMemoryReserve(size_t slice, int slices);
 // handler and under the allocator's own locks: it allocates nothing.
 bool ReleaseMemoryReserve();
 
-// Gives one slice back as the allocator does once the system refuses it memory, so that
-// MemoryReserveTaken() says so from then on; the last two stay for the failure's answer and its
-// line. Returns whether there was one to take.
-bool TakeMemoryReserve();
+// Lends one slice of the reserve to the allocator once the system refuses it memory; the last two
+// stay for the failure's answer and its line. Returns whether there was one to lend.
+bool LendMemoryReserve();
 
-// Whether memory ran out for the allocator since the start, so that it took from the reserve: the
-// job then did not fit its limit, whatever it went on to do.
+// Ends the loan of a slice: where it was `used`, the allocation that failed without it succeeded,
+// and MemoryReserveTaken() says so from then on; else the slice is held again, so that a request
+// that the system refuses whatever is given back (an absurd size) costs the reserve nothing.
+void EndMemoryReserveLoan(bool used);
+
+// Returns what `allocate`, the system's allocation, returns with a slice of the reserve lent to
+// it, for a request that the system refused: null where there is no slice to lend or the request
+// fails even so. Safe under the allocator's own locks where `allocate` is.
+template <typename Allocate>
+void* AllocateWithMemoryReserve(Allocate allocate) {
+  if (!LendMemoryReserve()) return nullptr;
+  void* const memory = allocate();
+  EndMemoryReserveLoan(memory != nullptr);
+  return memory;
+}
+
+// Whether memory ran out for the allocator since the start, so that it got its memory only with a
+// slice of the reserve: the job then did not fit its limit, whatever it went on to do.
 bool MemoryReserveTaken();
 
 // Returns what `make` returns, giving back a slice of the reserve each time that it throws

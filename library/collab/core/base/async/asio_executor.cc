@@ -12,6 +12,14 @@
 #include "collab/core/base/async/event_loop.h"
 
 namespace brevane::docs::async {
+namespace {
+
+std::chrono::system_clock::time_point SinceTheEpoch(std::chrono::nanoseconds delay) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::microseconds>(delay));
+}
+
+}  // namespace
 
 AsioExecutor::AsioExecutor(const AsioExecutorOptions& options, std::string name)
     : options_(options),
@@ -77,19 +85,24 @@ void AsioExecutor::Post(const AsyncOptions& options, Task task) {
     run_inline = run_inline_;
   }
   if (loop == nullptr) return;
-  if (run_inline && options.delay.count() == 0) {
-    task();
-    return;
-  }
 
-  using std::chrono::microseconds;
-  if (options.delay.count() == 0) {
+  if (run_inline) {
+    // No thread of this executor will ever run it, so the poster does once its time comes: a time
+    // limit must still end what it limits.
+    if (options.delay.count() != 0) {
+      if (options.delay_kind == DelayKind::kDelayAfter) {
+        std::this_thread::sleep_for(options.delay);
+      } else {
+        std::this_thread::sleep_until(SinceTheEpoch(options.delay));
+      }
+    }
+    task();
+  } else if (options.delay.count() == 0) {
     loop->Post(std::move(task));
   } else if (options.delay_kind == DelayKind::kDelayAfter) {
     loop->PostAfter(options.delay, std::move(task));
   } else {
-    const auto since_epoch = std::chrono::duration_cast<microseconds>(options.delay);
-    loop->PostAt(std::chrono::system_clock::time_point(since_epoch), std::move(task));
+    loop->PostAt(SinceTheEpoch(options.delay), std::move(task));
   }
 }
 

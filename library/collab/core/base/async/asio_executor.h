@@ -29,8 +29,8 @@ class AsioExecutor final : public Executor, public std::enable_shared_from_this<
   static const std::shared_ptr<AsioExecutor>& GetDefault();
 
   // Starts the threads, once. Tasks posted earlier have waited for this. Where the system starts
-  // none of them (it has no memory for their stacks), each task posted from then on without a
-  // delay runs on the thread that posts it, before Post returns; one with a delay never runs.
+  // none of them (it has no memory for their stacks), each task posted from then on runs on the
+  // thread that posts it, before Post returns: at once, or once its delay has passed.
   void Start();
 
   // Like Start(), but an executor that never gets a task never gets a thread.

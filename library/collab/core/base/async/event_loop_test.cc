@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
 #include <memory>
 #include <string>
 
+#include "bedrock/intrinsic/testing/address_space.h"
 #include "bedrock/intrinsic/thread_desc.h"
 #include "collab/core/base/async/asio_executor.h"
 #include "collab/core/base/async/job.h"
@@ -40,6 +43,40 @@ TEST(AsioExecutorTest, StopReleasesTheTasksThatNeverRan) {
   executor->Stop();
   executor->AsDispatcher().Post({}, [] { FAIL(); });
   EXPECT_EQ(executor.use_count(), 1);
+}
+
+// With no room for a thread's stack, as under a limit on the process's memory: the exit status
+// names the step that failed.
+int WithoutThreads() {
+  const auto executor = std::make_shared<AsioExecutor>(AsioExecutorOptions{}, "");
+  const Dispatcher dispatcher = executor->AsDispatcher();
+  // Stacks bigger than any that the threads of earlier tests leave cached for reuse.
+  pthread_attr_t bigger;
+  if (pthread_attr_init(&bigger) != 0 || pthread_attr_setstacksize(&bigger, 64 << 20) != 0 ||
+      pthread_setattr_default_np(&bigger) != 0) {
+    return 1;
+  }
+  if (!testing::LimitAddressSpaceToRoomFor(1 << 20)) return 1;
+  executor->Start();
+  bool ran = false;
+  dispatcher.Post({}, [&] { ran = true; });
+  if (!ran) return 2;
+  // A delayed task runs too, once its time has come: a time limit still ends its wait.
+  for (const DelayKind kind : {DelayKind::kDelayAfter, DelayKind::kDelayUntil}) {
+    ran = false;
+    const auto begin = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds delay =
+        kind == DelayKind::kDelayAfter ? std::chrono::nanoseconds(20ms)
+                                       : std::chrono::system_clock::now().time_since_epoch() + 20ms;
+    dispatcher.Post({.delay_kind = kind, .delay = delay}, [&] { ran = true; });
+    if (!ran) return 3;
+    if (std::chrono::steady_clock::now() - begin < 15ms) return 4;
+  }
+  return 0;
+}
+
+TEST(AsioExecutorTest, RunsEveryTaskOnThePosterWhereNoThreadCanStart) {
+  EXPECT_EXIT(_exit(WithoutThreads()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LoopThreadTest, DispatchRunsInlineOnlyOnTheLoop) {
