@@ -577,6 +577,29 @@ class StructureJudgementTest(JudgedEdits):
             xml = package.read("word/document.xml").decode()
         self.assertEqual(xml.count("<w:vMerge"), 2)
 
+    def test_cells_added_behind_a_table_that_a_block_control_holds_stand_in_the_control(self):
+        # The control's end mark stood in the old last cell, which the package, closing the
+        # control behind the table, cannot hold: the import read it in the new last cell.
+        model_path, text = self.fixture("tables in block controls", "added cells")
+        model = json.loads(model_path.read_text())
+        moved = Repaired("moves in front of the paragraph mark of the new last cell")
+        # (what, the span copied: from the start of its first text to the mark ending it, and
+        # where it is pasted: behind that mark or in front of the end mark's paragraph mark)
+        for name, copied, behind in [
+                ("a cell in the body", ("last one", "\x07"), "last two\x04\r\x07"),
+                ("a row in the body", ("first one", "\x06"), "last two\x04\r\x07\x06"),
+                ("a cell in a cell", ("in three", "\x07"), "in four\x04\r\x07"),
+                ("a row in a cell", ("in one", "\x06"), "in four\x04\r\x07\x06"),
+                ("a cell behind the mark", ("\r\x07", "\x07"), "last two\x04")]:
+            start = text.index(copied[0])
+            end = text.index(copied[1], start) + 1
+            at = text.index(behind) + len(behind)
+            with self.subTest(name):
+                response, target = read_back.apply(
+                    model_path, [read_back.line(pasted_at(model, start, end, at))], self.folder,
+                    self.copies)
+                self.assertOutcome(response, target, 2, 0, moved)
+
     def test_a_section_break_stays_out_of_a_block_level_control(self):
         # The export writes a section's blocks apart from the next section's: a section break
         # pasted inside a control, or a control typed around one, read back as two controls, the

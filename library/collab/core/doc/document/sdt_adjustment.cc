@@ -379,6 +379,15 @@ bool MoveSdtMark(Document& document, int64_t from, int64_t target) {
   return true;
 }
 
+int64_t LastCellParagraphMark(const Document& document, int64_t at) {
+  int64_t mark = at - 1;
+  while (mark > 0 && (document.CharAt(mark) == PlaceHolder::kTableRowBreak ||
+                      document.CharAt(mark) == PlaceHolder::kTableCellBreak)) {
+    --mark;
+  }
+  return mark > 0 && document.CharAt(mark) == PlaceHolder::kParagraphReturn ? mark : -1;
+}
+
 void AdjustSdtForExport(Document& document, std::span<const int64_t> keys) {
   const auto copy_paragraph = [&document](int64_t from, int64_t to) {
     CopyEntry(document, document.paragraphs(), from, to, &Document::SetParagraphProperty);

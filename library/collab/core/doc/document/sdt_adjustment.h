@@ -26,6 +26,11 @@ void AdjustSdtForImport(Document& document);
 // writes and reads them. A mark without its entry stays. Whether the mark moved.
 bool MoveSdtMark(Document& document, int64_t from, int64_t target);
 
+// The paragraph mark of the last cell in front of `at`, between which and `at` stand only cell and
+// row breaks: where the end mark of a block control that ends with the table stands in front of.
+// -1 where there is none.
+int64_t LastCellParagraphMark(const Document& document, int64_t at);
+
 // Before export: gives the marks of block, cell and row controls the placeholder properties of
 // paragraphs (and of cells and rows, for cell and row controls), then moves each end mark back: a
 // block control's behind the paragraph mark that follows it and out of the tables that do not hold

@@ -334,12 +334,8 @@ std::vector<KeptControlEnd> KeepControlEnds(const Document& document,
 void PutBackControlEnds(Document& document, std::span<const KeptControlEnd> kept, int64_t at,
                         size_t mutation, std::vector<std::string>& repairs,
                         std::vector<MarkMove>& moves, TouchedSpans& touched) {
-  int64_t mark = at - 1;
-  while (mark > 0 && (document.CharAt(mark) == PlaceHolder::kTableRowBreak ||
-                      document.CharAt(mark) == PlaceHolder::kTableCellBreak)) {
-    --mark;
-  }
-  if (mark <= 0 || document.CharAt(mark) != PlaceHolder::kParagraphReturn) return;
+  const int64_t mark = LastCellParagraphMark(document, at);
+  if (mark < 0) return;
   // The outermost control's end first, so that each inner one stands in front of it.
   for (auto end = kept.rbegin(); end != kept.rend(); ++end) {
     std::ignore = document.InsertText(std::u16string(1, PlaceHolder::kSdtEnd), mark);
@@ -353,6 +349,26 @@ void PutBackControlEnds(Document& document, std::span<const KeptControlEnd> kept
       "the end mark of the content control at [{}, {}) went with the last rows of the table that "
       "it holds: it is put in again in front of the paragraph mark of the last cell left, and the "
       "control holds the rows left",
+      control.start, control.end));
+}
+
+void MoveControlEndsBehind(Document& document, std::span<const int64_t> ends, int64_t at,
+                           size_t mutation, std::vector<std::string>& repairs,
+                           std::vector<MarkMove>& moves, TouchedSpans& touched) {
+  const int64_t mark = LastCellParagraphMark(document, at);
+  if (ends.empty() || mark <= ends.back()) return;
+  // Each moved mark leaves the next one a place nearer, and goes in front of those moved before.
+  for (size_t moved = 0; moved < ends.size(); ++moved) {
+    const int64_t from = ends[moved] - static_cast<int64_t>(moved);
+    if (!MoveSdtMark(document, from, mark)) return;
+    moves.push_back({from, mark - 1, false});
+  }
+  const int64_t first = ends.front() - 1;
+  touched.Add({{std::max<int64_t>(first, 0), mark + 1}, mutation, true});
+  const Int64Range control = document.FindSdtRange(mark - 1);
+  repairs.push_back(Format(
+      "the end mark of the content control at [{}, {}) moves in front of the paragraph mark of the "
+      "new last cell of the table that it holds, behind the cells added: the control holds them",
       control.start, control.end));
 }
 

@@ -55,6 +55,15 @@ void PutBackControlEnds(Document& document, std::span<const KeptControlEnd> kept
                         size_t mutation, std::vector<std::string>& repairs,
                         std::vector<MarkMove>& moves, TouchedSpans& touched);
 
+// Moves the end marks `ends` (ControlEndsBeforeAddedCells, in the old last cell of a table) in
+// front of the paragraph mark of the last cell in front of `at`, the end of the cells that the
+// `mutation`th mutation added behind it, in their order, so that each control holds the cells
+// added as it held the table; notes the moves in `moves` and the span in `touched`. Costs the
+// marks moved over.
+void MoveControlEndsBehind(Document& document, std::span<const int64_t> ends, int64_t at,
+                           size_t mutation, std::vector<std::string>& repairs,
+                           std::vector<MarkMove>& moves, TouchedSpans& touched);
+
 // What MoveControlMarksOverText moved: a span about each stretch that a mark passed over, and the
 // marks' moves, in the order made.
 struct MovedMarks {

@@ -401,6 +401,10 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
   MutationList reverses;
   std::vector<size_t> reverse_starts;
   if (run.with_undo) reverse_starts.reserve(run.mutations.size());
+  // The end marks of ControlEndsBeforeAddedCells, of the command's last mutation that changes its
+  // text, and the end of the cells added.
+  CellsAddedBehind added_cells;
+  size_t added_cells_by = 0;
 
   for (size_t index = 0; index < run.mutations.size(); ++index) {
     std::shared_ptr<Mutation>& entry = run.mutations[index];
@@ -457,6 +461,15 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       touch->Before(run.document, run.touched, run.anchors, index);
       run.kinds.push_back(mutation.kind());
     }
+    if (judges_structure_ && mutation.kind() == MutationType::kInsertText) {
+      // Cells typed behind the last cell of a table that block controls hold, which the controls
+      // then hold: their end marks move into the new last cell once the command's text stands.
+      const auto& insertion = static_cast<const InsertTextMutation&>(mutation);
+      added_cells = ControlEndsBeforeAddedCells(run.document, insertion.Index(), insertion.Text());
+      added_cells_by = index;
+    } else if (mutation.kind() == MutationType::kDeleteText) {
+      added_cells.ends.clear();
+    }
     std::vector<KeptControlEnd> kept_ends;
     int64_t deleted_at = 0;
     if (keeps_ends) {
@@ -489,6 +502,11 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       }
     }
     if (run.consume) entry.reset();
+  }
+
+  if (!added_cells.ends.empty()) {
+    MoveControlEndsBehind(run.document, added_cells.ends, added_cells.behind, added_cells_by,
+                          repairs_, moved_marks_, run.touched);
   }
 
   if (options().validate_after_execute && range_validator_) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,17 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
 // takes it. Deleting them keeps the control round the rows left, its end mark put in again in
 // front of the paragraph mark of the new last cell. Ascending; costs the controls' marks there.
 std::vector<int64_t> ControlEndsInLastRows(const Document& document, int64_t start, int64_t end);
+
+// The same end marks where typing `text` at `at` adds cells behind them, behind the table's last
+// cell or inside it behind the marks: they stand in the old last cell, and move in front of the
+// paragraph mark of the new one, the last in front of the table's end `behind` once the text is
+// typed (MoveControlEndsBehind). Costs the marks in front of that cell's paragraph mark.
+struct CellsAddedBehind {
+  std::vector<int64_t> ends;
+  int64_t behind = 0;
+};
+CellsAddedBehind ControlEndsBeforeAddedCells(const Document& document, int64_t at,
+                                             std::u16string_view text);
 
 // Why the mark at `at` (a table's start, a cell break, a section break, the end mark of a
 // header, footer, note, comment or text box) stands behind what may not stand before it: "leaves

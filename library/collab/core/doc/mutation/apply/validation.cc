@@ -17,6 +17,7 @@
 #include "collab/core/base/grapheme/character_breaker.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/mutation/apply/mutation_kinds_internal.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/range_mutations.h"
@@ -424,18 +425,14 @@ ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutati
 
 namespace brevane::docs::core::doc {
 
-std::vector<int64_t> ControlEndsInLastRows(const Document& document, int64_t start, int64_t end) {
+namespace {
+
+// The end marks in [from, to] of the block controls that hold `table` from in front of its start,
+// which stand in front of the paragraph mark of its last cell. Ascending.
+std::vector<int64_t> EndsOfControlsAround(const Document& document, Int64Range table, int64_t from,
+                                          int64_t to) {
   std::vector<int64_t> found;
-  if (start <= 0 || end >= document.length() || start >= end || document.sdts().empty() ||
-      document.CharAt(end) != PlaceHolder::kTableEnd ||
-      document.CharAt(start - 1) != PlaceHolder::kTableRowBreak) {
-    return found;
-  }
-  const Int64Range table = document.FindTableRange(end);
-  if (!table.IsValid() || table.start >= start || document.FindTableRange(start - 1) != table) {
-    return found;
-  }
-  for (auto mark = document.sdts().FindUpper(start); mark && mark.position() <= end; ++mark) {
+  for (auto mark = document.sdts().FindUpper(from); mark && mark.position() <= to; ++mark) {
     const int64_t at = mark.position() - 1;
     if (document.CharAt(at) != PlaceHolder::kSdtEnd) continue;
     const Int64Range control = document.sdts().FindPairHolding(at);
@@ -447,6 +444,41 @@ std::vector<int64_t> ControlEndsInLastRows(const Document& document, int64_t sta
     }
   }
   return found;
+}
+
+}  // namespace
+
+std::vector<int64_t> ControlEndsInLastRows(const Document& document, int64_t start, int64_t end) {
+  if (start <= 0 || end >= document.length() || start >= end || document.sdts().empty() ||
+      document.CharAt(end) != PlaceHolder::kTableEnd ||
+      document.CharAt(start - 1) != PlaceHolder::kTableRowBreak) {
+    return {};
+  }
+  const Int64Range table = document.FindTableRange(end);
+  if (!table.IsValid() || table.start >= start || document.FindTableRange(start - 1) != table) {
+    return {};
+  }
+  return EndsOfControlsAround(document, table, start, end);
+}
+
+CellsAddedBehind ControlEndsBeforeAddedCells(const Document& document, int64_t at,
+                                             std::u16string_view text) {
+  if (at <= 0 || at >= document.length() || document.sdts().empty() ||
+      text.find(PlaceHolder::kTableCellBreak) == std::u16string_view::npos) {
+    return {};
+  }
+  const Int64Range table = document.FindTableRange(at);
+  if (!table.IsValid() || table.end - 1 < at ||
+      document.CharAt(table.end - 1) != PlaceHolder::kTableEnd) {
+    return {};
+  }
+  const int64_t mark = LastCellParagraphMark(document, table.end - 1);
+  int64_t first = mark;
+  while (first > table.start && document.CharAt(first - 1) == PlaceHolder::kSdtEnd) --first;
+  // Cells typed in front of the marks stand in front of the last cell, which keeps them.
+  if (mark < 0 || first == mark || at <= mark - 1) return {};
+  return {EndsOfControlsAround(document, table, first, mark),
+          table.end - 1 + static_cast<int64_t>(text.size())};
 }
 
 std::string MarkWithoutParagraph(const Document& document, int64_t at) {
