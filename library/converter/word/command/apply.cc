@@ -18,6 +18,7 @@
 #include "converter/base/file.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
+#include "converter/word/base/judged_edits.h"
 #include "converter/word/base/revision.h"
 
 namespace brevane::docs::converter::word::command {

@@ -10,7 +10,7 @@
 #include "converter/impexp/file_type.h"
 #include "converter/impexp/impexp.h"
 #include "converter/impexp/res_manager.h"
-#include "converter/word/base/revision.h"
+#include "converter/word/base/model_writer.h"
 #include "converter/word/handler/document_of.h"
 
 namespace brevane::docs::converter::word::command {
