@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/crypt/digest.h"
 #include "collab/core/base/crypt/encoding.h"
+#include "collab/core/base/datapicture/data_picture.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/base/collector.h"
 #include "collab/ooxml/io/crypt/decryptor.h"
@@ -300,20 +302,40 @@ ErrorRef ResourceManager::InitFs(const Opts& opts, nio::FileSystem package) {
   return {};
 }
 
+void ResourceManager::InitFolder(const Opts& opts) {
+  source_ = opts.src_path;
+  temp_dir_ = JobFolder(opts);
+}
+
+ErrorOr<nio::Source> ResourceManager::OpenResource(std::string_view url, std::string& name) const {
+  if (core::datapicture::IsDataUri(url)) {
+    std::optional<core::datapicture::DataPicture> picture =
+        core::datapicture::DecodeDataPicture(url);
+    if (!picture) return NotFoundError("the data URI holds no picture");
+    name = Format("picture.{}", core::datapicture::PictureExtension(picture->media_type));
+    nio::Buffer bytes;
+    bytes.Write(picture->bytes.data(), static_cast<int64_t>(picture->bytes.size()));
+    return std::move(bytes).AsSource();
+  }
+  if (!initialized_) return NotFoundError("no package is open");
+  name = url;
+  return fs_.OpenRead(EntryOf(url));
+}
+
 std::string ResourceManager::GetLocalResourcePath(std::string_view url) const {
-  if (!initialized_) return {};
-  ErrorOr<nio::Source> source = fs_.OpenRead(EntryOf(url));
+  std::string name;
+  ErrorOr<nio::Source> source = OpenResource(url, name);
   if (!source.ok()) return {};
   core::crypt::Sha256Stream digest;
   ErrorRef read = CopyAll(*source, nullptr, &digest);
   (void)source->Close();
   if (read) return {};
-  return GetResourcePath(temp_dir_, digest.Finish(), url);
+  return GetResourcePath(temp_dir_, digest.Finish(), name);
 }
 
 ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
-  if (!initialized_) return NotFoundError("no package is open");
-  ErrorOr<nio::Source> source = fs_.OpenRead(EntryOf(url));
+  std::string name;
+  ErrorOr<nio::Source> source = OpenResource(url, name);
   RETURN_IF_ERROR(source);
   if (!folder_made_) {
     ErrorOr<std::string> made = CreateTempDir(temp_dir_);
@@ -335,7 +357,7 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   });
   if (!sink.ok()) {
     (void)source->Close();
-    return CopyNotWritten(temp_dir_, url, sink.error->message);
+    return CopyNotWritten(temp_dir_, name, sink.error->message);
   }
   bool writing = false;
   core::crypt::Sha256Stream digest;
@@ -348,7 +370,7 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
   }
   std::string path;
   if (!copied) {
-    path = GetResourcePath(temp_dir_, digest.Finish(), url);
+    path = GetResourcePath(temp_dir_, digest.Finish(), name);
     // A source named as the copy of one of its own resources would be lost to the copy, and so
     // would any other file that the job reads.
     const std::string* input = NotedForTheJob(path, JobFileRole::kInput);
@@ -379,7 +401,7 @@ ErrorOr<std::string> ResourceManager::GetResource(std::string_view url) {
     writing = true;
   }
   if (copied) {
-    if (writing) return CopyNotWritten(temp_dir_, url, copied->message);
+    if (writing) return CopyNotWritten(temp_dir_, name, copied->message);
     return std::move(copied);
   }
   return path;

@@ -122,6 +122,9 @@ class ResourceManager {
   // The same over `package`, the job's package that its import has open already, which the
   // manager then shares: nothing is opened or decrypted a second time.
   ErrorRef InitFs(const Opts& opts, nio::FileSystem package);
+  // For a source that is no package (a page, a Markdown file): only the pictures that it holds in
+  // data URIs can be copied, into JobFolder, made as InitFs says.
+  void InitFolder(const Opts& opts);
 
   // Copies the resource out of the package into the folder for copies, made as CreateTempDir makes
   // it where it is not yet, named by GetResourcePath from its bytes, replacing any file of that
@@ -129,7 +132,8 @@ class ResourceManager {
   // to make the folder or write the copy, or a copy that would replace the source, is 1070, naming
   // the folder, which fails the job (see CopyFailed), and one to read the resource keeps the
   // package's code. Resources of two packages copied into one folder keep apart unless their bytes
-  // are the same.
+  // are the same. A data URI of a picture (see DecodeDataPicture) is copied from its own bytes,
+  // named with its media type's extension, with or without a package.
   ErrorOr<std::string> GetResource(std::string_view url);
   // The path that GetResource gives the resource, read from the package but not copied; empty
   // when the package has no such entry or it cannot be read.
@@ -138,6 +142,9 @@ class ResourceManager {
   bool initialized() const { return initialized_; }
 
  private:
+  // The bytes of `url` and the name whose extension its copy takes.
+  ErrorOr<nio::Source> OpenResource(std::string_view url, std::string& name) const;
+
   bool initialized_ = false;
   bool folder_made_ = false;
   std::string temp_dir_;  // JobFolder, made once folder_made_.

@@ -88,6 +88,10 @@ ErrorRef ResourceHandler::Process(const std::shared_ptr<DocContext>& ctx) {
     case CmdType::kImport:
       if (ctx->file_type == ImportFileType::kDocx || ctx->file_type == ImportFileType::kLegacy03) {
         RETURN_IF_ERROR(InitJobFs(resource_manager_, *ctx));
+      } else if (ctx->file_type == ImportFileType::kHtml ||
+                 ctx->file_type == ImportFileType::kMarkdown) {
+        // Pages and Markdown files hold no package, but may hold pictures in data URIs.
+        resource_manager_.InitFolder(*ctx->opts);
       }
       return ProcessImport(ctx);
     case CmdType::kExport:

@@ -14,6 +14,10 @@ std::string PercentEncodeIf(std::string_view text, bool (*encode)(char));
 // Writes every byte but letters, digits and "-._~" so.
 std::string UrlEncode(std::string_view text);
 
+// Each "%" and two hexadecimal digits as the byte they give; any other "%" stays as written, as a
+// browser keeps it.
+std::string PercentDecode(std::string_view text);
+
 // CR and LF end a line on the wire and NUL cuts a text short: no URL, field name or field value
 // that goes out may hold one.
 constexpr bool IsWireBreak(char c) { return c == '\r' || c == '\n' || c == '\0'; }

@@ -17,5 +17,11 @@ TEST(PercentEncoding, Decodes) {
   }
 }
 
+TEST(PercentEncoding, DecodesBytesAndKeepsWhatStartsNoEscape) {
+  EXPECT_EQ(network::PercentDecode("gr%C3%bC%C3%9Fe"), "gr\u00FC\u00DFe");
+  EXPECT_EQ(network::PercentDecode("100% %zz %4"), "100% %zz %4");
+  EXPECT_EQ(network::PercentDecode("%00"), std::string(1, '\0'));
+}
+
 }  // namespace
 }  // namespace brevane::docs::core

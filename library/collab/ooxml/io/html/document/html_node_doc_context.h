@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,10 @@ class HtmlNodeDocContext : public HtmlNodeContext {
   bool fragment_mode = false;
   // Tables nested in tables move out to follow their outermost table.
   bool table_delayering = false;
+  // The places that the file's own links lead to ("#name", decoded), each still waiting for the
+  // element that it names: the first element of that id (or the first anchor of that name) takes
+  // its name as a bookmark and strikes it off.
+  std::unordered_set<std::string> link_places;
 
  private:
   int32_t page_width_ = 0;

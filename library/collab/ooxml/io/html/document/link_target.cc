@@ -1,10 +1,13 @@
 #include "collab/ooxml/io/html/document/link_target.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "bedrock/strings/ascii.h"
+#include "collab/core/base/network/url/percent_encoding.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -25,14 +28,19 @@ bool IsScriptTarget(std::string_view target) {
 
 }  // namespace
 
+std::optional<std::string> InPageTarget(std::string_view target) {
+  if (!target.starts_with('#') || target.size() == 1) return std::nullopt;
+  return core::network::PercentDecode(target.substr(1));
+}
+
 std::optional<model::CTHyperlinkWml> HyperlinkOfTarget(std::string target) {
   for (size_t at = target.find("%20"); at != std::string::npos; at = target.find("%20", at + 1)) {
     target.replace(at, 3, " ");
   }
   if (target.empty() || target == "#" || IsScriptTarget(target)) return std::nullopt;
   model::CTHyperlinkWml link;
-  if (target.starts_with('#')) {
-    link.mutable_anchor()->set_value(target.substr(1));
+  if (std::optional<std::string> place = InPageTarget(target)) {
+    link.mutable_anchor()->set_value(*std::move(place));
   } else {
     link.mutable_id()->set_value(std::move(target));
   }

@@ -14,6 +14,17 @@ TEST(HyperlinkOfTargetTest, KeepsTargetsAsWritten) {
   EXPECT_FALSE(HyperlinkOfTarget("#part")->has_id());
 }
 
+// A place is found by the id it names, so its escapes are decoded as a browser decodes them; a
+// "%" that starts no escape stays.
+TEST(HyperlinkOfTargetTest, DecodesThePlaceInsideTheFile) {
+  EXPECT_EQ(HyperlinkOfTarget("#gr%C3%BC%C3%9Fe")->anchor().value(), "grüße");
+  EXPECT_EQ(InPageTarget("#a%2Db"), "a-b");
+  EXPECT_EQ(InPageTarget("#100%"), "100%");
+  EXPECT_EQ(InPageTarget("#%zz%4"), "%zz%4");
+  EXPECT_EQ(InPageTarget("#"), std::nullopt);
+  EXPECT_EQ(InPageTarget("page.html#part"), std::nullopt);
+}
+
 // Markdown's safe mode leaves javascript: and data: targets empty, so an empty target must stay
 // plain text as those do, and not become a styled link to nowhere.
 TEST(HyperlinkOfTargetTest, MakesNoLinkThatLeadsNowhereOrRunsCode) {

@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::string_view kBlockQuoteStyle = "blockquote";
 constexpr double kBlockQuoteIndent = 240;
+// A description of a definition list stands 40 px in, as browsers show it.
+constexpr std::string_view kDescriptionTag = "dd";
+constexpr double kDescriptionIndent = 600;
 constexpr std::string_view kDefaultHrColor = "040102";
 constexpr int32_t kHrBorderSize = 8;
 
@@ -120,7 +123,9 @@ Containers ContainersOf(const HtmlNodePtr& node) {
     }
     if (!IsBlockNode(*up)) continue;
     const std::optional<double> own = OwnLeftMargin(*up);
-    if (tag != kBlockQuoteStyle) {
+    if (tag == kDescriptionTag) {
+      containers.left += own.value_or(kDescriptionIndent);
+    } else if (tag != kBlockQuoteStyle) {
       containers.left += own.value_or(0);
     } else if (++quotes <= html::kMaxListLevel + 1) {
       containers.left += own.value_or(kBlockQuoteIndent);
@@ -215,7 +220,15 @@ ErrorRef PHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
     paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
         style->style_id().value());
   }
-  IndentForContainers(node, OwnLeft(properties), 0, *paragraph_.mutable_p_pr());
+  const std::optional<double> own = OwnLeft(properties);
+  model::CTPPr& paragraph = *paragraph_.mutable_p_pr();
+  if (node->tag_name != kDescriptionTag) {
+    IndentForContainers(node, own, 0, paragraph);
+  } else {
+    IndentForContainers(node, own, kDescriptionIndent, paragraph);
+    if (!own && !paragraph.has_ind())
+      paragraph.mutable_ind()->mutable_left()->set_value(kDescriptionIndent);
+  }
   NumberByMsoList(context, node);
   return {};
 }

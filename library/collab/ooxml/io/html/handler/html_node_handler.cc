@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
+#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
 #include "collab/ooxml/io/html/handler/block_handlers.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr Logger kLog{"HtmlElementDocFactory"};
 constexpr std::string_view kCommentIdAttribute = "comment-id";
+constexpr size_t kBookmarkKeyLength = 8;
 
 std::shared_ptr<HtmlNodeDocContext> DocContext(const std::shared_ptr<HtmlNodeContext>& context) {
   return std::dynamic_pointer_cast<HtmlNodeDocContext>(context);
@@ -41,6 +43,15 @@ ErrorRef HtmlNodeDocHandler::ProcessStartTag(std::shared_ptr<HtmlNodeContext> co
   const std::shared_ptr<HtmlNodeDocContext> doc_context = DocContext(context);
   const HtmlNodePtr& node = event->node;
   SubmitCommentStartIfExist(node);
+  // An element that a link of the file leads to carries its id as a bookmark around itself; an
+  // anchor makes its own, of its name or id.
+  if (doc_context != nullptr && node->tag_name != "a") {
+    const auto id = node->attributes.find("id");
+    if (id != node->attributes.end() && doc_context->link_places.erase(id->second) != 0) {
+      OpenBookmark(id->second);
+      CloseBookmark();
+    }
+  }
   if (IsBlockNode(*node)) {
     need_paragraph_ = NodeNeedInsertParagraph(node);
   } else {
@@ -62,9 +73,29 @@ ErrorRef HtmlNodeDocHandler::ProcessEndTag(std::shared_ptr<HtmlNodeContext> cont
   committer_->LeaveScope();
   ErrorRef result = OnProcessEnd(DocContext(context), event->node);
   OnSubmit();
+  CloseBookmark();
   SubmitCommentEndIfExist();
   committer_->AfterSubmitScope();
   return result;
+}
+
+void HtmlNodeDocHandler::OpenBookmark(std::string name) {
+  bookmark_key_ = core::uniqueid::GenerateUniqueId(kBookmarkKeyLength);
+  model::CTBookmark start;
+  start.mutable_id()->set_value(bookmark_key_);
+  start.mutable_name()->set_value(std::move(name));
+  committer_->EnterScope("bookmarkStart");
+  committer_->LeaveScope();
+  SubmitModel("bookmarkStart", std::move(start));
+}
+
+void HtmlNodeDocHandler::CloseBookmark() {
+  if (bookmark_key_.empty()) return;
+  model::CTMarkupRange end;
+  end.mutable_id()->set_value(std::exchange(bookmark_key_, {}));
+  committer_->EnterScope("bookmarkEnd");
+  committer_->LeaveScope();
+  SubmitModel("bookmarkEnd", std::move(end));
 }
 
 void HtmlNodeDocHandler::SubmitCommentStartIfExist(const HtmlNodePtr& node) {

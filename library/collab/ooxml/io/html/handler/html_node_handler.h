@@ -83,6 +83,10 @@ class HtmlNodeDocHandler : public HtmlNodeHandler {
 
   committer::DocumentCommitter& committer() const { return *committer_; }
 
+  // Starts the bookmark `name` where the committer stands / ends the one started, if any.
+  void OpenBookmark(std::string name);
+  void CloseBookmark();
+
   std::string name_;
   // The node needs a paragraph of its own: a block whose content does not end in a block, or an
   // inline node with nothing non-empty before it.
@@ -98,6 +102,7 @@ class HtmlNodeDocHandler : public HtmlNodeHandler {
 
   std::shared_ptr<committer::DocumentCommitter> committer_;
   std::string comment_id_;
+  std::string bookmark_key_;  // Pairs the two ends of the bookmark that the handler opened.
 };
 
 // A tag without a handler of its own: its content is imported inside a scope named after it.

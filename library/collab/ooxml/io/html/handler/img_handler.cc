@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "bedrock/lexconv/number.h"
 #include "bedrock/limits/limits.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
+#include "collab/ooxml/io/html/document/picture_extent.h"
 
 namespace brevane::docs::ooxml::importer::doc {
 namespace {
@@ -53,8 +55,17 @@ ErrorRef ImgHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& c
                                     const HtmlNodePtr& node) {
   long long width = 0;
   long long height = 0;
-  int64_t cx = GetNodeWidth(node, width) ? width * kEmuPerTwip : kMaxExtent;
-  int64_t cy = GetNodeHeight(node, height) ? height * kEmuPerTwip : kMaxExtent;
+  const std::string source = PictureSource(node);
+  const bool has_width = GetNodeWidth(node, width);
+  const bool has_height = GetNodeHeight(node, height);
+  int64_t cx = has_width ? width * kEmuPerTwip : kMaxExtent;
+  int64_t cy = has_height ? height * kEmuPerTwip : kMaxExtent;
+  if (const std::optional<PictureExtent> natural = NaturalPictureExtent(source)) {
+    const PictureExtent fitted =
+        FitNaturalExtent(*natural, has_width ? cx : 0, has_height ? cy : 0);
+    cx = fitted.cx;
+    cy = fitted.cy;
+  }
   if (NodeContainAttribute(node, "data-ratio")) {
     const ErrorOr<double> ratio =
         lexconv::ParseStrIntoFp<double>(GetNodeAttribute(node, "data-ratio"));
@@ -74,7 +85,7 @@ ErrorRef ImgHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& c
   model::CTInline* picture = drawing_.mutable_inline_keyword();
   model::CTPictureDmlPct* pic = picture->mutable_graphic()->mutable_graphic_data()->mutable_pic();
   pic->mutable_nv_pic_pr()->mutable_c_nv_pic_pr();
-  pic->mutable_blip_fill()->mutable_blip()->mutable_embed()->set_value(PictureSource(node));
+  pic->mutable_blip_fill()->mutable_blip()->mutable_embed()->set_value(source);
   pic->mutable_blip_fill()
       ->mutable_eg_fill_mode_properties()
       ->mutable_stretch()

@@ -1,6 +1,7 @@
-// A picture, inline, referenced by its address: nothing is fetched or read here. Its extent comes
-// from its width and height (in twips, shown in EMU), from one of them and its "data-ratio", or is
-// 5274310 EMU; a picture wider than that is scaled down to it.
+// A picture, inline, referenced by its address: nothing is fetched here. Its extent comes from its
+// width and height (in twips, shown in EMU), from one of them and its "data-ratio", or is 5274310
+// EMU; a picture that the page holds in a data URI takes its natural size for the sides that the
+// page leaves unset. A picture wider than 5274310 EMU is scaled down to it.
 #pragma once
 
 #include <memory>

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 #include "collab/ooxml/io/html/document/html_node_doc_context.h"
 #include "collab/ooxml/io/html/document/link_target.h"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::string_view kHyperLinkStyle = "HyperLink";
 constexpr std::string_view kHyperLinkColor = "0563c1";
-constexpr size_t kBookmarkKeyLength = 8;
 
 model::CTFldChar HyperlinkConvert(model::STFldCharType type) {
   model::CTFldChar field_char;
@@ -43,20 +42,24 @@ bool HoldsTable(const HtmlNodePtr& node) {
   return false;
 }
 
-// The place an element names, by which "#name" finds it: its "name", else its "id".
-std::string BookmarkNameOf(const HtmlDomNode& node) {
+// The place an anchor names, by which "#name" finds it: the one of its "name" and "id" that a link
+// of the file leads to, else its "name", else its "id". Strikes the place off `places`.
+std::string BookmarkNameOf(const HtmlDomNode& node, std::unordered_set<std::string>* places) {
+  std::string named;
   for (const char* attribute : {"name", "id"}) {
     const auto found = node.attributes.find(attribute);
-    if (found != node.attributes.end() && !found->second.empty()) return found->second;
+    if (found == node.attributes.end() || found->second.empty()) continue;
+    if (places != nullptr && places->erase(found->second) != 0) return found->second;
+    if (named.empty()) named = found->second;
   }
-  return {};
+  return named;
 }
 
 }  // namespace
 
 ErrorRef AHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& context,
                                   const HtmlNodePtr& node) {
-  bookmark_name_ = BookmarkNameOf(*node);
+  bookmark_name_ = BookmarkNameOf(*node, context != nullptr ? &context->link_places : nullptr);
   // A field cannot enclose a table: a link around one leaves its content as it is. So does an
   // anchor without a target, which would be a field that leads nowhere.
   const auto href = node->attributes.find("href");
@@ -93,28 +96,8 @@ void AHandler::CommitFldChar(core::PlaceHolder::PlaceHolderType mark, model::STF
   SubmitModel("fldChar", HyperlinkConvert(type));
 }
 
-void AHandler::CommitBookmarkStart() {
-  if (bookmark_name_.empty()) return;
-  bookmark_key_ = core::uniqueid::GenerateUniqueId(kBookmarkKeyLength);
-  model::CTBookmark start;
-  start.mutable_id()->set_value(bookmark_key_);
-  start.mutable_name()->set_value(bookmark_name_);
-  committer().EnterScope("bookmarkStart");
-  committer().LeaveScope();
-  SubmitModel("bookmarkStart", std::move(start));
-}
-
-void AHandler::CommitBookmarkEnd() {
-  if (bookmark_key_.empty()) return;
-  model::CTMarkupRange end;
-  end.mutable_id()->set_value(bookmark_key_);
-  committer().EnterScope("bookmarkEnd");
-  committer().LeaveScope();
-  SubmitModel("bookmarkEnd", std::move(end));
-}
-
 void AHandler::OnAfterEnterScope() {
-  CommitBookmarkStart();
+  if (!bookmark_name_.empty()) OpenBookmark(std::move(bookmark_name_));
   if (!is_link_) return;
   CommitFldChar(core::PlaceHolder::kFieldBegin, model::STFldCharType_begin);
   committer().EnterScope("instrText");
@@ -135,7 +118,7 @@ void AHandler::OnBeforeLeaveScope() {
     }
     CommitFldChar(core::PlaceHolder::kFieldEnd, model::STFldCharType_end);
   }
-  CommitBookmarkEnd();
+  CloseBookmark();
 }
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -3,8 +3,9 @@
 // address; "#name" goes to the bookmark; any other target (a relative one among them) is kept as
 // written. An empty target and "javascript:" and other schemes that run code are no links: their
 // text stays plain.
-// An element's "name" (or else its "id") makes a bookmark of that name around its content, the
-// place that "#name" leads to; a link around a table still marks its place.
+// An anchor's "name" (or else its "id") makes a bookmark of that name around its content, the
+// place that "#name" leads to; a link around a table still marks its place. Any other element
+// whose id a link of the file leads to is such a bookmark too (the handler base makes it).
 #pragma once
 
 #include <memory>
@@ -27,15 +28,12 @@ class AHandler : public HtmlNodeDocHandler {
 
  private:
   void CommitFldChar(core::PlaceHolder::PlaceHolderType mark, model::STFldCharType type);
-  void CommitBookmarkStart();
-  void CommitBookmarkEnd();
 
   model::CTHyperlinkWml hyperlink_;
   std::string style_id_;
   model::CTRPrWml own_properties_;
   bool is_link_ = true;
   std::string bookmark_name_;  // Empty: the element marks no place.
-  std::string bookmark_key_;   // Pairs the bookmark's two ends within the import.
 };
 
 }  // namespace brevane::docs::ooxml::importer::doc

@@ -42,6 +42,7 @@ ErrorRef HtmlProcessor::Process(std::shared_ptr<CommandListener> command_listene
                                 std::shared_ptr<HtmlParser> parser, const ImportConfig& config) {
   context_ = std::make_shared<HtmlContext>();
   context_->from_markdown = markdown_switch;
+  context_->link_places = std::move(link_places);
   context_->page_width = kA4PageWidth;
   table_processors_manager.page_width_source = [context = context_] { return context->page_width; };
   handler_factory_ = HtmlHandlerFactory();

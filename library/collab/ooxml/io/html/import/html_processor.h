@@ -6,6 +6,8 @@
 
 #include <deque>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "bedrock/error/error.h"
 #include "collab/core/base/css/css_attr.h"
@@ -36,6 +38,9 @@ class HtmlProcessor {
   TableProcessorsManager table_processors_manager;
   // The page is Markdown's: tables and cells get the margins that Markdown asks for.
   bool markdown_switch = false;
+  // The places inside the page that its links lead to ("#name", decoded): each element of such
+  // an id is a bookmark of it.
+  std::unordered_set<std::string> link_places;
 
  private:
   ErrorRef ProcessMainStory(const ImportConfig& config);

@@ -1,11 +1,15 @@
 #include "collab/ooxml/io/html/importer/html_node_doc_strategy.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "bedrock/strings/ascii.h"
+#include "collab/ooxml/io/html/document/link_target.h"
 #include "collab/ooxml/io/html/handler/html_node_handler.h"
 #include "collab/ooxml/io/html/importer/html_node_restructure.h"
 #include "collab/ooxml/io/html/importer/html_table_processor.h"
@@ -76,9 +80,28 @@ bool LeftOut(const HtmlDomNode& node) {
   return node.attributes.contains("hidden");
 }
 
+// Adds the place that each link below `body` leads to inside the file. Linear in the subtree.
+void CollectLinkPlaces(const HtmlNodePtr& body, std::unordered_set<std::string>& places) {
+  std::vector<const HtmlDomNode*> pending = {body.get()};
+  while (!pending.empty()) {
+    const HtmlDomNode* node = pending.back();
+    pending.pop_back();
+    if (node->tag_name == "a") {
+      const auto href = node->attributes.find("href");
+      if (href != node->attributes.end()) {
+        if (std::optional<std::string> place = InPageTarget(href->second)) {
+          places.insert(*std::move(place));
+        }
+      }
+    }
+    for (const HtmlNodePtr& child : node->children) pending.push_back(child.get());
+  }
+}
+
 }  // namespace
 
 void HtmlNodeDocBodyProcessor::AfterProcess(std::shared_ptr<HtmlDomNode> body) {
+  if (context_ != nullptr) CollectLinkPlaces(body, context_->link_places);
   NodeRemoveIf(body->children, LeftOut);
   TableCaptionsOut(body);
   ParagraphingMixNodes(body->children);

@@ -9,14 +9,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/nio/buffer/buffer.h"
 #include "bedrock/nio/device/buffered_source.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/path/path.h"
+#include "collab/ooxml/io/html/document/link_target.h"
 #include "collab/ooxml/io/html/import/html_parser.h"
 #include "collab/ooxml/io/html/import/html_processor.h"
+#include "collab/ooxml/io/html/markdown/heading_ids.h"
 #include "collab/ooxml/io/importer/base/not_text.h"
 
 namespace brevane::docs::ooxml::importer::markdown {
@@ -50,6 +55,59 @@ struct NodeFree {
   void operator()(cmark_node* node) const { cmark_node_free(node); }
 };
 
+// The text of a heading as a reader sees it: its texts and code, without marks.
+std::string HeadingText(cmark_node* heading) {
+  std::string text;
+  cmark_iter* iter = cmark_iter_new(heading);
+  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+       event = cmark_iter_next(iter)) {
+    cmark_node* node = cmark_iter_get_node(iter);
+    const cmark_node_type type = cmark_node_get_type(node);
+    if (event != CMARK_EVENT_ENTER) continue;
+    if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) {
+      if (const char* literal = cmark_node_get_literal(node)) text += literal;
+    } else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
+      text += '\n';
+    }
+  }
+  cmark_iter_free(iter);
+  return text;
+}
+
+// Collects the places that the links of `document` lead to, and starts each heading whose id is
+// one of them with an element of that id, which the import makes a bookmark. An id holds only
+// letters, marks, digits, connectors and "-", so it needs no escape in the attribute.
+std::unordered_set<std::string> MarkLinkedHeadings(cmark_node* document) {
+  std::unordered_set<std::string> places;
+  std::vector<cmark_node*> headings;
+  cmark_iter* iter = cmark_iter_new(document);
+  for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
+       event = cmark_iter_next(iter)) {
+    if (event != CMARK_EVENT_ENTER) continue;
+    cmark_node* node = cmark_iter_get_node(iter);
+    if (cmark_node_get_type(node) == CMARK_NODE_HEADING) {
+      headings.push_back(node);
+    } else if (cmark_node_get_type(node) == CMARK_NODE_LINK) {
+      if (const char* url = cmark_node_get_url(node)) {
+        if (std::optional<std::string> place = doc::InPageTarget(url)) {
+          places.insert(*std::move(place));
+        }
+      }
+    }
+  }
+  cmark_iter_free(iter);
+  if (places.empty()) return places;
+  HeadingIds ids;
+  for (cmark_node* heading : headings) {
+    const std::string id = ids.Next(HeadingText(heading));
+    if (!places.contains(id)) continue;
+    cmark_node* mark = cmark_node_new_with_mem(CMARK_NODE_CUSTOM_INLINE, &throwing_allocator);
+    cmark_node_set_on_enter(mark, ("<span id=\"" + id + "\"></span>").c_str());
+    cmark_node_prepend_child(heading, mark);
+  }
+  return places;
+}
+
 // `path` names the file in the refusal of bytes that are no text; empty for a source of none.
 ErrorRef ReadAndConvert(MarkdownImporter& importer, const nio::BufferedSource& source,
                         const ImportConfig& config, std::string_view path) {
@@ -63,7 +121,7 @@ ErrorRef ReadAndConvert(MarkdownImporter& importer, const nio::BufferedSource& s
 
 }  // namespace
 
-std::optional<std::string> RenderMarkdown(const std::string& text) {
+std::optional<RenderedMarkdown> RenderMarkdown(const std::string& text) {
   cmark_gfm_core_extensions_ensure_registered();
   // The default options are the safe mode: raw HTML and unsafe link targets are left out.
   std::unique_ptr<cmark_parser, ParserFree> parser(
@@ -71,6 +129,7 @@ std::optional<std::string> RenderMarkdown(const std::string& text) {
   if (parser == nullptr) return std::nullopt;
   std::unique_ptr<cmark_node, NodeFree> document;
   char* html = nullptr;
+  RenderedMarkdown rendered;
   try {
     for (std::string_view name : kExtensions) {
       if (cmark_syntax_extension* extension =
@@ -89,6 +148,7 @@ std::optional<std::string> RenderMarkdown(const std::string& text) {
     }
     document.reset(cmark_parser_finish(parser.get()));
     if (document == nullptr) return std::nullopt;
+    rendered.link_places = MarkLinkedHeadings(document.get());
     html = cmark_render_html_with_mem(document.get(), CMARK_OPT_DEFAULT,
                                       cmark_parser_get_syntax_extensions(parser.get()),
                                       &throwing_allocator);
@@ -100,7 +160,7 @@ std::optional<std::string> RenderMarkdown(const std::string& text) {
     throw;
   }
   if (html == nullptr) return std::nullopt;
-  std::string rendered(html);
+  rendered.html = html;
   throwing_allocator.free(html);
   return rendered;
 }
@@ -123,14 +183,16 @@ ErrorRef MarkdownImporter::Import(nio::Source source, const ImportConfig& config
 }
 
 ErrorRef MarkdownImporter::ConvertHtmlImport(const std::string& text, const ImportConfig& config) {
-  const std::optional<std::string> html = RenderMarkdown(text);
-  if (!html) return kMarkdownConvertError();
+  std::optional<RenderedMarkdown> rendered = RenderMarkdown(text);
+  if (!rendered) return kMarkdownConvertError();
+  const std::string& html = rendered->html;
   html::HtmlProcessor processor;
   processor.markdown_switch = true;
+  processor.link_places = std::move(rendered->link_places);
   processor.skip_section = skip_section;
   processor.table_processors_manager.skip_section = skip_section;
   auto parser = std::make_shared<html::HtmlParser>(
-      nio::Buffer::Wrap(html->data(), static_cast<int64_t>(html->size())).AsSource());
+      nio::Buffer::Wrap(html.data(), static_cast<int64_t>(html.size())).AsSource());
   return processor.Process(command_listener(), event_listener(), std::move(parser), config);
 }
 

@@ -1,11 +1,13 @@
 // Markdown into a word document: rendered to HTML with GitHub's tables, strikethrough, autolinks
-// and task lists, then imported through the tag handlers. Raw HTML in the Markdown is left out, as
+// and task lists, then imported through the tag handlers. A heading that a link of the file leads
+// to is a bookmark of the id that GitHub gives it. Raw HTML in the Markdown is left out, as
 // the renderer's safe mode omits it. The text is decoded as every text input is (see
 // charset::DetectEncoding).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "bedrock/error/error.h"
 #include "collab/ooxml/io/importer/base/object_importer.h"
@@ -32,7 +34,14 @@ class MarkdownImporter : public ObjectImporter {
   bool skip_section = false;
 };
 
+struct RenderedMarkdown {
+  std::string html;
+  // The places inside the file that its links lead to ("#name", decoded). A heading whose
+  // GitHub id (see HeadingIds) is one of them starts with an empty element of that id.
+  std::unordered_set<std::string> link_places;
+};
+
 // The HTML of a Markdown text; nothing when the renderer fails.
-std::optional<std::string> RenderMarkdown(const std::string& text);
+std::optional<RenderedMarkdown> RenderMarkdown(const std::string& text);
 
 }  // namespace brevane::docs::ooxml::importer::markdown

@@ -30,11 +30,12 @@ TEST(RenderMarkdownTest, AttachesTheGitHubExtensionsAndOmitsRawHtml) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    const std::optional<std::string> html = RenderMarkdown(std::string(c.markdown));
-    ASSERT_TRUE(html.has_value()) << c.markdown;
-    EXPECT_NE(html->find(c.html_part), std::string::npos) << c.markdown << " gave " << *html;
+    const std::optional<RenderedMarkdown> rendered = RenderMarkdown(std::string(c.markdown));
+    ASSERT_TRUE(rendered.has_value()) << c.markdown;
+    EXPECT_NE(rendered->html.find(c.html_part), std::string::npos)
+        << c.markdown << " gave " << rendered->html;
   }
-  EXPECT_EQ(RenderMarkdown("<b>raw</b> text")->find("<b>"), std::string::npos);
+  EXPECT_EQ(RenderMarkdown("<b>raw</b> text")->html.find("<b>"), std::string::npos);
 }
 
 class MarkdownImporterTest : public ::testing::Test {

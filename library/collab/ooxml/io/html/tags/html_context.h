@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "collab/core/base/css/css_global_parser.h"
@@ -46,6 +47,11 @@ class HtmlContext {
   std::optional<model::CTNumPr> item_numbering;
   int32_t page_width = 0;  // Twips.
   bool from_markdown = false;
+  // The nesting level of the table whose head is open: its rows are header rows.
+  std::optional<int32_t> open_head;
+  // The places inside the file that its links lead to, each waiting for the element of its id:
+  // the first such element takes it as a bookmark and strikes it off.
+  std::unordered_set<std::string> link_places;
 };
 
 // "right", "left", "center" and "justify", exactly; left for any other value.

@@ -1,12 +1,21 @@
 #include "collab/ooxml/io/html/tags/html_handler.h"
 
+#include <string>
+
 #include "collab/core/base/placeholder/placeholder.h"
+#include "collab/core/base/uniqueid/unique_id.h"
 
 namespace brevane::docs::ooxml::importer::html {
+namespace {
+
+constexpr size_t kBookmarkKeyLength = 8;
+
+}  // namespace
 
 ErrorRef HtmlHandler::ProcessStartTag(ContextPtr context, EventPtr event) {
   context_ = context;
   SubmitCommentStartIfExist(*event);
+  MarkLinkedPlace(*event);
   ErrorRef result = OnProcessStartTag(context, event);
   committer_->EnterScope(tag_);
   AfterEnterScope();
@@ -58,6 +67,26 @@ void HtmlHandler::PostOwnMark(char16_t place_holder) {
   run.mutable_r_pr()->set_is_placeholder(true);
   SubmitCopy("r", run);
   committer_->AfterSubmitScope();
+}
+
+void HtmlHandler::MarkLinkedPlace(const HtmlEvent& event) {
+  const auto id = event.attributes.attrs.find("id");
+  if (id == event.attributes.attrs.end() || context_ == nullptr ||
+      context_->link_places.erase(id->second) == 0) {
+    return;
+  }
+  const std::string key = core::uniqueid::GenerateUniqueId(kBookmarkKeyLength);
+  model::CTBookmark start;
+  start.mutable_id()->set_value(key);
+  start.mutable_name()->set_value(id->second);
+  committer_->EnterScope("bookmarkStart");
+  committer_->LeaveScope();
+  SubmitCopy("bookmarkStart", start);
+  model::CTMarkupRange end;
+  end.mutable_id()->set_value(key);
+  committer_->EnterScope("bookmarkEnd");
+  committer_->LeaveScope();
+  SubmitCopy("bookmarkEnd", end);
 }
 
 void HtmlHandler::SubmitCommentStartIfExist(const HtmlEvent& event) {

@@ -7,6 +7,7 @@
 //          OnProcessCharacters
 //   end:   BeforeLeaveScope, LeaveScope, OnProcessEndTag, Submit, comment end, AfterSubmitScope
 //
+// An element whose id a link of the file leads to starts with a bookmark of that id.
 // A handler never fails its caller: every step answers success, and problems are logged.
 #pragma once
 
@@ -78,6 +79,8 @@ class HtmlHandler : public doc::committer::Observable {
  private:
   void SubmitCommentStartIfExist(const HtmlEvent& event);
   void SubmitCommentEndIfExist();
+  // An element whose id a link of the file leads to: an empty bookmark of that id where it starts.
+  void MarkLinkedPlace(const HtmlEvent& event);
 
   std::string comment_id_;
   bool has_comment_ = false;

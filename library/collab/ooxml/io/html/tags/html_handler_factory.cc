@@ -82,6 +82,7 @@ const std::unordered_map<std::string_view, Builder>& Builders() {
       {"em", BuildMarker<kItalic>},
       {"del", BuildMarker<kStruck>},
       {"s", BuildMarker<kStruck>},
+      {"strike", BuildMarker<kStruck>},
       {"ins", BuildMarker<kUnderline>},
       {"code", BuildMarker<kMonospace>},
       {"font", BuildMarker<kFontColor>},

@@ -10,10 +10,12 @@
 #include "bedrock/lexconv/number.h"
 #include "bedrock/logging/log.h"
 #include "collab/core/base/css/css_units.h"
+#include "collab/core/base/datapicture/data_picture.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/ooxml/io/html/document/css_run_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
 #include "collab/ooxml/io/html/document/link_target.h"
+#include "collab/ooxml/io/html/document/picture_extent.h"
 #include "collab/ooxml/io/wordprocessing/importer/handler/field/field_handlers.h"
 
 namespace brevane::docs::ooxml::importer::html {
@@ -23,6 +25,8 @@ using core::PlaceHolder;
 
 constexpr Logger kImgLog{"ImgHandler"};
 constexpr std::string_view kHyperlinkColor = "0563C1";
+// The start of a picture's address that a log line shows: a data URI can run to megabytes.
+constexpr size_t kLoggedAddress = 120;
 
 const std::string* Find(const core::css::CssAttr& css, const std::string& name) {
   const auto found = css.attrs.find(name);
@@ -120,13 +124,14 @@ ErrorRef ImgHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   std::string address;
   if (const std::string* src = Find(attributes, "src")) {
     address = *src;
-    if (address.size() < 4 || !address.starts_with("http") ||
-        address.starts_with("http://localhost") || address.starts_with("https://localhost")) {
+    if ((address.size() < 4 || !address.starts_with("http") ||
+         address.starts_with("http://localhost") || address.starts_with("https://localhost")) &&
+        !core::datapicture::IsDataUri(address)) {
       const std::string* fallback = Find(attributes, "data-src");
       address = fallback != nullptr ? *fallback : "";
     }
   }
-  kImgLog.D("img url:{}", address);
+  kImgLog.D("img url:{}", address.substr(0, kLoggedAddress));
   constexpr double kDefault = kDefaultPictureExtent;
   double width = kDefault;
   if (const std::string* text = Find(attributes, "width")) {
@@ -140,6 +145,15 @@ ErrorRef ImgHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
     } else {
       height = static_cast<double>(core::css::EmOrPxToEMU(*text, kDefaultPictureExtent));
     }
+  }
+  if (const std::optional<doc::PictureExtent> natural = doc::NaturalPictureExtent(address)) {
+    const bool has_width = Find(attributes, "width") != nullptr && width > 0;
+    const bool has_height = Find(attributes, "height") != nullptr && height > 0;
+    const doc::PictureExtent fitted =
+        doc::FitNaturalExtent(*natural, has_width ? static_cast<int64_t>(width) : 0,
+                              has_height ? static_cast<int64_t>(height) : 0);
+    width = static_cast<double>(fitted.cx);
+    height = static_cast<double>(fitted.cy);
   }
   // Negative and zero lengths give the default size.
   if (!(width > 0)) width = kDefault;

@@ -6,7 +6,8 @@
 // text plain.
 //
 // A picture is an inline drawing whose blip names its address; nothing is fetched. Only an
-// address on the web (http or https, not the local host) is kept.
+// address on the web (http or https, not the local host) is kept, and a data URI, whose picture
+// the page holds: that takes its natural size for the sides that the page leaves unset.
 #pragma once
 
 #include <memory>

@@ -149,9 +149,22 @@ void THeadHandler::Receive(std::string_view name, MessagePtr message) {
   if (auto grid = doc::committer::TakeAs<model::CTTblGrid>(message)) grid_ = std::move(*grid);
 }
 
+ErrorRef THeadHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
+  outer_head_ = context->open_head;
+  context->open_head = CurrentNesting(*context).value_or(0);
+  return {};
+}
+
+ErrorRef THeadHandler::OnProcessEndTag(ContextPtr context, EventPtr event) {
+  context->open_head = outer_head_;
+  return {};
+}
+
 ErrorRef TrHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
-  if (const std::optional<int32_t> level = CurrentNesting(*context)) {
-    row_.mutable_tr_pr()->mutable_nesting_level()->set_value(*level);
+  const std::optional<int32_t> level = CurrentNesting(*context);
+  if (level) row_.mutable_tr_pr()->mutable_nesting_level()->set_value(*level);
+  if (context->open_head == level.value_or(0)) {
+    row_.mutable_tr_pr()->mutable_tbl_header()->mutable_val()->set_value(true);
   }
   // The row's own colours go down to its cells, in place of what the table handed down.
   for (const char* name : {"bgcolor", "color"}) {

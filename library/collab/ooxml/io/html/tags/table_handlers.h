@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "collab/ooxml/io/html/tags/html_handler.h"
 
@@ -28,6 +29,7 @@ class TableHandler final : public HtmlHandler {
 };
 
 // Passes the grid that a header cell relays on to the table.
+// The rows of a table's head are its header rows, which repeat at the top of each page.
 class THeadHandler final : public HtmlHandler {
  public:
   using HtmlHandler::HtmlHandler;
@@ -35,11 +37,14 @@ class THeadHandler final : public HtmlHandler {
   void Receive(std::string_view name, MessagePtr message) override;
 
  protected:
+  ErrorRef OnProcessStartTag(ContextPtr context, EventPtr event) override;
+  ErrorRef OnProcessEndTag(ContextPtr context, EventPtr event) override;
   void Subscribe() override { SubscribeOwnScope(); }
   void Submit() override { SubmitCopy("html_thgrid", grid_); }
 
  private:
   model::CTTblGrid grid_;
+  std::optional<int32_t> outer_head_;  // The head that was open around this one, if any.
 };
 
 class TrHandler final : public HtmlHandler {

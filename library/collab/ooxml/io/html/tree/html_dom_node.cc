@@ -7,10 +7,11 @@
 namespace brevane::docs::ooxml::importer {
 namespace {
 
-constexpr std::array<std::string_view, 27> kBlockElements = {
-    "address", "blockquote", "center", "dir",   "div", "dl", "fieldset", "form",     "h1",
-    "h2",      "h3",         "h4",     "h5",    "h6",  "hr", "menu",     "noframes", "noscript",
-    "ol",      "p",          "pre",    "table", "ul",  "li", "caption",  "dd",       "section"};
+constexpr std::array<std::string_view, 28> kBlockElements = {
+    "address",  "blockquote", "center", "dir",      "div",      "dl", "dt",
+    "fieldset", "form",       "h1",     "h2",       "h3",       "h4", "h5",
+    "h6",       "hr",         "menu",   "noframes", "noscript", "ol", "p",
+    "pre",      "table",      "ul",     "li",       "caption",  "dd", "section"};
 
 constexpr std::array<std::string_view, 29> kInlineElements = {
     "a",  "em", "strong", "small", "s",    "cite", "q",    "dfn", "abbr", "ruby",

@@ -71,6 +71,7 @@ HtmlNodeStrategy::HtmlNodeStrategy() {
   processors_ = {
       {"s", {strike}},
       {"del", {strike}},
+      {"strike", {strike}},
       {"ins", {underline}},
       {"u", {underline}},
       {"b", {bold}},
