@@ -96,6 +96,10 @@ ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
   // revision taking effect once, after the content of the page it changes. A page's commands are
   // freed after its last rebuild, so that the commands of all pages are never held beside the
   // pages they made.
+  // The stored content first, then the revisions in their order, each checked against the
+  // presentation that they change: one that cannot be applied fails the rebuild in words.
+  const std::vector<core::slide::SlideCommandList> revisions =
+      std::exchange(parsed->revision_commands, {});
   auto presentation = std::make_shared<core::slide::Presentation>();
   core::slide::RebuildEntirePresentation(presentation, *parsed);
   const std::vector<std::shared_ptr<core::slide::Page>> pages = ContentPages(*presentation);
@@ -107,6 +111,7 @@ ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
     core::slide::RebuildPageForImport(presentation, id, *parsed);
     if (last_visit[id] == i) parsed->page_commands.erase(id);
   }
+  RETURN_IF_ERROR(core::slide::ApplyRevisionsChecked(*presentation, revisions));
   return MakeOKWithShared(std::move(presentation));
 }
 

@@ -109,6 +109,11 @@ BREVANE_SHAPE_APPLIER(ComputeGroupTransformApplier, ComputeGroupTransformMutatio
 BREVANE_SHAPE_APPLIER(MoveShapeApplier, MoveShapeMutation);
 BREVANE_SHAPE_APPLIER(SetShapePropertiesApplier, SetShapePropertiesMutation);
 
+// Sets the properties of `delta` on the shape `shape_id` of the page, as a set-shape-properties
+// mutation does; nothing when the page has no such shape.
+void ApplyShapeDelta(Page& page, const std::string& shape_id,
+                     const mutation::pb::ShapeDelta& delta);
+
 class TransformShapeApplier final : public PageMutationApplier<TransformShapeMutation> {
  public:
   MutationErrorPtr Check(const Presentation& presentation,

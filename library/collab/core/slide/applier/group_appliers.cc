@@ -22,6 +22,30 @@ void UnlockSmartArt(Page& page, const std::string& id) {
   }
 }
 
+// Sets the group's transform and its children's frame to the box of its members, keeping its
+// rotation and flips; nothing for a group without members.
+void ComputeTransform(GroupShape& group) {
+  const std::vector<std::shared_ptr<BaseShape>> children = group.GetAllShapes();
+  if (children.empty()) return;
+  model::CTTransform2D xfrm;
+  const std::shared_ptr<model::CTTransform2D>& old = group.transform();
+  if (old != nullptr) {
+    if (old->has_flip_h()) xfrm.mutable_flip_h()->set_value(old->flip_h().value());
+    if (old->has_flip_v()) xfrm.mutable_flip_v()->set_value(old->flip_v().value());
+    if (old->has_rot()) xfrm.mutable_rot()->set_value(old->rot().value());
+  }
+  auto child = std::make_shared<mutation::pb::CTGroupChildTransform>();
+  if (old == nullptr) {
+    UpdateGroupTransform(xfrm, *child, children);
+  } else if (old->has_rot()) {
+    UpdateGroupTransform(xfrm, *child, children, group, old->rot().value());
+  } else {
+    UpdateGroupTransform(xfrm, *child, children, group);
+  }
+  group.SetTransform(xfrm);
+  group.set_ch_xfrm(std::move(child));
+}
+
 }  // namespace
 
 MutationErrorPtr GroupApplier::Check(const Presentation& presentation,
@@ -53,6 +77,11 @@ void GroupApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) co
   ErrorOr<GroupShape> parent = page.GetGroupShapeById(parent_id);
   if (!parent.ok()) return;
   page.GroupShapes(parent.val, group.group_shape_id(), ids);
+  // A group takes the frame of its members until a transform of its own is set or computed.
+  ErrorOr<GroupShape> made = page.GetGroupShapeById(group.group_shape_id());
+  if (made.ok() && made.val != nullptr && made.val->transform() == nullptr) {
+    ComputeTransform(*made.val);
+  }
 }
 
 MutationErrorPtr UngroupApplier::Check(const Presentation& presentation,
@@ -98,26 +127,7 @@ void ComputeGroupTransformApplier::ApplyInPage(Page& page,
   UnlockSmartArt(page, id);
   ErrorOr<GroupShape> found = page.GetGroupShapeById(id);
   if (!found.ok() || found.val == nullptr || found.val == page.shape_tree()) return;
-  const GroupShape& group = *found.val;
-  const std::vector<std::shared_ptr<BaseShape>> children = group.GetAllShapes();
-  if (children.empty()) return;
-  model::CTTransform2D xfrm;
-  const std::shared_ptr<model::CTTransform2D>& old = group.transform();
-  if (old != nullptr) {
-    if (old->has_flip_h()) xfrm.mutable_flip_h()->set_value(old->flip_h().value());
-    if (old->has_flip_v()) xfrm.mutable_flip_v()->set_value(old->flip_v().value());
-    if (old->has_rot()) xfrm.mutable_rot()->set_value(old->rot().value());
-  }
-  auto child = std::make_shared<mutation::pb::CTGroupChildTransform>();
-  if (old == nullptr) {
-    UpdateGroupTransform(xfrm, *child, children);
-  } else if (old->has_rot()) {
-    UpdateGroupTransform(xfrm, *child, children, group, old->rot().value());
-  } else {
-    UpdateGroupTransform(xfrm, *child, children, group);
-  }
-  found.val->SetTransform(xfrm);
-  found.val->set_ch_xfrm(std::move(child));
+  ComputeTransform(*found.val);
 }
 
 }  // namespace brevane::docs::core::slide

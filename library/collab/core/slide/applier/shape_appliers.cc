@@ -66,10 +66,13 @@ void AddShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation)
   if (add.shape_type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) {
     static_cast<void>(page.InsertTable(add.shape_id(), add.table_options().row_count(),
                                        add.table_options().col_count()));
-    return;
+  } else {
+    static_cast<void>(
+        page.InsertShapeIntoGroupShape(add.shape_id(), add.shape_type(), parent, index));
   }
-  static_cast<void>(
-      page.InsertShapeIntoGroupShape(add.shape_id(), add.shape_type(), parent, index));
+  if (const mutation::pb::ShapeDelta* data = add.shape_data()) {
+    ApplyShapeDelta(page, add.shape_id(), *data);
+  }
 }
 
 MutationErrorPtr RemoveShapeApplier::Check(const Presentation& presentation,

@@ -291,33 +291,36 @@ MutationErrorPtr SetShapePropertiesApplier::Check(const Presentation& presentati
                                         Of(mutation).shape_id());
 }
 
-void SetShapePropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
-  const SetShapePropertiesMutation& set = Of(mutation);
-  const ShapeDelta* delta = set.shape_delta();
-  std::shared_ptr<BaseShape> shape = page.GetShapeById(set.shape_id());
-  if (shape == nullptr || delta == nullptr) return;
+void ApplyShapeDelta(Page& page, const std::string& shape_id, const ShapeDelta& delta) {
+  std::shared_ptr<BaseShape> shape = page.GetShapeById(shape_id);
+  if (shape == nullptr) return;
   // A special kind whose own data the delta lacks becomes its plain form.
   ErrorOr<void> replaced;
   switch (shape->type()) {
     case mutation::pb::SHAPE_TYPE_INK:
-      if (!delta->has_ink()) replaced = page.ReplaceInkWithPicture(set.shape_id());
+      if (!delta.has_ink()) replaced = page.ReplaceInkWithPicture(shape_id);
       break;
     case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART:
-      if (!delta->has_smart_art()) replaced = page.ReplaceSmartArtWithGroupShape(set.shape_id());
+      if (!delta.has_smart_art()) replaced = page.ReplaceSmartArtWithGroupShape(shape_id);
       break;
     case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT:
-      if (!delta->has_ole_object()) replaced = page.ReplaceOleObjectWithPicture(set.shape_id());
+      if (!delta.has_ole_object()) replaced = page.ReplaceOleObjectWithPicture(shape_id);
       break;
     case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL:
-      if (!delta->has_model_3d()) replaced = page.ReplaceModel3DWithGroupShape(set.shape_id());
+      if (!delta.has_model_3d()) replaced = page.ReplaceModel3DWithGroupShape(shape_id);
       break;
     default:
       break;
   }
   // Should the page keep the special kind, it takes the delta as it is.
   static_cast<void>(replaced);
-  if (std::shared_ptr<BaseShape> now = page.GetShapeById(set.shape_id())) shape = std::move(now);
-  ApplyInBaseShape(*shape, *delta);
+  if (std::shared_ptr<BaseShape> now = page.GetShapeById(shape_id)) shape = std::move(now);
+  ApplyInBaseShape(*shape, delta);
+}
+
+void SetShapePropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
+  const SetShapePropertiesMutation& set = Of(mutation);
+  if (const ShapeDelta* delta = set.shape_delta()) ApplyShapeDelta(page, set.shape_id(), *delta);
 }
 
 }  // namespace brevane::docs::core::slide

@@ -121,7 +121,6 @@ const std::map<mutation_pb::Type, std::function<void(Message&)>>& ExpectedChange
        [](Message& message) {
          auto& data = static_cast<mutation_pb::AddShapeMutationData&>(message);
          data.set_type(mutation_pb::Type_add_shape);
-         data.clear_shape_data();
        }},
       {mutation_pb::Type_set_shape_properties,
        [](Message& message) {

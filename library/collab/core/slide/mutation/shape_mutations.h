@@ -13,8 +13,8 @@
 
 namespace brevane::docs::core::slide {
 
-// Adds an empty shape of `shape_type`. Without a parent the index must be -1, with one it must be
-// given. A table needs its options.
+// Adds a shape of `shape_type`, with the properties of its `shape_data` when it has some. Without a
+// parent the index must be -1, with one it must be given. A table needs its options.
 class AddShapeMutation final : public ShapeModificationMutation<mutation_pb::AddShapeMutationData> {
  public:
   static constexpr mutation_pb::Type kKind = mutation_pb::Type_add_shape;
@@ -41,9 +41,11 @@ class AddShapeMutation final : public ShapeModificationMutation<mutation_pb::Add
   const std::string& parent_id() const { return data_.parent_id(); }
   int32_t index() const { return ValueOrMinusOne(data_.has_index(), data_.index()); }
   bool imported() const { return imported_; }
+  const mutation_pb::ShapeDelta* shape_data() const {
+    return data_.has_shape_data() ? &data_.shape_data() : nullptr;
+  }
 
  private:
-  void Normalise() { data_.clear_shape_data(); }
   void FinishData(DataType& data) const override;
 
   bool imported_ = false;

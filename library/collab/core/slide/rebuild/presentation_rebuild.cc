@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "bedrock/text/format.h"
+
 namespace brevane::docs::core::slide {
 namespace {
 
@@ -261,6 +263,44 @@ void RebuildPageForImport(const std::shared_ptr<Presentation>& presentation,
   if (!page || !IsSlideOrNotes(*page)) return;
   pages.InitPageFromTemporary(page_id);
   RunRevisions({*presentation, Step::kPage, &page_id, page.get()}, record);
+}
+
+ErrorOr<void> ApplyRevisionsChecked(Presentation& presentation,
+                                    const std::vector<SlideCommandList>& revisions) {
+  for (size_t k = 0; k < revisions.size(); ++k) {
+    for (size_t j = 0; j < revisions[k].size(); ++j) {
+      if (!revisions[k][j]) continue;
+      const auto& mutations = revisions[k][j]->mutations();
+      for (size_t m = 0; m < mutations.size(); ++m) {
+        const auto& mutation = static_cast<const BaseSlideMutation&>(*mutations[m]);
+        const MutationApplier* applier = GetApplier(mutations[m]);
+        const auto refused = [&](int32_t code, std::string_view what) -> ErrorOr<void> {
+          return MakeError(
+              code, Format("revision {}, command {}, mutation {} ({}) refused: {}", k + 1, j + 1,
+                           m + 1, mutation::pb::Type_Name(mutation.type()), what));
+        };
+        if (applier == nullptr) return refused(MutInvalidArgumentError.code, "no applier takes it");
+        MutationErrorPtr refusal = applier->Check(presentation, mutation);
+        if (!refusal->ok()) {
+          const ErrorRef error = refusal->Error();
+          return refused(error.code(), error->message);
+        }
+        applier->ApplyInPresentation(presentation, mutation);
+        const std::optional<std::string> id = applier->GetAffectedPageId(presentation, mutation);
+        if (!id) continue;
+        PageManager& pages = *presentation.page_manager();
+        std::shared_ptr<Page> page = pages.GetPageById(*id);
+        if (page == nullptr) continue;
+        if (IsSlideOrNotes(*page) && !page->HasLoaded()) {
+          pages.InitPageFromTemporary(*id);
+          page = pages.GetPageById(*id);
+          if (page == nullptr) continue;
+        }
+        if (applier->ShouldApplyInPage(page.get())) applier->ApplyInPage(*page, mutation);
+      }
+    }
+  }
+  return {};
 }
 
 std::unordered_set<std::string> GetMissingPageIds(const std::shared_ptr<Presentation>& presentation,

@@ -27,6 +27,7 @@ constexpr char16_t kLineBreak = PlaceHolder::kLineBreak;
 constexpr std::string_view kMediaExtensionUri = "{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}";
 constexpr char16_t kFieldBegin = PlaceHolder::kFieldBegin;
 constexpr char16_t kFieldEnd = PlaceHolder::kFieldEnd;
+constexpr char16_t kParagraphEnd = PlaceHolder::kParagraphReturn;
 
 // UTF-8 of a piece of slide text; an unpaired surrogate becomes U+FFFD alone.
 std::string ToUtf8(std::u16string_view text) {
@@ -246,68 +247,160 @@ void FillField(const model::CTTextFieldDmlA& stored, model::CTTextFieldDmlA& fld
   if (stored.has_p_pr()) *fld.mutable_p_pr() = stored.p_pr();
 }
 
-// Cuts the text into paragraphs at the paragraph marks and into runs at the run ends. An empty run
-// writes nothing; a run's line breaks are each an a:br between the pieces of its text, so text
-// after a break is kept; a field takes the look of the text it shows, since the run that opens it
-// is the model's place-holder, and the paragraph properties that the file gave it. The cutting logs
-// no text of the document.
-void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
-  const std::u16string& text = body.text();
-  const auto& runs = *body.runs();
-  const auto& fields = *body.fields();
-  auto run = runs.FindCeiling(0);
-  int64_t start = 0;
-  for (auto mark = body.paragraphs()->FindCeiling(0); mark; ++mark) {
-    const int64_t end = std::min<int64_t>(mark.position(), static_cast<int64_t>(text.size()));
-    model::CTTextParagraph& paragraph = *out.add_p();
-    *paragraph.mutable_p_pr() = mark.value();
-    int64_t from = start;
-    for (; run && run.position() <= end; ++run) {
-      const int64_t to = std::min<int64_t>(run.position(), end);
-      if (to <= from) continue;
-      const std::u16string_view piece(text.data() + from, static_cast<size_t>(to - from));
-      const model::CTTextCharacterProperties& stored = run.value();
-      if (IsPlaceholder(stored)) {
-        if (piece.front() == kFieldBegin) {
-          const auto field = fields.FindCeiling(from);
-          auto content = run.Successor();
-          // A field of no text is its two marks alone, which one run may hold; the mark that
-          // opens it holds its look.
-          const bool ends_here = piece.size() > 1 && piece[1] == kFieldEnd;
-          const bool ends_next = piece.size() == 1 && to < end &&
-                                 text[static_cast<size_t>(to)] == kFieldEnd && content &&
-                                 content.position() == to + 1;
-          if (field && (ends_here || ends_next)) {
-            model::CTTextFieldDmlA& fld = *paragraph.add_eg_text_run()->mutable_fld();
-            *fld.mutable_r_pr() = RunProperties(stored);
-            FillField(field.value(), fld);
-            fld.mutable_t();
-            if (ends_next) run = content;
-            from = ends_next ? to + 1 : from + 2;
-            continue;
-          }
-          if (field && content && !IsPlaceholder(content.value()) && content.position() <= end) {
-            model::CTTextFieldDmlA& fld = *paragraph.add_eg_text_run()->mutable_fld();
-            *fld.mutable_r_pr() = RunProperties(content.value());
-            FillField(field.value(), fld);
-            const int64_t content_end = content.position();
-            fld.mutable_t()->set_value(
-                ToUtf8(std::u16string_view(text.data() + to, content_end - to)));
-            run = content;
-            from = content_end;
-            continue;
-          }
-        } else if (to == end) {
-          *paragraph.mutable_end_para_r_pr() = RunProperties(stored);
-        }
-        from = to;
+namespace {
+
+// The cutting of a text body into paragraphs and runs. Every code unit of the text is written:
+// the model's text is the deck's text, whatever spans the run list has. Text that no run of its own
+// covers (typed at a paragraph's end, where only the mark's span reaches, or past the last run)
+// takes the properties of the run before it in its paragraph, else those of its paragraph's end.
+class TextBodyWriter {
+ public:
+  TextBodyWriter(const core::slide::TextBody& body, model::CTTextBody& out)
+      : text_(body.text()),
+        fields_(*body.fields()),
+        runs_(*body.runs()),
+        paragraphs_(*body.paragraphs()),
+        run_(runs_.begin()),
+        paragraph_(paragraphs_.begin()),
+        out_(out) {}
+
+  void Write() {
+    const int64_t size = static_cast<int64_t>(text_.size());
+    for (int64_t start = 0; start < size;) {
+      const size_t mark = text_.find(kParagraphEnd, static_cast<size_t>(start));
+      const int64_t end = mark == text_.npos ? size : static_cast<int64_t>(mark);
+      WriteParagraph(start, end, mark != text_.npos);
+      start = end + 1;
+    }
+  }
+
+ private:
+  using RunIterator = core::slide::propertylist::Run::Iterator;
+
+  // The run entry whose span holds `position`, or the end; positions only grow.
+  RunIterator RunAt(int64_t position) {
+    while (run_ && run_.position() <= position) {
+      last_run_ = run_;
+      ++run_;
+    }
+    return run_;
+  }
+
+  // The properties of the paragraph whose mark stands at `mark` (or whose text ends there): those
+  // of the span that holds it, else of the last paragraph before it.
+  const model::CTTextParagraphProperties* ParagraphAt(int64_t mark) {
+    while (paragraph_ && paragraph_.position() <= mark) {
+      last_paragraph_ = paragraph_;
+      ++paragraph_;
+    }
+    if (paragraph_) return &paragraph_.value();
+    return last_paragraph_ ? &last_paragraph_.value() : nullptr;
+  }
+
+  void WriteParagraph(int64_t start, int64_t end, bool marked) {
+    paragraph_out_ = out_.add_p();
+    model::CTTextParagraphProperties& properties = *paragraph_out_->mutable_p_pr();
+    if (const auto* stored = ParagraphAt(end)) properties = *stored;
+    // The end's properties: those of the mark's span, which an Enter typed inside a run shares
+    // with that run.
+    end_properties_.reset();
+    if (marked) {
+      const RunIterator mark = runs_.FindUpper(end);
+      if (mark) end_properties_ = RunProperties(mark.value());
+    }
+    previous_.reset();
+    for (int64_t at = start; at < end;) at = WritePiece(at, end);
+    if (end_properties_) *paragraph_out_->mutable_end_para_r_pr() = *end_properties_;
+  }
+
+  // Writes the text from `at` up to the end of its run's span or the paragraph's end; returns where
+  // the next piece starts.
+  int64_t WritePiece(int64_t at, int64_t end) {
+    const RunIterator run = RunAt(at);
+    const int64_t stop = run ? std::min(run.position(), end) : end;
+    const bool flagged = run && IsPlaceholder(run.value());
+    for (int64_t from = at; from < stop;) {
+      const size_t next = Piece(from, stop).find_first_of(kFieldMarks);
+      const int64_t marks =
+          next == std::u16string_view::npos ? stop : from + static_cast<int64_t>(next);
+      if (marks > from) {
+        AppendText(*paragraph_out_, Piece(from, marks),
+                   flagged || !run ? Inherited() : RunProperties(run.value()));
+        previous_ = paragraph_out_->eg_text_run().rbegin()->has_r()
+                        ? paragraph_out_->eg_text_run().rbegin()->r().r_pr()
+                        : paragraph_out_->eg_text_run().rbegin()->br().r_pr();
+        from = marks;
         continue;
       }
-      AppendText(paragraph, piece, RunProperties(stored));
-      from = to;
+      if (text_[static_cast<size_t>(from)] == kFieldBegin) {
+        const int64_t after = WriteField(from, end, run);
+        if (after > stop) return after;
+        from = after;
+        continue;
+      }
+      ++from;  // A field end without its begin writes nothing.
     }
-    start = end;
+    return stop;
   }
+
+  // The field that the U+0013 at `begin` opens: its shown text up to the U+0015 that closes it,
+  // with the look of that text. A mark with no stored field or no end in its paragraph writes
+  // nothing. Returns where the text goes on.
+  int64_t WriteField(int64_t begin, int64_t end, RunIterator begin_run) {
+    const int64_t content = begin + 1;
+    const size_t close = Piece(content, end).find(kFieldEnd);
+    const auto field = fields_.FindCeiling(begin);
+    if (close == std::u16string_view::npos || !field) return content;
+    const int64_t finish = content + static_cast<int64_t>(close);
+    model::CTTextFieldDmlA& fld = *paragraph_out_->add_eg_text_run()->mutable_fld();
+    const RunIterator shown = content < finish ? runs_.FindUpper(content) : begin_run;
+    if (shown && !IsPlaceholder(shown.value())) {
+      *fld.mutable_r_pr() = RunProperties(shown.value());
+    } else if (begin_run) {
+      *fld.mutable_r_pr() = RunProperties(begin_run.value());
+    } else {
+      *fld.mutable_r_pr() = Inherited();
+    }
+    FillField(field.value(), fld);
+    fld.mutable_t()->set_value(ToUtf8(Piece(content, finish)));
+    previous_ = fld.r_pr();
+    return finish + 1;
+  }
+
+  // The look of text without a run of its own: the run before it in its paragraph, else the
+  // paragraph's end, else the last run before it.
+  model::CTTextCharacterProperties Inherited() const {
+    if (previous_) return *previous_;
+    if (end_properties_) return *end_properties_;
+    if (last_run_) return RunProperties(last_run_.value());
+    return {};
+  }
+
+  std::u16string_view Piece(int64_t from, int64_t to) const {
+    return std::u16string_view(text_).substr(static_cast<size_t>(from),
+                                             static_cast<size_t>(to - from));
+  }
+
+  static constexpr std::u16string_view kFieldMarks{u"\u0013\u0015"};
+
+  const std::u16string& text_;
+  const core::slide::FieldList& fields_;
+  const core::slide::propertylist::Run& runs_;
+  const core::slide::ParagraphList& paragraphs_;
+  RunIterator run_;
+  RunIterator last_run_;
+  core::slide::ParagraphList::Iterator paragraph_;
+  core::slide::ParagraphList::Iterator last_paragraph_;
+  model::CTTextBody& out_;
+  model::CTTextParagraph* paragraph_out_ = nullptr;
+  std::optional<model::CTTextCharacterProperties> end_properties_;
+  std::optional<model::CTTextCharacterProperties> previous_;
+};
+
+}  // namespace
+
+void FillTextBody(const core::slide::TextBody& body, model::CTTextBody& out) {
+  TextBodyWriter(body, out).Write();
   if (body.body_properties() != nullptr) *out.mutable_body_pr() = *body.body_properties();
   if (body.list_style() != nullptr) *out.mutable_lst_style() = *body.list_style();
 }
@@ -369,6 +462,7 @@ ErrorRef PackGroupShapeToGroupShape(const GroupShape& group, model::CTGroupShape
   nv.mutable_c_nv_pr()->mutable_name();
   nv.mutable_c_nv_grp_sp_pr();
   nv.mutable_nv_pr();
+  out.mutable_grp_sp_pr();  // The schema asks for one, even empty.
   if (const auto& properties = group.sp_pr(); properties != nullptr) {
     const auto copy = [&out](bool has, auto* (model::CTGroupShapeProperties::*target)(),
                              const auto& value) {

@@ -86,6 +86,85 @@ TEST(FillTextBodyTest, AFieldTakesItsContentsPropertiesWithoutThePlaceholderFlag
   EXPECT_FALSE(out.p(0).end_para_r_pr().has_is_placeholder());
 }
 
+// The language of each written run, or "-" for none, paragraph by paragraph.
+std::vector<std::string> Languages(const model::CTTextBody& out) {
+  std::vector<std::string> paragraphs;
+  for (const model::CTTextParagraph& paragraph : out.p()) {
+    std::string read;
+    for (const model::EGTextRun& run : paragraph.eg_text_run()) {
+      const auto& properties = run.has_r() ? run.r().r_pr() : run.br().r_pr();
+      read += (properties.has_lang() ? properties.lang().value() : "-") + " ";
+    }
+    if (paragraph.has_end_para_r_pr()) {
+      read +=
+          "end:" +
+          (paragraph.end_para_r_pr().has_lang() ? paragraph.end_para_r_pr().lang().value() : "-");
+    }
+    paragraphs.push_back(read);
+  }
+  return paragraphs;
+}
+
+TEST(FillTextBodyTest, WritesTextThatNoRunOfItsOwnCovers) {
+  // "Hi" in English, then an empty paragraph whose mark is German.
+  const auto body = [] {
+    core::slide::TextBody body = Body(u"Hi\r\r", {{2, false}, {3, true}}, {3, 4});
+    auto german = std::make_shared<model::CTTextCharacterProperties>();
+    german->mutable_is_placeholder()->set_value(true);
+    german->mutable_lang()->set_value("de");
+    body.SetRunProperties(3, 1, german);
+    return body;
+  };
+  struct Case {
+    int index;
+    std::u16string typed;
+    std::vector<std::string> read;
+    std::vector<std::string> languages;
+  };
+  const Case cases[] = {
+      // At a paragraph's end, where only the mark's span reaches: the run before it.
+      {2, u" you", {"r:Hi r: you end", "end"}, {"en en end:en", "end:de"}},
+      // In an empty paragraph: its end's look.
+      {3, u"Hallo", {"r:Hi end", "r:Hallo end"}, {"en end:en", "de end:de"}},
+      // Past every run and paragraph: a paragraph of its own, with the look of the text before.
+      {4, u"tail", {"r:Hi end", "end", "r:tail "}, {"en end:en", "end:de", "de "}},
+      // An Enter inside a run: two paragraphs, each with the paragraph's properties.
+      {1, u"\r", {"r:H end", "r:i end", "end"}, {"en end:en", "en end:en", "end:de"}},
+      // A line break typed at a paragraph's end.
+      {2, u"\u000b", {"r:Hi br end", "end"}, {"en en end:en", "end:de"}},
+  };
+  for (const Case& c : cases) {
+    core::slide::TextBody typed = body();
+    typed.InsertText(c.typed, c.index);
+    model::CTTextBody out;
+    FillTextBody(typed, out);
+    EXPECT_EQ(Read(out), c.read) << c.index;
+    EXPECT_EQ(Languages(out), c.languages) << c.index;
+    for (const model::CTTextParagraph& paragraph : out.p()) EXPECT_TRUE(paragraph.has_p_pr());
+  }
+}
+
+TEST(FillTextBodyTest, WritesTheTextOfABodyWithoutRunsOrParagraphs) {
+  core::slide::TextBody body;
+  body.InsertText(u"one\rtwo", 0);
+  model::CTTextBody out;
+  FillTextBody(body, out);
+  EXPECT_EQ(Read(out), (std::vector<std::string>{"r:one ", "r:two "}));
+}
+
+TEST(FillTextBodyTest, TextTypedBeforeAFieldIsWrittenAndTheFieldKept) {
+  core::slide::TextBody body =
+      Body(u"\u00137\u0015\r", {{1, true}, {2, false}, {3, true}, {4, true}}, {4});
+  auto field = std::make_shared<model::CTTextFieldDmlA>();
+  field->mutable_type()->set_value("slidenum");
+  body.SetFieldProperties(0, 1, field);
+  body.InsertText(u"p. ", 0);
+  body.InsertText(u" of 9", 6);
+  model::CTTextBody out;
+  FillTextBody(body, out);
+  EXPECT_EQ(Read(out), (std::vector<std::string>{"r:p.  fld:7 r: of 9 end"}));
+}
+
 // Each cell as its merge attributes: r<rowSpan> g<gridSpan> h v, and t when it has text. The first
 // row of an area carries its row span in every column, the first column its grid span in every row.
 std::vector<std::string> CellsOf(const model::CTTableDmlA& table) {

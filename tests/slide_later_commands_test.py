@@ -1,0 +1,137 @@
+"""Later commands of a presentation's model file, through the real program: what users type and add
+is written as they made it, and a command that cannot be applied fails the export in words."""
+
+import json
+import pathlib
+import shutil
+import tempfile
+import unittest
+import zipfile
+import xml.etree.ElementTree as ElementTree
+
+import pptx
+import program
+from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
+from slide_revisions import (A, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, P, SLIDE, group,
+                             new_shape, read_paragraphs, revision, text_at)
+
+
+class LaterCommandsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+        deck = pptx.write(self.folder / "in.pptx", [[pptx.text_box([["Hello"], ["World"]]),
+                                                     pptx.text_box([["Other"]], shape_id=3)]])
+        self.model = self.folder / "model.pb"
+        self.assertEqual(self.job(cmd_type=IMPORT, out_type=BYTES, src_path=deck,
+                                  dst_path=self.model)["retCode"], 0)
+        dump = self.folder / "model.txt"
+        self.assertEqual(self.job(cmd_type=B2J, src_path=self.model, dst_path=dump)["retCode"], 0)
+        # The page, its tree and its two text boxes, in the order of the deck.
+        self.boxes, self.tree = [], None
+        for line in dump.read_text().splitlines():
+            if line.startswith("page:"):
+                for command in json.loads(line[5:])["commands"]:
+                    for mutation in command["mutations"]:
+                        if "setTextData" in mutation:
+                            self.boxes.append(mutation["setTextData"])
+                        shape = mutation.get("transformShape", {})
+                        if shape.get("shapeType") == "SHAPE_TYPE_GROUP_SHAPE":
+                            self.tree = shape["shapeId"]
+        self.page = self.boxes[0]["pageId"]
+
+    def job(self, **flags):
+        resources = {name: self.folder / "res" for name in
+                     ("tmp_path", "img_uri_pattern", "att_uri_pattern")}
+        return program.respond({"doc_type": SLIDE, **resources, **flags})
+
+    def export(self, *revisions):
+        source, target = self.folder / "edited.pb", self.folder / "edited.pptx"
+        target.unlink(missing_ok=True)
+        source.write_bytes(self.model.read_bytes()
+                           + b"".join(protobuf_field(3, r) for r in revisions))
+        return self.job(cmd_type=EXPORT, src_path=source, dst_path=target), target
+
+    def slide(self, package):
+        with zipfile.ZipFile(package) as archive:
+            return ElementTree.fromstring(archive.read("ppt/slides/slide1.xml"))
+
+    def test_typed_text_and_enters_are_written_where_they_were_typed(self):
+        hello = self.boxes[0]
+        cases = [
+            ((5, " there"), ["Hello there", "World", "Other"]),  # at a paragraph's end
+            ((2, "\r"), ["He", "llo", "World", "Other"]),  # an Enter inside a run
+            ((6, "\r"), ["Hello", "", "World", "Other"]),  # an Enter at a paragraph's start
+            ((12, "!"), ["Hello", "World", "!", "Other"]),  # after the last mark
+            ((12, "\r"), ["Hello", "World", "", "Other"]),  # an Enter at the text's end
+        ]
+        for (index, typed), paragraphs in cases:
+            with self.subTest(index=index, typed=typed):
+                answer, package = self.export(revision((INSERT_TEXT, text_at(hello, index, typed))))
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"], paragraphs)
+                # Each paragraph has its properties, and no mark stands inside a run's text.
+                for paragraph in self.slide(package).iter(A + "p"):
+                    self.assertEqual(paragraph[0].tag, A + "pPr")
+                for text in self.slide(package).iter(A + "t"):
+                    self.assertNotIn("\r", text.text or "")
+
+    def test_a_command_that_cannot_be_applied_fails_the_export_in_words(self):
+        hello, other = self.boxes
+        nowhere = {**hello, "shapeId": "no-such-shape"}
+        no_page = {**hello, "pageId": "no-such-page"}
+        cases = [
+            ([revision((INSERT_TEXT, text_at(nowhere, 0, "x")))], 13043, "shape not found"),
+            ([revision((INSERT_TEXT, text_at(no_page, 0, "x")))], 13043, "page not found"),
+            ([revision((INSERT_TEXT, text_at(hello, 13, "x")))], 13028,
+             "Invalid text operation position"),
+            ([revision((DELETE_TEXT, text_at(other, 4, 9)))], 13028,
+             "Invalid text operation position"),
+        ]
+        for revisions, code, cause in cases:
+            with self.subTest(cause=cause, code=code):
+                answer, package = self.export(*revisions)
+                self.assertEqual(answer["retCode"], code, answer)
+                self.assertIn("revision 1, command 1, mutation 1 (Type_", answer["retMsg"])
+                self.assertIn(cause, answer["retMsg"])
+                self.assertFalse(package.exists())
+        # The second revision's second mutation, after one that applies.
+        answer, package = self.export(
+            revision((INSERT_TEXT, text_at(hello, 0, "a"))),
+            revision((INSERT_TEXT, text_at(hello, 0, "b")), (INSERT_TEXT, text_at(nowhere, 0, "c"))))
+        self.assertEqual(answer["retCode"], 13043, answer)
+        self.assertIn("revision 2, command 1, mutation 2 (Type_insert_text) refused", answer["retMsg"])
+        self.assertFalse(package.exists())
+
+    def test_a_new_shape_is_written_as_its_data_says_with_its_text(self):
+        answer, package = self.export(revision(
+            (ADD_SHAPE, new_shape(self.page, self.tree, "new-1", 2)),
+            (INSERT_TEXT, text_at({"pageId": self.page, "shapeId": "new-1"}, 0, "one\rtwo"))))
+        self.assertEqual(answer["retCode"], 0, answer)
+        shapes = list(self.slide(package).iter(P + "sp"))
+        self.assertEqual(len(shapes), 3)
+        added = shapes[2]
+        self.assertEqual(added.find(f"{P}nvSpPr/{P}cNvPr").get("name"), "Neue Form")
+        self.assertEqual(added.find(f"{P}spPr/{A}prstGeom").get("prst"), "ellipse")
+        self.assertEqual(["".join(t.text for t in p.iter(A + "t")) for p in added.iter(A + "p")],
+                         ["one", "two"])
+
+    def test_a_group_without_a_computed_transform_frames_its_members(self):
+        answer, package = self.export(revision((GROUP, group(
+            self.page, "group-1", [b["shapeId"] for b in self.boxes], self.tree, 0))))
+        self.assertEqual(answer["retCode"], 0, answer)
+        groups = [g for g in self.slide(package).iter(P + "grpSp")]
+        self.assertEqual(len(groups), 1)
+        xfrm = groups[0].find(f"{P}grpSpPr/{A}xfrm")
+        self.assertIsNotNone(xfrm)
+        # Both boxes stand at (914400, 914400), 4572000 wide and 914400 high.
+        for name, expected in (("off", {"x": "914400", "y": "914400"}),
+                               ("chOff", {"x": "914400", "y": "914400"}),
+                               ("ext", {"cx": "4572000", "cy": "914400"}),
+                               ("chExt", {"cx": "4572000", "cy": "914400"})):
+            self.assertEqual(xfrm.find(A + name).attrib, expected, name)
+        self.assertEqual(len(list(groups[0].iter(P + "sp"))), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,93 @@
+"""Later commands of a presentation's model file, as the protobuf bytes of a revision, and the
+reading of what an export of them writes."""
+
+import re
+import xml.etree.ElementTree as ElementTree
+import zipfile
+
+from program import protobuf_field, protobuf_number
+
+SLIDE = 4
+A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+P = "{http://schemas.openxmlformats.org/presentationml/2006/main}"
+NO_CELL = 0xFFFFFFFF
+# Mutation kinds and the fields of their data in a MutationData.
+ADD_SHAPE, GROUP, INSERT_TEXT, DELETE_TEXT = (7, 8), (11, 12), (34, 35), (35, 36)
+MARKS = "\u0013\u0015"
+# The parts that hold text bodies: slides, notes and the drawings of diagrams.
+PARTS = r"ppt/(slides/slide|notesSlides/notesSlide|diagrams/drawing)\d+\.xml"
+
+
+def string(number, text):
+    return protobuf_field(number, text.encode())
+
+
+def revision(*mutations):
+    """A Revision of one command holding `mutations`, each (kind, data field, data)."""
+    command = protobuf_number(1, 0)
+    for (kind, data_field), data in mutations:
+        command += protobuf_field(5, protobuf_number(1, kind)
+                                  + protobuf_field(data_field, protobuf_number(1, kind) + data))
+    return protobuf_field(1, command)
+
+
+def text_at(body, index, count_or_text):
+    """The data of an insert_text (a text) or delete_text (a count) on `body`."""
+    data = string(3, body["pageId"]) + string(4, body["shapeId"]) + protobuf_number(5, index)
+    data += (string(6, count_or_text) if isinstance(count_or_text, str)
+             else protobuf_number(6, count_or_text))
+    return data + protobuf_number(7, body.get("row", NO_CELL)) + protobuf_number(8, body.get(
+        "col", NO_CELL))
+
+
+def new_shape(page, tree, shape_id, index):
+    """An add_shape of an ellipse named "Neue Form" at `index` of the page's tree."""
+    geometry = protobuf_field(5, protobuf_number(3, 35))  # prst_geom {prst ellipse}
+    data_of_shape = protobuf_field(1, geometry) + protobuf_field(3, protobuf_field(
+        13, string(1, "Neue Form")))
+    return (string(3, page) + string(4, shape_id) + protobuf_number(5, 1)
+            + protobuf_field(6, data_of_shape) + string(8, tree) + protobuf_field(
+                9, protobuf_number(1, index)))
+
+
+def group(page, group_id, shape_ids, parent, index):
+    """A group of `shape_ids` under `parent` at `index`, without a computed transform."""
+    data = string(3, page) + string(4, group_id) + b"".join(string(5, i) for i in shape_ids)
+    return data + string(7, parent) + protobuf_field(8, protobuf_number(1, index))
+
+
+def shown(text):
+    """The text that a reader shows of a piece of model text: fields' marks are not shown."""
+    return "".join(c for c in text if c not in MARKS)
+
+
+def read_paragraphs(package):
+    """Every paragraph of every slide and notes part, by part: the text of its runs and fields,
+    a line break as U+000B."""
+    parts = {}
+    with zipfile.ZipFile(package) as archive:
+        for name in archive.namelist():
+            if not re.fullmatch(PARTS, name):
+                continue
+            root = ElementTree.fromstring(archive.read(name))
+            paragraphs = []
+            for paragraph in root.iter(A + "p"):
+                text = ""
+                for run in paragraph:
+                    if run.tag == A + "br":
+                        text += "\u000b"
+                    elif run.tag in (A + "r", A + "fld"):
+                        text += "".join(t.text or "" for t in run.iter(A + "t"))
+                paragraphs.append(text)
+            parts[name] = paragraphs
+    return parts
+
+
+def part_bytes(package):
+    """The slide and notes parts, with the ids that each export gives fields anew left out."""
+    with zipfile.ZipFile(package) as archive:
+        return {name: re.sub(rb'<a:fld id="\{[0-9A-F-]+\}"', b"<a:fld", archive.read(name))
+                for name in archive.namelist()
+                if re.fullmatch(PARTS, name)}
+
+

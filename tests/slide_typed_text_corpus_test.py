@@ -1,0 +1,212 @@
+"""Text typed into the presentations of the corpus, one later command at a time, through the real
+program: at the start, inside and at the end of runs and paragraphs, into empty paragraphs, cells
+and notes, an Enter among them, and into new shapes. Each export is held to the same edit made by
+hand in the paragraphs of the unedited export, and to LibreOffice's reading; each edit exported with
+its undo gives back the unedited deck. Pass a seed as the first argument to draw other positions."""
+
+import json
+import pathlib
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+import xml.etree.ElementTree as ElementTree
+
+import corpus
+import program
+from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
+from slide_revisions import (A, ADD_SHAPE, DELETE_TEXT, INSERT_TEXT, MARKS, P, SLIDE, new_shape,
+                             part_bytes, read_paragraphs, revision, shown, text_at)
+
+SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
+DECKS = 12
+
+def body_paragraphs(text):
+    """The paragraphs that a body of model text shows: one a U+000D, and text after the last."""
+    paragraphs = shown(text).split("\r")
+    return paragraphs if paragraphs[-1] else paragraphs[:-1]
+
+
+def edited_by_hand(before, old, new):
+    """Every way of making `before` (paragraphs by part) into the parts in which the paragraphs
+    `old` of one text body, standing together, became `new`."""
+    for name, paragraphs in before.items():
+        for k in range(len(paragraphs) + 1 - len(old)):
+            if paragraphs[k:k + len(old)] == old:
+                yield {**before, name: paragraphs[:k] + new + paragraphs[k + len(old):]}
+
+
+def libreoffice_paragraphs(packages, folder):
+    """LibreOffice's reading of each package: the texts of the paragraphs of its drawing pages."""
+    out, named = folder / "lo", folder / "lo-in"
+    named.mkdir(exist_ok=True)
+    copies = []
+    for n, package in enumerate(packages):
+        copies.append(named / f"{n}.pptx")
+        shutil.copy(package, copies[-1])
+    subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{folder}/lo-user",
+                    "--convert-to", "odp", "--outdir", str(out), *map(str, copies)],
+                   capture_output=True, check=True, timeout=600)
+    text = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
+    readings = {}
+    for package, copy in zip(packages, copies):
+        with zipfile.ZipFile(out / (copy.stem + ".odp")) as archive:
+            root = ElementTree.fromstring(archive.read("content.xml"))
+        readings[package] = ["".join(p.itertext()) for p in root.iter(text + "p")]
+    return readings
+
+
+class TypedTextTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = pathlib.Path(tempfile.mkdtemp())
+        cls.random = random.Random(SEED)
+        decks = sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
+        cls.decks = cls.random.sample(decks, min(DECKS, len(decks)))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def job(self, **flags):
+        resources = {name: self.folder / "res" for name in
+                     ("tmp_path", "img_uri_pattern", "att_uri_pattern")}
+        return program.respond({"doc_type": SLIDE, **resources, **flags})
+
+    def model_of(self, deck, folder):
+        """The model bytes of `deck`, and its text bodies and shape trees from its JSON dump."""
+        model, dump = folder / "model.pb", folder / "model.txt"
+        if self.job(cmd_type=IMPORT, out_type=BYTES, src_path=deck, dst_path=model)["retCode"]:
+            return None, [], {}
+        self.assertEqual(self.job(cmd_type=B2J, src_path=model, dst_path=dump)["retCode"], 0)
+        bodies, trees, drawn, tables = [], {}, set(), set()
+        for line in dump.read_text().splitlines():
+            label, _, content = line.partition(":")
+            if label != "page":
+                continue
+            for command in json.loads(content)["commands"]:
+                for mutation in command.get("mutations", []):
+                    if "setTextData" in mutation:
+                        bodies.append(mutation["setTextData"])
+                    if "TABLE" in mutation.get("addShape", {}).get("shapeType", ""):
+                        tables.add(mutation["addShape"]["shapeId"])
+                    if mutation.get("group", {}).get("isSmartArt"):
+                        drawn.update(mutation["group"]["shapeIds"])
+                    shape = mutation.get("transformShape", {})
+                    if shape.get("shapeType") == "SHAPE_TYPE_GROUP_SHAPE" and "parentId" not in shape:
+                        trees.setdefault(shape["pageId"], shape["shapeId"])
+        # The dump leaves out a row or column 0.
+        for body in bodies:
+            if body["shapeId"] in tables:
+                body.setdefault("row", 0)
+                body.setdefault("col", 0)
+        # What a diagram draws is written from its own parts: its shapes' text is not the deck's.
+        return model.read_bytes(), [b for b in bodies if b["shapeId"] not in drawn], trees
+
+    def export(self, model, folder, name, *mutations):
+        source, target = folder / f"{name}.pb", folder / f"{name}.pptx"
+        source.write_bytes(model + protobuf_field(3, revision(*mutations)))
+        answer = self.job(cmd_type=EXPORT, src_path=source, dst_path=target)
+        self.assertEqual(answer["retCode"], 0, answer)
+        return target
+
+    def positions(self, text):
+        """(index, what) of each kind of place in `text` that text may be typed at."""
+        places = [(0, "start")]
+        start = 0
+        for end in [i for i, c in enumerate(text) if c == "\r"] + [len(text)]:
+            paragraph = text[start:end]
+            if end < len(text):
+                places.append((end, "empty paragraph" if not paragraph else "paragraph end"))
+            inner = [i for i in range(start + 1, end) if text[i - 1].isascii() and text[i].isascii()
+                     and not any(m in text[start:i] for m in MARKS)]
+            if inner:
+                places.append((self.random.choice(inner), "inside"))
+            start = end + 1
+        places.append((len(text), "text end"))
+        return places
+
+    def test_typed_text_is_written_where_it_was_typed_and_its_undo_restores_the_deck(self):
+        failures, held, tried, readings = [], 0, 0, []
+        for deck in self.decks:
+            folder = self.folder / deck.stem
+            folder.mkdir()
+            model, bodies, trees = self.model_of(deck, folder)
+            if model is None:
+                continue
+            plain = self.export(model, folder, "plain")
+            before, plain_parts = read_paragraphs(plain), part_bytes(plain)
+            cases = []
+            for body in self.random.sample(bodies, min(6, len(bodies))):
+                text = body.get("text", "")
+                for index, where in self.positions(text):
+                    cases.append((body, index, where, self.random.choice(["Zq", "\r"])))
+            tried += len(cases)
+            for n, (body, index, where, typed) in enumerate(cases):
+                label = f"{deck.name} {body['shapeId']} {where} at {index}: {typed!r}"
+                text = body.get("text", "")
+                typed_text = text[:index] + typed + text[index:]
+                edited = self.export(model, folder, f"typed {n}",
+                                     (INSERT_TEXT, text_at(body, index, typed)))
+                after = read_paragraphs(edited)
+                ok = any(after == parts for parts in edited_by_hand(
+                    before, body_paragraphs(text), body_paragraphs(typed_text)))
+                undone = self.export(model, folder, f"undone {n}",
+                                     (INSERT_TEXT, text_at(body, index, typed)),
+                                     (DELETE_TEXT, text_at(body, index, len(typed))))
+                if part_bytes(undone) != plain_parts:
+                    failures.append(f"{label}: its undo does not give the deck back")
+                if not ok:
+                    failures.append(f"{label}: {body_paragraphs(text)} became {after}")
+                else:
+                    held += 1
+                    if len(readings) < 12:
+                        readings.append((edited, plain, typed))
+            page = next(iter(trees), None)
+            if page is not None:
+                shaped = self.export(model, folder, "new shape",
+                                     (ADD_SHAPE, new_shape(page, trees[page], "new-1", 0)),
+                                     (INSERT_TEXT, text_at({"pageId": page, "shapeId": "new-1"}, 0,
+                                                           "Zq one\rZq two")))
+                self.assert_new_shape(shaped, deck.name, failures)
+        print(f"seed {SEED}: {held} of {tried} typed texts held", file=sys.stderr)
+        self.assertEqual(failures, [], f"{held} held:\n" + "\n".join(f[:300] for f in failures))
+        self.assertGreater(held, 20)
+        self.assert_libreoffice_reads(readings, failures)
+
+    def assert_new_shape(self, package, deck, failures):
+        with zipfile.ZipFile(package) as archive:
+            for name in archive.namelist():
+                if not re.fullmatch(r"ppt/slides/slide\d+\.xml", name):
+                    continue
+                for shape in ElementTree.fromstring(archive.read(name)).iter(P + "sp"):
+                    names = [c.get("name") for c in shape.iter(P + "cNvPr")]
+                    if names != ["Neue Form"]:
+                        continue
+                    geometry = [g.get("prst") for g in shape.iter(A + "prstGeom")]
+                    texts = ["".join(t.text or "" for t in p.iter(A + "t"))
+                             for p in shape.iter(A + "p")]
+                    if geometry != ["ellipse"] or texts != ["Zq one", "Zq two"]:
+                        failures.append(f"{deck}: the new shape is {geometry} {texts}")
+                    return
+        failures.append(f"{deck}: the new shape is not written")
+
+    def assert_libreoffice_reads(self, readings, failures):
+        if shutil.which("soffice") is None or not readings:
+            return
+        read = libreoffice_paragraphs([p for r in readings for p in r[:2]], self.folder)
+        for edited, plain, typed in readings:
+            if typed == "\r" and len(read[edited]) != len(read[plain]) + 1:
+                failures.append(f"{edited}: LibreOffice reads {read[edited]} after an Enter")
+            gained = [p for p in read[edited] if p not in read[plain]]
+            if typed != "\r" and "Zq" not in "".join(gained):
+                failures.append(f"{edited}: LibreOffice reads no typed text in {gained}")
+        self.assertEqual(failures, [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
