@@ -13,6 +13,7 @@ P = "{http://schemas.openxmlformats.org/presentationml/2006/main}"
 NO_CELL = 0xFFFFFFFF
 # Mutation kinds and the fields of their data in a MutationData.
 ADD_SHAPE, GROUP, INSERT_TEXT, DELETE_TEXT = (7, 8), (11, 12), (34, 35), (35, 36)
+INSERT_TABLE_COL, DELETE_TABLE_COL, SET_TEXT_DATA = (19, 20), (21, 22), (37, 38)
 MARKS = "\u0013\u0015"
 # The parts that hold text bodies: slides, notes and the drawings of diagrams.
 PARTS = r"ppt/(slides/slide|notesSlides/notesSlide|diagrams/drawing)\d+\.xml"
@@ -48,6 +49,25 @@ def new_shape(page, tree, shape_id, index):
     return (string(3, page) + string(4, shape_id) + protobuf_number(5, 1)
             + protobuf_field(6, data_of_shape) + string(8, tree) + protobuf_field(
                 9, protobuf_number(1, index)))
+
+
+def table_cols(page, shape, index, count):
+    """The data of an insert_table_col or delete_table_col."""
+    return (string(3, page) + string(4, shape) + protobuf_number(5, index)
+            + protobuf_number(6, count))
+
+
+def text_data(page, shape, row, col, text):
+    """A set_text_data of `text` as an editor fills a cell: each paragraph mark with its paragraph
+    properties and its place-holder run, and no run over the text."""
+    data = (string(3, page) + string(4, shape) + protobuf_number(5, row) + protobuf_number(6, col)
+            + string(7, text))
+    for index in (i for i, c in enumerate(text) if c == "\r"):
+        span = protobuf_number(1, index) + protobuf_number(2, 1)
+        data += protobuf_field(8, span + protobuf_number(3, 2) + protobuf_field(4, b""))
+        mark = protobuf_field(93, protobuf_number(1, 1))  # is_placeholder
+        data += protobuf_field(8, span + protobuf_number(3, 1) + protobuf_field(5, mark))
+    return data
 
 
 def group(page, group_id, shape_ids, parent, index):

@@ -1,6 +1,7 @@
-"""Text typed into the presentations of the corpus, one later command at a time, through the real
-program: at the start, inside and at the end of runs and paragraphs, into empty paragraphs, cells
-and notes, an Enter among them, and into new shapes. Each export is held to the same edit made by
+"""Text typed into and deleted from the presentations of the corpus, one later command at a time,
+through the real program: at the start, inside and at the end of runs and paragraphs, into empty
+paragraphs, cells and notes, an Enter among them, paragraph marks deleted, and text typed into new
+shapes. Each export is held to the same edit made by
 hand in the paragraphs of the unedited export, and to LibreOffice's reading; each edit exported with
 its undo gives back the unedited deck. Pass a seed as the first argument to draw other positions."""
 
@@ -19,8 +20,9 @@ import xml.etree.ElementTree as ElementTree
 import corpus
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
-from slide_revisions import (A, ADD_SHAPE, DELETE_TEXT, INSERT_TEXT, MARKS, P, SLIDE, new_shape,
-                             part_bytes, read_paragraphs, revision, shown, text_at)
+from slide_revisions import (A, ADD_SHAPE, DELETE_TABLE_COL, DELETE_TEXT, INSERT_TABLE_COL,
+                             INSERT_TEXT, MARKS, P, SET_TEXT_DATA, SLIDE, new_shape, part_bytes,
+                             read_paragraphs, revision, shown, table_cols, text_at, text_data)
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 12
@@ -83,7 +85,7 @@ class TypedTextTest(unittest.TestCase):
         if self.job(cmd_type=IMPORT, out_type=BYTES, src_path=deck, dst_path=model)["retCode"]:
             return None, [], {}
         self.assertEqual(self.job(cmd_type=B2J, src_path=model, dst_path=dump)["retCode"], 0)
-        bodies, trees, drawn, tables = [], {}, set(), set()
+        bodies, trees, drawn, tables = [], {}, set(), {}
         for line in dump.read_text().splitlines():
             label, _, content = line.partition(":")
             if label != "page":
@@ -93,7 +95,7 @@ class TypedTextTest(unittest.TestCase):
                     if "setTextData" in mutation:
                         bodies.append(mutation["setTextData"])
                     if "TABLE" in mutation.get("addShape", {}).get("shapeType", ""):
-                        tables.add(mutation["addShape"]["shapeId"])
+                        tables[mutation["addShape"]["shapeId"]] = mutation["addShape"]
                     if mutation.get("group", {}).get("isSmartArt"):
                         drawn.update(mutation["group"]["shapeIds"])
                     shape = mutation.get("transformShape", {})
@@ -105,14 +107,43 @@ class TypedTextTest(unittest.TestCase):
                 body.setdefault("row", 0)
                 body.setdefault("col", 0)
         # What a diagram draws is written from its own parts: its shapes' text is not the deck's.
+        self.tables = tables
         return model.read_bytes(), [b for b in bodies if b["shapeId"] not in drawn], trees
 
-    def export(self, model, folder, name, *mutations):
+    def export(self, model, folder, name, *mutations, refusable=False):
+        """The export of `model` after one command of `mutations`; None for a refusal when the
+        command may be refused."""
         source, target = folder / f"{name}.pb", folder / f"{name}.pptx"
         source.write_bytes(model + protobuf_field(3, revision(*mutations)))
         answer = self.job(cmd_type=EXPORT, src_path=source, dst_path=target)
+        if refusable and answer["retCode"] != 0:
+            self.assertIn("refused", answer["retMsg"])
+            return None
         self.assertEqual(answer["retCode"], 0, answer)
         return target
+
+    def columns_undone(self, model, folder, bodies, before, failures):
+        """Each table's column deleted, and brought back by its undo: the column inserted again and
+        each of its cells filled again by set_text_data. Returns how many held."""
+        held = 0
+        for shape, table in self.tables.items():
+            col = self.random.randrange(table.get("tableOptions", {}).get("colCount", 1))
+            cells = [b for b in bodies if b["shapeId"] == shape and b["col"] == col
+                     and not any(m in b.get("text", "") for m in MARKS)]
+            page = table["pageId"]
+            fills = [(SET_TEXT_DATA, text_data(page, shape, cell["row"], col, cell.get("text", "")))
+                     for cell in cells if cell.get("text")]
+            undone = self.export(model, folder, f"column {shape}",
+                                 (DELETE_TABLE_COL, table_cols(page, shape, col, 1)),
+                                 (INSERT_TABLE_COL, table_cols(page, shape, col, 1)), *fills,
+                                 refusable=True)
+            if undone is None:
+                continue
+            if read_paragraphs(undone) != before:
+                failures.append(f"{shape}: column {col} comes back as {read_paragraphs(undone)}")
+            else:
+                held += 1
+        return held
 
     def positions(self, text):
         """(index, what) of each kind of place in `text` that text may be typed at."""
@@ -130,6 +161,23 @@ class TypedTextTest(unittest.TestCase):
         places.append((len(text), "text end"))
         return places
 
+    def deletions(self, text):
+        """(index, count, what) of a piece inside a paragraph, a paragraph mark between two
+        paragraphs and a whole paragraph's text, where `text` has them."""
+        cuts, start = [], 0
+        marks = [i for i, c in enumerate(text) if c == "\r"]
+        for end in marks:
+            paragraph = text[start:end]
+            if paragraph and paragraph.isascii() and not any(m in paragraph for m in MARKS):
+                cuts.append((start, end - start, "whole paragraph"))
+                if len(paragraph) > 2:
+                    first = self.random.randrange(start + 1, end - 1)
+                    cuts.append((first, self.random.randrange(1, end - first), "inside"))
+            if end + 1 < len(text) and text[end + 1].isascii():
+                cuts.append((end, 1, "paragraph mark"))
+            start = end + 1
+        return self.random.sample(cuts, min(3, len(cuts)))
+
     def test_typed_text_is_written_where_it_was_typed_and_its_undo_restores_the_deck(self):
         failures, held, tried, readings = [], 0, 0, []
         for deck in self.decks:
@@ -144,28 +192,39 @@ class TypedTextTest(unittest.TestCase):
             for body in self.random.sample(bodies, min(6, len(bodies))):
                 text = body.get("text", "")
                 for index, where in self.positions(text):
-                    cases.append((body, index, where, self.random.choice(["Zq", "\r"])))
+                    cases.append((body, index, where, self.random.choice(["Zq", "\r"]), 0))
+                for index, count, where in self.deletions(text):
+                    cases.append((body, index, where, "", count))
             tried += len(cases)
-            for n, (body, index, where, typed) in enumerate(cases):
-                label = f"{deck.name} {body['shapeId']} {where} at {index}: {typed!r}"
+            for n, (body, index, where, typed, count) in enumerate(cases):
                 text = body.get("text", "")
-                typed_text = text[:index] + typed + text[index:]
-                edited = self.export(model, folder, f"typed {n}",
-                                     (INSERT_TEXT, text_at(body, index, typed)))
+                removed = text[index:index + count]
+                label = f"{deck.name} {body['shapeId']} {where} at {index}: {typed or removed!r}"
+                edited_text = text[:index] + typed + text[index + count:]
+                edit, undo = (INSERT_TEXT, text_at(body, index, typed)), (
+                    DELETE_TEXT, text_at(body, index, len(typed)))
+                if count:
+                    edit, undo = (DELETE_TEXT, text_at(body, index, count)), (
+                        INSERT_TEXT, text_at(body, index, removed))
+                edited = self.export(model, folder, f"edited {n}", edit)
                 after = read_paragraphs(edited)
                 ok = any(after == parts for parts in edited_by_hand(
-                    before, body_paragraphs(text), body_paragraphs(typed_text)))
-                undone = self.export(model, folder, f"undone {n}",
-                                     (INSERT_TEXT, text_at(body, index, typed)),
-                                     (DELETE_TEXT, text_at(body, index, len(typed))))
-                if part_bytes(undone) != plain_parts:
+                    before, body_paragraphs(text), body_paragraphs(edited_text)))
+                undone = self.export(model, folder, f"undone {n}", edit, undo)
+                # Typing deleted text again gives back the paragraphs; the look of the runs and
+                # marks that it took with it comes back with the properties that an undo sends.
+                if count and read_paragraphs(undone) != before:
+                    failures.append(f"{label}: its undo does not give the paragraphs back")
+                if not count and part_bytes(undone) != plain_parts:
                     failures.append(f"{label}: its undo does not give the deck back")
                 if not ok:
                     failures.append(f"{label}: {body_paragraphs(text)} became {after}")
                 else:
                     held += 1
-                    if len(readings) < 12:
+                    if typed and len(readings) < 12:
                         readings.append((edited, plain, typed))
+            columns = self.columns_undone(model, folder, bodies, before, failures)
+            held, tried = held + columns, tried + len(self.tables)
             page = next(iter(trees), None)
             if page is not None:
                 shaped = self.export(model, folder, "new shape",
@@ -173,7 +232,7 @@ class TypedTextTest(unittest.TestCase):
                                      (INSERT_TEXT, text_at({"pageId": page, "shapeId": "new-1"}, 0,
                                                            "Zq one\rZq two")))
                 self.assert_new_shape(shaped, deck.name, failures)
-        print(f"seed {SEED}: {held} of {tried} typed texts held", file=sys.stderr)
+        print(f"seed {SEED}: {held} of {tried} edits held", file=sys.stderr)
         self.assertEqual(failures, [], f"{held} held:\n" + "\n".join(f[:300] for f in failures))
         self.assertGreater(held, 20)
         self.assert_libreoffice_reads(readings, failures)
