@@ -341,6 +341,33 @@ class PageElementsTest(text_imports.TextImportTest):
             with self.subTest(seed=seed):
                 self.check(f"page-{seed}.html", page(seed), "html")
 
+    def test_tables_nested_deeper_than_readers_open_are_written_as_their_content(self):
+        levels = 100
+        page = ("<html><body>" + "".join(f"<table><tr><td>level {i}" for i in range(levels)) +
+                "</td></tr></table>" * levels + "</body></html>")
+        source = self.folder / "nested.html"
+        source.write_text(page)
+        model = self.folder / "model.json"
+        response = program.respond({"doc_type": WORD, "cmd_type": IMPORT, "src_path": source,
+                                    "dst_path": model, "out_type": JSON})
+        self.assertEqual(response["retCode"], 0)
+        exported = self.folder / "nested.docx"
+        response = program.respond({"doc_type": WORD, "cmd_type": EXPORT, "src_path": model,
+                                    "dst_path": exported})
+        self.assertEqual(response["retCode"], 0)
+        self.assertIn("tables nested more than 64 deep", response["retMsg"])
+        # python-docx reads no document deeper than 256 elements.
+        texts = program.judge(
+            "import sys, docx\nW = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'"
+            "\nbody = docx.Document(sys.argv[1]).element.body\n"
+            "depth = lambda e: 1 + max((depth(c) for c in e.iterchildren(W + 'tbl', W + 'tr', "
+            "W + 'tc')), default=0)\n"
+            "print(depth(body) // 3)\n"
+            "print('\\n'.join(''.join(t.text for t in p.iter(W + 't')) for p in body.iter(W + 'p')))",
+            exported).split("\n")
+        self.assertEqual(int(texts[0]), 64)
+        self.assertEqual([t for t in texts[1:] if t], [f"level {i}" for i in range(levels)])
+
     def test_markdown(self):
         for seed in SEEDS:
             with self.subTest(seed=seed):

@@ -64,6 +64,13 @@ inline constexpr size_t kMaxNestedParts = 16;
 // Generated pages nest a few hundred levels at most.
 inline constexpr size_t kMaxHtmlDepth = 512;
 
+// Tables inside one another that an export writes; the content of deeper ones is written in the
+// cell around them, with a warning. Each level is three elements deep (table, row, cell), and
+// common readers stop at 256 levels of elements (libxml2 and the readers on it: python-docx, and
+// openpyxl's kind), which an HTML page of 127 nested tables passed. 64 leaves room for the
+// paragraphs, runs and content controls around and inside the cells.
+inline constexpr int32_t kMaxWrittenTableNesting = 64;
+
 // Start tags that an HTML page holds open at once, counted from the tags as written. The HTML
 // parser scans its stack of open elements for each tag, so 200,000 nested elements kept it busy
 // for six minutes; tags beyond this are dropped before it, and their text stays.

@@ -187,6 +187,21 @@ class ResolveContext {
   bool EnterTextBox(const std::string& id) { return open_text_boxes_.insert(id).second; }
   void LeaveTextBox(const std::string& id) { open_text_boxes_.erase(id); }
 
+  // The tables being written around the one at hand, counted by TableScope.
+  int32_t table_depth() const { return table_depth_; }
+  class TableScope {
+   public:
+    explicit TableScope(ResolveContext& context) : context_(context) { ++context.table_depth_; }
+    TableScope(const TableScope&) = delete;
+    TableScope& operator=(const TableScope&) = delete;
+    ~TableScope() { --context_.table_depth_; }
+
+   private:
+    ResolveContext& context_;
+  };
+  // True the first time only: whoever writes a table as its content says so once.
+  bool TakeFirstFlattening() { return !std::exchange(flattened_tables_, true); }
+
   // Where the resolvers make their messages: the heap, or after UseArena() an arena that goes with
   // the context, and all the messages with it. A part that is written from one tree of messages
   // saves an allocation and a free for each of them.
@@ -225,6 +240,8 @@ class ResolveContext {
   MarkerQueue<model::CTRevisionPr> revision_streams_;
   MarkerQueue<model::CTBookmark> bookmarks_;
   std::set<std::string> open_text_boxes_;
+  int32_t table_depth_ = 0;
+  bool flattened_tables_ = false;
   std::unique_ptr<google::protobuf::Arena> arena_;
   std::unique_ptr<google::protobuf::Arena> block_arena_;
   google::protobuf::Arena* arena_in_use_ = nullptr;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bedrock/limits/limits.h"
 #include "collab/ooxml/io/exporter/partinfo/export_log.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/doc_node_resolve.h"
 
@@ -248,8 +249,31 @@ void AddControlChild(const NodePtr& child, OOXMLNodeType level, const ResolveCon
   }
 }
 
+template <typename AddBlock>
+void AddBlockChild(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
+                   RelationshipSet& relationships, AddBlock add);
+
+// Adds the blocks of the cells below `node` (a table, a row, or a content control of rows or
+// cells), row by row, as AddBlockChild adds them.
+template <typename AddBlock>
+void AddCellBlocks(const NodePtr& node, const ResolveContextPtr& context, PartContext& part,
+                   RelationshipSet& relationships, AddBlock add) {
+  for (const NodePtr& child : node->GetChildren()) {
+    const OOXMLNodeType type = child->GetType();
+    const bool holds_cells =
+        type == OOXMLNodeType::kTableRow || type == OOXMLNodeType::kTableCell ||
+        (type == OOXMLNodeType::kSdt && node->GetType() != OOXMLNodeType::kTableCell);
+    if (holds_cells) {
+      AddCellBlocks(child, context, part, relationships, add);
+    } else {
+      AddBlockChild(child, context, part, relationships, add);
+    }
+  }
+}
+
 // Adds a paragraph, table or block-level content control as the block that `add()` makes;
-// other children add nothing.
+// other children add nothing. A table nested deeper than limits::kMaxWrittenTableNesting is
+// written as the blocks of its cells, in the cell around it.
 template <typename AddBlock>
 void AddBlockChild(const NodePtr& child, const ResolveContextPtr& context, PartContext& part,
                    RelationshipSet& relationships, AddBlock add) {
@@ -259,11 +283,23 @@ void AddBlockChild(const NodePtr& child, const ResolveContextPtr& context, PartC
         *add()->add_p() = std::move(*paragraph);
       }
       break;
-    case OOXMLNodeType::kTable:
+    case OOXMLNodeType::kTable: {
+      if (context->table_depth() >= limits::kMaxWrittenTableNesting) {
+        if (context->TakeFirstFlattening()) {
+          kLogger.W(
+              "tables nested more than {} deep are written as their content, in the cell "
+              "around them: common readers open no deeper nesting",
+              limits::kMaxWrittenTableNesting);
+        }
+        AddCellBlocks(child, context, part, relationships, add);
+        break;
+      }
+      const ResolveContext::TableScope scope(*context);
       if (auto table = ConvertNode<TblResolve>(child, context, part, relationships)) {
         *add()->add_tbl() = std::move(*table);
       }
       break;
+    }
     case OOXMLNodeType::kSdt:
       if (auto control = ConvertNode<SdtBlockResolve>(child, context, part, relationships)) {
         *add()->mutable_sdt() = std::move(*control);
