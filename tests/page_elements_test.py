@@ -143,6 +143,7 @@ class Source:
         self.struck = []  # struck texts
         self.terms = []  # (term or description text, whether it is a description)
         self.headers = []  # whether each table's first row is a header row
+        self.unseen = []  # texts that a browser does not draw
 
 
 def words(rng, low=1, high=4):
@@ -227,6 +228,10 @@ def page(seed):
                             for r, row in enumerate(cells)) + "</tbody></table>")
             source.headers.append(True)
         source.targets[name] = text
+        if rng.random() < 0.2:
+            fallback = f"frames unsupported {len(source.unseen)}"
+            source.unseen.append(fallback)
+            body.append(f'<p>{escape(words(rng))}<iframe src="other.html">{fallback}</iframe></p>')
     links = list(source.targets)
     rng.shuffle(links)
     contents = "<ul>" + "".join(f'<li><a href="#{n}">to {n}</a></li>' for n in links) + "</ul>"
@@ -291,6 +296,8 @@ def kept(reading, source):
             terms += 1
     found["definition terms and descriptions"] = terms
     found["header rows"] = sum(reading["headers"][:len(source.headers)])
+    every = "\n".join(texts)
+    found["undrawn texts left out"] = sum(1 for text in source.unseen if text not in every)
     return found
 
 
@@ -298,7 +305,7 @@ def expected(source):
     return {"links reaching their targets": len(source.targets),
             "pictures": len(source.pictures), "struck texts": len(source.struck),
             "definition terms and descriptions": len(source.terms),
-            "header rows": len(source.headers)}
+            "header rows": len(source.headers), "undrawn texts left out": len(source.unseen)}
 
 
 class PageElementsTest(text_imports.TextImportTest):

@@ -67,11 +67,12 @@ size_t ItemHeadEnd(const HtmlNodeList& children) {
 
 // Whether the node is left out of the document with all it holds: what a browser does not draw
 // (scripts, style sheets, which apply wherever they stand, a title that the page puts in its
-// body, and what the "hidden" attribute or "display: none" hides, unless its own CSS shows it),
+// body, the fallback text of an inline frame, which shows another page in its place, and what the
+// "hidden" attribute or "display: none" hides, unless its own CSS shows it),
 // and column groups, which hold no content and would be taken for the table's.
 bool LeftOut(const HtmlDomNode& node) {
   static const auto* kTags =
-      new std::unordered_set<std::string_view>{"script", "style", "title", "colgroup"};
+      new std::unordered_set<std::string_view>{"script", "style", "title", "iframe", "colgroup"};
   if (kTags->contains(node.tag_name)) return true;
   if (const auto display = node.css_properties.find("display");
       display != node.css_properties.end() && display->second != nullptr) {
