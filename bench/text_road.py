@@ -1,6 +1,7 @@
 """Whole imports of text inputs: a 20 MB plain-text file beside LibreOffice converting it to .docx,
 and a 5 MB page of the kind that office applications export and a 5 MB Markdown document, each
-beside pandoc making a .docx of it.
+beside pandoc making a .docx of it; then one big table of a Markdown file and of a page, at two
+sizes, and the memory that each further cell takes.
 
 Prints the processor time and peak memory of each process and the ratios. A benchmark, not a test:
 it fails nothing.
@@ -104,6 +105,38 @@ def markdown_part(rng, words, written):
             ("| " + " | ".join(reversed(cells)) + " |\n") * 3 + "\n")
 
 
+def markdown_table(path, rows, columns):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("| " + " | ".join(f"head {c}" for c in range(columns)) + " |\n|" +
+                  "---|" * columns + "\n")
+        for row in range(rows):
+            out.write("| " + " | ".join(f"cell {row} {c} données" for c in range(columns)) + " |\n")
+
+
+def page_table(path, rows, columns):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("<html><body><table border=1><thead><tr>" +
+                  "".join(f"<th>head {c}</th>" for c in range(columns)) + "</tr></thead>")
+        for row in range(rows):
+            out.write("<tr>" + "".join(f"<td>cell {row} {c} données</td>" for c in range(columns)) +
+                      "</tr>\n")
+        out.write("</table></body></html>")
+
+
+def report_table(name, program, folder, write, rows, columns):
+    """The import of a table of `rows` and of twice as many: times, peaks, and the bytes of peak
+    memory that each cell of the second adds."""
+    figures = []
+    for count in (rows, 2 * rows):
+        source = folder / f"table-{count}{pathlib.Path(name).suffix}"
+        write(source, count, columns)
+        figures.append(ours(program, source, folder))
+    per_cell = (figures[1][1] - figures[0][1]) / (rows * columns)
+    print(f"{name} of {columns} columns: {rows:,} rows {figures[0][0]:.2f} s "
+          f"{figures[0][1] / 2**20:.0f} MiB, {2 * rows:,} rows {figures[1][0]:.2f} s "
+          f"{figures[1][1] / 2**20:.0f} MiB, {per_cell:,.0f} bytes a cell")
+
+
 def ours(program, source, folder):
     model = folder / "model.pb"
     return best([program, f"--doc_type={WORD}", f"--cmd_type={IMPORT}", f"--src_path={source}",
@@ -139,6 +172,8 @@ def main():
             pandoc = ["pandoc", "-f", "gfm", "-t", "docx", "-o", str(folder / "readme.docx"),
                       str(markdown)]
             report("5 MB Markdown", ours(program, markdown, folder), "pandoc", best(pandoc))
+        report_table("Markdown table.md", program, folder, markdown_table, 2_000, 20)
+        report_table("page table.html", program, folder, page_table, 600, 50)
     finally:
         shutil.rmtree(folder)
 
