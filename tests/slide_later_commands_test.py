@@ -12,8 +12,8 @@ import xml.etree.ElementTree as ElementTree
 import pptx
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
-from slide_revisions import (A, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, P, SLIDE, group,
-                             new_shape, read_paragraphs, revision, text_at)
+from slide_revisions import (A, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, MOVE_SHAPE, P, SLIDE,
+                             group, move_shape, new_shape, read_paragraphs, revision, text_at)
 
 
 class LaterCommandsTest(unittest.TestCase):
@@ -87,6 +87,16 @@ class LaterCommandsTest(unittest.TestCase):
              "Invalid text operation position"),
             ([revision((DELETE_TEXT, text_at(other, 4, 9)))], 13028,
              "Invalid text operation position"),
+            # A move whose source place holds another shape, or lies past the end, or whose
+            # destination does; and one by a z-order step alone, which takes no places.
+            ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 0, 1)))],
+             13002, "shape_id is not at src_index"),
+            ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 5, 0)))],
+             13002, "shape_id is not at src_index"),
+            ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 1, 2)))],
+             13002, "dest_index past the end"),
+            ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, op_type=0)))],
+             13002, "src_index:-1, dest_index:-1"),
         ]
         for revisions, code, cause in cases:
             with self.subTest(cause=cause, code=code):
@@ -102,6 +112,14 @@ class LaterCommandsTest(unittest.TestCase):
         self.assertEqual(answer["retCode"], 13043, answer)
         self.assertIn("revision 2, command 1, mutation 2 (Type_insert_text) refused", answer["retMsg"])
         self.assertFalse(package.exists())
+
+    def test_a_shape_moved_by_its_places_moves(self):
+        other = self.boxes[1]["shapeId"]
+        answer, package = self.export(revision(
+            (MOVE_SHAPE, move_shape(self.page, other, self.tree, 1, 0))))
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
+                         ["Other", "Hello", "World"])
 
     def test_a_new_shape_is_written_as_its_data_says_with_its_text(self):
         answer, package = self.export(revision(

@@ -14,6 +14,7 @@ NO_CELL = 0xFFFFFFFF
 # Mutation kinds and the fields of their data in a MutationData.
 ADD_SHAPE, GROUP, INSERT_TEXT, DELETE_TEXT = (7, 8), (11, 12), (34, 35), (35, 36)
 INSERT_TABLE_COL, DELETE_TABLE_COL, SET_TEXT_DATA = (19, 20), (21, 22), (37, 38)
+MOVE_SHAPE = (10, 11)
 MARKS = "\u0013\u0015"
 # The parts that hold text bodies: slides, notes and the drawings of diagrams.
 PARTS = r"ppt/(slides/slide|notesSlides/notesSlide|diagrams/drawing)\d+\.xml"
@@ -67,6 +68,17 @@ def text_data(page, shape, row, col, text):
         data += protobuf_field(8, span + protobuf_number(3, 2) + protobuf_field(4, b""))
         mark = protobuf_field(93, protobuf_number(1, 1))  # is_placeholder
         data += protobuf_field(8, span + protobuf_number(3, 1) + protobuf_field(5, mark))
+    return data
+
+
+def move_shape(page, shape, parent, source=None, destination=None, op_type=None):
+    """A move_shape within `parent`, by places (each left out when None) or by a z-order step."""
+    data = string(3, page) + string(4, shape) + string(7, parent) + string(8, parent)
+    if op_type is not None:
+        data += protobuf_number(5, op_type)
+    for number, place in ((9, source), (10, destination)):
+        if place is not None:
+            data += protobuf_field(number, protobuf_number(1, place))
     return data
 
 

@@ -37,6 +37,17 @@ const ErrorConst* TableSizeRefusal(const AddShapeMutation& add) {
   return nullptr;
 }
 
+// The group or SmartArt `id` of the page; null for none.
+const GroupShape* GroupOf(const Page& page, const std::string& id) {
+  const std::shared_ptr<BaseShape> shape = page.GetShapeById(id);
+  if (shape == nullptr ||
+      (shape->type() != mutation::pb::SHAPE_TYPE_GROUP_SHAPE &&
+       shape->type() != mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART)) {
+    return nullptr;
+  }
+  return static_cast<const GroupShape*>(shape.get());
+}
+
 }  // namespace
 
 MutationErrorPtr AddShapeApplier::Check(const Presentation& presentation,
@@ -93,8 +104,28 @@ void RemoveShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutati
 
 MutationErrorPtr MoveShapeApplier::Check(const Presentation& presentation,
                                          const BaseSlideMutation& mutation) const {
-  return CheckShapeModificationMutation(presentation, mutation, Of(mutation).page_id(),
-                                        Of(mutation).shape_id());
+  const MoveShapeMutation& move = Of(mutation);
+  MutationErrorPtr shape =
+      CheckShapeModificationMutation(presentation, mutation, move.page_id(), move.shape_id());
+  if (!shape->ok()) return shape;
+  // The move takes the child at its source place: that must be the shape it names, and both
+  // places must lie within their groups, or another shape would move, or one to another place.
+  ErrorOr<Page> page = CheckPageMutation(presentation, move, move.page_id());
+  if (!page.ok()) return MakeMutationErrorBy(page.error, PageRefusal(page.error), move);
+  const GroupShape* source = GroupOf(*page.val, move.src_parent_id());
+  const GroupShape* destination = GroupOf(*page.val, move.dest_parent_id());
+  if (source == nullptr || destination == nullptr) {
+    return MakeMutationError(MutShapeNotFoundError, move, "no such parent group");
+  }
+  const auto from = static_cast<size_t>(move.src_index());
+  if (from >= source->size() || source->GetShapeByIndex(from)->id() != move.shape_id()) {
+    return MakeMutationError(MutInvalidArgumentError, move, "shape_id is not at src_index");
+  }
+  const size_t room = source == destination ? source->size() - 1 : destination->size();
+  if (static_cast<size_t>(move.dest_index()) > room) {
+    return MakeMutationError(MutInvalidArgumentError, move, "dest_index past the end");
+  }
+  return MakeSlideMutationOK();
 }
 
 void MoveShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
