@@ -1,14 +1,18 @@
 """Packages of the corpus broken as damaged files are: each part taken out in turn, each
-relationship, each part's content emptied or garbled, each XML part cut right after a whole element
-at several places, each picture typed as XML, and of each picture and its fallback (an SVG picture
-and its raster rendition, the branches of an alternate content) the part that one of them alone
-leads to taken out. Each broken package goes through an import, the export of its model, a w2w and,
+relationship, each relationship led to a part that is not there, each part's content emptied or
+garbled, each XML part cut right after a whole element at several places and at a byte drawn at
+random (inside a tag as often as not), each XML part given a root element of no kind's or another
+part's bytes, each part's ZIP entry failing its checksum or with a byte of its deflated data
+flipped at random, each part that is no XML typed as XML, and of each picture and its fallback (an
+SVG picture and its raster rendition, the branches of an alternate content) the part that one of
+them alone leads to taken out. Each broken package goes through an import, the export of its model, a w2w and,
 for workbooks and decks, a streamed import, and each job either refuses it with a documented code
 and a message in words, or answers 0 having kept every slide, sheet and story whose own part
 remains, says in a warning what is missing (unless what it made is what the whole package makes),
 and gives a model that exports. A warning names the part that it is about; of a part that ends
 early, it says that its end is missing; and none calls a part left out whose slide, sheet or story
-the output keeps. A refusal of a cut part names it. A part that the rest of the package does
+the output keeps. A refusal of a part that is there but damaged names it, and of a picture that
+cannot be read none of the answer's lists of files names it. A part that the rest of the package does
 without (the extended properties, a calculation chain, a theme, a chart and its style and colours,
 a drawing, a worksheet's relationships, the rich values, a signature, a thumbnail), damaged, and an
 emptied worksheet, refuse nothing. Of a picture and its fallback, the one that is left stays in
@@ -60,7 +64,7 @@ GARBAGE = b"\x00\xff<<garbled &#xD800; </a:nothing>"
 # the rest does without, damaged; one of a picture and its fallback taken out).
 SEED = 115
 PACKAGES_PER_KIND = 3
-BREAKAGES_PER_PACKAGE = {"taken": 20, "cut": 6, "unneeded": 6, "pair": 4}
+BREAKAGES_PER_PACKAGE = {"taken": 20, "cut": 6, "damaged": 10, "unneeded": 6, "pair": 4}
 # And so many more packages of each kind that hold a picture with its fallback, few as they are.
 PAIRED_PER_KIND = 1
 # Where a part is cut: after the whole element that ends nearest each of these shares of its ends.
@@ -75,6 +79,15 @@ RICH_VALUE = re.compile(r"/(rd)?(RichValue|richValue|SupportingPropertyBag|Array
 WORKSHEET = "/worksheet"
 PICTURES = (".png", ".jpeg", ".jpg", ".gif", ".bmp", ".tif", ".tiff", ".emf", ".wmf")
 CONTENT_TYPES = "[Content_Types].xml"
+# What a part is given in place of its own: a root element of no kind of part.
+FOREIGN = b'<?xml version="1.0" encoding="UTF-8"?><foo xmlns="urn:x"/>'
+# The breakages that leave the part in the package with its content damaged, and those of them
+# that damage its ZIP entry: its checksum fails, or a byte of its deflated data is flipped.
+DAMAGES = ("empty", "garbled", "cut", "torn", "foreign", "swapped", "checksum", "flipped",
+           "typed")
+ENTRY_DAMAGES = ("checksum", "flipped")
+# A relationship led to a part that the package does not hold.
+GONE = "gone/nothing.xml"
 # A warning that says so of the part it names.
 END_MISSING = re.compile(r"\bend(s)? (is missing|early)|\bits end\b")
 # A warning that calls the part that it names left out; not one that says so of what an empty or
@@ -282,11 +295,32 @@ def cuts(data):
     return sorted({ends[int(share * len(ends))] for share in CUTS}) if ends else []
 
 
+def torn_at(name, data):
+    """A byte of the part `name` drawn at random, as its name seeds it, at which to cut it: inside
+    a tag as often as not."""
+    return random.Random(f"torn {name} {len(data)}").randrange(1, len(data)) if len(data) > 1 \
+        else None
+
+
+def swapped_with(files, name):
+    """Another XML part of the package, of another root element, drawn at random as the name of
+    `name` seeds it, whose bytes `name` is given."""
+    root = xml(files, name)
+    others = [other for other in sorted(files) if other != name and root is not None and
+              other.endswith((".xml", ".rels")) and xml(files, other) is not None and
+              xml(files, other).tag != root.tag]
+    return random.Random(f"swapped {name}").choice(others) if others else None
+
+
+def is_xml(files, name):
+    return name.endswith((".xml", ".rels")) and xml(files, name) is not None
+
+
 def breakages(files):
     """Every way to break the package, by family: of each, (what, name, id), the id being a
-    relationship's or the place of a cut."""
+    relationship's, the place of a cut or of a flipped byte, or the part whose bytes it holds."""
     types = part_types(files)
-    found = {"taken": [], "cut": [], "unneeded": [],
+    found = {"taken": [], "cut": [], "damaged": [], "unneeded": [],
              "pair": [("pair", taken, left) for taken, left in pairs(files).items()]}
     for name in sorted(files):
         cases = [("part", name, None)]
@@ -296,19 +330,32 @@ def breakages(files):
             except ElementTree.ParseError:
                 rows = []
             cases += [("relationship", name, row.get("Id")) for row in rows]
+            cases += [("retargeted", name, row.get("Id")) for row in rows
+                      if row.get("TargetMode") != "External"]
         if files[name]:
             cases += [("empty", name, None), ("garbled", name, None)]
+            cases += [("checksum", name, None), ("flipped", name, torn_at(name, files[name]))]
         cases += [("cut", name, at) for at in cuts(files[name])]
-        if name.lower().endswith(PICTURES):
+        if is_xml(files, name):
+            if name != CONTENT_TYPES and torn_at(name, files[name]):
+                cases.append(("torn", name, torn_at(name, files[name])))
+            cases.append(("foreign", name, None))
+            other = swapped_with(files, name)
+            if other:
+                cases.append(("swapped", name, other))
+        elif name != CONTENT_TYPES and not name.endswith(".rels"):
             cases.append(("typed", name, None))
         for case in cases:
             what = case[0]
-            damaged = what in ("empty", "garbled", "cut", "typed")
-            if damaged and (unneeded(name, types) or
-                            (what == "empty" and types.get(name, "").endswith(WORKSHEET))):
+            if what in DAMAGES and (unneeded(name, types) or
+                                    (what == "empty" and types.get(name, "").endswith(WORKSHEET))):
                 found["unneeded"].append(case)
+            elif what in ("cut", "torn"):
+                found["cut"].append(case)
+            elif what in DAMAGES and what not in ("empty", "garbled", "typed"):
+                found["damaged"].append(case)
             else:
-                found["cut" if what == "cut" else "taken"].append(case)
+                found["taken"].append(case)
     return found
 
 
@@ -331,8 +378,22 @@ def broken(files, what, name, identifier):
     elif what == "garbled":
         data = files[name]
         copy[name] = data[: len(data) // 2] + GARBAGE
-    elif what == "cut":
+    elif what in ("cut", "torn"):
         copy[name] = files[name][:identifier]
+    elif what == "foreign":
+        copy[name] = FOREIGN
+    elif what == "swapped":
+        copy[name] = files[identifier]
+    elif what in ENTRY_DAMAGES:
+        pass  # The entry is damaged as the package is written.
+    elif what == "retargeted":
+        pattern = rb'(<(?:\w+:)?Relationship\b[^>]*\bId="' + re.escape(identifier.encode()) + \
+            rb'"[^>]*?\bTarget=")[^"]*'
+        found = re.search(pattern, files[name], flags=re.S)
+        if not found:
+            pattern = rb'(<(?:\w+:)?Relationship\b[^>]*?\bTarget=")[^"]*(?="[^>]*\bId="' + \
+                re.escape(identifier.encode()) + rb'")'
+        copy[name] = re.sub(pattern, rb"\1/" + GONE.encode(), files[name], count=1, flags=re.S)
     elif what == "typed":
         copy[CONTENT_TYPES] = typed_as_xml(files[CONTENT_TYPES], name)
     else:
@@ -346,8 +407,9 @@ def named(what, name, identifier, files):
     """The names that a warning of this breakage may give: the part's; for a relationships part
     also the part whose relationships it holds and each of their targets; for one relationship
     its id, its target and the part that loses it."""
-    names = {name, posixpath.basename(name)} if what != "relationship" else {identifier}
-    if what in ("cut", "typed"):
+    names = {name, posixpath.basename(name)} if what not in ("relationship", "retargeted") \
+        else {identifier, GONE}
+    if what in DAMAGES and what not in ("empty", "garbled"):
         return names
     if not name.endswith(".rels"):
         return names
@@ -359,7 +421,7 @@ def named(what, name, identifier, files):
         names |= {source, posixpath.basename(source)}
     # A link to an address, as a hyperlink's, is told of by its id.
     for rid, _, path in relationships(files, source, external=True):
-        if what != "relationship" or rid == identifier:
+        if what not in ("relationship", "retargeted") or rid == identifier:
             names |= {rid, path, posixpath.basename(path)}
     return names
 
@@ -464,10 +526,61 @@ def warning_faults(answer, kept):
             for path in sorted(kept) if names_as_subject(line, path)]
 
 
-def write(files, package):
+def write(files, package, damaged=None):
+    """Writes the parts `files` as the package `package`; of the part `damaged` gives, as
+    (name, what, byte), the ZIP entry is deflated and its checksum made to fail, or a byte of its
+    deflated data flipped."""
+    name, what, at = damaged or (None, None, None)
     with zipfile.ZipFile(package, "w") as archive:
         for item, data in files.items():
-            archive.writestr(item, data)
+            archive.writestr(item, data, zipfile.ZIP_DEFLATED if item == name else
+                             zipfile.ZIP_STORED)
+    if what not in ENTRY_DAMAGES:
+        return
+    data = bytearray(package.read_bytes())
+    with zipfile.ZipFile(package) as archive:
+        entry = archive.getinfo(name)
+    local = entry.header_offset
+    if what == "checksum":
+        # The checksum of the entry's local header and of its row in the central directory.
+        for at_crc in (local + 14, central_entry(data, name) + 16):
+            data[at_crc] ^= 0x5A
+    else:
+        start = local + 30 + int.from_bytes(data[local + 26:local + 28], "little") + \
+            int.from_bytes(data[local + 28:local + 30], "little")
+        if entry.compress_size:
+            data[start + (at or 0) % entry.compress_size] ^= 0xFF
+    package.write_bytes(bytes(data))
+
+
+def central_entry(data, name):
+    """Where the central directory's entry of the part `name` starts in the archive `data`."""
+    end = data.rfind(b"PK\x05\x06")
+    at = int.from_bytes(data[end + 16:end + 20], "little")
+    while data[at:at + 4] == b"PK\x01\x02":
+        length = int.from_bytes(data[at + 28:at + 30], "little")
+        if data[at + 46:at + 46 + length] == name.encode():
+            return at
+        at += 46 + length + int.from_bytes(data[at + 30:at + 32], "little") + \
+            int.from_bytes(data[at + 32:at + 34], "little")
+    raise KeyError(name)
+
+
+def listed_files(answer):
+    """The texts of an answer's lists of files (`data` and what it holds)."""
+    found = []
+
+    def walk(value):
+        if isinstance(value, dict):
+            for item in value.values():
+                walk(item)
+        elif isinstance(value, list):
+            for item in value:
+                walk(item)
+        elif isinstance(value, str):
+            found.append(value)
+    walk(answer.get("data", {}))
+    return found
 
 
 def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs, answers=None):
@@ -478,7 +591,7 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
     doc_type = KINDS[kind]
     package = folder / f"in.{kind}"
     damaged = broken(files, what, name, identifier)
-    write(damaged, package)
+    write(damaged, package, (name, what, identifier))
     case = f"{source.name}: {what} {name}" + (
         f", leaving {identifier}" if what == "pair" else f" {identifier}" if identifier else "")
     resources = dict.fromkeys(("img_uri_pattern", "att_uri_pattern"), folder / "res")
@@ -494,7 +607,7 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
     if answers is not None:
         answers.update({"import": imported, "w2w": trip, "streamed import": stream})
     remaining = units(damaged, kind)
-    spared = what in ("empty", "garbled", "cut", "typed") and (
+    spared = what in DAMAGES and (
         unneeded(name, types) or (what == "empty" and types.get(name, "").endswith(WORKSHEET)))
     names = named(what, name, identifier, files)
     for road, answer, output in (("import", imported, model), ("w2w", trip, w2w),
@@ -509,11 +622,16 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
                 said = answer.get("retMsg", "").rpartition("Error:[")[2]
                 faults.append(f"{case}: {road} refuses the package for a part that the rest "
                               f"does without ({answer['retCode']}): {said[:200]!r}")
-            elif what == "cut" and not any(n in answer.get("retMsg", "") for n in names):
+            elif what in DAMAGES and not any(n in answer.get("retMsg", "") for n in names):
                 said = answer.get("retMsg", "").rpartition("Error:[")[2]
-                faults.append(f"{case}: {road} refuses the cut part without naming it: "
+                faults.append(f"{case}: {road} refuses the damaged part without naming it: "
                               f"{said[:200]!r}")
             continue
+        if what in ENTRY_DAMAGES and name.lower().endswith(PICTURES + (".svg",)):
+            listed = [text for text in listed_files(answer) if name in text]
+            if listed:
+                faults.append(f"{case}: {road} lists the picture that it cannot read: "
+                              f"{listed[0][:200]!r}")
         if what == "pair" and output is None:
             digest = hashlib.sha1(files[identifier]).hexdigest().upper().encode()
             faults += [f"{case}: {road} {fault}" for fault in pair_faults(
@@ -535,7 +653,8 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
         if lost:
             faults.append(f"{case}: {road} answers 0 and loses {sorted(lost)[:3]}")
         # A part whose content is kept as the package gave it has lost nothing to the job.
-        passed_on = what in ("empty", "garbled", "cut") and damaged[name] in made.values()
+        passed_on = what in DAMAGES and what not in ENTRY_DAMAGES + ("typed",) and \
+            damaged[name] in made.values()
         if signature(made) != intact[road] and not passed_on:
             if not warned(answer, names):
                 faults.append(f"{case}: {road} answers 0 and no warning names what is missing")

@@ -1,6 +1,8 @@
 #include "collab/ooxml/io/importer/processor/part_processor.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/zip/zip_error.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/reader/event_stream.h"
@@ -31,37 +34,109 @@ bool LeftOutWhenMalformed(const Part& part, const Error& error) {
          error.code != kImportCancelledError.code;
 }
 
-// The relationship types of the parts that an import does without: of the pictures, those read as
-// XML are SVG pictures, which keep their raster renditions.
-constexpr std::string_view kDoneWithout[] = {
-    reltype::kExtendedProperties,
-    reltype::kTheme,
-    reltype::kThemeOverride,
-    reltype::kChart,
-    reltype::kChartEx,
-    reltype::kChartStyle,
-    reltype::kChartColorStyle,
-    reltype::kDrawing,
-    reltype::kThumbnail,
-    reltype::kImage,
-    reltype::kCalcChain,
-    reltype::kSignature,
-    reltype::kSignatureOrigin,
+// What damage to a part does to the import, by the kind of part.
+enum class Damage : uint8_t {
+  // The import is refused, naming the part: the main part; the content types, without whose end
+  // the parts after it would be read as what they are not; a worksheet; and a slide master, what
+  // was read of which may lack the list of its layouts, which its slides would be lost without.
+  kRefuses,
+  // What was read of the part before the damage stands, with a warning: every part not listed.
+  kReadAsFarAsItGoes,
+  // As kReadAsFarAsItGoes, and a part that is no well-formed XML fails nothing either: the parts
+  // that the import does without. Of the pictures, those read as XML are SVG pictures, which keep
+  // their raster renditions.
+  kDoneWithout,
 };
-// The parts that are refused when they end early: the main part; the content types, without whose
-// end the parts after it would be read as what they are not; a worksheet; and a slide master, what
-// was read of which may lack the list of its layouts, which its slides would be lost without.
-constexpr std::string_view kNeededWhole[] = {
-    reltype::kOfficeDocument,
-    reltype::kContentTypes,
-    reltype::kWorksheet,
-    reltype::kSlideMaster,
+
+// One kind of part: its relationship type, what damage to it does, and the local names of the root
+// elements that its kind allows (none listed: any).
+struct PartKind {
+  std::string_view type;
+  Damage damage;
+  std::array<std::string_view, 3> roots{};
+};
+
+// The one table of what damage to each kind of part does, and of the root elements that tell a
+// part of its kind from another part's bytes. A part of a kind not listed is read as far as it goes,
+// whatever its root.
+constexpr PartKind kPartKinds[] = {
+    {reltype::kOfficeDocument, Damage::kRefuses, {"document", "workbook", "presentation"}},
+    {reltype::kContentTypes, Damage::kRefuses, {"Types"}},
+    {reltype::kWorksheet, Damage::kRefuses, {"worksheet"}},
+    {reltype::kSlideMaster, Damage::kRefuses, {"sldMaster"}},
+    {reltype::kSlide, Damage::kReadAsFarAsItGoes, {"sld"}},
+    {reltype::kSlideLayout, Damage::kReadAsFarAsItGoes, {"sldLayout"}},
+    {reltype::kNotesSlide, Damage::kReadAsFarAsItGoes, {"notes"}},
+    {reltype::kNotesMaster, Damage::kReadAsFarAsItGoes, {"notesMaster"}},
+    {reltype::kPresProps, Damage::kReadAsFarAsItGoes, {"presentationPr"}},
+    {reltype::kViewProps, Damage::kReadAsFarAsItGoes, {"viewPr"}},
+    {reltype::kTableStyles, Damage::kReadAsFarAsItGoes, {"tblStyleLst"}},
+    {reltype::kSharedStrings, Damage::kReadAsFarAsItGoes, {"sst"}},
+    {reltype::kStyles, Damage::kReadAsFarAsItGoes, {"styleSheet", "styles"}},
+    {reltype::kStylesWithEffects, Damage::kReadAsFarAsItGoes, {"styles"}},
+    {reltype::kComments, Damage::kReadAsFarAsItGoes, {"comments", "cmLst"}},
+    {reltype::kHeader, Damage::kReadAsFarAsItGoes, {"hdr"}},
+    {reltype::kFooter, Damage::kReadAsFarAsItGoes, {"ftr"}},
+    {reltype::kFootnotes, Damage::kReadAsFarAsItGoes, {"footnotes"}},
+    {reltype::kEndnotes, Damage::kReadAsFarAsItGoes, {"endnotes"}},
+    {reltype::kNumbering, Damage::kReadAsFarAsItGoes, {"numbering"}},
+    {reltype::kSettings, Damage::kReadAsFarAsItGoes, {"settings"}},
+    {reltype::kFontTable, Damage::kReadAsFarAsItGoes, {"fonts"}},
+    {reltype::kCoreProperties, Damage::kReadAsFarAsItGoes, {"coreProperties"}},
+    {reltype::kChartsheet, Damage::kReadAsFarAsItGoes, {"chartsheet"}},
+    {reltype::kRelationships, Damage::kReadAsFarAsItGoes, {"Relationships"}},
+    {reltype::kExtendedProperties, Damage::kDoneWithout, {"Properties"}},
+    {reltype::kTheme, Damage::kDoneWithout, {"theme", "themeOverride"}},
+    {reltype::kThemeOverride, Damage::kDoneWithout, {"themeOverride", "theme"}},
+    {reltype::kChart, Damage::kDoneWithout, {"chartSpace"}},
+    {reltype::kChartEx, Damage::kDoneWithout, {"chartSpace"}},
+    {reltype::kChartStyle, Damage::kDoneWithout, {"chartStyle"}},
+    {reltype::kChartColorStyle, Damage::kDoneWithout, {"colorStyle"}},
+    {reltype::kDrawing, Damage::kDoneWithout, {"wsDr", "drawing"}},
+    {reltype::kThumbnail, Damage::kDoneWithout},
+    {reltype::kImage, Damage::kDoneWithout},
+    {reltype::kCalcChain, Damage::kDoneWithout, {"calcChain"}},
+    {reltype::kSignature, Damage::kDoneWithout},
+    {reltype::kSignatureOrigin, Damage::kDoneWithout},
 };
 // The rich values of cells, whose parts are of many types, all of these folders of types.
 constexpr std::string_view kRichValueTypes[] = {
     "http://schemas.microsoft.com/office/2017/06/relationships/",
     "http://schemas.microsoft.com/office/2022/10/relationships/",
 };
+
+const PartKind* KindOf(const Part& part) {
+  const auto found = std::ranges::find(kPartKinds, part.type, &PartKind::type);
+  return found == std::end(kPartKinds) ? nullptr : &*found;
+}
+
+// The local name of the part's root element, empty where there is none to read before the part
+// ends or fails (the walk then tells why). Reads no further than the root's start tag.
+std::string RootElement(nio::Source source) {
+  EventStream stream(std::move(source));
+  for (; !stream.Empty(); stream.Pop()) {
+    if (stream.Front().type == EventType::kStart) {
+      return std::string(SplitNamespace(stream.Front().text).second);
+    }
+  }
+  return {};
+}
+
+// Of a part whose root element its kind does not allow (another part's bytes, or XML of no office
+// kind), the reason, as a warning or a refusal tells it; empty for a part of its kind.
+std::string ForeignRoot(const Part& part, nio::Source source) {
+  const PartKind* kind = KindOf(part);
+  if (!kind || kind->roots.front().empty()) return {};
+  const std::string root = RootElement(std::move(source));
+  if (root.empty() || std::ranges::find(kind->roots, root) != kind->roots.end()) return {};
+  return Format("it holds a <{}> element, not a <{}>", root, kind->roots.front());
+}
+
+// Whether the walk failed because the part's ZIP entry is damaged: its checksum fails, or its
+// deflated bytes do not inflate.
+bool IsDamagedEntry(const Error& error) {
+  return error.code == nio::zip::EntryUnreadableError.code;
+}
 
 bool IsEmptyPart(const nio::FileSystem& file_system, std::string_view location) {
   const ErrorOr<nio::FileStatus> status = file_system.GetFileStatus(nio::Path(location));
@@ -142,7 +217,11 @@ bool EndsEarly(const Error& error) {
 void WarnReadAsFarAsItGoes(PackageContext* package, std::string_view location, const Error& error) {
   const std::string told =
       Format("part {} is read as far as it goes: {}", location,
-             EndsEarly(error) ? std::string("its end is missing") : error.ToString());
+             EndsEarly(error)        ? std::string("its end is missing")
+             : IsDamagedEntry(error) ? std::string("its stored bytes are damaged (they fail their "
+                                                   "checksum or do not inflate), and its end is "
+                                                   "missing")
+                                     : error.ToString());
   if (package == nullptr || package->FirstTelling(told)) kLog.W("{}", told);
 }
 
@@ -151,7 +230,8 @@ bool DoneWithout(const Part& part) {
     const PartPtr owner = part.parent.lock();
     return owner && (owner->type == reltype::kWorksheet || DoneWithout(*owner));
   }
-  return std::ranges::find(kDoneWithout, part.type) != std::end(kDoneWithout) ||
+  const PartKind* kind = KindOf(part);
+  return (kind && kind->damage == Damage::kDoneWithout) ||
          std::ranges::any_of(kRichValueTypes, [&](std::string_view folder) {
            return part.type.starts_with(folder);
          });
@@ -170,13 +250,29 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
     return {};
   }
 
+  // A part of another kind's root element is judged before any handler sees it.
+  ASSIGN_OR_RETURN(nio::Source preview, OpenPart(file_system, *part));
+  if (const std::string foreign = ForeignRoot(*part, std::move(preview)); !foreign.empty()) {
+    if (!AcceptsEarlyEnd(*part)) {
+      return PartError(kPartWalkError, *part, MakeError(kPartWalkError.code, foreign));
+    }
+    const std::string told = Format("part {} is not read: {}, and what it holds is left out",
+                                    part->location, foreign);
+    if (package_context_->FirstTelling(told)) kLog.W("{}", told);
+    return {};
+  }
+
   const PartContextPtr context = CreatePartContext(part);
-  ASSIGN_OR_RETURN(nio::Source source, OpenForWalk(context, strategy, file_system));
-  ErrorRef error =
-      WalkPart(context, *strategy, std::move(source), events_to_walk_, AcceptsEarlyEnd(*part));
-  if (!error || InterceptWalkerError(context, *error)) return strategy->AfterExecution();
+  ErrorOr<nio::Source> source = OpenForWalk(context, strategy, file_system);
+  ErrorRef error = source.ok() ? WalkPart(context, *strategy, std::move(source).Take(),
+                                          events_to_walk_, AcceptsEarlyEnd(*part))
+                               : std::move(source.error);
+  // An importer's own leniency never overrules the table for a part that must be whole.
+  if (!error || (AcceptsEarlyEnd(*part) && InterceptWalkerError(context, *error))) {
+    return strategy->AfterExecution();
+  }
   // What the handlers made of the part before it broke off stands.
-  if ((EndsEarly(*error) && AcceptsEarlyEnd(*part)) ||
+  if (((EndsEarly(*error) || IsDamagedEntry(*error)) && AcceptsEarlyEnd(*part)) ||
       (IsMalformedXml(*error) && DoneWithout(*part))) {
     WarnReadAsFarAsItGoes(package_context_.get(), part->location, *error);
   } else if (LeftOutWhenMalformed(*part, *error)) {
@@ -194,7 +290,8 @@ bool AcceptsEarlyEnd(const Part& part) {
     const PartPtr owner = part.parent.lock();
     return owner && owner->type != reltype::kPackageRoot && owner->type != reltype::kOfficeDocument;
   }
-  return std::ranges::find(kNeededWhole, part.type) == std::end(kNeededWhole);
+  const PartKind* kind = KindOf(part);
+  return !kind || kind->damage != Damage::kRefuses;
 }
 
 ErrorOr<nio::Source> XMLProcessor::OpenForWalk(const PartContextPtr& context,
