@@ -12,6 +12,7 @@
 #include "bedrock/nio/filesystem/file_system.h"
 #include "bedrock/text/string_map.h"
 #include "collab/core/base/crypt/encoding.h"
+#include "collab/core/base/zip/zip_error.h"
 #include "collab/ooxml/io/base/allowed_files.h"
 #include "converter/base/context.h"
 #include "converter/base/opts.h"
@@ -22,6 +23,11 @@ namespace brevane::docs::converter {
 // Whether `copy`, what GetResource answered, failed to write the copy: the job fails with it, as a
 // resource that cannot be copied would be reported by no path.
 inline bool CopyFailed(const ErrorOr<std::string>& copy) { return copy.code() == pb::kMkdirError; }
+// Whether a copy failed because the package's entry cannot be read: its stored bytes fail their
+// checksum or do not inflate.
+inline bool IsUnreadableEntry(const ErrorOr<std::string>& copy) {
+  return copy.code() == nio::zip::EntryUnreadableError.code;
+}
 
 // The kind of a file by its extension, case-sensitive.
 enum class FileType : int32_t {

@@ -294,6 +294,8 @@ ErrorRef GetPictureMapping(const DocContext& ctx, pb::Data& data, bool resolve) 
       ErrorOr<std::string> local = source.GetResource(reference);
       if (local.ok()) {
         from = *local;
+      } else if (IsUnreadableEntry(local)) {
+        return std::string();  // The import has said that it cannot be read.
       } else if (CopyFailed(local) && !unwritten) {
         unwritten = std::move(local.error);
       }

@@ -168,9 +168,11 @@ ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) 
                                bool picture) {
     return [this, &copy, mappings, picture](const std::string& url) {
       if (filter_.Seen(url)) return std::string();
+      ErrorOr<std::string> local = copy(url);
+      // A file of the package that cannot be read has no copy to list; the import has said so.
+      if (IsUnreadableEntry(local)) return std::string();
       pb::ResourceMapping* mapping = mappings->Add();
       if (picture) mapping->mutable_mediatype()->set_value(url.starts_with(kPackageScheme) ? 0 : 1);
-      ErrorOr<std::string> local = copy(url);
       mapping->mutable_from()->set_value(local.ok() && !local->empty() ? *local : url);
       return std::string();
     };

@@ -9,6 +9,7 @@
 #include "bedrock/nio/device/scoped.h"
 #include "bedrock/strings/ascii.h"
 #include "bedrock/text/format.h"
+#include "collab/core/base/zip/zip_error.h"
 #include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
 #include "collab/ooxml/io/importer/processor/asset_formats.h"
@@ -68,13 +69,17 @@ void ReadProducer(const nio::FileSystem& file_system, const Part& root, PackageC
     return;
   }
   const ErrorOr<TreeNodePtr> tree = ReadXmlFromFile(file_system, properties->location);
-  if (!tree.ok() || *tree == nullptr) {
+  // Another part's bytes, or XML of no office kind, are no properties.
+  const bool foreign = tree.ok() && *tree != nullptr && (*tree)->local_name() != "Properties";
+  if (!tree.ok() || *tree == nullptr || foreign) {
     // Some producers' files are read in ways of their own, as charts of the first Office that
     // wrote them are.
     kLeftOutLog.W(
-        "the extended properties {} cannot be read; the package is read as one of no known "
+        "the extended properties {} cannot be read{}; the package is read as one of no known "
         "application",
-        properties->location);
+        properties->location,
+        foreign ? Format(": it holds a <{}> element, not a <Properties>", (*tree)->local_name())
+                : std::string());
     return;
   }
   // What was read of properties that end early names the application, as far as it goes.
@@ -211,11 +216,13 @@ ErrorRef PackageProcessor::BeginPart(const PartPtr& part, Visits& visits) {
 }
 
 // A picture, medium or embedded file whose first bytes are not those of its format is damaged; it
-// is passed on as it stands, which readers may refuse.
+// is passed on as it stands, which readers may refuse. One whose stored bytes fail their checksum
+// or do not inflate cannot be read, and is left out: the whole file is read, since the checksum is
+// compared only as its last bytes are.
 void PackageProcessor::WarnIfDamaged(const PartPtr& asset) {
   const Part& part = *asset;
   if (part.external || package_->IsXMLPart(asset) || Package::IsVmlPart(asset) ||
-      !PartExists(file_system_, part.location)) {
+      !PartExists(file_system_, part.location) || !judged_locations_.insert(part.location).second) {
     return;
   }
   const ErrorOr<nio::Source> source = nio::Scoped(file_system_.OpenRead(nio::Path(part.location)));
@@ -226,6 +233,22 @@ void PackageProcessor::WarnIfDamaged(const PartPtr& asset) {
   static_cast<void>(buffered.Require(static_cast<int64_t>(head.size())));
   const ErrorOr<int64_t> read = buffered.Read(head.data(), static_cast<int64_t>(head.size()));
   head.resize(read.ok() ? static_cast<size_t>(*read) : 0);
+  ErrorRef rest = read.ok() ? ErrorRef() : read.error.Clone();
+  constexpr int64_t kSkipped = int64_t{1} << 20;
+  for (ErrorOr<int64_t> skipped = 1; !rest && skipped.ok() && *skipped > 0;) {
+    skipped = buffered.Skip(kSkipped);
+    if (!skipped.ok() && !nio::IsEndOfFile(skipped)) rest = skipped.error.Clone();
+  }
+  const std::string_view what =
+      part.content_type.starts_with("image/") || part.type == reltype::kImage ? "picture" : "file";
+  if (rest && rest.code() == nio::zip::EntryUnreadableError.code) {
+    const std::string told =
+        Format("the {} {} cannot be read: its stored bytes are damaged (they fail their checksum "
+               "or do not inflate); it is left out",
+               what, part.location);
+    if (package_context_->FirstTelling(told)) kLeftOutLog.W("{}", told);
+    return;
+  }
   const std::optional<DamagedAsset> damaged =
       JudgeAssetHead(part.content_type, part.location, head);
   if (!damaged) return;

@@ -97,6 +97,7 @@ class PackageProcessor {
   std::shared_ptr<PackageStrategy> strategy_;
   StringSet begun_locations_;
   StringSet left_out_locations_;  // Warned of once each.
+  StringSet judged_locations_;    // The assets that WarnIfDamaged has read.
   // In lower case: the targets of the relationships read, and the parts read.
   StringSet related_locations_;
   // By location: the part that was given the relationships read for it.

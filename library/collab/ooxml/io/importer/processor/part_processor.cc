@@ -243,11 +243,12 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   RETURN_IF_ERROR(strategy->BeforeExecution());
   const PartPtr& part = strategy->descriptor;
   if (!PartExists(file_system, part->location)) return {};
-  // An empty part that could not end early is passed over as a missing one is, the main part
-  // aside: the package processor has said what it lacks.
+  // An empty worksheet or slide master is passed over as a missing one is: the package processor
+  // has said what it lacks. Any other part that must be whole is refused empty, by name.
   if (part->type != reltype::kOfficeDocument && !AcceptsEarlyEnd(*part) &&
       IsEmptyPart(file_system, part->location)) {
-    return {};
+    if (part->type == reltype::kWorksheet || part->type == reltype::kSlideMaster) return {};
+    return PartError(kPartWalkError, *part, MakeError(kPartWalkError.code, "it is empty"));
   }
 
   // A part of another kind's root element is judged before any handler sees it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "bedrock/logging/log.h"
@@ -157,6 +159,9 @@ PartStrategyList PresentationStrategy::StrategyOf(const PartPtr& part, bool with
 
 // ---- Processor ----
 
+constexpr std::string_view kSlideMasterContentType =
+    "application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml";
+
 ErrorRef PresentationProcessor::BeforeProcess(const std::shared_ptr<PackageStrategy>& strategy) {
   PackageContext& context = *package_context();
   // The handlers find the package's files through the table, which a job may not have given.
@@ -173,7 +178,13 @@ ErrorRef PresentationProcessor::AfterProcess(const std::shared_ptr<PackageStrate
   PresentationCache& cache = extra->cache();
   // A deck without a master cannot be built: its model would be refused on export.
   if (!cache.master_read()) {
-    return kNotOfficeFileError.CausedBy(NotFoundError("it has no slide master that can be read"));
+    // Named, so that a damaged master is told as the part to blame.
+    std::string masters;
+    for (const std::string& name : package()->PartNamesOfContentType(kSlideMasterContentType)) {
+      masters += (masters.empty() ? ": " : ", ") + name;
+    }
+    return kNotOfficeFileError.CausedBy(
+        NotFoundError("it has no slide master that can be read{}", masters));
   }
   const std::shared_ptr<PresentationCommitter> committer = presentation->CreateCommitter();
   if (!cache.pending_mutations.empty()) {

@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,13 +187,34 @@ core::MutationList NamedRanges(const PartContext& context, const WorkbookCache& 
   core::MutationList mutations;
   if (workbook.sheets.empty()) return mutations;
   const std::shared_ptr<PackageContext>& package = context.GetPackageContext();
+  const auto& listed = workbook.sheet_ids_by_position;
   for (const model::CTDefinedName& name : workbook.defined_names) {
+    // A name's scope is a position in the workbook's list of sheets, which the sheets left out
+    // (chart sheets, sheets whose part is gone) no longer hold: it moves to the position of its
+    // sheet among those kept, and a name of a sheet left out goes with it.
+    std::optional<int64_t> kept_scope;
+    if (name.has_local_sheet_id()) {
+      const int64_t scope = name.local_sheet_id().value();
+      if (scope >= 0 && scope < static_cast<int64_t>(listed.size())) {
+        if (listed[static_cast<size_t>(scope)].empty()) {
+          kSliceLog.W("the defined name \"{}\" of sheet {} is left out with its sheet",
+                      name.name().value(), scope + 1);
+          continue;
+        }
+        kept_scope = std::ranges::count_if(listed.begin(), listed.begin() + scope,
+                                           [](const std::string& id) { return !id.empty(); });
+      }
+    }
     pb::AddWorkbookRangeMutationData data;
     data.set_type(pb::Type_add_workbook_range);
     data.mutable_id()->set_value(package ? package->global_id_resolver().GenerateIoUniqueId()
                                          : name.name().value());
     data.set_range_type(model::STWorkbookRangeType_named);
     *data.mutable_property()->mutable_named_property() = name;
+    if (kept_scope) {
+      data.mutable_property()->mutable_named_property()->mutable_local_sheet_id()->set_value(
+          static_cast<uint32_t>(*kept_scope));
+    }
     *data.mutable_grid_range_data() = core::sheet::ToGridRangeData(NamedRangeOf(workbook, name));
     mutations.push_back(std::make_shared<core::sheet::AddWorkbookRangeMutation>(
         std::make_unique<pb::AddWorkbookRangeMutationData>(std::move(data))));
