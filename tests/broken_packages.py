@@ -604,6 +604,15 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
         stream = streamed(doc_type, package, folder) if kind != "docx" else None
     except AssertionError as error:
         return [f"{case}: no answer: {error}"]
+    picture = what in ENTRY_DAMAGES and name.lower().endswith(PICTURES + (".svg",))
+    if picture:
+        # The first step of the road through res_path lists the copies that it makes in `data`.
+        listing = job(doc_type, IMPORT, folder, src_path=package, dst_path=model, out_type=BYTES)
+        if listing["retCode"] == 0:
+            listed = [text for text in listed_files(listing) if name in text]
+            if listed:
+                faults.append(f"{case}: the import without URL patterns lists the picture that "
+                              f"it cannot read: {listed[0][:200]!r}")
     if answers is not None:
         answers.update({"import": imported, "w2w": trip, "streamed import": stream})
     remaining = units(damaged, kind)
@@ -627,7 +636,7 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
                 faults.append(f"{case}: {road} refuses the damaged part without naming it: "
                               f"{said[:200]!r}")
             continue
-        if what in ENTRY_DAMAGES and name.lower().endswith(PICTURES + (".svg",)):
+        if picture:
             listed = [text for text in listed_files(answer) if name in text]
             if listed:
                 faults.append(f"{case}: {road} lists the picture that it cannot read: "

@@ -1,11 +1,15 @@
-"""Packages of the corpus with one part cut right after a whole element, damaged or typed as what
-it is not. A part that ends early is refused, naming it, or kept as far as it goes with a warning
-that names it and says that its end is missing; a part that the rest of the package does without,
-damaged, and an emptied worksheet refuse nothing; a chart cut before its axes leaves no chart that
+"""Packages of the corpus with one part cut right after a whole element or inside a tag, damaged,
+given another kind's root element or another part's bytes, stored in a ZIP entry that fails its
+checksum or does not inflate, or typed as what it is not. A part that ends early is refused,
+naming it, or kept as far as it goes with a warning that names it and says that its end is
+missing; a part that the rest of the package does without, damaged, and an emptied worksheet
+refuse nothing; a chart cut before its axes leaves no chart that
 a reader cannot open. Of a picture and its fallback, taking out one leaves the other in the
 output, led to by its frame, with a warning that names the part that is gone. Each road (import and
 export, w2w, and the streamed import of workbooks and decks) is judged as the sweep of broken
-packages judges it, by readers outside the program."""
+packages judges it, by readers outside the program. A main part of another kind is refused by
+name; a picture whose entry cannot be read is left out with a warning that names it, and no list
+of copies names it."""
 
 import pathlib
 import re
@@ -22,9 +26,11 @@ import corpus
 KEPT, TEXTS_KEPT, REFUSED = "kept", "texts kept", "refused"
 TEXT = re.compile(rb"<(?:\w+:)?t(?:\s[^>]*)?>([^<]+)</(?:\w+:)?t>")
 GARBLED, CUT, EMPTY, TYPED = "garbled", "cut", "empty", "typed"
+TORN, FOREIGN, SWAPPED, CHECKSUM, FLIPPED = "torn", "foreign", "swapped", "checksum", "flipped"
 
 # Of each row: the package, the breakage, the part, where a cut falls (right after the given
-# occurrence of the end tag, counted from 1), and what becomes of the package. A picture typed as
+# occurrence of the end tag, counted from 1, and so many bytes back where a number follows), or
+# the part whose bytes it is given, and what becomes of the package. A picture typed as
 # XML is kept as the package holds it (a thumbnail is not carried by any output).
 ROWS = {
     # A part that ends early.
@@ -45,6 +51,44 @@ ROWS = {
         "pptx/python-pptx-txt-text-frame.pptx", CUT, "[Content_Types].xml", (b"/>", 4), REFUSED),
     "a header cut after a paragraph": (
         "docx/open-xml-sdk-Comment042.docx", CUT, "word/header1.xml", (b"</w:p>", 2), TEXTS_KEPT),
+    "shared strings cut inside an end tag": (
+        "xlsx/poi-DateFormatTests.xlsx", TORN, "xl/sharedStrings.xml", (b"</si>", 30, 2),
+        TEXTS_KEPT),
+    "a slide's relationships cut inside a tag": (
+        "pptx/python-pptx-txt-text-frame.pptx", TORN, "ppt/slides/_rels/slide1.xml.rels",
+        (b"/>", 1, 9), KEPT),
+    "a document's relationships cut inside a tag": (
+        "docx/open-xml-sdk-Comment042.docx", TORN, "word/_rels/document.xml.rels", (b"/>", 2, 9),
+        REFUSED),
+    # A part of another kind's root element, or another part's bytes.
+    "a document of no office kind": (
+        "docx/open-xml-sdk-Comment042.docx", FOREIGN, "word/document.xml", None, REFUSED),
+    "a document that holds its settings": (
+        "docx/open-xml-sdk-Comment042.docx", SWAPPED, "word/document.xml", "word/settings.xml",
+        REFUSED),
+    "a workbook that holds its styles": (
+        "xlsx/poi-DateFormatTests.xlsx", SWAPPED, "xl/workbook.xml", "xl/styles.xml", REFUSED),
+    "a presentation of no office kind": (
+        "pptx/python-pptx-txt-text-frame.pptx", FOREIGN, "ppt/presentation.xml", None, REFUSED),
+    "a slide master that holds a layout": (
+        "pptx/python-pptx-txt-text-frame.pptx", SWAPPED, "ppt/slideMasters/slideMaster1.xml",
+        "ppt/slideLayouts/slideLayout1.xml", REFUSED),
+    "shared strings that hold the styles": (
+        "xlsx/poi-DateFormatTests.xlsx", SWAPPED, "xl/sharedStrings.xml", "xl/styles.xml", KEPT),
+    "a header of no office kind": (
+        "docx/open-xml-sdk-Comment042.docx", FOREIGN, "word/header1.xml", None, KEPT),
+    "a slide that holds the theme": (
+        "pptx/python-pptx-txt-text-frame.pptx", SWAPPED, "ppt/slides/slide2.xml",
+        "ppt/theme/theme1.xml", KEPT),
+    "an empty content types part": (
+        "xlsx/poi-DateFormatTests.xlsx", EMPTY, "[Content_Types].xml", None, REFUSED),
+    # A part whose ZIP entry fails its checksum or does not inflate.
+    "a worksheet whose entry fails its checksum": (
+        "xlsx/poi-DateFormatTests.xlsx", CHECKSUM, "xl/worksheets/sheet1.xml", None, REFUSED),
+    "a header whose entry fails its checksum": (
+        "docx/open-xml-sdk-Comment042.docx", CHECKSUM, "word/header1.xml", None, KEPT),
+    "footnotes whose entry does not inflate": (
+        "docx/open-xml-sdk-Comment042.docx", FLIPPED, "word/footnotes.xml", 40, KEPT),
     # A part that the rest does without.
     "half the extended properties": (
         "xlsx/poi-DateFormatTests.xlsx", GARBLED, "docProps/app.xml", None, KEPT),
@@ -66,6 +110,12 @@ ROWS = {
         "xlsx/poi-60709.xlsx", TYPED, "docProps/thumbnail.jpeg", None, KEPT),
     "a picture of a workbook typed as XML": (
         "xlsx/xlsxwriter-image08.xlsx", TYPED, "xl/media/image1.png", None, KEPT),
+    "a workbook's theme whose entry fails its checksum": (
+        "xlsx/poi-DateFormatTests.xlsx", CHECKSUM, "xl/theme/theme1.xml", None, KEPT),
+    "a workbook's calculation chain whose entry does not inflate": (
+        "xlsx/poi-DateFormatTests.xlsx", FLIPPED, "xl/calcChain.xml", 20, KEPT),
+    "a deck's theme whose entry fails its checksum": (
+        "pptx/python-pptx-txt-text-frame.pptx", CHECKSUM, "ppt/theme/theme1.xml", None, KEPT),
     "a garbled theme of a deck": (
         "pptx/python-pptx-txt-text-frame.pptx", GARBLED, "ppt/theme/theme1.xml", None, KEPT),
     "half the extended properties of a deck": (
@@ -104,10 +154,11 @@ PAIRS = {
 }
 
 
-def cut_after(data, end, occurrence):
-    """Where the `occurrence`th match of `end` (a byte string or a pattern) ends in `data`."""
+def cut_after(data, end, occurrence, back=0):
+    """Where the `occurrence`th match of `end` (a byte string or a pattern) ends in `data`, less
+    `back` bytes."""
     pattern = end if isinstance(end, re.Pattern) else re.compile(re.escape(end))
-    return list(pattern.finditer(data))[occurrence - 1].end()
+    return list(pattern.finditer(data))[occurrence - 1].end() - back
 
 
 class DamagedPartsTest(unittest.TestCase):
@@ -133,7 +184,7 @@ class DamagedPartsTest(unittest.TestCase):
         for name, (package, what, part, at, outcome) in ROWS.items():
             with self.subTest(name):
                 files = broken_packages.read(corpus.CORPUS / package)
-                identifier = cut_after(files[part], *at) if at else None
+                identifier = cut_after(files[part], *at) if isinstance(at, tuple) else at
                 folder, answers = self.judged(package, files, (what, part, identifier))
                 for road, answer in answers.items():
                     if answer is None:
@@ -146,7 +197,7 @@ class DamagedPartsTest(unittest.TestCase):
                     # A picture typed as XML is still read as one, and loses nothing.
                     if road == "streamed import" or what == TYPED:
                         continue
-                    words = broken_packages.END_MISSING if what == CUT else None
+                    words = broken_packages.END_MISSING if what in (CUT, TORN) else None
                     self.assertTrue(broken_packages.warned(answer, {part}, words),
                                     (road, broken_packages.warnings(answer)))
                 kind = pathlib.PurePath(package).suffix[1:]
@@ -158,6 +209,22 @@ class DamagedPartsTest(unittest.TestCase):
                     written = b"".join(parts)
                     for text in TEXT.findall(files[part][:identifier]):
                         self.assertIn(text, written)
+
+    def test_a_picture_that_cannot_be_read_is_left_out_by_name_and_never_listed(self):
+        for package, part in (("docx/open-xml-sdk-Of16-04.docx", "word/media/image1.png"),
+                              ("pptx/shapecrawler-010.pptx", "ppt/media/image1.emf"),
+                              ("xlsx/xlsxwriter-image08.xlsx", "xl/media/image1.png")):
+            for what in (CHECKSUM, FLIPPED):
+                with self.subTest(package=package, what=what):
+                    files = broken_packages.read(corpus.CORPUS / package)
+                    _, answers = self.judged(package, files, (what, part, 7))
+                    for road, answer in answers.items():
+                        if answer is None:
+                            continue
+                        self.assertEqual(answer["retCode"], 0, road)
+                        if road != "streamed import":
+                            self.assertTrue(broken_packages.warned(answer, {part}),
+                                            (road, broken_packages.warnings(answer)))
 
     def test_one_of_a_picture_and_its_fallback_taken_out_leaves_the_other(self):
         for name, (package, taken, left) in PAIRS.items():

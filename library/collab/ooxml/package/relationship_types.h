@@ -124,6 +124,8 @@ inline constexpr std::string_view kViewProps =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/viewProps";
 inline constexpr std::string_view kVmlDrawing =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing";
+inline constexpr std::string_view kWebSettings =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/webSettings";
 inline constexpr std::string_view kWorksheet =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 

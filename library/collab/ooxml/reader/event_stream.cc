@@ -351,8 +351,13 @@ void EventStream::Parser::Parse(size_t size, bool is_final, const Fill& fill) {
     if (XML_ParseBuffer(expat_.get(), length, is_final) == XML_STATUS_OK) return;
   }
   const XML_Error code = XML_GetErrorCode(expat_.get());
-  if (code == XML_ERROR_NO_ELEMENTS) {
-    kLog.W("XML_ERROR_NO_ELEMENTS");
+  // Input that ends inside a tag, a character or a CDATA section ends as input that ends between
+  // two tokens does: what came before it stands, and the elements open there are incomplete.
+  const bool ends_inside_token =
+      is_final && (code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR ||
+                   code == XML_ERROR_UNCLOSED_CDATA_SECTION);
+  if (code == XML_ERROR_NO_ELEMENTS || ends_inside_token) {
+    kLog.W("{}", XML_ErrorString(code));
   } else if (error_.ok() && code == XML_ERROR_UNKNOWN_ENCODING) {
     // An encoding that is known but not read by its first bytes is refused, not unknown.
     error_ = charset::EncodingOfLabel(refused_encoding_).empty()

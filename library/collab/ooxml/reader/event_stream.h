@@ -32,8 +32,9 @@ struct XmlEvent {
 // two tags are one event, and everything before a failure is delivered before the failure shows.
 //
 // Prefixes are not resolved, external entities are never read, and attributes that a DTD defaults
-// are left out. Input that ends between two tokens is no error, only a logged warning, even when
-// elements are open or there were none: see complete().
+// are left out. Input that ends between two tokens, or inside a tag, a character or a CDATA
+// section, is no error, only a logged warning, even when elements are open or there were none: see
+// complete(). What stood before the token that it cuts is delivered.
 class EventStream {
  public:
   // Reads nothing yet, and never closes the source.

@@ -118,9 +118,16 @@ std::string BareExpat(std::string_view xml) {
   // Told the encoding where the stream tells Expat it, before a byte is read.
   if (const char* encoding = markup::ReadingEncoding(xml)) XML_SetEncoding(parser, encoding);
   int code = 0;
-  if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK &&
-      XML_GetErrorCode(parser) != XML_ERROR_NO_ELEMENTS) {
-    code = XML_GetErrorCode(parser);
+  if (XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK) {
+    switch (const XML_Error error = XML_GetErrorCode(parser)) {
+      case XML_ERROR_NO_ELEMENTS:
+      case XML_ERROR_UNCLOSED_TOKEN:
+      case XML_ERROR_PARTIAL_CHAR:
+      case XML_ERROR_UNCLOSED_CDATA_SECTION:
+        break;
+      default:
+        code = error;
+    }
   }
   XML_ParserFree(parser);
   transcript.Flush();

@@ -242,10 +242,10 @@ void PackageProcessor::WarnIfDamaged(const PartPtr& asset) {
   const std::string_view what =
       part.content_type.starts_with("image/") || part.type == reltype::kImage ? "picture" : "file";
   if (rest && rest.code() == nio::zip::EntryUnreadableError.code) {
-    const std::string told =
-        Format("the {} {} cannot be read: its stored bytes are damaged (they fail their checksum "
-               "or do not inflate); it is left out",
-               what, part.location);
+    const std::string told = Format(
+        "the {} {} cannot be read: its stored bytes are damaged (they fail their checksum "
+        "or do not inflate); it is left out",
+        what, part.location);
     if (package_context_->FirstTelling(told)) kLeftOutLog.W("{}", told);
     return;
   }

@@ -57,8 +57,8 @@ struct PartKind {
 };
 
 // The one table of what damage to each kind of part does, and of the root elements that tell a
-// part of its kind from another part's bytes. A part of a kind not listed is read as far as it goes,
-// whatever its root.
+// part of its kind from another part's bytes. A part of a kind not listed is read as far as it
+// goes, whatever its root.
 constexpr PartKind kPartKinds[] = {
     {reltype::kOfficeDocument, Damage::kRefuses, {"document", "workbook", "presentation"}},
     {reltype::kContentTypes, Damage::kRefuses, {"Types"}},
@@ -83,6 +83,24 @@ constexpr PartKind kPartKinds[] = {
     {reltype::kSettings, Damage::kReadAsFarAsItGoes, {"settings"}},
     {reltype::kFontTable, Damage::kReadAsFarAsItGoes, {"fonts"}},
     {reltype::kCoreProperties, Damage::kReadAsFarAsItGoes, {"coreProperties"}},
+    {reltype::kWebSettings, Damage::kReadAsFarAsItGoes, {"webSettings"}},
+    {reltype::kGlossaryDocument, Damage::kReadAsFarAsItGoes, {"glossaryDocument"}},
+    {reltype::kCommentsExtended, Damage::kReadAsFarAsItGoes, {"commentsEx"}},
+    {reltype::kCommentsIds, Damage::kReadAsFarAsItGoes, {"commentsIds"}},
+    {reltype::kCommentsExtensible, Damage::kReadAsFarAsItGoes, {"commentsExtensible"}},
+    {reltype::kPeople, Damage::kReadAsFarAsItGoes, {"people"}},
+    {reltype::kPerson, Damage::kReadAsFarAsItGoes, {"personList"}},
+    {reltype::kThreadedComment, Damage::kReadAsFarAsItGoes, {"ThreadedComments"}},
+    {reltype::kCustomProperties, Damage::kReadAsFarAsItGoes, {"Properties"}},
+    {reltype::kTable, Damage::kReadAsFarAsItGoes, {"table"}},
+    {reltype::kPivotTable, Damage::kReadAsFarAsItGoes, {"pivotTableDefinition"}},
+    {reltype::kPivotCacheDefinition, Damage::kReadAsFarAsItGoes, {"pivotCacheDefinition"}},
+    {reltype::kPivotCacheRecords, Damage::kReadAsFarAsItGoes, {"pivotCacheRecords"}},
+    {reltype::kDiagramData, Damage::kReadAsFarAsItGoes, {"dataModel"}},
+    {reltype::kDiagramLayout, Damage::kReadAsFarAsItGoes, {"layoutDef"}},
+    {reltype::kDiagramQuickStyle, Damage::kReadAsFarAsItGoes, {"styleDef"}},
+    {reltype::kDiagramColors, Damage::kReadAsFarAsItGoes, {"colorsDef"}},
+    {reltype::kDiagramDrawing, Damage::kReadAsFarAsItGoes, {"drawing"}},
     {reltype::kChartsheet, Damage::kReadAsFarAsItGoes, {"chartsheet"}},
     {reltype::kRelationships, Damage::kReadAsFarAsItGoes, {"Relationships"}},
     {reltype::kExtendedProperties, Damage::kDoneWithout, {"Properties"}},
@@ -130,12 +148,6 @@ std::string ForeignRoot(const Part& part, nio::Source source) {
   const std::string root = RootElement(std::move(source));
   if (root.empty() || std::ranges::find(kind->roots, root) != kind->roots.end()) return {};
   return Format("it holds a <{}> element, not a <{}>", root, kind->roots.front());
-}
-
-// Whether the walk failed because the part's ZIP entry is damaged: its checksum fails, or its
-// deflated bytes do not inflate.
-bool IsDamagedEntry(const Error& error) {
-  return error.code == nio::zip::EntryUnreadableError.code;
 }
 
 bool IsEmptyPart(const nio::FileSystem& file_system, std::string_view location) {
@@ -210,6 +222,10 @@ bool PartExists(const nio::FileSystem& file_system, std::string_view location) {
   return exists.ok() && exists.GetOr(false);
 }
 
+bool IsDamagedEntry(const Error& error) {
+  return error.code == nio::zip::EntryUnreadableError.code;
+}
+
 bool EndsEarly(const Error& error) {
   return error.code == kIncompleteXmlError.code && error.message == kIncompleteXmlError.message;
 }
@@ -251,20 +267,27 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
     return PartError(kPartWalkError, *part, MakeError(kPartWalkError.code, "it is empty"));
   }
 
-  // A part of another kind's root element is judged before any handler sees it.
-  ASSIGN_OR_RETURN(nio::Source preview, OpenPart(file_system, *part));
-  if (const std::string foreign = ForeignRoot(*part, std::move(preview)); !foreign.empty()) {
-    if (!AcceptsEarlyEnd(*part)) {
+  // A part of another kind's root element is judged before any handler sees it: a part that must
+  // be whole before it is read ahead, as the main part of a document is.
+  if (!AcceptsEarlyEnd(*part)) {
+    ASSIGN_OR_RETURN(nio::Source preview, OpenPart(file_system, *part));
+    if (const std::string foreign = ForeignRoot(*part, std::move(preview)); !foreign.empty()) {
       return PartError(kPartWalkError, *part, MakeError(kPartWalkError.code, foreign));
     }
-    const std::string told = Format("part {} is not read: {}, and what it holds is left out",
-                                    part->location, foreign);
-    if (package_context_->FirstTelling(told)) kLog.W("{}", told);
-    return {};
   }
 
   const PartContextPtr context = CreatePartContext(part);
-  ErrorOr<nio::Source> source = OpenForWalk(context, strategy, file_system);
+  std::string foreign;
+  ErrorOr<nio::Source> source = OpenForWalk(context, strategy, file_system, foreign);
+  if (!foreign.empty()) {
+    const std::string told =
+        Format("part {} is not read: {}, and what it holds is left out", part->location, foreign);
+    if (package_context_->FirstTelling(told)) kLog.W("{}", told);
+    return {};
+  }
+  // Of what reading the part ahead meets, only a damaged entry is judged as the walk's failures
+  // are.
+  if (!source.ok() && !IsDamagedEntry(*source.error)) return std::move(source.error);
   ErrorRef error = source.ok() ? WalkPart(context, *strategy, std::move(source).Take(),
                                           events_to_walk_, AcceptsEarlyEnd(*part))
                                : std::move(source.error);
@@ -297,12 +320,21 @@ bool AcceptsEarlyEnd(const Part& part) {
 
 ErrorOr<nio::Source> XMLProcessor::OpenForWalk(const PartContextPtr& context,
                                                const PartStrategyPtr& strategy,
-                                               const nio::FileSystem& file_system) {
-  ASSIGN_OR_RETURN(const nio::Source preview, OpenPart(file_system, *strategy->descriptor));
+                                               const nio::FileSystem& file_system,
+                                               std::string& foreign) {
+  const Part& part = *strategy->descriptor;
+  ASSIGN_OR_RETURN(const nio::Source preview, OpenPart(file_system, part));
   const ErrorOr<nio::Buffer> replacement = PreProcess(context, strategy, preview);
   RETURN_IF_ERROR(replacement);
-  if (replacement.val) return replacement->AsSource();
-  return OpenPart(file_system, *strategy->descriptor);
+  // The root is judged on what is at hand: the part read ahead, or the preview, which PreProcess
+  // left unread.
+  const bool whole = !AcceptsEarlyEnd(part);
+  if (replacement.val) {
+    if (!whole) foreign = ForeignRoot(part, replacement->Clone().AsSource());
+    return replacement->AsSource();
+  }
+  if (!whole) foreign = ForeignRoot(part, preview);
+  return OpenPart(file_system, part);
 }
 
 ErrorRef AssetProcessor::Process(const PartStrategyPtr& strategy,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -20,6 +21,10 @@ bool PartExists(const nio::FileSystem& file_system, std::string_view location);
 // Whether `error` is the walk's failure for a part that ends between two tokens, before its root
 // element does.
 bool EndsEarly(const Error& error);
+
+// Whether `error` says that a part's ZIP entry is damaged: its checksum fails, or its deflated
+// bytes do not inflate. What was read of it before the failure was delivered.
+bool IsDamagedEntry(const Error& error);
 
 // Warns, once in the import of `package` where one is given, that the part at `location` is read
 // as far as it goes, and why: of a part that ends early, that its end is missing.
@@ -71,7 +76,8 @@ class XMLProcessor : public PartProcessor {
   ErrorRef Process(const PartStrategyPtr& strategy, const nio::FileSystem& file_system) override;
 
  protected:
-  // May read the part ahead from `source`. A buffer in the result is walked in place of the part.
+  // May read the part ahead from `source`. A buffer in the result is walked in place of the part;
+  // with none, `source` must be left unread.
   virtual ErrorOr<nio::Buffer> PreProcess(const PartContextPtr& context,
                                           const PartStrategyPtr& strategy,
                                           const nio::Source& source) {
@@ -88,8 +94,10 @@ class XMLProcessor : public PartProcessor {
  private:
   uint64_t events_to_walk_ = UINT64_MAX;
 
+  // Sets `foreign` to why the part is not of its kind's root element, where it is not, for a part
+  // that may end early; a part that must be whole is judged before.
   ErrorOr<nio::Source> OpenForWalk(const PartContextPtr& context, const PartStrategyPtr& strategy,
-                                   const nio::FileSystem& file_system);
+                                   const nio::FileSystem& file_system, std::string& foreign);
 };
 
 // Does not read the part, but records it with the strategy's asset collector.

@@ -97,7 +97,13 @@ class LenientPartProcessor final : public processor::XMLProcessor {
                                   const nio::Source& source) override {
     if (!HoldsStories(*strategy->descriptor)) return {};
     nio::Buffer buffer;
-    RETURN_IF_ERROR(buffer.WriteFully(source));
+    // Of an entry that is damaged, what was read before the damage is read as far as it goes: all
+    // of it where only its checksum fails.
+    if (ErrorOr<int64_t> read = buffer.WriteFully(source); !read.ok()) {
+      if (!processor::IsDamagedEntry(*read.error)) return std::move(read.error);
+      processor::WarnReadAsFarAsItGoes(context->GetPackageContext().get(), context->PartLocation(),
+                                       *read.error);
+    }
     if (strategy->descriptor->type == reltype::kComments) {
       element::handler::ReadCommentsAhead(context, buffer.Clone().AsSource());
     }
