@@ -97,6 +97,16 @@ class LaterCommandsTest(unittest.TestCase):
              13002, "dest_index past the end"),
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, op_type=0)))],
              13002, "src_index:-1, dest_index:-1"),
+            # A new shape in a parent that is not there, or past the end of its parent.
+            ([revision((ADD_SHAPE, new_shape(self.page, "no-such-group", "new-1", 0)))], 13043,
+             "no such parent group"),
+            ([revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", 3)))], 13002,
+             "index past the end"),
+            # A group under a parent that its members do not stand in, or of a taken id.
+            ([revision((GROUP, group(self.page, "group-1", [other["shapeId"]], "no-such-group",
+                                     0)))], 13043, "no such parent group"),
+            ([revision((GROUP, group(self.page, hello["shapeId"], [other["shapeId"]], self.tree,
+                                     0)))], 13053, "shape already exists"),
         ]
         for revisions, code, cause in cases:
             with self.subTest(cause=cause, code=code):

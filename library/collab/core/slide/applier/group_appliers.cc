@@ -58,6 +58,23 @@ MutationErrorPtr GroupApplier::Check(const Presentation& presentation,
       return MakeMutationError(MutShapeNotFoundError, group, Format("shape_id:{}", id));
     }
   }
+  if (page->GetShapeById(group.group_shape_id()) != nullptr) {
+    return MakeMutationError(ShapeAlreadyExistsError, group);
+  }
+  // The members are gathered from the group's parent, where they must stand.
+  if (!(group.has_is_smart_art() && group.is_smart_art())) {
+    const std::string& parent_id =
+        group.parent_id().empty() ? page->shape_tree()->id() : group.parent_id();
+    ErrorOr<GroupShape> parent = page->GetGroupShapeById(parent_id);
+    if (!parent.ok())
+      return MakeMutationError(MutShapeNotFoundError, group, "no such parent group");
+    for (const std::string& id : group.shape_ids()) {
+      if (!parent->GetIndexById(id).ok()) {
+        return MakeMutationError(MutShapeNotFoundError, group,
+                                 Format("shape_id:{} is not a child of its parent", id));
+      }
+    }
+  }
   return MakeSlideMutationOK();
 }
 

@@ -62,6 +62,17 @@ MutationErrorPtr AddShapeApplier::Check(const Presentation& presentation,
   if (page->GetShapeById(add.shape_id()) != nullptr) {
     return MakeMutationError(ShapeAlreadyExistsError, add);
   }
+  // A table goes to the end of the page's tree; any other shape into its parent group, at a place
+  // that the group has.
+  if (add.shape_type() != mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE &&
+      !add.parent_id().empty()) {
+    const GroupShape* parent = GroupOf(*page.val, add.parent_id());
+    if (parent == nullptr)
+      return MakeMutationError(MutShapeNotFoundError, add, "no such parent group");
+    if (static_cast<size_t>(add.index()) > parent->size()) {
+      return MakeMutationError(MutInvalidArgumentError, add, "index past the end");
+    }
+  }
   return MakeSlideMutationOK();
 }
 
