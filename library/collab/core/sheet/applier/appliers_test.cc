@@ -106,7 +106,10 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
        "sheet id repeated."},
       {Insert("sheet3", 2, "Other"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME,
        "sheet name repeated."},
-      {Insert("sheet3", 2, "other"), 0, ""},
+      // A package cannot hold two sheets whose names differ only in letter case.
+      {Insert("sheet3", 2, "other"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME,
+       "sheet name repeated."},
+      {Insert("sheet3", 2, "Others"), 0, ""},
       {Insert("sheet3", 2, "Big", 200001), mutation::pb::SHEET_ERROR_MUT_DIMENSION_LIMITED,
        R"({"code":1000007,"debug":"total row or col or cell size exceeed limit"})"},
       // 200,000 rows of 8 columns are more cells than a sheet may hold, though each count is not.
@@ -127,6 +130,9 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
       {Insert("sheet3", 2, "Edge", 200000), 0, ""},
       {R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
           name { value: "Other" } })",
+       mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME, "sheet name repeated."},
+      {R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
+          name { value: "OTHER" } })",
        mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME, "sheet name repeated."},
       {R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
           name { value: "data" } })",

@@ -9,14 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
-#include "collab/core/sheet/formula/formula_text_shift.h"
+#include "collab/core/sheet/applier/moved_formulas.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
@@ -115,7 +114,8 @@ class Paste {
       : sheet_(sheet),
         cell_data_(change.cell_data_clear_slots()),
         value_(change.value_clear_slots()),
-        xf_(change.xf_clear_slots()) {}
+        xf_(change.xf_clear_slots()),
+        moved_(sheet) {}
 
   PastedCell Read(const PasteBlocks& blocks, const Location& at) {
     const Location from = blocks.SourceOf(at.row, at.col);
@@ -135,7 +135,7 @@ class Paste {
     }
     ApplyValueToCellData(s, cell.data);
     if (cell.data.type == model::STCellType_formula) {
-      cell.data.value_id = MovedFormula(cell.data.value_id, at.row - from.row, at.col - from.col);
+      cell.data.value_id = moved_.Get(cell.data.value_id, at.row - from.row, at.col - from.col);
     }
     if (!Leaves(cell_data_, mutation::pb::CellDataSlot_extended)) {
       cell.tx = sheet_.GetTxDataOrNull(row, col);
@@ -230,34 +230,6 @@ class Paste {
     target.xf_id = sheet_.mutable_xf_store().SetXf(xf);
   }
 
-  // The formula record that a formula pasted `rows` rows and `cols` columns further on reads: its
-  // text, and the texts of its model, with the relative references moved. Cells that shared a
-  // record share the moved one. A formula that does not move keeps its record.
-  int32_t MovedFormula(int32_t id, int64_t rows, int64_t cols) {
-    ValueStore& values = sheet_.mutable_value_store();
-    if ((rows == 0 && cols == 0) || !values.formulas.Exists(id)) return id;
-    const auto [known, fresh] = moved_.try_emplace(MoveKey{id, rows, cols}, id);
-    if (!fresh) return known->second;
-    model::CTCellFormulaZuds record = values.formulas.Get(id);
-    const int32_t calc_id = record.formula_calc_data_id().value();
-    if (!record.has_formula_calc_data_id() || !values.formula_calc_datas.Exists(calc_id)) {
-      return id;
-    }
-    model::CTFormulaCalcData calc = values.formula_calc_datas.Get(calc_id).Copy();
-    if (calc.formula_pr().has_character_data()) {
-      std::string& text = *calc.mutable_formula_pr()->mutable_character_data()->mutable_value();
-      text = formula::ShiftFormulaText(text, rows, cols);
-    }
-    for (model::CTFormulaItem& part : *calc.mutable_formula_model()->mutable_formula_part_list()) {
-      if (!part.has_part_str()) continue;
-      std::string& text = *part.mutable_part_str()->mutable_value();
-      text = formula::ShiftFormulaText(text, rows, cols);
-    }
-    record.mutable_formula_calc_data_id()->set_value(values.formula_calc_datas.Set(calc));
-    known->second = values.formulas.Set(record);
-    return known->second;
-  }
-
   // The source's value in the target record, as the value bits allow.
   void ApplyValueToCellData(const CellData& source, CellData& target) {
     ValueStore& values = sheet_.mutable_value_store();
@@ -295,24 +267,12 @@ class Paste {
     target.value_id = typed ? result->value_id().value() : 0;
   }
 
-  struct MoveKey {
-    int32_t id;
-    int64_t rows;
-    int64_t cols;
-    bool operator==(const MoveKey&) const = default;
-  };
-  struct MoveKeyHash {
-    size_t operator()(const MoveKey& key) const {
-      return std::hash<int64_t>()((int64_t{key.id} * 1000003 + key.rows) * 1000003 + key.cols);
-    }
-  };
-
   Worksheet& sheet_;
   const int32_t cell_data_;
   const int32_t value_;
   const int32_t xf_;
   // The formula records made for moved formulas in this paste.
-  std::unordered_map<MoveKey, int32_t, MoveKeyHash> moved_;
+  MovedFormulas moved_;
 };
 
 ErrorRef PasteCells(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {

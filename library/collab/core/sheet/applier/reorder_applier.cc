@@ -1,8 +1,10 @@
 // The reorder-range applier: permutes the rows, or the columns, of a block of a worksheet. What a
-// cell carries moves with it (value, format, text data, validation, hyperlink), except that the
-// border stays with the place, ignored-error marks are dropped and cached conditional-format
-// results are cleared where cells land. Only the lines across the block that hold a stored cell
-// in a moved row (column) are visited, so whole rows and columns cost what the sheet holds.
+// cell carries moves with it (value, format, text data, validation, hyperlink; a formula reads
+// as a copied one, its relative references moved with it, so that a sorted row keeps computing
+// from its own cells), except that the border stays with the place, ignored-error marks are dropped
+// and cached conditional-format results are cleared where cells land. Only the lines across the
+// block that hold a stored cell in a moved row (column) are visited, so whole rows and columns cost
+// what the sheet holds.
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -13,6 +15,7 @@
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
+#include "collab/core/sheet/applier/moved_formulas.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
@@ -52,7 +55,7 @@ struct MovedCell {
 
 class Reorder {
  public:
-  Reorder(Worksheet& sheet, bool rows) : sheet_(sheet), rows_(rows) {}
+  Reorder(Worksheet& sheet, bool rows) : sheet_(sheet), rows_(rows), formulas_(sheet) {}
 
   // The cell of line `line` (a row for a row reorder) and index `across` inside it.
   std::pair<int32_t, int32_t> At(int64_t line, int64_t across) const {
@@ -91,6 +94,10 @@ class Reorder {
       moved.data.xf_id = xf.ByteSizeLong() == 0 ? 0 : sheet_.mutable_xf_store().SetXf(xf);
     }
     moved.support.ignored_errors.clear();
+    if (moved.data.type == model::STCellType_formula) {
+      moved.data.value_id = rows_ ? formulas_.Get(moved.data.value_id, to - from, 0)
+                                  : formulas_.Get(moved.data.value_id, 0, to - from);
+    }
     return moved;
   }
 
@@ -122,6 +129,7 @@ class Reorder {
  private:
   Worksheet& sheet_;
   const bool rows_;
+  MovedFormulas formulas_;
 };
 
 ErrorRef ReorderCells(Workbook& workbook, Sheet& sheet, const Mutation& mutation) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "collab/core/sheet/applier/apply_mutation.h"
+#include "collab/core/sheet/applier/test_formula_cell.h"
 #include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
@@ -117,6 +118,34 @@ TEST_F(ReorderRange, WalksWholeRowsByTheirCells) {
   EXPECT_EQ(Number(1048575, 2), 12);
   EXPECT_EQ(Number(1, 2), -1);
   EXPECT_EQ(sheet().GetCellDataPtrOrNull(1, 2), nullptr);
+}
+
+// A sorted row keeps computing from its own cells: its formula's relative references move with
+// it, as a copied formula's do, and those with "$" stay.
+TEST_F(ReorderRange, FormulasMoveWithTheirRows) {
+  Make(10, 10, 3);
+  for (int r = 0; r < 3; ++r) {
+    const std::string row = std::to_string(r + 1);
+    ASSERT_TRUE(SetImportedFormulaCell(workbook_, "sheet1", r, 4, "=A" + row + "*2+$A$1").ok());
+  }
+  auto text = [&](int row) {
+    const ValueStore& values = sheet().value_store();
+    const CellData* cell = sheet().GetCellDataPtrOrNull(row, 4);
+    EXPECT_NE(cell, nullptr);
+    if (cell == nullptr) return std::string();
+    const FormulaCalcDataRef data = values.formula_calc_datas.Get(
+        values.formulas.Get(cell->value_id).formula_calc_data_id().value());
+    EXPECT_EQ(data.formula_model().formula_part_list(0).part_str().value(),
+              "=" + data.formula_pr().character_data().value());
+    return data.formula_pr().character_data().value();
+  };
+  Apply(Reorder("start_row_index: 0 end_row_index: 2 end_col_index: 4", "STDimensionType_row",
+                "bounding { start { value: 0 } end { value: 2 } } mapping { key: 0 value: 2 } "
+                "mapping { key: 2 value: 0 } mapping { key: 1 value: 1 }"));
+  EXPECT_EQ(Number(0, 0), 20);
+  EXPECT_EQ(text(0), "A1*2+$A$1");
+  EXPECT_EQ(text(1), "A2*2+$A$1");
+  EXPECT_EQ(text(2), "A3*2+$A$1");
 }
 
 TEST_F(ReorderRange, RefusesAMappingThatIsNoPermutation) {

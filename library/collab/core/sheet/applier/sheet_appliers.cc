@@ -6,6 +6,7 @@
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/limits/limits.h"
+#include "bedrock/strings/ascii.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
@@ -21,6 +22,10 @@
 
 namespace brevane::docs::core::sheet {
 namespace {
+
+// Two sheet names that a package cannot hold together: spreadsheets take names that differ only in
+// letter case for one name, and refuse a package that holds both.
+bool SameSheetName(std::u16string_view a, std::u16string_view b) { return EqualsIgnoreCase(a, b); }
 
 using mutation::pb::SheetError;
 
@@ -45,7 +50,7 @@ ErrorRef CheckInsertSheetContent(const Workbook& workbook, const InsertSheetMuta
   for (size_t i = 0; i < sheets.size(); ++i) {
     const Sheet& sheet = *sheets.GetSheetByIndex(i);
     if (sheet.id() == change.id()) return MutRepeatSheetIdError();
-    if (sheet.name() == change.name()) return MutRepeatSheetNameError();
+    if (SameSheetName(sheet.name(), change.name())) return MutRepeatSheetNameError();
   }
   return nullptr;
 }
@@ -340,13 +345,13 @@ ErrorRef DeleteSheetInWorksheet(Workbook& workbook, Sheet& sheet, const Mutation
 
 // ---- Sheet metadata ----
 
-// Whether a sheet other than `sheet_id` already has the name, compared unit by unit.
+// Whether a sheet other than `sheet_id` already has the name, in any letter case.
 bool IsNameRepeated(const Workbook& workbook, const std::u16string& name,
                     const std::string& sheet_id) {
   const SheetManager& sheets = workbook.sheet_manager();
   for (size_t i = 0; i < sheets.size(); ++i) {
     const Sheet& sheet = *sheets.GetSheetByIndex(i);
-    if (sheet.id() != sheet_id && sheet.name() == name) return true;
+    if (sheet.id() != sheet_id && SameSheetName(sheet.name(), name)) return true;
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include "collab/core/sheet/object/merge_manager.h"
 #include "collab/core/sheet/object/sheet_view.h"
 #include "collab/core/sheet/object/table_manager.h"
+#include "collab/core/sheet/object/workbook_range.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -39,6 +40,36 @@ TEST(MergeManagerTest, MergesReplaceAndShift) {
   EXPECT_EQ(column.merged_grids().front(), Cells(2, 0, 4, 0));
   column.Delete(3, 2, model::STDimensionType_row);
   EXPECT_TRUE(column.merged_grids().empty());  // One cell left: no merge.
+}
+
+// Names over cells move with them; a name kept as its text, and one whose cells go, stay; other
+// ranges whose cells go are dropped.
+TEST(WorkbookRangeManagerTest, NamesOutliveTheirCells) {
+  const auto name = [](std::string id, GridRange range, std::string text) {
+    model::CTDefinedName record;
+    record.mutable_name()->set_value(id);
+    record.mutable_character_data()->set_value(std::move(text));
+    return std::make_shared<NamedRange>(std::move(id), std::move(range), std::move(record));
+  };
+  const auto text = [](const WorkbookRangeManager& ranges, const std::string& id) {
+    return static_cast<const NamedRange&>(*ranges.Get(id)).record().character_data().value();
+  };
+  WorkbookRangeManager ranges;
+  ranges.Set(name("plain", Cells(1, 0, 2, 0), "s!$A$2:$A$3"));
+  ranges.Set(name("table", GridRange(), "Tab[#All]"));
+  ranges.Set(name("broken", GridRange("s", {-1, -1}, {-1, -1}), "#REF!"));
+  ranges.Set(std::make_shared<FilterRange>("filter", Cells(1, 0, 2, 0), std::nullopt));
+
+  ranges.InsertDimension("s", 0, 1, model::STDimensionType_row);
+  EXPECT_EQ(ranges.Get("plain")->range(), Cells(2, 0, 3, 0));
+  EXPECT_EQ(text(ranges, "table"), "Tab[#All]");
+  EXPECT_EQ(text(ranges, "broken"), "#REF!");
+
+  ranges.DeleteDimension("s", 2, 2, model::STDimensionType_row);
+  EXPECT_TRUE(ranges.Get("plain")->range().IsInvalid());
+  EXPECT_EQ(text(ranges, "plain"), "#REF!");
+  EXPECT_EQ(ranges.Get("filter"), nullptr);
+  EXPECT_EQ(ranges.ranges().size(), 3u);
 }
 
 TEST(MergeManagerTest, IndexFrom500) {

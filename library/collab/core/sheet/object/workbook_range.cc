@@ -1,8 +1,16 @@
 #include "collab/core/sheet/object/workbook_range.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace brevane::docs::core::sheet {
+namespace {
+
+// The text of a defined name that points nowhere.
+constexpr std::string_view kNowhere = "#REF!";
+
+}  // namespace
 
 std::shared_ptr<WorkbookRange> WorkbookRange::Shifted(bool insert, int64_t index, int64_t count,
                                                       model::STDimensionType dimension) const {
@@ -56,14 +64,24 @@ void WorkbookRangeManager::DeleteDimension(const std::string& sheet_id, int64_t 
 void WorkbookRangeManager::Shift(bool insert, const std::string& sheet_id, int64_t index,
                                  int64_t count, model::STDimensionType dimension) {
   for (auto it = ranges_.begin(); it != ranges_.end();) {
-    if (it->second->range().sheet_id != sheet_id) {
+    // A range of another sheet, or one that names no cells (a defined name kept as its text,
+    // such as "#REF!" or a table's column), stays as it is.
+    if (it->second->range().sheet_id != sheet_id || it->second->range().IsInvalid()) {
       ++it;
       continue;
     }
     std::shared_ptr<WorkbookRange> moved = it->second->Shifted(insert, index, count, dimension);
     if (moved->range().IsInvalid()) {
-      ranges_.erase(it++);
-      continue;
+      if (moved->type() == model::STWorkbookRangeType_named) {
+        // A defined name whose cells are all deleted stays, pointing nowhere, as a spreadsheet
+        // keeps it: the formulas that use it read an error, not an unknown name.
+        model::CTDefinedName record = static_cast<const NamedRange&>(*moved).record();
+        record.mutable_character_data()->set_value(std::string(kNowhere));
+        moved = std::make_shared<NamedRange>(it->first, GridRange(), std::move(record));
+      } else {
+        ranges_.erase(it++);
+        continue;
+      }
     }
     it->second = std::move(moved);
     ++it;

@@ -109,7 +109,9 @@ class WorkbookRangeManager {
   // Whether a private range holds the cell.
   bool IsInPrivateRange(const std::string& sheet_id, int64_t row, int64_t col) const;
 
-  // Moves the ranges of one sheet; a deletion drops the ranges it leaves invalid.
+  // Moves the ranges of one sheet. A range that names no cells (a defined name kept as its text)
+  // stays as it is; a deletion turns a defined name whose cells it takes into one that reads
+  // "#REF!", and drops the other ranges it leaves invalid.
   void InsertDimension(const std::string& sheet_id, int64_t index, int64_t count,
                        model::STDimensionType dimension);
   void DeleteDimension(const std::string& sheet_id, int64_t index, int64_t count,

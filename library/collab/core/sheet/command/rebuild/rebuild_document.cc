@@ -288,14 +288,54 @@ ErrorRef RebuildSheetWith(Workbook& workbook, const std::string& sheet_id,
   return ReplayIntoSheet(workbook, sheet_id, *own, revisions);
 }
 
-// Fails with 12070 when a sheet that `mutation` affects is missing.
+// Fails with 12002 when a sheet that `mutation` affects is missing.
 ErrorRef CheckAffectedSheets(const Workbook& workbook, const MutationApplier& applier,
                              const Mutation& mutation) {
   for (const std::string& id : applier.GetAffectedSheetIds(workbook, mutation)) {
     if (workbook.sheet_manager().GetSheetById(id) == nullptr) {
-      return MakeError(SheetError::SHEET_ERROR_SHEET_IS_NULLPTR_ERR,
-                       Format("{} is nullptr!!!", id));
+      return MakeError(SheetError::SHEET_ERROR_MUT_INVALID_ARGUMENT,
+                       Format("the workbook holds no sheet {}", id));
     }
+  }
+  return nullptr;
+}
+
+// Where a revision mutation stands, counted from 1, for messages.
+struct MutationPlace {
+  size_t revision;
+  size_t command;
+  size_t mutation;
+};
+
+// A failure of the revision mutation at `place`: "revision 2, command 1, mutation 3
+// (kSheetMergeCells) on sheet 000001 is refused: " and what is wrong. A mutation that its check
+// refuses, or that names a sheet the workbook does not hold, is refused with 12002 whatever the
+// check's own code; a failure of its steps keeps its code.
+ErrorRef RefusedAt(const MutationApplier& applier, const Mutation& mutation,
+                   const MutationPlace& place, const ErrorRef& error, bool refused) {
+  const std::string sheet = applier.SheetOf(mutation);
+  return MakeError(
+      refused ? static_cast<int32_t>(SheetError::SHEET_ERROR_MUT_INVALID_ARGUMENT) : error.code(),
+      Format("revision {}, command {}, mutation {} ({}){}{} is refused: {}", place.revision,
+             place.command, place.mutation, MutationTypeToString(mutation.Type()),
+             sheet.empty() ? "" : " on sheet ", sheet, error->message));
+}
+
+// Applies one revision mutation as the executor did, after the check that the executor ran when
+// the command was made, so that a command that could not have been made is refused in words
+// rather than dropped or half applied; nothing of it is applied then.
+ErrorRef ApplyRevisionMutation(Workbook& workbook, const Mutation& mutation,
+                               const MutationPlace& place, const ExecuteOptions& replay) {
+  const MutationApplier* applier = GetMutationApplier(mutation.Type());
+  if (applier == nullptr) return NoApplierError(mutation.Type());
+  if (ErrorRef missing = CheckAffectedSheets(workbook, *applier, mutation)) {
+    return RefusedAt(*applier, mutation, place, missing, true);
+  }
+  if (ErrorRef refused = applier->Check(workbook, mutation, nullptr)) {
+    return RefusedAt(*applier, mutation, place, refused, true);
+  }
+  if (ErrorRef failed = ApplyMutation(workbook, mutation, replay)) {
+    return RefusedAt(*applier, mutation, place, failed, false);
   }
   return nullptr;
 }
@@ -312,12 +352,15 @@ ErrorRef RebuildAll(Workbook& workbook, const Data& data) {
     RETURN_IF_ERROR(RebuildSheetWith(workbook, id, counts, data, {}));
   }
   const ExecuteOptions replay{.check_mutations = false};
-  for (const SheetCommandList& revision : data.revisions) {
-    RETURN_IF_ERROR(ForEachMutation(
-        revision, [&](const MutationApplier& applier, const Mutation& mutation) -> ErrorRef {
-          RETURN_IF_ERROR(CheckAffectedSheets(workbook, applier, mutation));
-          return ApplyMutation(workbook, mutation, replay);
-        }));
+  for (size_t r = 0; r < data.revisions.size(); ++r) {
+    const SheetCommandList& revision = data.revisions[r];
+    for (size_t c = 0; c < revision.size(); ++c) {
+      const std::vector<std::shared_ptr<Mutation>>& mutations = revision[c]->mutations();
+      for (size_t m = 0; m < mutations.size(); ++m) {
+        const MutationPlace place{.revision = r + 1, .command = c + 1, .mutation = m + 1};
+        RETURN_IF_ERROR(ApplyRevisionMutation(workbook, *mutations[m], place, replay));
+      }
+    }
   }
   return nullptr;
 }

@@ -249,8 +249,10 @@ TEST_F(RebuildTest, FailsOnWhatItCannotReplay) {
         dimensions { type: STDimensionType_row row { ht { value: 9 } } } } })")});
   Workbook first;
   const ErrorRef error = RebuildDocument(first, missing_sheet);
-  EXPECT_EQ(error.code(), mutation::pb::SHEET_ERROR_SHEET_IS_NULLPTR_ERR);
-  EXPECT_EQ(error->message, "absent is nullptr!!!");
+  EXPECT_EQ(error.code(), mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT);
+  EXPECT_EQ(error->message,
+            "revision 1, command 1, mutation 1 (kSheetSetDimensionProperties) on sheet absent is "
+            "refused: the workbook holds no sheet absent");
 
   SerializedMissingRawData garbage = Store(workbook_);
   garbage.sheet_commands["sheet1"] = "\xff\xff\xff";

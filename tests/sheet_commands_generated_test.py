@@ -1,0 +1,401 @@
+"""Later commands of every kind that docs/sheet_commands.md lists, drawn at random at and past every
+edge of a workbook, applied through the export: each export reads, in openpyxl and in LibreOffice's
+recalculated reading, as the same edit made by openpyxl on the unedited export; each edit followed
+by its undo reads as the unedited export; and an edit that cannot be made is refused with 12002,
+naming the revision, the command and the mutation, and writes nothing."""
+
+import csv
+import json
+import os
+import pathlib
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import program
+import sheet_commands as commands
+from sheet_reference_shift_test import ONE_CELL_BLOCK, shift_cell
+
+SOFFICE = shutil.which("soffice")
+SEED = int(os.environ.get("SHEET_COMMANDS_SEED", "141"))
+CASES = int(os.environ.get("SHEET_COMMANDS_CASES", "60"))
+REFUSED = 12002
+
+# Two sheets, formulas that read their own rows and another sheet, a table, a merge and names of
+# every form: a plain range, one that points nowhere, one over a table.
+FIXTURE = r"""
+import openpyxl, sys
+from openpyxl.workbook.defined_name import DefinedName
+from openpyxl.worksheet.table import Table
+w = openpyxl.Workbook()
+s = w.active
+s.title = "S1"
+t = w.create_sheet("S2")
+for r in range(1, 6):
+    s.cell(r, 1, 6 - r if r % 2 else r)
+    s.cell(r, 2, f"=A{r}*2")
+    s.cell(r, 3, f"t{r}")
+t["A1"] = "=S1!A3+1"
+t["A2"] = 3
+s["E1"], s["F1"], s["E2"], s["F2"], s["E3"], s["F3"] = "h1", "h2", 1, 2, 3, 4
+s.add_table(Table(displayName="Tab", ref="E1:F3"))
+s.merge_cells("H1:I2")
+s.merge_cells("H4:I5")
+w.defined_names.append(DefinedName("Plain", attr_text="S1!$A$1:$A$3"))
+w.defined_names.append(DefinedName("Broken", attr_text="#REF!"))
+w.defined_names.append(DefinedName("OverTable", attr_text="Tab[#All]"))
+w.save(sys.argv[1])
+"""
+
+SIMPLE_PREFIX = re.compile(r"'([A-Za-z_][A-Za-z0-9_.]*)'!")
+NOWHERE = re.compile(r"^[^!]*!#REF!$")
+
+
+def plain_names(reading):
+    """A reading whose names and formulas quote a sheet only where they must, as openpyxl writes
+    them."""
+    def plain(value):
+        return SIMPLE_PREFIX.sub(r"\1!", value) if isinstance(value, str) else value
+
+    sheets = [{**s, "cells": {c: plain(v) for c, v in s["cells"].items()}}
+              for s in reading["sheets"]]
+    # A name that points nowhere reads "#REF!", with its old sheet or without.
+    names = {n: NOWHERE.sub("#REF!", ONE_CELL_BLOCK.sub(r"\1", plain(v)))
+             for n, v in reading["names"].items()}
+    return {"sheets": sheets, "names": names}
+
+
+def last_line(sheet, axis):
+    """The last row (column) that holds something, 0-based."""
+    places = [shift_place(c) for c in sheet["cells"]]
+    return max((p[0] if axis == commands.ROWS else p[1]) for p in places) if places else 0
+
+
+def shift_place(coordinate):
+    match = re.fullmatch(r"([A-Z]+)([0-9]+)", coordinate)
+    col = 0
+    for letter in match[1]:
+        col = col * 26 + ord(letter) - 64
+    return int(match[2]) - 1, col - 1
+
+
+class Generator:
+    """Draws edits of a workbook as it reads (`base`), each with what it should give: None for a
+    refusal, else the openpyxl edits that make the same change."""
+
+    def __init__(self, rng, base, sizes):
+        self.rng, self.base, self.sizes = rng, base, sizes
+        self.sheets = len(base["sheets"])
+
+    def edge(self, count):
+        """A position at or past an edge of `count` lines."""
+        return self.rng.choice([0, 1, count // 2, count - 1, count, count + 1])
+
+    def draw(self):
+        kind = self.rng.choice(["reorder", "set", "merge", "unmerge", "rename", "move_sheet",
+                                "insert_rows", "insert_cols", "delete_rows", "delete_cols",
+                                "nosheet"])
+        return getattr(self, "draw_" + kind)()
+
+    def draw_nosheet(self):
+        edit, _ = self.draw_reorder()
+        return {**edit, "sheet": self.sheets}, None
+
+    def draw_reorder(self):
+        sheet = self.rng.randrange(self.sheets)
+        last = last_line(self.base["sheets"][sheet], commands.ROWS)
+        # A sort: a block of two rows or more, from the first row, the last or beyond, reversed
+        # or shuffled.
+        first = self.rng.choice([0, 0, self.rng.randint(0, max(last - 1, 0)), last])
+        end = self.rng.choice([last, last + 1, self.rng.randint(first + 1, last + 2)])
+        end = max(end, first + 1)
+        keys = list(range(first, end + 1))
+        values = keys[::-1]
+        if self.rng.random() < 0.4:
+            self.rng.shuffle(values)
+        left = self.rng.choice([0, 0, 1, 3])
+        right = left + self.rng.randint(1, 5)
+        # A sort over merged cells is refused by spreadsheets: blocks stop short of them.
+        for m in self.merges(sheet):
+            if overlaps([first, left, end, right], m):
+                left, right = min(left, m[1] - 1), m[1] - 1
+        edit = {"op": "reorder", "sheet": sheet, "rows": [first, end], "cols": [left, right],
+                "mapping": dict(zip(keys, values))}
+        if self.rng.random() < 0.15:
+            # Not a permutation of its keys: two rows onto one.
+            edit["mapping"][keys[0]] = values[-1]
+            return edit, None if len(keys) > 1 else [edit]
+        return edit, [edit]
+
+    def draw_set(self):
+        sheet = self.rng.randrange(self.sheets)
+        rows, cols = self.sizes[sheet]
+        row = self.rng.choice([0, rows - 1, rows, rows + 1])
+        col = self.rng.choice([0, cols - 1, cols])
+        value = self.rng.choice([0, 7, 128, 129, 4096, -3, 2.5, "typed"])
+        edit = {"op": "set", "sheet": sheet, "row": row, "col": col, "value": value}
+        # A cell past the sheet's grid is refused: the editor grows the grid first.
+        return edit, None if row >= rows or col >= cols else [edit]
+
+    def merges(self, sheet):
+        return [commands_block(m) for m in self.base["sheets"][sheet]["merges"]]
+
+    def draw_merge(self):
+        sheet = self.rng.randrange(self.sheets)
+        existing = self.merges(sheet)
+        if existing and self.rng.random() < 0.5:
+            m = self.rng.choice(existing)
+            block = self.rng.choice([[m[0], m[1], m[2] + 1, m[3] + 1], [m[0] + 1, m[1], m[2], m[3]],
+                                     [max(m[0] - 3, 0), m[1], m[2] + 3, m[3]],
+                                     [m[0], m[1] + 1, m[2] + 2, m[3] + 3],
+                                     [m[0], max(m[1] - 3, 0), m[2], m[3] + 3]])
+        else:
+            top, left = self.rng.randint(0, 8), self.rng.randint(0, 10)
+            block = [top, left, top + self.rng.randint(0, 2), left + self.rng.randint(1, 2)]
+        edit = {"op": "merge", "sheet": sheet, "block": block}
+        crossed = [m for m in existing if overlaps(block, m)]
+        if len(crossed) > 1:
+            return edit, None
+        # A merge over one merge replaces it.
+        return edit, [{"op": "unmerge", "sheet": sheet, "block": m} for m in crossed] + [edit]
+
+    def draw_unmerge(self):
+        sheet = self.rng.randrange(self.sheets)
+        existing = self.merges(sheet)
+        if existing and self.rng.random() < 0.6:
+            edit = {"op": "unmerge", "sheet": sheet, "block": self.rng.choice(existing)}
+            return edit, [edit]
+        edit = {"op": "unmerge", "sheet": sheet, "block": [30, 30, 31, 31]}
+        return edit, None
+
+    def draw_rename(self):
+        sheet = self.rng.randrange(self.sheets)
+        titles = [s["title"] for s in self.base["sheets"]]
+        other = titles[(sheet + 1) % len(titles)]
+        name = self.rng.choice(["Renamed", "With space", other, other.lower(), other.upper(),
+                                "a/b*?", "x" * 40, "x" * 31, "[bad]", "'quoted"])
+        edit = {"op": "rename", "sheet": sheet, "name": name}
+        taken = {t.lower() for i, t in enumerate(titles) if i != sheet}
+        if (name.lower() in taken or len(name) > 31 or any(c in name for c in "/\\?*[]:")
+                or name.startswith("'")):
+            return edit, None
+        return edit, [edit]
+
+    def draw_move_sheet(self):
+        source = self.rng.randrange(self.sheets)
+        to = self.rng.choice(list(range(self.sheets)) + [self.sheets])
+        edit = {"op": "move_sheet", "from": source, "to": to}
+        return edit, None if to >= self.sheets else [edit]
+
+    def draw_lines(self, op):
+        sheet = self.rng.randrange(self.sheets)
+        rows = op.endswith("rows")
+        count_of = self.sizes[sheet][0 if rows else 1]
+        at = self.edge(count_of)
+        count = self.rng.choice([1, 2, 3, 250000 if rows else 3000])
+        edit = {"op": op, "sheet": sheet, "at": at, "count": count}
+        if op.startswith("insert"):
+            if at > count_of or count > 100:
+                return edit, None
+        elif at >= count_of or at + count > count_of:
+            return edit, None
+        return edit, [self.shifted(edit)]
+
+    def draw_insert_rows(self):
+        return self.draw_lines("insert_rows")
+
+    def draw_insert_cols(self):
+        return self.draw_lines("insert_cols")
+
+    def draw_delete_rows(self):
+        return self.draw_lines("delete_rows")
+
+    def draw_delete_cols(self):
+        return self.draw_lines("delete_cols")
+
+    def shifted(self, edit):
+        """The openpyxl edit of the lines: cells, their formulas and the plain names of the sheet
+        move, as do references to it from other sheets; other names stay as written. A formula
+        that reads other sheets as well is left out of the judgement (`unjudged`)."""
+        insert = edit["op"].startswith("insert")
+        axis = commands.ROWS if edit["op"].endswith("rows") else commands.COLUMNS
+        at, count = edit["at"] + 1, edit["count"]
+
+        def shifted_text(text_):
+            return commands.shift_reference_text(text_, insert, axis, at, count)
+
+        title = self.base["sheets"][edit["sheet"]]["title"]
+        prefix = re.compile(r"(?:'" + re.escape(title) + r"'|\b" + re.escape(title) + r")!")
+        reference = re.compile(prefix.pattern + r"(\$?[A-Z]+\$?[0-9]+(?::\$?[A-Z]+\$?[0-9]+)?)")
+
+        def shifted_reference(match):
+            moved = shifted_text(match[1])
+            return moved if moved == "#REF!" else title + "!" + moved
+
+        cells, others, unjudged = {}, {}, {}
+        for index, sheet in enumerate(self.base["sheets"]):
+            own = index == edit["sheet"]
+            for coordinate, value in sheet["cells"].items():
+                place = shift_cell(coordinate, insert, axis, at, count) if own else coordinate
+                if place is None:
+                    continue
+                if isinstance(value, str) and value.startswith("="):
+                    bare = prefix.sub("", value)
+                    if own and "!" not in value:
+                        value = shifted_text(value)
+                    elif not own and "!" not in bare and bare != value:
+                        value = reference.sub(shifted_reference, value)
+                    elif "!" in value or own:
+                        unjudged.setdefault(index, []).append(place)
+                        continue
+                (cells if own else others.setdefault(index, {}))[place] = value
+        names = {}
+        for name, value in self.base["names"].items():
+            match = re.fullmatch(r"'?" + re.escape(title) +
+                                 r"'?!(\$?[A-Z]+\$?[0-9]+(?::\$?[A-Z]+\$?[0-9]+)?)", value)
+            if match:
+                names[name] = value[:match.start(1)] + shifted_text(match[1])
+        return {"op": "shifted", "sheet": edit["sheet"], "cells": cells, "others": others,
+                "names": names, "lines": edit, "unjudged": unjudged}
+
+
+def commands_block(ref):
+    ends = ref.split(":")
+    first, last = shift_place(ends[0]), shift_place(ends[-1])
+    return [first[0], first[1], last[0], last[1]]
+
+
+def overlaps(a, b):
+    return not (a[2] < b[0] or b[2] < a[0] or a[3] < b[1] or b[3] < a[1])
+
+
+def without(reading, shifted):
+    """A reading without what the edit of lines `shifted` leaves unjudged: formulas that read
+    other sheets, and the merges of the edited sheet, which openpyxl does not move."""
+    sheets = [dict(s) for s in reading["sheets"]]
+    for index, places in shifted["unjudged"].items():
+        sheets[index]["cells"] = {c: v for c, v in sheets[index]["cells"].items()
+                                  if c not in places}
+    sheets[shifted["sheet"]]["merges"] = []
+    return {**reading, "sheets": sheets}
+
+
+class Workbook:
+    """One workbook through the program: its model, and exports of it after later edits."""
+
+    def __init__(self, folder, source):
+        self.folder = folder
+        self.model = folder / "model.pb"
+        self.job(program.IMPORT, source, self.model, out_type=program.BYTES)
+        self.data = self.model.read_bytes()
+        fields = program.protobuf_fields(self.data)
+        self.ids = [dict(program.protobuf_fields(v))[1].decode() for n, v in fields if n == 3]
+        self.base_package = folder / "base.xlsx"
+        self.job(program.EXPORT, self.model, self.base_package)
+        self.base = commands.read(self.base_package)
+
+    def job(self, command, source, target, **flags):
+        answer = program.respond({"doc_type": 1, "cmd_type": command, "src_path": source,
+                                  "dst_path": target, "tmp_path": self.folder / "tmp", **flags})
+        if answer["retCode"] != 0:
+            raise AssertionError(answer)
+
+    def export_after(self, edits, name):
+        """The answer of an export of the model after one revision per edit, and its package."""
+        model, package = self.folder / f"{name}.pb", self.folder / f"{name}.xlsx"
+        model.write_bytes(self.data + b"".join(
+            program.protobuf_field(7, commands.revision(e, self.ids)) for e in edits))
+        answer = program.respond({"doc_type": 1, "cmd_type": program.EXPORT, "src_path": model,
+                                  "dst_path": package, "tmp_path": self.folder / "tmp"})
+        return answer, package
+
+
+def recalculated(packages, folder):
+    """The first sheet of each package as LibreOffice reads it after recalculating, as rows."""
+    out = folder / "csv"
+    subprocess.run([SOFFICE, f"-env:UserInstallation={(folder / 'profile').as_uri()}",
+                    "--headless", "--convert-to", "csv", "--outdir", out, *packages],
+                   check=True, capture_output=True, timeout=600)
+    return {p: list(csv.reader((out / (p.stem + ".csv")).open())) for p in packages}
+
+
+def covered(rows, merges):
+    """Rows read from a sheet, blank where its merges cover cells: what a merge hides is kept by
+    the export and dropped by openpyxl, and shown by neither."""
+    rows = [row[:] for row in rows]
+    for merge in map(commands_block, merges):
+        for r in range(merge[0], min(merge[2] + 1, len(rows))):
+            for c in range(merge[1], min(merge[3] + 1, len(rows[r]))):
+                if (r, c) != (merge[0], merge[1]):
+                    rows[r][c] = ""
+    return rows
+
+
+class SheetCommandsGeneratedTest(unittest.TestCase):
+    maxDiff = None
+
+    def setUp(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+
+    def run_cases(self, source, seed, cases):
+        """Runs `cases` drawn edits of the workbook `source`; the failures, as text."""
+        book = Workbook(self.folder, source)
+        base = plain_names(book.base)
+        rng = random.Random(seed)
+        sizes = commands.sheet_sizes(book.data)
+        generator = Generator(rng, book.base, [sizes[i] for i in book.ids])
+        failures, judged = [], []
+        for case in range(cases):
+            edit, oracle = generator.draw()
+            what = f"seed {seed} case {case}: {json.dumps(edit)}"
+            answer, package = book.export_after([edit], f"c{case}")
+            if oracle is None:
+                if answer["retCode"] != REFUSED or package.exists():
+                    failures.append(f"{what}: not refused: {answer['retCode']}")
+                elif not all(word in answer["retMsg"] for word in ("revision 1", "command 1",
+                                                                   "mutation 1")):
+                    failures.append(f"{what}: refused without naming it: {answer['retMsg']}")
+                continue
+            if answer["retCode"] != 0:
+                failures.append(f"{what}: refused: {answer['retCode']} {answer['retMsg'][:300]}")
+                continue
+            expected_package = self.folder / f"o{case}.xlsx"
+            program.judge(commands.EDIT, book.base_package, expected_package, json.dumps(oracle))
+            found, expected = plain_names(commands.read(package)), plain_names(
+                commands.read(expected_package))
+            if oracle[0]["op"] == "shifted":
+                found, expected = without(found, oracle[0]), without(expected, oracle[0])
+            if found != expected:
+                failures.append(f"{what}: reads {json.dumps(found)}\n  not {json.dumps(expected)}")
+                continue
+            judged.append((what, package, expected_package, expected["sheets"][0]["merges"]))
+            back = commands.inverse(edit, [s["title"] for s in book.base["sheets"]])
+            # The undo of a merge that replaced another is two commands: not drawn here.
+            if back is not None and len(oracle) == 1:
+                answer, undone = book.export_after([edit, back], f"u{case}")
+                if answer["retCode"] != 0 or plain_names(commands.read(undone)) != base:
+                    failures.append(f"{what}: its undo {json.dumps(back)} does not give the file "
+                                    f"as it was: {answer['retCode']}")
+        if SOFFICE is not None and judged:
+            packages = [p for _, found, expected, _ in judged for p in (found, expected)]
+            read = recalculated(packages, self.folder)
+            for what, found, expected, merges in judged:
+                if covered(read[found], merges) != covered(read[expected], merges):
+                    failures.append(f"{what}: LibreOffice reads {read[found]}\n"
+                                    f"  not {read[expected]}")
+        return failures
+
+    def test_the_fixture_takes_every_kind_of_command_as_openpyxl_does(self):
+        source = self.folder / "fixture.xlsx"
+        program.judge(FIXTURE, source)
+        failures = self.run_cases(source, SEED, CASES)
+        self.assertEqual(failures, [], "\n".join(failures))
+
+
+if __name__ == "__main__":
+    unittest.main()
