@@ -79,6 +79,10 @@ def mutation(edit, ids):
         return (1, 2, field(3, text(edit["id"])) + field(4, int32(edit["at"])) +
                 field(5, text(edit["name"])) + number(6, 1) + field(7, int32(edit["rows"])) +
                 field(8, int32(edit["cols"])))
+    if op == "add_name":
+        named = field(1, field(3, text(edit["name"])))
+        return (26, 27, field(3, text(edit["id"])) + field(4, grid(sheet, *edit["block"])) +
+                number(5, 1) + field(6, named))
     raise ValueError(op)
 
 
@@ -113,7 +117,7 @@ def inverse(edit, titles):
 # Makes the edits of argv[3] (a JSON list) with openpyxl on the package argv[1], into argv[2]. A
 # moved formula reads as a copied one; a renamed sheet is renamed in every formula and name.
 EDIT = r"""
-import json, re, sys
+import datetime, json, re, sys
 import openpyxl
 from openpyxl.formula.translate import Translator
 from openpyxl.utils import get_column_letter as letters
@@ -125,6 +129,12 @@ def quoted(name):
 def renamed(formula, old, new):
     pattern = r"(?:'" + re.escape(old.replace("'", "''")) + r"'|\b" + re.escape(old) + r")!"
     return re.sub(pattern, lambda m: quoted(new) + "!", formula)
+
+def read_value(value):
+    # Dates and times come as READ gives them.
+    if isinstance(value, dict) and "datetime" in value:
+        return datetime.datetime.fromisoformat(value["datetime"])
+    return value
 
 for edit in json.loads(sys.argv[3]):
     op = edit["op"]
@@ -160,6 +170,12 @@ for edit in json.loads(sys.argv[3]):
                         cell.value = renamed(cell.value, old, edit["name"])
         for name in w.defined_names.definedName:
             name.attr_text = renamed(name.attr_text, old, edit["name"])
+    elif op == "add_name":
+        from openpyxl.workbook.defined_name import DefinedName
+        block = edit["block"]
+        ref = (f"${letters(block[1] + 1)}${block[0] + 1}:"
+               f"${letters(block[3] + 1)}${block[2] + 1}")
+        w.defined_names.append(DefinedName(edit["name"], attr_text=f"{quoted(s.title)}!{ref}"))
     elif op == "move_sheet":
         moved = w._sheets.pop(edit["from"])
         w._sheets.insert(edit["to"], moved)
@@ -170,10 +186,10 @@ for edit in json.loads(sys.argv[3]):
         for coordinate in [c.coordinate for row in s.iter_rows() for c in row]:
             s[coordinate].value = None
         for coordinate, value in edit["cells"].items():
-            s[coordinate] = value
+            s[coordinate] = read_value(value)
         for other, cells in edit["others"].items():
             for coordinate, value in cells.items():
-                w.worksheets[int(other)][coordinate] = value
+                w.worksheets[int(other)][coordinate] = read_value(value)
         for name in w.defined_names.definedName:
             name.attr_text = edit["names"].get(name.name, name.attr_text)
 w.save(sys.argv[2])
@@ -189,7 +205,8 @@ print(json.dumps({
                 "cells": {c.coordinate: c.value for row in s.iter_rows() for c in row
                           if c.value is not None},
                 "merges": sorted(str(m) for m in s.merged_cells.ranges)} for s in w.worksheets],
-    "names": {d.name: d.attr_text for d in w.defined_names.definedName}}, default=str))
+    "names": {d.name: d.attr_text for d in w.defined_names.definedName}},
+    default=lambda v: {"datetime": v.isoformat()} if hasattr(v, "isoformat") else str(v)))
 """
 
 

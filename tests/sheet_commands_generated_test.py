@@ -98,7 +98,7 @@ class Generator:
     def draw(self):
         kind = self.rng.choice(["reorder", "set", "merge", "unmerge", "rename", "move_sheet",
                                 "insert_rows", "insert_cols", "delete_rows", "delete_cols",
-                                "nosheet"])
+                                "add_name", "nosheet"])
         return getattr(self, "draw_" + kind)()
 
     def draw_nosheet(self):
@@ -184,6 +184,18 @@ class Generator:
                 or name.startswith("'")):
             return edit, None
         return edit, [edit]
+
+    def draw_add_name(self):
+        sheet = self.rng.randrange(self.sheets)
+        taken = [n for n in self.base["names"]]
+        name = self.rng.choice(["Fresh", "_under", "Größe", "Column2", "1 bad name", "A1",
+                                "xfd1048576", "R1C1", "bad name", "a-b"] +
+                               [n.swapcase() for n in taken[:2]])
+        top, left = self.rng.randint(0, 5), self.rng.randint(0, 5)
+        edit = {"op": "add_name", "sheet": sheet, "id": "added", "name": name,
+                "block": [top, left, top + self.rng.randint(0, 3), left + self.rng.randint(0, 2)]}
+        valid = name in ("Fresh", "_under", "Größe", "Column2")
+        return edit, [edit] if valid else None
 
     def draw_move_sheet(self):
         source = self.rng.randrange(self.sheets)
@@ -332,10 +344,16 @@ def covered(rows, merges):
             for c in range(merge[1], min(merge[3] + 1, len(rows[r]))):
                 if (r, c) != (merge[0], merge[1]):
                     rows[r][c] = ""
+    # Without the blank cells and rows at the ends, which the two write as they please.
+    rows = [row[:max([i + 1 for i, v in enumerate(row) if v] or [0])] for row in rows]
+    while rows and not rows[-1]:
+        rows.pop()
     return rows
 
 
-class SheetCommandsGeneratedTest(unittest.TestCase):
+class CommandCases(unittest.TestCase):
+    """Runs drawn edits of a workbook through the program and judges them."""
+
     maxDiff = None
 
     def setUp(self):
@@ -390,6 +408,8 @@ class SheetCommandsGeneratedTest(unittest.TestCase):
                                     f"  not {read[expected]}")
         return failures
 
+
+class SheetCommandsGeneratedTest(CommandCases):
     def test_the_fixture_takes_every_kind_of_command_as_openpyxl_does(self):
         source = self.folder / "fixture.xlsx"
         program.judge(FIXTURE, source)

@@ -80,6 +80,10 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
            std::string(R"(type: Type_add_workbook_range add_workbook_range { id { value: "r1" }
              grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
              range_type: STWorkbookRangeType_named property { named_property { } } })"),
+           std::string(R"(type: Type_add_workbook_range add_workbook_range { id { value: "r3" }
+             grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
+             range_type: STWorkbookRangeType_named
+             property { named_property { name { value: "Total" } } } })"),
        }) {
     ASSERT_TRUE(ApplyMutation(base, *Read(setup), unchecked).ok()) << setup;
   }
@@ -186,6 +190,28 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
        0, ""},
       {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
           range_type: STWorkbookRangeType_named property { named_property { } } })",
+       0, ""},
+      // Defined names that a package cannot hold.
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
+          range_type: STWorkbookRangeType_named
+          property { named_property { name { value: "1 bad name" } } } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "defined name invalid."},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
+          range_type: STWorkbookRangeType_named
+          property { named_property { name { value: "A1" } } } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "defined name invalid."},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
+          range_type: STWorkbookRangeType_named
+          property { named_property { name { value: "TOTAL" } } } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "defined name repeated."},
+      {R"(type: Type_add_workbook_range add_workbook_range { id { value: "r2" }
+          range_type: STWorkbookRangeType_named
+          property { named_property { name { value: "TOTAL" } local_sheet_id { value: 0 } } } })",
+       0, ""},
+      {R"(type: Type_update_workbook_range update_workbook_range { id { value: "r3" }
+          grid_range_data { sheet_id: "sheet1" end_row_index: 4 }
+          range_type: STWorkbookRangeType_named
+          property { named_property { name { value: "total" } } } })",
        0, ""},
       {R"(type: Type_update_workbook_range update_workbook_range { id { value: "r9" }
           grid_range_data { sheet_id: "sheet1" } range_type: STWorkbookRangeType_chart })",

@@ -21,10 +21,13 @@ int32_t MovedFormulas::Get(int32_t id, int64_t rows, int64_t cols) {
     std::string& text = *calc.mutable_formula_pr()->mutable_character_data()->mutable_value();
     text = formula::ShiftFormulaText(text, rows, cols);
   }
-  for (model::CTFormulaItem& part : *calc.mutable_formula_model()->mutable_formula_part_list()) {
-    if (!part.has_part_str()) continue;
-    std::string& text = *part.mutable_part_str()->mutable_value();
-    text = formula::ShiftFormulaText(text, rows, cols);
+  // The model is left absent where it was, so that a formula moved back finds its own record.
+  if (calc.has_formula_model()) {
+    for (model::CTFormulaItem& part : *calc.mutable_formula_model()->mutable_formula_part_list()) {
+      if (!part.has_part_str()) continue;
+      std::string& text = *part.mutable_part_str()->mutable_value();
+      text = formula::ShiftFormulaText(text, rows, cols);
+    }
   }
   record.mutable_formula_calc_data_id()->set_value(values.formula_calc_datas.Set(calc));
   known->second = values.formulas.Set(record);

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "bedrock/strings/ascii.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/filter_view.h"
+#include "collab/core/sheet/mutation/base/rules.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/core/sheet/object/dirty_range.h"
@@ -84,6 +86,33 @@ bool LacksItsSheet(const Workbook& workbook, const T& change) {
   return workbook.sheet_manager().GetSheetById(change.range_sheet_id()) == nullptr;
 }
 
+// A defined name that the format refuses, or that another name of its scope has already in any
+// letter case, would make a package that spreadsheets do not open. A named range without a name
+// (one that a linked range follows) is written as no name, and is not held to the rule.
+template <typename T>
+ErrorRef CheckDefinedName(const Workbook& workbook, const T& change) {
+  const model::CTDefinedName* name = change.named_property();
+  if (change.range_type() != model::STWorkbookRangeType_named || name == nullptr ||
+      name->name().value().empty()) {
+    return nullptr;
+  }
+  if (IsDefinedNameInvalid(name->name().value())) {
+    return MutInvalidArgumentError("defined name invalid.");
+  }
+  const auto scope = [](const model::CTDefinedName& record) {
+    return record.has_local_sheet_id() ? int64_t{record.local_sheet_id().value()} : int64_t{-1};
+  };
+  for (const auto& [id, range] : workbook.workbook_range_manager().ranges()) {
+    if (id == change.id() || range->type() != model::STWorkbookRangeType_named) continue;
+    const model::CTDefinedName& other = static_cast<const NamedRange&>(*range).record();
+    if (scope(other) == scope(*name) &&
+        EqualsIgnoreCase(other.name().value(), name->name().value())) {
+      return MutInvalidArgumentError("defined name repeated.");
+    }
+  }
+  return nullptr;
+}
+
 ErrorRef CheckRangeRights(const SheetPermission& permission, const GridRange& range) {
   return CheckRangeEditPermission(range.sheet_id, permission,
                                   std::span<const GridRange>(&range, 1));
@@ -97,6 +126,7 @@ ErrorRef CheckAddWorkbookRange(const Workbook& workbook, const Mutation& mutatio
     return MutRepeatWorkbookRangeIdError();
   }
   if (LacksItsSheet(workbook, change)) return MutSheetNotFoundError();
+  RETURN_IF_ERROR(CheckDefinedName(workbook, change));
   RETURN_IF_ERROR(CheckLinkedRange(workbook, change));
   if (permission != nullptr && IsGuardedKind(change.range_type())) {
     return CheckRangeRights(*permission, change.range());
@@ -112,6 +142,7 @@ ErrorRef CheckUpdateWorkbookRange(const Workbook& workbook, const Mutation& muta
   const std::shared_ptr<const WorkbookRange> stored =
       workbook.workbook_range_manager().Get(change.id());
   if (stored == nullptr) return MutWorkbookRangeNotFoundError();
+  RETURN_IF_ERROR(CheckDefinedName(workbook, change));
   RETURN_IF_ERROR(CheckLinkedRange(workbook, change));
   if (permission == nullptr) return nullptr;
   if (IsGuardedKind(stored->type()))

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -37,7 +39,67 @@ bool HasIdForm(std::string_view id, std::string_view prefix) {
 
 bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
+constexpr size_t kMaxDefinedNameLength = 255;
+constexpr int64_t kLastRow = 1048576;
+constexpr int64_t kLastColumn = 16384;  // XFD
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNonAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+bool StartsDefinedName(char c) {
+  return IsAsciiLetter(c) || IsNonAscii(c) || c == '_' || c == '\\';
+}
+
+bool GoesInDefinedName(char c) {
+  return StartsDefinedName(c) || IsDigit(c) || c == '.' || c == '?';
+}
+
+// The value of the run of digits at `at`, capped past `cap`; `at` moves past them.
+int64_t ReadNumber(std::string_view text, size_t& at, int64_t cap) {
+  int64_t value = 0;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    value = std::min(value * 10 + (text[at] - '0'), cap + 1);
+  }
+  return value;
+}
+
+// "A1" to "XFD1048576", in any letter case.
+bool ReadsAsA1Cell(std::string_view name) {
+  size_t at = 0;
+  int64_t column = 0;
+  for (; at < name.size() && IsAsciiLetter(name[at]) && at < 4; ++at) {
+    column = column * 26 + (name[at] | 0x20) - 'a' + 1;
+  }
+  if (at == 0 || at > 3 || column > kLastColumn || at == name.size()) return false;
+  const size_t digits = at;
+  const int64_t row = ReadNumber(name, at, kLastRow);
+  return at == name.size() && at > digits && row >= 1 && row <= kLastRow;
+}
+
+// "R", "C", "R1", "C3", "R1C1", "RC2" and the like, in any letter case.
+bool ReadsAsR1C1Cell(std::string_view name) {
+  size_t at = 0;
+  bool any = false;
+  for (const char axis : {'r', 'c'}) {
+    if (at < name.size() && (name[at] | 0x20) == axis) {
+      ++at;
+      any = true;
+      (void)ReadNumber(name, at, kLastRow);
+    }
+  }
+  return any && at == name.size();
+}
+
 }  // namespace
+
+bool IsDefinedNameInvalid(std::string_view name) {
+  if (name.empty() || name.size() > kMaxDefinedNameLength || !StartsDefinedName(name.front())) {
+    return true;
+  }
+  if (!std::all_of(name.begin(), name.end(), GoesInDefinedName)) return true;
+  return ReadsAsA1Cell(name) || ReadsAsR1C1Cell(name);
+}
 
 bool IsSheetNameInvalid(std::u16string_view name) {
   if (name.empty() || name.size() > kMaxSheetNameLength) return true;

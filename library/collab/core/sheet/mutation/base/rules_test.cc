@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "collab/core/sheet/mutation/base/sheet_error.h"
 
@@ -43,6 +44,42 @@ TEST(SheetNameRule, RefusesWhatTheRuleNames) {
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(IsSheetNameInvalid(c.name), c.invalid) << c.name.size();
+  }
+}
+
+TEST(DefinedNameRule, RefusesNamesThatReadAsCellsOrHoldWhatTheFormatForbids) {
+  const std::pair<std::string, bool> kCases[] = {
+      {"Total", false},
+      {"_xlnm.Print_Area", false},
+      {"Z_1A2B_.wvu.FilterData", false},
+      {"\\back", false},
+      {"Größe", false},
+      {"a1b", false},
+      {"AB", false},
+      {"XFE1", false},
+      {"A1048577", false},
+      {"Rate", false},
+      {"Column2", false},
+      {std::string(255, 'n'), false},
+      {"", true},
+      {"1 bad name", true},
+      {"bad name", true},
+      {"1abc", true},
+      {".a", true},
+      {"a-b", true},
+      {"A1", true},
+      {"xfd1048576", true},
+      {"TAX2023", true},
+      {"R", true},
+      {"c", true},
+      {"R1C1", true},
+      {"rc", true},
+      {"R12", true},
+      {"Col2", true},
+      {std::string(256, 'n'), true},
+  };
+  for (const auto& [name, invalid] : kCases) {
+    EXPECT_EQ(IsDefinedNameInvalid(name), invalid) << name;
   }
 }
 

@@ -238,10 +238,11 @@ Mutations GenerateUpdateWorkbookRangeMutations(const DeleteDimensionMutation& de
     const auto [first, last] = Span(range->range().rect, type);
     if (!Meets(first, last, deletion.index(), deletion.count())) continue;
     // A range that lies wholly in the deleted run is gone after the deletion: it is added again.
+    // A defined name stays, pointing nowhere, and gets its cells back.
     GridRange shifted = range->range();
     shifted.Delete(deletion.index(), deletion.count(), type);
     std::shared_ptr<Mutation> restore;
-    if (shifted.IsInvalid()) {
+    if (shifted.IsInvalid() && range->type() != model::STWorkbookRangeType_named) {
       restore = GenerateAddWorkbookRangeMutation(*range);
     } else {
       restore = GenerateUpdateWorkbookRangeMutation(*range);

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
+#include "collab/core/sheet/formula/formula_text_shift.h"
+#include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/layout/range_mutations.h"
 #include "collab/core/sheet/mutation/object/drawing_mutations.h"
 #include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
 #include "collab/core/sheet/mutation/object/table_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_mutations.h"
+#include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
 #include "collab/core/sheet/mutation/reverse/workbook_range_reverses.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -133,8 +136,38 @@ Mutations ReverseMapRangeMutation(const std::shared_ptr<Mutation>& mutation,
                                              invert(map.rows()), invert(map.cols()))};
 }
 
+namespace {
+
+// Whether the formula of the cell reads otherwise once moved `rows` rows and `cols` columns and
+// moved back: a reference that the move takes off the sheet reads "#REF!" from then on.
+bool LosesReferencesWhenMoved(const Worksheet& sheet, const Location& cell, int64_t rows,
+                              int64_t cols) {
+  const CellData* data = sheet.GetCellDataPtrOrNull(cell.row, cell.col);
+  const ValueStore& values = sheet.value_store();
+  if (data == nullptr || data->type != model::STCellType_formula ||
+      !values.formulas.Exists(data->value_id)) {
+    return false;
+  }
+  const int32_t calc = values.formulas.Get(data->value_id).formula_calc_data_id().value();
+  if (!values.formula_calc_datas.Exists(calc)) return false;
+  const FormulaCalcDataRef formula = values.formula_calc_datas.Get(calc);
+  const auto changes = [&](const std::string& text) {
+    return formula::ShiftFormulaText(formula::ShiftFormulaText(text, rows, cols), -rows, -cols) !=
+           text;
+  };
+  if (changes(formula.formula_pr().character_data().value())) return true;
+  for (const model::CTFormulaItem& part : formula.formula_model().formula_part_list()) {
+    if (part.has_part_str() && changes(part.part_str().value())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The inverse permutation; then, set back as they stand now, the formula cells whose move takes a
+// reference off the sheet, which moving back cannot give back.
 Mutations ReverseReorderRangeMutation(const std::shared_ptr<Mutation>& mutation,
-                                      const std::shared_ptr<Workbook>&) {
+                                      const std::shared_ptr<Workbook>& workbook) {
   const auto& reorder = static_cast<const ReorderRangeMutation&>(*mutation);
   if (reorder.IsInvalid()) return {};
   Permutation back;
@@ -143,7 +176,28 @@ Mutations ReverseReorderRangeMutation(const std::shared_ptr<Mutation>& mutation,
   back.mutable_bounding()->mutable_end()->set_value(reorder.permutation().bounding().end().value());
   for (const auto& [from, to] : reorder.permutation().mapping())
     (*back.mutable_mapping())[to] = from;
-  return {std::make_shared<ReorderRangeMutation>(reorder.range(), reorder.dimension_type(), back)};
+  Mutations reverse = {
+      std::make_shared<ReorderRangeMutation>(reorder.range(), reorder.dimension_type(), back)};
+  const GridRange range = ToGridRange(reorder.range());
+  const std::shared_ptr<Worksheet> sheet =
+      workbook == nullptr ? nullptr : workbook->sheet_manager().GetWorksheetById(range.sheet_id);
+  if (sheet == nullptr) return reverse;
+  const bool rows = reorder.dimension_type() == model::STDimensionType_row;
+  std::vector<Location> lost;
+  for (const auto& [from, to] : reorder.permutation().mapping()) {
+    if (from == to) continue;
+    const Rect line = rows ? Rect{{from, range.rect.start.col}, {from, range.rect.end.col}}
+                           : Rect{{range.rect.start.row, from}, {range.rect.end.row, from}};
+    for (const Location& cell : sheet->StoredCellsIn(line)) {
+      if (LosesReferencesWhenMoved(*sheet, cell, rows ? to - from : 0, rows ? 0 : to - from)) {
+        lost.push_back(cell);
+      }
+    }
+  }
+  if (auto restore = GenerateRestoreCellsMutation(*sheet, lost)) {
+    reverse.push_back(std::move(restore));
+  }
+  return reverse;
 }
 
 // ---- Tables and table styles ----
