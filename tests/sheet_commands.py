@@ -162,7 +162,11 @@ for edit in json.loads(sys.argv[3]):
                         end_row=edit["block"][2] + 1, end_column=edit["block"][3] + 1)
     elif op == "rename":
         old = s.title
-        s.title = edit["name"]
+        if edit["name"].lower() == old.lower():
+            # Another letter case of its own name, which openpyxl's setter takes for a repeat.
+            s._WorkbookChild__title = edit["name"]
+        else:
+            s.title = edit["name"]
         for other in w.worksheets:
             for row in other.iter_rows():
                 for cell in row:
