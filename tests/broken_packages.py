@@ -18,7 +18,8 @@ a drawing, a worksheet's relationships, the rich values, a signature, a thumbnai
 emptied worksheet, refuse nothing. Of a picture and its fallback, the one that is left stays in
 what each road writes, led to by its frame, where it does for the whole package; a warning names
 the one that is gone, and none calls the one left left out. What a job writes opens in a reader
-that is not the program's: python-docx, openpyxl, or an XML parser over every part of a deck.
+that is not the program's: python-docx, openpyxl, or an XML parser over every part of a deck; and
+every chart that it writes has a chart type in its plot area, as the chart schema wants.
 
 Run by hand, `python3 tests/broken_packages.py` sweeps every package of the corpus with every
 breakage; BROKEN_PACKAGES_SEED=N draws the sample of the test instead (the test's own seed when N
@@ -694,6 +695,7 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
 READER = """
 import sys, warnings, zipfile, xml.etree.ElementTree as ElementTree
 warnings.simplefilter("ignore")
+CHART = "{http://schemas.openxmlformats.org/drawingml/2006/chart}"
 kind = sys.argv[1]
 for path in sys.argv[2:]:
     try:
@@ -713,6 +715,13 @@ for path in sys.argv[2:]:
                 for name in archive.namelist():
                     if name.endswith((".xml", ".rels")):
                         ElementTree.fromstring(archive.read(name))
+        # The chart schema wants a chart type in every plot area, as chart readers do.
+        with zipfile.ZipFile(path) as archive:
+            for name in archive.namelist():
+                if "/charts/chart" in name and name.endswith(".xml"):
+                    for area in ElementTree.fromstring(archive.read(name)).iter(CHART + "plotArea"):
+                        if not any(child.tag.endswith("Chart") for child in area):
+                            raise ValueError(f"the plot area of {name} holds no chart type")
     except Exception as error:
         print(path, f"{type(error).__name__}: {error}"[:200].replace("\\n", " "), sep="\\t")
 """

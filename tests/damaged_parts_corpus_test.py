@@ -128,6 +128,8 @@ ROWS = {
     "a chart of a workbook cut before its axes": (
         "xlsx/open-xml-sdk-basicspreadsheet.xlsx", CUT, "xl/charts/chart1.xml",
         (re.compile(rb"</c:\w+Chart>"), 1), KEPT),
+    "a chart of a deck cut inside its plot area": (
+        "pptx/poi-pie-chart.pptx", CUT, "ppt/charts/chart1.xml", (b"<c:plotArea>", 1), KEPT),
     "a chart of a deck cut before its axes": (
         "pptx/poi-pie-chart.pptx", CUT, "ppt/charts/chart1.xml",
         (re.compile(rb"</c:\w+Chart>"), 1), KEPT),

@@ -83,6 +83,12 @@ ErrorRef PackChartSpace(model::CTChartSpace& out,
   }
   std::stable_sort(listed.begin(), listed.end(), ByIndex);
   for (const AxisInfo& info : listed) *plot_area.add_eg_axis() = *info.axis;
+  // The schema wants a chart type in every plot area. A chart kept empty, as one whose part broke
+  // off is, gets a pie chart of no series, which needs no axes and draws nothing.
+  if (plot_area.eg_plot_size() == 0) {
+    plot_area.add_eg_plot()->mutable_pie_chart();
+    plot_area.mutable_eg_plot(0)->set_pie_chart_i(true);
+  }
   return {};
 }
 

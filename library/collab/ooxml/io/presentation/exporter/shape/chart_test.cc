@@ -61,12 +61,17 @@ TEST(ChartPackTest, AxesAreListedOnceInTheOrderOfTheirIndexes) {
   EXPECT_TRUE(plot_area.eg_axis(2).has_cat_ax());
 }
 
-TEST(ChartPackTest, AnEmptyChartIsItsChartAndPlotArea) {
+// The schema wants a chart type in a plot area: an empty chart has a pie chart of no series, which
+// needs no axes.
+TEST(ChartPackTest, AnEmptyChartIsItsChartAndAPlotAreaOfAnEmptyPie) {
   model::CTChartSpace out;
   ASSERT_TRUE(PackChartSpace(out, std::make_shared<core::slide::ChartSpace>()).ok());
   EXPECT_TRUE(out.has_chart());
-  EXPECT_TRUE(out.chart().has_plot_area());
-  EXPECT_EQ(out.chart().plot_area().ByteSizeLong(), 0u);
+  const model::CTPlotArea& plot_area = out.chart().plot_area();
+  ASSERT_EQ(plot_area.eg_plot_size(), 1);
+  EXPECT_TRUE(plot_area.eg_plot(0).pie_chart_i());
+  EXPECT_EQ(plot_area.eg_plot(0).pie_chart().ser_size(), 0);
+  EXPECT_EQ(plot_area.eg_axis_size(), 0);
   EXPECT_FALSE(out.has_external_data());
 }
 
