@@ -29,6 +29,7 @@ constexpr std::string_view kBlockQuoteStyle = "blockquote";
 constexpr double kBlockQuoteIndent = 240;
 // A description of a definition list stands 40 px in, as browsers show it.
 constexpr std::string_view kDescriptionTag = "dd";
+constexpr std::string_view kPreformattedTag = "pre";
 constexpr double kDescriptionIndent = 600;
 constexpr std::string_view kDefaultHrColor = "040102";
 constexpr int32_t kHrBorderSize = 8;
@@ -213,10 +214,23 @@ ErrorRef PHandler::OnProcessStart(const std::shared_ptr<HtmlNodeDocContext>& con
       });
   if (only_pictures) node->css_properties.erase("line-height");
   const std::optional<model::CTPPrGeneral> properties = CssParagraphProperties(node);
-  if (properties && context != nullptr && context->style_manager != nullptr) {
-    const std::shared_ptr<model::CTStyleWml> style = context->style_manager->CreateNumberedStyle(
-        kParagraphStyleLabel, model::STStyleType_paragraph);
+  const bool has_styles = context != nullptr && context->style_manager != nullptr;
+  // Code and other preformatted text share a style of their own, on which a paragraph's own CSS
+  // builds.
+  std::shared_ptr<model::CTStyleWml> preformatted;
+  if (has_styles && node->tag_name == kPreformattedTag) {
+    preformatted = html::PreformattedStyle(*context->style_manager);
+  }
+  std::shared_ptr<model::CTStyleWml> style = preformatted;
+  if (properties && has_styles) {
+    style = context->style_manager->CreateNumberedStyle(kParagraphStyleLabel,
+                                                        model::STStyleType_paragraph);
     style->mutable_p_pr()->MergeFrom(*properties);
+    if (preformatted) {
+      style->mutable_based_on()->mutable_val()->set_value(preformatted->style_id().value());
+    }
+  }
+  if (style != nullptr) {
     paragraph_.mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
         style->style_id().value());
   }

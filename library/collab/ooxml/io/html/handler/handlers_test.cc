@@ -145,22 +145,47 @@ TEST_F(HtmlHandlersTest, AHeadingWithoutAParagraphStylesItsLastOne) {
   EXPECT_EQ(style_of(10), "-");
 }
 
+// The width and height of each picture, in EMU, in the order of the text.
+std::vector<std::pair<int64_t, int64_t>> PictureExtents(const core::doc::Document& document) {
+  std::vector<std::pair<int64_t, int64_t>> extents;
+  for (auto entry = document.drawings().begin(); entry; ++entry) {
+    const auto& extent = entry.value().inline_keyword().extent();
+    extents.emplace_back(extent.cx().value(), extent.cy().value());
+  }
+  return extents;
+}
+
 TEST_F(HtmlHandlersTest, APictureRatioOfAnySizeGivesABoundedSide) {
   const WordImportTest::Result result = Import(
       "<p><img src=\"https://e.org/a.png\" width=\"100\" data-ratio=\"1e300\">"
       "<img src=\"https://e.org/b.png\" height=\"1\" data-ratio=\"1e-300\"></p>");
   ASSERT_TRUE(result.error.ok()) << result.error->ToString();
-  std::vector<std::pair<int64_t, int64_t>> extents;
-  for (auto entry = result.document->drawings().begin(); entry; ++entry) {
-    const auto& extent = entry.value().inline_keyword().extent();
-    extents.emplace_back(extent.cx().value(), extent.cy().value());
-  }
+  const std::vector<std::pair<int64_t, int64_t>> extents = PictureExtents(*result.document);
   // 100 px is 1500 twips; the side that the ratio gives is held to the longest length, and a
   // width past the widest picture scales the height down with it.
   constexpr int64_t kLongest = limits::kMaxHtmlLengthTwips * 635;
   EXPECT_EQ(extents, (std::vector<std::pair<int64_t, int64_t>>{
                          {1500 * 635, kLongest},
                          {5274310, static_cast<int64_t>(15 * 635 * (5274310.0 / kLongest))}}));
+}
+
+// A picture that the page holds takes the size that its bytes state, one side that the page sets
+// keeping its proportions; a picture of another address keeps the default square.
+TEST_F(HtmlHandlersTest, APictureThatThePageHoldsTakesItsNaturalSize) {
+  const std::string gif = "data:image/gif;base64,R0lGODlhEAAIAA==";  // 16 by 8 pixels.
+  const WordImportTest::Result result =
+      Import("<p><img src=\"" + gif + "\"><img src=\"" + gif + "\" width=\"32\">" +
+             "<img src=\"https://e.org/a.png\"><pre>code</pre>");
+  ASSERT_TRUE(result.error.ok()) << result.error->ToString();
+  const std::vector<std::pair<int64_t, int64_t>> extents = PictureExtents(*result.document);
+  EXPECT_EQ(extents, (std::vector<std::pair<int64_t, int64_t>>{
+                         {16 * 9525, 8 * 9525}, {32 * 9525, 16 * 9525}, {5274310, 5274310}}));
+  const auto paragraph = result.document->paragraphs().FindUpper(8);
+  ASSERT_TRUE(paragraph && paragraph.value().has_p_style());
+  const auto& styles = result.document->styles().style();
+  const auto style = styles.find(paragraph.value().p_style().val().value());
+  ASSERT_NE(style, styles.end());
+  EXPECT_EQ(style->second.name().val().value(), "HTML Preformatted");
 }
 
 // Each paragraph's text, after "#" and its level when it is numbered.

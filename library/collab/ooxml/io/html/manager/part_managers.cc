@@ -82,4 +82,17 @@ std::shared_ptr<model::CTSettings> SettingsManager::ToPBData() const {
   return doc::DefaultSettings();
 }
 
+std::shared_ptr<model::CTStyleWml> PreformattedStyle(StyleManager& styles) {
+  constexpr std::string_view kName = "HTML Preformatted";
+  constexpr std::string_view kFont = "Courier New";
+  std::shared_ptr<model::CTStyleWml> style =
+      styles.CreateStyle(std::string(kName), model::STStyleType_paragraph);
+  if (!style->has_r_pr()) {
+    model::CTFontsWml& fonts = *style->mutable_r_pr()->mutable_r_fonts();
+    fonts.mutable_ascii()->set_value(std::string(kFont));
+    fonts.mutable_h_ansi()->set_value(std::string(kFont));
+  }
+  return style;
+}
+
 }  // namespace brevane::docs::ooxml::importer::html

@@ -57,6 +57,10 @@ class StyleManager {
   std::shared_ptr<GlobalIDResolver> id_resolver_;
 };
 
+// The paragraph style that code and other preformatted text share, under the name that Word gives
+// it, in the monospace font of its runs: made on first use.
+std::shared_ptr<model::CTStyleWml> PreformattedStyle(StyleManager& styles);
+
 class SettingsManager {
  public:
   // The built-in settings, a new message on every call.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bedrock/limits/limits.h"
@@ -14,6 +16,7 @@
 #include "collab/ooxml/io/html/document/css_paragraph_properties.h"
 #include "collab/ooxml/io/html/document/html_css_border.h"
 #include "collab/ooxml/io/html/document/html_node_query.h"
+#include "collab/ooxml/io/html/manager/part_managers.h"
 #include "collab/ooxml/io/html/tags/css_setter.h"
 #include "collab/ooxml/io/html/tags/structure_handlers.h"
 
@@ -148,7 +151,12 @@ void PHandler::BeforeLeaveScope() {
 
 ErrorRef PreHandler::OnProcessStartTag(ContextPtr context, EventPtr event) {
   event->css.Emplace("white-space", "pre");
-  return PHandler::OnProcessStartTag(context, event);
+  ErrorRef result = PHandler::OnProcessStartTag(context, event);
+  // Code and other preformatted text share a paragraph style of their own.
+  const std::shared_ptr<model::CTStyleWml> style = PreformattedStyle(*context->style_manager);
+  paragraph_->mutable_p_pr()->mutable_p_style()->mutable_val()->set_value(
+      style->style_id().value());
+  return result;
 }
 
 }  // namespace brevane::docs::ooxml::importer::html

@@ -166,6 +166,17 @@ TEST(TagHandlersTest, HeadingsQuotesRulesAndBreaks) {
   EXPECT_EQ(page.Paragraph(10).p_bdr().bottom().color().value(), "040102");
 }
 
+TEST(TagHandlersTest, PreformattedTextTakesAStyleOfItsOwnAndStrikeStrikes) {
+  Pipeline page;
+  page.Open("body").Open("pre").Open("code").Text("x = 1").Close().Close();
+  page.Open("p").Open("strike").Text("s").Close().Close().Close();
+  page.Finish();
+  EXPECT_EQ(page.Text(), u"x = 1\rs\r\u000f");
+  EXPECT_EQ(page.StyleName(page.Paragraph(5).p_style().val().value()), "HTML Preformatted");
+  EXPECT_FALSE(page.Paragraph(7).has_p_style());
+  EXPECT_TRUE(page.Style(6).strike().val().value());
+}
+
 TEST(TagHandlersTest, ListItemsTightAndLooseAreNumberedOnce) {
   Pipeline page;
   page.Open("body").Open("ol").Open("li").Text("a").Close().Open("li").Open("p").Text("b").Close();
