@@ -43,8 +43,8 @@ ErrorRef HtmlNodeDocHandler::ProcessStartTag(std::shared_ptr<HtmlNodeContext> co
   const std::shared_ptr<HtmlNodeDocContext> doc_context = DocContext(context);
   const HtmlNodePtr& node = event->node;
   SubmitCommentStartIfExist(node);
-  // An element that a link of the file leads to carries its id as a bookmark around itself; an
-  // anchor makes its own, of its name or id.
+  // An element that a link of the file leads to starts with an empty bookmark of its id; an anchor
+  // makes its own around its content, of its name or id.
   if (doc_context != nullptr && node->tag_name != "a") {
     const auto id = node->attributes.find("id");
     if (id != node->attributes.end() && doc_context->link_places.erase(id->second) != 0) {
@@ -73,7 +73,6 @@ ErrorRef HtmlNodeDocHandler::ProcessEndTag(std::shared_ptr<HtmlNodeContext> cont
   committer_->LeaveScope();
   ErrorRef result = OnProcessEnd(DocContext(context), event->node);
   OnSubmit();
-  CloseBookmark();
   SubmitCommentEndIfExist();
   committer_->AfterSubmitScope();
   return result;

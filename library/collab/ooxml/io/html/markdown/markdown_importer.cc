@@ -61,9 +61,9 @@ std::string HeadingText(cmark_node* heading) {
   cmark_iter* iter = cmark_iter_new(heading);
   for (cmark_event_type event = cmark_iter_next(iter); event != CMARK_EVENT_DONE;
        event = cmark_iter_next(iter)) {
+    if (event != CMARK_EVENT_ENTER) continue;
     cmark_node* node = cmark_iter_get_node(iter);
     const cmark_node_type type = cmark_node_get_type(node);
-    if (event != CMARK_EVENT_ENTER) continue;
     if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) {
       if (const char* literal = cmark_node_get_literal(node)) text += literal;
     } else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) {
