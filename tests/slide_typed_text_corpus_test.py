@@ -85,7 +85,7 @@ class TypedTextTest(unittest.TestCase):
         if self.job(cmd_type=IMPORT, out_type=BYTES, src_path=deck, dst_path=model)["retCode"]:
             return None, [], {}
         self.assertEqual(self.job(cmd_type=B2J, src_path=model, dst_path=dump)["retCode"], 0)
-        bodies, trees, drawn, tables = [], {}, set(), {}
+        bodies, trees, drawn, tables, shapes = [], {}, set(), {}, []
         for line in dump.read_text().splitlines():
             label, _, content = line.partition(":")
             if label != "page":
@@ -94,6 +94,8 @@ class TypedTextTest(unittest.TestCase):
                 for mutation in command.get("mutations", []):
                     if "setTextData" in mutation:
                         bodies.append(mutation["setTextData"])
+                    if mutation.get("addShape", {}).get("shapeType") == "SHAPE_TYPE_SHAPE":
+                        shapes.append(mutation["addShape"])
                     if "TABLE" in mutation.get("addShape", {}).get("shapeType", ""):
                         tables[mutation["addShape"]["shapeId"]] = mutation["addShape"]
                     if mutation.get("group", {}).get("isSmartArt"):
@@ -101,6 +103,10 @@ class TypedTextTest(unittest.TestCase):
                     shape = mutation.get("transformShape", {})
                     if shape.get("shapeType") == "SHAPE_TYPE_GROUP_SHAPE" and "parentId" not in shape:
                         trees.setdefault(shape["pageId"], shape["shapeId"])
+        # A shape without text, such as an empty placeholder of notes, has a body all the same.
+        with_text = {b["shapeId"] for b in bodies}
+        bodies += [{"pageId": s["pageId"], "shapeId": s["shapeId"], "text": ""} for s in shapes
+                   if s["shapeId"] not in with_text]
         # The dump leaves out a row or column 0.
         for body in bodies:
             if body["shapeId"] in tables:
@@ -221,7 +227,9 @@ class TypedTextTest(unittest.TestCase):
                     failures.append(f"{label}: {body_paragraphs(text)} became {after}")
                 else:
                     held += 1
-                    if typed and len(readings) < 12:
+                    # An Enter in a body of no text is its first paragraph, which readers
+                    # show already.
+                    if typed and text and len(readings) < 12:
                         readings.append((edited, plain, typed))
             columns = self.columns_undone(model, folder, bodies, before, failures)
             held, tried = held + columns, tried + len(self.tables)
