@@ -79,6 +79,13 @@ def mutation(edit, ids):
         return (1, 2, field(3, text(edit["id"])) + field(4, int32(edit["at"])) +
                 field(5, text(edit["name"])) + number(6, 1) + field(7, int32(edit["rows"])) +
                 field(8, int32(edit["cols"])))
+    if op == "add_format":
+        # An above-average rule in bold, at the position `priority` among the sheet's formats.
+        bold = field(11, field(1, field(7, number(1, 1))))
+        rule = number(15, 18) + field(17, int32(edit["priority"])) + bold
+        ranges = b"".join(field(2, grid(sheet, *block)) for block in edit["blocks"])
+        formatting = field(1, text(edit["id"])) + ranges + field(3, rule)
+        return (14, 15, field(3, text(sheet)) + field(4, formatting))
     if op == "add_name":
         named = field(1, field(3, text(edit["name"])))
         return (26, 27, field(3, text(edit["id"])) + field(4, grid(sheet, *edit["block"])) +
@@ -174,6 +181,19 @@ for edit in json.loads(sys.argv[3]):
                         cell.value = renamed(cell.value, old, edit["name"])
         for name in w.defined_names.definedName:
             name.attr_text = renamed(name.attr_text, old, edit["name"])
+    elif op == "add_format":
+        from openpyxl.formatting.rule import Rule
+        from openpyxl.styles import Font
+        from openpyxl.styles.differential import DifferentialStyle
+        # The file counts priorities from 1; the rules from the new one on move down.
+        for formats in s.conditional_formatting:
+            for rule in formats.rules:
+                if rule.priority > edit["priority"]:
+                    rule.priority += 1
+        ref = " ".join(f"{letters(b[1] + 1)}{b[0] + 1}:{letters(b[3] + 1)}{b[2] + 1}"
+                       for b in edit["blocks"])
+        s.conditional_formatting.add(ref, Rule(type="aboveAverage", priority=edit["priority"] + 1,
+                                               dxf=DifferentialStyle(font=Font(b=True))))
     elif op == "add_name":
         from openpyxl.workbook.defined_name import DefinedName
         block = edit["block"]
@@ -208,7 +228,11 @@ print(json.dumps({
     "sheets": [{"title": s.title,
                 "cells": {c.coordinate: c.value for row in s.iter_rows() for c in row
                           if c.value is not None},
-                "merges": sorted(str(m) for m in s.merged_cells.ranges)} for s in w.worksheets],
+                "merges": sorted(str(m) for m in s.merged_cells.ranges),
+                "formats": sorted([str(f.sqref), r.type, r.priority, bool(r.dxf and r.dxf.font
+                                                                          and r.dxf.font.b)]
+                                  for f in s.conditional_formatting for r in f.rules)}
+               for s in w.worksheets],
     "names": {d.name: d.attr_text for d in w.defined_names.definedName}},
     default=lambda v: {"datetime": v.isoformat()} if hasattr(v, "isoformat") else str(v)))
 """

@@ -45,6 +45,8 @@ s["E1"], s["F1"], s["E2"], s["F2"], s["E3"], s["F3"] = "h1", "h2", 1, 2, 3, 4
 s.add_table(Table(displayName="Tab", ref="E1:F3"))
 s.merge_cells("H1:I2")
 s.merge_cells("H4:I5")
+from openpyxl.formatting.rule import CellIsRule
+s.conditional_formatting.add("A1:A5", CellIsRule(operator="greaterThan", formula=["3"]))
 w.defined_names.append(DefinedName("Plain", attr_text="S1!$A$1:$A$3"))
 w.defined_names.append(DefinedName("Broken", attr_text="#REF!"))
 w.defined_names.append(DefinedName("OverTable", attr_text="Tab[#All]"))
@@ -98,7 +100,7 @@ class Generator:
     def draw(self):
         kind = self.rng.choice(["reorder", "set", "merge", "unmerge", "rename", "move_sheet",
                                 "insert_rows", "insert_cols", "delete_rows", "delete_cols",
-                                "add_name", "nosheet"])
+                                "add_name", "add_format", "nosheet"])
         return getattr(self, "draw_" + kind)()
 
     def draw_nosheet(self):
@@ -197,6 +199,19 @@ class Generator:
         valid = name in ("Fresh", "_under", "Größe", "Column2")
         return edit, [edit] if valid else None
 
+    def draw_add_format(self):
+        sheet = self.rng.randrange(self.sheets)
+        count = len(self.base["sheets"][sheet]["formats"])
+        priority = self.rng.choice([0, count, count + 1, -1, 1])
+        top, left = self.rng.randint(0, 5), self.rng.randint(0, 3)
+        blocks = [[top, left, top + self.rng.randint(0, 4), left + self.rng.randint(0, 2)]]
+        if self.rng.random() < 0.3:
+            blocks.append([top + 8, left, top + 9, left])
+        edit = {"op": "add_format", "sheet": sheet, "id": "added", "priority": priority,
+                "blocks": blocks}
+        # The model's priority is the rule's place among the sheet's formats, from 0.
+        return edit, [edit] if 0 <= priority <= count else None
+
     def draw_move_sheet(self):
         source = self.rng.randrange(self.sheets)
         to = self.rng.choice(list(range(self.sheets)) + [self.sheets])
@@ -287,12 +302,14 @@ def overlaps(a, b):
 
 def without(reading, shifted):
     """A reading without what the edit of lines `shifted` leaves unjudged: formulas that read
-    other sheets, and the merges of the edited sheet, which openpyxl does not move."""
+    other sheets, and the merges and conditional formats of the edited sheet, which openpyxl does
+    not move."""
     sheets = [dict(s) for s in reading["sheets"]]
     for index, places in shifted["unjudged"].items():
         sheets[index]["cells"] = {c: v for c, v in sheets[index]["cells"].items()
                                   if c not in places}
     sheets[shifted["sheet"]]["merges"] = []
+    sheets[shifted["sheet"]]["formats"] = []
     return {**reading, "sheets": sheets}
 
 
