@@ -93,26 +93,30 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
         baseline = pool.submit(judge, model_path, [], False, folder, copies).result()
     if baseline != "accepted":
         return [([], "unedited: " + baseline, set())], True
+    # What an edit followed by its undo must read back as.
+    unedited = folder / "unedited.json"
+    shutil.copyfile(folder / "read.json", unedited)
     reader = Reader(folder / "office", office) if office else None
     if reader is not None:
         reader.keep(None, folder / "applied.docx")
     places = Places(model)
     rng = random.Random(f"{seed}:{name}")
     if everyday_only:
-        drawn = [(lines, True, where, kind)
-                 for where, lines, kind in everyday_edits(places, rng, count)]
+        drawn = [(lines, True, where, kind, unedited if restores else None)
+                 for where, lines, kind, restores in everyday_edits(places, rng, count)]
     else:
-        drawn = [(lines, plain, None, None) for lines, plain in edits(places, rng, count)]
+        drawn = [(lines, plain, None, None, None) for lines, plain in edits(places, rng, count)]
 
     def batch(first):
         chosen = drawn[first:first + BATCH]
         keep = None if reader is None else lambda number, package: reader.keep(first + number,
                                                                                 package)
-        judged = judge_all(model_path, [(lines, plain) for lines, plain, _, _ in chosen], folder,
+        judged = judge_all(model_path, [(lines, plain, intent)
+                                        for lines, plain, _, _, intent in chosen], folder,
                            copies, keep)
         return [(lines, found if where is None or found == "accepted" else f"{where}: {found}",
                  reach(places, lines, plain, kind))
-                for (lines, plain, where, kind), found in zip(chosen, judged)]
+                for (lines, plain, where, kind, _), found in zip(chosen, judged)]
 
     batches = (pool.map if pool else map)(batch, range(0, len(drawn), BATCH))
     outcomes = [judged for found in batches for judged in found]

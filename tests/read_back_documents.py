@@ -171,6 +171,32 @@ FIXTURES["tables in block controls"] = (
                            row(P("under one"), P("under two")))
     + P("after"), [], "")
 
+# Letters that a mark combines with (an accent, Arabic, Thai and Devanagari vowel signs, a Hebrew
+# point), in the body, a cell and a text box: every boundary between their code points is a place.
+COMBINED = "ba\u064bb cafe\u0301 \u0e01\u0e34n \u0915\u093fx \u05d0\u05b8\u05d1"
+FIXTURES["combining marks"] = (
+    P(COMBINED) + table(row(P(COMBINED), P("e\u0301e\u0301")))
+    + f"<w:p><w:r><w:t>box </w:t></w:r>{docx.text_box(COMBINED)}</w:p>" + P("the end"), [], "")
+# Text boxes whose shapes lack their non-visual properties, which the schema requires: one in the
+# line, one anchored to its paragraph.
+BARE_BOX = docx.text_box("bare words").replace('<wps:cNvSpPr txBox="1"/>', "")
+FIXTURES["text boxes of bare shapes"] = (
+    P("before") + f"<w:p><w:r><w:t>in line </w:t></w:r>{BARE_BOX}</w:p>"
+    + f"<w:p>{docx.anchored(BARE_BOX)}<w:r><w:t>anchored</w:t></w:r></w:p>" + P("after"), [], "")
+# Block controls nested in one another, their end marks side by side, one pair about a table; and
+# a table whose rows stand in two vertical merges, one behind the other.
+MERGED = '<w:tcPr><w:vMerge w:val="restart"/></w:tcPr>'
+GOES_ON = "<w:tcPr><w:vMerge/></w:tcPr>"
+FIXTURES["nested block controls and merges"] = (
+    control(P("outer words") + control(P("inner words"))) + P("between")
+    + control(control(table(row(P("first one"), P("first two")),
+                            row(P("last one"), P("last two")))))
+    + P("below")
+    + table(*(f"<w:tr><w:tc>{merge}{P(name)}</w:tc><w:tc>{P(name + ' beside')}</w:tc></w:tr>"
+              for merge, name in ((MERGED, "top"), (GOES_ON, "second"), (MERGED, "third"),
+                                  (GOES_ON, "fourth"), (GOES_ON, "fifth"))))
+    + P("after"), [], "")
+
 # The image and the payload that the fixture of pictures and objects shows.
 PICTURE = docx.Media("rId7", "media/image1.png", "image", docx.PICTURE_BYTES)
 PAYLOAD = docx.Media("rOle", "embeddings/oleObject1.bin", "oleObject",

@@ -15,7 +15,7 @@ import read_back_values  # noqa: E402
 from read_back_model import (  # noqa: E402
     CELL, COMMENT_REFERENCE, CONTROL_END, CONTROL_START, DRAWING, FIELD_BEGIN, FIELD_END,
     FIELD_SEPARATE, MARKS, MATH_END, MATH_START, NOTE_REFERENCE, OBJECT, PARAGRAPH, PICTURE, ROW,
-    SECTION, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, line)
+    SECTION, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, letter, line)
 from read_back_paste import paste_of, paste_reach, pasted, shifted  # noqa: E402
 
 # Marks that an editor may type alone, as a damaged client or a careless one does.
@@ -136,7 +136,7 @@ def everyday(places, rng, where=None):
     kind = rng.randrange(4)
 
     def allowed(at):
-        return kind != 2 or at + 1 < len(places.text) and places.text[at + 1].isalpha()
+        return kind != 2 or at + 1 < len(places.text) and letter(places.text[at + 1])
 
     # Of a kind of structure drawn first, the kinds of fewer places more often (as position()
     # draws), so that small ones are reached more often than the body.
@@ -193,9 +193,9 @@ def everyday_at(places, at, kind, rng):
     if kind == "enter":
         return [{"ty": "is", "bi": at, "s": PARAGRAPH}]
     if kind == "backspace":
-        if at + 1 < len(text) and text[at + 1].isalpha():
+        if at + 1 < len(text) and letter(text[at + 1]):
             return [{"ty": "ds", "bi": at, "ei": at + 1}]
-        if at >= 2 and text[at - 2].isalpha():
+        if at >= 2 and letter(text[at - 2]):
             return [{"ty": "ds", "bi": at - 1, "ei": at}]
     if kind == "delete across a paragraph mark":
         mark = text.find(PARAGRAPH, at)
@@ -230,20 +230,34 @@ def everyday_table_edit(places, kind, cell, row):
     return [{"ty": "ds", "bi": start, "ei": end}] if start < end else None
 
 
-def with_undo(places, where, mutations):
-    """An everyday edit's lines as an editor sends it: alone, and followed by its undo and redo."""
-    return [(where, [line(mutations)]),
-            (f"{where}, undone and redone", [line(mutations), line(reverse(places, mutations),
-                                                                   "DocUndo"),
-                                              line(mutations, "DocRedo")])]
+def with_undo(places, where, mutations, kind=None):
+    """An everyday edit's lines as an editor sends it: alone, followed by its undo, and followed by
+    its undo and redo; (where, lines, whether the lines give the document back as it was). The
+    undo of bold sends the run's bold as off, which the document did not say before."""
+    undone = [line(mutations), line(reverse(places, mutations), "DocUndo")]
+    return [(where, [line(mutations)], False),
+            (f"{where}, undone", undone, kind != "bold"),
+            (f"{where}, undone and redone", undone + [line(mutations, "DocRedo")], False)]
+
+
+# Everyday edits of places that are not between letters: text typed between the end marks of two
+# controls, one nested in the other, as a click behind the inner control's text types there.
+EVERYDAY_BETWEEN = {"text between end marks": "text typed between end marks"}
 
 
 def everyday_edits(places, rng, count):
     """Every everyday edit in every kind of place of the model (everyday_places), each at
     `count` positions drawn there, and of the rows and cells of every kind of place of its tables
-    (Places.table_places), `count` of each: each alone, typed text also a key at a time, and each
-    also followed by its undo and redo, each a line of its own. A list of (where, lines, kind)."""
+    (Places.table_places), `count` of each, and text typed between nested end marks: each alone,
+    typed text also a key at a time, and each also followed by its undo, and by its undo and redo,
+    each a line of its own. A list of (where, lines, kind, whether the lines give the document back
+    as it was)."""
     made = []
+
+    def add(where, kind, mutations):
+        made.extend((place, lines, kind, restores) for place, lines, restores in
+                    with_undo(places, f"{where}: {kind}", mutations, kind))
+
     for where, pool in sorted(places.everyday_places().items()):
         for kind in EVERYDAY:
             for _ in range(count):
@@ -251,20 +265,23 @@ def everyday_edits(places, rng, count):
                 mutations = everyday_at(places, at, kind, rng)
                 if mutations is None:
                     continue
-                made += [(place, lines, kind) for place, lines in
-                         with_undo(places, f"{where}: {kind}", mutations)]
+                add(where, kind, mutations)
                 if kind == "text":
                     typed = mutations[0]["s"]
                     keys = [line([{"ty": "is", "bi": at + n, "s": key}])
                             for n, key in enumerate(typed)]
-                    made.append((f"{where}: {kind} a key at a time", keys, kind))
+                    made.append((f"{where}: {kind} a key at a time", keys, kind, False))
     for where, pool in sorted(places.table_places().items()):
         for kind in EVERYDAY_TABLE:
             for _ in range(count):
                 mutations = everyday_table_edit(places, kind, *rng.choice(pool))
                 if mutations is not None:
-                    made += [(place, lines, kind) for place, lines in
-                             with_undo(places, f"{where}: {kind}", mutations)]
+                    add(where, kind, mutations)
+    between = [at for at in range(1, len(places.text))
+               if places.text[at - 1] == places.text[at] == CONTROL_END]
+    for _ in range(count if between else 0):
+        add("body", "text between end marks",
+            [{"ty": "is", "bi": rng.choice(between), "s": rng.choice(("x", "word "))}])
     return made
 
 
@@ -808,6 +825,31 @@ def reverse(places, mutations):
     return undone
 
 
+# Where a range's id stands, as the table of members in docs/word_commands.md allows it: on the
+# mutation (`id`), in the properties of its range, or in both.
+ID_FORMS = ("both", "mutation", "properties")
+
+
+def id_form(mutations, rng):
+    """`mutations` with the id of each range inserted or deleted in one of ID_FORMS, drawn for
+    each; a deletion that names its range by its properties alone carries them with that id."""
+    made = []
+    for m in mutations:
+        if m["ty"] not in ("ir", "dr") or not m.get("id"):
+            made.append(m)
+            continue
+        form, m = rng.choice(ID_FORMS), dict(m)
+        if form == "mutation" and "pr" in m:
+            m["pr"] = {kind: {name: value for name, value in entry.items() if name != "id"}
+                       for kind, entry in m["pr"].items()}
+        elif form == "properties":
+            name = m.pop("id")
+            m["pr"] = {kind: entry | {"id": name}
+                       for kind, entry in m.get("pr", {m["rt"]: {}}).items()}
+        made.append(m)
+    return made
+
+
 def edits(places, rng, count, pasting=0):
     """`count` edits: each a list of lines behind the model, and whether it is an everyday one.
     Some are followed by their undo and its redo, each a line of its own (UNDONE, of pastes
@@ -820,6 +862,7 @@ def edits(places, rng, count, pasting=0):
         commands = [(mutations, "DocInsertText")]
         if rng.random() < (UNDONE_PASTES if paste_of(places, mutations) else UNDONE):
             commands += [(reverse(places, mutations), "DocUndo"), (mutations, "DocRedo")]
+        commands = [(id_form(sent, rng), kind) for sent, kind in commands]
         if rng.random() < STAMPED:
             # An everyday edit is stamped right: it is never refused.
             length, wrong = len(places.text), not plain and rng.random() < MISSTAMPED
@@ -866,7 +909,8 @@ REACH = (
 # What the everyday edits alone reach, each accepted at least once: the run of --everyday tries
 # each kind of them in every kind of place that everyday_places() gives, so that none is reached
 # by chance alone.
-EVERYDAY_REACH = ([f"everyday: {kind}" for kind in (EVERYDAY | EVERYDAY_TABLE).values()]
+EVERYDAY_REACH = ([f"everyday: {kind}"
+                   for kind in (EVERYDAY | EVERYDAY_TABLE | EVERYDAY_BETWEEN).values()]
                   + [f"everyday in: {kind}" for kind in STRUCTURE_KINDS])
 
 
@@ -882,7 +926,7 @@ def reach(places, lines, plain, everyday_kind=None):
     if len(lines) > 1:
         found.add("mutation: undo and redo")
     if everyday_kind is not None:
-        found.add("everyday: " + (EVERYDAY | EVERYDAY_TABLE)[everyday_kind])
+        found.add("everyday: " + (EVERYDAY | EVERYDAY_TABLE | EVERYDAY_BETWEEN)[everyday_kind])
     elif plain:
         kind = mutations[0]["ty"]
         found.add("everyday: " + {"is": "Enter" if mutations[0].get("s") == PARAGRAPH else "text",

@@ -6,6 +6,7 @@ import json
 import pathlib
 import sys
 import tempfile
+import unicodedata
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
@@ -24,6 +25,15 @@ MARKS = set(PARAGRAPH + FIELD_BEGIN + FIELD_SEPARATE + FIELD_END + CONTROL_START
             + MATH_START + MATH_END + TABLE_START + TABLE_END + CELL + ROW + SUB_BEGIN + SUB_END
             + SECTION + STORY + NOTE_REFERENCE + COMMENT_REFERENCE + PICTURE + DRAWING + OBJECT
             + "\x01\x09\x0b\x0c\x0e\x10\x18\x19\x1f")
+
+
+
+def letter(unit):
+    """Whether `unit` is a letter of a word or a mark that combines with one (an accent, a vowel
+    sign, a point): each boundary between two of them is a place where an editor types, and
+    Backspace takes one of them."""
+    return unit.isalpha() or unicodedata.category(unit)[0] == "M"
+
 
 # What apply answers (1001) of a line that types half of a surrogate pair alone.
 LONE_SURROGATE = ("Missing low surrogate", "Invalid unicode code point")
@@ -309,16 +319,18 @@ def apply(model_path, lines, folder, copies):
     return program.respond(flags), target
 
 
-def judge(model_path, lines, plain, folder, copies):
+def judge(model_path, lines, plain, folder, copies, intent=None):
     """What apply makes of `lines`: "accepted", "refused" or a finding."""
     response, target = apply(model_path, lines, folder, copies)
-    return outcome(response, target, plain, folder, copies)
+    return outcome(response, target, plain, folder, copies, intent=intent)
 
 
-def outcome(response, target, plain, folder, copies, imported=None):
+def outcome(response, target, plain, folder, copies, imported=None, intent=None):
     """What the response of apply and its package `target` say of an edit: "accepted", "refused"
     or a finding. `imported`, where given, is the response of the import of the package into
-    read.json in `folder`, made already; else that import is made here."""
+    read.json in `folder`, made already; else that import is made here. `intent`, where given, is
+    the model (a path) that the package must read back as too, as the edit meant it: of an edit
+    and its undo, the document unedited, read back."""
     if response["retCode"] == 1022:
         if plain:
             return "an everyday edit is refused: " + response["retMsg"][-300:]
@@ -338,6 +350,9 @@ def outcome(response, target, plain, folder, copies, imported=None):
     if read is None:
         return "the package cannot be imported again: " + failure
     found = differences(written, read)
+    if not found and intent is not None:
+        found = [f"not as the edit meant it: {difference}" for difference in
+                 differences(json.loads(pathlib.Path(intent).read_text()), read)]
     return "; ".join(found) if found else "accepted"
 
 
@@ -360,7 +375,8 @@ def judge_step(model_path, lines, plain, folder, copies, keep=None):
 
 
 def judge_all(model_path, edits, folder, copies, keep=None):
-    """What apply makes of each of `edits`, (lines, plain), judged in one process: each applied
+    """What apply makes of each of `edits`, (lines, plain) or (lines, plain, intent), judged in one
+    process: each applied
     and its package imported again through the C entry point, each in a folder of its own inside
     `folder`, removed after. An edit left unanswered (one before it ended the process) is judged
     in a process of its own, so that what ended it is found as that edit's outcome. `keep`, where
@@ -368,20 +384,20 @@ def judge_all(model_path, edits, folder, copies, keep=None):
     model_text = pathlib.Path(model_path).read_text()
     with tempfile.TemporaryDirectory(dir=folder) as scratch:
         jobs, made = [], []
-        for number, (lines, plain) in enumerate(edits):
+        for number, (lines, plain, *intent) in enumerate(edits):
             work = pathlib.Path(scratch) / str(number)
             work.mkdir()
             flags, target = apply_flags(model_text, lines, work, copies)
             jobs += [flags, import_flags(target, work / "read.json", copies)]
-            made.append((lines, plain, work, target))
+            made.append((lines, plain, work, target, intent[0] if intent else None))
         responses = program.respond_in_one_process(jobs)
         found = []
-        for number, (lines, plain, work, target) in enumerate(made):
+        for number, (lines, plain, work, target, intent) in enumerate(made):
             applied, imported = responses[2 * number], responses[2 * number + 1]
             if applied is None or imported is None:
-                found.append(judge(model_path, lines, plain, work, copies))
+                found.append(judge(model_path, lines, plain, work, copies, intent))
             else:
-                found.append(outcome(applied, target, plain, work, copies, imported))
+                found.append(outcome(applied, target, plain, work, copies, imported, intent))
             if keep is not None and found[-1] == "accepted":
                 keep(number, target)
         return found

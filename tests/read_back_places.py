@@ -14,7 +14,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import read_back_settings  # noqa: E402
 from read_back_model import (  # noqa: E402
     CELL, CONTROL_END, CONTROL_START, FIELD_BEGIN, FIELD_END, FIELD_SEPARATE, MARKS, MATH_END,
-    MATH_START, PARAGRAPH, ROW, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, text_of)
+    MATH_START, PARAGRAPH, ROW, STORY, SUB_BEGIN, SUB_END, TABLE_END, TABLE_START, letter, text_of)
 
 
 class Structure(NamedTuple):
@@ -133,8 +133,8 @@ class Places:
         self.scarce, self.scarce_drawn = None, 0
         self.marks = [i for i, unit in enumerate(text) if unit in MARKS]
         self.mark_units = {text[at] for at in self.marks}
-        self.letters = [i for i in range(1, len(text)) if text[i - 1].isalpha()
-                        and text[i].isalpha()]
+        self.letters = [i for i in range(1, len(text)) if letter(text[i - 1])
+                        and letter(text[i])]
         self.letter_set = set(self.letters)
         self.properties = {}
         # Where the model holds an entry of each list keyed behind one character: the position of
@@ -351,10 +351,10 @@ class Places:
 
     def word_at(self, at):
         start = at
-        while start > 0 and self.text[start - 1].isalpha():
+        while start > 0 and letter(self.text[start - 1]):
             start -= 1
         end = at
-        while end < len(self.text) and self.text[end].isalpha():
+        while end < len(self.text) and letter(self.text[end]):
             end += 1
         return start, end
 

@@ -19,6 +19,10 @@ std::shared_ptr<DocMutation> MakeMutation(mutation::pb::MutationData&& record) {
       return std::make_shared<InsertTextMutation>(std::move(record));
     case mutation::pb::ds:
       return std::make_shared<DeleteTextMutation>(std::move(record));
+    case mutation::pb::ir:
+      return std::make_shared<InsertRangeMutation>(std::move(record));
+    case mutation::pb::dr:
+      return std::make_shared<DeleteRangeMutation>(std::move(record));
     default:
       break;
   }

@@ -1,5 +1,7 @@
 #include "collab/core/doc/mutation/range_mutations.h"
 
+#include "bedrock/text/format.h"
+
 namespace brevane::docs::core::doc {
 
 #define BREVANE_ROW(kind, field, Message, ...)                                \
@@ -13,6 +15,38 @@ namespace brevane::docs::core::doc {
   }
 BREVANE_RANGE_KINDS(BREVANE_ROW)
 #undef BREVANE_ROW
+
+void RangeMutation::ShareId() {
+  mutation::pb::PropertySet& properties = *data().mutable_property();
+  std::string_view held = id();
+#define BREVANE_ROW(kind, field, ...)                                            \
+  if (held.empty() && properties.has_##field() && properties.field().has_id()) { \
+    held = properties.field().id().value();                                      \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+  if (held.empty()) return;
+  const std::string shared(held);
+  if (id().empty()) data().mutable_id()->set_value(shared);
+#define BREVANE_ROW(kind, field, ...)                                        \
+  if (properties.has_##field() && properties.field().id().value().empty()) { \
+    properties.mutable_##field()->mutable_id()->set_value(shared);           \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+}
+
+std::string RangeMutation::IdFault() const {
+  const mutation::pb::PropertySet& properties = data().property();
+#define BREVANE_ROW(kind, field, ...)                                                      \
+  if (properties.has_##field() && properties.field().id().value() != id()) {               \
+    return Format("its id \"{}\" is not the id \"{}\" of the range that it carries", id(), \
+                  properties.field().id().value());                                        \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+  return {};
+}
 
 std::shared_ptr<DocMutation> InsertRangeMutation::Clone() const {
   return std::make_shared<InsertRangeMutation>(*this);

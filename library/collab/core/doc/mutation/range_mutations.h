@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "collab/core/doc/mutation/doc_mutation.h"
@@ -19,9 +20,19 @@ class RangeMutation : public DocMutation {
   // comment_range(), bookmark_range() and so on.
   BREVANE_RANGE_KINDS(BREVANE_PAYLOAD_ACCESSOR)
 
+  // A sender may give the range's id on the mutation (`id`), in the properties of its range, or
+  // in both. Gives it to whichever lacks it, so that the lists and the judgement of ranges read
+  // one id; ids that disagree stay as they are, for IdFault to refuse.
+  void ShareId();
+  // Why the mutation's ids disagree (its own and those of the ranges it carries); empty when they
+  // agree.
+  std::string IdFault() const;
+
  protected:
   explicit RangeMutation(MutationType type) : DocMutation(type) {}
-  RangeMutation(MutationType type, MutationData&& data) : DocMutation(type, std::move(data)) {}
+  RangeMutation(MutationType type, MutationData&& data) : DocMutation(type, std::move(data)) {
+    ShareId();
+  }
 #define BREVANE_ROW(kind, field, Message, ...) \
   RangeMutation(MutationType type, int64_t begin, int64_t end, model::Message range);
   BREVANE_RANGE_KINDS(BREVANE_ROW)

@@ -56,6 +56,8 @@ ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation,
                           bool keeps_control_ends = false);
 ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutation& mutation);
 ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
+// Refuses a range mutation whose own id and its range's disagree.
+ErrorRef ValidateDeleteRange(const Document& document, const DocMutation& mutation);
 
 // text_appliers.cc
 // The ids of the comments whose references all lie in [start, end): a deletion of that text takes

@@ -30,8 +30,8 @@ std::string Validated(const Document& document, DocMutation&& mutation) {
 }
 
 TEST(ValidateBeforeApply, RefusesWhatDoesNotFitTheText) {
-  // A surrogate pair at 1, a combining accent at 4, CR LF at 5, in runs that meet at 4. Without
-  // runs, every index inside the text would pass.
+  // A surrogate pair at 1, a combining accent at 4, CR LF at 5, in runs that meet at 4. Only the
+  // middle of the pair lies inside a character: an editor types and deletes the accent alone.
   Document text;
   std::ignore = text.InsertText(u"a\U0001F600e\u0301\r\nx", 0);
   std::ignore = text.SetRunProperty(0, 4, {}, ModifyRunMode::kCover);
@@ -44,8 +44,8 @@ TEST(ValidateBeforeApply, RefusesWhatDoesNotFitTheText) {
   EXPECT_EQ(check(InsertTextMutation(u"x", 6)), "[0]");  // Between CR and LF.
   EXPECT_EQ(check(InsertTextMutation(u"x", 2)),
             "[16024]insert pos is invalid: 2 lies inside a character");
-  EXPECT_EQ(check(InsertTextMutation(u"x", 4)),
-            "[16024]insert pos is invalid: 4 lies inside a character");
+  EXPECT_EQ(check(InsertTextMutation(u"x", 4)), "[0]");
+  EXPECT_EQ(check(DeleteTextMutation(4, 5)), "[0]");
   EXPECT_EQ(check(InsertTextMutation(u"x", 9)),
             "[16024]insert pos is invalid: 9 is past the end of the text, 8 long");
   EXPECT_EQ(check(InsertTextMutation(u"x", -1)),

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/lexconv/utf.h"
 #include "bedrock/text/format.h"
-#include "collab/core/base/grapheme/character_breaker.h"
 #include "collab/core/base/placeholder/placeholder.h"
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
@@ -30,19 +30,14 @@ namespace pb = mutation::pb;
 
 inline constexpr ErrorConst ValidationError{16024, ""};
 
-// Whether an edit may start or end at `index`: inside the text, and on a character boundary. Only
-// the run around the index, or the two runs that meet there, are looked at.
+// Whether an edit may start or end at `index`: inside the text, and not between the two halves of
+// a surrogate pair. Every other boundary between code points is a place, a combining mark's too:
+// editors type and delete such marks one at a time.
 bool IsValidIndex(const Document& document, int64_t index) {
   if (index < 0 || index > document.length()) return false;
   if (index == 0 || index == document.length()) return true;
-  Int64Range run = document.runs().Range(index);
-  if (run.start < 0 || run.start > run.end) return true;
-  if (index == run.start) {
-    const Int64Range before = document.runs().Range(index - 1);
-    run.start = before.start < 0 || before.start > before.end ? index : before.start;
-  }
-  const CharacterBreaker breaker(document.SubText(run.start, run.end - run.start));
-  return breaker.IsBoundary(index - run.start);
+  return !lexconv::IsHighSurrogate(document.CharAt(index - 1)) ||
+         !lexconv::IsLowSurrogate(document.CharAt(index));
 }
 
 // [start, end) lies in the text and does not run backwards.
@@ -418,6 +413,12 @@ ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutati
   if (!IsValidSpan(document, mutation.start_idx(), mutation.end_idx())) {
     return ValidationError("insert range is invalid");
   }
+  return ValidateDeleteRange(document, mutation);
+}
+
+ErrorRef ValidateDeleteRange(const Document&, const DocMutation& mutation) {
+  const std::string fault = static_cast<const RangeMutation&>(mutation).IdFault();
+  if (!fault.empty()) return ValidationError("range is invalid: {}", fault);
   return {};
 }
 

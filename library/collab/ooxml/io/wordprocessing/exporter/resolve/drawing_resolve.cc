@@ -137,7 +137,10 @@ void DrawingResolve::ConvertInner(PartContext& part, RelationshipSet& relationsh
   std::vector<const model::CTTxbxContentWml*> contents;
   xsd::SearchTxBxInGraphic(
       *GetGraphicalObjectData(out), [&](model::CTWordprocessingShapeMsWps& shape) {
-        if (!shape.has_c_nv_sp_pr() || !shape.has_txbx()) return;
+        if (!shape.has_txbx()) return;
+        // A shape names its kind by its non-visual properties, which the schema requires; the
+        // import keeps the text of one that lacks them, so it is written as the shape it is.
+        if (!shape.has_c_nv_sp_pr() && !shape.has_c_nv_cn_pr()) shape.mutable_c_nv_sp_pr();
         model::CTTextboxInfoMsWps& box = *shape.mutable_txbx();
         const std::string& id = box.content_id().value();
         const core::Int64Range range{
