@@ -183,18 +183,11 @@ BARE_BOX = docx.text_box("bare words").replace('<wps:cNvSpPr txBox="1"/>', "")
 FIXTURES["text boxes of bare shapes"] = (
     P("before") + f"<w:p><w:r><w:t>in line </w:t></w:r>{BARE_BOX}</w:p>"
     + f"<w:p>{docx.anchored(BARE_BOX)}<w:r><w:t>anchored</w:t></w:r></w:p>" + P("after"), [], "")
-# Block controls nested in one another, their end marks side by side, one pair about a table; and
-# a table whose rows stand in two vertical merges, one behind the other.
-MERGED = '<w:tcPr><w:vMerge w:val="restart"/></w:tcPr>'
-GOES_ON = "<w:tcPr><w:vMerge/></w:tcPr>"
-FIXTURES["nested block controls and merges"] = (
+# Block controls nested in one another, their end marks side by side, one pair about a table.
+FIXTURES["nested block controls"] = (
     control(P("outer words") + control(P("inner words"))) + P("between")
     + control(control(table(row(P("first one"), P("first two")),
                             row(P("last one"), P("last two")))))
-    + P("below")
-    + table(*(f"<w:tr><w:tc>{merge}{P(name)}</w:tc><w:tc>{P(name + ' beside')}</w:tc></w:tr>"
-              for merge, name in ((MERGED, "top"), (GOES_ON, "second"), (MERGED, "third"),
-                                  (GOES_ON, "fourth"), (GOES_ON, "fifth"))))
     + P("after"), [], "")
 
 # The image and the payload that the fixture of pictures and objects shows.

@@ -230,13 +230,14 @@ def everyday_table_edit(places, kind, cell, row):
     return [{"ty": "ds", "bi": start, "ei": end}] if start < end else None
 
 
-def with_undo(places, where, mutations, kind=None):
+def with_undo(places, where, mutations):
     """An everyday edit's lines as an editor sends it: alone, followed by its undo, and followed by
     its undo and redo; (where, lines, whether the lines give the document back as it was). The
     undo of bold sends the run's bold as off, which the document did not say before."""
     undone = [line(mutations), line(reverse(places, mutations), "DocUndo")]
+    bold = any(m["ty"] == "mp" and m["mt"] == "run" for m in mutations)
     return [(where, [line(mutations)], False),
-            (f"{where}, undone", undone, kind != "bold"),
+            (f"{where}, undone", undone, not bold),
             (f"{where}, undone and redone", undone + [line(mutations, "DocRedo")], False)]
 
 
@@ -256,7 +257,7 @@ def everyday_edits(places, rng, count):
 
     def add(where, kind, mutations):
         made.extend((place, lines, kind, restores) for place, lines, restores in
-                    with_undo(places, f"{where}: {kind}", mutations, kind))
+                    with_undo(places, f"{where}: {kind}", mutations))
 
     for where, pool in sorted(places.everyday_places().items()):
         for kind in EVERYDAY:

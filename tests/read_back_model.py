@@ -35,6 +35,11 @@ def letter(unit):
     return unit.isalpha() or unicodedata.category(unit)[0] == "M"
 
 
+# Repairs that give a document what the package needs where the model lacked it before the edit,
+# which its undo does not take away: what the edit and its undo read back as is then not the
+# document unedited.
+SOUNDING_REPAIRS = ("a paragraph is added behind the table",)
+
 # What apply answers (1001) of a line that types half of a surrogate pair alone.
 LONE_SURROGATE = ("Missing low surrogate", "Invalid unicode code point")
 
@@ -256,8 +261,22 @@ def stories(text):
     return list(enumerate(text.split(STORY)))
 
 
-def differences(written, read):
-    """How the model read back from the package differs from the one that apply wrote."""
+def joined_changes(ranges):
+    """Tracked changes of one kind that meet, each (bi, ei, id, name, kind), as one: the pieces
+    into which a paragraph mark typed inside a change cuts it, which a reader shows as one change,
+    stay pieces once the mark goes."""
+    ending = {}  # By where each ends, its name and its kind.
+    for entry in sorted(ranges):
+        meeting = ending.get((entry[0],) + entry[3:])
+        before = meeting.pop() if meeting else None
+        joined = entry if before is None else (before[0], entry[1]) + before[2:]
+        ending.setdefault((joined[1],) + joined[3:], []).append(joined)
+    return sorted(entry for found in ending.values() for entry in found)
+
+
+def differences(written, read, pieces_joined=False):
+    """How the model read back from the package differs from the one that apply wrote; with
+    `pieces_joined`, tracked changes that meet compared as one (joined_changes)."""
     found = []
     text, again = text_of(written), text_of(read)
     if text != again:
@@ -273,6 +292,11 @@ def differences(written, read):
                          "written")
         return found
     mine, theirs = entries(written), entries(read)
+    if pieces_joined:
+        for found_entries in (mine, theirs):
+            if "range revisionRange" in found_entries:
+                found_entries["range revisionRange"] = joined_changes(
+                    found_entries["range revisionRange"])
     formats, again = run_formats(written), run_formats(read)
     if formats != again:
         at = next(at for at, (a, b) in enumerate(zip(formats, again)) if a != b)
@@ -350,9 +374,10 @@ def outcome(response, target, plain, folder, copies, imported=None, intent=None)
     if read is None:
         return "the package cannot be imported again: " + failure
     found = differences(written, read)
-    if not found and intent is not None:
+    if not found and intent is not None and not any(
+            repair in response["retMsg"] for repair in SOUNDING_REPAIRS):
         found = [f"not as the edit meant it: {difference}" for difference in
-                 differences(json.loads(pathlib.Path(intent).read_text()), read)]
+                 differences(json.loads(pathlib.Path(intent).read_text()), read, True)]
     return "; ".join(found) if found else "accepted"
 
 

@@ -5,6 +5,7 @@ refused (1022, naming the line, the command, the mutation and what it leaves), o
 imported again, holds the text and the structure of the model that apply wrote beside it."""
 
 import json
+import pathlib
 import unittest
 import zipfile
 
@@ -532,6 +533,26 @@ class StructureJudgementTest(JudgedEdits):
                 response, target = read_back.apply(model_path, lines, self.folder, self.copies)
                 self.assertOutcome(response, target, 2, 0,
                                    Repaired("it is a block control around its paragraphs"))
+
+    def test_a_cell_control_pasted_beside_a_nested_table_takes_none_of_its_cells_paragraphs(self):
+        # A nested table's cell control copied and pasted into the outer cell: in front of the
+        # nested table it took the outer cell's paragraph before it, behind it the paragraph
+        # behind it, as if it held the outer cell whole.
+        model_path, model = self.imported("nested", read_back.FIXTURES["nested tables and controls"][0])
+        text = read_back.text_of(model)
+        places = read_back.Places(model)
+        copied = (text.index("\x03in a cell control"), text.index("\x07inner four"))
+        for name, at in [("in front of the nested table", text.index("\x1ainner one")),
+                         ("behind the nested table", text.index("after the inner table"))]:
+            pasted = read_back_paste.shifted(places.retyped(*copied), at - copied[0])
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, [read_back.line(pasted)],
+                                                   self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0,
+                                   Repaired("it is a block control around its paragraphs"))
+                written = read_back.text_of(json.loads(pathlib.Path(f"{target}.json").read_text()))
+                self.assertEqual(written[at:at + 19], "\x03in a cell control\x04")
+                self.assertEqual(written[:at], text[:at])
 
     def test_the_last_rows_of_a_table_that_a_block_control_holds_can_be_deleted(self):
         # The control's end mark stands in front of the paragraph mark of the table's last cell:

@@ -18,9 +18,12 @@
 #include "collab/core/base/range/range.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/extract/extract_command.h"
+#include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
+#include "collab/core/doc/structure/nesting_levels.h"
+#include "collab/core/doc/structure/touched_spans.h"
 #include "collab/core/doc/transformer/rules.h"
 #include "collab/core/doc/transformer/transformer.h"
 #include "converter/base/timer_watcher.h"
@@ -40,7 +43,7 @@ void AddUnseen(const std::vector<core::doc::MarkMove>& moves, int64_t length,
   for (const core::doc::MarkMove& move : moves) {
     if (move.from == core::doc::MarkMove::kAdded &&
         move.added != core::PlaceHolder::kParagraphReturn) {
-      // A control's end mark put back, an edit of its own, which TakeOutKeptEnd looks for.
+      // A control's end mark put back, an edit of its own, which TakeOutKeptEnds looks for.
       auto kept = std::make_shared<core::doc::DocCommand>();
       kept->AddMutation<core::doc::InsertTextMutation>(std::u16string(1, move.added), move.to,
                                                        length++);
@@ -364,33 +367,74 @@ void TakeMarkLeftBeside(const core::doc::Document& document, core::Command& comm
   edit.set_mutations({});
 }
 
-// The end mark of a control that apply put back behind the deletion of a table's last rows
-// (PutBackControlEnds), the last of `unseen`, which the sender never held, is taken out again where
-// `command` types an end mark of a control, as the undo of that deletion types the rows back with
-// the mark where it stood: the control ends there again.
-void TakeOutKeptEnd(core::doc::Document& document, core::CommandList& unseen,
-                    const core::doc::DocCommand& command, std::vector<std::string>& repairs) {
-  if (unseen.empty() || unseen.back()->mutations().size() != 1) return;
-  const auto* kept =
-      core::doc::MutationCast<core::doc::InsertTextMutation>(*unseen.back()->mutations().front());
+// The end marks of controls that apply put back behind the deletion of a table's last rows
+// (PutBackControlEnds), the last of `unseen`, which the sender never held, are taken out again,
+// one for each end mark of a control that `command` types, as the undo of that deletion types the
+// rows back with the marks where they stood: the controls end there again, nested ones too. The
+// end marks of controls that the command types whole do not count.
+void TakeOutKeptEnds(core::doc::Document& document, core::CommandList& unseen,
+                     const core::doc::DocCommand& command, std::vector<std::string>& repairs) {
   const std::u16string end_mark(1, core::PlaceHolder::kSdtEnd);
-  if (kept == nullptr || kept->Text() != end_mark) return;
-  const bool types_end = std::ranges::any_of(
-      command.mutations(), [&](const std::shared_ptr<core::Mutation>& mutation) {
-        const auto* typed = core::doc::MutationCast<core::doc::InsertTextMutation>(*mutation);
-        return typed != nullptr && typed->Text().find(end_mark) != std::u16string::npos;
-      });
-  const int64_t at = kept->Index();
-  if (!types_end || at < 0 || at >= document.length() ||
-      document.CharAt(at) != core::PlaceHolder::kSdtEnd) {
+  int64_t typed = 0;
+  for (const std::shared_ptr<core::Mutation>& mutation : command.mutations()) {
+    if (const auto* insertion = core::doc::MutationCast<core::doc::InsertTextMutation>(*mutation)) {
+      typed +=
+          std::max<int64_t>(std::ranges::count(insertion->Text(), core::PlaceHolder::kSdtEnd) -
+                                std::ranges::count(insertion->Text(), core::PlaceHolder::kSdtStart),
+                            0);
+    }
+  }
+  for (; typed > 0 && !unseen.empty() && unseen.back()->mutations().size() == 1; --typed) {
+    const auto* kept =
+        core::doc::MutationCast<core::doc::InsertTextMutation>(*unseen.back()->mutations().front());
+    if (kept == nullptr || kept->Text() != end_mark) return;
+    const int64_t at = kept->Index();
+    if (at < 0 || at >= document.length() || document.CharAt(at) != core::PlaceHolder::kSdtEnd) {
+      return;
+    }
+    std::ignore = document.DeleteText(at, 1);
+    unseen.pop_back();
+    repairs.push_back(Format(
+        "the end mark put back at {} is taken out again: the command types the control's end mark "
+        "back where it stood",
+        at));
+  }
+}
+
+// The end mark of a control that a repair moved behind the text that the deletion of a paragraph
+// mark joined to the control's last paragraph (JoinTextBehindEnd), the last of `unseen`, goes back
+// where it stood where `command` types a paragraph mark right behind that place, as the undo of
+// the deletion types it back: the control gives back the text that it took.
+void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
+                      const core::doc::DocCommand& command, std::vector<std::string>& repairs) {
+  if (unseen.empty() || command.mutations().empty()) return;
+  const core::MutationList& move = unseen.back()->mutations();
+  if (move.size() != 2) return;
+  const auto* taken = core::doc::MutationCast<core::doc::DeleteTextMutation>(*move[0]);
+  const auto* put = core::doc::MutationCast<core::doc::InsertTextMutation>(*move[1]);
+  const auto* typed =
+      core::doc::MutationCast<core::doc::InsertTextMutation>(*command.mutations().front());
+  if (taken == nullptr || put == nullptr || typed == nullptr ||
+      put->Text() != std::u16string(1, core::PlaceHolder::kSdtEnd) || typed->Text().empty() ||
+      typed->Text().front() != core::PlaceHolder::kParagraphReturn) {
     return;
   }
-  std::ignore = document.DeleteText(at, 1);
+  const int64_t from = taken->start_idx();
+  const int64_t to = put->Index();
+  if (to <= from || typed->Index() != from + 1 || to >= document.length() ||
+      document.CharAt(to) != core::PlaceHolder::kSdtEnd ||
+      !core::doc::MoveSdtMark(document, to, from)) {
+    return;
+  }
   unseen.pop_back();
+  // The controls that the mark passes over again stand a level higher, as they stood.
+  core::doc::TouchedSpans passed;
+  passed.Add({{from, to + 1}, 0, true});
+  RepairControlLevels(document, passed, repairs);
   repairs.push_back(Format(
-      "the end mark put back at {} is taken out again: the command types the control's end mark "
-      "back where it stood",
-      at));
+      "the end mark of the content control moved to {} goes back to {}: the command types the "
+      "paragraph mark back behind it, and the control gives back the text that it took",
+      to, from));
 }
 
 // Carries `command`, made on the text of its sender, past the moves and added marks `unseen` that
@@ -439,7 +483,8 @@ ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
 ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExecutor& executor,
                    core::doc::DocCommand command, int index, std::vector<std::string>& repairs,
                    core::CommandList& unseen) {
-  TakeOutKeptEnd(document, unseen, command, repairs);
+  TakeOutKeptEnds(document, unseen, command, repairs);
+  PutBackJoinedEnd(document, unseen, command, repairs);
   if (!unseen.empty()) {
     if (ErrorRef failed = CarryPast(unseen, command, document)) {
       return CommandFailed(std::move(failed), index);

@@ -38,10 +38,16 @@ void RangeMutation::ShareId() {
 
 std::string RangeMutation::IdFault() const {
   const mutation::pb::PropertySet& properties = data().property();
-#define BREVANE_ROW(kind, field, ...)                                                      \
-  if (properties.has_##field() && properties.field().id().value() != id()) {               \
-    return Format("its id \"{}\" is not the id \"{}\" of the range that it carries", id(), \
-                  properties.field().id().value());                                        \
+  std::string_view held = id();
+#define BREVANE_ROW(kind, field, ...)                                                        \
+  if (const std::string& given = properties.field().id().value();                            \
+      properties.has_##field() && !given.empty()) {                                          \
+    if (held.empty()) {                                                                      \
+      held = given;                                                                          \
+    } else if (given != held) {                                                              \
+      return Format("its id \"{}\" is not the id \"{}\" of the range that it carries", held, \
+                    given);                                                                  \
+    }                                                                                        \
   }
   BREVANE_RANGE_KINDS(BREVANE_ROW)
 #undef BREVANE_ROW

@@ -24,8 +24,8 @@ class RangeMutation : public DocMutation {
   // in both. Gives it to whichever lacks it, so that the lists and the judgement of ranges read
   // one id; ids that disagree stay as they are, for IdFault to refuse.
   void ShareId();
-  // Why the mutation's ids disagree (its own and those of the ranges it carries); empty when they
-  // agree.
+  // Why the ids that the mutation gives disagree (its own and those of the ranges it carries, those
+  // left empty passed over); empty when they agree.
   std::string IdFault() const;
 
  protected:

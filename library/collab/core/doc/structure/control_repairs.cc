@@ -108,7 +108,9 @@ void MoveMarksForward(Document& document, int64_t first, int64_t behind, int64_t
   for (int64_t at = behind; at-- > first; --target) MoveMark(document, at, target, repairs, moved);
 }
 
-// Text behind a holding control's end marks in the paragraph about `at`.
+// Text behind a holding control's end marks in the paragraph about `at`, or between the end marks
+// of controls nested in one another there: the end marks move, in their order, in front of the
+// paragraph's mark, so that each control takes the text behind its own.
 void JoinTextBehindEnd(Document& document, int64_t at, const TouchedSpans::Span& span,
                        std::vector<std::string>& repairs, MovedMarks& moved) {
   const Int64Range paragraph = document.FindParagraphRange(at);
@@ -117,17 +119,38 @@ void JoinTextBehindEnd(Document& document, int64_t at, const TouchedSpans::Span&
   if (document.CharAt(mark) != PlaceHolder::kParagraphReturn) return;
   int64_t first = paragraph.start;
   while (first < mark && !HoldingEnd(document, first)) ++first;
-  int64_t behind = first;
-  while (behind < mark && HoldingEnd(document, behind)) ++behind;
-  if (behind >= mark || !Passable(document, behind, mark)) return;
-  const Int64Range control = document.FindSdtRange(behind - 1);
+  std::vector<int64_t> ends;
+  int64_t text = -1;  // The first character behind an end mark that is none.
+  for (int64_t q = first; q < mark; ++q) {
+    if (HoldingEnd(document, q)) {
+      if (!ends.empty() && !Passable(document, ends.back() + 1, q)) return;
+      ends.push_back(q);
+    } else if (text < 0) {
+      text = q;
+    }
+  }
+  if (ends.empty() || text < 0 || !Passable(document, ends.back() + 1, mark)) return;
+  const Int64Range control = document.FindSdtRange(text - 1);
   repairs.push_back(Format(
       "the text at [{}, {}) stood behind the end mark of the content control at [{}, {}), in the "
       "paragraph that closes the control: the control takes it, its end mark moving in front of "
       "the paragraph's mark",
-      behind, mark, control.start, control.end));
-  MoveMarksForward(document, first, behind, mark, repairs, moved);
+      text, mark, control.start, control.end));
+  int64_t target = mark;
+  for (auto end = ends.rbegin(); end != ends.rend(); ++end, --target) {
+    MoveMark(document, *end, target, repairs, moved);
+  }
   moved.spans.push_back({{first, mark + 1}, span.mutation, true});
+}
+
+// Whether a control's start mark at `at` starts its cell: only the start marks of the controls
+// around it stand between it and the cell's or row's break in front of it, or the table's start.
+bool StartsCell(const Document& document, int64_t at) {
+  while (at > 0 && document.CharAt(at - 1) == PlaceHolder::kSdtStart) --at;
+  if (at == 0) return false;
+  const char16_t before = document.CharAt(at - 1);
+  return before == PlaceHolder::kTableCellBreak || before == PlaceHolder::kTableRowBreak ||
+         before == PlaceHolder::kTableStart;
 }
 
 // Paragraphs behind the one that closes a cell or row control in the cell about `at`.
@@ -141,9 +164,13 @@ void JoinParagraphsBehindCellControl(Document& document, int64_t at, const Touch
       document.CharAt(cell.end - 1) != PlaceHolder::kTableCellBreak) {
     return;
   }
+  // Only a control that starts its cell takes the paragraphs behind it: one that stands behind
+  // what else the cell holds (pasted behind a nested table) holds part of the cell, and is a
+  // block control (RetypeControlOfPartOfCell).
   const std::optional<OpenCellControl> open = FindOpenCellControl(document, cell);
-  if (!open || (open->level == model::STSdtType_row &&
-                document.CharAt(cell.end) != PlaceHolder::kTableRowBreak)) {
+  if (!open || !StartsCell(document, open->control.start) ||
+      (open->level == model::STSdtType_row &&
+       document.CharAt(cell.end) != PlaceHolder::kTableRowBreak)) {
     return;
   }
   // The paragraph mark that closed the control, and what follows it up to the cell's last, or
@@ -188,6 +215,16 @@ void JoinTextBeforeStart(Document& document, int64_t at, const TouchedSpans::Spa
   moved.spans.push_back({{paragraph.start, mark + 1}, span.mutation, true});
 }
 
+// Whether `control` ends where a cell does: behind its end mark, and those of the controls around
+// it that end there too, stand the cell's last paragraph mark and its break.
+bool ClosesCell(const Document& document, Int64Range control) {
+  int64_t behind = control.end;
+  while (behind < document.length() && document.CharAt(behind) == PlaceHolder::kSdtEnd) ++behind;
+  return behind + 1 < document.length() &&
+         document.CharAt(behind) == PlaceHolder::kParagraphReturn &&
+         document.CharAt(behind + 1) == PlaceHolder::kTableCellBreak;
+}
+
 // Text or paragraphs in front of a cell or row control's start marks in the cell about `at`.
 void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpans::Span& span,
                                std::vector<std::string>& repairs, MovedMarks& moved) {
@@ -203,6 +240,10 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
     return;
   }
   const Int64Range control = document.FindSdtRange(first);
+  // Only a control that holds the rest of its cell, or of its row, takes what stands in front of
+  // it: one that holds part of the cell (pasted in front of a nested table) takes none of the
+  // user's paragraphs, and is a block control (RetypeControlOfPartOfCell).
+  if (!ClosesCell(document, control)) return;
   repairs.push_back(Format(
       "the text at [{}, {}) stood in front of the start mark of the content control at [{}, {}), "
       "which holds its {} whole: the control takes it, its start mark moving to the cell's start",
@@ -215,22 +256,16 @@ void JoinTextBeforeCellControl(Document& document, int64_t at, const TouchedSpan
   moved.spans.push_back({{cell.start, behind}, span.mutation, true});
 }
 
-// Whether a control's start mark at `at` starts its cell: only the start marks of the controls
-// around it stand between it and the cell's or row's break in front of it, or the table's start.
-bool StartsCell(const Document& document, int64_t at) {
-  while (at > 0 && document.CharAt(at - 1) == PlaceHolder::kSdtStart) --at;
-  if (at == 0) return false;
-  const char16_t before = document.CharAt(at - 1);
-  return before == PlaceHolder::kTableCellBreak || before == PlaceHolder::kTableRowBreak ||
-         before == PlaceHolder::kTableStart;
-}
-
 // Whether a control's start mark at `at` starts a paragraph, and its end mark at `end` stands in
 // front of a paragraph mark, behind the end marks of the controls in it that end there too.
 bool HoldsParagraphs(const Document& document, int64_t at, int64_t end) {
   while (at > 0 && document.CharAt(at - 1) == PlaceHolder::kSdtStart) --at;
+  // A paragraph begins behind another's mark, a table's end or a cell's start.
   const char16_t before = at == 0 ? PlaceHolder::kParagraphReturn : document.CharAt(at - 1);
-  if (before != PlaceHolder::kParagraphReturn && !StartsCell(document, at)) return false;
+  if (before != PlaceHolder::kParagraphReturn && before != PlaceHolder::kTableEnd &&
+      !StartsCell(document, at)) {
+    return false;
+  }
   int64_t behind = end + 1;
   while (behind < document.length() && document.CharAt(behind) == PlaceHolder::kSdtEnd) ++behind;
   return behind < document.length() && document.CharAt(behind) == PlaceHolder::kParagraphReturn;
@@ -254,6 +289,13 @@ void RetypeControlOfPartOfCell(Document& document, int64_t at, std::vector<std::
     }
     const Int64Range control = document.FindSdtRange(start);
     if (!control.IsValid() || control.start != start || control.end > cell.end) continue;
+    // The controls of the tables nested in the cell are judged against their own cells.
+    int64_t inside = start + 1;
+    while (inside < control.end && document.CharAt(inside) == PlaceHolder::kSdtStart) ++inside;
+    if (const Int64Range own = document.FindCellRange(inside);
+        own.start != cell.start || own.end != cell.end) {
+      continue;
+    }
     const int64_t end = control.end - 1;
     int64_t behind = end + 1;
     while (behind < cell.end && document.CharAt(behind) == PlaceHolder::kSdtEnd) ++behind;

@@ -580,8 +580,14 @@ std::vector<std::string> PiecesCutFrom(const Document& document, std::string_vie
 
 void DropPiecesOfDeletedChanges(Document& document, const TouchedSpans& touched,
                                 std::vector<std::string>& repairs) {
+  // A change deleted and inserted again by the command is moved, as an undo puts a change back
+  // where it stood: its pieces are no part of it.
+  std::unordered_set<std::string_view> inserted;
   for (const TouchedSpans::RangeChange& changed : touched.ranges()) {
-    if (!changed.deleted) continue;
+    if (!changed.deleted) inserted.insert(changed.id);
+  }
+  for (const TouchedSpans::RangeChange& changed : touched.ranges()) {
+    if (!changed.deleted || inserted.contains(changed.id)) continue;
     for (const std::string& piece : changed.pieces) {
       const Int64Range at = document.revision_ranges().FindRange(piece);
       if (!at.IsValid()) continue;
