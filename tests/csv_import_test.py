@@ -142,6 +142,12 @@ class CsvImportTest(unittest.TestCase):
             ("1,2\n3,4\n", ","),
             ("1,2,3\n4,5\n", ","),
             ("name,note\nx,a;b\ny,c;d\n", ","),
+            # A stray tab in a field, at a line's end or on a line of its own decides nothing.
+            ("Name;Ort;Menge\nMüller\tGmbH;Köln;12\nSchmidt;Bonn;7\n", ";"),
+            ("Müller\tGmbH;Köln;12\n", ";"),
+            ("a;b;c\t\n1;2;3\n4;5;6\n", ";"),
+            ("a;b;c\n1;2;3\n\t\n", ";"),
+            ("Name,Ort\nMüller\tGmbH,Köln\nSchmidt,Bonn\n", ","),
             ("id,te;xt\n1,a;b\n2,c;d\n", ","),
         ]
         for text, separator in cases:
@@ -188,6 +194,11 @@ class CsvImportTest(unittest.TestCase):
             # A lone decimal point beside letters tells nothing: versions and chapters are
             # written so everywhere.
             ("a;b\n2.000;Version 2.5\n3;Kap. 3.2\n4;1.50 USD\n", {(2, 0): 3, (3, 0): 4}),
+            # Nor does a comma beside words where a number alone tells: it may part a list.
+            ("a\tb\n1.5\titems 3,4\n2.25\tpp. 12,13\n3\tApt 4,5\n",
+             {(1, 0): 1.5, (2, 0): 2.25, (3, 0): 3}),
+            ("a,b\n1.5,\"items 3,4\"\n2.25,Kap. 3.2\n", {(1, 0): 1.5, (2, 0): 2.25}),
+            ("a;b\n1,5;Kap. 3.2\n2.000;7\n", {(2, 1): 7}),
             # Nothing tells the dot: parted by semicolons, as the offices of decimal commas part
             # their files, it may part thousands; parted otherwise, it is a decimal point.
             ("a;b\n2.000;3\n", {(1, 1): 3}),
@@ -224,9 +235,14 @@ class CsvImportTest(unittest.TestCase):
         # Whatever the letters or the currency sign beside a number spell, glued or spaced, before
         # or after it, a decimal comma with them tells the file's decimal mark, as one alone does,
         # and so does an exponent parted by a space: the dot of 2.000 then parts thousands.
+        # Every number of a field tells, whatever words, units or signs stand around it.
         for spelled in ("1,50 RON", "1,50 BRL", "1,50 INR", "1,50 TL", "kn 1,50", "1,50 lei",
                         "1,50 руб.", "1,50 ₫", "SFr. 1,50", "1,50RON", "S/.1,50", "12,5 m²",
-                        "1,5 kg", "1,5 E3", "1,5 e-3"):
+                        "1,5 kg", "1,5 E3", "1,5 e-3", "1,5 Mio. €", "1,5 Mrd. EUR",
+                        "1,50 F CFA", "1,50 € netto", "1,50 € inkl. MwSt.", "ca. 1,5 kg",
+                        "ab 1,50 €", "-1,50 € (Gutschrift)", "75,50 m2", "12,50 €/m2",
+                        "1,5 l/100km", "1,50 kg CO2", "1.234,56 m2", "1,5 ± 0,1", "~1,5",
+                        "1,5 ‰", "1,50″", "Preis ca. 1,50 € pro Stück"):
             for separator in ("\t", ","):
                 text = as_csv([["Menge", "Preis"], ["2.000", spelled], ["7", "8"]], "\n",
                               delimiter=separator)

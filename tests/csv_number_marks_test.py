@@ -64,11 +64,25 @@ MARKS = [
 SEPARATORS = {",": 44, ";": 59, "\t": 9}
 SPELLINGS = ["plain", "plain", "plain", "sign", "spaced sign", "brackets", "trailing minus",
              "currency before", "currency after", "signed currency", "percent", "exponent",
-             "spaced exponent", "unit before", "unit after"]
+             "spaced exponent", "unit before", "unit after", "words", "free text"]
 # The spellings whose numbers alone tell the decimal mark of a file of whole amounts.
-TELLING = ["spaced exponent", "unit before", "unit after"]
+TELLING = ["spaced exponent", "unit before", "unit after", "words"]
+# Units of several words, units with digits, words on both sides and signs beside numbers, as
+# offices write amounts and measures; {n} is the number, {c} the locale's currency, {m} a second
+# number written with the same marks.
+WORDED = ["{n} Mio. {c}", "{n} Mrd. EUR", "{n} F CFA", "{n} {c} netto", "{n} {c} inkl. MwSt.",
+          "ca. {n} kg", "ab {n} {c}", "-{n} {c} (Gutschrift)", "{n} m2", "{n} {c}/m2",
+          "{n} l/100km", "{n} kg CO2", "~{n}", "{n} ‰", "{n}″", "{n} ± {m}", "approx. {n} {c}",
+          "{c} {n} per month"]
+# Amounts in free text.
+FREE_TEXTS = ["Preis ca. {n} {c} pro Stück", "Total: {n} {c} incl. VAT",
+              "Lieferung ab {n} kg frei Haus", "Rabatt {n} % auf alles", "see note: {n} {c}"]
+# Notes of lists of numbers, versions and chapters, whose mark parts numbers in every country:
+# {a} and {b} are small whole numbers, {p} a comma or a dot.
+NOTES = ["items {a}{p}{b}", "pp. {a}{p}{b}", "Apt {a}{p}{b}", "Kap. {a}{p}{b}",
+         "Version {a}{p}{b}", "items {a}{p} {b}", "Nr. {a}{p}{b}{p}{a}"]
 WORDS = ["Köln", "total", "N/A", "A-12", "2024 Q1", "+49 30 1234", "29.02.2024", "13:45",
-         "x,y", "Box of 12", "0x1F"]
+         "x,y", "Box of 12", "0x1F", "CO2", "Room 12 of 30"]
 # The units that offices write beside numbers, none taken from the program: the codes of ISO 4217,
 # the currency signs of Unicode, and the local signs and units of measure that stand beside amounts.
 ISO_4217 = pathlib.Path("/usr/share/iso-codes/json/iso_4217.json")
@@ -98,21 +112,23 @@ def digits(value, decimals, decimal, thousands):
 def evidence(decimal, thousands, groups, decimals, letters=False):
     """The decimal mark that a number of these marks can only have been written with, by
     docs/program.md: "." or ",", or None where either could have written it (2.000, 1,234, 1 234,
-    12). Beside letters a lone decimal point tells nothing, as a version or a chapter is written
-    with one everywhere (Kap. 3.2)."""
+    12); and whether it tells it beside words alone, as a number whose only mark is a decimal one
+    does beside letters (Kap. 3.2, items 3,4, 1,5 kg)."""
     if decimals not in (0, 3) or (decimals == 3 and groups):
-        return None if letters and decimal == "." and not groups else decimal
+        return decimal, letters and not groups
     if decimals == 0 and groups >= 2 and thousands in (".", ","):
-        return "," if thousands == "." else "."
-    return None
+        return ("," if thousands == "." else "."), False
+    return None, False
 
 
 class Field:
-    """One field: its text, whether it is a number, the decimal mark that it shows alone, and
-    whether it is a plain number (digits with at most a decimal point, a sign or brackets)."""
+    """One field: its text, whether it holds a number, the decimal marks that it shows alone and
+    beside words, and whether it is a plain number (digits with at most a decimal point, a sign or
+    brackets)."""
 
-    def __init__(self, text, number=False, shows=None, plain=False):
-        self.text, self.number, self.shows, self.plain = text, number, shows, plain
+    def __init__(self, text, number=False, shows=(), plain=False, beside_words=()):
+        self.text, self.number, self.plain = text, number, plain
+        self.shows, self.beside_words = set(shows) - {None}, set(beside_words) - {None}
 
 
 class DrawnFile:
@@ -123,7 +139,8 @@ class DrawnFile:
         chance = self.chance = random.Random(seed)
         self.separator = chance.choice(list(SEPARATORS))
         self.decimal, self.thousands, self.locale, self.currency = chance.choice(MARKS)
-        columns = [chance.choice(SPELLINGS + ["word"]) for _ in range(chance.randrange(2, 6))]
+        columns = [chance.choice(SPELLINGS + ["word", "note"])
+                   for _ in range(chance.randrange(2, 6))]
         # Whole amounts beside numbers with units or spaced exponents, which alone then tell the
         # file's decimal mark: a writer of decimal commas writes two thousand as 2.000.
         self.whole_amounts = chance.random() < 0.5
@@ -134,7 +151,7 @@ class DrawnFile:
         if chance.random() < 0.4 and not self.whole_amounts:
             whole = chance.choice([1_500_000, 12_345_678, 2_000_000_000])
             text, groups, _ = digits(whole, 0, ",", ".")
-            extras.append(Field(text, True, evidence(",", ".", groups, 0)))
+            extras.append(Field(text, True, [evidence(",", ".", groups, 0)[0]]))
         if chance.random() < 0.3 and self.decimal == ".":
             # A number of a writer of decimal commas among those of decimal points. The other way
             # round the file would show only points, and nothing in it would tell it from one of
@@ -146,9 +163,13 @@ class DrawnFile:
         if chance.random() < 0.5:
             rows.insert(0, [Field(f"Spalte {n}") for n in range(len(columns))])
         self.rows = rows
-        shown = {field.shows for row in rows for field in row if field.number} - {None}
-        self.writes_points = shown == {"."} or (not shown and self.separator != ";")
-        if not shown and self.separator != ";":
+        shown = set().union(*(field.shows for row in rows for field in row))
+        beside_words = set().union(*(field.beside_words for row in rows for field in row))
+        # Where no number alone tells, a decimal comma beside words keeps dots as text; a point
+        # there makes no file of points that would not be one anyway.
+        untold = not shown and "," not in beside_words and self.separator != ";"
+        self.writes_points = shown == {"."} or untold
+        if untold:
             # Nothing in the file tells its marks, which docs/program.md's rule then reads as
             # decimal points.
             self.locale = MARKS[0][2]
@@ -157,6 +178,12 @@ class DrawnFile:
         chance = self.chance
         if kind == "word":
             return Field(chance.choice(WORDS))
+        if kind == "note":
+            mark = chance.choice(",.")
+            a, b = chance.randrange(1, 30), chance.randrange(1, 100)
+            text = chance.choice(NOTES).format(a=a, b=b, p=mark)
+            lone = text.count(mark) == 1 and f"{mark} " not in text
+            return Field(text, beside_words=[mark if lone else None])
         decimal = decimal or self.decimal
         thousands = self.thousands if thousands is False else thousands
         value = chance.choice([
@@ -173,8 +200,10 @@ class DrawnFile:
         if fraction:
             number += decimal + fraction
         unit = chance.choice(chance.choice(UNITS))
-        letters = kind.startswith("unit") and any(char.isalpha() for char in unit)
-        shows = evidence(decimal, thousands, groups, decimals, letters)
+        worded = None
+        if kind in ("words", "free text"):
+            worded = chance.choice(WORDED if kind == "words" else FREE_TEXTS).format(
+                n="{n}", m="{m}", c=self.currency)
         space = chance.choice([" ", NBSP, NNBSP]) if chance.random() < 0.5 else ""
         negative = kind in ("sign", "spaced sign", "brackets", "trailing minus",
                             "signed currency") and (kind != "sign" or chance.random() < 0.7)
@@ -205,11 +234,19 @@ class DrawnFile:
             text = unit + space + number
         elif kind == "unit after":
             text = number + space + unit
+        elif worded:
+            tolerance = f"0{decimal}{chance.randrange(1, 10)}"
+            text = worded.replace("{n}", number).replace("{m}", tolerance)
         else:
             text = number
+        # Letters beside the number, an exponent's apart.
+        letters = "exponent" not in kind and any(char.isalpha() for char in text.replace(number, ""))
+        shows, weak = evidence(decimal, thousands, groups, decimals, letters)
+        if worded and "{m}" in worded:
+            shows = shows or decimal
         plain = kind in ("plain", "sign", "spaced sign", "brackets") and not groups and (
             decimal == "." or not decimals)
-        return Field(text, True, shows, plain)
+        return Field(text, True, [] if weak else [shows], plain, [shows] if weak else [])
 
     def text(self):
         def quoted(text):

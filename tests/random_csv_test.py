@@ -1,7 +1,7 @@
 """Seeded random CSV files as office programs write them, each imported whole and streamed.
 
 Each seed draws a separator (comma, semicolon, tab or the bar, which no rule of the program takes
-for one), the marks of decimals and thousands that go with it, a quoting, line ends, an encoding
+for one), now and then stray tabs in a file parted by commas or semicolons, the marks of decimals and thousands that go with it, a quoting, line ends, an encoding
 with or without its byte-order mark, columns of numbers, dates, amounts and texts that hold
 separators, quotes and line breaks, blank lines and lines that lack their trailing fields, about the
 slices of 200 rows that a stream sends. The two roads must give a client one end state, the stream
@@ -76,6 +76,9 @@ class DrawnCsv:
         self.encoding = chance.choice(ENCODINGS)
         self.words = chance.choice(LANGUAGES) + MARKS + (
             WIDE_WORDS if self.encoding != "cp1252" else [])
+        # Drawn apart, so that the other draws of a seed stay as they were.
+        strays = random.Random(-seed)
+        self.stray_tabs = self.separator in ",;" and strays.random() < 0.3
         columns = chance.randrange(1, 9)
         self.kinds = [chance.choice(KINDS) for _ in range(columns)]
         rows = chance.choice(ROW_COUNTS)
@@ -84,7 +87,14 @@ class DrawnCsv:
         # Blank lines, among the first ones at times.
         for _ in range(chance.choice([0, 0, 1, 3])):
             lines.insert(chance.randrange(len(lines) + 1), [])
-        text = self.line_end.join(self.joined(fields) for fields in lines)
+        joined = [self.joined(fields) for fields in lines]
+        if self.stray_tabs and joined:
+            # A tab at the end of one of the first lines, and at times a last line of a tab.
+            at = strays.randrange(min(len(joined), 16))
+            joined[at] += "\t"
+            if strays.random() < 0.5:
+                joined.append("\t")
+        text = self.line_end.join(joined)
         if lines and chance.random() < 0.8:
             text += self.line_end
         self.text = text
@@ -136,6 +146,9 @@ class DrawnCsv:
             # A tab stands in the texts of a file parted by tabs alone: anywhere else it would
             # part the fields.
             pieces = [self.word(), self.separator, ",", ";", "'", " ", "|"]
+            # Now and then a stray tab, which a file parted otherwise bears out nowhere else.
+            if self.stray_tabs:
+                pieces.append("\t")
             # Offices that part fields with bars quote nothing, so their texts hold no quotes
             # or line breaks.
             if self.separator != "|":
@@ -220,14 +233,20 @@ def chosen_separator(text):
                 first_text_comma = position + at
         position += len(outside)
     first_tab = everything.find("\t")
-    if first_tab >= 0 and (first_text_comma is None or first_tab < first_text_comma):
-        return "\t"
     semicolons = [outside.count(";") for outside in lines]
     commas = [outside.count(",") for outside in lines]
     text_commas = [count - len(decimal_commas(outside)) for outside, count in zip(lines, commas)]
     holding_tabs = sum(1 for outside in lines if "\t" in outside)
+    # A tab first decides only where as many lines hold one as hold a text comma or a semicolon,
+    # and as many tabs stand on them as semicolons where those lines are as many.
+    holding_semicolons = sum(1 for count in semicolons if count)
+    borne_out = holding_tabs >= sum(1 for count in text_commas if count) and (
+        holding_tabs > holding_semicolons or everything.count("\t") >= sum(semicolons))
+    if first_tab >= 0 and (first_text_comma is None or first_tab < first_text_comma) and \
+            borne_out:
+        return "\t"
     if holding_tabs > sum(1 for count in text_commas if count) and \
-            holding_tabs > sum(1 for count in semicolons if count):
+            holding_tabs > holding_semicolons:
         return "\t"
 
     def even(counts):
@@ -339,13 +358,8 @@ def digits_of(field):
     return re.sub(r"[" + SPACES + r"]*[eE][+-]?\d+$", "", text), unit
 
 
-def decimal_marks(field):
-    """The decimal marks ("." and ",") that can have written the number of a field, as a set;
-    empty for a field that is no number."""
-    found = digits_of(field)
-    if found is None:
-        return set()
-    digits, unit = found
+def marks_of_digits(digits):
+    """The decimal marks that can have written digits in groups parted by marks, as a set."""
     if re.fullmatch(r"\d+", digits):
         return {".", ","}
     marks = set()
@@ -359,22 +373,53 @@ def decimal_marks(field):
     decimal = re.fullmatch(r"\d+([" + THOUSANDS + r"])\d{3}(?:\1\d{3})*([.,])\d+", digits)
     if decimal and decimal[1] != decimal[2]:
         marks.add(decimal[2])
-    # Beside letters a decimal point that is the number's only mark tells nothing.
-    if marks == {"."} and any(char.isalpha() for char in unit) and \
-            sum(digits.count(mark) for mark in THOUSANDS) <= 1:
-        return set()
     return marks
+
+
+# Digits parted by marks, as a number's are; and a number among other text: digits that a decimal
+# mark parts before digits, or another mark before a group of three.
+NUMBER_SHAPE = re.compile(r"\d+|\d*(?:[" + THOUSANDS + r"]\d+)+|\d+[.,]")
+NUMBER_IN_TEXT = re.compile(r"\d+(?:[.,]\d+|[" + THOUSANDS.replace(".,", "") + r"]\d{3}(?!\d))*")
+
+
+def decimal_marks(field):
+    """The decimal marks ("." and ",") that a field tells alone and those that its numbers beside
+    words tell by their only mark, as two sets, each of at most one mark."""
+    found = digits_of(field)
+    letters = any(char.isalpha() for char in field)
+    if found is not None and NUMBER_SHAPE.fullmatch(found[0]):
+        digits, unit = found
+        marks = marks_of_digits(digits)
+        if len(marks) != 1:
+            return set(), set()
+        lone = sum(digits.count(mark) for mark in THOUSANDS) <= 1
+        if any(char.isalpha() for char in unit) and lone:
+            return set(), marks
+        return marks, set()
+    if not re.search(r"\d", field):
+        return set(), set()
+    # Every number of any other field tells, but digits glued to a letter before them (m2).
+    alone, beside_words = set(), set()
+    for number in NUMBER_IN_TEXT.finditer(field):
+        if number.start() and field[number.start() - 1].isalpha():
+            continue
+        marks = marks_of_digits(number[0])
+        lone = sum(number[0].count(mark) for mark in THOUSANDS) <= 1
+        if len(marks) == 1:
+            (beside_words if letters and lone else alone).update(marks)
+    return (set() if len(alone) > 1 else alone), (set() if len(beside_words) > 1 else beside_words)
 
 
 def writes_decimal_points(fields, separator):
     """Whether some field can only have been written with a decimal point and none only with a
-    decimal comma, or none tells either and no semicolon parts the fields."""
-    alone = set()
+    decimal comma, or none tells either, no number beside words tells a decimal comma and no
+    semicolon parts the fields."""
+    alone, beside_words = set(), set()
     for field in fields:
-        marks = decimal_marks(field)
-        if len(marks) == 1:
-            alone |= marks
-    return alone == {"."} or (not alone and separator != ";")
+        marks, besides = decimal_marks(field)
+        alone |= marks
+        beside_words |= besides
+    return alone == {"."} or (not alone and "," not in beside_words and separator != ";")
 
 
 def number(field, points):

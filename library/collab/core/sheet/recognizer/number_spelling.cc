@@ -137,8 +137,8 @@ struct DigitMarks {
 };
 
 // The marks that can have written the digits and marks of `number`, with its exponent, which a
-// space may part from the digits ("1,5 E3").
-DigitMarks MarksOfDigits(std::string_view number) {
+// space may part from the digits ("1,5 E3"); nothing where `number` is no such number.
+std::optional<DigitMarks> MarksOfDigits(std::string_view number) {
   size_t at = DigitRun(number, 0);
   const size_t lead = at;  // The digits before the first mark.
   size_t marks = 0;
@@ -168,7 +168,7 @@ DigitMarks MarksOfDigits(std::string_view number) {
     return static_cast<unsigned>(mark == kPointMark ? DecimalMarks::kPoint : DecimalMarks::kComma);
   };
   if (marks == 0) {
-    if (lead == 0) return {};
+    if (lead == 0) return std::nullopt;
     // A decimal mark after the digits, and no digit after it ("5.").
     std::string_view rest = number.substr(at);
     const std::optional<size_t> mark = Take(rest, std::span(kDigitMarks).first(kDecimalMarks));
@@ -196,8 +196,8 @@ DigitMarks MarksOfDigits(std::string_view number) {
     const size_t run = DigitRun(exponent, 0);
     if (run > 0) at = number.size() - exponent.size() + run;
   }
-  if (at != number.size()) return {};
-  return {.found = found, .marks = marks};
+  if (at != number.size()) return std::nullopt;
+  return DigitMarks{.found = found, .marks = marks};
 }
 
 // The bytes that may begin a number: a digit, a decimal mark, the first byte of a sign or a
@@ -220,13 +220,85 @@ constexpr std::array<bool, 256> kNumberStarts = [] {
   return starts;
 }();
 
-DecimalMarks MarksOf(std::string_view text) {
+// What a text tells of the decimal mark that wrote it: alone, and beside words.
+struct Told {
+  DecimalMarks alone = DecimalMarks::kNone;
+  DecimalMarks beside_words = DecimalMarks::kNone;
+};
+
+// Whether `text` holds a letter of any script.
+bool HoldsLetter(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t at = 0; at < length;) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, at, length, c);
+    if (c >= 0 && IsLetter(c)) return true;
+  }
+  return false;
+}
+
+// Whether the character that ends at `end` of `text` is a letter: "m" of "m2".
+bool LetterBefore(std::string_view text, size_t end) {
+  if (end == 0) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  auto at = static_cast<int32_t>(end);
+  UChar32 c = 0;
+  U8_PREV(bytes, 0, at, c);
+  return c >= 0 && IsLetter(c);
+}
+
+// The length of the number that starts at the digit at `at`: digits, parted by a decimal mark
+// before a digit, or by another thousands mark before a group of three digits that ends there.
+size_t NumberRun(std::string_view text, size_t at) {
+  size_t end = at + DigitRun(text, at);
+  while (end < text.size()) {
+    std::string_view rest = text.substr(end);
+    const std::optional<size_t> mark = Take(rest, kDigitMarks);
+    if (!mark) break;
+    const size_t run = DigitRun(rest, 0);
+    const bool joins = *mark < kDecimalMarks ? run > 0 : run == kGroup;
+    if (!joins) break;
+    end = text.size() - rest.size() + run;
+  }
+  return end - at;
+}
+
+// What a text that reads as no one number tells by the numbers in it: "1,5 Mio. €", "ca. 1,5 kg",
+// "1,5 ± 0,1", "12,50 €/m2". A run of digits glued to the letter before it belongs to a word or
+// a unit ("m2", "CO2", "Q1") and tells nothing; numbers that tell both marks tell nothing.
+Told MarksOfNumbersIn(std::string_view text) {
+  const bool words = HoldsLetter(text);
+  unsigned alone = 0;
+  unsigned beside_words = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (!IsAsciiDigit(text[at])) {
+      ++at;
+      continue;
+    }
+    const size_t length = NumberRun(text, at);
+    if (!LetterBefore(text, at)) {
+      const std::optional<DigitMarks> digits = MarksOfDigits(text.substr(at, length));
+      const auto found = static_cast<DecimalMarks>(digits ? digits->found : 0);
+      if (found == DecimalMarks::kPoint || found == DecimalMarks::kComma) {
+        (words && digits->marks <= 1 ? beside_words : alone) |= digits->found;
+      }
+    }
+    at += length;
+  }
+  const auto one = [](unsigned marks) {
+    return marks == static_cast<unsigned>(DecimalMarks::kEither) ? DecimalMarks::kNone
+                                                                 : static_cast<DecimalMarks>(marks);
+  };
+  return {.alone = one(alone), .beside_words = one(beside_words)};
+}
+
+Told MarksOf(std::string_view text) {
   TrimSpaces(text);
   // Words, which may start as a unit does, hold no digit.
-  if (text.empty() || !kNumberStarts[static_cast<unsigned char>(text.front())] ||
-      text.find_first_of(kAsciiDigits) == std::string_view::npos) {
-    return DecimalMarks::kNone;
-  }
+  if (text.empty() || text.find_first_of(kAsciiDigits) == std::string_view::npos) return {};
+  const std::string_view whole = text;
+  if (!kNumberStarts[static_cast<unsigned char>(text.front())]) return MarksOfNumbersIn(whole);
   bool sign = false;
   bool opened = false;
   Unit unit = Unit::kNone;
@@ -246,21 +318,26 @@ DecimalMarks MarksOf(std::string_view text) {
             (!minus && (minus = Take(text, kMinus, true).has_value()));
     TrimSpaces(text);
   }
-  if (opened != closed) return DecimalMarks::kNone;
-  const DigitMarks digits = MarksOfDigits(text);
-  // Beside letters a lone decimal point tells nothing: versions and chapters are written with
-  // one in every country ("Version 2.5", "Kap. 3.2").
-  if (unit == Unit::kLetters && digits.found == static_cast<unsigned>(DecimalMarks::kPoint) &&
-      digits.marks <= 1) {
-    return DecimalMarks::kNone;
+  if (opened != closed) return MarksOfNumbersIn(whole);
+  const std::optional<DigitMarks> digits = MarksOfDigits(text);
+  if (!digits) return MarksOfNumbersIn(whole);
+  const auto found = static_cast<DecimalMarks>(digits->found);
+  // Beside letters a number's only mark may part the numbers of a version, a chapter or a list as
+  // well as decimals ("Version 2.5", "Kap. 3.2", "items 3,4"), in every country.
+  if (unit == Unit::kLetters && digits->marks <= 1 &&
+      (found == DecimalMarks::kPoint || found == DecimalMarks::kComma)) {
+    return {.beside_words = found};
   }
-  return static_cast<DecimalMarks>(digits.found);
+  return {.alone = found};
 }
 
 }  // namespace
 
 NumberSpelling ReadNumberSpelling(std::string_view text, bool limit_length) {
-  return {.marks = MarksOf(text), .value = RecognizeNumericValue(text, limit_length)};
+  const Told told = MarksOf(text);
+  return {.marks = told.alone,
+          .marks_beside_words = told.beside_words,
+          .value = RecognizeNumericValue(text, limit_length)};
 }
 
 }  // namespace brevane::docs::core::sheet

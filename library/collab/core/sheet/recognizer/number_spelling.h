@@ -10,7 +10,7 @@ namespace brevane::docs::core::sheet {
 
 // The decimal marks with which a number can have been written, a bit each.
 enum class DecimalMarks : uint8_t {
-  kNone = 0,    // The text is no number.
+  kNone = 0,    // The text tells neither mark: no number, or numbers that tell nothing.
   kPoint = 1,   // Only with a decimal point: 1.5, 1,234.56, 1,234,567, $1.50.
   kComma = 2,   // Only with a decimal comma, as ISO 80000-1 allows and most of Europe writes:
                 // two and a half as 2,5, a percentage as 5,5 %, thousands parted by a space or by
@@ -21,7 +21,13 @@ enum class DecimalMarks : uint8_t {
 
 // A text read as a number.
 struct NumberSpelling {
+  // What the text tells alone: as one number, or by the numbers that signs and marks stand
+  // around ("1,5 ± 0,1", "~1,5").
   DecimalMarks marks = DecimalMarks::kNone;
+  // What a number beside words tells by its only mark, a point or a comma ("1,5 Mio. €",
+  // "ca. 1,5 kg", "Version 2.5", "items 3,4"): that mark also parts the numbers of versions,
+  // chapters and lists in every country, so it weighs less than a number that tells alone.
+  DecimalMarks marks_beside_words = DecimalMarks::kNone;
   // The value of a plain number, as RecognizeNumericValue reads it (digits with at most one
   // decimal point, after a sign or inside brackets); nothing for any other spelling.
   std::optional<double> value;
@@ -44,9 +50,12 @@ struct NumberSpelling {
 // A space, a no-break space or a narrow no-break space may part each of these from the next, the
 // exponent from the digits too ("1,5 E3"). A group after a thousands mark holds three digits; the
 // first any number, as the spreadsheet programs read them ("1234.567" may be 1234567). Where the
-// marks fit both a decimal point and a decimal comma (2.000, 1,234), the answer is kEither; beside
-// letters, a decimal point that is the number's only mark tells nothing ("Version 2.5" is kNone),
-// as it is written so in every country, while a decimal comma tells as it does alone.
+// marks fit both a decimal point and a decimal comma (2.000, 1,234), the answer is kEither.
+// A text that is no such number tells by every number in it, whatever words, units or signs stand
+// around them ("1,5 Mio. €", "ab 1,50 € netto", "1,5 l/100km", "1,5 ± 0,1"), but for digits glued
+// to a letter before them ("m2", "CO2"); where its numbers tell both marks it tells neither.
+// Beside letters, a number whose only mark is a decimal point or comma tells it in
+// `marks_beside_words` alone.
 NumberSpelling ReadNumberSpelling(std::string_view text, bool limit_length);
 
 }  // namespace brevane::docs::core::sheet

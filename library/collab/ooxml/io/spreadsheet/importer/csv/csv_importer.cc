@@ -60,7 +60,8 @@ bool IsQuoted(std::string_view text) {
 // and centred with wrapping, each interned in a slice when it first uses it. A plain number with a
 // dot is a number only where the file writes decimal points: some field of it can only have been
 // written with a decimal point and none only with a decimal comma, or, in a file not parted by
-// semicolons, none tells either. Until the last field has told, such a cell waits for its value.
+// semicolons, none tells either and no number beside words shows a decimal comma. Until the last
+// field has told, such a cell waits for its value.
 class CellSink {
  public:
   // `semicolons`: the file is parted by semicolons, as the offices of decimal commas part theirs,
@@ -86,6 +87,7 @@ class CellSink {
     if (number.marks != core::sheet::DecimalMarks::kEither) {
       marks_ |= static_cast<unsigned>(number.marks);
     }
+    marks_beside_words_ |= static_cast<unsigned>(number.marks_beside_words);
     if (number.value && text.find('.') != std::string::npos) {
       slice.dotted.push_back({slice.positions->size() - 1, *number.value, text});
     } else if (number.value) {
@@ -101,8 +103,13 @@ class CellSink {
                                                                      int64_t rows, int64_t cols) {
     std::vector<std::shared_ptr<core::sheet::SetRangeMutation>> ranges;
     ranges.reserve(slices_.size());
+    // Where no field tells alone, the numbers beside words tell; but as their only mark may part
+    // the numbers of a version or a list, a point there never makes a file of points that would
+    // not be one anyway, while a comma keeps the dots as text, which loses nothing.
+    const bool comma_beside_words =
+        (marks_beside_words_ & static_cast<unsigned>(core::sheet::DecimalMarks::kComma)) != 0;
     const bool points = marks_ == static_cast<unsigned>(core::sheet::DecimalMarks::kPoint) ||
-                        (marks_ == 0 && !semicolons_);
+                        (marks_ == 0 && !comma_beside_words && !semicolons_);
     for (Slice& slice : slices_) {
       for (const Dotted& cell : slice.dotted) {
         core::sheet::CellDelta& delta =
@@ -169,7 +176,8 @@ class CellSink {
 
   int64_t slice_rows_;
   bool semicolons_;
-  unsigned marks_ = 0;  // The decimal marks that fields have shown alone.
+  unsigned marks_ = 0;               // The decimal marks that fields have shown alone.
+  unsigned marks_beside_words_ = 0;  // Those that numbers beside words have shown.
   std::vector<Slice> slices_;
 };
 
@@ -184,8 +192,10 @@ struct LineSeparators {
 
 // The separator of a file, chosen from its first lines, outside quotes, where a comma between two
 // digits may be a decimal comma rather than a separator:
-// - a tab, when one comes before every other comma, or more lines hold one than hold other commas
-//   or semicolons, as a file parted by tabs whose first field is "Preis, EUR" does;
+// - a tab, when more lines hold one than hold other commas or semicolons, or when one comes before
+//   every other comma and as many lines hold one as hold such a comma, and as hold a semicolon
+//   (and then as many tabs as semicolons stand on them), as a file parted by tabs whose first
+//   field is "Preis, EUR" does;
 // - the semicolon, when more lines hold one than hold other commas, or as many while it parts
 //   each line into the same number of fields and the comma does not; the lines need not hold
 //   equal numbers, as exports drop trailing empty fields. That is the form of the spreadsheet
@@ -241,7 +251,6 @@ std::optional<char> ChooseSeparator(std::string_view text) {
     }
   }
   if (lines.back().blank) lines.pop_back();
-  if (first == '\t') return '\t';
   const auto holding = [&](int64_t LineSeparators::* count) {
     return std::ranges::count_if(lines,
                                  [&](const LineSeparators& line) { return line.*count > 0; });
@@ -254,7 +263,22 @@ std::optional<char> ChooseSeparator(std::string_view text) {
   const auto semicolon_lines = holding(&LineSeparators::semicolons);
   const auto comma_lines = holding(&LineSeparators::text_commas);
   const auto tab_lines = holding(&LineSeparators::tabs);
-  if (tab_lines > comma_lines && tab_lines > semicolon_lines) return '\t';
+  const auto total = [&](int64_t LineSeparators::* count) {
+    int64_t sum = 0;
+    for (const LineSeparators& line : lines) sum += line.*count;
+    return sum;
+  };
+  // A tab before every other comma parts the fields only where the lines bear it out, so that a
+  // stray tab in a field of a file parted by semicolons ("Müller<TAB>GmbH;Köln") decides nothing.
+  const bool tabs_borne_out =
+      tab_lines >= comma_lines &&
+      (tab_lines > semicolon_lines ||
+       (tab_lines == semicolon_lines &&
+        total(&LineSeparators::tabs) >= total(&LineSeparators::semicolons)));
+  if ((first == '\t' && tabs_borne_out) ||
+      (tab_lines > comma_lines && tab_lines > semicolon_lines)) {
+    return '\t';
+  }
   if (semicolon_lines > comma_lines) return ';';
   if (semicolon_lines > 0 && semicolon_lines == comma_lines && even(&LineSeparators::semicolons) &&
       !even(&LineSeparators::commas)) {
