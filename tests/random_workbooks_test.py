@@ -6,10 +6,12 @@ formulas, cached results, typed cells with empty values, dates in the ISO form, 
 of order, panes in every spelling that writers use, built-in number formats named by their number
 alone, conditional formats in the 2010 extension alone) is written into its package afterwards. Each
 seed draws the sheets, their sizes about the slices of 200 rows that a stream sends (long ones
-sparse), and what lies in them. RANDOM_WORKBOOK_SEEDS=N runs N seeds more,
+sparse), and what lies in them, with rows listed twice about the slices' edges and cells listed
+under other rows than their own at times. RANDOM_WORKBOOK_SEEDS=N runs N seeds more,
 from RANDOM_WORKBOOK_FIRST_SEED on.
 """
 
+import base64
 import datetime
 import difflib
 import json
@@ -93,6 +95,9 @@ class Drawn:
         self.book = openpyxl.Workbook()
         self.cells = {}     # sheet index -> {reference: (type or None, inner XML)}
         self.shuffled = set()   # sheet indexes whose rows and cells go out of order
+        # Drawn apart, so that the other draws of a seed stay as they were: rows listed twice,
+        # about the slices' edges, and cells listed under another row than their own.
+        self.listings = random.Random(-seed)
         self.panes = {}     # sheet index -> its view's pane, as XML
         self.strings = []   # the shared strings' items, as XML
         self.shared_texts = set()  # sheet indexes whose inline texts become shared strings
@@ -629,12 +634,61 @@ class Drawn:
                 for n, row in zip(places, moved):
                     rows[n] = row
                 text = text[:found.start(1)] + "".join(rows) + text[found.end(1):]
+        if self.listings.random() < 0.6:
+            text = self.listed_apart(text)
         if index in self.panes:
             text = re.sub(r"<pane [^>]*/>", "", text)
             text = re.sub(r"(<sheetView [^>]*?)/>", r"\1></sheetView>", text, count=1)
             text = re.sub(r"<sheetView [^>]*>", lambda view: view.group(0) + self.panes[index],
                           text, count=1)
         return text
+
+    def listed_apart(self, text):
+        """The sheet's text with a few rows listed twice, each listing with some of the row's cells
+        (one about a slice's edge where it can), and now and then a cell listed under another row,
+        earlier or later, than the one that its reference names."""
+        found = re.search(r"<sheetData>(.*)</sheetData>", text)
+        if not found:
+            return text
+        chance = self.listings
+        rows = re.findall(r"<row .*?</row>|<row [^>]*/>", found.group(1))
+
+        def split(row):
+            parts = re.match(r"(<row [^>]*>)(.*)(</row>)$", row)
+            if not parts or 't="shared"' in row:
+                return None
+            cells = re.findall(r"<c .*?</c>|<c [^>]*/>", parts.group(2))
+            return (parts.group(1), cells) if "".join(cells) == parts.group(2) else None
+
+        movable = [n for n, row in enumerate(rows) if (split(row) or (None, []))[1]]
+        if not movable:
+            return text
+        # About a slice's edge, or the last row, which may close a slice.
+        edges = [n for n in movable if re.match(r'<row r="(199|200|201|399|400|401)"', rows[n])]
+        if chance.random() < 0.3:
+            edges = [movable[-1]]
+        for n in sorted({chance.choice(edges or movable) for _ in range(chance.randrange(1, 3))},
+                        reverse=True):
+            start, cells = split(rows[n])
+            cut = chance.randrange(len(cells) + 1)
+            rows[n] = start + "".join(cells[:cut]) + "</row>" + start + "".join(cells[cut:]) + \
+                "</row>"
+        if chance.random() < 0.7 and len(rows) > 1:
+            giver, taker = chance.sample(range(len(rows)), 2)
+            # Under the last row at times, in the farthest column, so that its own cells lie past
+            # all that the row's farthest cell names.
+            if chance.random() < 0.6:
+                giver, taker = chance.randrange(len(rows) - 1), len(rows) - 1
+            given, taken = split(rows[giver]), split(rows[taker])
+            if given and taken and given[1]:
+                column = lambda c: (len(re.match(r'<c r="([A-Z]+)', c)[1]), c)  # noqa: E731
+                cell = max(given[1], key=column) if taker == len(rows) - 1 else \
+                    chance.choice(given[1])
+                given[1].remove(cell)
+                rows[giver] = given[0] + "".join(given[1]) + "</row>"
+                rows[taker] = taken[0] + "".join(
+                    taken[1] + [cell] if chance.random() < 0.7 else [cell] + taken[1]) + "</row>"
+        return text[:found.start(1)] + "".join(rows) + text[found.end(1):]
 
     def shuffled_cells(self, row):
         """`row` with its cells in another order, now and then."""
@@ -785,11 +839,19 @@ def judge(seed, folder):
     source = folder / "random.xlsx"
     drawn = Drawn(seed)
     drawn.save(source)
-    whole, streamed = streamed_import_test.both_roads(folder, source)
+    frames = []
+    whole, streamed = streamed_import_test.both_roads(folder, source, frames)
     if isinstance(whole, int) or isinstance(streamed, int):
         return [f"the import failed: whole {whole if isinstance(whole, int) else 0}, "
                 f"streamed {streamed if isinstance(streamed, int) else 0}"]
     faults = []
+    spans = {}
+    for frame in frames:
+        for chunk in map(json.loads, map(base64.b64decode, frame.get("chunks", []))):
+            spans.setdefault(chunk.get("sheetId"), []).append((chunk["startRow"], chunk["endRow"]))
+    for sheet, rows in spans.items():
+        if any(a[1] >= b[0] for a, b in zip(rows, rows[1:])):
+            faults.append(f"the slices of sheet {sheet} overlap: {rows}")
     # A sheet whose set-range mutations name no value has no values.
     whole, streamed = [[{sheet: cells for sheet, cells in road[0].items() if cells}, *road[1:]]
                        for road in (whole, streamed)]

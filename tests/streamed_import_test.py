@@ -918,6 +918,50 @@ class StreamedImportTest(unittest.TestCase):
                         for row in range(first, end + 1) if run.get("ht") == 20}
                 self.assertEqual(high, {r - 1 for r in kept})
 
+    def test_a_row_listed_twice_or_under_another_row_keeps_every_cell_in_disjoint_slices(self):
+        # (the rows listed, each as its number and its cells' references, a reference of None
+        # giving a cell none; the cells that the sheet holds). Each cell lies where its reference
+        # points, whatever row lists it; a row listed twice keeps both listings' cells, in one
+        # slice; a row numbered below 1 or not at all takes the next number.
+        def listed(number, *references):
+            cells = "".join(f'<c r="{r}"><v>7</v></c>' if r else "<c><v>7</v></c>"
+                            for r in references)
+            return f'<row r="{number}">{cells}</row>'
+
+        run = [listed(r, f"A{r}") for r in range(1, 200)]
+        cases = [
+            ("twice, closing a slice", [listed(1, "A1"), listed(250, "A250"), listed(250, "B250")],
+             {"A1", "A250", "B250"}),
+            ("twice, a row after", [listed(1, "A1"), listed(250, "A250"), listed(250, "B250"),
+                                    listed(251, "A251")], {"A1", "A250", "B250", "A251"}),
+            ("twice at a slice's edge", [*run, listed(200, "A200"), listed(200, "B200"),
+                                         listed(201, "A201")],
+             {*(f"A{r}" for r in range(1, 202)), "B200"}),
+            ("twice, out of order", [listed(250, "B250"), listed(1, "A1"), listed(250, "A250")],
+             {"A1", "A250", "B250"}),
+            ("a cell of an earlier row", [listed(1, "A1"), listed(250, "A250", "B3")],
+             {"A1", "A250", "B3"}),
+            ("a cell of a later row", [listed(1, "A1", "C450"), listed(2, "A2")],
+             {"A1", "A2", "C450"}),
+            *((f"a row numbered {number}", [listed(1, "A1"), listed(number, None),
+                                            listed(3, "A3")], {"A1", "A2", "A3"})
+              for number in ("0", "-1", "abc")),
+        ]
+        for name, rows, kept in cases:
+            with self.subTest(name):
+                source = sheet_hostile_test.write(self.folder / "rows.xlsx",
+                                                  sheet_hostile_test.files_of(
+                                                      [sheet_hostile_test.worksheet("".join(rows))]))
+                frames = []
+                whole, streamed = both_roads(self.folder, source, frames)
+                self.assertNotIsInstance(whole, int, whole)
+                self.assertEqual(streamed, whole)
+                self.assertEqual(set(whole[0].get("S1", {})), kept)
+                chunks = [json.loads(base64.b64decode(c)) for f in frames for c in f["chunks"]]
+                spans = [(c["startRow"], c["endRow"]) for c in chunks]
+                self.assertEqual([a[1] < b[0] for a, b in zip(spans, spans[1:])],
+                                 [True] * (len(spans) - 1), spans)
+
     @unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
                      "the sanitizers reserve more memory than any such limit")
     def test_a_workbook_streamed_under_a_memory_limit_is_whole_or_fails(self):

@@ -485,7 +485,9 @@ TEST_F(SpreadsheetImporterTest, KeepsTheRowsAfterAnElementThatIsNoRow) {
   EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2}));
 }
 
-TEST_F(SpreadsheetImporterTest, LeavesOutRowsColumnsAndCellsNumberedBelowOne) {
+// A row numbered below 1 takes the next number, as one without a number does; columns numbered
+// so are left out.
+TEST_F(SpreadsheetImporterTest, NumbersRowsNumberedBelowOneOnAndLeavesOutSuchColumns) {
   const std::string data =
       R"(<cols><col min="0" max="3" width="9"/><col min="5" max="2" width="9"/></cols>)"
       R"(<sheetData><row r="0" ht="20"><c><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c>)"
@@ -503,7 +505,7 @@ TEST_F(SpreadsheetImporterTest, LeavesOutRowsColumnsAndCellsNumberedBelowOne) {
     for (const auto& range : imported.Find<pb::SetRangeMutationData>()) {
       cells += range->cell_delta_at_positions_size();
     }
-    EXPECT_EQ(cells, 1);
+    EXPECT_EQ(cells, 2);
   }
 }
 

@@ -260,14 +260,28 @@ void FarthestCells::Farthest::Add(std::string_view cell) {
 void FarthestCells::Add(std::string_view reference, bool content) {
   used_.Add(reference);
   if (content) content_.Add(reference);
+  const size_t digits = reference.find_first_of("0123456789$", 1);
+  const std::string_view row =
+      digits == std::string_view::npos ? std::string_view() : reference.substr(digits);
+  if (!counted_) {
+    row_.assign(row);
+    counted_ = true;
+  } else if (one_row_ && row != row_) {
+    one_row_ = false;
+  }
 }
 
 void FarthestCells::Summarize(RowCellSummary& summary) const {
+  constexpr RowCellSummary::Last kUnknown = RowCellSummary::Last::kUnknown;
   summary.last = used_.last;
   if (used_.last == RowCellSummary::Last::kAt) SetLast(used_.reference, summary.last, summary.at);
   summary.last_content = content_.last;
   if (content_.last == RowCellSummary::Last::kAt) {
     SetLast(content_.reference, summary.last_content, summary.content_at);
+  }
+  if (!one_row_) {
+    if (summary.last != RowCellSummary::Last::kNone) summary.last = kUnknown;
+    if (summary.last_content != RowCellSummary::Last::kNone) summary.last_content = kUnknown;
   }
 }
 

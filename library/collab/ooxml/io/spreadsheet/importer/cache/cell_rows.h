@@ -58,7 +58,8 @@ struct CellFields {
 RowCellSummary SummarizeCells(const google::protobuf::RepeatedPtrField<model::CTCell>& cells);
 
 // The farthest cells of a row, by the columns of their references, for its summary: a row may
-// list its cells in any order. A reference without a column makes the farthest unknown.
+// list its cells in any order. A reference without a column, or references that name more than
+// one row, make the farthest unknown: the row's extent is then not its farthest cell's.
 class FarthestCells {
  public:
   // Counts the cell of `reference`, which has content or a style.
@@ -74,6 +75,9 @@ class FarthestCells {
   };
   Farthest used_;
   Farthest content_;
+  std::string row_;  // The row part of the first reference counted ("12" of "B12").
+  bool counted_ = false;
+  bool one_row_ = true;
 };
 
 // The cells of the first rows of a worksheet's sheet data, in the order of the rows: row `i` here

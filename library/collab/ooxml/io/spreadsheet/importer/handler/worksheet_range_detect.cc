@@ -94,11 +94,13 @@ std::optional<ErrorRef> FastCellPass(const model::CTSheetData& data, WorksheetCa
     const RowCellSummary cells =
         position < kept.size() ? kept.summary(position) : SummarizeCells(row.c());
     if (ErrorRef error = content.Add(row, cells.content)) return error;
-    if (!row.has_r()) return std::nullopt;
+    if (!row.has_r() || row.r().value() < 1) return std::nullopt;
     extent.AddRowProperties(row, row.r().value());
     if (cells.last == RowCellSummary::Last::kNone) continue;
+    // Cells that name another row than their own lie where their references point.
     if (cells.last == RowCellSummary::Last::kUnknown ||
-        cells.last_content == RowCellSummary::Last::kUnknown) {
+        cells.last_content == RowCellSummary::Last::kUnknown ||
+        cells.at.row != int64_t{row.r().value()} - 1) {
       return std::nullopt;
     }
     extent.AddStyled(cells.at);
@@ -124,7 +126,9 @@ ErrorRef FullCellPass(model::CTSheetData& data, WorksheetCache& sheet, RowsExten
       model::CTRowSml& row;
       ~GiveBack() { kept.Return(index, row); }
     } give_back{kept, index, row};
-    if (row.has_r()) {
+    // A number below 1 names no row: the row takes the next number, as one without a number or
+    // with one that does not read does.
+    if (row.has_r() && row.r().value() >= 1) {
       row_number = row.r().value();
     } else {
       row.mutable_r()->set_value(static_cast<int32_t>(++row_number));

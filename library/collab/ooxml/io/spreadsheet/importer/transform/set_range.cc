@@ -844,7 +844,8 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   const int64_t slice_rows = slice.slice_rows;
   std::optional<Location> last;
   RangeCells cells(param, nullptr, last);
-  // The slice takes rows until it has taken one at this row or past it. A slice is never
+  // The slice takes rows until it has taken one at this row or past it, and every listing of it. A
+  // slice is never
   // lengthened to keep a pivot table's rows together: a sheet's pivot tables are committed after
   // all of its slices, so that none is cut between two of them.
   const int64_t last_row = slice.start_row + slice_rows - 1;
@@ -863,8 +864,11 @@ ErrorOr<core::MutationList> BuildSetRangeMutation(model::CTWorksheet& worksheet,
   // reads the rows after it.
   bool rows_end = true;
   for (; slice.row_cursor < rows.size(); ++slice.row_cursor) {
-    const bool inside = NextSliceRow(worksheet, slice) <= used.end.row;
-    if (inside && greatest.value_or(-1) >= last_row) {
+    const int64_t next = NextSliceRow(worksheet, slice);
+    const bool inside = next <= used.end.row;
+    // A row listed again right after its first listing belongs to the slice that read that one,
+    // so that the slices stay apart and the later listing's cells are not lost.
+    if (inside && greatest.value_or(-1) >= last_row && next > *greatest) {
       rows_end = false;
       break;
     }
