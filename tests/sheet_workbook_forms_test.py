@@ -655,9 +655,14 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
         # UTF-8 under the other spellings of its name, with its mark or without, and UTF-16 under
         # its other names with the mark that tells it, big-endian or little, on both roads.
+        # Every label registered for UTF-8 reads as it; and UTF-8's mark wins over a declaration
+        # of another encoding, as browsers let it, with a warning.
         others = [("utf8", "utf-8"), ("UTF8", "utf-8"), ("utf_8", "utf-8"), ("Utf8", "utf-8-sig"),
                   ("UCS-2", "utf-16-le"), ("unicode", "utf-16-le"), ("ISO-10646-UCS-2", "utf-16-be"),
-                  ("UCS-2", "utf-16-be")]
+                  ("UCS-2", "utf-16-be"), ("csUTF8", "utf-8"), ("cp65001", "utf-8"),
+                  ("unicode-1-1-utf-8", "utf-8"), ("x-unicode20utf8", "utf-8"),
+                  ("unicode20utf8", "utf-8-sig"), ("ISO-8859-1", "utf-8-sig"),
+                  ("windows-1252", "utf-8-sig")]
         text = "café € 日本語 😀"
         for encoding, codec in others:
             with self.subTest(encoding=encoding, codec=codec):
@@ -674,6 +679,13 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertNotIsInstance(whole, int, whole)
                 self.assertEqual(streamed, whole)
                 self.assertEqual(whole[0]["S1"]["A1"], text)
+                answer = program.respond({"doc_type": 1, "cmd_type": program.IMPORT,
+                                          "src_path": folder / "in.xlsx", "out_type": program.BYTES,
+                                          "dst_path": folder / "m.pb", "tmp_path": folder / "tmp"})
+                overruled = codec == "utf-8-sig" and encoding.startswith(("ISO", "windows"))
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(f'declares "{encoding}": it is read as UTF-8' in answer["retMsg"],
+                                 overruled, answer["retMsg"])
         # Those that the program knows and does not read are refused as such, not as unknown, a
         # part in UTF-32 too, with its mark or without, whose declaration Expat never reads.
         refusals = [("GB18030", "ascii", 'refused encoding "GB18030"'),

@@ -222,6 +222,12 @@ void EventStream::Parser::Consume(bool is_final, bool last) {
     if (const char* encoding = markup::ReadingEncoding(bytes)) {
       XML_SetEncoding(expat_.get(), encoding);
     }
+    if (const std::string_view overruled = markup::OverruledEncoding(bytes); !overruled.empty()) {
+      kLog.W(
+          "a part begins with the byte-order mark of UTF-8 and declares \"{}\": it is read as "
+          "UTF-8, as the mark tells",
+          overruled);
+    }
   }
   while (error_.ok() && reading_ != Reading::kExpat) {
     Scan scan = Scan::kOther;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <ranges>
 
@@ -11,6 +12,7 @@ namespace brevane::docs::ooxml::importer::markup {
 namespace {
 
 // Classes of a byte, as bits.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr uint8_t kNameStart = 1;
 constexpr uint8_t kNameRest = 2;
 // ASCII that stands for itself in character data, and in an attribute value besides the quotes.
@@ -299,21 +301,25 @@ Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end) {
 }
 
 bool NamesUtf8(std::string_view label) {
-  constexpr std::string_view kFolded = "utf8";
-  size_t matched = 0;
+  // The labels of UTF-8 in IANA's registry, in the Encoding Standard that browsers follow, and as
+  // Windows and ICU name it, folded as below.
+  constexpr std::string_view kFolded[] = {"utf8",          "csutf8",         "unicode11utf8",
+                                          "unicode20utf8", "xunicode20utf8", "cp65001",
+                                          "windows65001"};
+  constexpr size_t kLongest = 16;
+  char folded[kLongest];
+  size_t size = 0;
   for (const char c : label) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (!letter && !(c >= '0' && c <= '9')) continue;
-    const char folded = letter ? static_cast<char>(c | 0x20) : c;
-    if (matched == kFolded.size() || folded != kFolded[matched]) return false;
-    ++matched;
+    if (size == kLongest) return false;
+    folded[size++] = letter ? static_cast<char>(c | 0x20) : c;
   }
-  return matched == kFolded.size();
+  return std::ranges::find(kFolded, std::string_view(folded, size)) != std::end(kFolded);
 }
 
 std::string_view DeclaredEncoding(std::string_view bytes) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
   if (!bytes.starts_with("<?xml")) return {};
   size_t end = 0;
   if (FindCommentOrInstructionEnd(bytes, 0, end) != Scan::kRead) return {};
@@ -322,18 +328,26 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
 
 const char* ReadingEncoding(std::string_view bytes) {
   if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) return "UTF-16";
+  if (bytes.starts_with(kUtf8ByteOrderMark)) return "UTF-8";
   const std::string_view declared = DeclaredEncoding(bytes);
   return !declared.empty() && NamesUtf8(declared) ? "UTF-8" : nullptr;
 }
 
+std::string_view OverruledEncoding(std::string_view bytes) {
+  if (!bytes.starts_with(kUtf8ByteOrderMark)) return {};
+  const std::string_view declared = DeclaredEncoding(bytes);
+  return declared.empty() || NamesUtf8(declared) ? std::string_view() : declared;
+}
+
 Scan FindRootStartEnd(std::string_view bytes, size_t& end) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   constexpr std::string_view kDeclaration = "<?xml";
   size_t at = 0;
-  if (bytes.starts_with(kByteOrderMark)) {
-    at = kByteOrderMark.size();
-  } else if (bytes.size() < kByteOrderMark.size() && !bytes.empty() &&
-             kByteOrderMark.starts_with(bytes)) {
+  // The byte-order mark tells the encoding, whatever the declaration names.
+  const bool marked = bytes.starts_with(kUtf8ByteOrderMark);
+  if (marked) {
+    at = kUtf8ByteOrderMark.size();
+  } else if (bytes.size() < kUtf8ByteOrderMark.size() && !bytes.empty() &&
+             kUtf8ByteOrderMark.starts_with(bytes)) {
     return Scan::kMore;
   }
   while (true) {
@@ -349,7 +363,7 @@ Scan FindRootStartEnd(std::string_view bytes, size_t& end) {
     if (const Scan scan = FindCommentOrInstructionEnd(bytes, at, next); scan != Scan::kRead) {
       return scan;
     }
-    if (rest.starts_with(kDeclaration) && !DeclaresUtf8(bytes.substr(at, next - at))) {
+    if (rest.starts_with(kDeclaration) && !marked && !DeclaresUtf8(bytes.substr(at, next - at))) {
       return Scan::kOther;
     }
     at = next;

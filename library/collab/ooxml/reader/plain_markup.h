@@ -58,21 +58,26 @@ void Replace(std::string_view characters, Piece&& piece);
 Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end);
 // The end of the root element's start tag, for Expat to read the prolog and that tag; kOther for a
 // document type declaration, a byte order mark other than UTF-8's, an encoding declared other than
-// UTF-8, or whatever other bytes come first.
+// UTF-8 without UTF-8's byte-order mark, or whatever other bytes come first.
 Scan FindRootStartEnd(std::string_view bytes, size_t& end);
 
 // Whether an encoding label names UTF-8 in one of the spellings that writers use: "UTF-8", "utf8",
-// "UTF8", "utf_8". Letters are compared without case, and only letters and digits count.
+// "UTF8", "utf_8", and every other label registered for it ("csUTF8", "unicode-1-1-utf-8",
+// "cp65001"). Letters are compared without case, and only letters and digits count.
 bool NamesUtf8(std::string_view label);
 // The encoding label of the XML declaration that `bytes` begin with, after any byte-order mark of
 // UTF-8; empty for none, or where the declaration is unfinished.
 std::string_view DeclaredEncoding(std::string_view bytes);
 // The encoding in which Expat is to read a part that begins with `bytes`, where it would refuse the
 // one declared, or null: UTF-16 where they begin with its byte-order mark, which tells it whatever
-// the declaration calls it ("UCS-2", "unicode", "ISO-10646-UCS-2"); UTF-8 where the declaration
-// names it in another spelling ("utf8", "UTF_8"). Expat takes the names "UTF-16" and "UTF-8"
-// alone.
+// the declaration calls it ("UCS-2", "unicode", "ISO-10646-UCS-2"); UTF-8 where they begin with
+// its byte-order mark, which wins over a declaration of another encoding as it does in browsers,
+// or where the declaration names it in another spelling ("utf8", "UTF_8"). Expat takes the names
+// "UTF-16" and "UTF-8" alone.
 const char* ReadingEncoding(std::string_view bytes);
+// The encoding that a part beginning with `bytes` declares and that UTF-8's byte-order mark before
+// it overrules; empty where none is overruled.
+std::string_view OverruledEncoding(std::string_view bytes);
 
 template <typename Piece>
 void Replace(std::string_view characters, Piece&& piece) {
