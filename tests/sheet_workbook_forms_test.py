@@ -807,6 +807,32 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         self.assertEqual(self.read(self.folder / "control-out.xlsx",
                                    "print(w.active['A1'].value)\n"), "kept\n")
 
+    def test_an_external_link_that_is_not_well_formed_costs_the_workbook_nothing(self):
+        # The export writes no external link: a cache of one with a bare "&", as a converter of
+        # legacy workbooks writes it, is read as far as it goes, with a warning that names it, and
+        # the formula that names the link stays, on both roads.
+        sheet = sheet_xml('<row r="1"><c r="A1"><v>7</v></c>'
+                          '<c r="B1"><f>[1]Sheet1!A1</f><v>3</v></c></row>')
+        files = files_of([sheet])
+        link = (f'<externalLink xmlns="{MAIN}" xmlns:r="{RELS}"><externalBook r:id="x1">'
+                '<sheetNames><sheetName val="Sheet1"/></sheetNames><sheetDataSet>'
+                '<sheetData sheetId="0"><row r="1"><cell r="A1" t="str"><v>BS&W</v></cell></row>'
+                '</sheetData></sheetDataSet></externalBook></externalLink>')
+        add_parts(files, "xl/workbook.xml", [("xl/externalLinks/externalLink1.xml", "externalLink",
+                                              "spreadsheetml.externalLink", link)])
+        source = write(self.folder / "link.xlsx", files)
+        answer = program.respond({"doc_type": 1, "cmd_type": program.IMPORT, "src_path": source,
+                                  "dst_path": self.folder / "link.pb", "out_type": program.BYTES})
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertIn("part /xl/externalLinks/externalLink1.xml is read as far as it goes: ",
+                      answer["retMsg"])
+        folder = self.folder / "link-roads"
+        folder.mkdir()
+        whole, streamed = streamed_import_test.both_roads(folder, source)
+        self.assertNotIsInstance(whole, int, whole)
+        self.assertEqual(streamed, whole)
+        self.assertEqual(whole[0]["S1"]["A1"], 7)
+
     def test_sheets_keep_their_states_and_one_is_shown(self):
         # Where the file hides every sheet, the active one is shown, or the first where no view
         # names it; the others keep their states, a very hidden one too.

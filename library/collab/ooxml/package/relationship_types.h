@@ -56,6 +56,8 @@ inline constexpr std::string_view kDrawing =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
 inline constexpr std::string_view kEndnotes =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes";
+inline constexpr std::string_view kExternalLink =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLink";
 inline constexpr std::string_view kExtendedProperties =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 inline constexpr std::string_view kFont =

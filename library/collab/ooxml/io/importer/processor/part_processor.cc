@@ -44,7 +44,8 @@ enum class Damage : uint8_t {
   kReadAsFarAsItGoes,
   // As kReadAsFarAsItGoes, and a part that is no well-formed XML fails nothing either: the parts
   // that the import does without. Of the pictures, those read as XML are SVG pictures, which keep
-  // their raster renditions.
+  // their raster renditions; a workbook's external links, which the export never writes, keep the
+  // formulas that name them without their cached values.
   kDoneWithout,
 };
 
@@ -104,6 +105,7 @@ constexpr PartKind kPartKinds[] = {
     {reltype::kChartsheet, Damage::kReadAsFarAsItGoes, {"chartsheet"}},
     {reltype::kRelationships, Damage::kReadAsFarAsItGoes, {"Relationships"}},
     {reltype::kExtendedProperties, Damage::kDoneWithout, {"Properties"}},
+    {reltype::kExternalLink, Damage::kDoneWithout, {"externalLink"}},
     {reltype::kTheme, Damage::kDoneWithout, {"theme", "themeOverride"}},
     {reltype::kThemeOverride, Damage::kDoneWithout, {"themeOverride", "theme"}},
     {reltype::kChart, Damage::kDoneWithout, {"chartSpace"}},
