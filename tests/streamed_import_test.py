@@ -1342,7 +1342,15 @@ class StreamedImportTest(unittest.TestCase):
                  '<pane xSplit="0" ySplit="1200" topLeftCell="A5" activePane="bottomLeft"/>':
                      ("split", 0, 1200, "A5"),
                  '<pane xSplit="-3" ySplit="1" topLeftCell="A2" state="frozenSplit"/>':
-                     ("frozenSplit", 0, 1, "A2")}
+                     ("frozenSplit", 0, 1, "A2"),
+                 # An infinite split is no split, however it is spelt; a frozen split freezes
+                 # whole columns and rows.
+                 '<pane xSplit="INF" ySplit="2" topLeftCell="A3" activePane="bottomLeft" '
+                 'state="frozen"/>': ("frozen", 0, 2, "A3"),
+                 '<pane xSplit="1e400" ySplit="2" topLeftCell="A3" activePane="bottomLeft" '
+                 'state="frozen"/>': ("frozen", 0, 2, "A3"),
+                 '<pane xSplit="1.5" ySplit="2.75" topLeftCell="B3" activePane="bottomRight" '
+                 'state="frozen"/>': ("frozen", 1, 2, "B3")}
         for pane, (state, columns, rows, top_left) in panes.items():
             with self.subTest(pane):
                 rewrite_parts(source, lambda part, text: text if part != "xl/worksheets/sheet1.xml"
@@ -1421,13 +1429,24 @@ class StreamedImportTest(unittest.TestCase):
                               else re.sub("</sheetData>(<autoFilter [^>]*/>|<(conditionalFormatting|"
                                           r"dataValidations|mergeCells).*</\2>)?",
                                           "</sheetData>" + element(given), text))
-                whole, streamed = both_roads(self.folder, source)
+                frames = []
+                whole, streamed = both_roads(self.folder, source, frames)
                 self.assertNotIsInstance(whole, int, whole)
                 self.assertEqual(streamed, whole)
                 with zipfile.ZipFile(self.folder / "whole.xlsx") as archive:
                     part = ElementTree.fromstring(archive.read("xl/worksheets/sheet1.xml"))
                 self.assertEqual([set(found.get(attribute).split()) for found in part.iter(
                     f"{{{sheet_round_trip_test.MAIN}}}{kind}")], [written])
+                # One warning a sheet tells what was left out, and no other.
+                told = frames[-1]["retMsg"]
+                what = {"conditionalFormatting": "conditional formats",
+                        "dataValidation": "data validations"}.get(kind)
+                self.assertEqual(told.count("left out as they name no cells"),
+                                 int("ZZZZ1" in given), told)
+                if "ZZZZ1" in given:
+                    self.assertIn(f'worksheet(Data) 1 blocks of {what} are left out as they '
+                                  'name no cells, the first "ZZZZ1"', told)
+                self.assertNotIn("Parse ref", told)
 
     def test_formulas_of_other_sheets_and_conditional_formats_stream_as_the_whole_import(self):
         # A formula's cached result, where the formula reads a later sheet, an earlier one or a run

@@ -115,7 +115,7 @@ ErrorOr<core::sheet::GridRange> RefToBlock(std::string_view sheet_id, std::strin
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
                                                       std::string_view sqref) {
   RefBlocks read = RefToBlocks(sheet_id, sqref);
-  for (const std::string_view piece : read.unread) kRefLog.W("Parse ref: {} error", piece);
+  for (const std::string_view piece : read.unread) kRefLog.D("Parse ref: {} error", piece);
   return std::move(read.blocks);
 }
 

@@ -41,8 +41,8 @@ RefBlocks RefToBlocks(std::string_view sheet_id, std::string_view refs);
 // The block of a merge's or a filter's ref as RefToGridRange reads it, a reversed one turned round
 // (C3:B2 is B2:C3).
 ErrorOr<core::sheet::GridRange> RefToBlock(std::string_view sheet_id, std::string_view ref);
-// The blocks of a space-separated list as RefToBlocks reads them, logging each reference that
-// names no block.
+// The blocks of a space-separated list as RefToBlocks reads them, with a debug line for each
+// reference that names no block: the callers that leave something out warn of it.
 std::vector<core::sheet::GridRange> SqrefToGridRanges(std::string_view sheet_id,
                                                       std::string_view sqref);
 

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "bedrock/logging/log.h"
 #include "bedrock/strings/split.h"
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/ooxml/io/spreadsheet/common/sheet_reference.h"
@@ -17,12 +16,11 @@
 #include "collab/ooxml/io/spreadsheet/importer/handler/part_handlers.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/plain_row.h"
 #include "collab/ooxml/io/spreadsheet/importer/handler/worksheet_range_detect.h"
+#include "collab/ooxml/io/spreadsheet/importer/transform/set_cell.h"
 #include "collab/ooxml/io/spreadsheet/importer/transform/transform.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 namespace {
-
-constexpr Logger kLog{"CTWorksheet"};
 
 // Passes the commands of a worksheet on to the part's committer, and remembers the rows of the
 // last one, which a sliced worksheet's last command names.
@@ -72,16 +70,15 @@ google::protobuf::RepeatedPtrField<model::CTDataValidation> ExtensionDataValidat
 // Each validation over each range of its `sqref`; the first validation of a range wins. One rule
 // keeps all its ranges, with its formulas written for the first cell of the first, so that the
 // ranges share one stored rule. A list whose source is a defined name keeps the name, which the
-// workbook keeps as a named range.
+// workbook keeps as a named range. The blocks that name no cells are counted in `unread`.
 void CollectDataValidations(
     WorksheetCache& sheet,
-    const google::protobuf::RepeatedPtrField<model::CTDataValidation>& validations) {
+    const google::protobuf::RepeatedPtrField<model::CTDataValidation>& validations,
+    LeftOutPastEnd& unread) {
   FormulaParseDataSource source(*sheet.workbook_cache);
   for (const model::CTDataValidation& validation : validations) {
     RefBlocks blocks = RefToBlocks(sheet.sheet_info.id, validation.sqref().value());
-    for (const std::string_view piece : blocks.unread) {
-      kLog.W("validation range {} names no cells, left out", piece);
-    }
+    for (const std::string_view piece : blocks.unread) unread.Add(piece);
     if (blocks.blocks.empty()) continue;
     std::vector<core::sheet::GridRange> ranges = std::move(blocks.blocks);
     std::string sqref = BasicStrJoin(blocks.read.begin(), blocks.read.end(), {.separator = " "});
@@ -213,8 +210,10 @@ ErrorRef EndWorksheetPart(const PartContextPtr& context, CTWorksheetHandler& han
   RETURN_IF_ERROR(RebuildWorkSheetGridRange(workbook, sheet, worksheet));
   SetUpFilters(worksheet, sheet);
   sheet.data_validations.clear();
-  CollectDataValidations(sheet, worksheet.data_validations().data_validation());
-  CollectDataValidations(sheet, ExtensionDataValidations(worksheet.ext_lst()));
+  LeftOutPastEnd unread(sheet, "data validations", LeftOutReason::kNamingNoCells);
+  CollectDataValidations(sheet, worksheet.data_validations().data_validation(), unread);
+  CollectDataValidations(sheet, ExtensionDataValidations(worksheet.ext_lst()), unread);
+  unread.Warn();
   sheet.ProcessExtLst(worksheet.ext_lst());
   if (worksheet.custom_sheet_views().custom_sheet_view_size() > 0) {
     sheet.custom_view_manager = std::make_shared<CustomSheetViewManager>();

@@ -1,6 +1,7 @@
 #include "collab/ooxml/io/spreadsheet/importer/handler/worksheet_range_detect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,14 +201,18 @@ void RebuildFilterRange(const model::CTAutoFilter& filter, WorksheetCache& sheet
 
 // Clears each split of `pane` that splits nothing. A split counts the columns or rows before it, or
 // in a plain split the twips, and one of 0 is no split, as writers spell a pane that freezes rows
-// alone (xSplit="0"); a negative or NaN one splits nothing either. The model holds such a split as
-// absent.
+// alone (xSplit="0"); a negative, infinite or NaN one splits nothing either, as one too large to
+// read does ("1e400"). A frozen split freezes whole columns and rows: a fraction of one is cut
+// off. The model holds a split that splits nothing as absent.
 void ClearEmptySplits(model::CTPane& pane) {
-  const auto empty = [](const google::protobuf::DoubleValue& split) {
-    return !(split.value() > 0);
+  const bool frozen =
+      pane.state() == model::STPaneState_frozen || pane.state() == model::STPaneState_frozenSplit;
+  const auto mend = [frozen](google::protobuf::DoubleValue& split) {
+    if (frozen) split.set_value(std::floor(split.value()));
+    return split.value() > 0 && std::isfinite(split.value());
   };
-  if (pane.has_x_split() && empty(pane.x_split())) pane.clear_x_split();
-  if (pane.has_y_split() && empty(pane.y_split())) pane.clear_y_split();
+  if (pane.has_x_split() && !mend(*pane.mutable_x_split())) pane.clear_x_split();
+  if (pane.has_y_split() && !mend(*pane.mutable_y_split())) pane.clear_y_split();
 }
 
 // Whether the pane may stay: a frozen pane whose top-left cell lies beyond the limits may not, and

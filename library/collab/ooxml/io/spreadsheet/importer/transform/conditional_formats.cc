@@ -166,9 +166,15 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
   // The rules keep the file's `sqref`: the sheet may end before its ranges do, and the export
   // gives the ranges that reach the sheet's end back to the file's.
   // `past_end` tells whether the sqref named ranges and all of them lay past the sheet's end.
-  const auto ranges_of = [&](std::string_view sqref, bool& past_end) {
+  // The blocks of sqrefs that name no cells, told of once for the sheet.
+  LeftOutPastEnd unread(sheet, "conditional formats", LeftOutReason::kNamingNoCells);
+  const auto ranges_of = [&](std::string_view sqref, bool& past_end, bool counts) {
     std::vector<core::sheet::GridRange> ranges;
-    const std::vector<core::sheet::GridRange> parsed = SqrefToGridRanges(sheet_id, sqref);
+    const RefBlocks blocks = RefToBlocks(sheet_id, sqref);
+    if (counts) {
+      for (const std::string_view piece : blocks.unread) unread.Add(piece);
+    }
+    const std::vector<core::sheet::GridRange>& parsed = blocks.blocks;
     for (const core::sheet::GridRange& range : parsed) {
       // Whole rows or columns stay whole, so that rows and columns typed past the used ones are
       // formatted too; the rows of whole rows, and the columns of whole columns, end with the
@@ -210,7 +216,7 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
   std::set<std::string, std::less<>> told;
   for (const model::CTConditionalFormatting& formatting : worksheet.conditional_formatting()) {
     const std::vector<core::sheet::GridRange> ranges =
-        ranges_of(formatting.sqref().value(), past_end);
+        ranges_of(formatting.sqref().value(), past_end, true);
     if (ranges.empty()) {
       if (past_end) {
         for (const model::CTCfRule& rule : formatting.cf_rule()) {
@@ -239,8 +245,12 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
   for (const model::CTExtensionSml& extension : worksheet.ext_lst().eg_extension_list_sml().ext()) {
     for (const model::CTConditionalFormattingMsSml09& formatting :
          extension.conditional_formattings().conditional_formatting()) {
+      // A rule with a twin above was counted with it.
+      const bool counts = std::ranges::any_of(formatting.cf_rule(), [&](const auto& rule) {
+        return !twins.contains(rule.id().value());
+      });
       const std::vector<core::sheet::GridRange> ranges =
-          ranges_of(formatting.sqref().character_data().value(), past_end);
+          ranges_of(formatting.sqref().character_data().value(), past_end, counts);
       for (const model::CTCfRuleMsSml09& rule : formatting.cf_rule()) {
         if (twins.contains(rule.id().value())) continue;
         if (ranges.empty()) {
@@ -268,6 +278,7 @@ ErrorOr<core::MutationList> BuildConditionalFormattingMutation(const model::CTWo
     }
   }
   left_out.Warn();
+  unread.Warn();
   return mutations;
 }
 

@@ -26,12 +26,20 @@ std::shared_ptr<core::Mutation> MakeSetCell(const core::sheet::GridRange& range,
 std::optional<core::sheet::GridRange> ClipToWorksheet(const WorksheetCache& sheet,
                                                       const core::sheet::GridRange& range);
 
-// Counts the objects of one kind that a builder leaves out of a worksheet because they lie wholly
-// past the sheet's end, and warns of them once: how many, and where the first lies.
+// Why a builder leaves objects out of a worksheet.
+enum class LeftOutReason : uint8_t {
+  kPastEnd,       // They lie wholly past the sheet's end.
+  kNamingNoCells  // Blocks of their refs name no cells ("ZZZZ1"); their other blocks stay.
+};
+
+// Counts the objects of one kind that a builder leaves out of a worksheet for one reason, and
+// warns of them once: how many, and where the first lies.
 class LeftOutPastEnd {
  public:
   // `kind` names them in the plural, as "merges".
-  LeftOutPastEnd(const WorksheetCache& sheet, std::string_view kind) : sheet_(sheet), kind_(kind) {}
+  LeftOutPastEnd(const WorksheetCache& sheet, std::string_view kind,
+                 LeftOutReason reason = LeftOutReason::kPastEnd)
+      : sheet_(sheet), kind_(kind), reason_(reason) {}
   void Add(std::string_view reference) { left_out_.Add(reference); }
   // Logs the warning when any were counted.
   void Warn() const;
@@ -39,6 +47,7 @@ class LeftOutPastEnd {
  private:
   const WorksheetCache& sheet_;
   std::string_view kind_;
+  LeftOutReason reason_;
   LeftOutCount left_out_;
 };
 

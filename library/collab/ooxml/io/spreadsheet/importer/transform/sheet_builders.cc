@@ -74,6 +74,13 @@ std::optional<GridRange> ClipToWorksheet(const WorksheetCache& sheet, const Grid
 
 void LeftOutPastEnd::Warn() const {
   if (left_out_.count() == 0) return;
+  if (reason_ == LeftOutReason::kNamingNoCells) {
+    kPastEndLog.W(
+        "worksheet({}) {} blocks of {} are left out as they name no cells, the first \"{}\"; "
+        "the rest of their ranges stays",
+        sheet_.sheet_info.name, left_out_.count(), kind_, left_out_.first());
+    return;
+  }
   kPastEndLog.W("worksheet({}) {} {} past the sheet's end are left out, the first at {}",
                 sheet_.sheet_info.name, left_out_.count(), kind_, left_out_.first());
 }
