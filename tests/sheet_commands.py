@@ -200,6 +200,8 @@ for edit in json.loads(sys.argv[3]):
         ref = (f"${letters(block[1] + 1)}${block[0] + 1}:"
                f"${letters(block[3] + 1)}${block[2] + 1}")
         w.defined_names.append(DefinedName(edit["name"], attr_text=f"{quoted(s.title)}!{ref}"))
+    elif op == "insert_sheet":
+        w.create_sheet(edit["name"], edit["at"])
     elif op == "move_sheet":
         moved = w._sheets.pop(edit["from"])
         w._sheets.insert(edit["to"], moved)

@@ -89,8 +89,8 @@ class Generator:
     """Draws edits of a workbook as it reads (`base`), each with what it should give: None for a
     refusal, else the openpyxl edits that make the same change."""
 
-    def __init__(self, rng, base, sizes):
-        self.rng, self.base, self.sizes = rng, base, sizes
+    def __init__(self, rng, base, sizes, ids):
+        self.rng, self.base, self.sizes, self.ids = rng, base, sizes, ids
         self.sheets = len(base["sheets"])
 
     def edge(self, count):
@@ -100,7 +100,7 @@ class Generator:
     def draw(self):
         kind = self.rng.choice(["reorder", "set", "merge", "unmerge", "rename", "move_sheet",
                                 "insert_rows", "insert_cols", "delete_rows", "delete_cols",
-                                "add_name", "add_format", "nosheet"])
+                                "add_name", "add_format", "insert_sheet", "nosheet"])
         return getattr(self, "draw_" + kind)()
 
     def draw_nosheet(self):
@@ -211,6 +211,20 @@ class Generator:
                 "blocks": blocks}
         # The model's priority is the rule's place among the sheet's formats, from 0.
         return edit, [edit] if 0 <= priority <= count else None
+
+    def draw_insert_sheet(self):
+        """A new sheet at 0 to the count, or one thing wrong with it."""
+        titles = [s["title"] for s in self.base["sheets"]]
+        edit = {"op": "insert_sheet", "id": "new001", "at": self.rng.randint(0, self.sheets),
+                "name": self.rng.choice(["Added", "Added two"]), "rows": 100, "cols": 26}
+        wrong = self.rng.choice([None, None, None, ("at", self.sheets + 1), ("at", -1),
+                                 ("name", titles[0].swapcase()), ("name", "a?b"),
+                                 ("id", "bad-id"), ("id", self.ids[-1]), ("rows", 250000),
+                                 ("cols", 3000), ("rows", 200000)])
+        if wrong is None:
+            return edit, [edit]
+        edit[wrong[0]] = wrong[1]
+        return edit, None
 
     def draw_move_sheet(self):
         source = self.rng.randrange(self.sheets)
@@ -383,7 +397,7 @@ class CommandCases(unittest.TestCase):
         base = plain_names(book.base)
         rng = random.Random(seed)
         sizes = commands.sheet_sizes(book.data)
-        generator = Generator(rng, book.base, [sizes[i] for i in book.ids])
+        generator = Generator(rng, book.base, [sizes[i] for i in book.ids], book.ids)
         failures, judged = [], []
         for case in range(cases):
             edit, oracle = generator.draw()
