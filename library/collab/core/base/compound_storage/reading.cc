@@ -143,6 +143,7 @@ std::vector<uint32_t> StorageIO::getbbatBlocks(bool loading) {
 void StorageIO::load(bool writeable_) {
   result = CannotOpen;
   cut = false;
+  structure_cut = false;
   writeable = writeable_;
   file = ::open(path.c_str(), (writeable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (file < 0) return;
@@ -167,13 +168,15 @@ void StorageIO::load(bool writeable_) {
   // A file that lost blocks that its table uses, or the table's own, is cut. Its last block may end
   // early, as some writers leave it: a stream that runs into what is missing of it is its
   // whole()'s to tell.
-  for (const uint32_t block : bat_blocks) cut = cut || blockOffset(block) >= file_size;
+  for (const uint32_t block : bat_blocks) structure_cut |= blockOffset(block) >= file_size;
+  cut = structure_cut;
   for (uint64_t at = blocksInFile() * 4; !cut && at + 4 <= table.size(); at += 4) {
     cut = Load32(table, at) != kFreeBlock;
   }
   table.resize(std::min<uint64_t>(table.size(), blocksInFile() * 4));
   bbat.load(table);
   const std::vector<uint32_t> sbat_chain = bbat.follow(header.sbat_start);
+  for (const uint32_t block : sbat_chain) structure_cut |= blockOffset(block) >= file_size;
   if (!sbat_chain.empty()) sbat.load(loadBigBlocks(sbat_chain, UINT64_MAX));
   const std::vector<uint32_t> dir_chain = bbat.follow(header.dirent_start);
   if (dir_chain.empty()) return;
@@ -188,11 +191,14 @@ void StorageIO::load(bool writeable_) {
            blockOffset(dir_chain[index / per_block]) + (index % per_block + 1) * kEntrySize >
                file_size;
   };
-  cut = cut || lost(0);
+  structure_cut |= lost(0);
   for (const DirEntry& e : dir_tree.entries) {
     if (!e.valid) continue;
-    for (const uint32_t link : {e.left_sibling, e.right_sibling, e.child}) cut = cut || lost(link);
+    for (const uint32_t link : {e.left_sibling, e.right_sibling, e.child}) {
+      structure_cut |= lost(link);
+    }
   }
+  cut = cut || structure_cut;
   small_container = bbat.follow(dir_tree.entries[0].start);
   result = Success;
 }

@@ -33,6 +33,8 @@ int Storage::result() const { return io->result; }
 
 bool Storage::whole() const { return io->result == Success && !io->cut; }
 
+bool Storage::readable() const { return io->result == Success && !io->structure_cut; }
+
 bool Storage::isWriteable() const { return io->writeable; }
 
 int Storage::write_error() const { return io->write_error; }

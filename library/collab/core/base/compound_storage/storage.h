@@ -50,6 +50,10 @@ class Storage {
   // zeros. A stream's own blocks are its whole(): one that runs past the end of a file that is
   // whole is damaged, not cut.
   bool whole() const;
+  // Whether the structure that `open` read lay inside the file: the blocks of the allocation tables
+  // and of the small blocks' table, and every entry of the directory. A file cut short may still
+  // be readable, where only blocks of streams were lost: each stream's whole() tells which.
+  bool readable() const;
   bool isWriteable() const;
   // The system's reason (an errno value) for the first write to the file that failed since it was
   // opened, as a full disk or a file-size limit fails one; 0 when none failed, or gave none.

@@ -175,8 +175,10 @@ class StorageIO {
   bool opened = false;
   uint64_t file_size = 0;
   // Whether an entry of the directory that load read, or a block that its allocation table uses,
-  // lay past the end of the file.
+  // lay past the end of the file; and whether of those a block of the tables themselves or an
+  // entry of the directory did.
   bool cut = false;
+  bool structure_cut = false;
   bool writeable = false;
   // Sticky: some write to the file has failed since it was opened, and the system's reason for the
   // first that failed (0 when it gave none).

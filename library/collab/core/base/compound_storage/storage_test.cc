@@ -238,6 +238,8 @@ TEST_F(StorageTest, TellsAStreamThatRunsPastTheEndOfTheFile) {
     Storage storage(PathOf("cut"));
     ASSERT_TRUE(storage.open(false, false)) << c.size;
     EXPECT_EQ(storage.whole(), c.file_whole) << c.size;
+    // The tables and the directory lie before the streams' blocks.
+    EXPECT_TRUE(storage.readable()) << c.size;
     EXPECT_EQ(Stream(&storage, "A").whole(), c.a_whole) << c.size;
     EXPECT_EQ(Stream(&storage, "B").whole(), c.b_whole) << c.size;
   }

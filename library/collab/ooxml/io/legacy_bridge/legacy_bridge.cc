@@ -248,9 +248,10 @@ CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
     return storage.result() == compound_storage::Damaged ? kConvertDamaged
                                                          : kConvertNotCompoundFile;
   }
-  // A file cut short is refused, and so is one whose damaged stream the document needs; one that
-  // the converter does without is read as far as it goes.
-  if (!storage.whole()) return kConvertDamaged;
+  // A file whose structure is cut short is refused, and so is one whose damaged stream the
+  // document needs, wherever the cut falls; one that the converter does without is read as far as
+  // it goes.
+  if (!storage.readable()) return kConvertDamaged;
   const std::vector<std::string> cut = CutStreams(storage);
   if (!cut.empty() && !LostWithout(cut.front())) return kConvertDamaged;
   for (const std::string& name : cut) {

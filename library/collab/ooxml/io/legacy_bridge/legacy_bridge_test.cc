@@ -127,6 +127,26 @@ TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
       "workbook.xls",
       {{"Workbook", std::string(9000, 'x')}, {"\x05SummaryInformation", std::string(300, 'p')}});
   ClaimSize(damaged_workbook, "Workbook", 100000);
+  // A file cut inside the blocks of its properties, which lie last, the rest whole: at a multiple
+  // of the block size, as a transfer's blocks cut it, and 32 bytes after it.
+  const std::string properties_last = Compound(
+      "properties_last.xls",
+      {{"Workbook", std::string(9000, 'x')}, {"\x05SummaryInformation", std::string(9000, 'p')}});
+  std::string written;
+  {
+    std::ifstream in(properties_last, std::ios::binary);
+    written.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t properties_at = written.find(std::string(512, 'p'));
+  ASSERT_NE(properties_at, std::string::npos);
+  ASSERT_EQ(written.size(), properties_at + (9000 + 511) / 512 * 512)
+      << "the properties' blocks lie last";
+  std::vector<std::string> properties_cut;
+  for (const size_t beyond : {0, 32}) {
+    properties_cut.push_back(PathOf("properties_cut_" + std::to_string(beyond) + ".xls"));
+    std::ofstream(properties_cut.back(), std::ios::binary)
+        << written.substr(0, properties_at + 16 * 512 + beyond);
+  }
   // The signature of a compound file, and nothing after it.
   std::ofstream(PathOf("header.doc")) << "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
   const std::string protected_ppt =
@@ -156,6 +176,9 @@ TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
       {LegacyKind::kDoc, PathOf("header.doc"), "", kConvertDamaged},
       {LegacyKind::kXls, damaged_properties, "", kConvertSuccess},
       {LegacyKind::kXls, damaged_workbook, "", kConvertDamaged},
+      // Cut where only the properties run past the end, wherever in a block the cut falls.
+      {LegacyKind::kXls, properties_cut[0], "", kConvertSuccess},
+      {LegacyKind::kXls, properties_cut[1], "", kConvertSuccess},
   };
   for (const Case& c : cases) {
     FakeConverter converter(kConvertSuccess);
