@@ -29,7 +29,10 @@ from legacy_texts import READ_PARAGRAPHS, WARNINGS, encoded, imported_in_batches
 # or that the encoding was a guess, or else its text or such a warning. A warning of a declaration
 # is asked only of the road that carries it, the page: on the others the same bytes are read
 # undeclared, and must read right.
+# A row may also ask for its text with no warning that the reading may be wrong, or for that
+# warning whatever it reads.
 RIGHT, SAID, RIGHT_OR_WARNED = "right", "right and said", "right or warned"
+QUIET, WARNED = "right with no word of a doubt", "warned"
 
 # The cells of each workbook named on the command line, as openpyxl reads them.
 READ_CELLS = """
@@ -134,6 +137,37 @@ CASES = {
     # no character.
     "two characters of UTF-16LE without a mark": (["世界"], "utf-16-le", None, RIGHT_OR_WARNED),
     "two characters of UTF-16BE without a mark": (["研究"], "utf-16-be", None, RIGHT_OR_WARNED),
+    # The ellipsis of windows-1252 (0x85), which ISO-8859 reads as a C1 control.
+    "French ellipses of windows-1252": (["Il est parti… et puis… rien."], "cp1252", None, RIGHT),
+    "English ellipses of windows-1252": (["Loading… please wait…"], "cp1252", None, RIGHT),
+    "ellipses between short words": (["Wait… what… no…"], "cp1252", None, RIGHT),
+    "a Spanish line with an ellipsis": (["Mañana iré a España… quizá."], "cp1252", None, RIGHT),
+    "a French page with an ellipsis under its declaration": (
+        ["Il est parti… et puis… rien."], "cp1252", "windows-1252", QUIET),
+    # The signs of prices and apostrophes of short lines, read as their commonest encoding reads
+    # them.
+    "a price in pounds": (["It costs £5."], "cp1252", None, RIGHT),
+    "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, RIGHT),
+    "two apostrophes of typography": (["It’s John’s"], "cp1252", None, RIGHT),
+    "a copyright line": (["© 2024 Acme Ltd"], "cp1252", None, RIGHT),
+    "a trademark under a declaration of ISO-8859-15": (
+        ["Thunderbird™ est prêt."], "cp1252", "iso-8859-15", SAID),
+    # A right declaration is followed without a word where its rivals read only other signs.
+    "quotes under their declaration": (["We’re “open” today."], "cp1252", "windows-1252",
+                                        QUIET),
+    "a German word under its declaration": (["Grüße"], "cp1252", "windows-1252", QUIET),
+    "Russian under a declaration of windows-1251": (["Файл не найден."], "cp1251",
+                                                    "windows-1251", QUIET),
+    # Short UTF-16 without a mark, told by its NULs.
+    "a word of UTF-16LE": (["Hello"], "utf-16-le", None, RIGHT),
+    "a word of UTF-16BE": (["Bonjour"], "utf-16-be", None, RIGHT),
+    "a word of UTF-16LE beyond ASCII": (["Crème"], "utf-16-le", None, RIGHT),
+    "a CSV of two lines in UTF-16LE": (["a,b", "1,2"], "utf-16-le", None, RIGHT),
+    # A text in an encoding that the README does not list is a guess.
+    "English of EBCDIC": (["The meeting moves to Thursday at ten; the agenda follows."],
+                          "cp037", None, WARNED),
+    "French of EBCDIC": (["La réunion est reportée à jeudi à dix heures."], "cp500", None,
+                         WARNED),
     "NULs inside characters of UTF-8": (["Grüße aus Köln, café crème und Bücher für später."],
                                         "utf-8+nul", None, RIGHT),
     "NULs inside characters of Shift_JIS": (["日本語のテキストです。東京都に住んでいます。"],
@@ -146,6 +180,23 @@ CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} he
 
 # The rows that the guess still misreads.
 PENDING = {
+    'Russian under a declaration of windows-1251, page',
+    'a French page with an ellipsis under its declaration, page',
+    'a German word under its declaration, page',
+    'a price in pounds, csv',
+    'a price in pounds, markdown',
+    'a price in pounds, page',
+    'a price in pounds, text',
+    'a trademark under a declaration of ISO-8859-15, page',
+    'prices in pounds in a table, csv',
+    'prices in pounds in a table, markdown',
+    'prices in pounds in a table, page',
+    'prices in pounds in a table, text',
+    'quotes under their declaration, page',
+    'two apostrophes of typography, csv',
+    'two apostrophes of typography, markdown',
+    'two apostrophes of typography, page',
+    'two apostrophes of typography, text',
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
@@ -202,8 +253,10 @@ class CommonTextReadingsTest(unittest.TestCase):
             right = found_texts is not None and all(
                 normal(text).strip() in found_texts for text in wanted if text.strip())
             warned = any(warning in log for warning in WARNINGS)
-            if not (right and warned if must == SAID else
-                    right or warned if must == RIGHT_OR_WARNED else right):
+            if must == QUIET and file_name != "page.html":
+                must = RIGHT
+            if not {SAID: right and warned, RIGHT_OR_WARNED: right or warned,
+                    QUIET: right and not warned, WARNED: warned}.get(must, right):
                 if name.startswith("U+"):
                     letters[name.rsplit(", ", 1)[1]] += 1
                     continue
@@ -216,6 +269,29 @@ class CommonTextReadingsTest(unittest.TestCase):
         self.assertEqual(sorted(PENDING - failing), [],
                          "read right now: take them out of PENDING")
         self.assertEqual(letters, {}, "letters alone misread on each road")
+
+    def test_each_byte_that_a_declared_encoding_does_not_read_is_counted(self):
+        # A byte that the declared encoding leaves undefined or reads as a C1 control is U+FFFD,
+        # and counted: (declared encoding, line as bytes, the line as read).
+        table = [
+            ("windows-1252", b"Gr\xfc\xdfe aus K\xf6ln \x81 und mehr.",
+             "Grüße aus Köln \ufffd und mehr."),
+            ("windows-1250", b"P\xf8\xedli\x9a \x81 \x9elu\x9dou\xe8k\xfd k\xf9\xf2.",
+             "Příliš \ufffd žluťoučký kůň."),
+            ("iso-8859-2", b"P\xf8\xedli\xb9 \x81 \xbelu\xbbou\xe8k\xfd k\xf9\xf2.",
+             "Příliš \ufffd žluťoučký kůň."),
+            ("windows-1251", b"\xd4\xe0\xe9\xeb \x98 \xed\xe5 \xed\xe0\xe9\xe4\xe5\xed.",
+             "Файл \ufffd не найден."),
+        ]
+        sources = [("page.html", page(["LINE"], charset).encode().replace(b"LINE", line))
+                   for charset, line, _ in table]
+        trips = imported_in_batches(self.folder, sources)
+        found = iter(json.loads(program.judge(READ_PARAGRAPHS, *[p for _, p in trips if p])))
+        for (charset, _, text), (log, path) in zip(table, trips):
+            with self.subTest(charset):
+                self.assertIsNotNone(path, log[-300:])
+                self.assertIn(text, [normal(p) for p in next(found)])
+                self.assertIn(f"a byte that {charset} does not read is U+FFFD", log)
 
 
 if __name__ == "__main__":

@@ -44,6 +44,8 @@ packages=(
   python3-html5lib
   # Judge of exported word documents
   python3-docx
+  # A second charset detector, a judge beside the one that the program links
+  python3-chardet
   # The charset detector's own program, and message catalogs in every language (the names of
   # languages and countries), whose texts judge the reading of legacy encodings
   uchardet

@@ -5,7 +5,9 @@ pair of symbols, learnt from the translated messages of the message catalogs tha
 packages install (/usr/share/locale/LANGUAGE/LC_MESSAGES/*.mo).
 
 A text is read as a row of symbols: each letter or mark in lowercase, and each other character as
-its class (a space, a digit, a sign of ASCII, a quotation mark, ...), as language_model.cc reads it.
+its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table of the classes of
+all characters is written too, which language_model.cc, the junk rule and the weighing read alike,
+and the priors of the encodings (ENCODING_SHARES).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits.
 
@@ -38,6 +40,24 @@ LOCALES = pathlib.Path("/usr/share/locale")
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / (
     "library/bedrock/charset/language_model_tables.inc")
 
+# How likely a text that is not UTF-8 is to be in each weighed encoding before its letters are
+# weighed, as a share of the texts in the commoner ones. W3Techs' survey of the character encodings
+# of web sites counts the encodings of one byte a character and the East Asian ones on some tenths
+# of a percent of sites each, but the rarer ones (the Mac ones, CP852 and CP855, ISO-8859-3, -4,
+# -10, -13, -14, KOI8-U, Windows-1257, Windows-874, VISCII, EUC-TW) on too few to count; these are
+# taken as 256 times rarer, as are UTF-16 without a mark or NULs, which a text seldom is. UTF-8
+# with stray bytes, a text of the commonest encoding of all that two programs edited, is weighed
+# only where it is mostly UTF-8. The order is that of the tie: the commoner first.
+COMMON, RARE = 1, 1 / 256
+ENCODING_SHARES = [(name, COMMON) for name in [
+    "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254", "windows-1255",
+    "windows-1256", "windows-1258", "iso-8859-15", "iso-8859-2", "iso-8859-16", "iso-8859-5",
+    "iso-8859-7", "iso-8859-8", "iso-8859-6", "koi8-r", "ibm866", "shift_jis", "euc-jp", "gb18030",
+    "big5", "windows-949", "UTF-8"]] + [(name, RARE) for name in [
+        "windows-1257", "iso-8859-13", "iso-8859-4", "iso-8859-3", "iso-8859-10", "iso-8859-14",
+        "koi8-u", "ibm855", "ibm852", "mac-cyrillic", "macintosh", "mac-centraleurope",
+        "windows-874", "viscii", "euc-tw", "UTF-16LE", "UTF-16BE"]]
+
 MIN_COUNT = 2
 MAX_LETTERS = 4000
 # The letters that a letter never seen may be, among which the chance of one never seen is spread:
@@ -56,7 +76,10 @@ CLASS_NAMES = ["", "space", "other space", "digit", "number", "ASCII sign", "apo
 # The cases of characters, as language_model.h numbers them: no letter, lowercase, a capital, a
 # letter or mark without case.
 NO_LETTER, LOWER, UPPER, UNCASED = range(4)
-ASCII_SPACES = " \t\n\v\f\r\x1c\x1d\x1e\x1f\x85"
+# The spaces and line ends of ASCII. NEL (U+0085) is none: a text holds it only where bytes of
+# windows-1252 ("…") are read in an encoding whose 0x85 is that C1 control.
+ASCII_SPACES = " \t\n\v\f\r\x1c\x1d\x1e\x1f"
+LETTER = 0
 
 # What a message holds that no text writes: the place holders, markup and mnemonics of a program.
 PLACE_HOLDERS = re.compile(r"%(?:\d+\$)?[-+ 0#']*(?:\d+|\*)?(?:\.\d+)?(?:hh|h|ll|l|L|z|j|t|q)?"
@@ -65,11 +88,20 @@ PLACE_HOLDERS = re.compile(r"%(?:\d+\$)?[-+ 0#']*(?:\d+|\*)?(?:\.\d+)?(?:hh|h|ll
 
 def symbol(c):
     """The symbol of the character `c`: a letter or mark in lowercase, as ICU's simple mapping
-    gives it, or the class of another."""
+    gives it, or the class of another. Only a letter of ASCII is ASCII."""
+    if character_class(c) != LETTER:
+        return character_class(c)
+    # A letter beyond ASCII whose lowercase is of ASCII ("İ", the Kelvin sign) is itself.
+    lower = c.lower()
+    return ord(c) if len(lower) != 1 or ord(lower) < 0x80 <= ord(c) else ord(lower)
+
+
+def character_class(c):
+    """The class of the character `c`, LETTER for a letter or mark. The C1 controls, U+FFFD,
+    private use, surrogates and unassigned code points are junk, which no text holds."""
     category = unicodedata.category(c)
     if category[0] in "LM":
-        lower = c.lower()
-        return ord(lower[0]) if lower else ord(c)
+        return LETTER
     if c in ASCII_SPACES:
         return SPACE
     if category[0] == "Z":
@@ -86,11 +118,27 @@ def symbol(c):
         return ASCII_SIGN
     if category[0] == "P":
         return PUNCTUATION
+    if c == "\ufffd":
+        return JUNK
     if category[0] == "S":
         return SYMBOL
     if category == "Cf":
         return FORMAT
     return JUNK
+
+
+def class_table():
+    """The C++ lines of the classes of all characters, as runs: the first code point of each run
+    and its class (0 for letters and marks), which language_model.cc, the junk rule of no_text.cc
+    and the weighing read alike."""
+    starts, classes = [], []
+    for code_point in range(0x110000):
+        c = character_class(chr(code_point))
+        if not classes or classes[-1] != c:
+            starts.append(code_point)
+            classes.append(c)
+    return ["constexpr char32_t kClassStarts[] = {", wrapped(f"0x{s:X}," for s in starts), "};",
+            "constexpr uint8_t kClassOfRun[] = {", wrapped(f"{c}," for c in classes), "};"]
 
 
 # The kinds of symbols by which a pair that is not kept costs: each class, a letter of ASCII, and a
@@ -282,6 +330,11 @@ def main():
         out.append(wrapped([f'{{"{n}",', f"{m[2]},", f"{m[5]},", "{"] + [f"{c}," for c in m[3]]
                            + ["},", "{"] + [f"{c}," for c in m[4]] + ["}},"]))
     out.append("};")
+    out += class_table()
+    most = max(share for _, share in ENCODING_SHARES)
+    out += ["constexpr EncodingPrior kEncodingPriors[] = {",
+            wrapped(f'{{"{name}", {cost(share / most)}}},' for name, share in ENCODING_SHARES),
+            "};"]
     out += keyed_table("char32_t", "kLetters", "kLetterStarts", "kLetterWeights", by_letter,
                        lambda s: f"0x{s:X}")
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,

@@ -27,9 +27,6 @@ inline constexpr double kCoherentShare = 0.9;
 // a declaration is given up for a reading that it is far less likely than, and a reading that is
 // not far likelier than the next is a guess that is warned of.
 inline constexpr int64_t kFarLessLikely = 24 * kCostScale;
-// What a reading in one of the rarer encodings costs beside its text's cost: the prior of the
-// encoding, against those of most texts.
-inline constexpr int64_t kRarerEncoding = 8 * kCostScale;
 
 // The control characters of texts: tab, the line and page ends, and a terminal's bell, backspace,
 // SUB and ESC.
@@ -41,6 +38,7 @@ constexpr bool IsTextControl(char32_t c) {
 struct Reading {
   std::string encoding;
   std::u16string text;
+  // Its likelihood, its encoding's prior among its cost.
   Likelihood likelihood;
   // Whether the text holds a character that no text holds (U+FFFD, a C1 control, a private or an
   // unassigned code point).

@@ -22,23 +22,6 @@
 namespace brevane::docs::charset {
 namespace {
 
-// The weighed encodings, the commoner first, as a tie goes to the earlier: those of one byte a
-// character, then the East Asian ones of two bytes a character, then UTF-8 with stray bytes; then
-// the rarer ones, each of whose readings costs kRarerEncoding more, and UTF-16 without the NULs or
-// the mark that tell it among them. ISO-8859-1 and -9 read what windows-1252 and windows-1254 read,
-// or C1 controls; TIS-620 and ISO-8859-11 what windows-874 reads.
-constexpr std::string_view kWeighed[] = {
-    "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254", "windows-1255",
-    "windows-1256", "windows-1258", "iso-8859-15",  "iso-8859-2",   "iso-8859-16",  "iso-8859-5",
-    "iso-8859-7",   "iso-8859-8",   "iso-8859-6",   "koi8-r",       "ibm866",       "shift_jis",
-    "euc-jp",       "gb18030",      "big5",         "windows-949",  kUtf8,
-};
-constexpr std::string_view kRarer[] = {
-    "windows-1257", "iso-8859-13", "iso-8859-4", "iso-8859-3",   "iso-8859-10", "iso-8859-14",
-    "koi8-u",       "ibm855",      "ibm852",     "mac-cyrillic", "macintosh",   "mac-centraleurope",
-    "windows-874",  "viscii",      "euc-tw",     "UTF-16LE",     "UTF-16BE",
-};
-
 // What a control that texts do not hold costs in a reading that leaves it out: as much as a letter
 // that a language never writes, about.
 constexpr int64_t kStrayControl = 24 * kCostScale;
@@ -48,13 +31,13 @@ constexpr int64_t kStrayControl = 24 * kCostScale;
 // bytes of ASCII and controls read so cost 17.
 constexpr int64_t kMostCostOfUnmarkedUtf16 = 15 * kCostScale;
 
-// Whether `text` holds a character that no text holds: U+FFFD, a C1 control, a private or an
-// unassigned code point.
-bool HoldsJunk(std::u16string_view text) {
+// Whether `text` holds a character that no text holds: a C1 control, a private or an unassigned
+// code point, or U+FFFD but where `utf8` (where it stands for a byte that windows-1252 leaves
+// undefined, or a character that the end cuts short).
+bool HoldsJunk(std::u16string_view text, bool utf8) {
   bool junk = false;
-  lexconv::UtfForEach(text, [&](char32_t c) {
-    junk = junk || (c >= 0x80 && SymbolOf(c) == static_cast<char32_t>(SymbolClass::kJunk));
-  });
+  lexconv::UtfForEach(
+      text, [&](char32_t c) { junk = junk || (c >= 0x80 && IsJunk(c) && !(utf8 && c == 0xFFFD)); });
   return junk;
 }
 
@@ -118,7 +101,7 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
     TextDecoder(encoding).Decode(bytes, whole, reading.text);
     reading.decodes = reading.text.find(u'\uFFFD') == std::u16string::npos;
   }
-  reading.holds_junk = HoldsJunk(reading.text);
+  reading.holds_junk = HoldsJunk(reading.text, encoding == kUtf8);
   reading.decodes = reading.decodes && !reading.holds_junk;
   reading.likelihood = LikelihoodIn(reading.text, syntax);
   reading.likelihood.cost += static_cast<int64_t>(part.size() - bytes.size()) * kStrayControl;
@@ -148,8 +131,11 @@ std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSynt
     reading.likelihood.cost += prior;
     readings.push_back(std::move(reading));
   };
-  for (const std::string_view encoding : kWeighed) weigh(encoding, 0);
-  for (const std::string_view encoding : kRarer) weigh(encoding, kRarerEncoding);
+  // The encodings of the README, the commoner first, as a tie goes to the earlier; each reading
+  // costs its encoding's prior beside its text's. ISO-8859-1 and -9 read what windows-1252 and
+  // windows-1254 read, or C1 controls, and TIS-620 and ISO-8859-11 what windows-874 reads, so
+  // they are not weighed apart.
+  for (const EncodingPrior& prior : EncodingPriors()) weigh(prior.encoding, prior.cost);
   std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
     return a.likelihood.cost < b.likelihood.cost;
   });

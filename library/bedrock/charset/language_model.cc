@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/strings/ascii.h"
+
 namespace brevane::docs::charset {
 namespace {
 
@@ -83,27 +85,24 @@ Case CaseOf(char32_t c) {
 
 bool Likelihood::Usual() const { return cost <= usual_cost + kBeyondUsual * symbols; }
 
-char32_t SymbolOf(char32_t c) {
-  const int32_t category = u_charType(static_cast<UChar32>(c));
-  const uint32_t mask = U_MASK(category);
-  if (mask & (U_GC_L_MASK | U_GC_M_MASK)) return static_cast<char32_t>(u_tolower(c));
-  if (c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F) || c == 0x85) {
-    return Class(SymbolClass::kSpace);
-  }
-  if (mask & U_GC_Z_MASK) return Class(SymbolClass::kOtherSpace);
-  if (category == U_DECIMAL_DIGIT_NUMBER && c < 0x80) return Class(SymbolClass::kDigit);
-  if (mask & U_GC_N_MASK) return Class(SymbolClass::kNumber);
-  if (mask & (U_GC_P_MASK | U_GC_S_MASK)) {
-    if (c == '\'' || c == 0x2019) return Class(SymbolClass::kApostrophe);
-    if ((mask & (U_GC_PI_MASK | U_GC_PF_MASK)) || c == '"' || c == 0x201A || c == 0x201E) {
-      return Class(SymbolClass::kQuotation);
-    }
-    if (c < 0x80) return Class(SymbolClass::kAsciiSign);
-    return Class((mask & U_GC_P_MASK) ? SymbolClass::kPunctuation : SymbolClass::kSymbol);
-  }
-  if (category == U_FORMAT_CHAR) return Class(SymbolClass::kFormat);
-  return Class(SymbolClass::kJunk);
+std::optional<SymbolClass> ClassOf(char32_t c) {
+  const auto* run = std::upper_bound(std::begin(kClassStarts), std::end(kClassStarts), c) - 1;
+  const uint8_t symbol_class = kClassOfRun[run - std::begin(kClassStarts)];
+  if (symbol_class == 0) return std::nullopt;
+  return static_cast<SymbolClass>(symbol_class);
 }
+
+char32_t SymbolOf(char32_t c) {
+  // Most characters of most texts are ASCII, whose letters need no search.
+  if (c < 0x80 && IsAsciiAlpha(c)) return AsciiToLower(c);
+  const std::optional<SymbolClass> symbol_class = ClassOf(c);
+  if (symbol_class) return Class(*symbol_class);
+  // A letter beyond ASCII whose lowercase is of ASCII ("İ", the Kelvin sign) is itself.
+  const auto lower = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
+  return lower < 0x80 ? c : lower;
+}
+
+std::span<const EncodingPrior> EncodingPriors() { return kEncodingPriors; }
 
 namespace {
 

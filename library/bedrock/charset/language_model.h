@@ -12,11 +12,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace brevane::docs::charset {
 
-// The classes of the characters that are no letters nor marks, as the tables number them.
+// The classes of the characters that are no letters nor marks, as the tables number them. One
+// table of them, written by tools/language_model.py, serves the weighing, the telling of junk and
+// the judgement of declarations alike.
 enum class SymbolClass : char32_t {
   kSpace = 1,    // the spaces and line ends of ASCII
   kOtherSpace,   // the spaces beyond ASCII: no-break, thin, ideographic
@@ -28,7 +32,8 @@ enum class SymbolClass : char32_t {
   kPunctuation,  // other punctuation beyond ASCII: dashes, ellipsis, CJK punctuation
   kSymbol,       // symbols beyond ASCII: currency, maths, arrows, box drawing
   kFormat,       // format characters: the soft hyphen, the joiners
-  kJunk,         // controls, private use, unassigned code points, U+FFFD
+  kJunk,         // controls (the C1 ones among them), private use, surrogates, unassigned code
+                 // points, U+FFFD: what no text holds
 };
 
 // The costs of the tables are in 1/kCostScale bits.
@@ -71,5 +76,20 @@ Likelihood LikelihoodOf(std::u16string_view text);
 
 // The symbol of a character (above).
 char32_t SymbolOf(char32_t c);
+
+// The class of a character, or nothing for a letter or a mark.
+std::optional<SymbolClass> ClassOf(char32_t c);
+
+// Whether a character is one that no text holds (SymbolClass::kJunk).
+inline bool IsJunk(char32_t c) { return ClassOf(c) == SymbolClass::kJunk; }
+
+// How likely a text is to be in an encoding before its letters are weighed, as a cost in
+// 1/kCostScale bits beside its text's: data of tools/language_model.py, which names its source.
+struct EncodingPrior {
+  std::string_view encoding;  // as TextDecoder opens it
+  int16_t cost;
+};
+// Every encoding weighed, the commoner first.
+std::span<const EncodingPrior> EncodingPriors();
 
 }  // namespace brevane::docs::charset

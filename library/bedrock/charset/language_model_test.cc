@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "bedrock/lexconv/utf.h"
@@ -35,6 +37,29 @@ TEST(LanguageModelTest, ReadsALanguagesTextAsLikelierThanItsWrongReadings) {
   EXPECT_EQ(SymbolOf(U'€'), SymbolOf(U'≤'));
   EXPECT_NE(SymbolOf(U'\u00A0'), SymbolOf(U' '));
   EXPECT_EQ(SymbolOf(U'Ą'), U'ą');
+  // A letter beyond ASCII whose lowercase is of ASCII is itself.
+  EXPECT_EQ(SymbolOf(U'İ'), U'İ');
+  EXPECT_EQ(SymbolOf(U'Q'), U'q');
+}
+
+TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
+  // The C1 controls (NEL among them, which ISO-8859-1 reads the ellipsis of windows-1252 as),
+  // U+FFFD, private use and unassigned code points are junk; letters and marks have no class.
+  for (const char32_t c : {U'\u0081', U'\u0085', U'\u009F', U'\uFFFD', U'\uE000', U'\U0010FFFF'}) {
+    EXPECT_TRUE(IsJunk(c)) << static_cast<uint32_t>(c);
+  }
+  EXPECT_EQ(ClassOf(U' '), SymbolClass::kSpace);
+  EXPECT_EQ(ClassOf(U'\u2026'), SymbolClass::kPunctuation);
+  EXPECT_EQ(ClassOf(U'£'), SymbolClass::kSymbol);
+  EXPECT_EQ(ClassOf(U'\u00A0'), SymbolClass::kOtherSpace);
+  EXPECT_EQ(ClassOf(U'é'), std::nullopt);
+  EXPECT_EQ(ClassOf(U'\u0301'), std::nullopt);
+  EXPECT_EQ(ClassOf(U'\U0001E900'), std::nullopt);  // Adlam
+  // A NEL costs a line as junk does, not as a space.
+  EXPECT_EQ(LikelihoodOf(u"Loading\u0085 please wait").cost,
+            LikelihoodOf(u"Loading\uFFFD please wait").cost);
+  EXPECT_GT(LikelihoodOf(u"Loading\u0085 please wait").cost,
+            LikelihoodOf(u"Loading\u2026 please wait").cost);
   EXPECT_TRUE(LikelihoodOf(u"plain ASCII").language.empty());
   // The decomposed accents of windows-1258 weigh as the composed letters do.
   EXPECT_EQ(LikelihoodOf(u"Ti\u00EA\u0301ng Vi\u00EA\u0323t").cost,

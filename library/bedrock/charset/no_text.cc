@@ -170,8 +170,7 @@ bool HoldsNoText(std::string_view head, const Encoding& encoding) {
   const auto is_junk = [utf8](char32_t c) {
     if (c < 0x20) return !IsTextControl(c);
     if (c < 0x80) return false;
-    return c <= 0x9F || (c == 0xFFFD && !utf8) ||
-           (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_CN_MASK | U_GC_CO_MASK)) != 0;
+    return c == 0xFFFD ? !utf8 : IsJunk(c);
   };
   int64_t size = 0;
   int64_t junk = 0;

@@ -151,7 +151,8 @@ struct TextDecoder::Strays {
   // Counts the `length` bytes at `at` of the piece (once `left_out` was left out), which are not
   // read.
   void Unread(int64_t at, int64_t length) {
-    if (count == 0) first = std::max<int64_t>(offset + InPiece(at), 0);
+    const int64_t where = std::max<int64_t>(offset + InPiece(at), 0);
+    first = count == 0 ? where : std::min(first, where);
     count += length;
   }
   static void Read(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
@@ -410,9 +411,26 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
     read = kept;
   }
   Convert(read, last, out);
+  if (table_ != nullptr || (converter_ != nullptr && ucnv_getMaxCharSize(converter_.get()) == 1)) {
+    ReplaceUnmapped(out, start);
+  }
   strays_->controls += EraseStrayControls(out, start);
   strays_->offset += static_cast<int64_t>(bytes.size());
   if (last && strays_->warn) strays_->Report();
+}
+
+// A byte that an encoding of one byte a character leaves undefined in its table, or maps to a C1
+// control (0x81 of windows-1252, ICU's reading of it), is one that it does not read: U+FFFD, and
+// counted. Each byte is one unit of `out` from `start` on.
+void TextDecoder::ReplaceUnmapped(std::u16string& out, size_t start) {
+  for (size_t i = start; i < out.size(); ++i) {
+    const char16_t unit = out[i];
+    const bool counted = table_ == nullptr && unit == 0xFFFD;  // by the converter's callback
+    if ((unit == 0xFFFD && !counted) || (unit >= 0x80 && unit <= 0x9F)) {
+      out[i] = 0xFFFD;
+      strays_->Unread(static_cast<int64_t>(i - start), 1);
+    }
+  }
 }
 
 void TextDecoder::Convert(std::string_view bytes, bool last, std::u16string& out) {

@@ -2,7 +2,8 @@
 // encoding that DetectEncoding decides.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
-// text is kept, so no line is ever dropped, and one warning counts those bytes; but in UTF-8 each
+// text is kept, so no line is ever dropped, and one warning counts those bytes, a byte that an
+// encoding of one byte a character reads as a C1 control among them; but in UTF-8 each
 // stray byte reads as its windows-1252 character and one warning counts them, and a character that
 // the end of the text cuts short after its second byte is U+FFFD with a warning of its own. The
 // control characters that texts do not hold, every C0 control but tab and the line and page ends,
@@ -54,6 +55,9 @@ class TextDecoder {
  private:
   // Decodes without leaving anything out.
   void Convert(std::string_view bytes, bool last, std::u16string& out);
+  // Makes U+FFFD of the C1 controls and undefined bytes that an encoding of one byte a character
+  // reads into `out` from `start` on, and counts them.
+  void ReplaceUnmapped(std::u16string& out, size_t start);
 
   struct Close {
     void operator()(UConverter* converter) const;

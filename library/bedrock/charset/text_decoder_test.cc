@@ -354,6 +354,12 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
   }
   EXPECT_LE(told, 2);
   EXPECT_EQ(Utf16BySurrogates(Utf16Bytes(u"\U00020000\U0002A6B2", true), true), "");
+  // A word, a letter or a CSV of two lines is told by the NULs in each of its units.
+  for (const std::u16string_view text : {u"Hello", u"Crème", u"A", u"a,b\n1,2\n", u"Привет"}) {
+    EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true), TextSyntax::kPlain), text);
+    EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false), TextSyntax::kPlain), text);
+  }
+  EXPECT_FALSE(DetectEncoding("ab\0c"s, TextSyntax::kPlain, true).name.starts_with("UTF-16"));
   // A stray NUL in a text of another encoding, and UTF-8 with a stray byte, are not UTF-16.
   EXPECT_FALSE(DetectEncoding("ab\0c\nd"s, TextSyntax::kPlain, true).name.starts_with("UTF-16"));
   EXPECT_EQ(DecodeToUtf16("Gr\xC3\xBC\xC3\x9F"
@@ -425,6 +431,41 @@ std::string RandomBytes(size_t size) {
     byte = static_cast<char>(state >> 24);
   }
   return bytes;
+}
+
+TEST(TextDecoderTest, CountsEachByteThatAnEncodingOfOneByteDoesNotRead) {
+  std::vector<std::string> warnings;
+  SetLogHandler([&](const Log& record) {
+    if (record.level == LogLevel::kWarning) warnings.push_back(record.message);
+    return true;
+  });
+  // Undefined in windows-1252, a C1 control in ISO-8859-15 and in the table of ISO-8859-16, and
+  // undefined in windows-1251.
+  struct Case {
+    std::string_view encoding;
+    std::string bytes;
+    std::u16string_view text;
+    std::string_view warning;
+  };
+  const Case cases[] = {
+      {"windows-1252", "Gr\xFC\xDF\x81 \x8D", u"Grüß\uFFFD \uFFFD",
+       "2 bytes that windows-1252 does not read are U+FFFD, the first at offset 14"},
+      {"iso-8859-15", "Thunderbird\x99", u"Thunderbird\uFFFD",
+       "a byte that iso-8859-15 does not read is U+FFFD, at offset 21"},
+      {"iso-8859-16", "Thunderbird\x99", u"Thunderbird\uFFFD",
+       "a byte that iso-8859-16 does not read is U+FFFD, at offset 21"},
+      {"windows-1251", "\xD4\xE0\xE9\xEB \x98", u"Файл \uFFFD",
+       "a byte that windows-1251 does not read is U+FFFD, at offset 15"},
+  };
+  for (const Case& c : cases) {
+    warnings.clear();
+    TextDecoder decoder(Encoding{std::string(c.encoding), 0}, 10);
+    std::u16string decoded;
+    decoder.Decode(c.bytes, true, decoded);
+    EXPECT_EQ(decoded, c.text) << c.encoding;
+    EXPECT_EQ(warnings, std::vector<std::string>{std::string(c.warning)}) << c.encoding;
+  }
+  SetLogHandler({});
 }
 
 TEST(TextDecoderTest, TellsBytesThatNoEncodingReads) {

@@ -70,7 +70,14 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
   if (controls[0] == controls[1]) return {};
   const std::string_view order = controls[0] > controls[1] ? "UTF-16BE" : "UTF-16LE";
   const int64_t margin = std::abs(controls[0] - controls[1]);
-  if (margin <= kMaxNuls ||
+  // A short text with a control in every unit, at one parity ("Hello", "Привет", a CSV of two
+  // lines), is told by them however few, from one character on, but for one that the surrogates
+  // of its emoji tell in the other order (the low surrogate of "😀" is DE00). A stray NUL in a
+  // short text of another encoding stands in fewer of its units ("ab\0c").
+  const bool one_parity = (controls[0] == 0 || controls[1] == 0) &&
+                          margin == static_cast<int64_t>(head.size() / 2) &&
+                          Utf16BySurrogates(head, whole && !cut).empty();
+  if ((margin <= kMaxNuls && !one_parity) ||
       static_cast<double>(margin) < kClearUtf16Share * static_cast<double>(head.size() / 2)) {
     return {};
   }
