@@ -149,7 +149,13 @@ bool ImportHyperlink(const std::shared_ptr<ImportContext>& context, bool& matche
   }
   if (link.id().value().empty()) return false;
   if (const IdProcessor& processor = context->GetIdProcessor(IdProcessorType::kImportHyperlink)) {
-    link.mutable_id()->set_value(processor(link.id().value()));
+    std::string resolved = processor(link.id().value());
+    // A link that leads nowhere is left out; the processor has said so.
+    if (resolved.empty()) {
+      matched = false;
+      return false;
+    }
+    link.mutable_id()->set_value(std::move(resolved));
     return false;
   }
   const importer::PartContext& part = *context->part_context;

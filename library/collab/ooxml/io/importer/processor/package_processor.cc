@@ -286,6 +286,11 @@ ErrorRef PackageProcessor::ProcessRels(const PartPtr& part) {
   }
   if (part->location != kPackageRootLocation) return {};
   RETURN_IF_ERROR(CheckMainPart(*part));
+  // Read here whatever the import reads after, so that a missing or empty one is told even where
+  // the import reads no more of it.
+  if (const PartPtr properties = part->RelatinonshipByType(reltype::kExtendedProperties)) {
+    WarnIfLacking(*properties);
+  }
   ReadProducer(file_system_, *part, *package_context_);
   return {};
 }

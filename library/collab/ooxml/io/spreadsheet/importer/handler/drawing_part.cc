@@ -63,7 +63,13 @@ std::optional<core::sheet::GridRange> TryCheckTargetRange(const std::string& tar
 // create, and the link names the range's id; any other keeps its target.
 std::string ResolveDrawingHyperlink(const PartContextPtr& context, const std::string& id) {
   const PartPtr target = context->FindReferencePart(id);
-  if (!target) return id;
+  if (!target) {
+    kHyperlinkLog.W(
+        "the hyperlink {} of a drawing in {} is left out: no relationship of the part "
+        "has that id",
+        id, context->PartLocation());
+    return {};
+  }
   std::optional<core::sheet::GridRange> range = TryCheckTargetRange(target->location);
   if (!range) return target->location;
   const std::shared_ptr<WorkbookExtra> extra = GetOrCreateWorkbookExtra(*context);
