@@ -282,6 +282,22 @@ class LegacyImportTest(unittest.TestCase):
         self.assertEqual(frames[-1]["retCode"], 0, frames[-1])
         self.assertNotRegex(frames[-1]["retMsg"], r" E/")
 
+    def test_a_legacy_workbook_whose_volatile_formulas_get_new_results_says_so(self):
+        # The converter calculates NOW(), RAND() and the like on load, whatever it is told, so
+        # their cached results are the converter's: the import says so, naming the first, and a
+        # workbook without them says nothing (above).
+        workbook = self.folder / "volatile.xlsx"
+        subprocess.run([PYTHON, "-W", "ignore", "-c",
+                        "import openpyxl, sys\nw = openpyxl.Workbook()\n"
+                        "w.active['A1'] = 'Legacy cell'\nw.active['B2'] = '=ROUND(RAND(),2)'\n"
+                        "w.active['C3'] = '=NOW()'\nw.save(sys.argv[1])", workbook], check=True)
+        source = program.legacy_copy(workbook, "xls")
+        answer, model = self.import_legacy(SHEET, source)
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertTrue(model_holds(model, "Legacy cell"))
+        self.assertIn("the converted workbook's volatile formulas got new results, the first "
+                      "calling RAND() in xl/worksheets/sheet1.xml", answer["retMsg"])
+
     def test_a_legacy_import_that_cannot_open_its_package_again_for_the_copies_fails(self):
         # The copies come from the package that the presentation was converted into, which the
         # import opens again for them: each opening of it fails in turn, and the job answers 0

@@ -23,6 +23,7 @@
 #include "bedrock/text/format.h"
 #include "collab/core/base/compound_storage/format.h"
 #include "collab/core/base/compound_storage/storage.h"
+#include "collab/core/base/zip/zip_file_system.h"
 #include "collab/ooxml/io/legacy_bridge/office_program.h"
 
 namespace brevane::docs::cfb {
@@ -240,6 +241,72 @@ LegacyConverter& DefaultLegacyConverter() {
   return converter;
 }
 
+namespace {
+
+// The functions of a workbook whose results change whenever they are calculated, as Excel lists
+// them. The office program that converts legacy workbooks calculates them on load, whatever its
+// settings say, so their cached results are lost.
+constexpr std::string_view kVolatileFunctions[] = {"NOW(",    "TODAY(",    "RAND(", "RANDBETWEEN(",
+                                                   "OFFSET(", "INDIRECT(", "CELL(", "INFO("};
+constexpr int64_t kScanBlock = 256 << 10;
+
+bool InName(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.';
+}
+
+// The first volatile function called in `text`, as it is spelt there with its bracket; empty for
+// none. The office program writes function names in capitals, and text only into other parts.
+std::string_view FirstVolatileCall(std::string_view text) {
+  std::string_view first;
+  size_t first_at = std::string_view::npos;
+  for (const std::string_view name : kVolatileFunctions) {
+    for (size_t at = text.find(name); at != std::string_view::npos && at < first_at;
+         at = text.find(name, at + 1)) {
+      if (at > 0 && InName(text[at - 1])) continue;
+      first = name;
+      first_at = at;
+      break;
+    }
+  }
+  return first;
+}
+
+// Warns where a formula of a worksheet of the converted `package` calls a volatile function: its
+// result is the converter's, not the file's. The worksheets are read in blocks, each with the end
+// of the one before, so that a name cut between two is found.
+void WarnOfRenewedVolatileResults(const std::string& package) {
+  ErrorOr<nio::FileSystem> archive = nio::zip::CreateZipFileSystem({.path = package});
+  if (!archive.ok()) return;
+  constexpr size_t kCarried = 16;
+  std::string block(kScanBlock, '\0');
+  for (int sheet = 1;; ++sheet) {
+    const nio::Path part(Format("xl/worksheets/sheet{}.xml", sheet));
+    if (!archive->FileExists(part).GetOr(false)) return;
+    ErrorOr<nio::BufferedSource> source = archive->OpenBufferedRead(part);
+    if (!source.ok()) return;
+    std::string window;
+    while (!source->Exhausted().GetOr(true)) {
+      const ErrorOr<int64_t> read = source->Read(block.data(), kScanBlock);
+      if (!read.ok() || *read <= 0) break;
+      window.append(block.data(), static_cast<size_t>(*read));
+      if (const std::string_view call = FirstVolatileCall(window); !call.empty()) {
+        static_cast<void>(source->Close());
+        kLogger.W(
+            "the converted workbook's volatile formulas got new results, the first calling {}) "
+            "in {}: the legacy converter calculates them on load, so the file's cached results "
+            "of NOW, TODAY, RAND and the like are lost",
+            call, part.text());
+        return;
+      }
+      window.erase(0, window.size() > kCarried ? window.size() - kCarried : 0);
+    }
+    static_cast<void>(source->Close());
+  }
+}
+
+}  // namespace
+
 CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
                                    const std::string& output, const std::string& password,
                                    LegacyConverter& converter) {
@@ -275,6 +342,7 @@ CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
   if (!work.ok()) return kConvertCannotWrite;
   const CfbConvertResult result = converter.Convert(kind, source, work->path().text(), output);
   if (result != kConvertSuccess && ReachedFileSizeLimit(work->path())) return kConvertFileTooLarge;
+  if (result == kConvertSuccess && kind == LegacyKind::kXls) WarnOfRenewedVolatileResults(output);
   return result;
 }
 
