@@ -79,6 +79,8 @@ def mutation(edit, ids):
         return (1, 2, field(3, text(edit["id"])) + field(4, int32(edit["at"])) +
                 field(5, text(edit["name"])) + number(6, 1) + field(7, int32(edit["rows"])) +
                 field(8, int32(edit["cols"])))
+    if op == "delete_sheet":
+        return (2, 3, field(3, text(edit["id"])) + field(4, int32(edit["at"])))
     if op == "add_format":
         # An above-average rule in bold, at the position `priority` among the sheet's formats.
         bold = field(11, field(1, field(7, number(1, 1))))
@@ -118,6 +120,8 @@ def inverse(edit, titles):
         return {**edit, "name": titles[edit["sheet"]]}
     if op == "move_sheet":
         return {**edit, "from": edit["to"], "to": edit["from"]}
+    if op == "insert_sheet":
+        return {"op": "delete_sheet", "id": edit["id"], "at": edit["at"]}
     return None
 
 
