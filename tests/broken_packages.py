@@ -12,10 +12,11 @@ remains, says in a warning what is missing (unless what it made is what the whol
 and gives a model that exports. A warning names the part that it is about; of a part that ends
 early, it says that its end is missing; and none calls a part left out whose slide, sheet or story
 the output keeps. A refusal of a part that is there but damaged names it, and of a picture that
-cannot be read none of the answer's lists of files names it. A part that the rest of the package does
-without (the extended properties, a calculation chain, a theme, a chart and its style and colours,
-a drawing, a worksheet's relationships, the rich values, a signature, a thumbnail), damaged, and an
-emptied worksheet, refuse nothing. Of a picture and its fallback, the one that is left stays in
+cannot be read none of the answer's lists of files names it. A part that the rest of the package
+does without (the extended properties, a calculation chain, a theme, a chart and its style and
+colours, a drawing, a worksheet's relationships, the rich values, a signature, a thumbnail),
+damaged, an emptied worksheet, and a file of its own format (a picture, printer settings, an
+embedded package) that the content types call XML refuse nothing. Of a picture and its fallback, the one that is left stays in
 what each road writes, led to by its frame, where it does for the whole package; a warning names
 the one that is gone, and none calls the one left left out. What a job writes opens in a reader
 that is not the program's: python-docx, openpyxl, or an XML parser over every part of a deck; and
@@ -617,7 +618,8 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
     if answers is not None:
         answers.update({"import": imported, "w2w": trip, "streamed import": stream})
     remaining = units(damaged, kind)
-    spared = what in DAMAGES and (
+    # A file of its own format that the content types call XML is still what it is.
+    spared = what == "typed" or what in DAMAGES and (
         unneeded(name, types) or (what == "empty" and types.get(name, "").endswith(WORKSHEET)))
     names = named(what, name, identifier, files)
     for road, answer, output in (("import", imported, model), ("w2w", trip, w2w),

@@ -122,6 +122,12 @@ ROWS = {
         "pptx/python-pptx-txt-text-frame.pptx", GARBLED, "docProps/app.xml", None, KEPT),
     "a thumbnail of a deck typed as XML": (
         "pptx/python-pptx-txt-text-frame.pptx", TYPED, "docProps/thumbnail.jpeg", None, KEPT),
+    "printer settings of a workbook typed as XML": (
+        "xlsx/open-xml-sdk-Photo_Formats_-_CGM-O12-XL-Pictures.xlsx", TYPED,
+        "xl/printerSettings/printerSettings1.bin", None, KEPT),
+    "an embedded workbook of a deck typed as XML": (
+        "pptx/open-xml-sdk-Chart_3D_Column_Animation_Fly_Out_as_one_object.pptx", TYPED,
+        "ppt/embeddings/Microsoft_Office_Excel_Worksheet1.xlsx", None, KEPT),
     "a picture of a deck typed as XML": (
         "pptx/shapecrawler-010.pptx", TYPED, "ppt/media/image1.emf", None, KEPT),
     # A chart cut after its plot, before its axes.

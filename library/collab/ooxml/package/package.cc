@@ -1,5 +1,7 @@
 #include "collab/ooxml/package/package.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "bedrock/strings/ascii.h"
@@ -10,6 +12,14 @@ namespace brevane::docs::ooxml {
 namespace {
 
 constexpr std::string_view kSvgContentType = "image/svg+xml";
+
+// The types of the parts that hold files of their own formats: one that the content types call XML
+// is still what it is, unless its name says XML too (an SVG picture is XML by its own type).
+constexpr std::string_view kFileTypes[] = {
+    reltype::kImage, reltype::kThumbnail,       reltype::kMedia,     reltype::kAudio,
+    reltype::kVideo, reltype::kHdPhoto,         reltype::kOleObject, reltype::kPackage,
+    reltype::kFont,  reltype::kPrinterSettings,
+};
 
 }  // namespace
 
@@ -58,9 +68,9 @@ std::string Package::DetermineContentType(std::string_view location) const {
 bool Package::IsXMLPart(const PartPtr& part) const {
   if (!part || part->location.empty()) return false;
   const std::string content_type = DetermineContentType(part->location);
-  // A picture or a thumbnail is XML only as SVG: one that the content types call XML otherwise is
-  // still a picture.
-  if ((part->type == reltype::kImage || part->type == reltype::kThumbnail) &&
+  // A picture is XML only as SVG: one that the content types call XML otherwise is still a
+  // picture, and so with the other files of their own formats.
+  if (std::ranges::find(kFileTypes, part->type) != std::end(kFileTypes) &&
       content_type != kSvgContentType && !IsXMLByExtension(part->location)) {
     return false;
   }

@@ -98,6 +98,8 @@ inline constexpr std::string_view kPivotCacheRecords =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotCacheRecords";
 inline constexpr std::string_view kPivotTable =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotTable";
+inline constexpr std::string_view kPrinterSettings =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings";
 inline constexpr std::string_view kPresProps =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/presProps";
 inline constexpr std::string_view kSettings =
