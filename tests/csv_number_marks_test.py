@@ -8,7 +8,10 @@ decimals (one to four places, three among them), grouped, signed, in brackets, w
 them, with the locale's currency before or after them, glued or spaced, signed, as percentages
 glued or spaced, with an exponent glued or spaced (1,5E3, 1,5 E3), and with a unit before or after
 them, glued or spaced: any code of ISO 4217 (from the iso-codes package), any currency sign of
-Unicode, or a sign or unit that offices write beside amounts (kn, lei, руб., SFr., kg, m²). Some
+Unicode, or a sign or unit that offices write beside amounts (kn, lei, руб., SFr., kg, m²); with
+units of several words or with digits, on either side or both (1,5 Mio. €, ca. 1,5 kg, 75,50 m2),
+signs around them (1,5 ± 0,1, ~1,5), and in free text; beside notes of lists of numbers, versions
+and chapters (items 3,4, Kap. 3.2), whose lone mark tells less than a number alone does. Some
 files also hold a field of dotted thousands (1.500.000), and some a number written with the other
 decimal mark, as a file put together from two sources does. LibreOffice reads every file with the
 separator and the locale of its marks. Every cell that the program reads as a number must be the
@@ -240,7 +243,8 @@ class DrawnFile:
         else:
             text = number
         # Letters beside the number, an exponent's apart.
-        letters = "exponent" not in kind and any(char.isalpha() for char in text.replace(number, ""))
+        letters = "exponent" not in kind and any(
+            char.isalpha() for char in text.replace(number, ""))
         shows, weak = evidence(decimal, thousands, groups, decimals, letters)
         if worded and "{m}" in worded:
             shows = shows or decimal

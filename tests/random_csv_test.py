@@ -1,14 +1,14 @@
 """Seeded random CSV files as office programs write them, each imported whole and streamed.
 
 Each seed draws a separator (comma, semicolon, tab or the bar, which no rule of the program takes
-for one), now and then stray tabs in a file parted by commas or semicolons, the marks of decimals and thousands that go with it, a quoting, line ends, an encoding
-with or without its byte-order mark, columns of numbers, dates, amounts and texts that hold
-separators, quotes and line breaks, blank lines and lines that lack their trailing fields, about the
-slices of 200 rows that a stream sends. The two roads must give a client one end state, the stream
-framed as a workbook is; the model's cells must hold the fields that Python's csv module reads with
-the separator that docs/program.md's rule chooses, each a number where that rule reads one; and
-openpyxl must read those values in the export. RANDOM_CSV_SEEDS=N runs N seeds more, from
-RANDOM_CSV_FIRST_SEED on.
+for one), now and then stray tabs in a file parted by commas or semicolons, the marks of decimals
+and thousands that go with it, a quoting, line ends, an encoding with or without its byte-order
+mark, columns of numbers, dates, amounts and texts that hold separators, quotes and line breaks,
+blank lines and lines that lack their trailing fields, about the slices of 200 rows that a stream
+sends. The two roads must give a client one end state, the stream framed as a workbook is; the
+model's cells must hold the fields that Python's csv module reads with the separator that
+docs/program.md's rule chooses, each a number where that rule reads one; and openpyxl must read
+those values in the export. RANDOM_CSV_SEEDS=N runs N seeds more, from RANDOM_CSV_FIRST_SEED on.
 """
 
 import base64
