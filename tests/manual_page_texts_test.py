@@ -51,7 +51,7 @@ LANGUAGES = ["cs", "da", "de", "es", "fi", "fr", "hr", "hu", "id", "it", "ja", "
 # detector are none, PENDING becomes None, and the draw is held to the rule whole.
 MAIN_RIGHT = 9373
 # The readings of the fixed draw over the pages that those figures were taken on: other pages
-# installed make another draw, which the figures do not tell of.
+# installed make another draw, which the figures do not tell of and which is held to the rule.
 READINGS = 9730
 # The rows below the detector hold two texts of one letter each that another language reads
 # otherwise, each warned of: Croatian "ispiše" as "ispiče" of ISO-8859-16, and Slovene "kasnejša"
@@ -308,10 +308,9 @@ class ManualPageTextsTest(unittest.TestCase):
                 print(f"{row}: {count} readings, {row_right} right, uchardet {detector}, "
                       f"{silent} misread without a warning")
             print("\n".join(failures))
-        fixed_draw = SEED == 129 and PER_KIND == 3
-        if fixed_draw and PENDING is not None and len(table) != READINGS:
-            self.skipTest(f"the pages installed make {len(table)} readings, not the {READINGS} "
-                          "that the figures were taken on")
+        # Pages installed that make another draw than the figures were taken on are held to the
+        # rule whole, as another seed is: the figures tell only of their own draw.
+        fixed_draw = SEED == 129 and PER_KIND == 3 and len(table) == READINGS
         if fixed_draw and MAIN_RIGHT is not None:
             self.assertGreaterEqual(counts["right"], MAIN_RIGHT)
         if fixed_draw and PENDING is not None:
