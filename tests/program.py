@@ -145,14 +145,22 @@ def error_lines(response):
 
 def frames(output):
     """The bodies of the frames of a streamed answer, and the bytes outside them."""
-    bodies, outside = [], b""
-    while FRAME_MARKER in output:
-        before, output = output.split(FRAME_MARKER, 1)
-        outside += before
-        (length,) = struct.unpack("<i", output[:4])
-        bodies.append(output[4 : 4 + length])
-        output = output[4 + length :]
-    return bodies, outside + output
+    # By offsets: a long answer holds thousands of frames, and cutting its rest again for each one
+    # would copy it as often.
+    bodies, outside, at = [], [], 0
+    while (marker := output.find(FRAME_MARKER, at)) >= 0:
+        outside.append(output[at:marker])
+        start = marker + len(FRAME_MARKER)
+        (length,) = struct.unpack("<i", output[start : start + 4])
+        if length < 0:
+            # As slices count such a length: from the end of the rest.
+            rest = output[start:]
+            bodies.append(rest[4 : 4 + length])
+            output, at = rest[4 + length :], 0
+            continue
+        bodies.append(output[start + 4 : start + 4 + length])
+        at = min(start + 4 + length, len(output))
+    return bodies, b"".join(outside) + output[at:]
 
 
 def sheet_round_trip(source, folder):

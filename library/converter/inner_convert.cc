@@ -1,18 +1,19 @@
 #include "converter/inner_convert.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "bedrock/error/error_or.h"
+#include "bedrock/intrinsic/memory_limit.h"
 #include "bedrock/intrinsic/memory_reserve.h"
+#include "bedrock/intrinsic/out_of_memory_end.h"
 #include "bedrock/logging/log.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/docs/docs_meta.h"
@@ -48,14 +49,26 @@ const std::unordered_map<core::DocsType, const CommandTable& (*)()>& KindCommand
 
 // The answer of a job that memory ran out for, with its limit on memory where it has one.
 ErrorRef OutOfMemory() {
-  struct rlimit memory{};
-  if (getrlimit(RLIMIT_AS, &memory) != 0 || memory.rlim_cur == RLIM_INFINITY) {
-    return OutOfMemoryError();
-  }
+  const std::optional<MemoryLimit> limit = CurrentMemoryLimit();
+  if (!limit) return OutOfMemoryError();
   return OutOfMemoryError(
-      Format("{} The job needs more than its limit on its memory (ulimit -v), "
+      Format("{} The job needs more than its limit on its memory ({}), "
              "{} KiB, lets it have",
-             OutOfMemoryError.message, memory.rlim_cur >> 10));
+             OutOfMemoryError.message, limit->command, limit->bytes >> 10));
+}
+
+// The end of a job that memory ran out for where it could not be unwound (OutOfMemoryEndsJob):
+// answered as one that memory ran out for, in the room that the reserve kept.
+[[noreturn]] void EndJobOutOfMemory() {
+  ReleaseMemoryReserve();
+  std::string words;
+  try {
+    words = WithMemoryReserve([] { return OutOfMemory()->message; });
+  } catch (const std::bad_alloc&) {
+    words.clear();
+  }
+  AnswerOutOfMemoryAndEnd(words.empty() ? std::string_view(OutOfMemoryError.message)
+                                        : std::string_view(words));
 }
 
 // Runs the job's command. The timing line goes to the captured output in way 1, and to the event
@@ -198,6 +211,7 @@ void ImportExportGlobalConfig(OutWay way) {
   // A fault and a file-size limit end a job of either way as its answer says (CatchSignal).
   SetAnswered(false);
   CatchSignal();
+  SetOutOfMemoryEnd(EndJobOutOfMemory);
   if (way == OutWay::kCommandLine) RedirectRdbuf();
 }
 

@@ -15,6 +15,7 @@
 
 #include "bedrock/error/error.h"
 #include "bedrock/intrinsic/free_memory.h"
+#include "bedrock/intrinsic/memory_limit.h"
 #include "bedrock/intrinsic/memory_reserve.h"
 #include "bedrock/text/format.h"
 #include "converter/base/opts.h"
@@ -57,9 +58,12 @@ std::string NowInMilliseconds() {
 std::terminate_handler library_terminate = nullptr;
 
 [[noreturn]] void EndOutOfMemory() {
-  constexpr std::string_view kWords =
-      "doc_convert cannot load: out of memory under the limit on its memory (ulimit -v)\n";
-  static_cast<void>(write(STDERR_FILENO, kWords.data(), kWords.size()));
+  const auto limit = brevane::docs::CurrentMemoryLimit();
+  const bool data = limit && limit->command == "ulimit -d";
+  const std::string_view words =
+      data ? "doc_convert cannot load: out of memory under the limit on its memory (ulimit -d)\n"
+           : "doc_convert cannot load: out of memory under the limit on its memory (ulimit -v)\n";
+  static_cast<void>(write(STDERR_FILENO, words.data(), words.size()));
   _exit(EXIT_FAILURE);
 }
 
@@ -71,8 +75,7 @@ std::terminate_handler library_terminate = nullptr;
       EndOutOfMemory();
     } catch (...) {
     }
-  } else if (struct rlimit memory{};
-             getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY) {
+  } else if (brevane::docs::CurrentMemoryLimit()) {
     EndOutOfMemory();
   }
   if (library_terminate != nullptr) library_terminate();
@@ -133,10 +136,9 @@ void HoldStopsFromTheStart(int /*argc*/, char** /*argv*/, char** /*envp*/) {
 void AnswerUnsetJob(int argc, char** argv, const Opts* read, std::string_view why,
                     const std::string& begin) {
   std::string message = brevane::docs::Format("the job cannot start: {}", why);
-  struct rlimit memory{};
-  if (getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY) {
-    message += brevane::docs::Format(", under a limit of {} bytes on its memory (ulimit -v)",
-                                     memory.rlim_cur);
+  if (const auto limit = brevane::docs::CurrentMemoryLimit()) {
+    message += brevane::docs::Format(", under a limit of {} bytes on its memory ({})", limit->bytes,
+                                     limit->command);
   }
   Opts reread;
   if (read == nullptr) {

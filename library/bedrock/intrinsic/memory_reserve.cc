@@ -42,8 +42,9 @@ bool ReleaseSliceAbove(int keep) {
 void HoldSliceAgain() {
   for (int slot = 0; slot < slices_held; ++slot) {
     if (slice_at[slot].load() != 0) continue;
-    void* const held = mmap(reinterpret_cast<void*>(first_at[slot]), slice_size, PROT_NONE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* const held =
+        mmap(reinterpret_cast<void*>(first_at[slot]), slice_size, PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (held == MAP_FAILED) return;
     uintptr_t empty = 0;
     if (slice_at[slot].compare_exchange_strong(empty, reinterpret_cast<uintptr_t>(held))) {
@@ -58,7 +59,7 @@ void HoldSliceAgain() {
 
 bool HoldMemoryReserve(size_t slice, int slices) {
   if (slices < 0 || slices > kMostSlices) return false;
-  void* held = mmap(nullptr, slice * static_cast<size_t>(slices), PROT_NONE,
+  void* held = mmap(nullptr, slice * static_cast<size_t>(slices), PROT_READ | PROT_WRITE,
                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (held == MAP_FAILED) return false;
   slice_size = slice;

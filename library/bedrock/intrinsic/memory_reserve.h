@@ -10,9 +10,10 @@
 
 namespace brevane::docs {
 
-// Holds `slices` slices of `slice` bytes of address space each, mapped without access so that
-// they cost no memory, only room under the limit. Returns false where even that cannot be had.
-// Called once, first thing.
+// Holds `slices` slices of `slice` bytes of address space each, mapped writable and never
+// touched, so that they cost no memory, only room under a limit: a limit on address space
+// (ulimit -v) counts every mapping, one on data (ulimit -d) only the writable ones. Returns false
+// where even that cannot be had. Called once, first thing.
 bool HoldMemoryReserve(size_t slice, int slices);
 
 // Gives one slice of the reserve back; returns whether there was one to give. Safe in a signal

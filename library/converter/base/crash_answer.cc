@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "bedrock/error/error.h"
 #include "bedrock/intrinsic/abort.h"
 #include "bedrock/nio/local/stop_cleanup.h"
 #include "converter/base/answer_internal.h"
@@ -303,6 +304,13 @@ BREVANE_CRASH_PATH void CoredumpSignalHandler(int sig) {
   }
   AnswerCrash(answer_code,
               {kCrashed, number, in_importer ? kInImporter : std::string_view(), kCrashWhere});
+}
+
+void AnswerOutOfMemoryAndEnd(std::string_view words) {
+  // Answered as a fault of this thread would be, should another thread fault meanwhile.
+  BeginCrashAnswer(SIGABRT);
+  answer_code = OutOfMemoryError.code;
+  AnswerCrash(answer_code, {words});
 }
 
 void AbortionHandler(const char* expression, const char* function, const char* file,

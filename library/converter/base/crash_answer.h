@@ -21,6 +21,9 @@ void CatchSignal();
 [[noreturn]] void CoredumpSignalHandler(int sig);
 void AbortionHandler(const char* expression, const char* function, const char* file,
                      const char* base, int line, std::string_view message);
+// Answers the job as one that memory ran out for, code 12 and `words`, as a crash is answered, and
+// ends the process: for memory that runs out where the job cannot be unwound to its answer.
+[[noreturn]] void AnswerOutOfMemoryAndEnd(std::string_view words);
 // The alternative in which a failed check answers 1032 at once; SIGSEGV as above.
 void CatchKRVAbortionSignal();
 [[noreturn]] void KRVAbortionHandler(const char* expression, const char* function, const char* file,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bedrock/error/path_error.h"
+#include "bedrock/intrinsic/out_of_memory_end.h"
 #include "bedrock/json/json.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/limits/limits.h"
@@ -383,7 +384,15 @@ bool ReadMultiJsonFromFile(const std::string& path, std::vector<std::string>& li
     LogPrint(LogLevel::kDebug, "ReadMultiJsonFromFile", "Read file from {} error.", path);
     return false;
   }
-  for (std::string line; std::getline(file, line);) lines.push_back(std::move(line));
+  // A line that memory runs out for fails the job as memory that runs out anywhere does, where
+  // the stream would otherwise end the reading there as if the file ended.
+  file.exceptions(std::ios::badbit);
+  try {
+    for (std::string line; std::getline(file, line);) lines.push_back(std::move(line));
+  } catch (const std::ios_base::failure&) {
+    LogPrint(LogLevel::kDebug, "ReadMultiJsonFromFile", "Read file from {} error.", path);
+    return false;
+  }
   return true;
 }
 
@@ -414,9 +423,11 @@ ErrorOr<std::string> ProtobufJson(const google::protobuf::Descriptor& type, std:
     resolver = own_resolver.get();
   }
   std::string text;
-  auto status = google::protobuf::util::BinaryToJsonString(
-      resolver, std::string(kTypeUrlPrefix) + "/" + type.full_name(), std::string(bytes), &text,
-      options);
+  const std::string url = std::string(kTypeUrlPrefix) + "/" + type.full_name();
+  const std::string binary(bytes);
+  auto status = EndingJobWhereMemoryRunsOut([&] {
+    return google::protobuf::util::BinaryToJsonString(resolver, url, binary, &text, options);
+  });
   if (!status.ok()) return MakeError(pb::kPbToJsonError, status.ToString());
   return text;
 }
@@ -531,8 +542,10 @@ ErrorRef JsonToPb(std::string_view text, bool ignore_unknown, google::protobuf::
   google::protobuf::util::JsonParseOptions options;
   options.ignore_unknown_fields = ignore_unknown;
   message.Clear();
-  auto status =
-      google::protobuf::util::JsonStringToMessage(WithoutLeadingMarks(text), &message, options);
+  auto status = EndingJobWhereMemoryRunsOut([&] {
+    return google::protobuf::util::JsonStringToMessage(WithoutLeadingMarks(text), &message,
+                                                       options);
+  });
   if (!status.ok()) {
     return MakeError(pb::kJsonToPbError,
                      ParserReason({status.message().data(), status.message().size()}));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -105,13 +106,23 @@ constexpr size_t kHeadRoom = RecordShell::kFrontRoom + 6 * kVarint32;
 // Hands a coded stream the room of a buffer, a block at a time, so that each byte is written once
 // where it stays: a string would be filled with zeros and copied again each time it grew. The
 // bytes handed out are the buffer's once Finish() has been called.
+//
+// Where memory runs out for a block, Next() answers false, as a full stream does, and
+// ran_out_of_memory() says so: a coded stream that Next() threw through is left with room that it
+// never had, and flushing into it as it is destroyed ends the process.
 class BufferOutputStream final : public google::protobuf::io::ZeroCopyOutputStream {
  public:
   explicit BufferOutputStream(nio::Buffer buffer) : buffer_(std::move(buffer)) {}
 
   bool Next(void** data, int* size) override {
     Finish();
-    const nio::ByteSink room = buffer_.GetByteSinks(nio::kSegmentSize).front();
+    nio::ByteSink room;
+    try {
+      room = buffer_.GetByteSinks(nio::kSegmentSize).front();
+    } catch (const std::bad_alloc&) {
+      ran_out_of_memory_ = true;
+      return false;
+    }
     *data = room.data;
     *size = static_cast<int>(room.size);
     handed_ = room.size;
@@ -129,8 +140,11 @@ class BufferOutputStream final : public google::protobuf::io::ZeroCopyOutputStre
     handed_ = 0;
   }
 
+  bool ran_out_of_memory() const { return ran_out_of_memory_; }
+
  private:
   nio::Buffer buffer_;
+  bool ran_out_of_memory_ = false;
   // Of the room last handed out, what has not been given back.
   int64_t handed_ = 0;
   int64_t count_ = 0;
@@ -213,12 +227,15 @@ ErrorRef WriteModelBytes(core::doc::Document&& document, const std::string& path
     stream.WriteTag(kTypeTag);
     stream.WriteVarint64(core::doc::command::pb::DocKeyframe);
     written = ForEachRecord(std::move(document), [&](size_t size, const auto& write) {
+      if (sink.ran_out_of_memory()) return;
       stream.WriteTag(kMutationTag);
       stream.WriteVarint64(size);
       write(stream);
     });
     written = written && !stream.HadError();
   }  // The stream gives back to `sink` the room that it did not fill.
+  // The job answers memory that ran out as it does wherever else it runs out.
+  if (sink.ran_out_of_memory()) throw std::bad_alloc();
   sink.Finish();
   const int64_t size = body.Size();
   if (!written || size > kMaxCommand) return MakeError(pb::kPbToBytesError);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bedrock/intrinsic/out_of_memory_end.h"
 #include "bedrock/limits/limits.h"
 #include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
@@ -30,7 +31,8 @@ std::string MakeErrorMessage(int32_t code, std::string_view debug, int32_t level
   message.set_debug(std::string(debug));
   std::string text;
   // Default print options: compact, field names as declared, defaults left out.
-  (void)google::protobuf::util::MessageToJsonString(message, &text);
+  EndingJobWhereMemoryRunsOut(
+      [&] { static_cast<void>(google::protobuf::util::MessageToJsonString(message, &text)); });
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bedrock/intrinsic/check.h"
+#include "collab/core/base/protoutil/take_message.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -88,11 +89,12 @@ int32_t FormulaCalcDataStore::Set(const model::CTFormulaCalcData& data) {
 
 int32_t FormulaCalcDataStore::Set(model::CTFormulaCalcData&& data) {
   const CalcDataProbe probe =
-      Probe(data, [&] { return model::CTFormulaModel(std::move(*data.mutable_formula_model())); });
+      Probe(data, [&] { return protoutil::TakeToHeap(*data.mutable_formula_model()); });
   return Intern(probe, [&] {
     // Cleared before the move, which copies a message of an arena: the model is not copied too.
     data.clear_formula_model();
-    StoredCalcData item{.model = probe.model, .rest = std::move(data), .hash = probe.hash};
+    StoredCalcData item{
+        .model = probe.model, .rest = protoutil::TakeToHeap(data), .hash = probe.hash};
     // The size that the key left in the message's head counted the model.
     item.rest.ByteSizeLong();
     return item;
@@ -103,7 +105,8 @@ int32_t FormulaCalcDataStore::SetWithModelOf(model::CTFormulaCalcData&& rest, in
   CHECK_NOT_FALSE(!rest.has_formula_model(), "a calculation data that takes a model has none");
   const CalcDataProbe probe(items_[static_cast<size_t>(model_of)].model, ScratchKey(rest));
   return Intern(probe, [&] {
-    return StoredCalcData{.model = probe.model, .rest = std::move(rest), .hash = probe.hash};
+    return StoredCalcData{
+        .model = probe.model, .rest = protoutil::TakeToHeap(rest), .hash = probe.hash};
   });
 }
 

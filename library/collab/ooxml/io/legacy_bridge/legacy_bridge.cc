@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bedrock/error/path_error.h"
+#include "bedrock/intrinsic/memory_limit.h"
 #include "bedrock/nio/local/local_file_system.h"
 #include "bedrock/nio/local/stop_cleanup.h"
 #include "bedrock/text/format.h"
@@ -224,12 +225,11 @@ std::string ConversionFailure(CfbConvertResult result, const std::string& source
   }
   // The converter runs under the job's limits, and one on memory that is too small for it fails
   // it as a file that it cannot read does.
-  if (struct rlimit memory{};
-      getrlimit(RLIMIT_AS, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY) {
+  if (const std::optional<MemoryLimit> limit = CurrentMemoryLimit()) {
     return Format(
         "the legacy converter cannot read it, or cannot work under the job's limit on its "
-        "memory (ulimit -v), {} KiB",
-        memory.rlim_cur >> 10);
+        "memory ({}), {} KiB",
+        limit->command, limit->bytes >> 10);
   }
   return "the legacy converter cannot read it";
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "bedrock/intrinsic/out_of_memory_end.h"
 #include "bedrock/lexconv/utf.h"
 #include "collab/core/doc/command/doc_command.h"
 
@@ -68,9 +69,10 @@ ErrorOr<std::string> ToJson(const Message& message) {
       "type.googleapis.com", google::protobuf::DescriptorPool::generated_pool());
   ASSIGN_OR_RETURN(const Serializer::Bytes bytes, ToBytes(message));
   std::string json;
-  RETURN_IF_ERROR(ToError(util::BinaryToJsonString(
-      resolver, "type.googleapis.com/" + message.GetDescriptor()->full_name(),
-      std::string(bytes.begin(), bytes.end()), &json)));
+  const std::string type = "type.googleapis.com/" + message.GetDescriptor()->full_name();
+  const std::string binary(bytes.begin(), bytes.end());
+  RETURN_IF_ERROR(ToError(EndingJobWhereMemoryRunsOut(
+      [&] { return util::BinaryToJsonString(resolver, type, binary, &json); })));
   return json;
 }
 
@@ -88,7 +90,8 @@ ErrorRef Parse(Serializer::BytesView bytes, Message& message) {
 ErrorRef Parse(std::string_view json, Message& message) {
   util::JsonParseOptions options;
   options.ignore_unknown_fields = true;
-  return ToError(util::JsonStringToMessage({json.data(), json.size()}, &message, options));
+  return ToError(EndingJobWhereMemoryRunsOut(
+      [&] { return util::JsonStringToMessage({json.data(), json.size()}, &message, options); }));
 }
 
 template <typename One>

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "bedrock/intrinsic/out_of_memory_end.h"
 #include "bedrock/lexconv/utf.h"
 #include "collab/core/doc/masking/string_confuser.h"
 #include "collab/core/doc/masking/url_confuser.h"
@@ -22,14 +23,18 @@ void MaskLinks(std::initializer_list<std::string*> links) {
 }  // namespace
 
 bool ParseJsonPayload(std::u16string_view json, google::protobuf::Message& message) {
-  return google::protobuf::util::JsonStringToMessage(lexconv::ToU8String(json), &message).ok();
+  const std::string text = lexconv::ToU8String(json);
+  return EndingJobWhereMemoryRunsOut(
+      [&] { return google::protobuf::util::JsonStringToMessage(text, &message).ok(); });
 }
 
 std::u16string ObjectToJson(const google::protobuf::Message& message) {
   google::protobuf::util::JsonPrintOptions options;
   options.preserve_proto_field_names = true;
   std::string json;
-  if (!google::protobuf::util::MessageToJsonString(message, &json, options).ok()) return {};
+  const bool printed = EndingJobWhereMemoryRunsOut(
+      [&] { return google::protobuf::util::MessageToJsonString(message, &json, options).ok(); });
+  if (!printed) return {};
   return lexconv::ToU16String(json);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bedrock/logging/log.h"
+#include "collab/core/base/protoutil/take_message.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/formula/rule/rule_formula_rewrite.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -291,7 +292,7 @@ void ExportCustomSheetViews(const core::sheet::Workbook& workbook,
     if (written.has_filter_id() && extra != nullptr) {
       if (std::optional<model::CTAutoFilter> filter = ExportAutoFilter(
               workbook.workbook_range_manager(), written.filter_id().value(), *extra)) {
-        *written.mutable_auto_filter() = std::move(*filter);
+        core::protoutil::MoveInto(*filter, *written.mutable_auto_filter());
         written.mutable_show_auto_filter()->set_value(true);
         written.mutable_filter()->set_value(written.auto_filter().filter_column_size() > 0);
       }

@@ -1,0 +1,55 @@
+#include "bedrock/intrinsic/out_of_memory_end.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <new>
+
+#include "bedrock/intrinsic/testing/address_space.h"
+
+namespace brevane::docs {
+namespace {
+
+constexpr int kEnded = 42;
+constexpr size_t kTooMuch = size_t{1} << 30;
+
+[[noreturn]] void End() { _exit(kEnded); }
+
+// Allocates far more than the limit leaves; returns whether the allocation threw. The operator is
+// called by name, as a new-expression whose memory is not used may be left out.
+bool Throws() {
+  try {
+    ::operator delete(::operator new(kTooMuch));
+    return false;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+}
+
+// Outside every scope, and inside one before an end is set, an allocation that fails throws; in
+// one once the end is set, it ends the process there, whatever catches around it.
+int Allocations() {
+  if (!testing::LimitAddressSpaceToRoomFor(size_t{64} << 20)) return 1;
+  {
+    const OutOfMemoryEndsJob scope;
+    if (!Throws()) return 2;
+  }
+  SetOutOfMemoryEnd(End);
+  if (!Throws()) return 3;
+  {
+    const OutOfMemoryEndsJob outer;
+    {
+      const OutOfMemoryEndsJob inner;
+    }
+    if (EndingJobWhereMemoryRunsOut([] { return Throws(); })) return 5;
+  }
+  return 4;
+}
+
+TEST(OutOfMemoryEndTest, EndsTheJobOnlyInsideAScope) {
+  EXPECT_EXIT(_exit(Allocations()), ::testing::ExitedWithCode(kEnded), "");
+}
+
+}  // namespace
+}  // namespace brevane::docs
