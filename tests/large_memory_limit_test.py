@@ -6,9 +6,10 @@ folders as they were; or it answers 0 and writes what it writes unlimited.
 
 The least limit under which each job answers 0 is found by bisection; the job is then run under
 limits below it, at half, three quarters and nine tenths of its peak in memory, and a little above
-the least limit under which the program answers at all, where memory runs out as the job reads. By default a
-few limits below the least are tried; BREVANE_MEMORY_SWEEP=fine, for a sweep by hand, steps down
-a MiB at a time over the 24 MiB below it. BREVANE_MEMORY_JOBS says how many jobs run at once (2
+the least limit under which the program answers at all, where memory runs out as the job reads.
+By default a few of those limits are tried; BREVANE_MEMORY_SWEEP=fine, for a sweep by hand, steps
+down a MiB at a time over the 24 MiB below the least, and up 4 MiB at a time over the 64 MiB above
+the program's least. BREVANE_MEMORY_JOBS says how many jobs run at once (2
 by default: a large job under a limit takes hundreds of MiB); BREVANE_MEMORY_ONLY, the jobs to
 sweep, as parts of "name, ulimit -v" split by "|"; BREVANE_MEMORY_REPORT=1 prints what each sweep
 found as it ends."""
@@ -152,23 +153,8 @@ class LargeInputsShortOfMemoryTest(unittest.TestCase):
         if shutil.which("soffice"):
             cls.legacy = program.legacy_copy(write_document(s / "legacy.docx", 5_000), "doc")
             shutil.rmtree(s / "profile", ignore_errors=True)
-        cls.floors = {words: cls.least_limit_answered(limit) for words, limit in LIMITS.items()}
-
-    @classmethod
-    def least_limit_answered(cls, limit):
-        """The least limit, in KiB, under which the program answers a job that it refuses."""
-        def answers(kib):
-            def limited():
-                resource.setrlimit(limit, (kib * KIB, kib * KIB))
-            job = subprocess.run([str(program.PROGRAM.resolve()), f"--doc_type={WORD}",
-                                  f"--cmd_type={IMPORT}", f"--src_path={cls.sources / 'none'}"],
-                                 capture_output=True, timeout=60, preexec_fn=limited)
-            return job.returncode == 0 and job.stdout.count(b"\n") == 1
-        low, high = 1 << 10, 1 << 20
-        while high - low > 64:
-            middle = (low + high) // 2
-            low, high = (low, middle) if answers(middle) else (middle, high)
-        return high
+        cls.floors = {words: memory_limit_test.least_limit_answered(s / "none", limit)
+                      for words, limit in LIMITS.items()}
 
     @classmethod
     def tearDownClass(cls):
@@ -222,22 +208,6 @@ class LargeInputsShortOfMemoryTest(unittest.TestCase):
     def command(self, flags):
         return [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()]
 
-    def run_limited(self, work, flags, streamed, limit, kib):
-        """Runs the job under a limit of `kib` KiB of the kind `limit`; returns its exit status,
-        its answer (the last frame of a streamed one; None where it gave none whole) and its
-        standard error."""
-        def limited():
-            resource.setrlimit(limit, (kib * KIB, kib * KIB))
-        job = subprocess.run(self.command(flags), capture_output=True, timeout=600,
-                             preexec_fn=limited, env={**os.environ, "TMPDIR": str(work)})
-        if streamed:
-            bodies, outside = program.frames(job.stdout)
-            answer = program.answer(bodies[-1]) if bodies and not outside else None
-        else:
-            answer = (program.answer(job.stdout) if job.stdout.count(b"\n") == 1
-                      and job.stdout.endswith(b"\n") else None)
-        return job.returncode, answer, job.stderr.decode(errors="replace")
-
     def check_failure(self, answer, words, kib):
         code, message = answer["retCode"], answer["retMsg"]
         self.assertNotIn("crashed on signal", message)
@@ -264,7 +234,7 @@ class LargeInputsShortOfMemoryTest(unittest.TestCase):
 
         def succeeds(kib):
             prepare()
-            status, answer, _ = self.run_limited(work, flags, streamed, limit, kib)
+            status, answer, _ = memory_limit_test.run_limited(work, flags, streamed, kib, limit)
             return status == 0 and answer is not None and answer["retCode"] == 0
 
         low, high = 16 << 10, 8 << 20
@@ -277,7 +247,8 @@ class LargeInputsShortOfMemoryTest(unittest.TestCase):
                            if self.floors[words] + above < high})
         for kib in limits:
             prepare()
-            status, answer, errors = self.run_limited(work, flags, streamed, limit, kib)
+            status, answer, errors = memory_limit_test.run_limited(work, flags, streamed, kib,
+                                                                   limit)
             code = answer["retCode"] if answer else f"status {status}"
             codes[code] = codes.get(code, 0) + 1
             try:

@@ -57,6 +57,42 @@ MARKDOWN = "# A title\n\n" + "".join(
     "<div><p>Some <b>HTML</b> inside</p></div>\n\n" for n in range(200))
 
 
+def least_limit_answered(missing, limit=resource.RLIMIT_AS):
+    """The least limit of the kind `limit`, in KiB, under which the program answers a job that it
+    refuses: an import of `missing`, which does not exist."""
+    def answers(kib):
+        def limited():
+            resource.setrlimit(limit, (kib * KIB, kib * KIB))
+        job = subprocess.run([str(program.PROGRAM.resolve()), f"--doc_type={WORD}",
+                              f"--cmd_type={IMPORT}", f"--src_path={missing}"],
+                             capture_output=True, timeout=60, preexec_fn=limited)
+        return job.returncode == 0 and job.stdout.count(b"\n") == 1
+    low, high = 1 << 10, 1 << 20
+    while high - low > 16:
+        middle = (low + high) // 2
+        low, high = (low, middle) if answers(middle) else (middle, high)
+    return high
+
+
+def run_limited(work, flags, streamed, kib, limit=resource.RLIMIT_AS):
+    """Runs the job under a limit of `kib` KiB of the kind `limit` on its memory; returns its exit
+    status, its answer (the last frame of a streamed one; None where it gave none whole) and its
+    standard error."""
+    def limited():
+        resource.setrlimit(limit, (kib * KIB, kib * KIB))
+    job = subprocess.run(
+        [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
+        capture_output=True, timeout=600, preexec_fn=limited,
+        env={**os.environ, "TMPDIR": str(work)})
+    if streamed:
+        bodies, outside = program.frames(job.stdout)
+        answer = program.answer(bodies[-1]) if bodies and not outside else None
+    else:
+        answer = (program.answer(job.stdout) if job.stdout.count(b"\n") == 1
+                  and job.stdout.endswith(b"\n") else None)
+    return job.returncode, answer, job.stderr.decode(errors="replace")
+
+
 @unittest.skipIf(os.environ.get("BREVANE_SANITIZERS"),
                  "the sanitizers reserve more memory than any such limit")
 class MemoryLimitTest(unittest.TestCase):
@@ -94,23 +130,7 @@ class MemoryLimitTest(unittest.TestCase):
             cls.legacy = program.legacy_copy(s / "plain.docx", "doc")
             shutil.rmtree(s / "profile", ignore_errors=True)
         cls.needs = {}
-        cls.floor = cls.least_limit_answered()
-
-    @classmethod
-    def least_limit_answered(cls):
-        """The least limit, in KiB, under which the program answers a job that it refuses."""
-        def answers(kib):
-            def limited():
-                resource.setrlimit(resource.RLIMIT_AS, (kib * KIB, kib * KIB))
-            job = subprocess.run([str(program.PROGRAM.resolve()), f"--doc_type={WORD}",
-                                  f"--cmd_type={IMPORT}", f"--src_path={cls.sources / 'none'}"],
-                                 capture_output=True, timeout=60, preexec_fn=limited)
-            return job.returncode == 0 and job.stdout.count(b"\n") == 1
-        low, high = 16 << 10, 1 << 20
-        while high - low > 16:
-            middle = (low + high) // 2
-            low, high = (low, middle) if answers(middle) else (middle, high)
-        return high
+        cls.floor = least_limit_answered(s / "none")
 
     @classmethod
     def tearDownClass(cls):
@@ -151,24 +171,6 @@ class MemoryLimitTest(unittest.TestCase):
             jobs.append(("legacy word import", imports(self.legacy), False))
         return jobs
 
-    def run_limited(self, work, flags, streamed, kib):
-        """Runs the job under a limit of `kib` KiB on its memory; returns its exit status, its
-        answer (the last frame of a streamed one; None where it gave none whole) and its standard
-        error."""
-        def limited():
-            resource.setrlimit(resource.RLIMIT_AS, (kib * KIB, kib * KIB))
-        job = subprocess.run(
-            [str(program.PROGRAM.resolve())] + [f"--{k}={v}" for k, v in flags.items()],
-            capture_output=True, timeout=300, preexec_fn=limited,
-            env={**os.environ, "TMPDIR": str(work)})
-        if streamed:
-            bodies, outside = program.frames(job.stdout)
-            answer = program.answer(bodies[-1]) if bodies and not outside else None
-        else:
-            answer = (program.answer(job.stdout) if job.stdout.count(b"\n") == 1
-                      and job.stdout.endswith(b"\n") else None)
-        return job.returncode, answer, job.stderr.decode(errors="replace")
-
     def check_unanswered(self, kib, status, errors):
         """A limit too small for the program to be loaded or its libraries to set themselves up
         ends it unanswered, in the ways that docs/program.md gives: by SIGSEGV and in silence, or
@@ -195,13 +197,13 @@ class MemoryLimitTest(unittest.TestCase):
             for name, flags, streamed in self.jobs(work):
                 prepare = lambda: ended_job_test.EndedAtAnyMomentTest.prepare(self, work, flags)
                 before = prepare()
-                status, answer, errors = self.run_limited(work, flags, streamed, 8 << 20)
+                status, answer, errors = run_limited(work, flags, streamed, 8 << 20)
                 self.assertEqual((status, answer and answer["retCode"]), (0, 0), (name, errors))
                 done = names(tree(work))
 
                 def succeeds(kib):
                     prepare()
-                    status, answer, _ = self.run_limited(work, flags, streamed, kib)
+                    status, answer, _ = run_limited(work, flags, streamed, kib)
                     return status == 0 and answer is not None and answer["retCode"] == 0
 
                 low, high = 32 << 10, 8 << 20
@@ -213,7 +215,7 @@ class MemoryLimitTest(unittest.TestCase):
                 for kib in (high - below for below in BELOW):
                     with self.subTest(job=name, kib=kib):
                         prepare()
-                        status, answer, errors = self.run_limited(work, flags, streamed, kib)
+                        status, answer, errors = run_limited(work, flags, streamed, kib)
                         codes[answer["retCode"] if answer else f"status {status}"] += 1
                         if answer is None:
                             self.check_unanswered(kib, status, errors)
