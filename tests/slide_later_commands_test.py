@@ -1,5 +1,6 @@
 """Later commands of a presentation's model file, through the real program: what users type and add
-is written as they made it, and a command that cannot be applied fails the export in words."""
+is written as they made it, every form that the model holds is taken, and a mutation that cannot be
+applied is left out with a warning that names it."""
 
 import json
 import pathlib
@@ -12,8 +13,9 @@ import xml.etree.ElementTree as ElementTree
 import pptx
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
-from slide_revisions import (A, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, MOVE_SHAPE, P, SLIDE,
-                             group, move_shape, new_shape, read_paragraphs, revision, text_at)
+from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, MOVE_SHAPE, P,
+                             SLIDE, group, move_shape, new_shape, new_slide, read_paragraphs,
+                             revision, text_at)
 
 
 class LaterCommandsTest(unittest.TestCase):
@@ -28,8 +30,14 @@ class LaterCommandsTest(unittest.TestCase):
         dump = self.folder / "model.txt"
         self.assertEqual(self.job(cmd_type=B2J, src_path=self.model, dst_path=dump)["retCode"], 0)
         # The page, its tree and its two text boxes, in the order of the deck.
-        self.boxes, self.tree = [], None
+        self.boxes, self.tree, self.layout = [], None, None
         for line in dump.read_text().splitlines():
+            if line.startswith("wb:"):
+                for command in json.loads(line[3:])["commands"]:
+                    for mutation in command["mutations"]:
+                        options = mutation.get("addPage", {}).get("slideOptions")
+                        if options:
+                            self.layout = options["layoutId"]
             if line.startswith("page:"):
                 for command in json.loads(line[5:])["commands"]:
                     for mutation in command["mutations"]:
@@ -76,52 +84,101 @@ class LaterCommandsTest(unittest.TestCase):
                 for text in self.slide(package).iter(A + "t"):
                     self.assertNotIn("\r", text.text or "")
 
-    def test_a_command_that_cannot_be_applied_fails_the_export_in_words(self):
+    def test_a_mutation_that_cannot_be_applied_is_left_out_with_a_warning(self):
         hello, other = self.boxes
         nowhere = {**hello, "shapeId": "no-such-shape"}
         no_page = {**hello, "pageId": "no-such-page"}
         cases = [
-            ([revision((INSERT_TEXT, text_at(nowhere, 0, "x")))], 13043, "shape not found"),
-            ([revision((INSERT_TEXT, text_at(no_page, 0, "x")))], 13043, "page not found"),
-            ([revision((INSERT_TEXT, text_at(hello, 13, "x")))], 13028,
-             "Invalid text operation position"),
-            ([revision((DELETE_TEXT, text_at(other, 4, 9)))], 13028,
-             "Invalid text operation position"),
+            ([revision((INSERT_TEXT, text_at(nowhere, 0, "x")))], "[13043]"),
+            ([revision((INSERT_TEXT, text_at(no_page, 0, "x")))], "[13043]"),
+            ([revision((INSERT_TEXT, text_at(hello, 13, "x")))],
+             "[13028]Invalid text operation position"),
+            ([revision((DELETE_TEXT, text_at(other, 4, 9)))],
+             "[13028]Invalid text operation position"),
             # A move whose source place holds another shape, or lies past the end, or whose
-            # destination does; and one by a z-order step alone, which takes no places.
+            # destination does; and one beside another shape, which names no place.
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 0, 1)))],
-             13002, "shape_id is not at src_index"),
+             "[13002]mutation arguments invalid. (shape_id is not at src_index)"),
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 5, 0)))],
-             13002, "shape_id is not at src_index"),
+             "(shape_id is not at src_index)"),
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 1, 2)))],
-             13002, "dest_index past the end"),
-            ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, op_type=0)))],
-             13002, "src_index:-1, dest_index:-1"),
+             "(dest_index past the end)"),
+            ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 1)))],
+             "[13002]mutation arguments invalid. (check fail)"),
             # A new shape in a parent that is not there, or past the end of its parent.
-            ([revision((ADD_SHAPE, new_shape(self.page, "no-such-group", "new-1", 0)))], 13043,
-             "no such parent group"),
-            ([revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", 3)))], 13002,
-             "index past the end"),
+            ([revision((ADD_SHAPE, new_shape(self.page, "no-such-group", "new-1", 0)))],
+             "[13043]mutation invalid: shape not found (no such parent group)"),
+            ([revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", 3)))],
+             "(index past the end)"),
+            ([revision((ADD_PAGE, new_slide("slide-new", "tree-new", self.layout, 2)))],
+             "[13006]page index out of range"),
             # A group under a parent that its members do not stand in, or of a taken id.
             ([revision((GROUP, group(self.page, "group-1", [other["shapeId"]], "no-such-group",
-                                     0)))], 13043, "no such parent group"),
+                                     0)))], "(no such parent group)"),
             ([revision((GROUP, group(self.page, hello["shapeId"], [other["shapeId"]], self.tree,
-                                     0)))], 13053, "shape already exists"),
+                                     0)))], "[13053]shape already exists"),
         ]
-        for revisions, code, cause in cases:
-            with self.subTest(cause=cause, code=code):
+        for revisions, words in cases:
+            with self.subTest(words=words):
                 answer, package = self.export(*revisions)
-                self.assertEqual(answer["retCode"], code, answer)
-                self.assertIn("revision 1, command 1, mutation 1 (Type_", answer["retMsg"])
-                self.assertIn(cause, answer["retMsg"])
-                self.assertFalse(package.exists())
-        # The second revision's second mutation, after one that applies.
+                self.assertEqual(answer["retCode"], 0, answer)
+                warning = program.printed(answer)
+                self.assertIn("1 mutation of the revisions could not be applied and is left out: "
+                              "revision 1, command 1, mutation 1 (Type_", warning)
+                self.assertIn(words, warning)
+                self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
+                                 ["Hello", "World", "Other"])
+        # The second revision's second mutation is left out and the others applied; the words
+        # name it without the text that it types.
+        typed = "a secret the user typed " * 20
         answer, package = self.export(
             revision((INSERT_TEXT, text_at(hello, 0, "a"))),
-            revision((INSERT_TEXT, text_at(hello, 0, "b")), (INSERT_TEXT, text_at(nowhere, 0, "c"))))
-        self.assertEqual(answer["retCode"], 13043, answer)
-        self.assertIn("revision 2, command 1, mutation 2 (Type_insert_text) refused", answer["retMsg"])
-        self.assertFalse(package.exists())
+            revision((INSERT_TEXT, text_at(hello, 0, "b")),
+                     (INSERT_TEXT, text_at(nowhere, 0, typed))))
+        self.assertEqual(answer["retCode"], 0, answer)
+        warning = program.printed(answer)
+        self.assertIn("revision 2, command 1, mutation 2 (Type_insert_text): [13043]", warning)
+        self.assertNotIn("a secret", warning)
+        self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
+                         ["baHello", "World", "Other"])
+
+    def test_the_forms_without_places_go_where_users_expect(self):
+        hello, other = (box["shapeId"] for box in self.boxes)
+        cases = [
+            # A new shape with no index goes to the end of its parent, the tree when it names none;
+            # one with an index and no parent to that place in the tree.
+            (revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", None)),
+                      (INSERT_TEXT, text_at({"pageId": self.page, "shapeId": "new-1"}, 0, "New"))),
+             ["Hello", "World", "Other", "New"]),
+            (revision((ADD_SHAPE, new_shape(self.page, None, "new-1", None)),
+                      (INSERT_TEXT, text_at({"pageId": self.page, "shapeId": "new-1"}, 0, "New"))),
+             ["Hello", "World", "Other", "New"]),
+            (revision((ADD_SHAPE, new_shape(self.page, None, "new-1", 0)),
+                      (INSERT_TEXT, text_at({"pageId": self.page, "shapeId": "new-1"}, 0, "New"))),
+             ["New", "Hello", "World", "Other"]),
+            # A move by a z-order step alone: to the front (3), one place back (1).
+            (revision((MOVE_SHAPE, move_shape(self.page, hello, self.tree, op_type=3))),
+             ["Other", "Hello", "World"]),
+            (revision((MOVE_SHAPE, move_shape(self.page, other, self.tree, op_type=1))),
+             ["Other", "Hello", "World"]),
+            (revision((MOVE_SHAPE, move_shape(self.page, other, self.tree, op_type=2))),
+             ["Hello", "World", "Other"]),
+        ]
+        for edit, paragraphs in cases:
+            with self.subTest(paragraphs=paragraphs):
+                answer, package = self.export(edit)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertNotIn("left out", program.printed(answer))
+                self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"], paragraphs)
+        # A slide with no index goes after the last.
+        answer, package = self.export(revision(
+            (ADD_PAGE, new_slide("slide-new", "tree-new", self.layout))))
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertNotIn("left out", program.printed(answer))
+        with zipfile.ZipFile(package) as archive:
+            self.assertIn("ppt/slides/slide2.xml", archive.namelist())
+        self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
+                         ["Hello", "World", "Other"])
 
     def test_a_shape_moved_by_its_places_moves(self):
         other = self.boxes[1]["shapeId"]

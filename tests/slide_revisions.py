@@ -14,7 +14,7 @@ NO_CELL = 0xFFFFFFFF
 # Mutation kinds and the fields of their data in a MutationData.
 ADD_SHAPE, GROUP, INSERT_TEXT, DELETE_TEXT = (7, 8), (11, 12), (34, 35), (35, 36)
 INSERT_TABLE_COL, DELETE_TABLE_COL, SET_TEXT_DATA = (19, 20), (21, 22), (37, 38)
-MOVE_SHAPE = (10, 11)
+MOVE_SHAPE, ADD_PAGE = (10, 11), (3, 4)
 MARKS = "\u0013\u0015"
 # The parts that hold text bodies: slides, notes and the drawings of diagrams.
 PARTS = r"ppt/(slides/slide|notesSlides/notesSlide|diagrams/drawing)\d+\.xml"
@@ -43,13 +43,26 @@ def text_at(body, index, count_or_text):
 
 
 def new_shape(page, tree, shape_id, index):
-    """An add_shape of an ellipse named "Neue Form" at `index` of the page's tree."""
+    """An add_shape of an ellipse named "Neue Form" at `index` of `tree` (each left out when
+    None)."""
     geometry = protobuf_field(5, protobuf_number(3, 35))  # prst_geom {prst ellipse}
     data_of_shape = protobuf_field(1, geometry) + protobuf_field(3, protobuf_field(
         13, string(1, "Neue Form")))
-    return (string(3, page) + string(4, shape_id) + protobuf_number(5, 1)
-            + protobuf_field(6, data_of_shape) + string(8, tree) + protobuf_field(
-                9, protobuf_number(1, index)))
+    data = (string(3, page) + string(4, shape_id) + protobuf_number(5, 1)
+            + protobuf_field(6, data_of_shape))
+    if tree is not None:
+        data += string(8, tree)
+    if index is not None:
+        data += protobuf_field(9, protobuf_number(1, index))
+    return data
+
+
+def new_slide(page, tree, layout, index=None):
+    """An add_page of a slide of `layout`, at `index` of the slides (left out when None)."""
+    data = string(3, page) + protobuf_number(5, 1) + string(6, tree)
+    if index is not None:
+        data += protobuf_field(4, protobuf_number(1, index))
+    return data + protobuf_field(7, string(1, layout))
 
 
 def table_cols(page, shape, index, count):

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/logging/log.h"
+#include "bedrock/text/format.h"
 #include "collab/api/slide/collab.h"
 #include "collab/core/slide/rebuild/presentation_rebuild.h"
 #include "converter/base/file.h"
@@ -81,6 +83,25 @@ ErrorOr<pb::SlideFileData> DocToCmdsByChunk(
   return MakeOKWithShared(std::move(file));
 }
 
+namespace {
+
+// At most this many of the mutations left out are named one by one.
+constexpr size_t kNamedLeftOut = 5;
+
+void WarnOfLeftOut(const std::vector<std::string>& left_out) {
+  if (left_out.empty()) return;
+  constexpr Logger kLogger{"SlideRevisions"};
+  std::string named;
+  for (size_t i = 0; i < left_out.size() && i < kNamedLeftOut; ++i) {
+    named += Format("{}{}", i == 0 ? "" : "; ", left_out[i]);
+  }
+  kLogger.W("{} {} of the revisions could not be applied and {} left out: {}{}", left_out.size(),
+            left_out.size() == 1 ? "mutation" : "mutations", left_out.size() == 1 ? "is" : "are",
+            named, left_out.size() > kNamedLeftOut ? "; ..." : "");
+}
+
+}  // namespace
+
 ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
   TimerWatcher<> timer("ExportSlideApply");
   ErrorOr<api::slide::collab::SerializedMissingData> parsed = [&file] {
@@ -96,8 +117,8 @@ ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
   // revision taking effect once, after the content of the page it changes. A page's commands are
   // freed after its last rebuild, so that the commands of all pages are never held beside the
   // pages they made.
-  // The stored content first, then the revisions in their order, each checked against the
-  // presentation that they change: one that cannot be applied fails the rebuild in words.
+  // The stored content first, then the revisions in their order, each mutation checked against the
+  // presentation that it changes: one that cannot be applied is left out, with a warning.
   const std::vector<core::slide::SlideCommandList> revisions =
       std::exchange(parsed->revision_commands, {});
   auto presentation = std::make_shared<core::slide::Presentation>();
@@ -111,7 +132,7 @@ ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
     core::slide::RebuildPageForImport(presentation, id, *parsed);
     if (last_visit[id] == i) parsed->page_commands.erase(id);
   }
-  RETURN_IF_ERROR(core::slide::ApplyRevisionsChecked(*presentation, revisions));
+  WarnOfLeftOut(core::slide::ApplyRevisionsChecked(*presentation, revisions));
   return MakeOKWithShared(std::move(presentation));
 }
 

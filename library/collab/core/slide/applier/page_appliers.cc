@@ -13,6 +13,11 @@ const AddPageMutation& AsAdd(const BaseSlideMutation& mutation) {
 // An index from 0 to `count`; a negative one is out of range.
 bool IndexFits(int32_t index, uint64_t count) { return static_cast<uint64_t>(index) <= count; }
 
+// The place of a new page in a list of `count`: its index, or the end when it has none.
+int32_t PlaceOf(const AddPageMutation& add, uint64_t count) {
+  return add.has_index() ? add.index() : static_cast<int32_t>(count);
+}
+
 bool IsKind(const std::shared_ptr<Page>& page, model::STPageType kind) {
   return page != nullptr && page->type() == kind;
 }
@@ -27,10 +32,9 @@ MutationErrorPtr AddPageApplier::Check(const Presentation& presentation,
   }
   const PageManager& pages = *presentation.page_manager();
   if (pages.HasPage(add.page_id())) return MakeMutationError(MutPageNotFoundError, add);
-  const int32_t index = add.index();
   switch (add.page_type()) {
     case model::STPageType_slide:
-      if (!IndexFits(index, pages.slide_ids().size())) {
+      if (!IndexFits(PlaceOf(add, pages.slide_ids().size()), pages.slide_ids().size())) {
         return MakeMutationError(PagePositionOutOfRangeError, add);
       }
       if (!IsKind(pages.GetPageById(add.layout_id()), model::STPageType_slideLayout)) {
@@ -38,7 +42,8 @@ MutationErrorPtr AddPageApplier::Check(const Presentation& presentation,
       }
       return MakeSlideMutationOK();
     case model::STPageType_slideMaster:
-      if (!IndexFits(index, pages.slide_master_ids().size())) {
+      if (!IndexFits(PlaceOf(add, pages.slide_master_ids().size()),
+                     pages.slide_master_ids().size())) {
         return MakeMutationError(PagePositionOutOfRangeError, add);
       }
       if (presentation.theme_manager()->GetThemeById(add.master_theme_id()) == nullptr) {
@@ -48,7 +53,8 @@ MutationErrorPtr AddPageApplier::Check(const Presentation& presentation,
     case model::STPageType_slideLayout: {
       // Bounded by the named master's own layouts, where the layout goes.
       const std::string& master_id = add.master_id();
-      if (!IndexFits(index, pages.slide_layout_ids(master_id).size())) {
+      const uint64_t layouts = pages.slide_layout_ids(master_id).size();
+      if (!IndexFits(PlaceOf(add, layouts), layouts)) {
         return MakeMutationError(PagePositionOutOfRangeError, add);
       }
       if (!IsKind(pages.GetPageById(master_id), model::STPageType_slideMaster)) {
@@ -77,17 +83,19 @@ void AddPageApplier::ApplyInPresentation(Presentation& presentation,
   if (!Check(presentation, mutation)->ok()) return;
   const AddPageMutation& add = AsAdd(mutation);
   PageManager& pages = *presentation.page_manager();
-  const int32_t index = add.index();
   switch (add.page_type()) {
     case model::STPageType_slide:
-      pages.AddTemporarySlide(add.page_id(), add.shape_tree_id(), index, add.layout_id());
+      pages.AddTemporarySlide(add.page_id(), add.shape_tree_id(),
+                              PlaceOf(add, pages.slide_ids().size()), add.layout_id());
       break;
     case model::STPageType_slideMaster:
-      pages.AddSlideMaster(add.page_id(), add.shape_tree_id(), index, add.master_theme_id());
+      pages.AddSlideMaster(add.page_id(), add.shape_tree_id(),
+                           PlaceOf(add, pages.slide_master_ids().size()), add.master_theme_id());
       break;
     case model::STPageType_slideLayout:
       static_cast<void>(
-          pages.AddSlideLayout(add.page_id(), add.shape_tree_id(), add.master_id(), index));
+          pages.AddSlideLayout(add.page_id(), add.shape_tree_id(), add.master_id(),
+                               PlaceOf(add, pages.slide_layout_ids(add.master_id()).size())));
       break;
     case model::STPageType_notes:
       pages.AddTemporaryNotes(add.page_id(), add.shape_tree_id(), add.notes_slide_id());

@@ -48,6 +48,11 @@ const GroupShape* GroupOf(const Page& page, const std::string& id) {
   return static_cast<const GroupShape*>(shape.get());
 }
 
+// The group that a new shape goes into: its parent, or the page's tree when it names none.
+const GroupShape* ParentOf(const Page& page, const AddShapeMutation& add) {
+  return add.parent_id().empty() ? page.shape_tree().get() : GroupOf(page, add.parent_id());
+}
+
 }  // namespace
 
 MutationErrorPtr AddShapeApplier::Check(const Presentation& presentation,
@@ -64,12 +69,11 @@ MutationErrorPtr AddShapeApplier::Check(const Presentation& presentation,
   }
   // A table goes to the end of the page's tree; any other shape into its parent group, at a place
   // that the group has.
-  if (add.shape_type() != mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE &&
-      !add.parent_id().empty()) {
-    const GroupShape* parent = GroupOf(*page.val, add.parent_id());
+  if (add.shape_type() != mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) {
+    const GroupShape* parent = ParentOf(*page.val, add);
     if (parent == nullptr)
       return MakeMutationError(MutShapeNotFoundError, add, "no such parent group");
-    if (static_cast<size_t>(add.index()) > parent->size()) {
+    if (add.index() >= 0 && static_cast<size_t>(add.index()) > parent->size()) {
       return MakeMutationError(MutInvalidArgumentError, add, "index past the end");
     }
   }
@@ -81,16 +85,15 @@ void AddShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation)
   if (ErrorRef invalid = add.IsInvalid()) return;
   if (!IsAddableKind(add.shape_type()) || TableSizeRefusal(add) != nullptr) return;
   if (page.GetShapeById(add.shape_id()) != nullptr) return;
-  const GroupShape& tree = *page.shape_tree();
-  const std::string& parent = add.parent_id().empty() ? tree.id() : add.parent_id();
-  const int32_t index =
-      add.index() < 0 ? static_cast<int32_t>(tree.GetAllShapes().size()) : add.index();
   if (add.shape_type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) {
     static_cast<void>(page.InsertTable(add.shape_id(), add.table_options().row_count(),
                                        add.table_options().col_count()));
   } else {
+    const GroupShape* parent = ParentOf(page, add);
+    if (parent == nullptr) return;
+    const int32_t index = add.index() < 0 ? static_cast<int32_t>(parent->size()) : add.index();
     static_cast<void>(
-        page.InsertShapeIntoGroupShape(add.shape_id(), add.shape_type(), parent, index));
+        page.InsertShapeIntoGroupShape(add.shape_id(), add.shape_type(), parent->id(), index));
   }
   if (const mutation::pb::ShapeDelta* data = add.shape_data()) {
     ApplyShapeDelta(page, add.shape_id(), *data);
@@ -118,7 +121,7 @@ MutationErrorPtr MoveShapeApplier::Check(const Presentation& presentation,
   const MoveShapeMutation& move = Of(mutation);
   MutationErrorPtr shape =
       CheckShapeModificationMutation(presentation, mutation, move.page_id(), move.shape_id());
-  if (!shape->ok()) return shape;
+  if (!shape->ok() || move.is_step()) return shape;
   // The move takes the child at its source place: that must be the shape it names, and both
   // places must lie within their groups, or another shape would move, or one to another place.
   ErrorOr<Page> page = CheckPageMutation(presentation, move, move.page_id());
@@ -142,6 +145,10 @@ MutationErrorPtr MoveShapeApplier::Check(const Presentation& presentation,
 void MoveShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
   const MoveShapeMutation& move = Of(mutation);
   if (ErrorRef invalid = move.IsInvalid()) return;
+  if (move.is_step()) {
+    static_cast<void>(page.MoveShape(move.shape_id(), move.op_type()));
+    return;
+  }
   static_cast<void>(page.MoveShape(move.src_parent_id(), move.src_index(), move.dest_parent_id(),
                                    move.dest_index()));
 }

@@ -17,7 +17,8 @@ ErrorRef AddPageMutation::IsInvalid() const {
   if (page_id().empty() || page_type() == model::STPageType_PBDEFAULT || shape_tree_id().empty()) {
     return Refuse();
   }
-  const bool indexed = index() >= 0;
+  // No index places the page at the end of its list.
+  const bool indexed = !has_index() || index() >= 0;
   switch (page_type()) {
     case model::STPageType_slide:
       return RefuseUnless(indexed && has_layout_id());

@@ -10,9 +10,10 @@
 
 namespace brevane::docs::core::slide {
 
-// Creates a page with its empty shape tree. A slide, layout and master need an index; a slide
-// names its layout, a layout its master, a master and the notes master their themes, and a notes
-// page its slide. An option counts as given when its message is present, even with an empty id.
+// Creates a page with its empty shape tree. A slide, layout and master without an index go to the
+// end of their list, a negative index is refused; a slide names its layout, a layout its master, a
+// master and the notes master their themes, and a notes page its slide. An option counts as given
+// when its message is present, even with an empty id.
 class AddPageMutation final : public SlideMutation<mutation_pb::AddPageMutationData> {
  public:
   static constexpr mutation_pb::Type kKind = mutation_pb::Type_add_page;

@@ -37,9 +37,8 @@ AddShapeMutation::AddShapeMutation(const std::string& page_id, const std::string
 }
 
 ErrorRef AddShapeMutation::IsInvalid() const {
-  if (page_id().empty() || shape_id().empty() || !ParentAndIndexAgree(parent_id(), index())) {
-    return Refuse();
-  }
+  // An index of -1 (or none) is the end of the parent, the page's tree when it names none.
+  if (page_id().empty() || shape_id().empty() || index() < -1) return Refuse();
   if (shape_type() != mutation_pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) return nullptr;
   // A table is built with its grid, so it cannot be added without one.
   if (!has_table_options())
@@ -100,8 +99,11 @@ std::string TransformShapeMutation::info() const {
 }
 
 ErrorRef MoveShapeMutation::IsInvalid() const {
-  return RefuseUnless(!page_id().empty() && !shape_id().empty() && !src_parent_id().empty() &&
-                      !dest_parent_id().empty() && src_index() >= 0 && dest_index() >= 0);
+  if (page_id().empty() || shape_id().empty()) return Refuse();
+  // A step names no place; a shape to move beside is not one.
+  if (is_step()) return RefuseUnless(dest_shape_id().empty());
+  return RefuseUnless(!src_parent_id().empty() && !dest_parent_id().empty() && src_index() >= 0 &&
+                      dest_index() >= 0);
 }
 
 std::string MoveShapeMutation::info() const {

@@ -13,8 +13,9 @@
 
 namespace brevane::docs::core::slide {
 
-// Adds a shape of `shape_type`, with the properties of its `shape_data` when it has some. Without a
-// parent the index must be -1, with one it must be given. A table needs its options.
+// Adds a shape of `shape_type`, with the properties of its `shape_data` when it has some, into its
+// parent (the page's tree when it names none) at its index, or at the end for an index of -1 or
+// none. A table needs its options.
 class AddShapeMutation final : public ShapeModificationMutation<mutation_pb::AddShapeMutationData> {
  public:
   static constexpr mutation_pb::Type kKind = mutation_pb::Type_add_shape;
@@ -96,8 +97,8 @@ class TransformShapeMutation final
   bool clear_xfrm() const { return data_.clear_xfrm(); }
 };
 
-// Moves a shape from one parent and position to another. `op_type` and `dest_shape_id` are only
-// carried.
+// Moves a shape from one parent and position to another, or, given no position at all, one z-order
+// step of `op_type` among its siblings. `dest_shape_id` is only carried.
 class MoveShapeMutation final
     : public ShapeModificationMutation<mutation_pb::MoveShapeMutationData> {
  public:
@@ -114,6 +115,8 @@ class MoveShapeMutation final
   const std::string& dest_parent_id() const { return data_.dest_parent_id(); }
   int32_t src_index() const { return ValueOrMinusOne(data_.has_src_index(), data_.src_index()); }
   int32_t dest_index() const { return ValueOrMinusOne(data_.has_dest_index(), data_.dest_index()); }
+  // A z-order step: the move names no position.
+  bool is_step() const { return !data_.has_src_index() && !data_.has_dest_index(); }
 
  private:
   void FinishData(DataType& data) const override;

@@ -265,8 +265,36 @@ void RebuildPageForImport(const std::shared_ptr<Presentation>& presentation,
   RunRevisions({*presentation, Step::kPage, &page_id, page.get()}, record);
 }
 
-ErrorOr<void> ApplyRevisionsChecked(Presentation& presentation,
-                                    const std::vector<SlideCommandList>& revisions) {
+namespace {
+
+// At most this many code points of a cause's message are told.
+constexpr size_t kToldCause = 120;
+
+// What a check refused, as "[code]msg", its remark and its first cause, without the mutation's info
+// text, which a cause's message ends with when it carries it.
+std::string RefusalWords(const MutationError& refusal) {
+  std::string words = Format("[{}]{}", refusal.code, refusal.msg);
+  if (!refusal.other_msg.empty()) words += Format(" ({})", refusal.other_msg);
+  if (refusal.cause) {
+    std::string_view cause = refusal.cause->message;
+    cause = cause.substr(0, cause.find("info:"));
+    while (!cause.empty() && (cause.back() == ' ' || cause.back() == ',')) cause.remove_suffix(1);
+    size_t end = 0;
+    for (size_t told = 0; end < cause.size() && told < kToldCause; ++told) {
+      do ++end;
+      while (end < cause.size() && (static_cast<unsigned char>(cause[end]) & 0xC0) == 0x80);
+    }
+    words += Format(", caused by [{}]{}{}", refusal.cause.code(), cause.substr(0, end),
+                    end < cause.size() ? "..." : "");
+  }
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> ApplyRevisionsChecked(Presentation& presentation,
+                                               const std::vector<SlideCommandList>& revisions) {
+  std::vector<std::string> left_out;
   for (size_t k = 0; k < revisions.size(); ++k) {
     for (size_t j = 0; j < revisions[k].size(); ++j) {
       if (!revisions[k][j]) continue;
@@ -274,16 +302,18 @@ ErrorOr<void> ApplyRevisionsChecked(Presentation& presentation,
       for (size_t m = 0; m < mutations.size(); ++m) {
         const auto& mutation = static_cast<const BaseSlideMutation&>(*mutations[m]);
         const MutationApplier* applier = GetApplier(mutations[m]);
-        const auto refused = [&](int32_t code, std::string_view what) -> ErrorOr<void> {
-          return MakeError(
-              code, Format("revision {}, command {}, mutation {} ({}) refused: {}", k + 1, j + 1,
-                           m + 1, mutation::pb::Type_Name(mutation.type()), what));
+        const auto leave_out = [&](std::string_view what) {
+          left_out.push_back(Format("revision {}, command {}, mutation {} ({}): {}", k + 1, j + 1,
+                                    m + 1, mutation::pb::Type_Name(mutation.type()), what));
         };
-        if (applier == nullptr) return refused(MutInvalidArgumentError.code, "no applier takes it");
+        if (applier == nullptr) {
+          leave_out("no applier takes it");
+          continue;
+        }
         MutationErrorPtr refusal = applier->Check(presentation, mutation);
         if (!refusal->ok()) {
-          const ErrorRef error = refusal->Error();
-          return refused(error.code(), error->message);
+          leave_out(RefusalWords(*refusal));
+          continue;
         }
         applier->ApplyInPresentation(presentation, mutation);
         const std::optional<std::string> id = applier->GetAffectedPageId(presentation, mutation);
@@ -300,7 +330,7 @@ ErrorOr<void> ApplyRevisionsChecked(Presentation& presentation,
       }
     }
   }
-  return {};
+  return left_out;
 }
 
 std::unordered_set<std::string> GetMissingPageIds(const std::shared_ptr<Presentation>& presentation,

@@ -91,11 +91,12 @@ void RebuildPageForImport(const std::shared_ptr<Presentation>& presentation,
                           const std::string& page_id, const SerializedMissingData& record);
 
 // Applies `revisions` in their order to a presentation whose pages are built, each mutation checked
-// first as the executor checks it. The first mutation that its check refuses, or that no applier
-// takes, stops the walk: the result carries its code and names the revision, the command and the
-// mutation by their places (counted from 1) with what is wrong. What came before it stays applied.
-ErrorOr<void> ApplyRevisionsChecked(Presentation& presentation,
-                                    const std::vector<SlideCommandList>& revisions);
+// first as the executor checks it. A mutation that its check refuses, or that no applier takes, is
+// left out and the rest applied; the answer says, for each one left out, which revision, command
+// and mutation it is by their places (counted from 1), and what is wrong, in words that leave out
+// the mutation's own content (the text that it types among it).
+std::vector<std::string> ApplyRevisionsChecked(Presentation& presentation,
+                                               const std::vector<SlideCommandList>& revisions);
 
 // The ids of the set whose pages are unknown or still temporary.
 std::unordered_set<std::string> GetMissingPageIds(const std::shared_ptr<Presentation>& presentation,
