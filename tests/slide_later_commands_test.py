@@ -13,9 +13,9 @@ import xml.etree.ElementTree as ElementTree
 import pptx
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
-from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, MOVE_SHAPE, P,
-                             SLIDE, group, move_shape, new_shape, new_slide, read_paragraphs,
-                             revision, text_at)
+from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, MOVE_PAGE,
+                             MOVE_SHAPE, P, SLIDE, group, move_shape, move_slide, new_shape,
+                             new_slide, read_paragraphs, revision, text_at)
 
 
 class LaterCommandsTest(unittest.TestCase):
@@ -110,8 +110,11 @@ class LaterCommandsTest(unittest.TestCase):
              "[13043]mutation invalid: shape not found (no such parent group)"),
             ([revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", 3)))],
              "(index past the end)"),
+            # A new slide past the end, and a move of a slide from a place that does not hold it.
             ([revision((ADD_PAGE, new_slide("slide-new", "tree-new", self.layout, 2)))],
              "[13006]page index out of range"),
+            ([revision((MOVE_PAGE, move_slide(self.page, 1, 0)))],
+             "[13006]page index out of range (page_id is not at src_index)"),
             # A group under a parent that its members do not stand in, or of a taken id.
             ([revision((GROUP, group(self.page, "group-1", [other["shapeId"]], "no-such-group",
                                      0)))], "(no such parent group)"),

@@ -14,7 +14,7 @@ NO_CELL = 0xFFFFFFFF
 # Mutation kinds and the fields of their data in a MutationData.
 ADD_SHAPE, GROUP, INSERT_TEXT, DELETE_TEXT = (7, 8), (11, 12), (34, 35), (35, 36)
 INSERT_TABLE_COL, DELETE_TABLE_COL, SET_TEXT_DATA = (19, 20), (21, 22), (37, 38)
-MOVE_SHAPE, ADD_PAGE = (10, 11), (3, 4)
+MOVE_SHAPE, ADD_PAGE, MOVE_PAGE = (10, 11), (3, 4), (5, 6)
 MARKS = "\u0013\u0015"
 # The parts that hold text bodies: slides, notes and the drawings of diagrams.
 PARTS = r"ppt/(slides/slide|notesSlides/notesSlide|diagrams/drawing)\d+\.xml"
@@ -63,6 +63,12 @@ def new_slide(page, tree, layout, index=None):
     if index is not None:
         data += protobuf_field(4, protobuf_number(1, index))
     return data + protobuf_field(7, string(1, layout))
+
+
+def move_slide(page, source, destination):
+    """A move_page of the slide `page` from its place `source` to `destination`."""
+    return (string(3, page) + protobuf_number(4, 1) + protobuf_number(6, source)
+            + protobuf_number(8, destination))
 
 
 def table_cols(page, shape, index, count):

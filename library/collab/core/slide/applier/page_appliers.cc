@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "collab/core/slide/applier/appliers.h"
 
@@ -12,6 +13,13 @@ const AddPageMutation& AsAdd(const BaseSlideMutation& mutation) {
 
 // An index from 0 to `count`; a negative one is out of range.
 bool IndexFits(int32_t index, uint64_t count) { return static_cast<uint64_t>(index) <= count; }
+
+// Whether the place `index` of `ids` holds `id`: a move takes the page at its source place, so
+// another there would move in its stead.
+bool Holds(const std::vector<std::string>& ids, int32_t index, const std::string& id) {
+  return index >= 0 && static_cast<size_t>(index) < ids.size() &&
+         ids[static_cast<size_t>(index)] == id;
+}
 
 // The place of a new page in a list of `count`: its index, or the end when it has none.
 int32_t PlaceOf(const AddPageMutation& add, uint64_t count) {
@@ -151,9 +159,9 @@ MutationErrorPtr MovePageApplier::Check(const Presentation& presentation,
     if (!IsKind(pages.GetPageById(move.src_parent_page_id()), model::STPageType_slideMaster)) {
       return MakeMutationError(MutPageNotFoundError, move);
     }
-    const size_t from_count = pages.slide_layout_ids(move.src_parent_page_id()).size();
-    if (move.src_index() < 0 || static_cast<size_t>(move.src_index()) >= from_count) {
-      return MakeMutationError(PagePositionOutOfRangeError, move);
+    if (!Holds(pages.slide_layout_ids(move.src_parent_page_id()), move.src_index(),
+               move.page_id())) {
+      return MakeMutationError(PagePositionOutOfRangeError, move, "page_id is not at src_index");
     }
     if (!IsKind(pages.GetPageById(move.dest_parent_page_id()), model::STPageType_slideMaster)) {
       return MakeMutationError(MutPageNotFoundError, move);
@@ -164,8 +172,15 @@ MutationErrorPtr MovePageApplier::Check(const Presentation& presentation,
     return MakeSlideMutationOK();
   }
   uint64_t count = 0;
-  if (move.page_type() == model::STPageType_slide) count = pages.slide_ids().size();
-  if (move.page_type() == model::STPageType_slideMaster) count = pages.slide_master_ids().size();
+  const std::vector<std::string>* ids = nullptr;
+  if (move.page_type() == model::STPageType_slide) ids = &pages.slide_ids();
+  if (move.page_type() == model::STPageType_slideMaster) ids = &pages.slide_master_ids();
+  if (ids != nullptr) {
+    if (!Holds(*ids, move.src_index(), move.page_id())) {
+      return MakeMutationError(PagePositionOutOfRangeError, move, "page_id is not at src_index");
+    }
+    count = ids->size();
+  }
   if (!IndexFits(move.dest_index(), count)) return out_of_insert_range();
   return MakeSlideMutationOK();
 }
