@@ -217,10 +217,13 @@ def everyday_at(places, at, kind, rng):
 def everyday_table_edit(places, kind, cell, row):
     """The everyday edit `kind` of a table: deleting the row [start, end), marks and all, or the
     text of the cell [start, end) but its last paragraph mark, inside the controls that start or
-    end about it, as an editor selects it. None where the cell holds no text."""
+    end about it, as an editor selects it. None where the cell holds no text, or ends with no
+    paragraph mark."""
     if kind == "a table row deleted":
         return [{"ty": "ds", "bi": row[0], "ei": row[1]}]
     text, start, end = places.text, cell[0], cell[1] - 2
+    if text[end] != PARAGRAPH:
+        return None  # A cell that a nested table ends, as no editor's cell does: no text to take.
     starts = {end_mark: start_mark for start_mark, end_mark in places.control_ends.items()}
     while start < end and text[start] == CONTROL_START and places.control_ends.get(
             start, end) >= end - 1:

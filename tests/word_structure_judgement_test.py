@@ -554,6 +554,29 @@ class StructureJudgementTest(JudgedEdits):
                 self.assertEqual(written[at:at + 19], "\x03in a cell control\x04")
                 self.assertEqual(written[:at], text[:at])
 
+    def test_text_typed_between_the_end_marks_of_nested_block_controls_stays_in_front_of_them(self):
+        # Between the end marks of two controls, one in the other, text was refused ("the export
+        # would write it inside the control"); a paragraph typed there in the last cell of the
+        # table that they hold left the inner control ending in the middle of the cell.
+        model_path, text = self.fixture("nested block controls", "nested ends")
+        words, cell = text.index("inner words\x04") + 12, text.index("last two\x04") + 9
+        taken = Repaired("the control takes it")
+        for name, at, typed, left, said in [
+                ("a word", words, "x", "inner wordsx\x04\x04\r", taken),
+                # The inner control ends in front of the paragraph mark typed, the word behind it
+                # stands in the outer one's last paragraph.
+                ("Enter and a word", words, "\rx", "inner words\x04\rx\x04\r", None),
+                ("a word in the table's last cell", cell, "x", "last twox\x04\x04\r\x07", taken),
+                ("Enter and a word in the table's last cell", cell, "one\rtwo",
+                 "last twoone\rtwo\x04\x04\r\x07", taken)]:
+            with self.subTest(name):
+                response, target = read_back.apply(
+                    model_path, [read_back.line([{"ty": "is", "bi": at, "s": typed}])],
+                    self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+                written = read_back.text_of(json.loads(pathlib.Path(f"{target}.json").read_text()))
+                self.assertIn(left, written)
+
     def test_the_last_rows_of_a_table_that_a_block_control_holds_can_be_deleted(self):
         # The control's end mark stands in front of the paragraph mark of the table's last cell:
         # deleting the last row took it ("cuts into a content control"), and the control held no

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bedrock/text/format.h"
@@ -115,10 +116,24 @@ void JoinTextBehindEnd(Document& document, int64_t at, const TouchedSpans::Span&
                        std::vector<std::string>& repairs, MovedMarks& moved) {
   const Int64Range paragraph = document.FindParagraphRange(at);
   if (!paragraph.IsValid()) return;
-  const int64_t mark = paragraph.end - 1;
+  int64_t mark = paragraph.end - 1;
+  std::string_view where = "the paragraph's mark";
   if (document.CharAt(mark) != PlaceHolder::kParagraphReturn) return;
   int64_t first = paragraph.start;
   while (first < mark && !HoldingEnd(document, first)) ++first;
+  if (first >= mark) return;
+  // The controls around a table end in front of the paragraph mark of its last cell: paragraphs
+  // typed in front of their end marks there stay in the cell, in front of them all.
+  if (const Int64Range table = document.FindTableRange(first);
+      table.IsValid() && document.FindSdtRange(first).start < table.start) {
+    const Int64Range cell = document.FindCellRange(first);
+    if (!cell.IsValid() || document.CharAt(cell.end - 1) != PlaceHolder::kTableCellBreak ||
+        document.CharAt(cell.end - 2) != PlaceHolder::kParagraphReturn) {
+      return;
+    }
+    mark = cell.end - 2;
+    where = "the cell's last paragraph mark";
+  }
   std::vector<int64_t> ends;
   int64_t text = -1;  // The first character behind an end mark that is none.
   for (int64_t q = first; q < mark; ++q) {
@@ -134,8 +149,8 @@ void JoinTextBehindEnd(Document& document, int64_t at, const TouchedSpans::Span&
   repairs.push_back(Format(
       "the text at [{}, {}) stood behind the end mark of the content control at [{}, {}), in the "
       "paragraph that closes the control: the control takes it, its end mark moving in front of "
-      "the paragraph's mark",
-      text, mark, control.start, control.end));
+      "{}",
+      text, mark, control.start, control.end, where));
   int64_t target = mark;
   for (auto end = ends.rbegin(); end != ends.rend(); ++end, --target) {
     MoveMark(document, *end, target, repairs, moved);

@@ -84,6 +84,33 @@ Document WithStories() {
 // Marks that no list holds, as in a damaged document, belong to no structure and may go; the
 // breaks of the last section and of the stories stay, unless the whole text goes, as the undo of a
 // document's creation takes it.
+TEST(ValidateBeforeApply, ARangeTakesItsIdFromEitherMemberAndBothMustAgree) {
+  Document document;
+  std::ignore = document.InsertText(u"abc\r", 0);
+  // The id given on the mutation alone, in the range's properties alone, and in both.
+  const auto range = [](std::string own, std::string in_properties) {
+    pb::MutationData data;
+    data.set_type(pb::ir);
+    data.set_range_type(pb::bookmarkRange);
+    data.mutable_begin_index()->set_value(0);
+    data.mutable_end_index()->set_value(2);
+    if (!own.empty()) data.mutable_id()->set_value(own);
+    auto& bookmark = *data.mutable_property()->mutable_bookmarkrange();
+    bookmark.mutable_name()->set_value("b");
+    if (!in_properties.empty()) bookmark.mutable_id()->set_value(in_properties);
+    return InsertRangeMutation(std::move(data));
+  };
+  for (auto [own, in_properties] : {std::pair{"7", ""}, {"", "7"}, {"7", "7"}}) {
+    InsertRangeMutation mutation = range(own, in_properties);
+    EXPECT_EQ(mutation.id(), "7");
+    EXPECT_EQ(mutation.bookmark_range()->id().value(), "7");
+    EXPECT_EQ(Validated(document, std::move(mutation)), "[0]");
+  }
+  EXPECT_EQ(Validated(document, range("7", "8")),
+            "[16024]range is invalid: its id \"7\" is not the id \"8\" of the range that it "
+            "carries");
+}
+
 TEST(ValidateBeforeApply, ADeletionKeepsTheBreaksOfTheDocument) {
   Document document = WithStories();
   std::ignore = document.InsertText(u"a\u0013b\u0015\u0003c\r", 0);
