@@ -71,7 +71,20 @@ std::string ResolveDrawingHyperlink(const PartContextPtr& context, const std::st
     return {};
   }
   std::optional<core::sheet::GridRange> range = TryCheckTargetRange(target->location);
-  if (!range) return target->location;
+  if (!range) {
+    // A link into the package that leads to no part of it leads nowhere. A target with a scheme
+    // is an address, though its relationship does not say that it is external.
+    const auto& package = context->GetPackageContext();
+    if (!target->external && target->target.find(':') == std::string::npos && package &&
+        !package->HoldsPart(target->location)) {
+      kHyperlinkLog.W(
+          "the hyperlink {} of a drawing in {} is left out: it leads to {}, which the "
+          "package does not hold",
+          id, context->PartLocation(), target->location);
+      return {};
+    }
+    return target->location;
+  }
   const std::shared_ptr<WorkbookExtra> extra = GetOrCreateWorkbookExtra(*context);
   const std::optional<std::string> sheet_id =
       extra->workbook_cache->FindSheetIdByName(range->sheet_id);
