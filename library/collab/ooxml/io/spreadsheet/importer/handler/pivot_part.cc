@@ -33,6 +33,12 @@ std::string SourceNotRead(const model::CTCacheSource& source) {
 ErrorRef EndPivotTablePart(const PartContextPtr& context, CTPivotTableDefinitionHandler& handler) {
   const std::shared_ptr<WorkbookExtra> extra = GetOrCreateWorkbookExtra(*context);
   WorkbookCache& workbook = *extra->workbook_cache;
+  const PartPtr cache = context->FindReferencePart(reltype::kPivotCacheDefinition);
+  if (!cache) {
+    kCacheLog.W("pivot table {} is left out: no relationship leads it to its pivot cache",
+                context->PartLocation());
+    return {};
+  }
   const std::string key = context->PartReferenceGlobalID(reltype::kPivotCacheDefinition);
   // A table read after its cache definition gets a cache id of its own; one read before it uses
   // the definition's key, which the definition is stored under when its part is read.
@@ -42,9 +48,7 @@ ErrorRef EndPivotTablePart(const PartContextPtr& context, CTPivotTableDefinition
     if (package) cache_id = package->global_id_resolver().GenerateIoUniqueId();
   }
   workbook.AddCacheIdMapping(cache_id, key);
-  if (const PartPtr cache = context->FindReferencePart(reltype::kPivotCacheDefinition)) {
-    workbook.pivot_cache_locations.try_emplace(key, cache->location);
-  }
+  workbook.pivot_cache_locations.try_emplace(key, cache->location);
 
   model::CTPivotTableDefinition& definition = *handler.message();
   definition.mutable_zu_remove_title()->set_value(true);
