@@ -655,14 +655,17 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
         # UTF-8 under the other spellings of its name, with its mark or without, and UTF-16 under
         # its other names with the mark that tells it, big-endian or little, on both roads.
-        # Every label registered for UTF-8 reads as it; and UTF-8's mark wins over a declaration
-        # of another encoding, as browsers let it, with a warning.
+        # Every label registered for UTF-8 reads as it; and a byte-order mark wins over a
+        # declaration of another encoding, as browsers let it, with one warning that names the
+        # part (a declaration in UTF-16 is read in its own bytes).
         others = [("utf8", "utf-8"), ("UTF8", "utf-8"), ("utf_8", "utf-8"), ("Utf8", "utf-8-sig"),
                   ("UCS-2", "utf-16-le"), ("unicode", "utf-16-le"), ("ISO-10646-UCS-2", "utf-16-be"),
-                  ("UCS-2", "utf-16-be"), ("csUTF8", "utf-8"), ("cp65001", "utf-8"),
-                  ("unicode-1-1-utf-8", "utf-8"), ("x-unicode20utf8", "utf-8"),
-                  ("unicode20utf8", "utf-8-sig"), ("ISO-8859-1", "utf-8-sig"),
-                  ("windows-1252", "utf-8-sig")]
+                  ("UCS-2", "utf-16-be"), ("UTF-16LE", "utf-16-le"), ("csUTF8", "utf-8"),
+                  ("cp65001", "utf-8"), ("unicode-1-1-utf-8", "utf-8"),
+                  ("x-unicode20utf8", "utf-8"), ("unicode20utf8", "utf-8-sig"),
+                  ("ISO-8859-1", "utf-8-sig"), ("windows-1252", "utf-8-sig"),
+                  ("ISO-8859-1", "utf-16-le"), ("windows-1252", "utf-16-be"),
+                  ("UTF-8", "utf-16-le")]
         text = "café € 日本語 😀"
         for encoding, codec in others:
             with self.subTest(encoding=encoding, codec=codec):
@@ -674,18 +677,25 @@ class SheetWorkbookFormsTest(unittest.TestCase):
                 self.assertEqual(self.read(package, "print(w.active['A1'].value)"), f"{text}\n")
                 folder = self.folder / f"roads-{encoding}-{codec}"
                 folder.mkdir()
+                frames = []
                 whole, streamed = streamed_import_test.both_roads(
-                    folder, write(folder / "in.xlsx", files))
+                    folder, write(folder / "in.xlsx", files), frames)
                 self.assertNotIsInstance(whole, int, whole)
                 self.assertEqual(streamed, whole)
                 self.assertEqual(whole[0]["S1"]["A1"], text)
                 answer = program.respond({"doc_type": 1, "cmd_type": program.IMPORT,
                                           "src_path": folder / "in.xlsx", "out_type": program.BYTES,
                                           "dst_path": folder / "m.pb", "tmp_path": folder / "tmp"})
-                overruled = codec == "utf-8-sig" and encoding.startswith(("ISO", "windows"))
                 self.assertEqual(answer["retCode"], 0, answer)
-                self.assertEqual(f'declares "{encoding}": it is read as UTF-8' in answer["retMsg"],
-                                 overruled, answer["retMsg"])
+                mark = "UTF-8" if codec == "utf-8-sig" else "UTF-16"
+                told = (f"part /xl/worksheets/sheet1.xml begins with the byte-order mark of {mark} "
+                        f'and declares "{encoding}": it is read as {mark}, as the mark tells')
+                overruled = encoding in ("ISO-8859-1", "windows-1252") or (
+                    encoding == "UTF-8" and mark == "UTF-16")
+                for road, said in (("whole", answer["retMsg"]),
+                                   ("streamed", "".join(f["retMsg"] for f in frames))):
+                    self.assertEqual(said.count(told), int(overruled), (road, said))
+                    self.assertEqual(said.count("byte-order mark"), int(overruled), (road, said))
         # Those that the program knows and does not read are refused as such, not as unknown, a
         # part in UTF-32 too, with its mark or without, whose declaration Expat never reads.
         refusals = [("GB18030", "ascii", 'refused encoding "GB18030"'),

@@ -67,7 +67,7 @@ class EventStream::Parser {
  public:
   static constexpr size_t kNoCharacters = SIZE_MAX;
 
-  Parser(EventStream& stream, nio::Source source);
+  Parser(EventStream& stream, nio::Source source, std::string_view part);
 
   // Reads and parses `size` bytes, or all that are left.
   void Step(int64_t size);
@@ -124,6 +124,8 @@ class EventStream::Parser {
 
   EventStream& stream_;
   nio::Source source_;
+  // The name of the part, for the warnings of its encoding; empty where none is told.
+  std::string part_;
   nio::Buffer input_;
   std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> expat_;
   NamespaceScopes scopes_;
@@ -155,9 +157,10 @@ class EventStream::Parser {
   bool complete_ = false;
 };
 
-EventStream::Parser::Parser(EventStream& stream, nio::Source source)
+EventStream::Parser::Parser(EventStream& stream, nio::Source source, std::string_view part)
     : stream_(stream),
       source_(std::move(source)),
+      part_(part),
       expat_(XML_ParserCreate(nullptr), &XML_ParserFree) {
   if (!expat_) throw std::bad_alloc();
   XML_SetUserData(expat_.get(), this);
@@ -222,11 +225,14 @@ void EventStream::Parser::Consume(bool is_final, bool last) {
     if (const char* encoding = markup::ReadingEncoding(bytes)) {
       XML_SetEncoding(expat_.get(), encoding);
     }
-    if (const std::string_view overruled = markup::OverruledEncoding(bytes); !overruled.empty()) {
-      kLog.W(
-          "a part begins with the byte-order mark of UTF-8 and declares \"{}\": it is read as "
-          "UTF-8, as the mark tells",
-          overruled);
+    if (!part_.empty()) {
+      if (const std::string overruled = markup::OverruledEncoding(bytes); !overruled.empty()) {
+        const std::string_view mark = markup::ReadingEncoding(bytes);
+        kLog.W(
+            "part {} begins with the byte-order mark of {} and declares \"{}\": it is read as {}, "
+            "as the mark tells",
+            part_, mark, overruled, mark);
+      }
     }
   }
   while (error_.ok() && reading_ != Reading::kExpat) {
@@ -494,8 +500,8 @@ std::string_view EventStream::Parser::Keep(std::string_view text) {
   return {kept, text.size()};
 }
 
-EventStream::EventStream(nio::Source source)
-    : parser_(std::make_unique<Parser>(*this, std::move(source))) {}
+EventStream::EventStream(nio::Source source, std::string_view part)
+    : parser_(std::make_unique<Parser>(*this, std::move(source), part)) {}
 
 EventStream::~EventStream() = default;
 

@@ -37,8 +37,11 @@ struct XmlEvent {
 // complete(). What stood before the token that it cuts is delivered.
 class EventStream {
  public:
-  // Reads nothing yet, and never closes the source.
-  explicit EventStream(nio::Source source);
+  // Reads nothing yet, and never closes the source. The stream of a part that it is told the name
+  // of warns where the part's byte-order mark overrules the encoding that it declares, naming the
+  // part; one that is not told it (a look ahead at a part that is read again, a fragment) is
+  // silent about it.
+  explicit EventStream(nio::Source source, std::string_view part = {});
   EventStream(const EventStream&) = delete;
   EventStream& operator=(const EventStream&) = delete;
   ~EventStream();

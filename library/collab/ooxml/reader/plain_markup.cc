@@ -300,22 +300,59 @@ Scan FindMarkupEnd(std::string_view bytes, size_t at, size_t& end) {
   return scan;
 }
 
-bool NamesUtf8(std::string_view label) {
-  // The labels of UTF-8 in IANA's registry, in the Encoding Standard that browsers follow, and as
-  // Windows and ICU name it, folded as below.
-  constexpr std::string_view kFolded[] = {"utf8",          "csutf8",         "unicode11utf8",
-                                          "unicode20utf8", "xunicode20utf8", "cp65001",
-                                          "windows65001"};
+namespace {
+
+// Whether `label`, its letters compared without case and only its letters and digits counted, is
+// one of `folded`.
+template <size_t kCount>
+bool LabelIn(std::string_view label, const std::string_view (&folded)[kCount]) {
   constexpr size_t kLongest = 16;
-  char folded[kLongest];
+  char letters[kLongest];
   size_t size = 0;
   for (const char c : label) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (!letter && !(c >= '0' && c <= '9')) continue;
     if (size == kLongest) return false;
-    folded[size++] = letter ? static_cast<char>(c | 0x20) : c;
+    letters[size++] = letter ? static_cast<char>(c | 0x20) : c;
   }
-  return std::ranges::find(kFolded, std::string_view(folded, size)) != std::end(kFolded);
+  return std::ranges::find(folded, std::string_view(letters, size)) != std::end(folded);
+}
+
+// Whether an encoding label names UTF-16 in either byte order, or UCS-2, whose characters its
+// byte-order mark tells: the labels of IANA's registry and of the Encoding Standard, folded.
+bool NamesUtf16(std::string_view label) {
+  constexpr std::string_view kFolded[] = {"utf16",     "utf16le",   "utf16be",     "csutf16",
+                                          "csutf16le", "csutf16be", "ucs2",        "iso10646ucs2",
+                                          "csunicode", "unicode",   "unicodefeff", "unicodefffe"};
+  return LabelIn(label, kFolded);
+}
+
+// The characters of ASCII that the UTF-16 `bytes` begin with after their byte-order mark, up to
+// the first other character or the end of the first markup: what the declaration says, if any.
+std::string NarrowUtf16Start(std::string_view bytes) {
+  // Longer than any declaration that names an encoding.
+  constexpr size_t kLongest = 512;
+  const bool big_endian = bytes.starts_with("\xFE\xFF");
+  std::string narrow;
+  for (size_t at = 2; at + 1 < bytes.size() && narrow.size() < kLongest; at += 2) {
+    const auto high = static_cast<uint8_t>(bytes[big_endian ? at : at + 1]);
+    const auto low = static_cast<uint8_t>(bytes[big_endian ? at + 1 : at]);
+    if (high != 0 || low == 0 || low >= 0x80) break;
+    narrow.push_back(static_cast<char>(low));
+    if (low == '>') break;
+  }
+  return narrow;
+}
+
+}  // namespace
+
+bool NamesUtf8(std::string_view label) {
+  // The labels of UTF-8 in IANA's registry, in the Encoding Standard that browsers follow, and as
+  // Windows and ICU name it, folded as LabelIn compares them.
+  constexpr std::string_view kFolded[] = {"utf8",          "csutf8",         "unicode11utf8",
+                                          "unicode20utf8", "xunicode20utf8", "cp65001",
+                                          "windows65001"};
+  return LabelIn(label, kFolded);
 }
 
 std::string_view DeclaredEncoding(std::string_view bytes) {
@@ -333,10 +370,18 @@ const char* ReadingEncoding(std::string_view bytes) {
   return !declared.empty() && NamesUtf8(declared) ? "UTF-8" : nullptr;
 }
 
-std::string_view OverruledEncoding(std::string_view bytes) {
-  if (!bytes.starts_with(kUtf8ByteOrderMark)) return {};
-  const std::string_view declared = DeclaredEncoding(bytes);
-  return declared.empty() || NamesUtf8(declared) ? std::string_view() : declared;
+std::string OverruledEncoding(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    const std::string_view declared = DeclaredEncoding(bytes);
+    return declared.empty() || NamesUtf8(declared) ? std::string() : std::string(declared);
+  }
+  if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) {
+    // The declaration is in the bytes of UTF-16 too.
+    const std::string narrow = NarrowUtf16Start(bytes);
+    const std::string_view declared = DeclaredEncoding(narrow);
+    return declared.empty() || NamesUtf16(declared) ? std::string() : std::string(declared);
+  }
+  return {};
 }
 
 Scan FindRootStartEnd(std::string_view bytes, size_t& end) {

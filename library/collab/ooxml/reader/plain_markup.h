@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,9 +76,10 @@ std::string_view DeclaredEncoding(std::string_view bytes);
 // or where the declaration names it in another spelling ("utf8", "UTF_8"). Expat takes the names
 // "UTF-16" and "UTF-8" alone.
 const char* ReadingEncoding(std::string_view bytes);
-// The encoding that a part beginning with `bytes` declares and that UTF-8's byte-order mark before
-// it overrules; empty where none is overruled.
-std::string_view OverruledEncoding(std::string_view bytes);
+// The encoding that a part beginning with `bytes` declares and that the byte-order mark before it,
+// UTF-8's or UTF-16's, overrules: the mark tells the encoding in which the part is read (see
+// ReadingEncoding). Empty where the declaration names the mark's encoding, or there is none.
+std::string OverruledEncoding(std::string_view bytes);
 
 template <typename Piece>
 void Replace(std::string_view characters, Piece&& piece) {

@@ -9,8 +9,8 @@
 
 namespace brevane::docs::ooxml {
 
-ErrorOr<TreeNodePtr> ReadXmlFromSource(nio::Source source) {
-  importer::EventStream stream(std::move(source));
+ErrorOr<TreeNodePtr> ReadXmlFromSource(nio::Source source, std::string_view part) {
+  importer::EventStream stream(std::move(source), part);
   TreeNodePtr root = importer::TreeBuilder().ReadRoot(stream);
   RETURN_IF_ERROR(stream.error());
   return root;
@@ -26,7 +26,7 @@ ErrorOr<TreeNodePtr> ReadXmlFromString(std::string_view xml) {
 
 ErrorOr<TreeNodePtr> ReadXmlFromFile(const nio::FileSystem& file_system, std::string_view path) {
   ASSIGN_OR_RETURN(nio::Source source, nio::Scoped(file_system.OpenRead(nio::Path(path))));
-  return ReadXmlFromSource(std::move(source));
+  return ReadXmlFromSource(std::move(source), path);
 }
 
 ErrorOr<TreeNodePtr> ReadXmlFromFile(std::string_view path) {

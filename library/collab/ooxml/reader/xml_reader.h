@@ -15,8 +15,8 @@
 
 namespace brevane::docs::ooxml {
 
-// Leaves the source open.
-ErrorOr<TreeNodePtr> ReadXmlFromSource(nio::Source source);
+// Leaves the source open. `part` names it in the warnings of its encoding (see EventStream).
+ErrorOr<TreeNodePtr> ReadXmlFromSource(nio::Source source, std::string_view part = {});
 // Consumes the buffer.
 ErrorOr<TreeNodePtr> ReadXmlFromBuffer(const nio::Buffer& buffer);
 ErrorOr<TreeNodePtr> ReadXmlFromString(std::string_view xml);

@@ -14,7 +14,9 @@ namespace brevane::docs::ooxml::importer {
 // and the subtrees that handlers extract, not its size. Does not close the source.
 class XmlTreeWalker final : public Walker {
  public:
-  explicit XmlTreeWalker(nio::Source source) : stream_(std::move(source)) {}
+  // `part` names the part for the stream's warnings (see EventStream).
+  explicit XmlTreeWalker(nio::Source source, std::string_view part = {})
+      : stream_(std::move(source), part) {}
 
   // Walks only the first `count` events of the input; the elements still open there end there.
   void EndAfter(uint64_t count) { stream_.EndAfter(count); }

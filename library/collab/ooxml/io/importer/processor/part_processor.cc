@@ -204,7 +204,7 @@ HandlerPtr FindHandler(const PartStrategy& strategy, Handler* parent, const Star
 
 ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, nio::Source source,
                   uint64_t events, bool end_early) {
-  XmlTreeWalker walker(std::move(source));
+  XmlTreeWalker walker(std::move(source), strategy.descriptor->location);
   walker.EndAfter(events);
   if (end_early) walker.EndOpenElementsAtEarlyEnd();
   walker.RegisterContext(context);
