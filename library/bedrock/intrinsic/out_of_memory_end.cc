@@ -7,14 +7,17 @@ namespace brevane::docs {
 namespace {
 
 std::atomic<void (*)()> job_end{nullptr};
+// The handler that was there before, a host's own: called outside the scopes, as before.
+std::atomic<std::new_handler> earlier{nullptr};
 thread_local int ending_scopes = 0;
 
 // The allocator's handler of memory that it cannot get: an allocation that may not be unwound
-// ends the job; every other one throws, as it would with no handler.
+// ends the job; every other one is left to the earlier handler, or throws, as with none.
 void OnAllocationFailure() {
   if (ending_scopes > 0) {
     if (void (*const end)() = job_end.load()) end();
   }
+  if (const std::new_handler handler = earlier.load()) return handler();
   throw std::bad_alloc();
 }
 
@@ -22,7 +25,12 @@ void OnAllocationFailure() {
 
 void SetOutOfMemoryEnd(void (*end)()) {
   job_end.store(end);
-  std::set_new_handler(end != nullptr ? OnAllocationFailure : nullptr);
+  if (end == nullptr) {
+    std::set_new_handler(earlier.exchange(nullptr));
+    return;
+  }
+  const std::new_handler replaced = std::set_new_handler(OnAllocationFailure);
+  if (replaced != OnAllocationFailure) earlier.store(replaced);
 }
 
 OutOfMemoryEndsJob::OutOfMemoryEndsJob() { ++ending_scopes; }

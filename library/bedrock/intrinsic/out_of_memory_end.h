@@ -10,7 +10,8 @@ namespace brevane::docs {
 
 // Sets the end of a job that memory runs out for inside an OutOfMemoryEndsJob, and makes the
 // allocator call it there. `end` does not return. Until it is set, and outside every such scope,
-// an allocation that fails throws std::bad_alloc, as it does by default.
+// an allocation that fails does what it did before: the new handler that was set before (a
+// host's own) is called, or std::bad_alloc thrown. Null puts that handler back.
 void SetOutOfMemoryEnd(void (*end)());
 
 // While one lives on a thread, an allocation of that thread that fails ends the job by the end

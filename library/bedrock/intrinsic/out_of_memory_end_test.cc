@@ -16,6 +16,13 @@ constexpr size_t kTooMuch = size_t{1} << 30;
 
 [[noreturn]] void End() { _exit(kEnded); }
 
+int earlier_calls = 0;
+// A handler of the process's own from before, which gives up.
+void Earlier() {
+  ++earlier_calls;
+  throw std::bad_alloc();
+}
+
 // Allocates far more than the limit leaves; returns whether the allocation threw. The operator is
 // called by name, as a new-expression whose memory is not used may be left out.
 bool Throws() {
@@ -27,16 +34,21 @@ bool Throws() {
   }
 }
 
-// Outside every scope, and inside one before an end is set, an allocation that fails throws; in
-// one once the end is set, it ends the process there, whatever catches around it.
+// Outside every scope, and inside one before an end is set, an allocation that fails does what it
+// did before, through the handler that was set before; in one once the end is set, it ends the
+// process there, whatever catches around it.
 int Allocations() {
   if (!testing::LimitAddressSpaceToRoomFor(size_t{64} << 20)) return 1;
   {
     const OutOfMemoryEndsJob scope;
     if (!Throws()) return 2;
   }
+  std::set_new_handler(Earlier);
   SetOutOfMemoryEnd(End);
-  if (!Throws()) return 3;
+  if (!Throws() || earlier_calls != 1) return 3;
+  SetOutOfMemoryEnd(nullptr);
+  if (std::get_new_handler() != Earlier) return 6;
+  SetOutOfMemoryEnd(End);
   {
     const OutOfMemoryEndsJob outer;
     {
