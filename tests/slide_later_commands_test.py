@@ -12,10 +12,10 @@ import xml.etree.ElementTree as ElementTree
 
 import pptx
 import program
-from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
+from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
 from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, MOVE_PAGE,
                              MOVE_SHAPE, P, SLIDE, group, move_shape, move_slide, new_shape,
-                             new_slide, read_paragraphs, revision, text_at)
+                             new_slide, read_paragraphs, revision, string, text_at)
 
 
 class LaterCommandsTest(unittest.TestCase):
@@ -173,6 +173,17 @@ class LaterCommandsTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"], 0, answer)
                 self.assertNotIn("left out", program.printed(answer))
                 self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"], paragraphs)
+        # A table goes to its place like any other shape.
+        table = (string(3, self.page) + string(4, "table-1") + protobuf_number(5, 5)
+                 + protobuf_field(7, protobuf_number(1, 2) + protobuf_number(2, 3))
+                 + string(8, self.tree) + protobuf_field(9, protobuf_number(1, 1)))
+        answer, package = self.export(revision((ADD_SHAPE, table)))
+        self.assertEqual(answer["retCode"], 0, answer)
+        tree = self.slide(package).find(f"{P}cSld/{P}spTree")
+        drawn = [child.tag.split("}")[1] for child in tree if child.tag.split("}")[1] in
+                 ("sp", "graphicFrame")]
+        self.assertEqual(drawn, ["sp", "graphicFrame", "sp"])
+        self.assertEqual(len(tree.find(P + "graphicFrame").findall(f".//{A}tr")), 2)
         # A slide with no index goes after the last.
         answer, package = self.export(revision(
             (ADD_PAGE, new_slide("slide-new", "tree-new", self.layout))))

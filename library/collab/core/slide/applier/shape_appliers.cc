@@ -67,15 +67,12 @@ MutationErrorPtr AddShapeApplier::Check(const Presentation& presentation,
   if (page->GetShapeById(add.shape_id()) != nullptr) {
     return MakeMutationError(ShapeAlreadyExistsError, add);
   }
-  // A table goes to the end of the page's tree; any other shape into its parent group, at a place
-  // that the group has.
-  if (add.shape_type() != mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) {
-    const GroupShape* parent = ParentOf(*page.val, add);
-    if (parent == nullptr)
-      return MakeMutationError(MutShapeNotFoundError, add, "no such parent group");
-    if (add.index() >= 0 && static_cast<size_t>(add.index()) > parent->size()) {
-      return MakeMutationError(MutInvalidArgumentError, add, "index past the end");
-    }
+  // Into its parent group, at a place that the group has.
+  const GroupShape* parent = ParentOf(*page.val, add);
+  if (parent == nullptr)
+    return MakeMutationError(MutShapeNotFoundError, add, "no such parent group");
+  if (add.index() >= 0 && static_cast<size_t>(add.index()) > parent->size()) {
+    return MakeMutationError(MutInvalidArgumentError, add, "index past the end");
   }
   return MakeSlideMutationOK();
 }
@@ -85,13 +82,23 @@ void AddShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation)
   if (ErrorRef invalid = add.IsInvalid()) return;
   if (!IsAddableKind(add.shape_type()) || TableSizeRefusal(add) != nullptr) return;
   if (page.GetShapeById(add.shape_id()) != nullptr) return;
+  const GroupShape* parent = ParentOf(page, add);
+  if (parent == nullptr) return;
+  const int32_t index = add.index() < 0 ? static_cast<int32_t>(parent->size()) : add.index();
   if (add.shape_type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) {
-    static_cast<void>(page.InsertTable(add.shape_id(), add.table_options().row_count(),
-                                       add.table_options().col_count()));
+    // A table is made at the end of the tree, and moved from there to its place.
+    const std::string parent_id = parent->id();
+    const GroupShape& tree = *page.shape_tree();
+    if (!page.InsertTable(add.shape_id(), add.table_options().row_count(),
+                          add.table_options().col_count())
+             .ok()) {
+      return;
+    }
+    const auto last = static_cast<int32_t>(tree.size()) - 1;
+    if (parent_id != tree.id() || index != last) {
+      static_cast<void>(page.MoveShape(tree.id(), last, parent_id, index));
+    }
   } else {
-    const GroupShape* parent = ParentOf(page, add);
-    if (parent == nullptr) return;
-    const int32_t index = add.index() < 0 ? static_cast<int32_t>(parent->size()) : add.index();
     static_cast<void>(
         page.InsertShapeIntoGroupShape(add.shape_id(), add.shape_type(), parent->id(), index));
   }
