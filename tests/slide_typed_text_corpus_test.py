@@ -117,15 +117,15 @@ class TypedTextTest(unittest.TestCase):
         return model.read_bytes(), [b for b in bodies if b["shapeId"] not in drawn], trees
 
     def export(self, model, folder, name, *mutations, refusable=False):
-        """The export of `model` after one command of `mutations`; None for a refusal when the
-        command may be refused."""
+        """The export of `model` after one command of `mutations`; None when one of them is left
+        out, which only a command that may be refused may have."""
         source, target = folder / f"{name}.pb", folder / f"{name}.pptx"
         source.write_bytes(model + protobuf_field(3, revision(*mutations)))
         answer = self.job(cmd_type=EXPORT, src_path=source, dst_path=target)
-        if refusable and answer["retCode"] != 0:
-            self.assertIn("refused", answer["retMsg"])
-            return None
         self.assertEqual(answer["retCode"], 0, answer)
+        if "could not be applied" in program.printed(answer):
+            self.assertTrue(refusable, program.printed(answer)[-2000:])
+            return None
         return target
 
     def columns_undone(self, model, folder, bodies, before, failures):
