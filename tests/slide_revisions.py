@@ -1,10 +1,17 @@
 """Later commands of a presentation's model file, as the protobuf bytes of a revision, and the
 reading of what an export of them writes."""
 
+import pathlib
+import random
 import re
+import shutil
+import tempfile
+import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
+import corpus
+import program
 from program import protobuf_field, protobuf_number
 
 SLIDE = 4
@@ -142,3 +149,23 @@ def part_bytes(package):
                 if re.fullmatch(PARTS, name)}
 
 
+class CorpusDecksTest(unittest.TestCase):
+    """A test over `DECKS` presentations of the corpus drawn by `SEED`, each job run with a folder
+    of its own for resources."""
+    SEED, DECKS = 142, 12
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = pathlib.Path(tempfile.mkdtemp())
+        cls.random = random.Random(cls.SEED)
+        decks = sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
+        cls.decks = cls.random.sample(decks, min(cls.DECKS, len(decks)))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def job(self, **flags):
+        resources = {name: self.folder / "res" for name in
+                     ("tmp_path", "img_uri_pattern", "att_uri_pattern")}
+        return program.respond({"doc_type": SLIDE, **resources, **flags})

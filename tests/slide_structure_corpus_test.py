@@ -1,25 +1,22 @@
-"""Pages and shapes of the presentations of the corpus changed one later command at a time, through
-the real program, in each form of the members of docs/slide_commands.md that places a page or a
-shape: a slide added at a place and with none, a slide moved, a shape moved by its places and by each
-z-order step, a shape removed and a new one added at a place and with none. Each export is held to
-the same edit made by hand in the unedited export's slides and shape trees; each edit exported with
-its undo gives back the unedited deck. Pass a seed as the first argument to draw other places."""
+"""Pages and shapes of the presentations of the corpus changed one later command at a time,
+through the real program, in each form of the members of docs/slide_commands.md that places a page
+or a shape: a slide added at a place and with none, a slide moved, a shape moved by its places and
+by each z-order step, a shape removed and a new one added at a place and with none. Each export is
+held to the same edit made by hand in the unedited export's slides and shape trees; each edit
+exported with its undo gives back the unedited deck. Pass a seed as the first argument to draw
+other places."""
 
 import json
-import pathlib
-import random
-import shutil
 import sys
-import tempfile
 import unittest
 import zipfile
 import xml.etree.ElementTree as ElementTree
 
-import corpus
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
-from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, MOVE_PAGE, MOVE_SHAPE, P, SLIDE, move_shape,
-                             move_slide, new_shape, new_slide, part_bytes, revision, string)
+from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, MOVE_PAGE, MOVE_SHAPE, P, CorpusDecksTest,
+                             move_shape, move_slide, new_shape, new_slide, part_bytes, revision,
+                             string)
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 10
@@ -71,22 +68,8 @@ def stepped(count, index, op_type):
     return [0, max(index - 1, 0), min(index + 1, count - 1), count - 1][op_type]
 
 
-class StructureTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = pathlib.Path(tempfile.mkdtemp())
-        cls.random = random.Random(SEED)
-        decks = sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
-        cls.decks = cls.random.sample(decks, min(DECKS, len(decks)))
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.folder)
-
-    def job(self, **flags):
-        resources = {name: self.folder / "res" for name in
-                     ("tmp_path", "img_uri_pattern", "att_uri_pattern")}
-        return program.respond({"doc_type": SLIDE, **resources, **flags})
+class StructureTest(CorpusDecksTest):
+    SEED, DECKS = SEED, DECKS
 
     def model_of(self, deck, folder):
         """The model bytes of `deck`, its slides in order (page id, layout id) and the top-level

@@ -6,22 +6,19 @@ hand in the paragraphs of the unedited export, and to LibreOffice's reading; eac
 its undo gives back the unedited deck. Pass a seed as the first argument to draw other positions."""
 
 import json
-import pathlib
-import random
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 import zipfile
 import xml.etree.ElementTree as ElementTree
 
-import corpus
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
 from slide_revisions import (A, ADD_SHAPE, DELETE_TABLE_COL, DELETE_TEXT, INSERT_TABLE_COL,
-                             INSERT_TEXT, MARKS, P, SET_TEXT_DATA, SLIDE, new_shape, part_bytes,
+                             INSERT_TEXT, MARKS, P, SET_TEXT_DATA, CorpusDecksTest, new_shape,
+                             part_bytes,
                              read_paragraphs, revision, shown, table_cols, text_at, text_data)
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
@@ -62,22 +59,8 @@ def libreoffice_paragraphs(packages, folder):
     return readings
 
 
-class TypedTextTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = pathlib.Path(tempfile.mkdtemp())
-        cls.random = random.Random(SEED)
-        decks = sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
-        cls.decks = cls.random.sample(decks, min(DECKS, len(decks)))
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.folder)
-
-    def job(self, **flags):
-        resources = {name: self.folder / "res" for name in
-                     ("tmp_path", "img_uri_pattern", "att_uri_pattern")}
-        return program.respond({"doc_type": SLIDE, **resources, **flags})
+class TypedTextTest(CorpusDecksTest):
+    SEED, DECKS = SEED, DECKS
 
     def model_of(self, deck, folder):
         """The model bytes of `deck`, and its text bodies and shape trees from its JSON dump."""
