@@ -336,11 +336,14 @@ ErrorOr<TreeNodePtr> SheetVisitor::OnProcess(
   // A worksheet is millions of small messages, allocated and freed at once on an arena.
   google::protobuf::Arena arena;
   model::CTWorksheet& message = *google::protobuf::Arena::CreateMessage<model::CTWorksheet>(&arena);
-  *message.mutable_sheet_pr() = ExportSheetPr(worksheet->sheet_pr());
+  // The parts made on the heap are copied into the message of the arena, as a move would copy
+  // them too, but where memory that runs out for the copy can be unwound.
+  message.mutable_sheet_pr()->CopyFrom(ExportSheetPr(worksheet->sheet_pr()));
   if (worksheet->sheet_format_pr()) {
-    *message.mutable_sheet_format_pr() = ExportSheetFormatPr(*worksheet->sheet_format_pr());
+    message.mutable_sheet_format_pr()->CopyFrom(ExportSheetFormatPr(*worksheet->sheet_format_pr()));
   }
-  *message.mutable_sheet_views()->add_sheet_view() = ExportSheetView(worksheet->sheet_view());
+  message.mutable_sheet_views()->add_sheet_view()->CopyFrom(
+      ExportSheetView(worksheet->sheet_view()));
   const auto style_index = [&](const model::CTDxf& style) {
     return workbook->mutable_xf_store().DxfToXf(style) + kDefaultXfCount;
   };

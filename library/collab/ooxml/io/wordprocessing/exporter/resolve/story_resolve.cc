@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "collab/core/base/protoutil/take_message.h"
 #include "collab/ooxml/io/wordprocessing/exporter/resolve/resolvers.h"
 #include "collab/ooxml/package/relationship_types.h"
 
@@ -138,10 +139,13 @@ void MainStoryResolve::ResolveChild(PartContext& part, const NodePtr& child,
   int first = list.size();
   if (auto content =
           ConvertChild<EGBlockLevelEltsResolve>(child, part, relationships, std::move(finished))) {
-    // Those on the block arena are copied: the arena is emptied under the next section.
+    // Those on the block arena are copied: the arena is emptied under the next section. The copy
+    // is not a move's, which may not throw, so that memory that runs out for it can be unwound.
     first = list.size();
     const TakenBlocks taken(*content);
-    for (model::EGBlockLevelElts* element : taken.items()) *list.Add() = std::move(*element);
+    for (model::EGBlockLevelElts* element : taken.items()) {
+      core::protoutil::MoveInto(*element, *list.Add());
+    }
   }
   model::CTP* ending = EndingParagraph(list, first);
   const int64_t end = child->end();
