@@ -115,6 +115,13 @@ class LaterCommandsTest(unittest.TestCase):
              "[13006]page index out of range"),
             ([revision((MOVE_PAGE, move_slide(self.page, 1, 0)))],
              "[13006]page index out of range (page_id is not at src_index)"),
+            # The slide removed as a master would leave the slides' list naming it; the page's
+            # tree ungrouped would leave the page no tree.
+            ([revision(((4, 5), string(3, self.page) + protobuf_number(4, 2)))],
+             "[13003]page not found. (page_id is no page of page_type)"),
+            ([revision(((12, 13), string(3, self.page) + string(4, self.tree) + string(6, self.tree)
+                        + protobuf_field(7, protobuf_number(1, 0))))],
+             "[13046]shape type not match (the page's shape tree is no group)"),
             # A group under a parent that its members do not stand in, or of a taken id.
             ([revision((GROUP, group(self.page, "group-1", [other["shapeId"]], "no-such-group",
                                      0)))], "(no such parent group)"),
@@ -129,6 +136,7 @@ class LaterCommandsTest(unittest.TestCase):
                 self.assertIn("1 mutation of the revisions could not be applied and is left out: "
                               "revision 1, command 1, mutation 1 (Type_", warning)
                 self.assertIn(words, warning)
+                self.assertNotIn("info", warning)
                 self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
                                  ["Hello", "World", "Other"])
         # The second revision's second mutation is left out and the others applied; the words

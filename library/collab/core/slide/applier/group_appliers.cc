@@ -109,6 +109,9 @@ MutationErrorPtr UngroupApplier::Check(const Presentation& presentation,
   const std::shared_ptr<BaseShape> shape = page->GetShapeById(ungroup.group_shape_id());
   if (shape == nullptr) return MakeMutationError(MutShapeNotFoundError, ungroup);
   if (!IsGroup(*shape)) return MakeMutationError(ShapeTypeNotMatchError, ungroup);
+  if (shape == page->shape_tree()) {
+    return MakeMutationError(ShapeTypeNotMatchError, ungroup, "the page's shape tree is no group");
+  }
   return MakeSlideMutationOK();
 }
 

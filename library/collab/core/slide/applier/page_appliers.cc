@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -214,7 +215,22 @@ void MovePageApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation)
 
 MutationErrorPtr RemovePageApplier::Check(const Presentation& presentation,
                                           const BaseSlideMutation& mutation) const {
-  return CheckPageModificationMutation(presentation, mutation, Of(mutation).page_id());
+  const RemovePageMutation& remove = Of(mutation);
+  MutationErrorPtr found = CheckPageModificationMutation(presentation, remove, remove.page_id());
+  if (!found->ok()) return found;
+  // The removal takes the page out of the list of its kind: a page of another kind, or a layout of
+  // another master, would leave its list naming a page that is gone.
+  const PageManager& pages = *presentation.page_manager();
+  if (!IsKind(pages.GetPageById(remove.page_id()), remove.page_type())) {
+    return MakeMutationError(MutPageNotFoundError, remove, "page_id is no page of page_type");
+  }
+  if (remove.page_type() == model::STPageType_slideLayout) {
+    const std::vector<std::string> layouts = pages.slide_layout_ids(remove.parent_id());
+    if (std::ranges::find(layouts, remove.page_id()) == layouts.end()) {
+      return MakeMutationError(MutPageNotFoundError, remove, "page_id is no layout of parent_id");
+    }
+  }
+  return MakeSlideMutationOK();
 }
 
 void RemovePageApplier::ApplyInPresentation(Presentation& presentation,

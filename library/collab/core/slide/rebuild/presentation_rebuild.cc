@@ -271,21 +271,34 @@ namespace {
 constexpr size_t kToldCause = 120;
 
 // What a check refused, as "[code]msg", its remark and its first cause, without the mutation's info
-// text, which a cause's message ends with when it carries it.
-std::string RefusalWords(const MutationError& refusal) {
+// text (its ids and content, the text that it types among them), which a cause's message ends with
+// when it carries it.
+std::string RefusalWords(const MutationError& refusal, const BaseSlideMutation& mutation) {
   std::string words = Format("[{}]{}", refusal.code, refusal.msg);
   if (!refusal.other_msg.empty()) words += Format(" ({})", refusal.other_msg);
   if (refusal.cause) {
     std::string_view cause = refusal.cause->message;
-    cause = cause.substr(0, cause.find("info:"));
-    while (!cause.empty() && (cause.back() == ' ' || cause.back() == ',')) cause.remove_suffix(1);
+    cause = cause.substr(0, cause.find(mutation.info()));
+    for (bool trimmed = true; trimmed;) {
+      trimmed = cause.ends_with("info:");
+      if (trimmed) cause.remove_suffix(5);
+      while (!cause.empty() && (cause.back() == ' ' || cause.back() == ',')) {
+        cause.remove_suffix(1);
+        trimmed = true;
+      }
+    }
+    // A cause that said no more than its code and the info text tells nothing more.
+    const std::string code = Format("[{}]", refusal.cause.code());
+    if (cause.starts_with(code)) cause.remove_prefix(code.size());
     size_t end = 0;
     for (size_t told = 0; end < cause.size() && told < kToldCause; ++told) {
       do ++end;
       while (end < cause.size() && (static_cast<unsigned char>(cause[end]) & 0xC0) == 0x80);
     }
-    words += Format(", caused by [{}]{}{}", refusal.cause.code(), cause.substr(0, end),
-                    end < cause.size() ? "..." : "");
+    if (!cause.empty()) {
+      words +=
+          Format(", caused by {}{}{}", code, cause.substr(0, end), end < cause.size() ? "..." : "");
+    }
   }
   return words;
 }
@@ -312,7 +325,7 @@ std::vector<std::string> ApplyRevisionsChecked(Presentation& presentation,
         }
         MutationErrorPtr refusal = applier->Check(presentation, mutation);
         if (!refusal->ok()) {
-          leave_out(RefusalWords(*refusal));
+          leave_out(RefusalWords(*refusal, mutation));
           continue;
         }
         applier->ApplyInPresentation(presentation, mutation);
