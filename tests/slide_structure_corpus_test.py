@@ -14,13 +14,13 @@ import xml.etree.ElementTree as ElementTree
 
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
-from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, MOVE_PAGE, MOVE_SHAPE, P, CorpusDecksTest,
-                             move_shape, move_slide, new_shape, new_slide, part_bytes, revision,
-                             string)
+from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, GROUP, MOVE_PAGE, MOVE_SHAPE, P,
+                             CorpusDecksTest, group, move_shape, move_slide, new_shape, new_slide,
+                             part_bytes, revision, string)
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 10
-REMOVE_PAGE, REMOVE_SHAPE = (4, 5), (8, 9)
+REMOVE_PAGE, REMOVE_SHAPE, UNGROUP = (4, 5), (8, 9), (12, 13)
 R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # The children of a shape tree that are not shapes.
 FRAMING = {"nvGrpSpPr", "grpSpPr", "extLst"}
@@ -145,6 +145,16 @@ class StructureTest(CorpusDecksTest):
             cases.append((f"shape {index} removed",
                           (REMOVE_SHAPE, remove_shape(page, shapes[index], tree, index)), None,
                           on_first(lambda s, i=index: s[:i] + s[i + 1:])))
+        if count > 1:
+            index = self.random.randrange(count - 1)
+            members = shapes[index:index + 2]
+            cases.append((f"shapes {index} and {index + 1} grouped",
+                          (GROUP, group(page, "new-g", members, tree, index)),
+                          (UNGROUP, string(3, page) + string(4, "new-g")
+                           + b"".join(string(5, m) for m in members) + string(6, tree)
+                           + protobuf_field(7, protobuf_number(1, index))),
+                          on_first(lambda s, i=index: s[:i] + [
+                              ("grpSp", s[i][1] + s[i + 1][1])] + s[i + 2:])))
         ellipse = ("sp", ())
         at = self.random.randrange(count + 1)
         cases += [("shape added at the end", (ADD_SHAPE, new_shape(page, tree, "new-1", None)),
