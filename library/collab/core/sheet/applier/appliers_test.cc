@@ -84,6 +84,11 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
              grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
              range_type: STWorkbookRangeType_named
              property { named_property { name { value: "Total" } } } })"),
+           // A name that a file brought in a form the rule refuses.
+           std::string(R"(type: Type_add_workbook_range add_workbook_range { id { value: "r4" }
+             grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
+             range_type: STWorkbookRangeType_named
+             property { named_property { name { value: "Col2" } } } })"),
        }) {
     ASSERT_TRUE(ApplyMutation(base, *Read(setup), unchecked).ok()) << setup;
   }
@@ -213,6 +218,22 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
           range_type: STWorkbookRangeType_named
           property { named_property { name { value: "total" } } } })",
        0, ""},
+      // Its cells change and its name stays: not judged again. Renamed, it is.
+      {R"(type: Type_update_workbook_range update_workbook_range { id { value: "r4" }
+          grid_range_data { sheet_id: "sheet1" end_row_index: 4 }
+          range_type: STWorkbookRangeType_named
+          property { named_property { name { value: "Col2" } } } })",
+       0, ""},
+      {R"(type: Type_update_workbook_range update_workbook_range { id { value: "r4" }
+          grid_range_data { sheet_id: "sheet1" end_row_index: 4 }
+          range_type: STWorkbookRangeType_named
+          property { named_property { name { value: "Col3" } } } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "defined name invalid."},
+      {R"(type: Type_update_workbook_range update_workbook_range { id { value: "r4" }
+          grid_range_data { sheet_id: "sheet1" end_row_index: 4 }
+          range_type: STWorkbookRangeType_named
+          property { named_property { name { value: "TOTAL" } } } })",
+       mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT, "defined name repeated."},
       {R"(type: Type_update_workbook_range update_workbook_range { id { value: "r9" }
           grid_range_data { sheet_id: "sheet1" } range_type: STWorkbookRangeType_chart })",
        mutation::pb::SHEET_ERROR_MUT_WORKBOOK_RANGE_NOT_FOUND, "workbookrange not found."},

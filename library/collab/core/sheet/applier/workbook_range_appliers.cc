@@ -113,6 +113,18 @@ ErrorRef CheckDefinedName(const Workbook& workbook, const T& change) {
   return nullptr;
 }
 
+// Whether an update leaves a defined name as it is named, in its scope: a name that a file
+// brought, even one that the rule refuses, is not judged again when only its cells change (as the
+// undo of a deletion and a client moving the name's range change them).
+bool KeepsItsName(const WorkbookRange& stored, const UpdateWorkbookRangeMutation& change) {
+  const model::CTDefinedName* name = change.named_property();
+  if (stored.type() != model::STWorkbookRangeType_named || name == nullptr) return false;
+  const model::CTDefinedName& kept = static_cast<const NamedRange&>(stored).record();
+  return kept.name().value() == name->name().value() &&
+         kept.has_local_sheet_id() == name->has_local_sheet_id() &&
+         kept.local_sheet_id().value() == name->local_sheet_id().value();
+}
+
 ErrorRef CheckRangeRights(const SheetPermission& permission, const GridRange& range) {
   return CheckRangeEditPermission(range.sheet_id, permission,
                                   std::span<const GridRange>(&range, 1));
@@ -142,7 +154,7 @@ ErrorRef CheckUpdateWorkbookRange(const Workbook& workbook, const Mutation& muta
   const std::shared_ptr<const WorkbookRange> stored =
       workbook.workbook_range_manager().Get(change.id());
   if (stored == nullptr) return MutWorkbookRangeNotFoundError();
-  RETURN_IF_ERROR(CheckDefinedName(workbook, change));
+  if (!KeepsItsName(*stored, change)) RETURN_IF_ERROR(CheckDefinedName(workbook, change));
   RETURN_IF_ERROR(CheckLinkedRange(workbook, change));
   if (permission == nullptr) return nullptr;
   if (IsGuardedKind(stored->type()))
