@@ -1,7 +1,12 @@
 // The undo of drawings, filters, pivot tables, range mappings, reorders, the theme and the
 // workbook properties. Each restores what the workbook holds now.
+#include <absl/container/flat_hash_map.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collab/core/sheet/command/snapshot/workbook_serializer.h"
@@ -138,17 +143,11 @@ Mutations ReverseMapRangeMutation(const std::shared_ptr<Mutation>& mutation,
 
 namespace {
 
-// Whether the formula of the cell reads otherwise once moved `rows` rows and `cols` columns and
+// Whether the formula record `id` reads otherwise once moved `rows` rows and `cols` columns and
 // moved back: a reference that the move takes off the sheet reads "#REF!" from then on.
-bool LosesReferencesWhenMoved(const Worksheet& sheet, const Location& cell, int64_t rows,
-                              int64_t cols) {
-  const CellData* data = sheet.GetCellDataPtrOrNull(cell.row, cell.col);
-  const ValueStore& values = sheet.value_store();
-  if (data == nullptr || data->type != model::STCellType_formula ||
-      !values.formulas.Exists(data->value_id)) {
-    return false;
-  }
-  const int32_t calc = values.formulas.Get(data->value_id).formula_calc_data_id().value();
+bool LosesReferencesWhenMoved(const ValueStore& values, int32_t id, int64_t rows, int64_t cols) {
+  if (!values.formulas.Exists(id)) return false;
+  const int32_t calc = values.formulas.Get(id).formula_calc_data_id().value();
   if (!values.formula_calc_datas.Exists(calc)) return false;
   const FormulaCalcDataRef formula = values.formula_calc_datas.Get(calc);
   const auto changes = [&](const std::string& text) {
@@ -183,16 +182,36 @@ Mutations ReverseReorderRangeMutation(const std::shared_ptr<Mutation>& mutation,
       workbook == nullptr ? nullptr : workbook->sheet_manager().GetWorksheetById(range.sheet_id);
   if (sheet == nullptr) return reverse;
   const bool rows = reorder.dimension_type() == model::STDimensionType_row;
-  std::vector<Location> lost;
-  for (const auto& [from, to] : reorder.permutation().mapping()) {
+  // One walk of the value records across the moved lines, each formula record judged once for
+  // each distance it moves.
+  const auto& mapping = reorder.permutation().mapping();
+  int64_t first = INT64_MAX;
+  int64_t last = INT64_MIN;
+  for (const auto& [from, to] : mapping) {
     if (from == to) continue;
-    const Rect line = rows ? Rect{{from, range.rect.start.col}, {from, range.rect.end.col}}
-                           : Rect{{range.rect.start.row, from}, {range.rect.end.row, from}};
-    for (const Location& cell : sheet->StoredCellsIn(line)) {
-      if (LosesReferencesWhenMoved(*sheet, cell, rows ? to - from : 0, rows ? 0 : to - from)) {
-        lost.push_back(cell);
-      }
+    first = std::min<int64_t>(first, from);
+    last = std::max<int64_t>(last, from);
+  }
+  if (first > last) return reverse;
+  const Rect lines = rows ? Rect{{first, range.rect.start.col}, {last, range.rect.end.col}}
+                          : Rect{{range.rect.start.row, first}, {range.rect.end.row, last}};
+  const CellDataGrid& grid = sheet->cell_data_grid();
+  const ValueStore& values = sheet->value_store();
+  absl::flat_hash_map<std::pair<int32_t, int64_t>, bool> judged;
+  std::vector<Location> lost;
+  const auto cells = grid.NewCellDataGridView(DimensionFirst::kRow, lines);
+  for (auto cell = cells.begin(); !cell.at_end(); ++cell) {
+    const CellData& data = *grid.store().Get(cell.id());
+    if (data.type != model::STCellType_formula) continue;
+    const auto moved = mapping.find(static_cast<int32_t>(rows ? cell.row() : cell.col()));
+    if (moved == mapping.end() || moved->first == moved->second) continue;
+    const int64_t by = int64_t{moved->second} - moved->first;
+    const auto [verdict, fresh] = judged.try_emplace({data.value_id, by}, false);
+    if (fresh) {
+      verdict->second =
+          LosesReferencesWhenMoved(values, data.value_id, rows ? by : 0, rows ? 0 : by);
     }
+    if (verdict->second) lost.push_back({cell.row(), cell.col()});
   }
   if (auto restore = GenerateRestoreCellsMutation(*sheet, lost)) {
     reverse.push_back(std::move(restore));

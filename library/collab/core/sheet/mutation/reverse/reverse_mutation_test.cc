@@ -567,6 +567,13 @@ TEST_F(Reverses, RestoreCellFormulaTextsByteForByte) {
       [] { return std::make_shared<DeleteSheetMutation>("sheet2", 1); },
       [] { return std::make_shared<SetSheetMetadataMutation>("sheet2", u"New Name"); },
       [] { return std::make_shared<SetSheetMetadataMutation>(kSheet, u"Data"); },
+      // A sort that takes the sum of row 9 to row 1, where its references fall off the sheet.
+      [] {
+        return std::make_shared<ReorderRangeMutation>(Parse<mutation::pb::ReorderRangeMutationData>(
+            "range { sheet_id: 'sheet1' end_row_index: 8 end_col_index: 9 } dimension_type: "
+            "STDimensionType_row permutation { bounding { start { value: 0 } end { value: 8 } } "
+            "mapping { key: 0 value: 8 } mapping { key: 8 value: 0 } }"));
+      },
   };
   for (size_t i = 0; i < changes.size(); ++i) {
     SCOPED_TRACE(i);
