@@ -310,15 +310,16 @@ struct MutationPlace {
 // A failure of the revision mutation at `place`: "revision 2, command 1, mutation 3
 // (kSheetMergeCells) on sheet 000001 is refused: " and what is wrong. A mutation that its check
 // refuses, or that names a sheet the workbook does not hold, is refused with 12002 whatever the
-// check's own code; a failure of its steps keeps its code.
-ErrorRef RefusedAt(const MutationApplier& applier, const Mutation& mutation,
+// check's own code; one whose steps fail as it is applied "fails", with the code of the step.
+ErrorRef FailureAt(const MutationApplier& applier, const Mutation& mutation,
                    const MutationPlace& place, const ErrorRef& error, bool refused) {
   const std::string sheet = applier.SheetOf(mutation);
   return MakeError(
       refused ? static_cast<int32_t>(SheetError::SHEET_ERROR_MUT_INVALID_ARGUMENT) : error.code(),
-      Format("revision {}, command {}, mutation {} ({}){}{} is refused: {}", place.revision,
-             place.command, place.mutation, MutationTypeToString(mutation.Type()),
-             sheet.empty() ? "" : " on sheet ", sheet, error->message));
+      Format("revision {}, command {}, mutation {} ({}){}{} {}: {}", place.revision, place.command,
+             place.mutation, MutationTypeToString(mutation.Type()),
+             sheet.empty() ? "" : " on sheet ", sheet, refused ? "is refused" : "fails",
+             error->message));
 }
 
 // Applies one revision mutation as the executor did, after the check that the executor ran when
@@ -329,13 +330,13 @@ ErrorRef ApplyRevisionMutation(Workbook& workbook, const Mutation& mutation,
   const MutationApplier* applier = GetMutationApplier(mutation.Type());
   if (applier == nullptr) return NoApplierError(mutation.Type());
   if (ErrorRef missing = CheckAffectedSheets(workbook, *applier, mutation)) {
-    return RefusedAt(*applier, mutation, place, missing, true);
+    return FailureAt(*applier, mutation, place, missing, true);
   }
   if (ErrorRef refused = applier->Check(workbook, mutation, nullptr)) {
-    return RefusedAt(*applier, mutation, place, refused, true);
+    return FailureAt(*applier, mutation, place, refused, true);
   }
   if (ErrorRef failed = ApplyMutation(workbook, mutation, replay)) {
-    return RefusedAt(*applier, mutation, place, failed, false);
+    return FailureAt(*applier, mutation, place, failed, false);
   }
   return nullptr;
 }
