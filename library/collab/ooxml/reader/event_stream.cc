@@ -222,16 +222,15 @@ void EventStream::Parser::Consume(bool is_final, bool last) {
   // Before Expat has seen a byte: the first step holds the declaration.
   if (reading_ == Reading::kProlog && !encoding_chosen_) {
     encoding_chosen_ = true;
-    if (const char* encoding = markup::ReadingEncoding(bytes)) {
-      XML_SetEncoding(expat_.get(), encoding);
-    }
+    const char* encoding = markup::ReadingEncoding(bytes);
+    if (encoding != nullptr) XML_SetEncoding(expat_.get(), encoding);
+    // A mark that overrules the declaration tells the encoding read.
     if (!part_.empty()) {
       if (const std::string overruled = markup::OverruledEncoding(bytes); !overruled.empty()) {
-        const std::string_view mark = markup::ReadingEncoding(bytes);
         kLog.W(
             "part {} begins with the byte-order mark of {} and declares \"{}\": it is read as {}, "
             "as the mark tells",
-            part_, mark, overruled, mark);
+            part_, encoding, overruled, encoding);
       }
     }
   }
