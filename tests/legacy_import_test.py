@@ -297,6 +297,32 @@ class LegacyImportTest(unittest.TestCase):
         self.assertTrue(model_holds(model, "Legacy cell"))
         self.assertIn("the converted workbook's volatile formulas got new results, the first "
                       "calling RAND() in xl/worksheets/sheet1.xml", answer["retMsg"])
+        # A volatile function in a conditional format or a validation, or a text that spells
+        # one, gives no cell a new result: nothing is said.
+        workbook = self.folder / "volatile_rules.xlsx"
+        subprocess.run([PYTHON, "-W", "ignore", "-c",
+                        "import openpyxl, sys\n"
+                        "from openpyxl.formatting.rule import FormulaRule\n"
+                        "from openpyxl.worksheet.datavalidation import DataValidation\n"
+                        "w = openpyxl.Workbook()\ns = w.active\n"
+                        "s['A1'] = 'Due NOW() or TODAY()'\ns['A2'] = '=SUM(1,2)'\n"
+                        "s.conditional_formatting.add('A1:A9', FormulaRule(formula=['A1<TODAY()'], "
+                        "font=openpyxl.styles.Font(bold=True)))\n"
+                        "v = DataValidation(type='custom', formula1='B1<NOW()')\n"
+                        "s.add_data_validation(v)\nv.add('B1:B9')\nw.save(sys.argv[1])",
+                        workbook], check=True)
+        answer, model = self.import_legacy(SHEET, program.legacy_copy(workbook, "xls"))
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertTrue(model_holds(model, "Due NOW() or TODAY()"))
+        self.assertNotIn("volatile formulas", answer["retMsg"])
+        # Nor is one missed far into a large sheet, past the first blocks read.
+        workbook = self.folder / "volatile_far.xlsx"
+        subprocess.run([PYTHON, "-W", "ignore", "-c",
+                        "import openpyxl, sys\nw = openpyxl.Workbook()\ns = w.active\n"
+                        "for row in range(1, 20001): s.cell(row, 1, row * 1.25)\n"
+                        "s['B20000'] = '=A1+RAND()'\nw.save(sys.argv[1])", workbook], check=True)
+        answer, _ = self.import_legacy(SHEET, program.legacy_copy(workbook, "xls"))
+        self.assertIn("the first calling RAND() in xl/worksheets/sheet1.xml", answer["retMsg"])
 
     def test_a_legacy_import_that_cannot_open_its_package_again_for_the_copies_fails(self):
         # The copies come from the package that the presentation was converted into, which the

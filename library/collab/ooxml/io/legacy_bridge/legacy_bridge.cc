@@ -256,7 +256,7 @@ bool InName(char c) {
 }
 
 // The first volatile function called in `text`, as it is spelt there with its bracket; empty for
-// none. The office program writes function names in capitals, and text only into other parts.
+// none. The office program writes function names in capitals.
 std::string_view FirstVolatileCall(std::string_view text) {
   std::string_view first;
   size_t first_at = std::string_view::npos;
@@ -272,25 +272,71 @@ std::string_view FirstVolatileCall(std::string_view text) {
   return first;
 }
 
-// Warns where a formula of a worksheet of the converted `package` calls a volatile function: its
-// result is the converter's, not the file's. The worksheets are read in blocks, each with the end
-// of the one before, so that a name cut between two is found.
+// Reads a worksheet's bytes as they come, block by block, for the volatile functions that its
+// cells' formulas (the text of its "f" elements) call. The formulas of conditional formats and
+// validations have no results to renew, and texts are no formulas.
+class FormulaScan {
+ public:
+  // The first volatile function that the formulas read so far call; empty for none yet.
+  std::string_view Read(std::string_view bytes) {
+    // Enough for a tag's start or a function's name cut between two blocks.
+    constexpr size_t kCarried = 16;
+    text_.erase(0, at_);
+    text_.append(bytes);
+    at_ = 0;
+    while (at_ < text_.size()) {
+      const std::string_view text = text_;
+      if (in_formula_) {
+        const size_t end = text.find("</f>", at_);
+        const std::string_view formula =
+            text.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_);
+        if (const std::string_view call = FirstVolatileCall(formula); !call.empty()) return call;
+        if (end == std::string_view::npos) {
+          at_ = std::max(at_, text.size() > kCarried ? text.size() - kCarried : 0);
+          return {};
+        }
+        in_formula_ = false;
+        at_ = end + 4;
+        continue;
+      }
+      const size_t tag = text.find("<f", at_);
+      const size_t close = tag == std::string_view::npos ? tag : text.find('>', tag);
+      if (close == std::string_view::npos) {
+        at_ = tag != std::string_view::npos ? tag : text.size() - 1;
+        return {};
+      }
+      // "<f>" or "<f ...>", but not "<f .../>" nor another name such as "<formula>".
+      const char after = text[tag + 2];
+      in_formula_ = (after == '>' || after == ' ') && text[close - 1] != '/';
+      at_ = in_formula_ ? close + 1 : tag + 2;
+    }
+    return {};
+  }
+
+ private:
+  std::string text_;  // The bytes not yet read through, from at_ on.
+  size_t at_ = 0;
+  bool in_formula_ = false;
+};
+
+// Warns where a cell's formula of a worksheet of the converted `package` calls a volatile
+// function: its result is the converter's, not the file's.
 void WarnOfRenewedVolatileResults(const std::string& package) {
   ErrorOr<nio::FileSystem> archive = nio::zip::CreateZipFileSystem({.path = package});
   if (!archive.ok()) return;
-  constexpr size_t kCarried = 16;
   std::string block(kScanBlock, '\0');
   for (int sheet = 1;; ++sheet) {
     const nio::Path part(Format("xl/worksheets/sheet{}.xml", sheet));
     if (!archive->FileExists(part).GetOr(false)) return;
     ErrorOr<nio::BufferedSource> source = archive->OpenBufferedRead(part);
     if (!source.ok()) return;
-    std::string window;
+    FormulaScan scan;
     while (!source->Exhausted().GetOr(true)) {
       const ErrorOr<int64_t> read = source->Read(block.data(), kScanBlock);
       if (!read.ok() || *read <= 0) break;
-      window.append(block.data(), static_cast<size_t>(*read));
-      if (const std::string_view call = FirstVolatileCall(window); !call.empty()) {
+      if (const std::string_view call =
+              scan.Read(std::string_view(block.data(), static_cast<size_t>(*read)));
+          !call.empty()) {
         static_cast<void>(source->Close());
         kLogger.W(
             "the converted workbook's volatile formulas got new results, the first calling {}) "
@@ -299,7 +345,6 @@ void WarnOfRenewedVolatileResults(const std::string& package) {
             call, part.text());
         return;
       }
-      window.erase(0, window.size() > kCarried ? window.size() - kCarried : 0);
     }
     static_cast<void>(source->Close());
   }
