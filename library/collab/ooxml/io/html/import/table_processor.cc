@@ -270,12 +270,14 @@ void TableProcessor::RefillTableGrid() {
   frames_.front()->css.attrs["width"] = core::css::TwipsToEm(available_width_);
 }
 
+// The row leaves the grid: once replayed, each event is held by nothing but its handler.
 void TableProcessor::AppendRow(EventList& out, int32_t row) {
   const auto found = grid_.find(row);
   if (found == grid_.end()) return;
-  for (auto& [position, events] : found->second) {
+  const std::map<int32_t, EventList> cells = std::move(grid_.extract(found).mapped());
+  for (const auto& [position, events] : cells) {
     if (position < 0) continue;
-    for (std::shared_ptr<HtmlEvent>& event : events) {
+    for (const std::shared_ptr<HtmlEvent>& event : events) {
       if (event->type != kNestedTable) {
         out.push_back(event);
         continue;
@@ -283,7 +285,8 @@ void TableProcessor::AppendRow(EventList& out, int32_t row) {
       const auto& nested = static_cast<HtmlNestedTableEvent&>(*event);
       if (nested.table_processor == nullptr) continue;
       EventList inner = nested.table_processor->TableEvents();
-      out.insert(out.end(), inner.begin(), inner.end());
+      out.insert(out.end(), std::make_move_iterator(inner.begin()),
+                 std::make_move_iterator(inner.end()));
     }
   }
 }

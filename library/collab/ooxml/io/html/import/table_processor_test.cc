@@ -98,5 +98,31 @@ TEST(TableProcessorTest, ReleasesAnInnerTableBeforeTheOuterOne) {
                                       "+tr", "+td", "+p", "-p", "-td", "-tr", "-table"}));
 }
 
+// A big table's events must not outlive their replay, or its whole stream is held beside
+// everything that its handlers make of it.
+TEST(TableProcessorTest, HoldsNoEventThatItHasReplayed) {
+  TableProcessorsManager manager;
+  std::vector<std::weak_ptr<HtmlEvent>> replayed;
+  int32_t still_held = 0;
+  manager.event_sink = [&](std::shared_ptr<HtmlEvent> event) {
+    for (const std::weak_ptr<HtmlEvent>& earlier : replayed) still_held += !earlier.expired();
+    replayed.push_back(event);
+  };
+  manager.HandleTableEvents(Event(kStart, "table"));
+  for (int row = 0; row < 2; ++row) {
+    manager.HandleTableEvents(Event(kStart, "tr"));
+    for (int cell = 0; cell < 2; ++cell) {
+      manager.HandleTableEvents(Event(kStart, "td", {{"rowspan", row == 0 ? "2" : "1"}}));
+      manager.HandleTableEvents(Event(kStart, std::string(kHtmlText)));
+      manager.HandleTableEvents(Event(kEnd, std::string(kHtmlText)));
+      manager.HandleTableEvents(Event(kEnd, "td"));
+    }
+    manager.HandleTableEvents(Event(kEnd, "tr"));
+  }
+  manager.HandleTableEvents(Event(kEnd, "table"));
+  EXPECT_GT(replayed.size(), 20u);
+  EXPECT_EQ(still_held, 0);
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::importer::html
