@@ -55,6 +55,17 @@ bool GoesInDefinedName(char c) {
   return StartsDefinedName(c) || IsDigit(c) || c == '.' || c == '?';
 }
 
+// The length of UTF-8 text in UTF-16 units, as spreadsheets count a name's characters: a byte
+// that continues a character counts nothing, the first of four counts two.
+size_t Utf16Length(std::string_view text) {
+  size_t units = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) == 0x80 ? 0 : (byte >= 0xF0 ? 2 : 1);
+  }
+  return units;
+}
+
 // The value of the run of digits at `at`, capped past `cap`; `at` moves past them.
 int64_t ReadNumber(std::string_view text, size_t& at, int64_t cap) {
   int64_t value = 0;
@@ -94,7 +105,8 @@ bool ReadsAsR1C1Cell(std::string_view name) {
 }  // namespace
 
 bool IsDefinedNameInvalid(std::string_view name) {
-  if (name.empty() || name.size() > kMaxDefinedNameLength || !StartsDefinedName(name.front())) {
+  if (name.empty() || Utf16Length(name) > kMaxDefinedNameLength ||
+      !StartsDefinedName(name.front())) {
     return true;
   }
   if (!std::all_of(name.begin(), name.end(), GoesInDefinedName)) return true;

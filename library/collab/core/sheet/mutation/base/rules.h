@@ -12,10 +12,10 @@ namespace brevane::docs::core::sheet {
 // apostrophe first or last; no control character U+0001 to U+001F or U+007F.
 bool IsSheetNameInvalid(std::u16string_view name);
 
-// True when a defined name breaks the rule of the format: 1 to 255 bytes; a letter, "_" or "\"
-// first (any non-ASCII character counts as a letter), then letters, digits, "_", ".", "\" or "?";
-// and not a name that reads as a cell: "R", "C", an A1 reference within the grid (A1 to
-// XFD1048576) or an R1C1 one.
+// True when a defined name breaks the rule of the format: 1 to 255 characters, counted in UTF-16
+// units; a letter, "_" or "\" first (any non-ASCII character counts as a letter), then letters,
+// digits, "_", ".", "\" or "?"; and not a name that reads as a cell: "R", "C", an A1 reference
+// within the grid (A1 to XFD1048576) or an R1C1 one.
 bool IsDefinedNameInvalid(std::string_view name);
 
 // True when an id lacks the form of its sheet kind: six ASCII letters or digits for a grid sheet,

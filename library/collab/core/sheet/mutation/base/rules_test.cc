@@ -61,6 +61,13 @@ TEST(DefinedNameRule, RefusesNamesThatReadAsCellsOrHoldWhatTheFormatForbids) {
       {"Rate", false},
       {"Column2", false},
       {std::string(255, 'n'), false},
+      // 200 characters of two bytes each: the limit counts characters.
+      {[] {
+         std::string name;
+         for (int i = 0; i < 200; ++i) name += "ö";
+         return name;
+       }(),
+       false},
       {"", true},
       {"1 bad name", true},
       {"bad name", true},
