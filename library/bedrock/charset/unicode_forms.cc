@@ -73,8 +73,9 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
   // A short text with a control in every unit, at one parity ("Hello", "Привет", a CSV of two
   // lines), is told by them however few, from one character on, but for one that the surrogates
   // of its emoji tell in the other order (the low surrogate of "😀" is DE00). A stray NUL in a
-  // short text of another encoding stands in fewer of its units ("ab\0c").
-  const bool one_parity = (controls[0] == 0 || controls[1] == 0) &&
+  // short text of another encoding stands in fewer of its units ("ab\0c"), and one that leaves a
+  // byte over is no whole character ("a\0b").
+  const bool one_parity = !cut && (controls[0] == 0 || controls[1] == 0) &&
                           margin == static_cast<int64_t>(head.size() / 2) &&
                           Utf16BySurrogates(head, whole && !cut).empty();
   if ((margin <= kMaxNuls && !one_parity) ||
