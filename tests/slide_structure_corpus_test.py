@@ -1,7 +1,8 @@
 """Pages and shapes of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the members of docs/slide_commands.md that places a page
 or a shape: a slide added at a place and with none, a slide moved, a shape moved by its places and
-by each z-order step, a shape removed and a new one added at a place and with none. Each export is
+by each z-order step, two grouped, a shape removed and a new one added at a place and with none,
+and a table's row inserted or deleted and two of its cells merged. Each export is
 held to the same edit made by hand in the unedited export's slides and shape trees; each edit
 exported with its undo gives back the unedited deck. Pass a seed as the first argument to draw
 other places."""
@@ -12,6 +13,7 @@ import unittest
 import zipfile
 import xml.etree.ElementTree as ElementTree
 
+import corpus
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
 from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, GROUP, MOVE_PAGE, MOVE_SHAPE, P,
@@ -21,6 +23,7 @@ from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, GROUP, MOVE_PAGE, MOVE_SHAP
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 10
 REMOVE_PAGE, REMOVE_SHAPE, UNGROUP = (4, 5), (8, 9), (12, 13)
+INSERT_ROW, DELETE_ROW, MERGE, UNMERGE = (18, 19), (20, 21), (22, 23), (23, 24)
 R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # The children of a shape tree that are not shapes.
 FRAMING = {"nvGrpSpPr", "grpSpPr", "extLst"}
@@ -50,11 +53,32 @@ def deck_reading(package):
                 slides.append(None)
                 continue
             tree = ElementTree.fromstring(archive.read(name)).find(f"{P}cSld/{P}spTree")
-            slides.append([(child.tag.split("}")[1],
-                            tuple("".join(t.text or "" for t in p.iter(A + "t"))
-                                  for p in child.iter(A + "p")))
-                           for child in tree if child.tag.split("}")[1] not in FRAMING])
+            slides.append([shape_reading(child) for child in tree
+                           if child.tag.split("}")[1] not in FRAMING])
         return slides
+
+
+def shape_reading(shape):
+    """The kind of a shape and the texts of its paragraphs; for a table, its rows of cells, each
+    its paragraphs' texts and its spans and merge marks."""
+    texts = lambda element: tuple("".join(t.text or "" for t in p.iter(A + "t"))  # noqa: E731
+                                  for p in element.iter(A + "p"))
+    table = shape.find(f".//{A}tbl")
+    if table is not None:
+        # A cell of no text body reads as one of an empty paragraph, "true" as "1".
+        booleans = {"true": "1", "false": "0"}
+        marks = lambda cell: tuple(booleans.get(cell.get(name), cell.get(name))  # noqa: E731
+                                   for name in ("gridSpan", "rowSpan", "hMerge", "vMerge"))
+        return ("table", tuple(tuple((texts(cell) or ("",), *marks(cell))
+                                     for cell in row.iter(A + "tc"))
+                               for row in table.iter(A + "tr")))
+    return (shape.tag.split("}")[1], texts(shape))
+
+
+def holds_table(deck):
+    with zipfile.ZipFile(deck) as archive:
+        return any(name.startswith("ppt/slides/slide") and b"<a:tbl>" in archive.read(name)
+                   for name in archive.namelist())
 
 
 def moved(items, source, destination):
@@ -79,7 +103,7 @@ class StructureTest(CorpusDecksTest):
         if self.job(cmd_type=IMPORT, out_type=BYTES, src_path=deck, dst_path=model)["retCode"]:
             return None, [], None, []
         self.assertEqual(self.job(cmd_type=B2J, src_path=model, dst_path=dump)["retCode"], 0)
-        slides, trees, children, others = [], {}, {}, set()
+        slides, trees, children, others, self.tables = [], {}, {}, set(), []
         for line in dump.read_text().splitlines():
             label, _, content = line.partition(":")
             for command in json.loads(content)["commands"]:
@@ -90,6 +114,8 @@ class StructureTest(CorpusDecksTest):
                                       (page["pageId"], page["slideOptions"]["layoutId"]))
                         trees[page["pageId"]] = page["shapeTreeId"]
                     shape = mutation.get("addShape")
+                    if shape and "TABLE" in shape.get("shapeType", ""):
+                        self.tables.append(shape)
                     if shape:
                         places = children.setdefault(shape.get("parentId", ""), [])
                         places.insert(shape.get("index", len(places)), shape["shapeId"])
@@ -110,7 +136,7 @@ class StructureTest(CorpusDecksTest):
         self.assertNotIn("could not be applied", program.printed(answer), name)
         return target
 
-    def cases(self, slides, tree, shapes):
+    def cases(self, slides, tree, shapes, before):
         """(label, edit, undo or None, the edit made by hand on the deck's reading)."""
         page, layout = slides[0]
         cases = [("slide added at the end", (ADD_PAGE, new_slide("new-s", "new-t", layout)),
@@ -145,8 +171,11 @@ class StructureTest(CorpusDecksTest):
             cases.append((f"shape {index} removed",
                           (REMOVE_SHAPE, remove_shape(page, shapes[index], tree, index)), None,
                           on_first(lambda s, i=index: s[:i] + s[i + 1:])))
-        if count > 1:
-            index = self.random.randrange(count - 1)
+        # Two shapes side by side that are not tables, whose reading in a group is their texts.
+        pairs = [i for i in range(count - 1)
+                 if "table" not in (before[0][i][0], before[0][i + 1][0])]
+        if pairs:
+            index = self.random.choice(pairs)
             members = shapes[index:index + 2]
             cases.append((f"shapes {index} and {index + 1} grouped",
                           (GROUP, group(page, "new-g", members, tree, index)),
@@ -155,6 +184,7 @@ class StructureTest(CorpusDecksTest):
                            + protobuf_field(7, protobuf_number(1, index))),
                           on_first(lambda s, i=index: s[:i] + [
                               ("grpSp", s[i][1] + s[i + 1][1])] + s[i + 2:])))
+        cases += self.table_cases(slides, before)
         ellipse = ("sp", ())
         at = self.random.randrange(count + 1)
         cases += [("shape added at the end", (ADD_SHAPE, new_shape(page, tree, "new-1", None)),
@@ -165,9 +195,72 @@ class StructureTest(CorpusDecksTest):
                    on_first(lambda s: s[:at] + [ellipse] + s[at:]))]
         return cases
 
+    def table_cases(self, slides, before):
+        """A row of a table inserted and deleted, and two cells of a row merged, each with its
+        undo but for the deletion."""
+        places = {page: k for k, (page, _) in enumerate(slides)}
+        cases = []
+        for table in self.tables[:2]:
+            page, shape = table["pageId"], table["shapeId"]
+            if page not in places:
+                continue
+            cols = table.get("tableOptions", {}).get("colCount", 1)
+            # The table's place among the slide's shapes: the tables of a slide are written in
+            # the order of the model.
+            k = places[page]
+            mine = [t["shapeId"] for t in self.tables if t["pageId"] == page].index(shape)
+            tables = [n for n, read in enumerate(before[k]) if read[0] == "table"]
+            if len(tables) <= mine:
+                continue
+            n = tables[mine]
+
+            def on_table(change, k=k, n=n):
+                def edit(deck):
+                    shapes = list(deck[k])
+                    shapes[n] = ("table", change(shapes[n][1]))
+                    return deck[:k] + [shapes] + deck[k + 1:]
+                return edit
+
+            lines = lambda index: (string(3, page) + string(4, shape)  # noqa: E731
+                                   + protobuf_number(5, index) + protobuf_number(6, 1))
+            # A row goes in where no merge runs across: a merge that it would split grows.
+            read = before[k][n][1]
+            at = self.random.choice([a for a in range(len(read) + 1)
+                                     if a == len(read) or not any(c[4] for c in read[a])])
+            empty = tuple(((("",), None, None, None, None),) * cols)
+            cases.append((f"{shape}: row inserted at {at}", (INSERT_ROW, lines(at)),
+                          (DELETE_ROW, lines(at)),
+                          on_table(lambda r, a=at, e=empty: r[:a] + (e,) + r[a:])))
+            # A row that no merge reaches is deleted.
+            unmerged = [r for r, cells in enumerate(read) if not any(any(c[1:]) for c in cells)]
+            if len(read) > 1 and unmerged:
+                gone = self.random.choice(unmerged)
+                cases.append((f"{shape}: row {gone} deleted", (DELETE_ROW, lines(gone)), None,
+                              on_table(lambda r, g=gone: r[:g] + r[g + 1:])))
+            # Two cells side by side that no merge covers.
+            free = [(r, c) for r, cells in enumerate(read) for c in range(len(cells) - 1)
+                    if not any(cells[c][1:] + cells[c + 1][1:])]
+            if free:
+                row, col = self.random.choice(free)
+                span = (string(3, page) + string(4, shape) + protobuf_field(5, protobuf_number(
+                    1, row) + protobuf_number(2, col) + protobuf_number(3, 1)
+                    + protobuf_number(4, 2)))
+
+                def merged(r, row=row, col=col):
+                    cells = list(r[row])
+                    cells[col] = cells[col][:1] + ("2",) + cells[col][2:]
+                    cells[col + 1] = cells[col + 1][:3] + ("1",) + cells[col + 1][4:]
+                    return r[:row] + (tuple(cells),) + r[row + 1:]
+                cases.append((f"{shape}: cells {row},{col} and {row},{col + 1} merged",
+                              (MERGE, span), (UNMERGE, span), on_table(merged)))
+        return cases
+
     def test_pages_and_shapes_go_where_their_commands_place_them_and_undo(self):
         failures, held, tried = [], 0, 0
-        for deck in self.decks:
+        # Besides the decks drawn, a few that hold tables, for the tables' commands.
+        tabled = [d for d in sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
+                  if d not in self.decks and holds_table(d)]
+        for deck in self.decks + self.random.sample(tabled, min(3, len(tabled))):
             folder = self.folder / deck.stem
             folder.mkdir()
             model, slides, tree, shapes = self.model_of(deck, folder)
@@ -175,12 +268,14 @@ class StructureTest(CorpusDecksTest):
                 continue
             plain = self.export(model, folder, "plain")
             before, plain_parts = deck_reading(plain), part_bytes(plain)
-            for n, (label, edit, undo, by_hand) in enumerate(self.cases(slides, tree, shapes)):
+            cases = self.cases(slides, tree, shapes, before)
+            for n, (label, edit, undo, by_hand) in enumerate(cases):
                 tried += 1
                 label = f"{deck.name}: {label}"
                 after = deck_reading(self.export(model, folder, f"edited {n}", edit))
                 if after != by_hand(before):
                     failures.append(f"{label}: {before} became {after}")
+
                     continue
                 if undo is not None:
                     undone = self.export(model, folder, f"undone {n}", edit, undo)
