@@ -3,11 +3,14 @@ through the real program, in each form of the members of docs/slide_commands.md 
 or a shape: a slide added at a place and with none, a slide moved, a shape moved by its places and
 by each z-order step, two grouped, a shape removed and a new one added at a place and with none,
 and a table's row inserted or deleted and two of its cells merged. Each export is
-held to the same edit made by hand in the unedited export's slides and shape trees; each edit
-exported with its undo gives back the unedited deck. Pass a seed as the first argument to draw
+held to the same edit made by hand in the unedited export's slides and shape trees, a sample to
+LibreOffice's count of pages and shapes; each edit exported with its undo gives back the unedited
+deck. Pass a seed as the first argument to draw
 other places."""
 
 import json
+import shutil
+import subprocess
 import sys
 import unittest
 import zipfile
@@ -79,6 +82,28 @@ def holds_table(deck):
     with zipfile.ZipFile(deck) as archive:
         return any(name.startswith("ppt/slides/slide") and b"<a:tbl>" in archive.read(name)
                    for name in archive.namelist())
+
+
+def libreoffice_pages(packages, folder):
+    """LibreOffice's reading of each package: for each of its drawing pages, how many shapes it
+    draws at its top level."""
+    out, named = folder / "lo", folder / "lo-in"
+    named.mkdir(exist_ok=True)
+    copies = []
+    for n, package in enumerate(packages):
+        copies.append(named / f"{n}.pptx")
+        shutil.copy(package, copies[-1])
+    subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{folder}/lo-user",
+                    "--convert-to", "odp", "--outdir", str(out), *map(str, copies)],
+                   capture_output=True, check=True, timeout=600)
+    draw = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
+    readings = {}
+    for package, copy in zip(packages, copies):
+        with zipfile.ZipFile(out / (copy.stem + ".odp")) as archive:
+            root = ElementTree.fromstring(archive.read("content.xml"))
+        readings[package] = [sum(child.tag.startswith(draw) for child in page)
+                             for page in root.iter(draw + "page")]
+    return readings
 
 
 def moved(items, source, destination):
@@ -256,7 +281,7 @@ class StructureTest(CorpusDecksTest):
         return cases
 
     def test_pages_and_shapes_go_where_their_commands_place_them_and_undo(self):
-        failures, held, tried = [], 0, 0
+        failures, held, tried, readings = [], 0, 0, []
         # Besides the decks drawn, a few that hold tables, for the tables' commands.
         tabled = [d for d in sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
                   if d not in self.decks and holds_table(d)]
@@ -272,7 +297,8 @@ class StructureTest(CorpusDecksTest):
             for n, (label, edit, undo, by_hand) in enumerate(cases):
                 tried += 1
                 label = f"{deck.name}: {label}"
-                after = deck_reading(self.export(model, folder, f"edited {n}", edit))
+                edited = self.export(model, folder, f"edited {n}", edit)
+                after = deck_reading(edited)
                 if after != by_hand(before):
                     failures.append(f"{label}: {before} became {after}")
 
@@ -283,9 +309,31 @@ class StructureTest(CorpusDecksTest):
                         failures.append(f"{label}: its undo does not give the deck back")
                         continue
                 held += 1
-        print(f"seed {SEED}: {held} of {tried} edits held", file=sys.stderr)
+                if len(readings) < 10 and self.random.random() < 0.2:
+                    readings.append((edited, plain, before, after))
+        print(f"seed {SEED}: {held} of {tried} edits held, {len(readings)} read by LibreOffice",
+              file=sys.stderr)
         self.assertEqual(failures, [], f"{held} held:\n" + "\n".join(f[:400] for f in failures))
         self.assertGreater(held, 20)
+        self.assert_libreoffice_reads(readings)
+
+    def assert_libreoffice_reads(self, readings):
+        """LibreOffice reads as many pages more or fewer as the edit made, and, where the pages
+        stay, as many shapes more or fewer on each."""
+        if shutil.which("soffice") is None or not readings:
+            return
+        read = libreoffice_pages([p for r in readings for p in r[:2]], self.folder)
+        failures = []
+        for edited, plain, before, after in readings:
+            if len(read[edited]) - len(read[plain]) != len(after) - len(before):
+                failures.append(f"{edited}: LibreOffice reads {read[edited]} for {read[plain]}")
+            elif len(after) == len(before):
+                gained = [len(a) - len(b) for a, b in zip(after, before)]
+                drawn = [e - p for e, p in zip(read[edited], read[plain])]
+                if sorted(gained) != sorted(drawn):
+                    failures.append(f"{edited}: LibreOffice reads {drawn} shapes more, not "
+                                    f"{gained}")
+        self.assertEqual(failures, [])
 
 
 if __name__ == "__main__":
