@@ -5,6 +5,7 @@ import pathlib
 import random
 import re
 import shutil
+import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -147,6 +148,25 @@ def part_bytes(package):
         return {name: re.sub(rb'<a:fld id="\{[0-9A-F-]+\}"', b"<a:fld", archive.read(name))
                 for name in archive.namelist()
                 if re.fullmatch(PARTS, name)}
+
+
+def libreoffice_contents(packages, folder):
+    """The content of each package as LibreOffice reads it: the root of its content.xml when it
+    writes the presentation as an ODF one."""
+    out, named = folder / "lo", folder / "lo-in"
+    named.mkdir(exist_ok=True)
+    copies = []
+    for n, package in enumerate(packages):
+        copies.append(named / f"{n}.pptx")
+        shutil.copy(package, copies[-1])
+    subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{folder}/lo-user",
+                    "--convert-to", "odp", "--outdir", str(out), *map(str, copies)],
+                   capture_output=True, check=True, timeout=600)
+    contents = {}
+    for package, copy in zip(packages, copies):
+        with zipfile.ZipFile(out / (copy.stem + ".odp")) as archive:
+            contents[package] = ElementTree.fromstring(archive.read("content.xml"))
+    return contents
 
 
 class CorpusDecksTest(unittest.TestCase):

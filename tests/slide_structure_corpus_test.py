@@ -2,15 +2,13 @@
 through the real program, in each form of the members of docs/slide_commands.md that places a page
 or a shape: a slide added at a place and with none, a slide moved, a shape moved by its places and
 by each z-order step, two grouped, a shape removed and a new one added at a place and with none,
-and a table's row inserted or deleted and two of its cells merged. Each export is
-held to the same edit made by hand in the unedited export's slides and shape trees, a sample to
-LibreOffice's count of pages and shapes; each edit exported with its undo gives back the unedited
-deck. Pass a seed as the first argument to draw
-other places."""
+and a table's row inserted or deleted and two of its cells merged. Each export is held to the same
+edit made by hand in the unedited export's slides and shape trees, a sample to LibreOffice's count
+of pages and shapes; each edit exported with its undo gives back the unedited deck. Pass a seed as
+the first argument to draw other places."""
 
 import json
 import shutil
-import subprocess
 import sys
 import unittest
 import zipfile
@@ -20,8 +18,8 @@ import corpus
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
 from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, GROUP, MOVE_PAGE, MOVE_SHAPE, P,
-                             CorpusDecksTest, group, move_shape, move_slide, new_shape, new_slide,
-                             part_bytes, revision, string)
+                             CorpusDecksTest, group, libreoffice_contents, move_shape, move_slide,
+                             new_shape, new_slide, part_bytes, revision, string)
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 10
@@ -87,23 +85,10 @@ def holds_table(deck):
 def libreoffice_pages(packages, folder):
     """LibreOffice's reading of each package: for each of its drawing pages, how many shapes it
     draws at its top level."""
-    out, named = folder / "lo", folder / "lo-in"
-    named.mkdir(exist_ok=True)
-    copies = []
-    for n, package in enumerate(packages):
-        copies.append(named / f"{n}.pptx")
-        shutil.copy(package, copies[-1])
-    subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{folder}/lo-user",
-                    "--convert-to", "odp", "--outdir", str(out), *map(str, copies)],
-                   capture_output=True, check=True, timeout=600)
     draw = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
-    readings = {}
-    for package, copy in zip(packages, copies):
-        with zipfile.ZipFile(out / (copy.stem + ".odp")) as archive:
-            root = ElementTree.fromstring(archive.read("content.xml"))
-        readings[package] = [sum(child.tag.startswith(draw) for child in page)
-                             for page in root.iter(draw + "page")]
-    return readings
+    return {package: [sum(child.tag.startswith(draw) for child in page)
+                      for page in root.iter(draw + "page")]
+            for package, root in libreoffice_contents(packages, folder).items()}
 
 
 def moved(items, source, destination):

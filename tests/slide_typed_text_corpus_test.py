@@ -8,7 +8,6 @@ its undo gives back the unedited deck. Pass a seed as the first argument to draw
 import json
 import re
 import shutil
-import subprocess
 import sys
 import unittest
 import zipfile
@@ -17,9 +16,9 @@ import xml.etree.ElementTree as ElementTree
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field
 from slide_revisions import (A, ADD_SHAPE, DELETE_TABLE_COL, DELETE_TEXT, INSERT_TABLE_COL,
-                             INSERT_TEXT, MARKS, P, SET_TEXT_DATA, CorpusDecksTest, new_shape,
-                             part_bytes,
-                             read_paragraphs, revision, shown, table_cols, text_at, text_data)
+                             INSERT_TEXT, MARKS, P, SET_TEXT_DATA, CorpusDecksTest,
+                             libreoffice_contents, new_shape, part_bytes, read_paragraphs,
+                             revision, shown, table_cols, text_at, text_data)
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 12
@@ -41,22 +40,9 @@ def edited_by_hand(before, old, new):
 
 def libreoffice_paragraphs(packages, folder):
     """LibreOffice's reading of each package: the texts of the paragraphs of its drawing pages."""
-    out, named = folder / "lo", folder / "lo-in"
-    named.mkdir(exist_ok=True)
-    copies = []
-    for n, package in enumerate(packages):
-        copies.append(named / f"{n}.pptx")
-        shutil.copy(package, copies[-1])
-    subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{folder}/lo-user",
-                    "--convert-to", "odp", "--outdir", str(out), *map(str, copies)],
-                   capture_output=True, check=True, timeout=600)
     text = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
-    readings = {}
-    for package, copy in zip(packages, copies):
-        with zipfile.ZipFile(out / (copy.stem + ".odp")) as archive:
-            root = ElementTree.fromstring(archive.read("content.xml"))
-        readings[package] = ["".join(p.itertext()) for p in root.iter(text + "p")]
-    return readings
+    return {package: ["".join(p.itertext()) for p in root.iter(text + "p")]
+            for package, root in libreoffice_contents(packages, folder).items()}
 
 
 class TypedTextTest(CorpusDecksTest):
