@@ -95,6 +95,9 @@ class LaterCommandsTest(unittest.TestCase):
              "[13028]Invalid text operation position"),
             ([revision((DELETE_TEXT, text_at(other, 4, 9)))],
              "[13028]Invalid text operation position"),
+            # A count past what a text can hold: its own validity test refuses it.
+            ([revision((DELETE_TEXT, text_at(other, 4, 0xFFFFFFFF)))],
+             "(Type_delete_text): [13043]"),
             # A move whose source place holds another shape, or lies past the end, or whose
             # destination does; and one beside another shape, which names no place.
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 0, 1)))],
