@@ -108,7 +108,10 @@ class LaterCommandsTest(unittest.TestCase):
              "(dest_index past the end)"),
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 1)))],
              "[13002]mutation arguments invalid. (check fail)"),
-            # A new shape in a parent that is not there, or past the end of its parent.
+            # A new shape in a parent that is not there, past the end of its parent, or at a
+            # place with no parent, which ends the page's tree.
+            ([revision((ADD_SHAPE, new_shape(self.page, None, "new-1", 0)))],
+             "(Type_add_shape): [13002]mutation arguments invalid."),
             ([revision((ADD_SHAPE, new_shape(self.page, "no-such-group", "new-1", 0)))],
              "[13043]mutation invalid: shape not found (no such parent group)"),
             ([revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", 3)))],
@@ -160,14 +163,14 @@ class LaterCommandsTest(unittest.TestCase):
         hello, other = (box["shapeId"] for box in self.boxes)
         cases = [
             # A new shape with no index goes to the end of its parent, the tree when it names none;
-            # one with an index and no parent to that place in the tree.
+            # one with an index to that place of its parent.
             (revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", None)),
                       (INSERT_TEXT, text_at({"pageId": self.page, "shapeId": "new-1"}, 0, "New"))),
              ["Hello", "World", "Other", "New"]),
             (revision((ADD_SHAPE, new_shape(self.page, None, "new-1", None)),
                       (INSERT_TEXT, text_at({"pageId": self.page, "shapeId": "new-1"}, 0, "New"))),
              ["Hello", "World", "Other", "New"]),
-            (revision((ADD_SHAPE, new_shape(self.page, None, "new-1", 0)),
+            (revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", 0)),
                       (INSERT_TEXT, text_at({"pageId": self.page, "shapeId": "new-1"}, 0, "New"))),
              ["New", "Hello", "World", "Other"]),
             # A move by a z-order step alone: to the front (3), one place back (1).
@@ -184,7 +187,7 @@ class LaterCommandsTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"], 0, answer)
                 self.assertNotIn("left out", program.printed(answer))
                 self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"], paragraphs)
-        # A table goes to its place like any other shape.
+        # A table goes to the end of the page's tree, whatever place it names.
         table = (string(3, self.page) + string(4, "table-1") + protobuf_number(5, 5)
                  + protobuf_field(7, protobuf_number(1, 2) + protobuf_number(2, 3))
                  + string(8, self.tree) + protobuf_field(9, protobuf_number(1, 1)))
@@ -193,7 +196,7 @@ class LaterCommandsTest(unittest.TestCase):
         tree = self.slide(package).find(f"{P}cSld/{P}spTree")
         drawn = [child.tag.split("}")[1] for child in tree if child.tag.split("}")[1] in
                  ("sp", "graphicFrame")]
-        self.assertEqual(drawn, ["sp", "graphicFrame", "sp"])
+        self.assertEqual(drawn, ["sp", "sp", "graphicFrame"])
         self.assertEqual(len(tree.find(P + "graphicFrame").findall(f".//{A}tr")), 2)
         # A slide with no index goes after the last.
         answer, package = self.export(revision(

@@ -1,7 +1,7 @@
 """Pages and shapes of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the members of docs/slide_commands.md that places a page
 or a shape: a slide added at a place and with none, a slide moved, a shape moved by its places and
-by each z-order step, two grouped, a shape removed and a new one added at a place and with none,
+by each z-order step, two grouped, a shape removed and a new one added at a place of the tree and with none,
 and a table's row inserted or deleted and two of its cells merged. Each export is held to the same
 edit made by hand in the unedited export's slides and shape trees, a sample to LibreOffice's count
 of pages and shapes; each edit exported with its undo gives back the unedited deck. Pass a seed as
@@ -200,7 +200,7 @@ class StructureTest(CorpusDecksTest):
         cases += [("shape added at the end", (ADD_SHAPE, new_shape(page, tree, "new-1", None)),
                    (REMOVE_SHAPE, remove_shape(page, "new-1", tree, count)),
                    on_first(lambda s: s + [ellipse])),
-                  (f"shape added at {at}", (ADD_SHAPE, new_shape(page, None, "new-1", at)),
+                  (f"shape added at {at}", (ADD_SHAPE, new_shape(page, tree, "new-1", at)),
                    (REMOVE_SHAPE, remove_shape(page, "new-1", tree, at)),
                    on_first(lambda s: s[:at] + [ellipse] + s[at:]))]
         return cases

@@ -26,9 +26,13 @@ bool IsAddableKind(mutation::pb::ShapeType kind) {
   }
 }
 
+bool IsTable(const AddShapeMutation& add) {
+  return add.shape_type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE;
+}
+
 // Why a new table cannot be made: no size, or more cells than a table may hold.
 const ErrorConst* TableSizeRefusal(const AddShapeMutation& add) {
-  if (add.shape_type() != mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) return nullptr;
+  if (!IsTable(add)) return nullptr;
   if (!add.has_table_options()) return &MutInvalidArgumentError;
   const int64_t rows = add.table_options().row_count();
   const int64_t cols = add.table_options().col_count();
@@ -67,7 +71,8 @@ MutationErrorPtr AddShapeApplier::Check(const Presentation& presentation,
   if (page->GetShapeById(add.shape_id()) != nullptr) {
     return MakeMutationError(ShapeAlreadyExistsError, add);
   }
-  // Into its parent group, at a place that the group has.
+  // Into its parent group, at a place that the group has; a table always ends the page's tree.
+  if (IsTable(add)) return MakeSlideMutationOK();
   const GroupShape* parent = ParentOf(*page.val, add);
   if (parent == nullptr)
     return MakeMutationError(MutShapeNotFoundError, add, "no such parent group");
@@ -82,23 +87,16 @@ void AddShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation)
   if (ErrorRef invalid = add.IsInvalid()) return;
   if (!IsAddableKind(add.shape_type()) || TableSizeRefusal(add) != nullptr) return;
   if (page.GetShapeById(add.shape_id()) != nullptr) return;
-  const GroupShape* parent = ParentOf(page, add);
-  if (parent == nullptr) return;
-  const int32_t index = add.index() < 0 ? static_cast<int32_t>(parent->size()) : add.index();
-  if (add.shape_type() == mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) {
-    // A table is made at the end of the tree, and moved from there to its place.
-    const std::string parent_id = parent->id();
-    const GroupShape& tree = *page.shape_tree();
+  if (IsTable(add)) {
     if (!page.InsertTable(add.shape_id(), add.table_options().row_count(),
                           add.table_options().col_count())
              .ok()) {
       return;
     }
-    const auto last = static_cast<int32_t>(tree.size()) - 1;
-    if (parent_id != tree.id() || index != last) {
-      static_cast<void>(page.MoveShape(tree.id(), last, parent_id, index));
-    }
   } else {
+    const GroupShape* parent = ParentOf(page, add);
+    if (parent == nullptr) return;
+    const int32_t index = add.index() < 0 ? static_cast<int32_t>(parent->size()) : add.index();
     static_cast<void>(
         page.InsertShapeIntoGroupShape(add.shape_id(), add.shape_type(), parent->id(), index));
   }

@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ShapeInTheTreeWithIndex",
                   Make<AddShapeMutation>(std::string("p"), std::string("s"), SHAPE_TYPE_SHAPE,
                                          std::string(), 0),
-                  0, ""},
+                  13002, ""},
         CheckCase{"ShapeAtTheEndOfAGroup",
                   Make<AddShapeMutation>(std::string("p"), std::string("s"), SHAPE_TYPE_SHAPE,
                                          std::string("g"), -1),

@@ -37,8 +37,10 @@ AddShapeMutation::AddShapeMutation(const std::string& page_id, const std::string
 }
 
 ErrorRef AddShapeMutation::IsInvalid() const {
-  // An index of -1 (or none) is the end of the parent, the page's tree when it names none.
-  if (page_id().empty() || shape_id().empty() || index() < -1) return Refuse();
+  // Without a parent a shape goes to the end of the page's tree and names no index; in a parent
+  // an index of -1 (or none) is the parent's end.
+  const bool placed = parent_id().empty() ? index() == -1 : index() >= -1;
+  if (page_id().empty() || shape_id().empty() || !placed) return Refuse();
   if (shape_type() != mutation_pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) return nullptr;
   // A table is built with its grid, so it cannot be added without one.
   if (!has_table_options())

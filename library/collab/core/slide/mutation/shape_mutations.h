@@ -13,9 +13,10 @@
 
 namespace brevane::docs::core::slide {
 
-// Adds a shape of `shape_type`, with the properties of its `shape_data` when it has some, into its
-// parent (the page's tree when it names none) at its index, or at the end for an index of -1 or
-// none. A table needs its options.
+// Adds a shape of `shape_type`, with the properties of its `shape_data` when it has some, at the
+// end of the page's tree when it names no parent, else into its parent at its index, or at the
+// parent's end for an index of -1 or none. A table needs its options, and goes to the end of the
+// page's tree whatever its parent and index.
 class AddShapeMutation final : public ShapeModificationMutation<mutation_pb::AddShapeMutationData> {
  public:
   static constexpr mutation_pb::Type kKind = mutation_pb::Type_add_shape;
