@@ -181,18 +181,12 @@ CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} he
 # The rows that the guess still misreads.
 PENDING = {
     'Russian under a declaration of windows-1251, page',
-    'a French page with an ellipsis under its declaration, page',
     'a German word under its declaration, page',
-    'a price in pounds, csv',
-    'a price in pounds, markdown',
-    'a price in pounds, page',
-    'a price in pounds, text',
     'a trademark under a declaration of ISO-8859-15, page',
     'prices in pounds in a table, csv',
     'prices in pounds in a table, markdown',
     'prices in pounds in a table, page',
     'prices in pounds in a table, text',
-    'quotes under their declaration, page',
     'two apostrophes of typography, csv',
     'two apostrophes of typography, markdown',
     'two apostrophes of typography, page',

@@ -36,9 +36,9 @@ LINES_PER_LANGUAGE = 40
 MOST_WARNED = 0.02
 # The languages of the fixed seed of which the guess reads fewer lines right than a detector does,
 # and whether more right readings than MOST_WARNED are warned of, or right declarations followed
-# with a warning: the signs of typography weigh as their classes alone (a "£" of windows-1252 is
-# as likely as a "｣" of Shift_JIS), and a rival that reads other signs is a doubt as one that reads
-# other letters is.
+# with a warning: a sign of typography weighs as its class (but for one of a block that the
+# languages of its script write none of), and a rival that reads other signs is a doubt as one
+# that reads other letters is.
 PENDING_BELOW_DETECTORS = {"Italian"}
 PENDING_WARNINGS = True
 

@@ -7,7 +7,8 @@ packages install (/usr/share/locale/LANGUAGE/LC_MESSAGES/*.mo).
 A text is read as a row of symbols: each letter or mark in lowercase, and each other character as
 its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table of the classes of
 all characters is written too, which language_model.cc, the junk rule and the weighing read alike,
-and the priors of the encodings (ENCODING_SHARES).
+the pages of the signs that the languages of each script write, and the priors of the encodings
+(ENCODING_SHARES).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits.
 
@@ -67,6 +68,12 @@ UNSEEN_LETTERS = 256
 UNSEEN_PER_KEPT = 4
 MAX_PAIRS = 1000
 SCALE = 16
+# A sign beyond ASCII (a quotation mark, a dash, the euro sign) of a page of 256 code points in
+# which the texts of the languages of a language's script (that of most of its letters) write fewer
+# than MIN_COUNT signs costs, beside its class, what a letter that the language never writes does:
+# the bytes of one encoding read in another read signs of pages that no text of the script writes
+# (the "｣" of the half-width forms of Japanese for the "£" of windows-1252), as they read letters
+# that none writes. A sign of a page that they write costs its class alone.
 
 # The classes of the characters that are no letters, as language_model.h numbers them.
 (SPACE, OTHER_SPACE, DIGIT, NUMBER, ASCII_SIGN, APOSTROPHE, QUOTE, PUNCTUATION, SYMBOL, FORMAT,
@@ -171,6 +178,13 @@ def symbols(text):
     return row
 
 
+def sign_pages(text):
+    """The pages of 256 code points of the signs of `text` beyond ASCII: its characters beyond it
+    of the classes of characters that are no letters, but junk."""
+    return [ord(c) >> 8 for c in text
+            if ord(c) >= 0x80 and character_class(c) not in (LETTER, JUNK)]
+
+
 def mojibake(text):
     """Whether `text` is UTF-8 that a translator read as windows-1252 ("geÃ¯nstalleerd")."""
     try:
@@ -208,7 +222,7 @@ def cost(probability):
 
 def model(texts):
     """(letter costs, pair deltas, cost of an unknown letter, backoffs, case costs, usual cost of a
-    symbol) of `texts`. A
+    symbol, the script of their letters, the signs of each page of 256 code points) of `texts`. A
     pair (a, b) not kept costs its second symbol's cost and the backoff of the kinds of a and b; a
     kept one costs that and its delta, so that it costs -log2 P(b | a) in all. Each character's case
     costs beside, after the case of the one before it (a capital after a lowercase letter is
@@ -216,7 +230,9 @@ def model(texts):
     singles = collections.Counter()
     pairs = collections.Counter()
     cases = collections.Counter()
+    pages = collections.Counter()
     for text in texts:
+        pages.update(sign_pages(text))
         row = symbols(text)
         singles.update(row[1:])
         pairs.update(zip(row, row[1:]))
@@ -278,7 +294,13 @@ def model(texts):
     for (a, b), n in cases.items():
         spent += n * case_costs[a * 4 + b]
     usual = round(spent / total)
-    return letters, deltas, unknown, backoffs, case_costs, usual
+    # The script of a letter is the first word of its name ("LATIN", "CYRILLIC", "HIRAGANA").
+    script = collections.Counter()
+    for s, n in singles.items():
+        if s > JUNK:
+            script[unicodedata.name(chr(s), "").split(" ")[0]] += n
+    return (letters, deltas, unknown, backoffs, case_costs, usual, script.most_common(1)[0][0],
+            pages)
 
 
 def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text):
@@ -318,9 +340,17 @@ def main():
         models.append(model(texts))
     by_letter = collections.defaultdict(list)
     by_pair = collections.defaultdict(list)
-    for index, (letters, deltas, *_) in enumerate(models):
+    by_page = collections.defaultdict(list)
+    # The pages of the signs that the texts of the languages of each script write.
+    pages_of_script = collections.defaultdict(collections.Counter)
+    for *_, script, pages in models:
+        pages_of_script[script].update(pages)
+    for index, (letters, deltas, *_, script, _) in enumerate(models):
+        written = {p for p, n in pages_of_script[script].items() if n >= MIN_COUNT}
         for s, c in letters.items():
             by_letter[s].append((index, c))
+        for page in written:
+            by_page[page].append(index)
         for p, d in deltas.items():
             by_pair[p].append((index, d))
     out = ["// Written by tools/language_model.py from the message catalogs of the system; do not",
@@ -337,6 +367,14 @@ def main():
             "};"]
     out += keyed_table("char32_t", "kLetters", "kLetterStarts", "kLetterWeights", by_letter,
                        lambda s: f"0x{s:X}")
+    pages = sorted(by_page)
+    starts = [0]
+    for page in pages:
+        starts.append(starts[-1] + len(by_page[page]))
+    out += ["constexpr char32_t kSignPages[] = {", wrapped(f"0x{p:X}," for p in pages), "};",
+            "constexpr uint32_t kSignPageStarts[] = {", wrapped(f"{n}," for n in starts), "};",
+            "constexpr uint8_t kSignPageLanguages[] = {",
+            wrapped(f"{i}," for p in pages for i in by_page[p]), "};"]
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

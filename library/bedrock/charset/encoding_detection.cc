@@ -60,6 +60,26 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
   return false;
 }
 
+// Whether `text` holds a symbol beyond ASCII between two letters ("escribi√≥", the UTF-8 of "ó"
+// read as Mac Roman), which no language writes: bytes of one encoding read in another, whatever the
+// language model makes of them.
+bool HoldsSymbolInWord(std::u16string_view text) {
+  const auto letter = [](char32_t c) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+  };
+  // The character before the last and the last.
+  char32_t before = 0;
+  char32_t last = 0;
+  bool found = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    found = found ||
+            (letter(before) && last >= 0x80 && ClassOf(last) == SymbolClass::kSymbol && letter(c));
+    before = last;
+    last = c;
+  });
+  return found;
+}
+
 // A declared encoding (or the mark of UTF-8) of `part`, the part weighed of the text after the
 // mark: followed unless the bytes belie it (step 5 of encoding_detection.h), with the warnings
 // that it tells.
@@ -129,10 +149,11 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax) {
     return {std::string(kFallback), 0};
   }
   const Reading& best = readings.front();
-  // A guess too where the language of the likeliest reading does not write its letters.
+  // A guess too where the likeliest reading does not read as a language's text: where its language
+  // does not write its letters, or where it holds a symbol within a word.
   if ((readings.size() > 1 &&
        readings[1].likelihood.cost - best.likelihood.cost < kFarLessLikely) ||
-      best.likelihood.KnownShare() < kCoherentShare) {
+      best.likelihood.KnownShare() < kCoherentShare || HoldsSymbolInWord(best.text)) {
     kLogger.W(
         "the encoding of the text is not recognised: it is read as {}, a guess that may "
         "misread its letters",

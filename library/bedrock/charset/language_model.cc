@@ -127,6 +127,8 @@ Likelihood LineLikelihood(std::u16string_view text) {
   };
   int64_t beyond_ascii = 0;
   std::vector<char32_t> letters_beyond;
+  // The pages of 256 code points of the signs beyond ASCII.
+  std::vector<char32_t> sign_pages;
   for (size_t i = 0; i < text.size();) {
     char32_t c = text[i++];
     if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i])) {
@@ -138,6 +140,8 @@ Likelihood LineLikelihood(std::u16string_view text) {
     if (c >= 0x80 && symbol > Class(SymbolClass::kJunk)) {
       ++beyond_ascii;
       letters_beyond.push_back(symbol);
+    } else if (c >= 0x80 && symbol != Class(SymbolClass::kJunk)) {
+      sign_pages.push_back(c >> 8);
     }
     add(symbol, CaseOf(c));
   }
@@ -159,6 +163,17 @@ Likelihood LineLikelihood(std::u16string_view text) {
     const auto index = static_cast<size_t>(found - std::begin(kLetters));
     for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights, index)) {
       costs[weight.language] += count * (weight.cost - kLanguageRows[weight.language].unknown);
+    }
+  }
+  // A sign of a page that the languages of the language's script write no sign of costs what a
+  // letter that it never writes does.
+  for (const auto& [page, count] : Counted(sign_pages)) {
+    for (size_t l = 0; l < kLanguages; ++l) costs[l] += count * kLanguageRows[l].unknown;
+    const auto* found = std::lower_bound(std::begin(kSignPages), std::end(kSignPages), page);
+    if (found == std::end(kSignPages) || *found != page) continue;
+    const auto index = static_cast<size_t>(found - std::begin(kSignPages));
+    for (uint32_t i = kSignPageStarts[index]; i < kSignPageStarts[index + 1]; ++i) {
+      costs[kSignPageLanguages[i]] -= count * kLanguageRows[kSignPageLanguages[i]].unknown;
     }
   }
   for (const auto& [pair, count] : Counted(pairs)) {

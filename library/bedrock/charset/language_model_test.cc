@@ -42,6 +42,18 @@ TEST(LanguageModelTest, ReadsALanguagesTextAsLikelierThanItsWrongReadings) {
   EXPECT_EQ(SymbolOf(U'Q'), U'q');
 }
 
+// A sign of a page of 256 code points that the languages of a script write no sign of costs as a
+// letter that they never write: the "£" of windows-1252 is likelier in an English line than the
+// "｣" of Shift_JIS that its byte is there.
+TEST(LanguageModelTest, WeighsASignOfAPageThatTheScriptWritesNoneOfAsAnUnknownLetter) {
+  EXPECT_LT(LikelihoodOf(u"It costs £5.").cost, LikelihoodOf(u"It costs ｣5.").cost);
+  EXPECT_LT(LikelihoodOf(u"Prijs™ ‘open’").cost + 4 * kCostScale,
+            LikelihoodOf(u"Prijs┤ ‘open’").cost);
+  // Signs of pages that the script writes cost their class alone.
+  EXPECT_EQ(LikelihoodOf(u"It costs £5.").cost, LikelihoodOf(u"It costs €5.").cost);
+  EXPECT_EQ(LikelihoodOf(u"Prijs™ ‘open’").cost, LikelihoodOf(u"Prijs× ‘open’").cost);
+}
+
 TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
   // The C1 controls (NEL among them, which ISO-8859-1 reads the ellipsis of windows-1252 as),
   // U+FFFD, private use and unassigned code points are junk; letters and marks have no class.
