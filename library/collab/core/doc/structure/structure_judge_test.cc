@@ -188,6 +188,63 @@ TEST(StructureJudge, RepairsTheVerticalMergesThatADeletedRowLeaves) {
   }
 }
 
+// Two merges of one column, rows 1-2 and 3-4: deleting the third row, which starts the second,
+// leaves the fourth a merge of its own rather than a third row of the first; deleting the second
+// and third, or the second alone, leaves the first a merge of one cell above one that starts,
+// which is no merge.
+TEST(StructureJudge, LeavesTheRowsBelowADeletedMergeStartAMergeOfTheirOwn) {
+  struct Case {
+    const char* name;
+    int64_t start, end;  // The rows deleted.
+    std::vector<std::string> said;
+    std::vector<std::optional<model::STMerge>> left;  // The merges of the rows left, by row.
+  };
+  const std::optional<model::STMerge> none;
+  for (const Case& c : {
+           Case{"the row that starts the second merge",
+                9,
+                13,
+                {"the cell that ends at 11 went on with a vertical merge that a deleted row "
+                 "started: it starts a merge of its own now"},
+                {model::STMerge_restart, model::STMerge_continue, model::STMerge_restart}},
+           Case{"the rows of both merges between",
+                5,
+                13,
+                {"the cell that ends at 7 went on with a vertical merge that a deleted row "
+                 "started: it starts a merge of its own now",
+                 "the cell that ends at 3 started a vertical merge that the cell below it starts "
+                 "again: it takes part in no merge now"},
+                {none, model::STMerge_restart}},
+           Case{"the row between the merges",
+                5,
+                9,
+                {"the cell that ends at 3 started a vertical merge that the cell below it starts "
+                 "again: it takes part in no merge now"},
+                {none, model::STMerge_restart, model::STMerge_continue}},
+       }) {
+    SCOPED_TRACE(c.name);
+    Document document = Body("<a|,;b|,;c|,;d|,;>e|");
+    const model::STMerge merges[] = {model::STMerge_restart, model::STMerge_continue,
+                                     model::STMerge_restart, model::STMerge_continue};
+    for (int row = 0; row < 4; ++row) {
+      model::CTTcPr cell;
+      cell.mutable_v_merge()->set_val(merges[row]);
+      std::ignore = document.SetTableColumnProperty(4 + 4 * row, cell);
+    }
+    const Judged judged = Execute(document, {Delete(c.start, c.end)});
+    EXPECT_THAT(judged.error, IsEmpty());
+    ASSERT_EQ(judged.repairs.size(), c.said.size());
+    for (size_t i = 0; i < c.said.size(); ++i) EXPECT_THAT(judged.repairs[i], HasSubstr(c.said[i]));
+    for (size_t row = 0; row < c.left.size(); ++row) {
+      const model::CTTcPr* cell = document.table_cols().Find(4 + 4 * static_cast<int64_t>(row));
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->has_v_merge() ? std::optional(cell->v_merge().val()) : std::nullopt,
+                c.left[row])
+          << "row " << row;
+    }
+  }
+}
+
 // A document keeps what it has matched of its marks through the command, and through the placing
 // of the marks of its controls on it as the export places them: every verdict must be the one
 // that a copy which matches all its marks anew gives.

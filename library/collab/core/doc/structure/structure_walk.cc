@@ -25,6 +25,43 @@ bool Reaches(const Piece& piece, Int64Range span) {
   return piece.range.start < span.end && span.start < end;
 }
 
+// A cell of a row of a table, by the grid columns that it spans, and its part in a vertical merge.
+struct GridCell {
+  int64_t column = 0;
+  int64_t cell_break = 0;
+  bool merged = false;
+  bool restarts = false;
+};
+
+// The cells of `row` of `table` itself, cell-level controls passed over, in column order.
+std::vector<GridCell> GridCells(const Document& document, Int64Range row, Int64Range table) {
+  std::vector<GridCell> cells;
+  const model::CTTrPr* row_properties = document.table_rows().Find(row.end);
+  int64_t column = row_properties ? row_properties->grid_before().val().value() : 0;
+  for (int64_t p = row.start; p < row.end - 1;) {
+    const Piece piece = CellPieceAt(document, p, row, table);
+    if (!piece.Advances(p)) break;
+    if (piece.kind == PieceKind::kCell) {
+      const int64_t cell_break = piece.range.end - 1;
+      const model::CTTcPr* cell = document.table_cols().Find(cell_break + 1);
+      const bool merged = cell != nullptr && cell->has_v_merge();
+      cells.push_back(
+          {column, cell_break, merged, merged && cell->v_merge().val() == model::STMerge_restart});
+      const int64_t span =
+          cell != nullptr && cell->has_grid_span() ? cell->grid_span().val().value() : 1;
+      column += std::max<int64_t>(span, 1);
+    }
+    p = piece.range.end;
+  }
+  return cells;
+}
+
+// The cell of `cells` that starts at grid column `column`, or none.
+const GridCell* CellAtColumn(const std::vector<GridCell>& cells, int64_t column) {
+  const auto cell = std::ranges::lower_bound(cells, column, {}, &GridCell::column);
+  return cell != cells.end() && cell->column == column ? &*cell : nullptr;
+}
+
 // Without `repairs` a walk only reads the document.
 class Walk {
  public:
@@ -250,35 +287,21 @@ class Walk {
   // (the rows that went on with it were deleted) leaves that cell in no merge, as the package
   // reads a merge of one cell back.
   void RepairMerges(const std::vector<Int64Range>& rows, Int64Range table) {
-    struct Seen {
-      int64_t column;
-      bool merged;
-      bool restarts;
-      int64_t cell_break;
-    };
-    std::vector<Seen> above;  // By column.
+    std::vector<GridCell> above;
     for (const Int64Range row : rows) {
-      std::vector<Seen> current;
-      const model::CTTrPr* row_properties = document_.table_rows().Find(row.end);
-      int64_t column = row_properties ? row_properties->grid_before().val().value() : 0;
-      for (const int64_t cell_break : CellBreaks(row, table)) {
-        const model::CTTcPr* cell = document_.table_cols().Find(cell_break + 1);
-        const bool merged = cell != nullptr && cell->has_v_merge();
-        bool restarts = merged && cell->v_merge().val() == model::STMerge_restart;
-        const int64_t span =
-            cell != nullptr && cell->has_grid_span() ? cell->grid_span().val().value() : 1;
-        const auto upper = std::ranges::lower_bound(above, column, {}, &Seen::column);
-        const bool under = upper != above.end() && upper->column == column;
-        if (merged && !restarts && !(under && upper->merged)) {
+      std::vector<GridCell> current = GridCells(document_, row, table);
+      for (GridCell& cell : current) {
+        const GridCell* upper = CellAtColumn(above, cell.column);
+        if (cell.merged && !cell.restarts && !(upper != nullptr && upper->merged)) {
           model::CTTcPr patch;
           patch.mutable_v_merge()->set_val(model::STMerge_restart);
-          std::ignore = document_.SetTableColumnProperty(cell_break + 1, patch);
-          restarts = true;
+          std::ignore = document_.SetTableColumnProperty(cell.cell_break + 1, patch);
+          cell.restarts = true;
           repairs_->push_back(
               Format("the cell that ends at {} went on with a vertical merge that no cell above it "
                      "starts: it starts the merge now",
-                     cell_break));
-        } else if (restarts && under && upper->restarts) {
+                     cell.cell_break));
+        } else if (cell.restarts && upper != nullptr && upper->restarts) {
           model::CTTcPr patch;
           patch.set_v_merge_i(true);
           std::ignore = document_.SetTableColumnProperty(upper->cell_break + 1, patch);
@@ -287,23 +310,9 @@ class Walk {
               "again: it takes part in no merge now",
               upper->cell_break));
         }
-        current.push_back({column, merged, restarts, cell_break});
-        column += std::max<int64_t>(span, 1);
       }
       above = std::move(current);
     }
-  }
-
-  // The cell breaks of `row` of `table` itself, cell-level controls passed over.
-  std::vector<int64_t> CellBreaks(Int64Range row, Int64Range table) const {
-    std::vector<int64_t> breaks;
-    for (int64_t p = row.start; p < row.end - 1;) {
-      const Piece piece = CellPieceAt(document_, p, row, table);
-      if (!piece.Advances(p)) break;
-      if (piece.kind == PieceKind::kCell) breaks.push_back(piece.range.end - 1);
-      p = piece.range.end;
-    }
-    return breaks;
   }
 
   Document& document_;
@@ -327,6 +336,53 @@ WalkedStructure WalkStructure(Document& document, const Container& container, In
   walked.seen = walk.seen();
   walked.paragraphs = std::move(walk.paragraphs());
   return walked;
+}
+
+void RestartMergesOfDeletedRows(Document& document, Int64Range deleted,
+                                std::vector<std::string>& repairs) {
+  // Rows behind a row of the table, to the start of another: most deletions are not.
+  if (deleted.start <= 0 || deleted.start >= deleted.end || deleted.end >= document.length() ||
+      document.CharAt(deleted.start - 1) != PlaceHolder::kTableRowBreak ||
+      document.CharAt(deleted.end - 1) != PlaceHolder::kTableRowBreak) {
+    return;
+  }
+  const Int64Range table = document.FindTableRange(deleted.end);
+  if (!table.IsValid() || table.start >= deleted.start) return;
+  const Piece below = RowPieceAt(document, deleted.end, table);
+  if (below.kind != PieceKind::kRow || below.range.start != deleted.end) return;
+  // With no row of a merge above, the walk's repair of a merge that no cell starts holds.
+  const int64_t above_end = deleted.start - 1;
+  if (above_end <= table.start) return;
+  const Int64Range above_row = document.FindRowRange(above_end);
+  if (above_row.end != deleted.start) return;
+  const std::vector<GridCell> above = GridCells(document, above_row, table);
+  std::vector<std::vector<GridCell>> gone;
+  for (int64_t p = deleted.start; p < deleted.end;) {
+    const Piece row = RowPieceAt(document, p, table);
+    if (row.kind != PieceKind::kRow || row.range.start != p || row.range.end > deleted.end) return;
+    gone.push_back(GridCells(document, row.range, table));
+    p = row.range.end;
+  }
+  for (const GridCell& cell : GridCells(document, below.range, table)) {
+    if (!cell.merged || cell.restarts) continue;
+    const GridCell* joined = CellAtColumn(above, cell.column);
+    if (joined == nullptr || !joined->merged) continue;
+    // Up through the deleted rows while their cells go on with the merge, to the one that starts
+    // it.
+    for (auto row = gone.rbegin(); row != gone.rend(); ++row) {
+      const GridCell* upper = CellAtColumn(*row, cell.column);
+      if (upper == nullptr || !upper->merged) break;
+      if (!upper->restarts) continue;
+      model::CTTcPr patch;
+      patch.mutable_v_merge()->set_val(model::STMerge_restart);
+      std::ignore = document.SetTableColumnProperty(cell.cell_break + 1, patch);
+      repairs.push_back(Format(
+          "the cell that ends at {} went on with a vertical merge that a deleted row started: it "
+          "starts a merge of its own now",
+          cell.cell_break - (deleted.end - deleted.start)));
+      break;
+    }
+  }
 }
 
 }  // namespace brevane::docs::core::doc

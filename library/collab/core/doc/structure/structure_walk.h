@@ -37,4 +37,12 @@ struct WalkedStructure {
 WalkedStructure WalkStructure(Document& document, const Container& container, Int64Range span,
                               std::vector<std::string>* repairs);
 
+// Before `deleted`, whole rows of one table, is deleted: a cell of the row behind them that goes on
+// with a vertical merge which one of them starts, under a cell of a merge in the row in front of
+// them, starts a merge of its own, as an editor leaves it, rather than joining the merge above; a
+// line for each goes to `repairs`, in the coordinates after the deletion. (With no merge above, the
+// walk's repair makes it start one.)
+void RestartMergesOfDeletedRows(Document& document, Int64Range deleted,
+                                std::vector<std::string>& repairs);
+
 }  // namespace brevane::docs::core::doc

@@ -22,6 +22,7 @@
 #include "collab/core/doc/structure/story_anchors.h"
 #include "collab/core/doc/structure/structure_judge.h"
 #include "collab/core/doc/structure/structure_marks.h"
+#include "collab/core/doc/structure/structure_walk.h"
 #include "collab/core/doc/structure/text_ranges.h"
 
 namespace brevane::docs::core::doc {
@@ -477,6 +478,11 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       deleted_at = deletion.start_index();
       kept_ends = KeepControlEnds(
           run.document, ControlEndsInLastRows(run.document, deleted_at, deletion.end_index()));
+    }
+    if (judges_structure_ && mutation.kind() == MutationType::kDeleteText) {
+      const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
+      RestartMergesOfDeletedRows(run.document, {deletion.start_index(), deletion.end_index()},
+                                 repairs_);
     }
     ErrorOr<ChangeDiffList> applied =
         take ? take(run.document, mutation) : apply(run.document, mutation);
