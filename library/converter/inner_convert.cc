@@ -110,7 +110,8 @@ ErrorRef RunJob(const std::shared_ptr<DocContext>& ctx, OutWay way, const TimerW
   JobDrafts drafts(*ctx->opts, command->outputs);
   ErrorRef result;
   // Memory runs out where the job allocates, under a limit on it (ulimit -v) most of all: the job
-  // then fails, and what it made goes, as for any other failure.
+  // then fails, and what it made goes, as for any other failure. Where the job ends at once
+  // (ImportExport), this is not reached.
   try {
     result = converter->Execute(ctx);
     // Where the allocator had to take the answer's reserve, the job did not fit its limit, though
@@ -217,8 +218,14 @@ void ImportExportGlobalConfig(OutWay way) {
 
 std::shared_ptr<pb::ImpExpResponse> ImportExport(const std::shared_ptr<DocContext>& ctx,
                                                  OutWay way) {
-  auto stopwatch = std::make_shared<TimerWatcher<>>("Total", false);
   ImportExportGlobalConfig(way);
+  // Memory that runs out for the job is not unwound: a library's container whose growth failed may
+  // be left broken (an absl hash table keeps the capacity that it could not allocate, and its
+  // destructor walks past its slots), so that destroying the job's objects could fault. The job
+  // ends where memory ran out instead, answered as a crash is, with 12 and the limit, and what it
+  // made goes (EndJobOutOfMemory).
+  std::optional<OutOfMemoryEndsJob> job_scope(std::in_place);
+  auto stopwatch = std::make_shared<TimerWatcher<>>("Total", false);
   const bool asynchronous = ctx->opts->async_switch == 1;
   std::shared_ptr<ImportEventHandler> handler =
       asynchronous ? InitImportHandler(ctx, stopwatch, way) : nullptr;
@@ -242,7 +249,12 @@ std::shared_ptr<pb::ImpExpResponse> ImportExport(const std::shared_ptr<DocContex
     return nullptr;
   }
   // Both end the capture, so in the streamed way nothing of the job reaches standard output.
-  if (result) return RspFail(result.code(), result->message);
+  // A failure keeps its own code where its answer runs out of memory: RspFail makes it again in
+  // the room that the reserve keeps.
+  if (result) {
+    job_scope.reset();
+    return RspFail(result.code(), result->message);
+  }
   return RspSuccess(AnswerData(*ctx));
 }
 

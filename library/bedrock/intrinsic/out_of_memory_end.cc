@@ -15,7 +15,12 @@ thread_local int ending_scopes = 0;
 // ends the job; every other one is left to the earlier handler, or throws, as with none.
 void OnAllocationFailure() {
   if (ending_scopes > 0) {
-    if (void (*const end)() = job_end.load()) end();
+    if (void (*const end)() = job_end.load()) {
+      // The end allocates too, as it answers, and an allocation that fails there throws, to be
+      // caught by it: it must not end the job again.
+      ending_scopes = 0;
+      end();
+    }
   }
   if (const std::new_handler handler = earlier.load()) return handler();
   throw std::bad_alloc();

@@ -1,7 +1,9 @@
 // Code that may not be unwound where memory runs out in it. Some libraries leave their objects
 // broken when an allocation throws std::bad_alloc through them: protobuf's JSON converters keep
 // coded streams over strings of their own, and one whose string could not grow flushes into room
-// that it never had as it is destroyed, or fails a check. Memory that runs out while such code
+// that it never had as it is destroyed, or fails a check; an absl hash table whose growth fails
+// keeps the capacity that it could not allocate, and its destructor walks past its slots. A
+// program's job runs in such a scope whole. Memory that runs out while such code
 // runs ends the job where it is instead, by the end that the program sets, which answers the job
 // as any job that memory ran out for and leaves nothing of it behind.
 #pragma once
