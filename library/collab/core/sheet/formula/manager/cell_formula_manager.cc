@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "collab/core/base/container/hash_table_room.h"
 #include "collab/core/sheet/formula/change/model_rewrite.h"
 #include "collab/core/sheet/formula/formula_model/formula_model_util.h"
 #include "collab/core/sheet/mutation/base/sheet_error.h"
@@ -101,8 +100,6 @@ ErrorRef CellBatchManager::Record(int32_t row, int32_t col, const std::string& s
     graph_.SearchInTree(hits, GridRange(sheet_id, {row, col}, {row, col}), DegreeType::kInDegree);
     if (hits.empty()) return {};
   }
-  // Where memory runs out, the batch stays whole, to be destroyed with its manager.
-  MakeRoomFor(*pending_sheet_, 1);
   pending_sheet_->insert_or_assign(key, Pending{model, std::move(info)});
   ++pending_count_;
   return {};
