@@ -16,50 +16,25 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <new>
 #include <regex>
 #include <string>
 
+#include "bedrock/intrinsic/testing/replaced_new.h"
 #include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
 #include "converter/base/context.h"
 #include "converter/inner_convert.h"
 
+namespace brevane::docs::converter {
 namespace {
+
+namespace sheet = ooxml::importer::sheet::testing;
 
 // The allocation, counted from 1, that fails; 0 fails none.
 std::atomic<long> failing{0};
 std::atomic<long> allocations{0};
 
-void* Allocate(std::size_t size) noexcept {
-  if (failing > 0 && ++allocations == failing) return nullptr;
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-}  // namespace
-
-// As the library's own: where memory runs out, the new handler may make room, end the process or
-// throw.
-void* operator new(std::size_t size) {
-  for (;;) {
-    if (void* memory = Allocate(size)) return memory;
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
-  }
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-
-namespace brevane::docs::converter {
-namespace {
-
-namespace sheet = ooxml::importer::sheet::testing;
+bool GoesAhead(std::size_t /*size*/) { return failing <= 0 || ++allocations != failing; }
 
 // What the job of `opts` answers, run in a child process whose allocation `failing_at` fails.
 struct Answer {
@@ -96,6 +71,7 @@ Answer AnswerWithFailingAllocation(const std::shared_ptr<Opts>& opts, long faili
     own->dst_path = ResultPath(*opts, failing_at);
     auto ctx = std::make_shared<DocContext>(own);
     failing = failing_at;
+    docs::testing::allocation_goes_ahead = GoesAhead;
     const std::shared_ptr<pb::ImpExpResponse> answer = ImportExport(ctx, OutWay::kCommandLine);
     const long made = allocations.exchange(0);
     failing = 0;

@@ -11,33 +11,7 @@
 #include <set>
 #include <vector>
 
-namespace {
-
-// How many times operator new has been called while `counting`.
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-
-void* Allocate(std::size_t size) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-}  // namespace
-
-// As the library's own: where memory runs out, the new handler may make room, end the process or
-// throw.
-void* operator new(std::size_t size) {
-  for (;;) {
-    if (void* memory = Allocate(size)) return memory;
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
-  }
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#include "bedrock/intrinsic/testing/replaced_new.h"
 
 namespace brevane::docs {
 namespace {
@@ -97,11 +71,16 @@ std::set<const Node*> Below(const std::vector<std::shared_ptr<Node>>& tops) {
 }
 
 // Frees the tree below `root` with operator new counted; how many times it was called.
+std::atomic<int> allocations{0};
+
 int AllocationsFreeing(std::unique_ptr<Node>& root) {
   allocations = 0;
-  counting = true;
+  testing::allocation_goes_ahead = [](std::size_t) {
+    ++allocations;
+    return true;
+  };
   root.reset();
-  counting = false;
+  testing::allocation_goes_ahead = nullptr;
   return allocations;
 }
 
@@ -114,7 +93,7 @@ TEST(SharedTreeTest, FreesEveryShapeWithoutAllocatingOrRecursing) {
                 {Shape::kRandom, 200'000}, {Shape::kRandom, 1},     {Shape::kChain, 2}};
   std::mt19937 random(7);
   for (const auto& [shape, size] : kCases) {
-    SCOPED_TRACE(testing::Message() << "shape " << static_cast<int>(shape) << ", " << size);
+    SCOPED_TRACE(::testing::Message() << "shape " << static_cast<int>(shape) << ", " << size);
     auto root = std::make_unique<Node>();
     const std::vector<std::weak_ptr<Node>> made = Grow(*root, size, shape, random);
     releases = 0;
