@@ -1,17 +1,19 @@
 """Pages and shapes of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the members of docs/slide_commands.md that places a page
-or a shape: a slide added at a place and with none, a slide moved, a shape moved by its places and
-by each z-order step, two grouped, a shape removed and a new one added at a place of the tree and with none,
-and a table's row inserted or deleted and two of its cells merged. Each export is held to the same
-edit made by hand in the unedited export's slides and shape trees, a sample to LibreOffice's count
-of pages and shapes; each edit exported with its undo gives back the unedited deck. Pass a seed as
-the first argument to draw other places."""
+or a shape: a slide added at a place and with none, a slide moved, a slide given another's layout,
+a shape moved by its places and by each z-order step, two grouped and three in nested groups, a
+shape removed and a new one added at a place of the tree and with none, and a table's row inserted
+or deleted and two of its cells merged. Each export is held to the same edit made by hand in the
+unedited export's slides and shape trees, a sample to LibreOffice's count of pages and shapes and
+to the paragraphs that it shows; each edit exported with its undo gives back the unedited deck.
+Pass a seed as the first argument to draw other places."""
 
 import json
 import shutil
 import sys
 import unittest
 import zipfile
+from collections import Counter
 import xml.etree.ElementTree as ElementTree
 
 import corpus
@@ -23,11 +25,22 @@ from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, GROUP, MOVE_PAGE, MOVE_SHAP
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 10
-REMOVE_PAGE, REMOVE_SHAPE, UNGROUP = (4, 5), (8, 9), (12, 13)
+REMOVE_PAGE, REMOVE_SHAPE, UNGROUP, SET_PAGE = (4, 5), (8, 9), (12, 13), (6, 7)
 INSERT_ROW, DELETE_ROW, MERGE, UNMERGE = (18, 19), (20, 21), (22, 23), (23, 24)
 R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # The children of a shape tree that are not shapes.
 FRAMING = {"nvGrpSpPr", "grpSpPr", "extLst"}
+
+
+def ungroup(page, group_id, members, tree, index):
+    return (string(3, page) + string(4, group_id) + b"".join(string(5, m) for m in members)
+            + string(6, tree) + protobuf_field(7, protobuf_number(1, index)))
+
+
+def set_layout(page, layout):
+    """A set_page_properties of the slide `page` that gives it the layout `layout`."""
+    return string(3, page) + protobuf_number(4, 1) + protobuf_field(6, protobuf_field(
+        1, string(1, layout)))
 
 
 def remove_slide(page, index):
@@ -59,6 +72,21 @@ def deck_reading(package):
         return slides
 
 
+def slide_layouts(package):
+    """The layout part of each slide, in the slides' order."""
+    with zipfile.ZipFile(package) as archive:
+        presentation = ElementTree.fromstring(archive.read("ppt/presentation.xml"))
+        relations = ElementTree.fromstring(archive.read("ppt/_rels/presentation.xml.rels"))
+        targets = {r.get("Id"): r.get("Target") for r in relations}
+        layouts = []
+        for entry in presentation.iter(P + "sldId"):
+            folder, _, name = targets[entry.get(R + "id")].rpartition("/")
+            rels = ElementTree.fromstring(archive.read(f"ppt/slides/_rels/{name}.rels"))
+            layouts.append(next(r.get("Target") for r in rels
+                                if r.get("Type", "").endswith("/slideLayout")))
+        return layouts
+
+
 def shape_reading(shape):
     """The kind of a shape and the texts of its paragraphs; for a table, its rows of cells, each
     its paragraphs' texts and its spans and merge marks."""
@@ -82,12 +110,40 @@ def holds_table(deck):
                    for name in archive.namelist())
 
 
+DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
+TEXT = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
+NOTES = "{urn:oasis:names:tc:opendocument:xmlns:presentation:1.0}notes"
+
+
+def said(text):
+    """A paragraph's text as both readings can tell it: its spaces run together."""
+    return " ".join(text.split())
+
+
+def page_texts(element):
+    """The paragraphs that a drawing page of LibreOffice's reading shows, its notes left out."""
+    for child in element:
+        if child.tag in (TEXT + "p", TEXT + "h"):
+            yield said("".join(child.itertext()))
+        elif child.tag != NOTES:
+            yield from page_texts(child)
+
+
+def slide_texts(slide):
+    """The paragraphs of a slide of `deck_reading`, a table's cell by cell."""
+    for kind, content in slide:
+        if kind == "table":
+            yield from (said(t) for row in content for cell in row for t in cell[0])
+        else:
+            yield from (said(t) for t in content)
+
+
 def libreoffice_pages(packages, folder):
     """LibreOffice's reading of each package: for each of its drawing pages, how many shapes it
-    draws at its top level."""
-    draw = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
-    return {package: [sum(child.tag.startswith(draw) for child in page)
-                      for page in root.iter(draw + "page")]
+    draws at its top level and the paragraphs that it shows, by their texts."""
+    return {package: [(sum(child.tag.startswith(DRAW) for child in page),
+                       Counter(t for t in page_texts(page) if t))
+                      for page in root.iter(DRAW + "page")]
             for package, root in libreoffice_contents(packages, folder).items()}
 
 
@@ -181,19 +237,37 @@ class StructureTest(CorpusDecksTest):
             cases.append((f"shape {index} removed",
                           (REMOVE_SHAPE, remove_shape(page, shapes[index], tree, index)), None,
                           on_first(lambda s, i=index: s[:i] + s[i + 1:])))
-        # Two shapes side by side that are not tables, whose reading in a group is their texts.
-        pairs = [i for i in range(count - 1)
-                 if "table" not in (before[0][i][0], before[0][i + 1][0])]
+        # Shapes side by side that are not tables, whose reading in a group is their texts.
+        plain = lambda i: "table" not in before[0][i][0]  # noqa: E731
+        pairs = [i for i in range(count - 1) if plain(i) and plain(i + 1)]
         if pairs:
             index = self.random.choice(pairs)
             members = shapes[index:index + 2]
             cases.append((f"shapes {index} and {index + 1} grouped",
                           (GROUP, group(page, "new-g", members, tree, index)),
-                          (UNGROUP, string(3, page) + string(4, "new-g")
-                           + b"".join(string(5, m) for m in members) + string(6, tree)
-                           + protobuf_field(7, protobuf_number(1, index))),
+                          (UNGROUP, ungroup(page, "new-g", members, tree, index)),
                           on_first(lambda s, i=index: s[:i] + [
                               ("grpSp", s[i][1] + s[i + 1][1])] + s[i + 2:])))
+        # A group of three of them, two in a group of their own.
+        triples = [i for i in pairs if i + 2 < count and plain(i + 2)]
+        if triples:
+            index = self.random.choice(triples)
+            inner, outer = shapes[index:index + 2], ["new-g", shapes[index + 2]]
+            cases.append((f"shapes {index} and {index + 1} grouped in a group with {index + 2}",
+                          [(GROUP, group(page, "new-g", inner, tree, index)),
+                           (GROUP, group(page, "new-h", outer, tree, index))],
+                          [(UNGROUP, ungroup(page, "new-h", outer, tree, index)),
+                           (UNGROUP, ungroup(page, "new-g", inner, tree, index))],
+                          on_first(lambda s, i=index: s[:i] + [
+                              ("grpSp", s[i][1] + s[i + 1][1] + s[i + 2][1])] + s[i + 3:])))
+        # The first slide given the layout of another slide, and its own back.
+        others = [k for k, (_, other) in enumerate(slides) if other != layout]
+        if others:
+            k = self.random.choice(others)
+            cases.append((f"slide 0 given the layout of slide {k}",
+                          (SET_PAGE, set_layout(page, slides[k][1])),
+                          (SET_PAGE, set_layout(page, layout)),
+                          lambda deck: deck, k))
         cases += self.table_cases(slides, before)
         ellipse = ("sp", ())
         at = self.random.randrange(count + 1)
@@ -279,17 +353,24 @@ class StructureTest(CorpusDecksTest):
             plain = self.export(model, folder, "plain")
             before, plain_parts = deck_reading(plain), part_bytes(plain)
             cases = self.cases(slides, tree, shapes, before)
-            for n, (label, edit, undo, by_hand) in enumerate(cases):
+            for n, (label, edit, undo, by_hand, *layout_of) in enumerate(cases):
                 tried += 1
                 label = f"{deck.name}: {label}"
-                edited = self.export(model, folder, f"edited {n}", edit)
+                edit = edit if isinstance(edit, list) else [edit]
+                edited = self.export(model, folder, f"edited {n}", *edit)
                 after = deck_reading(edited)
                 if after != by_hand(before):
                     failures.append(f"{label}: {before} became {after}")
-
                     continue
+                # A slide given another's layout relates that layout's part.
+                if layout_of:
+                    layouts = slide_layouts(plain)
+                    if slide_layouts(edited) != [layouts[layout_of[0]]] + layouts[1:]:
+                        failures.append(f"{label}: {layouts} became {slide_layouts(edited)}")
+                        continue
                 if undo is not None:
-                    undone = self.export(model, folder, f"undone {n}", edit, undo)
+                    undo = undo if isinstance(undo, list) else [undo]
+                    undone = self.export(model, folder, f"undone {n}", *edit, *undo)
                     if part_bytes(undone) != plain_parts:
                         failures.append(f"{label}: its undo does not give the deck back")
                         continue
@@ -304,20 +385,37 @@ class StructureTest(CorpusDecksTest):
 
     def assert_libreoffice_reads(self, readings):
         """LibreOffice reads as many pages more or fewer as the edit made, and, where the pages
-        stay, as many shapes more or fewer on each."""
+        stay, as many shapes more or fewer on each; the paragraphs that it shows gained and lost
+        are those that the edit gained and lost, on each page where the pages stay, else in all."""
         if shutil.which("soffice") is None or not readings:
             return
         read = libreoffice_pages([p for r in readings for p in r[:2]], self.folder)
         failures = []
         for edited, plain, before, after in readings:
+            texts = lambda deck: [Counter(t for t in slide_texts(s) if t)  # noqa: E731
+                                  for s in deck]
             if len(read[edited]) - len(read[plain]) != len(after) - len(before):
-                failures.append(f"{edited}: LibreOffice reads {read[edited]} for {read[plain]}")
-            elif len(after) == len(before):
+                failures.append(f"{edited}: LibreOffice reads {len(read[edited])} pages for "
+                                f"{len(read[plain])}")
+                continue
+            if len(after) == len(before):
                 gained = [len(a) - len(b) for a, b in zip(after, before)]
-                drawn = [e - p for e, p in zip(read[edited], read[plain])]
-                if sorted(gained) != sorted(drawn):
-                    failures.append(f"{edited}: LibreOffice reads {drawn} shapes more, not "
+                shown = [e[0] - p[0] for e, p in zip(read[edited], read[plain])]
+                if sorted(gained) != sorted(shown):
+                    failures.append(f"{edited}: LibreOffice reads {shown} shapes more, not "
                                     f"{gained}")
+                pairs = list(zip([e[1] for e in read[edited]], [p[1] for p in read[plain]],
+                                 texts(after), texts(before)))
+            else:
+                total = lambda counters: sum(counters, Counter())  # noqa: E731
+                pairs = [(total(e[1] for e in read[edited]), total(p[1] for p in read[plain]),
+                          total(texts(after)), total(texts(before)))]
+            for shown_now, shown_then, now, then in pairs:
+                drawn = (shown_now - shown_then, shown_then - shown_now)
+                written = (now - then, then - now)
+                if drawn != written:
+                    failures.append(f"{edited}: LibreOffice shows {drawn[0]} more and "
+                                    f"{drawn[1]} fewer paragraphs, not {written}")
         self.assertEqual(failures, [])
 
 
