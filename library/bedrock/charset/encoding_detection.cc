@@ -1,7 +1,5 @@
 #include "bedrock/charset/encoding_detection.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -46,14 +44,11 @@ constexpr Mark kMarks[] = {
 // ("nº" of ISO-8859-15 is the "n؛" of windows-1256).
 bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view other) {
   if (own.size() != other.size()) return false;
-  const auto letter = [](char16_t c) {
-    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
-  };
   for (size_t i = 0; i < own.size(); ++i) {
     if (own[i] == other[i]) continue;
-    if (letter(own[i]) && !letter(other[i])) return true;
-    if (own[i] == u'\u2019' && i > 0 && i + 1 < own.size() && letter(own[i - 1]) &&
-        letter(own[i + 1]) && letter(other[i])) {
+    if (IsLetter(own[i]) && !IsLetter(other[i])) return true;
+    if (own[i] == u'\u2019' && i > 0 && i + 1 < own.size() && IsLetter(own[i - 1]) &&
+        IsLetter(own[i + 1]) && IsLetter(other[i])) {
       return true;
     }
   }
@@ -64,16 +59,13 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
 // read as Mac Roman), which no language writes: bytes of one encoding read in another, whatever the
 // language model makes of them.
 bool HoldsSymbolInWord(std::u16string_view text) {
-  const auto letter = [](char32_t c) {
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
-  };
   // The character before the last and the last.
   char32_t before = 0;
   char32_t last = 0;
   bool found = false;
   lexconv::UtfForEach(text, [&](char32_t c) {
-    found = found ||
-            (letter(before) && last >= 0x80 && ClassOf(last) == SymbolClass::kSymbol && letter(c));
+    found = found || (IsLetter(before) && last >= 0x80 && ClassOf(last) == SymbolClass::kSymbol &&
+                      IsLetter(c));
     before = last;
     last = c;
   });

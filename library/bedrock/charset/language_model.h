@@ -83,6 +83,9 @@ std::optional<SymbolClass> ClassOf(char32_t c);
 // Whether a character is one that no text holds (SymbolClass::kJunk).
 inline bool IsJunk(char32_t c) { return ClassOf(c) == SymbolClass::kJunk; }
 
+// Whether a character is a letter or a mark, of no class.
+inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
+
 // How likely a text is to be in an encoding before its letters are weighed, as a cost in
 // 1/kCostScale bits beside its text's: data of tools/language_model.py, which names its source.
 struct EncodingPrior {
