@@ -25,6 +25,7 @@
 #include "collab/core/base/compound_storage/format.h"
 #include "collab/core/base/compound_storage/storage.h"
 #include "collab/core/base/zip/zip_file_system.h"
+#include "collab/ooxml/io/legacy_bridge/legacy_census.h"
 #include "collab/ooxml/io/legacy_bridge/office_program.h"
 
 namespace brevane::docs::cfb {
@@ -199,6 +200,8 @@ std::string ConversionFailure(CfbConvertResult result, const std::string& source
       return NotCompoundReason(source);
     case kConvertDamaged:
       return DamagedReason(source);
+    case kConvertNothingLeft:
+      return "it is damaged: its conversion gives none of what its records hold";
     case kConvertCannotWrite:
       return "the package converted from it cannot be written";
     case kConvertFileTooLarge:
@@ -385,8 +388,19 @@ CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
   const nio::Path output_path(output);
   ErrorOr<nio::TemporaryDirectory> work = nio::TemporaryDirectory::Create(output_path.GetParent());
   if (!work.ok()) return kConvertCannotWrite;
+  const LegacyCensus recorded = ReadLegacyCensus(kind, storage, *main_stream);
   const CfbConvertResult result = converter.Convert(kind, source, work->path().text(), output);
   if (result != kConvertSuccess && ReachedFileSizeLimit(work->path())) return kConvertFileTooLarge;
+  if (result == kConvertSuccess) {
+    const CensusLoss loss = CompareCensus(kind, recorded, ReadConvertedCensus(kind, output));
+    if (!loss.lost.empty()) {
+      kLogger.W(
+          "the file is damaged: its conversion gives {} that its records hold, and the rest is "
+          "lost",
+          loss.lost);
+    }
+    if (loss.nothing_left) return kConvertNothingLeft;
+  }
   if (result == kConvertSuccess && kind == LegacyKind::kXls) WarnOfRenewedVolatileResults(output);
   return result;
 }
@@ -422,6 +436,7 @@ ErrorRef CfbError(CfbConvertResult result) {
       return MakeError(14034, kNotCompoundText);
     case kConvertBadFormat:
     case kConvertDamaged:
+    case kConvertNothingLeft:
       return MakeError(14034, "cfb: error file format.");
     case kConvertCannotWrite:
       return MakeError(14034, kCannotWriteText);

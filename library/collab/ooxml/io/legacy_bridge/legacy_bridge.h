@@ -48,6 +48,7 @@ enum CfbConvertResult : int32_t {
   kConvertTimedOut = 1011,      // The converter took longer than its time limit, and was ended.
   kConvertOutOfFiles = 1012,    // The job has used up its open files: the source cannot be copied.
   kConvertDamaged = 1013,       // A compound file whose structure or streams run past its end.
+  kConvertNothingLeft = 1014,   // Converted, giving none of what the file's records hold.
   kConvertFailure = 10000,
 };
 
@@ -75,7 +76,9 @@ LegacyConverter& DefaultLegacyConverter();
 // password. A compound file that is cut short answers kConvertDamaged before the converter runs, of
 // every kind alike: the office program would read what is left, or read a workbook as text. So
 // does one that is whole but for a stream that the document needs; one that it does without, as
-// its properties, is converted with a warning that names it.
+// its properties, is converted with a warning that names it. A conversion that gives far less than
+// the file's own records hold (its sheets and cells, its text's length, its slides) is warned of
+// with what was lost, and one that gives none of it answers kConvertNothingLeft.
 CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
                                    const std::string& output, const std::string& password,
                                    LegacyConverter& converter = DefaultLegacyConverter());

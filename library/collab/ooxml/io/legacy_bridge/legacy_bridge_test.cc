@@ -17,6 +17,7 @@
 
 #include "bedrock/nio/local/local_file_system.h"
 #include "collab/core/base/compound_storage/storage.h"
+#include "collab/ooxml/io/legacy_bridge/legacy_census.h"
 #include "collab/ooxml/io/legacy_bridge/office_program.h"
 
 namespace brevane::docs::cfb {
@@ -64,6 +65,14 @@ class LegacyBridgeTest : public testing::Test {
     return path;
   }
 
+  // What the records of the main stream `main` of a compound file of these streams hold.
+  LegacyCensus CensusOf(LegacyKind kind, std::string_view main,
+                        const std::vector<std::pair<std::string, std::string>>& streams) {
+    compound_storage::Storage storage(Compound("census", streams));
+    EXPECT_TRUE(storage.open(false, false));
+    return ReadLegacyCensus(kind, storage, main);
+  }
+
   std::string Script(std::string_view name, std::string_view body) {
     const std::string path = PathOf(name);
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
@@ -99,6 +108,146 @@ void ClaimSize(const std::string& path, std::string_view name, uint32_t size) {
     }
   }
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Le(uint64_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+  return out;
+}
+
+// A workbook's record: its type, its size, its body.
+std::string Biff(uint16_t type, const std::string& body) {
+  return Le(type, 2) + Le(body.size(), 2) + body;
+}
+
+std::string Bof(uint16_t substream) {
+  return Biff(0x0809, Le(0x0600, 2) + Le(substream, 2) + std::string(12, '\0'));
+}
+
+// A presentation's record: its version and instance, its type, its length, its body.
+std::string Atom(uint16_t version_instance, uint16_t type, const std::string& body) {
+  return Le(version_instance, 2) + Le(type, 2) + Le(body.size(), 4) + body;
+}
+
+TEST_F(LegacyBridgeTest, CountsAWorkbooksSheetsAndCellsOfAValuePastALostBlock) {
+  constexpr uint16_t kGlobals = 0x0005, kWorksheet = 0x0010, kChart = 0x0020;
+  const std::string eof = Biff(0x000A, "");
+  const std::string first = Bof(kWorksheet) + Biff(0x0203, std::string(14, '\0')) +  // NUMBER
+                            Biff(0x00BD, std::string(4 + 3 * 6 + 2, '\0')) +         // MULRK of 3
+                            Biff(0x0201, std::string(6, '\0')) +                     // BLANK
+                            Biff(0x00FD, std::string(10, '\0')) + eof;               // LABELSST
+  const std::string second = Bof(kWorksheet) + Biff(0x0006, std::string(20, '\0')) + eof;
+  const std::string chart = Bof(kChart) + Biff(0x0203, std::string(14, '\0')) + eof;
+  for (const auto& [globals, label] :
+       {std::pair{Bof(kGlobals) + eof, "whole"},
+        // The globals' BOUNDSHEET records lost, as zeros, with the blocks that held them.
+        std::pair{Bof(kGlobals) + std::string(4096, '\0') + eof, "globals lost"}}) {
+    const LegacyCensus census =
+        CensusOf(LegacyKind::kXls, "Workbook", {{"Workbook", globals + first + chart + second}});
+    EXPECT_EQ(census.sheets, 2u) << label;
+    EXPECT_EQ(census.cells, 6u) << label;
+  }
+  // Zeros in a sheet end its walk: what lay after them is not counted, never guessed.
+  const std::string cut = Bof(kWorksheet) + Biff(0x0203, std::string(14, '\0')) +
+                          std::string(64, '\0') + Biff(0x0203, std::string(14, '\0')) + eof;
+  EXPECT_EQ(CensusOf(LegacyKind::kXls, "Workbook", {{"Workbook", Bof(kGlobals) + eof + cut}}).cells,
+            1u);
+}
+
+TEST_F(LegacyBridgeTest, ReadsAWordDocumentsTextLengthFromItsFirstHeader) {
+  const auto document = [](uint16_t version, int32_t length) {
+    return Le(0xA5EC, 2) + Le(version, 2) + std::string(0x4C - 4, '\0') + Le(length, 4) +
+           std::string(64, '\0');
+  };
+  EXPECT_EQ(CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", document(0x00C1, 1234)}})
+                .characters,
+            1234u);
+  // Word 95's header keeps its lengths elsewhere; a zeroed header tells nothing.
+  EXPECT_FALSE(
+      CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", document(0x0065, 1234)}})
+          .characters);
+  EXPECT_FALSE(
+      CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", std::string(512, '\0')}})
+          .characters);
+}
+
+TEST_F(LegacyBridgeTest, CountsAPresentationsSlidesThroughItsLastEdit) {
+  constexpr uint16_t kContainer = 0x000F, kMasters = 0x001F;
+  const std::string persist = Atom(0, 0x03F3, std::string(20, '\0'));
+  const std::string document =
+      Atom(kContainer, 0x03E8,
+           Atom(0, 0x03E9, std::string(40, '\0')) + Atom(kMasters, 0x0FF0, persist) +
+               Atom(kContainer, 0x0FF0, persist + persist + persist));
+  const uint64_t directory_at = document.size();
+  const std::string directory = Atom(0, 0x1772, Le((1u << 20) | 1u, 4) + Le(0, 4));
+  const uint64_t edit_at = directory_at + directory.size();
+  const auto edit = [&](uint64_t last, uint64_t directory_offset) {
+    return Atom(0, 0x0FF5,
+                Le(0, 4) + Le(0, 2) + Le(0, 1) + Le(3, 1) + Le(last, 4) + Le(directory_offset, 4) +
+                    Le(1, 4) + std::string(8, '\0'));
+  };
+  const auto user = [](uint64_t edit_offset) {
+    return Le(0, 8) + Le(20, 4) + Le(0xE391C05F, 4) + Le(edit_offset, 4) + std::string(8, '\0');
+  };
+  const std::string first_edit = edit(0, directory_at);
+  // A later edit whose directory lacks the document leads back to the first.
+  const uint64_t empty_directory_at = edit_at + first_edit.size();
+  const std::string empty_directory = Atom(0, 0x1772, Le((5u << 20) | 1u, 4) + Le(0, 4));
+  const uint64_t later_at = empty_directory_at + empty_directory.size();
+  const std::string stream =
+      document + directory + first_edit + empty_directory + edit(edit_at, empty_directory_at);
+  for (const uint64_t current : {edit_at, later_at}) {
+    EXPECT_EQ(CensusOf(LegacyKind::kPpt, "PowerPoint Document",
+                       {{"PowerPoint Document", stream}, {"Current User", user(current)}})
+                  .slides,
+              3u)
+        << current;
+  }
+  // A current user's record that leads nowhere tells nothing.
+  EXPECT_FALSE(CensusOf(LegacyKind::kPpt, "PowerPoint Document",
+                        {{"PowerPoint Document", stream}, {"Current User", user(3)}})
+                   .slides);
+}
+
+TEST(CompareCensusTest, TellsWhatWasLostAndWhetherNothingIsLeft) {
+  struct Case {
+    LegacyKind kind;
+    LegacyCensus recorded, given;
+    std::string lost;
+    bool nothing_left;
+  };
+  const Case cases[] = {
+      {LegacyKind::kXls,
+       {.sheets = 3, .cells = 261},
+       {.sheets = 1, .cells = 0},
+       "1 of the 3 sheets and 0 of the 261 cells of a value",
+       true},
+      {LegacyKind::kXls,
+       {.sheets = 3, .cells = 52},
+       {.sheets = 3, .cells = 28},
+       "28 of the 52 cells of a value",
+       false},
+      {LegacyKind::kXls, {.sheets = 3, .cells = 52}, {.sheets = 3, .cells = 50}, "", false},
+      {LegacyKind::kXls, {.sheets = 1, .cells = 0}, {.sheets = 1, .cells = 0}, "", false},
+      // A word document's text counts the codes of fields that become links.
+      {LegacyKind::kDoc, {.characters = 76}, {.characters = 41}, "", false},
+      {LegacyKind::kDoc,
+       {.characters = 1000},
+       {.characters = 1},
+       "1 of the 1000 characters of text",
+       true},
+      {LegacyKind::kDoc, {.characters = 1}, {.characters = 1}, "", false},
+      {LegacyKind::kPpt, {.slides = 12}, {.slides = 0}, "0 of the 12 slides", true},
+      {LegacyKind::kPpt, {.slides = 12}, {.slides = 11}, "11 of the 12 slides", false},
+      // What the file's records do not tell is not compared.
+      {LegacyKind::kPpt, {}, {.slides = 0}, "", false},
+  };
+  for (const Case& test : cases) {
+    const CensusLoss loss = CompareCensus(test.kind, test.recorded, test.given);
+    EXPECT_EQ(loss.lost, test.lost);
+    EXPECT_EQ(loss.nothing_left, test.nothing_left) << test.lost;
+  }
 }
 
 TEST_F(LegacyBridgeTest, ChecksTheFileBeforeConverting) {
