@@ -20,14 +20,19 @@ embedded package) that the content types call XML refuse nothing. Of a picture a
 what each road writes, led to by its frame, where it does for the whole package; a warning names
 the one that is gone, and none calls the one left left out. What a job writes opens in a reader
 that is not the program's: python-docx, openpyxl, or an XML parser over every part of a deck; and
-every chart that it writes has a chart type in its plot area, as the chart schema wants.
+every chart that it writes has a chart type in its plot area, as the chart schema wants. Legacy
+files of the corpus, cut at every tenth of their length and with a block of their main stream
+zeroed, go through a w2w: each is refused in words, or what it makes opens in the reader and, where
+it holds fewer sheets or slides, or less than half of the text, of the whole file's, a warning says
+that the file is damaged.
 
 Run by hand, `python3 tests/broken_packages.py` sweeps every package of the corpus with every
 breakage; BROKEN_PACKAGES_SEED=N draws the sample of the test instead (the test's own seed when N
 is empty), of BROKEN_PACKAGES_PER_KIND packages of each kind and BROKEN_PACKAGES_PER_PACKAGE
 breakages of each where they are given (and of each kind one more package that holds a picture and
 its fallback), BROKEN_PACKAGES_KINDS=pptx,xlsx limits the kinds, and each fault is printed on a
-line of its own with a count per kind at the end."""
+line of its own with a count per kind at the end; BROKEN_PACKAGES_LEGACY=0 leaves legacy files
+out."""
 
 import base64
 import concurrent.futures
@@ -47,6 +52,7 @@ import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
+import compound  # noqa: E402
 import corpus  # noqa: E402
 import program  # noqa: E402
 from program import BYTES, EXPORT, IMPORT, W2W  # noqa: E402
@@ -106,6 +112,11 @@ STREAMED_URLS = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "htt
 STORED = re.compile(rb"https://store/(?:img|att)/([0-9A-F]{40})")
 # Outputs are read by a reader outside the program in batches of so many.
 READER_BATCH = 40
+# Legacy files, by what the program converts them to: each cut at every tenth of its length, and
+# with each block of its main stream zeroed in turn (the test draws so many of them).
+LEGACY = {".doc": "docx", ".xls": "xlsx", ".ppt": "pptx"}
+LEGACY_PER_KIND = 2
+LEGACY_ZEROED_PER_FILE = 4
 
 
 def documented_codes():
@@ -830,6 +841,80 @@ def sweep(seed=None, kinds=tuple(KINDS), per_kind=None, per_package=None, worker
     return found
 
 
+def legacy_measure(files, kind):
+    """How much a package converted from a legacy file holds: its sheets or slides, or the length
+    of its body's text."""
+    found = units(files, kind)
+    if kind != "docx":
+        return len(found)
+    return sum(len(unit) for unit in found if unit.startswith("body: "))
+
+
+def legacy_sweep(seed=None, per_kind=None, per_file=None, workers=WORKERS):
+    """The faults of the sweep of legacy files, by kind: each cut or zeroed file goes through a
+    w2w, which refuses it in words, or answers 0 with what it made readable and, where that holds
+    fewer sheets or slides than the whole file's, or less than half of its text, a warning that
+    says the file is damaged."""
+    codes = documented_codes()
+    chance = random.Random(seed)
+    work = []
+    for suffix in LEGACY:
+        paths = sorted(path for path, password, _ in corpus.manifest("legacy")
+                       if not password and path.suffix == suffix and path.exists()
+                       and path.stat().st_size <= LARGEST)
+        if seed is not None:
+            paths = sorted(chance.sample(paths, min(per_kind, len(paths))))
+        work += paths
+
+    def one(source):
+        kind = LEGACY[source.suffix]
+        folder = pathlib.Path(tempfile.mkdtemp())
+        try:
+            whole_output = folder / f"whole.{kind}"
+            whole = job(KINDS[kind], W2W, folder, src_path=source, dst_path=whole_output)
+            if whole["retCode"] != 0:
+                return []
+            had = legacy_measure(read(whole_output), kind)
+            data = source.read_bytes()
+            blocks, _ = compound.stream_blocks(data, compound.MAIN_STREAMS[source.suffix])
+            zeroed = list(range(len(blocks)))
+            if seed is not None:
+                zeroed = sorted(random.Random(f"{seed} {source.name}").sample(
+                    zeroed, min(per_file, len(zeroed))))
+            cases = [(f"cut at {tenth}/10", data[:len(data) * tenth // 10])
+                     for tenth in range(1, 10)]
+            cases += [(f"block {block} of its main stream zeroed",
+                       compound.zeroed_block(data, compound.MAIN_STREAMS[source.suffix], block))
+                      for block in zeroed]
+            faults, outputs = [], []
+            for number, (what, damaged) in enumerate(cases):
+                case = f"{source.name}, {what}"
+                broken_file = folder / f"{number}{source.suffix}"
+                broken_file.write_bytes(damaged)
+                output = folder / f"{number}.{kind}"
+                answer = job(KINDS[kind], W2W, folder, src_path=broken_file, dst_path=output)
+                if answer["retCode"] != 0:
+                    fault = refusal_fault(answer, codes)
+                    if fault:
+                        faults.append(f"{case}: {fault}")
+                    continue
+                outputs.append((output, case))
+                has = legacy_measure(read(output), kind)
+                lost = has < had if kind != "docx" else has * 2 < had
+                if lost and not any("damaged" in line for line in warnings(answer)):
+                    faults.append(f"{case}: answers 0 with {has} of the whole file's {had} "
+                                  f"({'text' if kind == 'docx' else 'units'}), and no warning")
+            return faults + unreadable(kind, outputs, folder)
+        finally:
+            shutil.rmtree(folder)
+
+    found = {suffix: [] for suffix in LEGACY}
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        for source, faults in zip(work, pool.map(one, work)):
+            found[source.suffix] += faults
+    return found
+
+
 if __name__ == "__main__":
     chosen_kinds = tuple(filter(None, os.environ.get("BROKEN_PACKAGES_KINDS", "").split(","))) \
         or tuple(KINDS)
@@ -841,6 +926,9 @@ if __name__ == "__main__":
         result = sweep(int(drawn) if drawn else SEED, chosen_kinds,
                        int(os.environ.get("BROKEN_PACKAGES_PER_KIND", PACKAGES_PER_KIND)),
                        int(given) if given else BREAKAGES_PER_PACKAGE)
+    if os.environ.get("BROKEN_PACKAGES_LEGACY", "1") != "0":
+        result |= legacy_sweep(int(drawn) if drawn else SEED, LEGACY_PER_KIND,
+                               LEGACY_ZEROED_PER_FILE) if drawn is not None else legacy_sweep()
     for kind_faults in result.values():
         for fault in kind_faults:
             print(fault)

@@ -40,10 +40,18 @@ void FillAxSet(const google::protobuf::RepeatedPtrField<model::CTUnsignedInt>& a
 }
 
 void CleanChartForExport(model::CTChartDataZu& data) {
-  if (!data.chart().chart().has_plot_area() || data.chart().chart().plot_area().eg_plot().empty()) {
+  if (!data.chart().chart().has_plot_area()) return;
+  model::CTPlotArea& area = *data.mutable_chart()->mutable_chart()->mutable_plot_area();
+  // The schema wants a chart type in every plot area. One that holds none, as the converter of a
+  // damaged legacy workbook may give, gets a pie chart of no series, which needs no axes and draws
+  // nothing; its axes are kept as they are.
+  if (area.eg_plot().empty()) {
+    model::EGPlot& pie = *area.add_eg_plot();
+    pie.mutable_pie_chart();
+    pie.set_pie_chart_i(true);
+    pie.set_chart_type(model::STChartType_pie);
     return;
   }
-  model::CTPlotArea& area = *data.mutable_chart()->mutable_chart()->mutable_plot_area();
   std::unordered_set<uint64_t> used;
   for (const model::EGPlot& plot : area.eg_plot()) {
     for (const uint64_t id : util::GetPlotIds(plot)) used.insert(id);

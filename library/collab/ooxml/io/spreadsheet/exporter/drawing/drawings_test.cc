@@ -136,6 +136,11 @@ TEST(ChartCleaningTest, DropsUnusedAxesAndTheLabelPositionsReadersRefuse) {
   empty.mutable_chart()->mutable_chart()->mutable_plot_area()->add_eg_axis()->mutable_val_ax();
   CleanChartForExport(empty);
   EXPECT_EQ(empty.chart().chart().plot_area().eg_axis_size(), 1);
+  // The schema wants a chart type in a plot area: one of none gets a pie chart of no series.
+  const model::CTPlotArea& area = empty.chart().chart().plot_area();
+  ASSERT_EQ(area.eg_plot_size(), 1);
+  EXPECT_TRUE(area.eg_plot(0).pie_chart_i());
+  EXPECT_EQ(area.eg_plot(0).pie_chart().ser_size(), 0);
 }
 
 TEST(ChartCleaningTest, FindsChartsOfTheModelBeforeThoseInsideGroups) {
