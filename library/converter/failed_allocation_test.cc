@@ -72,7 +72,13 @@ Answer AnswerWithFailingAllocation(const std::shared_ptr<Opts>& opts, long faili
     auto ctx = std::make_shared<DocContext>(own);
     failing = failing_at;
     docs::testing::allocation_goes_ahead = GoesAhead;
-    const std::shared_ptr<pb::ImpExpResponse> answer = ImportExport(ctx, OutWay::kCommandLine);
+    std::shared_ptr<pb::ImpExpResponse> answer;
+    try {
+      answer = ImportExport(ctx, OutWay::kCommandLine);
+    } catch (...) {
+      // Unanswered; the child ends without the test's own clean-up, which is the parent's.
+      _exit(1);
+    }
     const long made = allocations.exchange(0);
     failing = 0;
     const std::string line = "\"retCode\":" + std::to_string(answer->ret_code()) +
