@@ -1,12 +1,13 @@
 """Pages and shapes of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the members of docs/slide_commands.md that places a page
 or a shape: a slide added at a place and with none, a slide moved, a slide given another's layout,
-a shape moved by its places and by each z-order step, two grouped and three in nested groups, a
-shape removed and a new one added at a place of the tree and with none, and a table's row inserted
-or deleted and two of its cells merged. Each export is held to the same edit made by hand in the
-unedited export's slides and shape trees, a sample to LibreOffice's count of pages and shapes and
-to the paragraphs that it shows; each edit exported with its undo gives back the unedited deck.
-Pass a seed as the first argument to draw other places."""
+a shape renamed, a paragraph made bold, a shape moved by its places and by each z-order step, two
+grouped and three in nested groups, a shape removed and a new one added at a place of the tree and
+with none, and a table's row inserted or deleted and two of its cells merged. Each export is held
+to the same edit made by hand in the unedited export's slides and shape trees, a sample to
+LibreOffice's count of pages and shapes and to the paragraphs that it shows; each edit exported
+with its undo gives back the unedited deck. Pass a seed as the first argument to draw other
+places."""
 
 import json
 import shutil
@@ -19,13 +20,14 @@ import xml.etree.ElementTree as ElementTree
 import corpus
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
-from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, GROUP, MOVE_PAGE, MOVE_SHAPE, P,
+from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, GROUP, MOVE_PAGE, MOVE_SHAPE, NO_CELL, P,
                              CorpusDecksTest, group, libreoffice_contents, move_shape, move_slide,
                              new_shape, new_slide, part_bytes, revision, string)
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 10
 REMOVE_PAGE, REMOVE_SHAPE, UNGROUP, SET_PAGE = (4, 5), (8, 9), (12, 13), (6, 7)
+SET_SHAPE, SET_TEXT = (13, 14), (36, 37)
 INSERT_ROW, DELETE_ROW, MERGE, UNMERGE = (18, 19), (20, 21), (22, 23), (23, 24)
 R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # The children of a shape tree that are not shapes.
@@ -85,6 +87,48 @@ def slide_layouts(package):
             layouts.append(next(r.get("Target") for r in rels
                                 if r.get("Type", "").endswith("/slideLayout")))
         return layouts
+
+
+def first_shapes(package):
+    """The top-level shapes of the first slide's tree, as elements."""
+    with zipfile.ZipFile(package) as archive:
+        presentation = ElementTree.fromstring(archive.read("ppt/presentation.xml"))
+        relations = ElementTree.fromstring(archive.read("ppt/_rels/presentation.xml.rels"))
+        targets = {r.get("Id"): r.get("Target") for r in relations}
+        entry = next(presentation.iter(P + "sldId"), None)
+        if entry is None:
+            return []
+        name = "ppt/slides/" + targets[entry.get(R + "id")].rpartition("/")[2]
+        tree = ElementTree.fromstring(archive.read(name)).find(f"{P}cSld/{P}spTree")
+        return [child for child in tree if child.tag.split("}")[1] not in FRAMING]
+
+
+def shape_name(shape):
+    return shape[0][0].get("name", "")
+
+
+def related(plain, edited, k):
+    """Why the first slide does not relate the layout of slide `k`, the others theirs."""
+    layouts = slide_layouts(plain)
+    if slide_layouts(edited) != [layouts[k]] + layouts[1:]:
+        return f"{layouts} became {slide_layouts(edited)}"
+    return None
+
+
+def renamed(plain, edited, index, name):
+    """Why shape `index` of the first slide is not named `name`, the others as they were."""
+    names = [shape_name(s) for s in first_shapes(plain)]
+    names[index] = name
+    now = [shape_name(s) for s in first_shapes(edited)]
+    return None if now == names else f"named {now}, not {names}"
+
+
+def bolded(edited, index):
+    """Why a run of the first paragraph of shape `index` of the first slide is not bold."""
+    first = next(first_shapes(edited)[index].iter(A + "p"))
+    looks = [(r.find(A + "rPr") if r.find(A + "rPr") is not None else r).get("b")
+             for r in first.iter(A + "r")]
+    return None if looks and all(b in ("1", "true") for b in looks) else f"runs bold {looks}"
 
 
 def shape_reading(shape):
@@ -202,7 +246,7 @@ class StructureTest(CorpusDecksTest):
         self.assertNotIn("could not be applied", program.printed(answer), name)
         return target
 
-    def cases(self, slides, tree, shapes, before):
+    def cases(self, slides, tree, shapes, before, plain):
         """(label, edit, undo or None, the edit made by hand on the deck's reading)."""
         page, layout = slides[0]
         cases = [("slide added at the end", (ADD_PAGE, new_slide("new-s", "new-t", layout)),
@@ -238,8 +282,8 @@ class StructureTest(CorpusDecksTest):
                           (REMOVE_SHAPE, remove_shape(page, shapes[index], tree, index)), None,
                           on_first(lambda s, i=index: s[:i] + s[i + 1:])))
         # Shapes side by side that are not tables, whose reading in a group is their texts.
-        plain = lambda i: "table" not in before[0][i][0]  # noqa: E731
-        pairs = [i for i in range(count - 1) if plain(i) and plain(i + 1)]
+        untabled = lambda i: "table" not in before[0][i][0]  # noqa: E731
+        pairs = [i for i in range(count - 1) if untabled(i) and untabled(i + 1)]
         if pairs:
             index = self.random.choice(pairs)
             members = shapes[index:index + 2]
@@ -249,7 +293,7 @@ class StructureTest(CorpusDecksTest):
                           on_first(lambda s, i=index: s[:i] + [
                               ("grpSp", s[i][1] + s[i + 1][1])] + s[i + 2:])))
         # A group of three of them, two in a group of their own.
-        triples = [i for i in pairs if i + 2 < count and plain(i + 2)]
+        triples = [i for i in pairs if i + 2 < count and untabled(i + 2)]
         if triples:
             index = self.random.choice(triples)
             inner, outer = shapes[index:index + 2], ["new-g", shapes[index + 2]]
@@ -267,7 +311,8 @@ class StructureTest(CorpusDecksTest):
             cases.append((f"slide 0 given the layout of slide {k}",
                           (SET_PAGE, set_layout(page, slides[k][1])),
                           (SET_PAGE, set_layout(page, layout)),
-                          lambda deck: deck, k))
+                          lambda deck: deck, lambda plain, edited, k=k: related(plain, edited, k)))
+        cases += self.property_cases(page, shapes, plain)
         cases += self.table_cases(slides, before)
         ellipse = ("sp", ())
         at = self.random.randrange(count + 1)
@@ -277,6 +322,41 @@ class StructureTest(CorpusDecksTest):
                   (f"shape added at {at}", (ADD_SHAPE, new_shape(page, tree, "new-1", at)),
                    (REMOVE_SHAPE, remove_shape(page, "new-1", tree, at)),
                    on_first(lambda s: s[:at] + [ellipse] + s[at:]))]
+        return cases
+
+    def property_cases(self, page, shapes, plain):
+        """A shape of the first slide renamed, with its name back as the undo, and the runs of a
+        first paragraph made bold, which no command takes back (a look set cannot be unset)."""
+        tops = first_shapes(plain)
+        if len(tops) != len(shapes) or not shapes:
+            return []
+        index = self.random.randrange(len(shapes))
+        name = lambda n: protobuf_field(3, protobuf_field(13, string(1, n)))  # noqa: E731
+        rename = lambda n: string(3, page) + string(4, shapes[index]) + protobuf_field(  # noqa
+            5, name(n))
+        cases = [(f"shape {index} renamed", (SET_SHAPE, rename("Neue Form")),
+                  (SET_SHAPE, rename(shape_name(tops[index]))), lambda deck: deck,
+                  lambda plain, edited, i=index: renamed(plain, edited, i, "Neue Form"))]
+        # A first paragraph of runs alone, whose length the model counts as its text's.
+        plain_runs = [i for i, top in enumerate(tops) if top.tag == P + "sp"
+                      and (first := next(top.iter(A + "p"), None)) is not None
+                      and all(c.tag in (A + "pPr", A + "r", A + "endParaRPr") for c in first)
+                      and first.find(A + "r") is not None]
+        if plain_runs:
+            index = self.random.choice(plain_runs)
+            first = next(tops[index].iter(A + "p"))
+            # One span for each run, as an editor sends it: an entry is keyed by its span's end.
+            ends, end = [], 0
+            for run in first.iter(A + "r"):
+                start, end = end, end + len((run.findtext(A + "t") or "").encode("utf-16-le")) // 2
+                ends.append((start, end - start))
+            bold = [(SET_TEXT, string(3, page) + string(4, shapes[index])
+                     + protobuf_number(5, start) + protobuf_number(6, count)
+                     + protobuf_field(8, protobuf_field(53, protobuf_number(1, 1)))
+                     + protobuf_number(10, 1) + protobuf_number(11, NO_CELL)
+                     + protobuf_number(12, NO_CELL)) for start, count in ends if count]
+            cases.append((f"shape {index}'s first paragraph made bold", bold, None,
+                          lambda deck: deck, lambda plain, edited, i=index: bolded(edited, i)))
         return cases
 
     def table_cases(self, slides, before):
@@ -352,8 +432,8 @@ class StructureTest(CorpusDecksTest):
                 continue
             plain = self.export(model, folder, "plain")
             before, plain_parts = deck_reading(plain), part_bytes(plain)
-            cases = self.cases(slides, tree, shapes, before)
-            for n, (label, edit, undo, by_hand, *layout_of) in enumerate(cases):
+            cases = self.cases(slides, tree, shapes, before, plain)
+            for n, (label, edit, undo, by_hand, *holds) in enumerate(cases):
                 tried += 1
                 label = f"{deck.name}: {label}"
                 edit = edit if isinstance(edit, list) else [edit]
@@ -362,12 +442,11 @@ class StructureTest(CorpusDecksTest):
                 if after != by_hand(before):
                     failures.append(f"{label}: {before} became {after}")
                     continue
-                # A slide given another's layout relates that layout's part.
-                if layout_of:
-                    layouts = slide_layouts(plain)
-                    if slide_layouts(edited) != [layouts[layout_of[0]]] + layouts[1:]:
-                        failures.append(f"{label}: {layouts} became {slide_layouts(edited)}")
-                        continue
+                # What the reading of shapes and texts does not tell.
+                wrong = holds[0](plain, edited) if holds else None
+                if wrong:
+                    failures.append(f"{label}: {wrong}")
+                    continue
                 if undo is not None:
                     undo = undo if isinstance(undo, list) else [undo]
                     undone = self.export(model, folder, f"undone {n}", *edit, *undo)
