@@ -1,13 +1,13 @@
 """Pages and shapes of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the members of docs/slide_commands.md that places a page
 or a shape: a slide added at a place and with none, a slide moved, a slide given another's layout,
-a shape renamed, a paragraph made bold, a shape moved by its places and by each z-order step, two
-grouped and three in nested groups, a shape removed and a new one added at a place of the tree and
-with none, and a table's row inserted or deleted and two of its cells merged. Each export is held
-to the same edit made by hand in the unedited export's slides and shape trees, a sample to
-LibreOffice's count of pages and shapes and to the paragraphs that it shows; each edit exported
-with its undo gives back the unedited deck. Pass a seed as the first argument to draw other
-places."""
+a section added, a shape renamed, a paragraph made bold, a shape moved by its places and by each
+z-order step, two grouped and three in nested groups, a shape removed and a new one added at a
+place of the tree and with none, and a table's row inserted or deleted and two of its cells
+merged. Each export is held to the same edit made by hand in the unedited export's slides and
+shape trees, a sample to LibreOffice's count of pages and shapes and to the paragraphs that it
+shows; each edit exported with its undo gives back the unedited deck. Pass a seed as the first
+argument to draw other places."""
 
 import json
 import shutil
@@ -28,6 +28,8 @@ SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 10
 REMOVE_PAGE, REMOVE_SHAPE, UNGROUP, SET_PAGE = (4, 5), (8, 9), (12, 13), (6, 7)
 SET_SHAPE, SET_TEXT = (13, 14), (36, 37)
+ADD_SECTION, REMOVE_SECTION, BIND_SECTION = (14, 15), (15, 16), (17, 18)
+P14 = "{http://schemas.microsoft.com/office/powerpoint/2010/main}"
 INSERT_ROW, DELETE_ROW, MERGE, UNMERGE = (18, 19), (20, 21), (22, 23), (23, 24)
 R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # The children of a shape tree that are not shapes.
@@ -105,6 +107,22 @@ def first_shapes(package):
 
 def shape_name(shape):
     return shape[0][0].get("name", "")
+
+
+def sections(package):
+    """The sections of the deck, each its name and the ids of its slides, and the ids of all the
+    slides."""
+    with zipfile.ZipFile(package) as archive:
+        presentation = ElementTree.fromstring(archive.read("ppt/presentation.xml"))
+    return ([(section.get("name"), [s.get("id") for s in section.iter(P14 + "sldId")])
+             for section in presentation.iter(P14 + "section")],
+            [entry.get("id") for entry in presentation.iter(P + "sldId")])
+
+
+def sectioned(edited, name):
+    """Why the deck is not one section of every slide, named `name`."""
+    now, slides = sections(edited)
+    return None if now == [(name, slides)] else f"sections {now} for slides {slides}"
 
 
 def related(plain, edited, k):
@@ -313,6 +331,13 @@ class StructureTest(CorpusDecksTest):
                           (SET_PAGE, set_layout(page, layout)),
                           lambda deck: deck, lambda plain, edited, k=k: related(plain, edited, k)))
         cases += self.property_cases(page, shapes, plain)
+        # A deck of no sections given one from its first slide, and that section removed.
+        if not sections(plain)[0]:
+            cases.append(("a section of every slide added",
+                          [(ADD_SECTION, string(3, "new-sec") + string(4, "Neue Sektion")),
+                           (BIND_SECTION, string(3, "new-sec") + protobuf_number(4, 0))],
+                          (REMOVE_SECTION, string(3, "new-sec")), lambda deck: deck,
+                          lambda plain, edited: sectioned(edited, "Neue Sektion")))
         cases += self.table_cases(slides, before)
         ellipse = ("sp", ())
         at = self.random.randrange(count + 1)
