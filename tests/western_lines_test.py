@@ -68,13 +68,13 @@ WORDS = {
                  "þú ég það veður".split(),
 }
 
-# The encodings of one byte a character that the README lists, as Python names them (windows-1258,
-# VISCII and their like write no line of these languages that another does not).
+# The encodings of one byte a character that the README lists, as Python names them: all but
+# ISO-8859-6 and -11, TIS-620 and VISCII, which hold none of the signs that each line holds.
 ENCODINGS = [
     "cp1252", "cp1250", "cp1251", "cp1253", "cp1254", "cp1255", "cp1256", "cp1257", "cp1258",
-    "iso8859_1", "iso8859_2", "iso8859_3", "iso8859_4", "iso8859_5", "iso8859_7", "iso8859_9",
-    "iso8859_10", "iso8859_13", "iso8859_14", "iso8859_15", "iso8859_16", "koi8_r", "koi8_u",
-    "cp866", "cp855", "cp852", "mac_roman", "mac_cyrillic", "mac_latin2", "cp874",
+    "iso8859_1", "iso8859_2", "iso8859_3", "iso8859_4", "iso8859_5", "iso8859_7", "iso8859_8",
+    "iso8859_9", "iso8859_10", "iso8859_13", "iso8859_14", "iso8859_15", "iso8859_16", "koi8_r",
+    "koi8_u", "cp866", "cp855", "cp852", "mac_roman", "mac_cyrillic", "mac_latin2", "cp874",
 ]
 # The names by which a page declares each.
 DECLARED = {"cp1252": "windows-1252", "iso8859_1": "iso-8859-1", "mac_roman": "macintosh",
