@@ -7,6 +7,7 @@ a sheet mutation of the model; `EDIT` makes it with openpyxl on a package; `READ
 reader sees of a package, to compare the two."""
 
 import json
+import re
 
 import program
 from sheet_reference_shift_test import column_letters, shift_formula
@@ -36,8 +37,50 @@ def grid(sheet_id, first_row, first_col, last_row, last_col):
             field_of(4, last_row) + field_of(5, last_col))
 
 
-def _cell_delta(value):
-    """A set-cell delta and its pool for a number or a string."""
+REFERENCE = re.compile(r"(?:([A-Za-z_][A-Za-z0-9_]*)!)?(\$?)([A-Z]+)(\$?)([0-9]+)"
+                       r"(?::(\$?)([A-Z]+)(\$?)([0-9]+))?")
+
+
+def column_index(letters):
+    col = 0
+    for letter in letters:
+        col = col * 26 + ord(letter) - 64
+    return col - 1
+
+
+def formula_model(formula, row, col, ids, titles):
+    """The model of a formula typed at (row, col): its texts and its references, each end relative
+    to the cell unless it has its `$`."""
+    parts, done = [], 0
+    for match in REFERENCE.finditer(formula):
+        parts.append(field(1, field(1, text(formula[done:match.start()]))))
+        sheet = ids[titles.index(match[1])] if match[1] else ""
+        start = (match[2], match[3], match[4], match[5])
+        end = (match[6], match[7], match[8], match[9]) if match[7] else start
+
+        def ends(number_row, number_col, number_row_rel, number_col_rel, end_):
+            col_fixed, letters, row_fixed, digits = end_
+            at_row, at_col = int(digits) - 1, column_index(letters)
+            return (field(number_row, int32(at_row if row_fixed else at_row - row)) +
+                    field(number_col, int32(at_col if col_fixed else at_col - col)) +
+                    field(number_row_rel, number(1, 0 if row_fixed else 1)) +
+                    field(number_col_rel, number(1, 0 if col_fixed else 1)))
+
+        info = (ends(1, 3, 13, 15, start) + ends(5, 7, 17, 19, end) + field(21, text(sheet)) +
+                field(23, text(sheet)))
+        parts.append(field(1, field(3, info)))
+        done = match.end()
+    if done < len(formula):
+        parts.append(field(1, field(1, text(formula[done:]))))
+    return b"".join(parts)
+
+
+def _cell_delta(value, row=0, col=0, ids=(), titles=()):
+    """A set-cell delta and its pool for a number, a string or a formula."""
+    if isinstance(value, str) and value.startswith("="):
+        pool = field(4, field(3, int32(0))) + field(5, field(1, formula_model(value, row, col, ids,
+                                                                                titles)))
+        return pool, number(1, 5) + field(2, int32(0))
     if isinstance(value, str):
         return field(1, text(value)), number(1, 4) + field(2, int32(0))
     if isinstance(value, int) and 0 <= value < FIRST_STORED_NUMBER:
@@ -47,9 +90,9 @@ def _cell_delta(value):
     return pool, number(1, 2) + field(2, int32(FIRST_STORED_NUMBER))
 
 
-def mutation(edit, ids):
-    """The (kind, envelope field, data) of `edit` on a workbook whose sheet ids are `ids`; a sheet
-    position past the last names a sheet that does not exist."""
+def mutation(edit, ids, titles=()):
+    """The (kind, envelope field, data) of `edit` on a workbook whose sheet ids are `ids` and
+    titles `titles`; a sheet position past the last names a sheet that does not exist."""
     op = edit["op"]
     at = edit.get("sheet", 0)
     sheet = ids[at] if at < len(ids) else "nosuchsheet"
@@ -68,7 +111,7 @@ def mutation(edit, ids):
     if op in ("merge", "unmerge"):
         return ((5, 6) if op == "merge" else (6, 7)) + (field(3, grid(sheet, *edit["block"])),)
     if op == "set":
-        pool, delta = _cell_delta(edit["value"])
+        pool, delta = _cell_delta(edit["value"], edit["row"], edit["col"], ids, titles)
         at = (edit["row"], edit["col"], edit["row"], edit["col"])
         return (17, 18, field(3, grid(sheet, *at)) + field(5, pool) + field(6, delta))
     if op == "rename":
@@ -80,23 +123,33 @@ def mutation(edit, ids):
                 field(5, text(edit["name"])) + number(6, 1) + field(7, int32(edit["rows"])) +
                 field(8, int32(edit["cols"])))
     if op == "delete_sheet":
-        return (2, 3, field(3, text(edit["id"])) + field(4, int32(edit["at"])))
-    if op == "add_format":
+        return (2, 3, field(3, text(edit.get("id", sheet))) + field(4, int32(edit.get("at", at))))
+    if op in ("add_format", "update_format"):
         # An above-average rule in bold, at the position `priority` among the sheet's formats.
         bold = field(11, field(1, field(7, number(1, 1))))
         rule = number(15, 18) + field(17, int32(edit["priority"])) + bold
         ranges = b"".join(field(2, grid(sheet, *block)) for block in edit["blocks"])
         formatting = field(1, text(edit["id"])) + ranges + field(3, rule)
-        return (14, 15, field(3, text(sheet)) + field(4, formatting))
-    if op == "add_name":
+        if op == "add_format":
+            return (14, 15, field(3, text(sheet)) + field(4, formatting))
+        old = b"".join(field(5, grid(sheet, *block)) for block in edit["old_blocks"])
+        return (15, 16, field(3, text(sheet)) + field(4, formatting) + old)
+    if op == "remove_format":
+        old = b"".join(field(5, grid(sheet, *block)) for block in edit["old_blocks"])
+        return (16, 17, field(3, text(sheet)) + field(4, text(edit["id"])) + old +
+                field(6, int32(edit["priority"])))
+    if op in ("add_name", "update_name"):
         named = field(1, field(3, text(edit["name"])))
-        return (26, 27, field(3, text(edit["id"])) + field(4, grid(sheet, *edit["block"])) +
-                number(5, 1) + field(6, named))
+        kind = (26, 27) if op == "add_name" else (27, 28)
+        return kind + (field(3, text(edit["id"])) + field(4, grid(sheet, *edit["block"])) +
+                       number(5, 1) + field(6, named),)
+    if op == "remove_name":
+        return (28, 29, field(3, text(edit["id"])))
     raise ValueError(op)
 
 
-def revision(edit, ids):
-    return program.sheet_revision(mutation(edit, ids))
+def revision(edit, ids, titles=()):
+    return program.sheet_revision(mutation(edit, ids, titles))
 
 
 def cell_name(row, col):
@@ -122,7 +175,7 @@ def inverse(edit, titles):
         return {**edit, "from": edit["to"], "to": edit["from"]}
     if op == "insert_sheet":
         return {"op": "delete_sheet", "id": edit["id"], "at": edit["at"]}
-    return None
+    return edit.get("undo")
 
 
 # Makes the edits of argv[3] (a JSON list) with openpyxl on the package argv[1], into argv[2]. A
@@ -198,6 +251,8 @@ for edit in json.loads(sys.argv[3]):
                        for b in edit["blocks"])
         s.conditional_formatting.add(ref, Rule(type="aboveAverage", priority=edit["priority"] + 1,
                                                dxf=DifferentialStyle(font=Font(b=True))))
+    elif op == "remove_sheet":
+        w.remove(s)
     elif op == "add_name":
         from openpyxl.workbook.defined_name import DefinedName
         block = edit["block"]

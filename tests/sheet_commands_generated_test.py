@@ -22,7 +22,7 @@ from sheet_reference_shift_test import ONE_CELL_BLOCK, shift_cell
 
 SOFFICE = shutil.which("soffice")
 SEED = int(os.environ.get("SHEET_COMMANDS_SEED", "141"))
-CASES = int(os.environ.get("SHEET_COMMANDS_CASES", "60"))
+CASES = int(os.environ.get("SHEET_COMMANDS_CASES", "100"))
 REFUSED = 12002
 
 # Two sheets, formulas that read their own rows and another sheet, a table, a merge and names of
@@ -100,7 +100,9 @@ class Generator:
     def draw(self):
         kind = self.rng.choice(["reorder", "set", "merge", "unmerge", "rename", "move_sheet",
                                 "insert_rows", "insert_cols", "delete_rows", "delete_cols",
-                                "add_name", "add_format", "insert_sheet", "nosheet"])
+                                "add_name", "add_format", "insert_sheet", "nosheet",
+                                "update_format", "remove_format", "update_name", "remove_name",
+                                "delete_sheet"])
         return getattr(self, "draw_" + kind)()
 
     def draw_nosheet(self):
@@ -138,7 +140,15 @@ class Generator:
         rows, cols = self.sizes[sheet]
         row = self.rng.choice([0, rows - 1, rows, rows + 1])
         col = self.rng.choice([0, cols - 1, cols])
-        value = self.rng.choice([0, 7, 128, 129, 4096, -3, 2.5, "typed"])
+        titles = [s["title"] for s in self.base["sheets"]]
+        other = titles[(sheet + 1) % len(titles)]
+        # A number of each form of value id, a string, or a formula typed by command: relative,
+        # anchored, over a block, of constants, reading another sheet.
+        value = self.rng.choice([
+            self.rng.choice([0, 7, 128, 129, 4096, -3, 2.5, "typed"]),
+            self.rng.choice(["=A1*2", "=$A$1+B$2", "=SUM(A1:B3)", "=1+2",
+                             f"={other}!A2+1" if re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", other)
+                             else "=A2"])])
         edit = {"op": "set", "sheet": sheet, "row": row, "col": col, "value": value}
         # A cell past the sheet's grid is refused: the editor grows the grid first.
         return edit, None if row >= rows or col >= cols else [edit]
@@ -211,6 +221,65 @@ class Generator:
                 "blocks": blocks}
         # The model's priority is the rule's place among the sheet's formats, from 0.
         return edit, [edit] if 0 <= priority <= count else None
+
+    def draw_update_format(self):
+        """A format added, then updated to another place and blocks, or with one thing wrong."""
+        added, _ = self.draw_add_format()
+        added.update(priority=0, blocks=added["blocks"][:1])
+        count = len(self.base["sheets"][added["sheet"]]["formats"]) + 1
+        priority = self.rng.choice([0, count - 1, count, -1])
+        top, left = self.rng.randint(0, 5), self.rng.randint(0, 3)
+        blocks = [[top, left, top + self.rng.randint(0, 4), left + self.rng.randint(0, 2)]]
+        edit = {**added, "op": "update_format", "priority": priority, "blocks": blocks,
+                "old_blocks": added["blocks"], "id": self.rng.choice(["added", "added", "none"])}
+        edit["undo"] = {**added, "op": "update_format", "old_blocks": blocks}
+        if edit["id"] != "added" or not 0 <= priority < count:
+            return [added, edit], None
+        return [added, edit], [{**added, "priority": priority, "blocks": blocks}]
+
+    def draw_remove_format(self):
+        added, _ = self.draw_add_format()
+        added.update(priority=0)
+        edit = {"op": "remove_format", "sheet": added["sheet"], "priority": 0,
+                "id": self.rng.choice(["added", "added", "none"]), "old_blocks": added["blocks"],
+                "undo": added}
+        return [added, edit], [] if edit["id"] == "added" else None
+
+    def draw_update_name(self):
+        """A name added, then renamed or moved, or with one thing wrong."""
+        added = {"op": "add_name", "sheet": self.rng.randrange(self.sheets), "id": "added",
+                 "name": "Fresh", "block": [0, 0, 1, 1]}
+        taken = list(self.base["names"])
+        name = self.rng.choice(["Fresh", "Other", "fresh", "1 bad name", "A1", "R1C1"] +
+                               [n.swapcase() for n in taken[:2]])
+        top, left = self.rng.randint(0, 5), self.rng.randint(0, 5)
+        edit = {**added, "op": "update_name", "name": name,
+                "id": self.rng.choice(["added", "added", "none"]),
+                "block": [top, left, top + self.rng.randint(0, 3), left + self.rng.randint(0, 2)]}
+        edit["undo"] = {**added, "op": "update_name"}
+        if edit["id"] != "added" or name not in ("Fresh", "Other", "fresh"):
+            return [added, edit], None
+        return [added, edit], [{**edit, "op": "add_name"}]
+
+    def draw_remove_name(self):
+        added = {"op": "add_name", "sheet": self.rng.randrange(self.sheets), "id": "added",
+                 "name": "Fresh", "block": [0, 0, 1, 1]}
+        edit = {"op": "remove_name", "id": self.rng.choice(["added", "added", "none"])}
+        if edit["id"] == "added":
+            edit["undo"] = added
+        # Removing an id that no range has changes nothing.
+        return [added, edit], [] if edit["id"] == "added" else [added]
+
+    def draw_delete_sheet(self):
+        """A sheet deleted, or one past the last, or by an id and a position that disagree; the
+        last sheet of a workbook is refused, as a package holds one sheet at least."""
+        sheet = self.rng.randrange(self.sheets + 1)
+        edit = {"op": "delete_sheet", "sheet": sheet, "at": sheet}
+        if sheet < self.sheets and self.rng.random() < 0.2:
+            edit["at"] = (sheet + 1) % (self.sheets + 1)
+        if sheet >= self.sheets or edit["at"] != sheet or self.sheets == 1:
+            return edit, None
+        return edit, [{"op": "remove_sheet", "sheet": sheet}]
 
     def draw_insert_sheet(self):
         """A new sheet at 0 to the count, or one thing wrong with it."""
@@ -327,6 +396,19 @@ def without(reading, shifted):
     return {**reading, "sheets": sheets}
 
 
+def without_sheet(reading, base, deleted):
+    """A reading after the sheet at `deleted` of `base` is deleted, without what reads it: openpyxl
+    leaves formulas and names that read the sheet as written, spreadsheets make them `#REF!`."""
+    title = base["sheets"][deleted]["title"]
+    reads = re.compile(r"(?:'" + re.escape(title) + r"'|\b" + re.escape(title) + r")!")
+    sheets = [{**s, "cells": {c: v for c, v in s["cells"].items()
+                              if not (isinstance(v, str) and (reads.search(v) or "#REF!" in v))}}
+              for s in reading["sheets"]]
+    names = {n: v for n, v in reading["names"].items()
+             if not reads.search(v) and "#REF!" not in v}
+    return {**reading, "sheets": sheets, "names": names}
+
+
 class Workbook:
     """One workbook through the program: its model, and exports of it after later edits."""
 
@@ -340,6 +422,7 @@ class Workbook:
         self.base_package = folder / "base.xlsx"
         self.job(program.EXPORT, self.model, self.base_package)
         self.base = commands.read(self.base_package)
+        self.titles = [s["title"] for s in self.base["sheets"]]
 
     def job(self, command, source, target, **flags):
         answer = program.respond({"doc_type": 1, "cmd_type": command, "src_path": source,
@@ -351,7 +434,7 @@ class Workbook:
         """The answer of an export of the model after one revision per edit, and its package."""
         model, package = self.folder / f"{name}.pb", self.folder / f"{name}.xlsx"
         model.write_bytes(self.data + b"".join(
-            program.protobuf_field(7, commands.revision(e, self.ids)) for e in edits))
+            program.protobuf_field(7, commands.revision(e, self.ids, self.titles)) for e in edits))
         answer = program.respond({"doc_type": 1, "cmd_type": program.EXPORT, "src_path": model,
                                   "dst_path": package, "tmp_path": self.folder / "tmp"})
         return answer, package
@@ -400,14 +483,17 @@ class CommandCases(unittest.TestCase):
         generator = Generator(rng, book.base, [sizes[i] for i in book.ids], book.ids)
         failures, judged = [], []
         for case in range(cases):
-            edit, oracle = generator.draw()
-            what = f"seed {seed} case {case}: {json.dumps(edit)}"
-            answer, package = book.export_after([edit], f"c{case}")
+            edits, oracle = generator.draw()
+            # An edit of something that an earlier edit makes comes after it.
+            edits = edits if isinstance(edits, list) else [edits]
+            edit = edits[-1]
+            what = f"seed {seed} case {case}: {json.dumps(edits)}"
+            answer, package = book.export_after(edits, f"c{case}")
             if oracle is None:
                 if answer["retCode"] != REFUSED or package.exists():
                     failures.append(f"{what}: not refused: {answer['retCode']}")
-                elif not all(word in answer["retMsg"] for word in ("revision 1", "command 1",
-                                                                   "mutation 1")):
+                elif not all(word in answer["retMsg"] for word in (f"revision {len(edits)}",
+                                                                   "command 1", "mutation 1")):
                     failures.append(f"{what}: refused without naming it: {answer['retMsg']}")
                 continue
             if answer["retCode"] != 0:
@@ -417,17 +503,28 @@ class CommandCases(unittest.TestCase):
             program.judge(commands.EDIT, book.base_package, expected_package, json.dumps(oracle))
             found, expected = plain_names(commands.read(package)), plain_names(
                 commands.read(expected_package))
-            if oracle[0]["op"] == "shifted":
+            if oracle and oracle[0]["op"] == "shifted":
                 found, expected = without(found, oracle[0]), without(expected, oracle[0])
+            # What reads a deleted sheet is not judged, nor recalculated below.
+            readable = True
+            if edit["op"] == "delete_sheet":
+                kept = without_sheet(expected, book.base, edit["sheet"])
+                readable = kept["sheets"][:1] == expected["sheets"][:1]
+                found, expected = without_sheet(found, book.base, edit["sheet"]), kept
             if found != expected:
                 failures.append(f"{what}: reads {json.dumps(found)}\n  not {json.dumps(expected)}")
                 continue
-            judged.append((what, package, expected_package, expected["sheets"][0]["merges"]))
+            if readable:
+                judged.append((what, package, expected_package, expected["sheets"][0]["merges"]))
             back = commands.inverse(edit, [s["title"] for s in book.base["sheets"]])
             # The undo of a merge that replaced another is two commands: not drawn here.
-            if back is not None and len(oracle) == 1:
-                answer, undone = book.export_after([edit, back], f"u{case}")
-                if answer["retCode"] != 0 or plain_names(commands.read(undone)) != base:
+            if back is not None and (len(oracle) == 1 or len(edits) > 1):
+                answer, undone = book.export_after(edits + [back], f"u{case}")
+                before = base
+                if len(edits) > 1:
+                    _, earlier = book.export_after(edits[:-1], f"e{case}")
+                    before = plain_names(commands.read(earlier))
+                if answer["retCode"] != 0 or plain_names(commands.read(undone)) != before:
                     failures.append(f"{what}: its undo {json.dumps(back)} does not give the file "
                                     f"as it was: {answer['retCode']}")
         if SOFFICE is not None and judged:

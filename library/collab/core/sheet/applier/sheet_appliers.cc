@@ -307,11 +307,7 @@ void DeleteSheet(Workbook& workbook, const Mutation& mutation) {
   }
   DeleteDrawing(change, workbook);
   DeletePivotTables(change, workbook);
-  std::vector<std::string> ranges;
-  for (const auto& [range_id, range] : workbook.workbook_range_manager().ranges()) {
-    if (range->range().sheet_id == id) ranges.push_back(range_id);
-  }
-  for (const std::string& range_id : ranges) EraseRange(workbook, range_id);
+  workbook.mutable_workbook_range_manager().RemoveSheet(id, change.index());
   workbook.mutable_comment_manager().RemoveSheet(id);
   DeleteTables(change, workbook);
 }

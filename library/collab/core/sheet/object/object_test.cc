@@ -72,6 +72,40 @@ TEST(WorkbookRangeManagerTest, NamesOutliveTheirCells) {
   EXPECT_EQ(ranges.ranges().size(), 3u);
 }
 
+// A deleted sheet's names of the workbook stay, reading "#REF!" or as written; the names of its
+// own scope and its other ranges go; another sheet's ranges stay as they are.
+TEST(WorkbookRangeManagerTest, NamesOutliveTheirSheet) {
+  const auto name = [](std::string id, GridRange range, std::string text,
+                       std::optional<int32_t> scope = std::nullopt) {
+    model::CTDefinedName record;
+    record.mutable_name()->set_value(id);
+    record.mutable_character_data()->set_value(std::move(text));
+    if (scope) record.mutable_local_sheet_id()->set_value(*scope);
+    return std::make_shared<NamedRange>(std::move(id), std::move(range), std::move(record));
+  };
+  const auto text = [](const WorkbookRangeManager& ranges, const std::string& id) {
+    return static_cast<const NamedRange&>(*ranges.Get(id)).record().character_data().value();
+  };
+  WorkbookRangeManager ranges;
+  ranges.Set(name("plain", Cells(1, 0, 2, 0), "s!$A$2:$A$3"));
+  ranges.Set(name("table", GridRange("s", {-1, -1}, {-1, -1}), "Tab[#All]"));
+  ranges.Set(name("own", Cells(1, 0, 2, 0), "s!$A$2:$A$3", 0));
+  ranges.Set(name("later", Cells(1, 0, 2, 0), "s!$A$2:$A$3", 1));
+  ranges.Set(name("other", GridRange("t", Rect{{0, 0}, {1, 1}}), "t!$A$1:$B$2", 0));
+  ranges.Set(std::make_shared<FilterRange>("filter", Cells(1, 0, 2, 0), std::nullopt));
+
+  ranges.RemoveSheet("s", 0);
+  EXPECT_EQ(ranges.Get("own"), nullptr);
+  EXPECT_EQ(ranges.Get("filter"), nullptr);
+  EXPECT_EQ(text(ranges, "plain"), "#REF!");
+  EXPECT_EQ(text(ranges, "later"), "#REF!");
+  EXPECT_EQ(text(ranges, "table"), "Tab[#All]");
+  for (const std::string id : {"plain", "later", "table"}) {
+    EXPECT_TRUE(ranges.Get(id)->range().IsInvalid()) << id;
+  }
+  EXPECT_EQ(ranges.Get("other")->range(), GridRange("t", Rect{{0, 0}, {1, 1}}));
+}
+
 TEST(MergeManagerTest, IndexFrom500) {
   MergeManager merges;
   for (int64_t i = 0; i < 499; ++i) merges.AddMergedGrid(Cells(i * 2, 0, i * 2 + 1, 0));

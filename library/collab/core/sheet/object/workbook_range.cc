@@ -10,6 +10,13 @@ namespace {
 // The text of a defined name that points nowhere.
 constexpr std::string_view kNowhere = "#REF!";
 
+// A defined name that names no cells: as `record` has it, or "#REF!".
+std::shared_ptr<NamedRange> PointingNowhere(const std::string& id, model::CTDefinedName record,
+                                            bool as_written) {
+  if (!as_written) record.mutable_character_data()->set_value(std::string(kNowhere));
+  return std::make_shared<NamedRange>(id, GridRange(), std::move(record));
+}
+
 }  // namespace
 
 std::shared_ptr<WorkbookRange> WorkbookRange::Shifted(bool insert, int64_t index, int64_t count,
@@ -75,9 +82,7 @@ void WorkbookRangeManager::Shift(bool insert, const std::string& sheet_id, int64
       if (moved->type() == model::STWorkbookRangeType_named) {
         // A defined name whose cells are all deleted stays, pointing nowhere, as a spreadsheet
         // keeps it: the formulas that use it read an error, not an unknown name.
-        model::CTDefinedName record = static_cast<const NamedRange&>(*moved).record();
-        record.mutable_character_data()->set_value(std::string(kNowhere));
-        moved = std::make_shared<NamedRange>(it->first, GridRange(), std::move(record));
+        moved = PointingNowhere(it->first, static_cast<const NamedRange&>(*moved).record(), false);
       } else {
         ranges_.erase(it++);
         continue;
@@ -85,6 +90,29 @@ void WorkbookRangeManager::Shift(bool insert, const std::string& sheet_id, int64
     }
     it->second = std::move(moved);
     ++it;
+  }
+}
+
+bool OutlivesItsSheet(const WorkbookRange& range, int64_t sheet_index) {
+  if (range.type() != model::STWorkbookRangeType_named) return false;
+  const model::CTDefinedName& record = static_cast<const NamedRange&>(range).record();
+  return !record.has_local_sheet_id() || record.local_sheet_id().value() != sheet_index;
+}
+
+void WorkbookRangeManager::RemoveSheet(const std::string& sheet_id, int64_t sheet_index) {
+  for (auto it = ranges_.begin(); it != ranges_.end();) {
+    const WorkbookRange& range = *it->second;
+    if (range.range().sheet_id != sheet_id) {
+      ++it;
+      continue;
+    }
+    if (OutlivesItsSheet(range, sheet_index)) {
+      it->second = PointingNowhere(it->first, static_cast<const NamedRange&>(range).record(),
+                                   range.range().IsInvalid());
+      ++it;
+      continue;
+    }
+    ranges_.erase(it++);
   }
 }
 

@@ -89,6 +89,10 @@ class FilterRange final : public WorkbookRange {
   std::string custom_sheet_view_id_;
 };
 
+// Whether `range`, a range of the sheet at `sheet_index`, stays when the sheet is deleted: a
+// defined name of the workbook's scope or of another sheet's.
+bool OutlivesItsSheet(const WorkbookRange& range, int64_t sheet_index);
+
 // Every workbook range of every sheet and kind, by id (compared byte for byte).
 class WorkbookRangeManager {
  public:
@@ -116,6 +120,11 @@ class WorkbookRangeManager {
                        model::STDimensionType dimension);
   void DeleteDimension(const std::string& sheet_id, int64_t index, int64_t count,
                        model::STDimensionType dimension);
+
+  // Drops the ranges of a deleted sheet, the sheet at `sheet_index`. A defined name of the
+  // workbook or of another sheet stays, as a spreadsheet keeps it: one kept as its text as it is,
+  // one over the sheet's cells reading "#REF!"; the names of the sheet's own scope go with it.
+  void RemoveSheet(const std::string& sheet_id, int64_t sheet_index);
 
  private:
   void Shift(bool insert, const std::string& sheet_id, int64_t index, int64_t count,

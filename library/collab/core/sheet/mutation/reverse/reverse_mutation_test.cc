@@ -18,6 +18,7 @@
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
 #include "collab/core/sheet/mutation/mutation_kinds.h"
 #include "collab/core/sheet/mutation/object/conditional_formatting_mutations.h"
+#include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
 #include "collab/core/sheet/object/sheet_view.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -469,6 +470,40 @@ void Reverses::ExpectRulesRestored(const std::function<void()>& add,
     Apply(reverse);
     EXPECT_EQ(state(), before);
   }
+}
+
+// Deleting a sheet keeps a name of the workbook over its cells, reading "#REF!", and takes the
+// names of the sheet's own scope with it; the undo gives both back as they were.
+TEST_F(Reverses, NamesOutliveTheirSheet) {
+  Apply(std::make_shared<InsertSheetMutation>("sheet2", 1, u"Sheet2", 20, 10,
+                                              model::STSheetType_grid));
+  for (const char* text :
+       {"id { value: 'wide' } grid_range_data { sheet_id: 'sheet2' end_row_index: 1 "
+        "end_col_index: 1 } range_type: STWorkbookRangeType_named "
+        "property { named_property { name { value: 'Wide' } } }",
+        "id { value: 'own' } grid_range_data { sheet_id: 'sheet2' start_row_index: 3 "
+        "end_row_index: 4 } range_type: STWorkbookRangeType_named "
+        "property { named_property { name { value: 'Own' } local_sheet_id { value: 1 } } }"}) {
+    Apply(std::make_shared<AddWorkbookRangeMutation>(
+        Parse<mutation::pb::AddWorkbookRangeMutationData>(text)));
+  }
+  const auto names = [this] {
+    std::string text;
+    for (const std::string id : {"own", "wide"}) {
+      const auto range = workbook_->workbook_range_manager().Get(id);
+      if (range == nullptr) continue;
+      text += id + " " + range->range().ToString() + " [" +
+              static_cast<const NamedRange&>(*range).record().character_data().value() + "];";
+    }
+    return text;
+  };
+  const std::string before = names();
+  const auto deletion = std::make_shared<DeleteSheetMutation>("sheet2", 1);
+  const Mutations reverse = ReverseMutation(deletion, workbook_);
+  Apply(deletion);
+  EXPECT_EQ(names(), "wide " + GridRange().ToString() + " [#REF!];");
+  Apply(reverse);
+  EXPECT_EQ(names(), before);
 }
 
 // Undoing a change of rows, a sheet's deletion or rename gives the conditional formats back as

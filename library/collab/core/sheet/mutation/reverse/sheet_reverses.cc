@@ -11,6 +11,7 @@
 #include "collab/core/sheet/mutation/reverse/dimension_reverses.h"
 #include "collab/core/sheet/mutation/reverse/reverse_mutation.h"
 #include "collab/core/sheet/mutation/reverse/sheet_to_mutations.h"
+#include "collab/core/sheet/mutation/reverse/workbook_range_reverses.h"
 #include "collab/core/sheet/workbook/workbook.h"
 #include "collab/core/sheet/worksheet/worksheet.h"
 
@@ -85,6 +86,15 @@ Mutations ReverseDeleteSheetMutation(const std::shared_ptr<Mutation>& mutation,
       static_cast<int32_t>(worksheet->col_count()), sheet->hidden(), model::STSheetType_grid,
       sheet->tab_color())};
   Mutations content = ConvertSheetToMutations(workbook, std::move(worksheet));
+  // A defined name that outlives the sheet, pointing nowhere, gets its cells back.
+  const WorkbookRangeManager& ranges = workbook->workbook_range_manager();
+  for (std::shared_ptr<Mutation>& one : content) {
+    if (one->Type() != mutation::pb::Type_add_workbook_range) continue;
+    const std::shared_ptr<const WorkbookRange> range =
+        ranges.Get(static_cast<const AddWorkbookRangeMutation&>(*one).id());
+    if (range == nullptr || !OutlivesItsSheet(*range, deletion.index())) continue;
+    if (auto update = GenerateUpdateWorkbookRangeMutation(*range)) one = std::move(update);
+  }
   reverse.insert(reverse.end(), std::make_move_iterator(content.begin()),
                  std::make_move_iterator(content.end()));
   // The cell formulas and conditional formats of other sheets whose formulas name the sheet get
