@@ -56,36 +56,37 @@ def remove_shape(page, shape, tree, index):
             + protobuf_field(6, protobuf_number(1, index)))
 
 
+def slide_parts(archive):
+    """The part of each slide of the package, in the slides' order."""
+    presentation = ElementTree.fromstring(archive.read("ppt/presentation.xml"))
+    relations = ElementTree.fromstring(archive.read("ppt/_rels/presentation.xml.rels"))
+    targets = {r.get("Id"): r.get("Target") for r in relations}
+    return ["ppt/" + targets[entry.get(R + "id")].lstrip("/").removeprefix("ppt/")
+            for entry in presentation.iter(P + "sldId")]
+
+
+def top_shapes(archive, name):
+    """The top-level shapes of the tree of the slide part `name`, as elements."""
+    tree = ElementTree.fromstring(archive.read(name)).find(f"{P}cSld/{P}spTree")
+    return [child for child in tree if child.tag.split("}")[1] not in FRAMING]
+
+
 def deck_reading(package):
     """The slides in their order, each the top-level shapes of its tree in their order, each its
     kind and the texts of its paragraphs."""
     with zipfile.ZipFile(package) as archive:
         names = set(archive.namelist())
-        presentation = ElementTree.fromstring(archive.read("ppt/presentation.xml"))
-        relations = ElementTree.fromstring(archive.read("ppt/_rels/presentation.xml.rels"))
-        targets = {r.get("Id"): r.get("Target") for r in relations}
-        slides = []
-        for entry in presentation.iter(P + "sldId"):
-            name = "ppt/" + targets[entry.get(R + "id")].lstrip("/").removeprefix("ppt/")
-            if name not in names:
-                slides.append(None)
-                continue
-            tree = ElementTree.fromstring(archive.read(name)).find(f"{P}cSld/{P}spTree")
-            slides.append([shape_reading(child) for child in tree
-                           if child.tag.split("}")[1] not in FRAMING])
-        return slides
+        return [[shape_reading(shape) for shape in top_shapes(archive, name)]
+                if name in names else None for name in slide_parts(archive)]
 
 
 def slide_layouts(package):
     """The layout part of each slide, in the slides' order."""
     with zipfile.ZipFile(package) as archive:
-        presentation = ElementTree.fromstring(archive.read("ppt/presentation.xml"))
-        relations = ElementTree.fromstring(archive.read("ppt/_rels/presentation.xml.rels"))
-        targets = {r.get("Id"): r.get("Target") for r in relations}
         layouts = []
-        for entry in presentation.iter(P + "sldId"):
-            folder, _, name = targets[entry.get(R + "id")].rpartition("/")
-            rels = ElementTree.fromstring(archive.read(f"ppt/slides/_rels/{name}.rels"))
+        for name in slide_parts(archive):
+            folder, _, part = name.rpartition("/")
+            rels = ElementTree.fromstring(archive.read(f"{folder}/_rels/{part}.rels"))
             layouts.append(next(r.get("Target") for r in rels
                                 if r.get("Type", "").endswith("/slideLayout")))
         return layouts
@@ -94,15 +95,8 @@ def slide_layouts(package):
 def first_shapes(package):
     """The top-level shapes of the first slide's tree, as elements."""
     with zipfile.ZipFile(package) as archive:
-        presentation = ElementTree.fromstring(archive.read("ppt/presentation.xml"))
-        relations = ElementTree.fromstring(archive.read("ppt/_rels/presentation.xml.rels"))
-        targets = {r.get("Id"): r.get("Target") for r in relations}
-        entry = next(presentation.iter(P + "sldId"), None)
-        if entry is None:
-            return []
-        name = "ppt/slides/" + targets[entry.get(R + "id")].rpartition("/")[2]
-        tree = ElementTree.fromstring(archive.read(name)).find(f"{P}cSld/{P}spTree")
-        return [child for child in tree if child.tag.split("}")[1] not in FRAMING]
+        parts = slide_parts(archive)
+        return top_shapes(archive, parts[0]) if parts else []
 
 
 def shape_name(shape):
