@@ -46,6 +46,11 @@ TEST(DataPictureTest, DecodesPicturesOfDataUris) {
   ASSERT_TRUE(base64.has_value());
   EXPECT_EQ(base64->media_type, "image/png");
   EXPECT_EQ(base64->bytes, "\x89PNG\r\n");
+  // Browsers skip the blanks and line breaks of a long attribute's base64, and so does the import.
+  const std::optional<DataPicture> wrapped =
+      DecodeDataPicture("data:image/png;name=a.png;base64,iVBO\n  Rw%0A0K");
+  ASSERT_TRUE(wrapped.has_value());
+  EXPECT_EQ(wrapped->bytes, "\x89PNG\r\n");
   const std::optional<DataPicture> plain =
       DecodeDataPicture("data:image/svg+xml;charset=utf-8,%3Csvg%3E%3C/svg%3E");
   ASSERT_TRUE(plain.has_value());

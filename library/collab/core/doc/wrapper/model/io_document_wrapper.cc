@@ -173,7 +173,11 @@ void IoDocumentWrapper::ApplyCmdImpl(const std::shared_ptr<Command>& command) {
   const int64_t offset = StoryOffset(*command);
   DealMutationHandler(*command);
   const bool to_state = import_mode_ == ImportMode::kSliced && !first_frame_pending_;
-  for (const std::shared_ptr<Mutation>& base : command->mutations()) {
+  // A command applied to the model and held by no one else is done with: each of its mutations
+  // goes once applied, so that the model of a big story does not grow beside all of the one
+  // command that builds it.
+  const bool release = !to_state && command.use_count() == 1;
+  for (std::shared_ptr<Mutation>& base : command->mutations()) {
     if (!base) continue;
     doc::DocMutation& mutation = doc::AsDocMutation(*base);
     if (to_state) {
@@ -182,6 +186,7 @@ void IoDocumentWrapper::ApplyCmdImpl(const std::shared_ptr<Command>& command) {
       apply(*docs_, mutation, offset);
     }
     if (const int64_t length = InsertedLength(mutation)) ExtendOffset(length);
+    if (release) base.reset();
   }
   if (!to_state || command->mutations().empty()) return;
   if (current_story_ != model::STStoryType_mainDocument) {

@@ -57,6 +57,21 @@ TEST_F(IoDocumentWrapperTest, PutsEachStoryInItsRegion) {
   EXPECT_EQ(wrapper_.Offset(model::STStoryType_footnoteContent), 12);
 }
 
+// A command that no one else holds lets go of each mutation once applied; one held elsewhere is
+// left whole.
+TEST_F(IoDocumentWrapperTest, LeavesWholeTheCommandsThatAnotherHolds) {
+  wrapper_.InitDocument();
+  wrapper_.Notify(Command(doc::command::pb::DocInsertMainStory));
+  auto text = Command(doc::command::pb::DocInsertText);
+  text->AddMutation<InsertTextMutation>(u"ab", 0);
+  text->AddMutation<InsertTextMutation>(u"cd", 2);
+  wrapper_.Notify(text);
+  EXPECT_EQ(document_->FullText().substr(0, 4), u"abcd");
+  ASSERT_EQ(text->mutations().size(), 2u);
+  EXPECT_NE(text->mutations().front(), nullptr);
+  EXPECT_NE(text->mutations().back(), nullptr);
+}
+
 TEST_F(IoDocumentWrapperTest, AppendsEachSubStoryAfterTheLastOfItsStory) {
   wrapper_.InitDocument();
   // Each sub-story counts from its own start; a text box in the first comment interrupts it.

@@ -61,6 +61,7 @@ bool Reclaimable(const CommandPtr& command) {
 
 ModifyPropertyMutation* PropertyCommandPool::Reuse(pb::ModifyType type, int64_t start,
                                                    int64_t end) {
+  if (made_.size() >= kMostHeld) return nullptr;
   const auto found = free_.find(type);
   if (found == free_.end() || found->second.empty()) return nullptr;
   made_.push_back(std::move(found->second.back()));
@@ -71,14 +72,18 @@ ModifyPropertyMutation* PropertyCommandPool::Reuse(pb::ModifyType type, int64_t 
   return &mutation;
 }
 
+CommandPtr PropertyCommandPool::Held(CommandPtr made) {
+  if (made_.size() < kMostHeld) made_.push_back(made);
+  return made;
+}
+
 CommandPtr PropertyCommandPool::Make(int64_t start, int64_t end,
                                      std::unique_ptr<model::CTRPrWml> run) {
   if (ModifyPropertyMutation* reused = Reuse(pb::run, start, end)) {
     reused->data().mutable_property()->set_allocated_run(run.release());
-  } else {
-    made_.push_back(UpdatePropertyCommand(start, end, std::move(run)));
+    return made_.back();
   }
-  return made_.back();
+  return Held(UpdatePropertyCommand(start, end, std::move(run)));
 }
 
 // The span is the mark's character, the one before `position`.
@@ -87,10 +92,9 @@ CommandPtr PropertyCommandPool::Make(int64_t start, int64_t end,
     if (ModifyPropertyMutation* reused =                                                          \
             Reuse(pb::kind, position > 0 ? position - 1 : 0, position)) {                         \
       reused->data().mutable_property()->set_allocated_##field(value.release());                  \
-    } else {                                                                                      \
-      made_.push_back(UpdatePropertyCommand(position, std::move(value)));                         \
+      return made_.back();                                                                        \
     }                                                                                             \
-    return made_.back();                                                                          \
+    return Held(UpdatePropertyCommand(position, std::move(value)));                               \
   }
 BREVANE_POINT_PROPERTIES_BY_MESSAGE(BREVANE_ROW)
 #undef BREVANE_ROW

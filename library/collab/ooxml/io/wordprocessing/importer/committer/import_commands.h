@@ -2,6 +2,7 @@
 // a position or range of the current story and a mirror message, which is moved in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,12 @@ class PropertyCommandPool {
   core::doc::ModifyPropertyMutation* Reuse(core::doc::mutation::pb::ModifyType type, int64_t start,
                                            int64_t end);
 
+  // Keeps `made` among those to take back while there are fewer than kMostHeld of them.
+  CommandPtr Held(CommandPtr made);
+
+  // The commands of a slice and more are taken back, but not all those of a big story sent at
+  // once: each of the others goes as soon as it is applied, not with the story's end.
+  static constexpr size_t kMostHeld = 16'384;
   std::vector<CommandPtr> made_;
   // By the type of their property.
   std::unordered_map<int32_t, std::vector<CommandPtr>> free_;
