@@ -6,6 +6,10 @@ sizes, and the memory that each further cell takes.
 Prints the processor time and peak memory of each process and the ratios. A benchmark, not a test:
 it fails nothing.
 
+A table's import grows by about 6,800 bytes a cell of a Markdown table and 5,900 a cell of a page
+table (of which the model that the import builds holds about 4,000): a Markdown table of 20,000
+rows and 20 columns peaks at 2.6 GiB, a page table of 3,000 rows and 50 columns at 0.9 GiB.
+
     text_road.py PROGRAM
 """
 
