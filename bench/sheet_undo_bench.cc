@@ -14,6 +14,7 @@
 #include "collab/core/sheet/command/base/sheet_command.h"
 #include "collab/core/sheet/command/executor/workbook_command_executor.h"
 #include "collab/core/sheet/formula/manager/formula_support.h"
+#include "collab/core/sheet/grid/max_size.h"
 #include "collab/core/sheet/mutation/base/grid_ranges.h"
 #include "collab/core/sheet/mutation/cell/cell_delta_builder.h"
 #include "collab/core/sheet/mutation/cell/cell_mutations.h"
@@ -88,7 +89,9 @@ BENCHMARK(BM_DeleteThousandRowsWithUndo)->Unit(benchmark::kMillisecond)->Iterati
 
 // ---- Whole rows and whole columns ----
 
-// Short of the largest size by a few lines, which insertions may add.
+// Short of the format's largest size by a few lines, which insertions may add. Such a sheet lies
+// past the online sizes, within which an insertion of lines is refused and so the undo of a
+// deletion: the commands run under the format's sizes.
 constexpr int32_t kLargestRows = 1'048'000;
 constexpr int32_t kLargestCols = 16'000;
 constexpr int64_t kOpen = kOpenBound;
@@ -183,6 +186,7 @@ std::shared_ptr<core::Mutation> WholeLineCommand(int kind) {
 // One command over whole lines with undo recorded, then its undo.
 void BM_WholeLinesAndUndo(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
+  const MaxSizeScope format_sizes(false);
   std::unique_ptr<Workbook> made;
   for (auto _ : state) {
     state.PauseTiming();
