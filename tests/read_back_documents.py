@@ -190,6 +190,15 @@ FIXTURES["nested block controls"] = (
                             row(P("last one"), P("last two")))))
     + P("after"), [], "")
 
+# Two vertical merges in the first column, one under the other, and a row of no merge below.
+RESTART = '<w:tcPr><w:vMerge w:val="restart"/></w:tcPr>'
+CONTINUE = "<w:tcPr><w:vMerge/></w:tcPr>"
+FIXTURES["vertical merges"] = (
+    P("before") + table(row(RESTART + P("first merge"), P("one")), row(CONTINUE + P(""), P("two")),
+                        row(RESTART + P("second merge"), P("three")),
+                        row(CONTINUE + P(""), P("four")), row(P("none"), P("five")))
+    + P("after"), [], "")
+
 # The image and the payload that the fixture of pictures and objects shows.
 PICTURE = docx.Media("rId7", "media/image1.png", "image", docx.PICTURE_BYTES)
 PAYLOAD = docx.Media("rOle", "embeddings/oleObject1.bin", "oleObject",

@@ -27,10 +27,13 @@ namespace brevane::docs::converter::word {
 // text. `unseen` holds such moves, a command of them for each edit that made some, in the order
 // made, as edits that the sender has not seen: each command is carried past them before it is
 // applied, as past a concurrent edit, and they past it, and the moves of its repairs join them.
-// Empty to begin with, it is handed to the call for the next revision of the same sender.
+// Empty to begin with, it is handed to the call for the next revision of the same sender, and so
+// is `merges`, where given: the cells whose vertical merges the judgement repaired, which get
+// their merges back where a later edit (an undo) makes them whole again.
 ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
                               std::vector<std::string>& repairs, core::CommandList& unseen,
-                              int first_command = 0);
+                              int first_command = 0,
+                              std::vector<core::doc::MergeRepair>* merges = nullptr);
 
 // Applies `command`, the `index`th of its revision, to `document` as an edit, by `executor`,
 // which judges structure, as ApplyEditsToDocument says.
@@ -41,8 +44,8 @@ ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExec
 // ApplyEditsToDocument without its timer, for a caller that times the whole: the commands from
 // `first_command` on are moved out of `revision`.
 ErrorRef ApplyEdits(core::doc::Document& document, api::doc::pb::Revision& revision,
-                    std::vector<std::string>& repairs, core::CommandList& unseen,
-                    int first_command);
+                    std::vector<std::string>& repairs, core::CommandList& unseen, int first_command,
+                    std::vector<core::doc::MergeRepair>* merges = nullptr);
 
 // The failure (1022) of the `index`th command, caused by `result`, the executor's error. Says
 // why: the executor names the mutation that it refused and what is wrong with it.

@@ -47,7 +47,7 @@ std::string OwnFault(const Document& document, Int64Range range) {
 // paragraph that holds it, or where the walk judges no such paragraph, on its own.
 std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
                       std::vector<std::string>* repairs, std::vector<MissingParagraph>& missing,
-                      Int64Range* seen = nullptr) {
+                      Int64Range* seen = nullptr, std::vector<MergeRepair>* merges = nullptr) {
   bool marked = false;
   if (std::string lone = LoneMark(document, span.range, marked); !lone.empty()) return lone;
   // Text that comes or goes between two characters of text, and holds no mark, leaves every
@@ -68,7 +68,7 @@ std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
   if (span.structural && first > 0) {
     container = Common(document, container, Enclosing(document, first - 1));
   }
-  WalkedStructure walked = WalkStructure(document, container, span.range, repairs);
+  WalkedStructure walked = WalkStructure(document, container, span.range, repairs, merges);
   if (seen != nullptr && walked.seen.IsValid()) {
     *seen = {std::min(seen->start, walked.seen.start), std::max(seen->end, walked.seen.end)};
   }
@@ -86,10 +86,11 @@ std::string JudgeSpan(Document& document, const TouchedSpans::Span& span,
 std::optional<StructureFault> JudgeSpans(Document& document, const TouchedSpans& touched,
                                          std::vector<std::string>& repairs,
                                          std::vector<MissingParagraph>& missing,
-                                         std::vector<Int64Range>& seen) {
+                                         std::vector<Int64Range>& seen,
+                                         std::vector<MergeRepair>* merges) {
   for (const TouchedSpans::Span& span : touched.spans()) {
     Int64Range looked = span.range;
-    std::string fault = JudgeSpan(document, span, &repairs, missing, &looked);
+    std::string fault = JudgeSpan(document, span, &repairs, missing, &looked, merges);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
     seen.push_back(looked);
   }
@@ -226,14 +227,16 @@ void KeepNoteReferencesAsRead(Document& document, const TouchedSpans& touched) {
 // in the export's; a cell or section that a table ends gets its paragraph, noted in `added`.
 std::optional<StructureFault> JudgeRepaired(Document& document, const TouchedSpans& touched,
                                             std::vector<std::string>& repairs,
-                                            std::vector<MarkMove>& added) {
+                                            std::vector<MarkMove>& added,
+                                            std::vector<MergeRepair>* merges) {
   for (const TouchedSpans::Span& span : touched.spans()) {
     std::string fault = OwnFault(document, span.range);
     if (!fault.empty()) return StructureFault{span.mutation, std::move(fault)};
   }
   std::vector<MissingParagraph> missing;
   std::vector<Int64Range> seen;
-  std::optional<StructureFault> fault = JudgeSpans(document, touched, repairs, missing, seen);
+  std::optional<StructureFault> fault =
+      JudgeSpans(document, touched, repairs, missing, seen, merges);
   // The document's own walk judges what the command left, in its positions, and finds the
   // repairs; with controls, what the export sees of it is judged as well.
   if (!fault && !document.sdts().empty()) fault = JudgeAsExported(document, touched, seen);
@@ -301,7 +304,8 @@ std::optional<StructureFault> MissingStory(const Document& document, const Touch
 
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
-                                             std::vector<MarkMove>* moves) {
+                                             std::vector<MarkMove>* moves,
+                                             std::vector<MergeRepair>* merges) {
   if (document.length() == 0) return std::nullopt;
   MoveRangeStartsBehindControlEnds(document, touched, repairs);
   if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
@@ -339,7 +343,8 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   }
   const TouchedSpans& judged = widened ? *widened : touched;
   KeepMathParagraphsAsWritten(document, judged, repairs);
-  std::optional<StructureFault> fault = JudgeRepaired(document, judged, repairs, moved.moves);
+  std::optional<StructureFault> fault =
+      JudgeRepaired(document, judged, repairs, moved.moves, merges);
   // Behind the marks that the command's mutations added (PutBackControlEnds), in the order made.
   if (moves != nullptr && !fault)
     moves->insert(moves->end(), moved.moves.begin(), moved.moves.end());

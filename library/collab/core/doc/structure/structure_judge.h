@@ -18,6 +18,7 @@
 
 #include "collab/core/doc/document/document.h"
 #include "collab/core/doc/structure/control_repairs.h"
+#include "collab/core/doc/structure/structure_walk.h"
 #include "collab/core/doc/structure/touched_spans.h"
 
 namespace brevane::docs::core::doc {
@@ -51,9 +52,12 @@ struct StructureFault {
 // package reads back on them: the flag of a begin mark, and that of a math paragraph, whose
 // properties, where a paragraph loses them, add a line (math_content.h); and the note references
 // about the spans whether a custom mark follows them, false where they do not say. The first fault
-// found, or nothing.
+// found, or nothing. `merges`, where given, are the cells whose merges earlier commands repaired,
+// which get their merges back where the command makes them whole again (WalkStructure); the
+// merge repairs of this one join them.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
-                                             std::vector<MarkMove>* moves = nullptr);
+                                             std::vector<MarkMove>* moves = nullptr,
+                                             std::vector<MergeRepair>* merges = nullptr);
 
 }  // namespace brevane::docs::core::doc

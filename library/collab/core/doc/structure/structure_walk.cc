@@ -57,16 +57,25 @@ std::vector<GridCell> GridCells(const Document& document, Int64Range row, Int64R
 }
 
 // The cell of `cells` that starts at grid column `column`, or none.
-const GridCell* CellAtColumn(const std::vector<GridCell>& cells, int64_t column) {
+template <typename Cells>
+auto CellAtColumn(Cells& cells, int64_t column) -> decltype(&*cells.begin()) {
   const auto cell = std::ranges::lower_bound(cells, column, {}, &GridCell::column);
   return cell != cells.end() && cell->column == column ? &*cell : nullptr;
+}
+
+// Notes in `merges`, where given, the merge of the cell at `key` before its first repair.
+void RememberMerge(std::vector<MergeRepair>* merges, int64_t key, bool started) {
+  if (merges == nullptr || std::ranges::find(*merges, key, &MergeRepair::key) != merges->end()) {
+    return;
+  }
+  merges->push_back({key, started});
 }
 
 // Without `repairs` a walk only reads the document.
 class Walk {
  public:
-  Walk(Document& document, std::vector<std::string>* repairs)
-      : document_(document), repairs_(repairs) {}
+  Walk(Document& document, std::vector<std::string>* repairs, std::vector<MergeRepair>* merges)
+      : document_(document), repairs_(repairs), merges_(merges) {}
 
   // The container's pieces from the one that holds the start of `span` to the first that starts
   // behind it; those that `span` reaches into, whole.
@@ -291,11 +300,23 @@ class Walk {
     for (const Int64Range row : rows) {
       std::vector<GridCell> current = GridCells(document_, row, table);
       for (GridCell& cell : current) {
-        const GridCell* upper = CellAtColumn(above, cell.column);
+        GridCell* upper = CellAtColumn(above, cell.column);
+        // A merge that a repair changed and the command makes whole again (the undo of the
+        // deletion that it followed) is as it was.
+        if (upper != nullptr && !upper->merged && cell.merged && !cell.restarts &&
+            Forget(upper->cell_break + 1, true)) {
+          SetMerge(upper->cell_break + 1, model::STMerge_restart);
+          upper->merged = upper->restarts = true;
+        }
+        if ((cell.restarts || !cell.merged) && upper != nullptr && upper->merged &&
+            Forget(cell.cell_break + 1, false)) {
+          SetMerge(cell.cell_break + 1, model::STMerge_continue);
+          cell.merged = true;
+          cell.restarts = false;
+        }
         if (cell.merged && !cell.restarts && !(upper != nullptr && upper->merged)) {
-          model::CTTcPr patch;
-          patch.mutable_v_merge()->set_val(model::STMerge_restart);
-          std::ignore = document_.SetTableColumnProperty(cell.cell_break + 1, patch);
+          SetMerge(cell.cell_break + 1, model::STMerge_restart);
+          Remember(cell.cell_break + 1, false);
           cell.restarts = true;
           repairs_->push_back(
               Format("the cell that ends at {} went on with a vertical merge that no cell above it "
@@ -305,6 +326,7 @@ class Walk {
           model::CTTcPr patch;
           patch.set_v_merge_i(true);
           std::ignore = document_.SetTableColumnProperty(upper->cell_break + 1, patch);
+          Remember(upper->cell_break + 1, true);
           repairs_->push_back(Format(
               "the cell that ends at {} started a vertical merge that the cell below it starts "
               "again: it takes part in no merge now",
@@ -315,8 +337,27 @@ class Walk {
     }
   }
 
+  void SetMerge(int64_t key, model::STMerge merge) {
+    model::CTTcPr patch;
+    patch.mutable_v_merge()->set_val(merge);
+    std::ignore = document_.SetTableColumnProperty(key, patch);
+  }
+  // The merge of the cell at `key` before its first repair.
+  void Remember(int64_t key, bool started) { RememberMerge(merges_, key, started); }
+  // Whether the cell at `key` was repaired from such a merge; it is forgotten.
+  bool Forget(int64_t key, bool started) {
+    if (merges_ == nullptr) return false;
+    const auto found = std::ranges::find_if(*merges_, [&](const MergeRepair& merge) {
+      return merge.key == key && merge.started == started;
+    });
+    if (found == merges_->end()) return false;
+    merges_->erase(found);
+    return true;
+  }
+
   Document& document_;
   std::vector<std::string>* repairs_;
+  std::vector<MergeRepair>* merges_;
   std::vector<MissingParagraph> missing_;
   std::vector<Int64Range> paragraphs_;
   Int64Range seen_ = kInvalidInt64Range;
@@ -328,8 +369,8 @@ class Walk {
 }  // namespace
 
 WalkedStructure WalkStructure(Document& document, const Container& container, Int64Range span,
-                              std::vector<std::string>* repairs) {
-  Walk walk(document, repairs);
+                              std::vector<std::string>* repairs, std::vector<MergeRepair>* merges) {
+  Walk walk(document, repairs, merges);
   WalkedStructure walked;
   walked.fault = walk.Local(container, span);
   walked.missing = walk.missing();
@@ -339,7 +380,8 @@ WalkedStructure WalkStructure(Document& document, const Container& container, In
 }
 
 void RestartMergesOfDeletedRows(Document& document, Int64Range deleted,
-                                std::vector<std::string>& repairs) {
+                                std::vector<std::string>& repairs,
+                                std::vector<MergeRepair>* merges) {
   // Rows behind a row of the table, to the start of another: most deletions are not.
   if (deleted.start <= 0 || deleted.start >= deleted.end || deleted.end >= document.length() ||
       document.CharAt(deleted.start - 1) != PlaceHolder::kTableRowBreak ||
@@ -376,6 +418,8 @@ void RestartMergesOfDeletedRows(Document& document, Int64Range deleted,
       model::CTTcPr patch;
       patch.mutable_v_merge()->set_val(model::STMerge_restart);
       std::ignore = document.SetTableColumnProperty(cell.cell_break + 1, patch);
+      // The deletion's shift takes it on to the text that it leaves.
+      RememberMerge(merges, cell.cell_break + 1, false);
       repairs.push_back(Format(
           "the cell that ends at {} went on with a vertical merge that a deleted row started: it "
           "starts a merge of its own now",
@@ -383,6 +427,15 @@ void RestartMergesOfDeletedRows(Document& document, Int64Range deleted,
       break;
     }
   }
+}
+
+void ShiftMergeRepairs(std::vector<MergeRepair>& repairs, int64_t at, int64_t change) {
+  std::erase_if(repairs, [&](MergeRepair& repair) {
+    // The entry of a cell stands behind its cell break: it goes with the break.
+    if (change < 0 && repair.key > at && repair.key <= at - change) return true;
+    if (repair.key > at || (change > 0 && repair.key == at)) repair.key += change;
+    return false;
+  });
 }
 
 }  // namespace brevane::docs::core::doc

@@ -20,6 +20,18 @@ struct MissingParagraph {
   ContainerKind kind = ContainerKind::kCell;  // kCell or kSection.
 };
 
+// A cell's vertical merge that a repair changed, remembered so that a later command which makes
+// the merge whole again (the undo of the deletion) has it as it was: `key`, the cell's entry;
+// `started`, whether the cell started a merge before its first repair, else it went on with one.
+struct MergeRepair {
+  int64_t key = 0;
+  bool started = false;
+};
+
+// Keeps `repairs` on their cells through a text change at `at` of `change` units: typed where
+// positive, deleted behind it where negative. Those of the cells deleted go.
+void ShiftMergeRepairs(std::vector<MergeRepair>& repairs, int64_t at, int64_t change);
+
 struct WalkedStructure {
   std::string fault;  // Why what the walk met cannot be written; empty when it can.
   std::vector<MissingParagraph> missing;
@@ -33,9 +45,12 @@ struct WalkedStructure {
 // sub-story that the span meets. Repairs, in the document, a cell that continues a vertical merge
 // which no cell above it starts (it starts the merge), and one that starts a merge right under
 // one that starts a merge (that one takes part in none), adding a line to `repairs`; without
-// `repairs` the walk only reads the document. Stops at the first fault.
+// `repairs` the walk only reads the document. A cell of `merges` (with `repairs`) that the command
+// leaves in a merge as it was before the repair gets its merge back, and is forgotten; each merge
+// repair joins them. Stops at the first fault.
 WalkedStructure WalkStructure(Document& document, const Container& container, Int64Range span,
-                              std::vector<std::string>* repairs);
+                              std::vector<std::string>* repairs,
+                              std::vector<MergeRepair>* merges = nullptr);
 
 // Before `deleted`, whole rows of one table, is deleted: a cell of the row behind them that goes on
 // with a vertical merge which one of them starts, under a cell of a merge in the row in front of
@@ -43,6 +58,7 @@ WalkedStructure WalkStructure(Document& document, const Container& container, In
 // line for each goes to `repairs`, in the coordinates after the deletion. (With no merge above, the
 // walk's repair makes it start one.)
 void RestartMergesOfDeletedRows(Document& document, Int64Range deleted,
-                                std::vector<std::string>& repairs);
+                                std::vector<std::string>& repairs,
+                                std::vector<MergeRepair>* merges = nullptr);
 
 }  // namespace brevane::docs::core::doc

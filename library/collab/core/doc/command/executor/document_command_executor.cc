@@ -308,6 +308,8 @@ struct DocumentCommandExecutor::Run {
   std::vector<MutationType> kinds;
   // The comments and text boxes whose anchors its deletions took or its changes may have left.
   TakenAnchors anchors;
+  // The merges that its deletions of rows repaired, which its own judgement leaves as repaired.
+  std::vector<MergeRepair> merges;
 };
 
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommand(Docs& docs,
@@ -369,11 +371,22 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   if (options().rollback_enabled || with_undo) saved.emplace(document);
   repairs_.clear();
   moved_marks_.clear();
+  std::vector<MergeRepair> merges_before = *merge_repairs_;
   ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
   // Judged once the command's transaction has ended, as a judgement moves marks of the document.
   if (result.ok() && judges_structure_ && !run.touched.empty()) {
     std::optional<StructureFault> fault = MarkLeftBare(document, run.touched);
-    if (!fault) fault = JudgeStructure(document, run.touched, repairs_, &moved_marks_);
+    if (!fault) {
+      fault = JudgeStructure(document, run.touched, repairs_, &moved_marks_, merge_repairs_);
+    }
+    if (!fault) {
+      for (const MergeRepair& merge : run.merges) {
+        if (std::ranges::find(*merge_repairs_, merge.key, &MergeRepair::key) ==
+            merge_repairs_->end()) {
+          merge_repairs_->push_back(merge);
+        }
+      }
+    }
     if (!fault) fault = run.anchors.Judge(document);
     if (!fault) run.anchors.KeepWatermarkRecords(document, run.touched, repairs_);
     if (fault) {
@@ -384,7 +397,10 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
           StructureError("{}: {}", MutationName(place, run.kinds[fault->mutation]), fault->message);
     }
   }
-  if (!result.ok()) moved_marks_.clear();
+  if (!result.ok()) {
+    moved_marks_.clear();
+    *merge_repairs_ = std::move(merges_before);
+  }
   if (!result.ok() && saved) document = *saved;
   if (run.timed_out) return result;
   for (DocumentExecutorObserver* observer : context.observers) {
@@ -482,7 +498,15 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     if (judges_structure_ && mutation.kind() == MutationType::kDeleteText) {
       const auto& deletion = static_cast<const DeleteTextMutation&>(mutation);
       RestartMergesOfDeletedRows(run.document, {deletion.start_index(), deletion.end_index()},
-                                 repairs_);
+                                 repairs_, &run.merges);
+    }
+    // Where the text changes, read before a taker empties the mutation.
+    const int64_t length_before = run.document.length();
+    int64_t shift_at = 0;
+    if (mutation.kind() == MutationType::kInsertText) {
+      shift_at = static_cast<const InsertTextMutation&>(mutation).Index();
+    } else if (mutation.kind() == MutationType::kDeleteText) {
+      shift_at = static_cast<const DeleteTextMutation&>(mutation).start_index();
     }
     ErrorOr<ChangeDiffList> applied =
         take ? take(run.document, mutation) : apply(run.document, mutation);
@@ -495,6 +519,11 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       }
     }
     if (touch) touch->After(run.touched, index);
+    if (judges_structure_) {
+      const int64_t change = run.document.length() - length_before;
+      if (!merge_repairs_->empty()) ShiftMergeRepairs(*merge_repairs_, shift_at, change);
+      if (!run.merges.empty()) ShiftMergeRepairs(run.merges, shift_at, change);
+    }
     if (!kept_ends.empty()) {
       PutBackControlEnds(run.document, kept_ends, deleted_at, index, repairs_, moved_marks_,
                          run.touched);
