@@ -22,12 +22,13 @@ WORKBOOKS = ["xlsxwriter-merge_range01.xlsx", "xlsxwriter-defined_name03.xlsx",
 class SheetCommandsCorpusTest(CommandCases):
     def test_corpus_workbooks_take_every_kind_of_command_as_openpyxl_does(self):
         failures = []
-        for name in WORKBOOKS:
+        # A seed of its own for each workbook, so that each begins its round of kinds elsewhere.
+        for index, name in enumerate(WORKBOOKS):
             folder = self.folder
             self.folder = pathlib.Path(tempfile.mkdtemp(dir=folder))
             try:
                 failures += [f"{name}: {f}" for f in
-                             self.run_cases(CORPUS / "xlsx" / name, SEED, CASES)]
+                             self.run_cases(CORPUS / "xlsx" / name, SEED + index, CASES)]
             finally:
                 shutil.rmtree(self.folder)
                 self.folder = folder

@@ -22,7 +22,7 @@ from sheet_reference_shift_test import ONE_CELL_BLOCK, shift_cell
 
 SOFFICE = shutil.which("soffice")
 SEED = int(os.environ.get("SHEET_COMMANDS_SEED", "141"))
-CASES = int(os.environ.get("SHEET_COMMANDS_CASES", "100"))
+CASES = int(os.environ.get("SHEET_COMMANDS_CASES", "120"))
 REFUSED = 12002
 
 # Two sheets, formulas that read their own rows and another sheet, a table, a merge and names of
@@ -92,18 +92,23 @@ class Generator:
     def __init__(self, rng, base, sizes, ids):
         self.rng, self.base, self.sizes, self.ids = rng, base, sizes, ids
         self.sheets = len(base["sheets"])
+        self.round = []
 
     def edge(self, count):
         """A position at or past an edge of `count` lines."""
         return self.rng.choice([0, 1, count // 2, count - 1, count, count + 1])
 
+    KINDS = ["reorder", "set", "merge", "unmerge", "rename", "move_sheet", "insert_rows",
+             "insert_cols", "delete_rows", "delete_cols", "add_name", "add_format", "insert_sheet",
+             "nosheet", "update_format", "remove_format", "update_name", "remove_name",
+             "delete_sheet"]
+
     def draw(self):
-        kind = self.rng.choice(["reorder", "set", "merge", "unmerge", "rename", "move_sheet",
-                                "insert_rows", "insert_cols", "delete_rows", "delete_cols",
-                                "add_name", "add_format", "insert_sheet", "nosheet",
-                                "update_format", "remove_format", "update_name", "remove_name",
-                                "delete_sheet"])
-        return getattr(self, "draw_" + kind)()
+        """An edit of each kind in every round of as many cases as there are kinds, in an order
+        of the seed's."""
+        if not self.round:
+            self.round = self.rng.sample(self.KINDS, len(self.KINDS))
+        return getattr(self, "draw_" + self.round.pop())()
 
     def draw_nosheet(self):
         edit, _ = self.draw_reorder()
@@ -138,8 +143,10 @@ class Generator:
     def draw_set(self):
         sheet = self.rng.randrange(self.sheets)
         rows, cols = self.sizes[sheet]
-        row = self.rng.choice([0, rows - 1, rows, rows + 1])
-        col = self.rng.choice([0, cols - 1, cols])
+        # Within the grid as often as past it.
+        row = self.rng.choice([0, rows - 1, rows, rows + 1] if self.rng.random() < 0.5
+                              else [0, rows - 1])
+        col = self.rng.choice([0, cols - 1, cols] if self.rng.random() < 0.5 else [0, cols - 1])
         titles = [s["title"] for s in self.base["sheets"]]
         other = titles[(sheet + 1) % len(titles)]
         # A number of each form of value id, a string, or a formula typed by command: relative,
@@ -188,8 +195,9 @@ class Generator:
         sheet = self.rng.randrange(self.sheets)
         titles = [s["title"] for s in self.base["sheets"]]
         other = titles[(sheet + 1) % len(titles)]
-        name = self.rng.choice(["Renamed", "With space", other, other.lower(), other.upper(),
-                                "a/b*?", "x" * 40, "x" * 31, "[bad]", "'quoted"])
+        name = self.rng.choice([self.rng.choice(["Renamed", "With space", "x" * 31]),
+                                self.rng.choice([other, other.lower(), other.upper(), "a/b*?",
+                                                 "x" * 40, "[bad]", "'quoted"])])
         edit = {"op": "rename", "sheet": sheet, "name": name}
         taken = {t.lower() for i, t in enumerate(titles) if i != sheet}
         if (name.lower() in taken or len(name) > 31 or any(c in name for c in "/\\?*[]:")
@@ -232,6 +240,8 @@ class Generator:
         blocks = [[top, left, top + self.rng.randint(0, 4), left + self.rng.randint(0, 2)]]
         edit = {**added, "op": "update_format", "priority": priority, "blocks": blocks,
                 "old_blocks": added["blocks"], "id": self.rng.choice(["added", "added", "none"])}
+        if self.rng.random() < 0.5:
+            edit["priority"] = priority = self.rng.randrange(count)
         edit["undo"] = {**added, "op": "update_format", "old_blocks": blocks}
         if edit["id"] != "added" or not 0 <= priority < count:
             return [added, edit], None
@@ -250,8 +260,10 @@ class Generator:
         added = {"op": "add_name", "sheet": self.rng.randrange(self.sheets), "id": "added",
                  "name": "Fresh", "block": [0, 0, 1, 1]}
         taken = list(self.base["names"])
-        name = self.rng.choice(["Fresh", "Other", "fresh", "1 bad name", "A1", "R1C1"] +
-                               [n.swapcase() for n in taken[:2]])
+        # Half of them to a name that the format takes.
+        name = self.rng.choice([self.rng.choice(["Fresh", "Other", "fresh"]),
+                                self.rng.choice(["1 bad name", "A1", "R1C1"] +
+                                                [n.swapcase() for n in taken[:2]])])
         top, left = self.rng.randint(0, 5), self.rng.randint(0, 5)
         edit = {**added, "op": "update_name", "name": name,
                 "id": self.rng.choice(["added", "added", "none"]),
