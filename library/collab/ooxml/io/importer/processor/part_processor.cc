@@ -130,25 +130,30 @@ const PartKind* KindOf(const Part& part) {
   return found == std::end(kPartKinds) ? nullptr : &*found;
 }
 
-// The local name of the part's root element, empty where there is none to read before the part
-// ends or fails (the walk then tells why). Reads no further than the root's start tag.
-std::string RootElement(nio::Source source) {
-  EventStream stream(std::move(source));
-  for (; !stream.Empty(); stream.Pop()) {
-    if (stream.Front().type == EventType::kStart) {
-      return std::string(SplitNamespace(stream.Front().text).second);
-    }
-  }
-  return {};
+// The local name of the root element that the walker meets first, empty where the part ends or
+// fails before one (the walk then tells why). Looks no further than the root's start tag, and
+// leaves every event to the walk.
+std::string RootElement(XmlTreeWalker& walker) {
+  std::string root;
+  walker.LookAhead([&](const XmlEvent& event) {
+    if (event.type != EventType::kStart) return true;
+    root = SplitNamespace(event.text).second;
+    return false;
+  });
+  return root;
 }
 
-// Of a part whose root element its kind does not allow (another part's bytes, or XML of no office
-// kind), the reason, as a warning or a refusal tells it; empty for a part of its kind.
-std::string ForeignRoot(const Part& part, nio::Source source) {
+// Whether the part's kind allows only some root elements, and so its root is to be judged.
+bool JudgesRoot(const Part& part) {
   const PartKind* kind = KindOf(part);
-  if (!kind || kind->roots.front().empty()) return {};
-  const std::string root = RootElement(std::move(source));
-  if (root.empty() || std::ranges::find(kind->roots, root) != kind->roots.end()) return {};
+  return kind && !kind->roots.front().empty();
+}
+
+// Of a part whose root element `root` its kind does not allow (another part's bytes, or XML of no
+// office kind), the reason, as a warning or a refusal tells it; empty for a part of its kind.
+std::string ForeignRoot(const Part& part, std::string_view root) {
+  const PartKind* kind = KindOf(part);
+  if (!kind || root.empty() || std::ranges::find(kind->roots, root) != kind->roots.end()) return {};
   return Format("it holds a <{}> element, not a <{}>", root, kind->roots.front());
 }
 
@@ -202,10 +207,17 @@ HandlerPtr FindHandler(const PartStrategy& strategy, Handler* parent, const Star
   return handler;
 }
 
+// Of a part that may end early, sets `foreign` to why its root element is not of its kind, where it
+// is not, and walks none of it.
 ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, nio::Source source,
-                  uint64_t events, bool end_early) {
+                  uint64_t events, bool end_early, std::string& foreign) {
   XmlTreeWalker walker(std::move(source), strategy.descriptor->location);
   walker.EndAfter(events);
+  // The root is judged on the walk's own events, before any handler sees one.
+  if (end_early && JudgesRoot(*strategy.descriptor)) {
+    foreign = ForeignRoot(*strategy.descriptor, RootElement(walker));
+    if (!foreign.empty()) return {};
+  }
   if (end_early) walker.EndOpenElementsAtEarlyEnd();
   walker.RegisterContext(context);
   LastPrefix last_prefix;
@@ -271,28 +283,29 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
 
   // A part of another kind's root element is judged before any handler sees it: a part that must
   // be whole before it is read ahead, as the main part of a document is.
-  if (!AcceptsEarlyEnd(*part)) {
+  if (!AcceptsEarlyEnd(*part) && JudgesRoot(*part)) {
     ASSIGN_OR_RETURN(nio::Source preview, OpenPart(file_system, *part));
-    if (const std::string foreign = ForeignRoot(*part, std::move(preview)); !foreign.empty()) {
+    XmlTreeWalker ahead(std::move(preview));
+    if (const std::string foreign = ForeignRoot(*part, RootElement(ahead)); !foreign.empty()) {
       return PartError(kPartWalkError, *part, MakeError(kPartWalkError.code, foreign));
     }
   }
 
   const PartContextPtr context = CreatePartContext(part);
+  ErrorOr<nio::Source> source = OpenForWalk(context, strategy, file_system);
+  // Of what reading the part ahead meets, only a damaged entry is judged as the walk's failures
+  // are.
+  if (!source.ok() && !IsDamagedEntry(*source.error)) return std::move(source.error);
   std::string foreign;
-  ErrorOr<nio::Source> source = OpenForWalk(context, strategy, file_system, foreign);
+  ErrorRef error = source.ok() ? WalkPart(context, *strategy, std::move(source).Take(),
+                                          events_to_walk_, AcceptsEarlyEnd(*part), foreign)
+                               : std::move(source.error);
   if (!foreign.empty()) {
     const std::string told =
         Format("part {} is not read: {}, and what it holds is left out", part->location, foreign);
     if (package_context_->FirstTelling(told)) kLog.W("{}", told);
     return {};
   }
-  // Of what reading the part ahead meets, only a damaged entry is judged as the walk's failures
-  // are.
-  if (!source.ok() && !IsDamagedEntry(*source.error)) return std::move(source.error);
-  ErrorRef error = source.ok() ? WalkPart(context, *strategy, std::move(source).Take(),
-                                          events_to_walk_, AcceptsEarlyEnd(*part))
-                               : std::move(source.error);
   // An importer's own leniency never overrules the table for a part that must be whole.
   if (!error || (AcceptsEarlyEnd(*part) && InterceptWalkerError(context, *error))) {
     return strategy->AfterExecution();
@@ -322,21 +335,12 @@ bool AcceptsEarlyEnd(const Part& part) {
 
 ErrorOr<nio::Source> XMLProcessor::OpenForWalk(const PartContextPtr& context,
                                                const PartStrategyPtr& strategy,
-                                               const nio::FileSystem& file_system,
-                                               std::string& foreign) {
-  const Part& part = *strategy->descriptor;
-  ASSIGN_OR_RETURN(const nio::Source preview, OpenPart(file_system, part));
+                                               const nio::FileSystem& file_system) {
+  ASSIGN_OR_RETURN(const nio::Source preview, OpenPart(file_system, *strategy->descriptor));
   const ErrorOr<nio::Buffer> replacement = PreProcess(context, strategy, preview);
   RETURN_IF_ERROR(replacement);
-  // The root is judged on what is at hand: the part read ahead, or the preview, which PreProcess
-  // left unread.
-  const bool whole = !AcceptsEarlyEnd(part);
-  if (replacement.val) {
-    if (!whole) foreign = ForeignRoot(part, replacement->Clone().AsSource());
-    return replacement->AsSource();
-  }
-  if (!whole) foreign = ForeignRoot(part, preview);
-  return OpenPart(file_system, part);
+  if (replacement.val) return replacement->AsSource();
+  return OpenPart(file_system, *strategy->descriptor);
 }
 
 ErrorRef AssetProcessor::Process(const PartStrategyPtr& strategy,

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -76,8 +75,7 @@ class XMLProcessor : public PartProcessor {
   ErrorRef Process(const PartStrategyPtr& strategy, const nio::FileSystem& file_system) override;
 
  protected:
-  // May read the part ahead from `source`. A buffer in the result is walked in place of the part;
-  // with none, `source` must be left unread.
+  // May read the part ahead from `source`. A buffer in the result is walked in place of the part.
   virtual ErrorOr<nio::Buffer> PreProcess(const PartContextPtr& context,
                                           const PartStrategyPtr& strategy,
                                           const nio::Source& source) {
@@ -94,10 +92,8 @@ class XMLProcessor : public PartProcessor {
  private:
   uint64_t events_to_walk_ = UINT64_MAX;
 
-  // Sets `foreign` to why the part is not of its kind's root element, where it is not, for a part
-  // that may end early; a part that must be whole is judged before.
   ErrorOr<nio::Source> OpenForWalk(const PartContextPtr& context, const PartStrategyPtr& strategy,
-                                   const nio::FileSystem& file_system, std::string& foreign);
+                                   const nio::FileSystem& file_system);
 };
 
 // Does not read the part, but records it with the strategy's asset collector.
