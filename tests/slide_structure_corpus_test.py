@@ -1,7 +1,7 @@
 """Pages and shapes of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the members of docs/slide_commands.md that places a page
 or a shape: a slide added at a place and with none, a slide moved, a slide given another's layout,
-a section added, a shape renamed, a paragraph made bold, a shape moved by its places and by each
+a section added, the notes pages sized, a shape renamed, a paragraph made bold, a shape moved by its places and by each
 z-order step, two grouped and three in nested groups, a shape removed and a new one added at a
 place of the tree and with none, and a table's row inserted or deleted and two of its cells
 merged. Each export is held to the same edit made by hand in the unedited export's slides and
@@ -10,6 +10,7 @@ shows; each edit exported with its undo gives back the unedited deck. Pass a see
 argument to draw other places."""
 
 import json
+import re
 import shutil
 import sys
 import unittest
@@ -31,6 +32,8 @@ SET_SHAPE, SET_TEXT = (13, 14), (36, 37)
 ADD_SECTION, REMOVE_SECTION, BIND_SECTION = (14, 15), (15, 16), (17, 18)
 P14 = "{http://schemas.microsoft.com/office/powerpoint/2010/main}"
 INSERT_ROW, DELETE_ROW, MERGE, UNMERGE = (18, 19), (20, 21), (22, 23), (23, 24)
+SET_NOTES_SIZE = (44, 44)
+PRESENTATION = "ppt/presentation.xml"
 R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # The children of a shape tree that are not shapes.
 FRAMING = {"nvGrpSpPr", "grpSpPr", "extLst"}
@@ -54,6 +57,26 @@ def remove_slide(page, index):
 def remove_shape(page, shape, tree, index):
     return (string(3, page) + string(4, shape) + string(5, tree)
             + protobuf_field(6, protobuf_number(1, index)))
+
+
+def notes_size(cx, cy):
+    """A set_notes_size of `cx` by `cy` EMU."""
+    return protobuf_field(3, protobuf_field(1, protobuf_number(1, cx)) + protobuf_number(2, 1)
+                          + protobuf_field(3, protobuf_number(1, cy)) + protobuf_number(4, 1))
+
+
+def notes_sized(package):
+    """The notes pages' size that the presentation part states, as (cx, cy)."""
+    with zipfile.ZipFile(package) as archive:
+        size = ElementTree.fromstring(archive.read(PRESENTATION)).find(P + "notesSz")
+    return None if size is None else (int(size.get("cx")), int(size.get("cy")))
+
+
+def presentation_part(package):
+    """The presentation part, with the ids that each export gives sections anew left out."""
+    with zipfile.ZipFile(package) as archive:
+        return re.sub(rb'(<p14:section name="[^"]*") id="\{[0-9A-F-]+\}"', rb"\1",
+                      archive.read(PRESENTATION))
 
 
 def slide_parts(archive):
@@ -333,6 +356,16 @@ class StructureTest(CorpusDecksTest):
                           (REMOVE_SECTION, string(3, "new-sec")), lambda deck: deck,
                           lambda plain, edited: sectioned(edited, "Neue Sektion")))
         cases += self.table_cases(slides, before)
+        # The notes pages given a size of their own, and their size back.
+        size = notes_sized(plain)
+        if size:
+            wanted = (size[0] + 12700 * self.random.randint(1, 100), size[1] + 12700)
+            cases.append((f"notes pages sized {wanted}", (SET_NOTES_SIZE, notes_size(*wanted)),
+                          (SET_NOTES_SIZE, notes_size(*size)), lambda deck: deck,
+                          lambda plain, edited, w=wanted: None if notes_sized(edited) == w
+                          else f"the notes pages are {notes_sized(edited)}, not {w}",
+                          lambda plain, undone: None if presentation_part(undone)
+                          == presentation_part(plain) else "the presentation part differs"))
         ellipse = ("sp", ())
         at = self.random.randrange(count + 1)
         cases += [("shape added at the end", (ADD_SHAPE, new_shape(page, tree, "new-1", None)),
@@ -471,6 +504,10 @@ class StructureTest(CorpusDecksTest):
                     undone = self.export(model, folder, f"undone {n}", *edit, *undo)
                     if part_bytes(undone) != plain_parts:
                         failures.append(f"{label}: its undo does not give the deck back")
+                        continue
+                    wrong = holds[1](plain, undone) if len(holds) > 1 else None
+                    if wrong:
+                        failures.append(f"{label}: its undo: {wrong}")
                         continue
                 held += 1
                 if len(readings) < 10 and self.random.random() < 0.2:
