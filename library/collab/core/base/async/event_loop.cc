@@ -8,6 +8,7 @@
 #include <asio/system_timer.hpp>
 #include <utility>
 
+#include "bedrock/intrinsic/out_of_memory_end.h"
 #include "bedrock/intrinsic/thread_desc.h"
 
 namespace brevane::docs::async {
@@ -35,6 +36,9 @@ EventLoop::~EventLoop() { StopAndJoin(); }
 
 void EventLoop::AddThread(std::string description) {
   threads_.emplace_back([runtime = runtime_, description = std::move(description)] {
+    // The loop's tasks are the job's work: memory that runs out in one ends the job as it would on
+    // the job's own thread, rather than unwinding through what the failure left broken.
+    const OutOfMemoryEndsJob scope;
     SetThreadDesc(description);
     runtime->context.run();
   });

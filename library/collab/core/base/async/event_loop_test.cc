@@ -5,8 +5,10 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "bedrock/intrinsic/out_of_memory_end.h"
 #include "bedrock/intrinsic/testing/address_space.h"
 #include "bedrock/intrinsic/thread_desc.h"
 #include "collab/core/base/async/asio_executor.h"
@@ -113,6 +115,35 @@ TEST(LoopThreadTest, MayBeDestroyedByItsOwnTask) {
   });
   posted.set_value();
   EXPECT_TRUE(destroyed.job().Wait().ok());
+}
+
+constexpr int kJobEnded = 42;
+
+[[noreturn]] void EndTheJob() { _exit(kJobEnded); }
+
+// A task of a loop's thread is the job's work as much as what its own thread does: memory that
+// runs out in it ends the job there, and is not unwound through the task.
+int ATaskOutOfMemory() {
+  LoopThread loop("Task");
+  std::promise<void> started;
+  loop.Post([&started] { started.set_value(); });
+  started.get_future().wait();
+  SetOutOfMemoryEnd(EndTheJob);
+  if (!testing::LimitAddressSpaceToRoomFor(size_t{64} << 20)) return 1;
+  std::promise<bool> unwound;
+  loop.Post([&unwound] {
+    try {
+      ::operator delete(::operator new(size_t{1} << 30));
+      unwound.set_value(false);
+    } catch (const std::bad_alloc&) {
+      unwound.set_value(true);
+    }
+  });
+  return unwound.get_future().get() ? 2 : 3;
+}
+
+TEST(LoopThreadTest, MemoryThatRunsOutInATaskEndsTheJob) {
+  EXPECT_EXIT(_exit(ATaskOutOfMemory()), ::testing::ExitedWithCode(kJobEnded), "");
 }
 
 }  // namespace
