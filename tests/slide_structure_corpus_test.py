@@ -61,8 +61,8 @@ def remove_shape(page, shape, tree, index):
 
 def notes_size(cx, cy):
     """A set_notes_size of `cx` by `cy` EMU."""
-    return protobuf_field(3, protobuf_field(1, protobuf_number(1, cx)) + protobuf_number(2, 1)
-                          + protobuf_field(3, protobuf_number(1, cy)) + protobuf_number(4, 1))
+    return protobuf_field(3, protobuf_field(1, protobuf_number(1, cx))
+                          + protobuf_field(3, protobuf_number(1, cy)))
 
 
 def notes_sized(package):
