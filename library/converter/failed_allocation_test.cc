@@ -23,6 +23,7 @@
 #include "collab/core/base/zip/testing/zip_package.h"
 #include "collab/ooxml/io/spreadsheet/importer/testing/sheet_import.h"
 #include "converter/base/context.h"
+#include "converter/base/response.h"
 #include "converter/inner_convert.h"
 
 namespace brevane::docs::converter {
@@ -79,10 +80,11 @@ Answer AnswerWithFailingAllocation(const std::shared_ptr<Opts>& opts, long faili
       // Unanswered; the child ends without the test's own clean-up, which is the parent's.
       _exit(1);
     }
+    // The answer's text is made as the program makes it, the allocations it needs counted too.
+    const std::string text = AnswerLine(*answer);
     const long made = allocations.exchange(0);
     failing = 0;
-    const std::string line = "\"retCode\":" + std::to_string(answer->ret_code()) +
-                             " allocations:" + std::to_string(made) + "\n";
+    const std::string line = text + "allocations:" + std::to_string(made) + "\n";
     static_cast<void>(write(STDOUT_FILENO, line.data(), line.size()));
     _exit(0);
   }
@@ -144,6 +146,9 @@ TEST(FailedAllocationTest, EveryAllocationOfAJobThatFailsIsAnsweredAsMemoryRunni
     }
     ASSERT_EQ(failed.code, 12) << "where allocation " << at << " of " << whole.allocations
                                << " fails: status " << failed.status << ", " << failed.out;
+    // A job answered as one that memory ran out for leaves no result, wherever it ran out.
+    ASSERT_FALSE(std::filesystem::exists(ResultPath(*opts, at)))
+        << "where allocation " << at << " of " << whole.allocations << " fails";
   }
 }
 

@@ -235,8 +235,7 @@ int main(int argc, char** argv) {
   ClaimAnswer();
   // In the streamed way the frames of the job are the whole answer.
   if (response != nullptr && opts->async_switch == 0) {
-    WriteAnswerLine(
-        brevane::docs::WithMemoryReserve([&] { return ResponseToJson(*response) + '\n'; }));
+    WriteAnswerLine(AnswerLine(*response));
   }
   SetAnswered(true);
   std::cout.flush();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bedrock/intrinsic/memory_reserve.h"
+#include "bedrock/intrinsic/out_of_memory_end.h"
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/crypt/encoding.h"
@@ -187,6 +188,10 @@ std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code) {
   if (text.ok()) return std::move(text).Take();
   if (code != nullptr) *code = text.code();
   return Format("{{\"retCode\": {},\"retMsg\":\"rsp to json err\"}}", text.code());
+}
+
+std::string AnswerLine(const pb::ImpExpResponse& response) {
+  return EndingJobWhereMemoryRunsOut([&] { return ResponseToJson(response) + '\n'; });
 }
 
 namespace {

@@ -59,6 +59,12 @@ std::shared_ptr<pb::ImpExpResponse> RspRefused(int32_t code, std::string_view me
 // err", and `code` (if given) becomes 1000.
 std::string ResponseToJson(const pb::ImpExpResponse& response, int32_t* code = nullptr);
 
+// The line of the plain way that answers the job: its JSON and a newline. The results are in place
+// by then, and the crash answer's take-down takes them back until the job has answered: memory that
+// runs out here ends the job there (OutOfMemoryEndsJob), answered with 12 and leaving no result, as
+// anywhere else in the job.
+std::string AnswerLine(const pb::ImpExpResponse& response);
+
 // One frame of the streamed way: the marker "\r\n#ZU\r\n", the length of the body as a 32-bit
 // integer in host order, then the body, as bytes for OutType 2 and JSON otherwise. Writes nothing
 // after the marker when the chunk cannot be serialised. A frame goes out whole, after the one that
