@@ -1,13 +1,13 @@
 """Pages and shapes of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the members of docs/slide_commands.md that places a page
 or a shape: a slide added at a place and with none, a slide moved, a slide given another's layout,
-a section added, the notes pages sized, a shape renamed, a paragraph made bold, a shape moved by its places and by each
-z-order step, two grouped and three in nested groups, a shape removed and a new one added at a
-place of the tree and with none, and a table's row inserted or deleted and two of its cells
-merged. Each export is held to the same edit made by hand in the unedited export's slides and
-shape trees, a sample to LibreOffice's count of pages and shapes and to the paragraphs that it
-shows; each edit exported with its undo gives back the unedited deck. Pass a seed as the first
-argument to draw other places."""
+a section added, the notes pages sized, a picture replaced, a shape renamed, a paragraph made
+bold, a shape moved by its places and by each z-order step, two grouped and three in nested
+groups, a shape removed and a new one added at a place of the tree and with none, and a table's
+row inserted or deleted and two of its cells merged. Each export is held to the same edit made by
+hand in the unedited export's slides and shape trees, a sample to LibreOffice's count of pages and
+shapes and to the paragraphs that it shows; each edit exported with its undo gives back the
+unedited deck. Pass a seed as the first argument to draw other places."""
 
 import json
 import re
@@ -122,6 +122,29 @@ def first_shapes(package):
         return top_shapes(archive, parts[0]) if parts else []
 
 
+def pictured(package):
+    """The bytes of the picture that each top-level shape of the first slide shows, or None."""
+    with zipfile.ZipFile(package) as archive:
+        part = slide_parts(archive)[0]
+        folder, _, leaf = part.rpartition("/")
+        relations = ElementTree.fromstring(archive.read(f"{folder}/_rels/{leaf}.rels"))
+        targets = {r.get("Id"): r.get("Target") for r in relations}
+        shown = []
+        for shape in top_shapes(archive, part):
+            blip = shape.find(f"{P}blipFill/{A}blip") if shape.tag == P + "pic" else None
+            target = targets.get(blip.get(R + "embed")) if blip is not None else None
+            if target is None:
+                shown.append(None)
+                continue
+            name = (target.lstrip("/") if target.startswith("/")
+                    else f"{folder}/{target}").split("/")
+            while ".." in name:
+                at = name.index("..")
+                name = name[:at - 1] + name[at + 1:]
+            shown.append(archive.read("/".join(name)))
+        return shown
+
+
 def shape_name(shape):
     return shape[0][0].get("name", "")
 
@@ -189,6 +212,17 @@ def holds_table(deck):
                    for name in archive.namelist())
 
 
+def holds_pictures(deck):
+    """Whether the first slide shows a picture and the deck holds another image."""
+    try:
+        shown = pictured(deck)
+        with zipfile.ZipFile(deck) as archive:
+            images = [n for n in archive.namelist() if n.startswith("ppt/media/image")]
+    except (KeyError, IndexError, ElementTree.ParseError):
+        return False
+    return any(shown) and len(images) > 1
+
+
 DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
 TEXT = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
 NOTES = "{urn:oasis:names:tc:opendocument:xmlns:presentation:1.0}notes"
@@ -249,6 +283,7 @@ class StructureTest(CorpusDecksTest):
             return None, [], None, []
         self.assertEqual(self.job(cmd_type=B2J, src_path=model, dst_path=dump)["retCode"], 0)
         slides, trees, children, others, self.tables = [], {}, {}, set(), []
+        self.embeds = {}
         for line in dump.read_text().splitlines():
             label, _, content = line.partition(":")
             for command in json.loads(content)["commands"]:
@@ -264,6 +299,10 @@ class StructureTest(CorpusDecksTest):
                     if shape:
                         places = children.setdefault(shape.get("parentId", ""), [])
                         places.insert(shape.get("index", len(places)), shape["shapeId"])
+                    picture = mutation.get("setShapeProperties", {}).get("shapeDelta", {}).get(
+                        "picture", {}).get("blipFill", {}).get("blip", {})
+                    if "embed" in picture:
+                        self.embeds[mutation["setShapeProperties"]["shapeId"]] = picture["embed"]
                     if "group" in mutation:
                         others.add(mutation["group"].get("parentId", ""))
         if not slides:
@@ -281,7 +320,7 @@ class StructureTest(CorpusDecksTest):
         self.assertNotIn("could not be applied", program.printed(answer), name)
         return target
 
-    def cases(self, slides, tree, shapes, before, plain):
+    def cases(self, slides, tree, shapes, before, plain, deck):
         """(label, edit, undo or None, the edit made by hand on the deck's reading)."""
         page, layout = slides[0]
         cases = [("slide added at the end", (ADD_PAGE, new_slide("new-s", "new-t", layout)),
@@ -347,7 +386,7 @@ class StructureTest(CorpusDecksTest):
                           (SET_PAGE, set_layout(page, slides[k][1])),
                           (SET_PAGE, set_layout(page, layout)),
                           lambda deck: deck, lambda plain, edited, k=k: related(plain, edited, k)))
-        cases += self.property_cases(page, shapes, plain)
+        cases += self.property_cases(page, shapes, plain, deck)
         # A deck of no sections given one from its first slide, and that section removed.
         if not sections(plain)[0]:
             cases.append(("a section of every slide added",
@@ -376,7 +415,7 @@ class StructureTest(CorpusDecksTest):
                    on_first(lambda s: s[:at] + [ellipse] + s[at:]))]
         return cases
 
-    def property_cases(self, page, shapes, plain):
+    def property_cases(self, page, shapes, plain, deck):
         """A shape of the first slide renamed, with its name back as the undo, and the runs of a
         first paragraph made bold, which no command takes back (a look set cannot be unset)."""
         tops = first_shapes(plain)
@@ -386,7 +425,8 @@ class StructureTest(CorpusDecksTest):
         name = lambda n: protobuf_field(3, protobuf_field(13, string(1, n)))  # noqa: E731
         rename = lambda n: string(3, page) + string(4, shapes[index]) + protobuf_field(  # noqa
             5, name(n))
-        cases = [(f"shape {index} renamed", (SET_SHAPE, rename("Neue Form")),
+        cases = self.picture_cases(page, shapes, plain, deck)
+        cases += [(f"shape {index} renamed", (SET_SHAPE, rename("Neue Form")),
                   (SET_SHAPE, rename(shape_name(tops[index]))), lambda deck: deck,
                   lambda plain, edited, i=index: renamed(plain, edited, i, "Neue Form"))]
         # A first paragraph of runs alone, whose length the model counts as its text's.
@@ -410,6 +450,27 @@ class StructureTest(CorpusDecksTest):
             cases.append((f"shape {index}'s first paragraph made bold", bold, None,
                           lambda deck: deck, lambda plain, edited, i=index: bolded(edited, i)))
         return cases
+
+    def picture_cases(self, page, shapes, plain, deck):
+        """A picture of the first slide given another image of the deck, and its own back."""
+        shown = pictured(plain)
+        pictures = [i for i, s in enumerate(shapes) if s in self.embeds and shown[i]]
+        images = sorted(set(self.embeds.values()))
+        pairs = [(i, image) for i in pictures for image in images
+                 if image != self.embeds[shapes[i]] and image.startswith("pptx:/")]
+        if not pairs:
+            return []
+        i, image = self.random.choice(pairs)
+        # The resource names the part of the imported deck that it was read from.
+        with zipfile.ZipFile(deck) as archive:
+            want = archive.read(image.removeprefix("pptx:/").rpartition("/")[0])
+        replace = lambda embed: (SET_SHAPE, string(3, page) + string(4, shapes[i]) + (  # noqa
+            protobuf_field(5, protobuf_field(11, protobuf_field(1, protobuf_field(
+                1, protobuf_field(37, string(1, embed))))))))
+        return [(f"picture {i} replaced", replace(image), replace(self.embeds[shapes[i]]),
+                 lambda deck: deck,
+                 lambda plain, edited, i=i, want=want: None if pictured(edited)[i] == want
+                 else f"picture {i} does not show the image it was given")]
 
     def table_cases(self, slides, before):
         """A row of a table inserted and deleted, and two cells of a row merged, each with its
@@ -473,10 +534,15 @@ class StructureTest(CorpusDecksTest):
 
     def test_pages_and_shapes_go_where_their_commands_place_them_and_undo(self):
         failures, held, tried, readings = [], 0, 0, []
-        # Besides the decks drawn, a few that hold tables, for the tables' commands.
-        tabled = [d for d in sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
-                  if d not in self.decks and holds_table(d)]
-        for deck in self.decks + self.random.sample(tabled, min(3, len(tabled))):
+        # Besides the decks drawn, a few that hold tables, for the tables' commands, and a few
+        # whose first slide shows two pictures, for a picture replaced.
+        others = [d for d in sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
+                  if d not in self.decks]
+        tabled = [d for d in others if holds_table(d)]
+        tabled = self.random.sample(tabled, min(3, len(tabled)))
+        pictured = [d for d in others if d not in tabled and holds_pictures(d)]
+        for deck in (self.decks + tabled
+                     + self.random.sample(pictured, min(2, len(pictured)))):
             folder = self.folder / deck.stem
             folder.mkdir()
             model, slides, tree, shapes = self.model_of(deck, folder)
@@ -484,7 +550,7 @@ class StructureTest(CorpusDecksTest):
                 continue
             plain = self.export(model, folder, "plain")
             before, plain_parts = deck_reading(plain), part_bytes(plain)
-            cases = self.cases(slides, tree, shapes, before, plain)
+            cases = self.cases(slides, tree, shapes, before, plain, deck)
             for n, (label, edit, undo, by_hand, *holds) in enumerate(cases):
                 tried += 1
                 label = f"{deck.name}: {label}"
