@@ -597,6 +597,28 @@ class StructureJudgementTest(JudgedEdits):
                     response, target = read_back.apply(model_path, lines, self.folder, self.copies)
                     self.assertOutcome(response, target, 2, 0, said)
 
+    def test_cells_pasted_behind_a_table_that_a_block_control_holds_can_be_deleted_again(self):
+        # The control's end mark moves behind the cells pasted; the undo deletes them as the
+        # sender holds them, its end mark where it was, and was refused ("cuts into a table").
+        model_path, text = self.fixture("tables in block controls", "pasted behind")
+        model = json.loads(model_path.read_text())
+        places = read_back.Places(model)
+        first = text.index("first one")
+        for name, copied, at in [
+                ("a row", (first, text.index("\x06", first) + 1), text.index("\x06\x1bbetween")
+                 + 1),
+                ("a cell", (text.index("first two"), text.index("\x07\x06last") + 1),
+                 text.index("\x06\x1bbetween"))]:
+            pasted = read_back_paste.shifted(places.retyped(*copied), at - copied[0])
+            undone = [{"ty": "ds", "bi": at, "ei": at + copied[1] - copied[0]}]
+            with self.subTest(name):
+                response, target = read_back.apply(
+                    model_path, [read_back.line(pasted), read_back.line(undone, "DocUndo")],
+                    self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, None)
+                written = json.loads(pathlib.Path(f"{target}.json").read_text())
+                self.assertEqual(read_back.differences(model, written), [])
+
     def test_a_row_deleted_between_two_merges_ends_the_first(self):
         # Deleting the only row that went on with a vertical merge left its first cell starting a
         # merge right above one that starts another: the package read that cell back in no merge.

@@ -437,6 +437,36 @@ void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
       to, from));
 }
 
+// Where the last of `unseen` moved a control's end mark on, behind the cells pasted behind its
+// table (MoveControlEndsBehind), and `command`, the sender's one deletion, takes the mark's new
+// place and not its old one (the pasted cells deleted again, as the undo of the paste is): the
+// mark goes back where the sender holds it, with its entry, and the move is left with nothing, so
+// that the command stands on the document's own text. False otherwise.
+bool PutMovedEndBack(core::CommandList& unseen, const core::doc::DocCommand& command,
+                     core::doc::Document& document) {
+  if (unseen.empty() || command.mutations().size() != 1) return false;
+  const core::MutationList& move = unseen.back()->mutations();
+  if (move.size() != 2) return false;
+  const auto* taken = core::doc::MutationCast<core::doc::DeleteTextMutation>(*move[0]);
+  const auto* put = core::doc::MutationCast<core::doc::InsertTextMutation>(*move[1]);
+  const auto* deletion =
+      core::doc::MutationCast<core::doc::DeleteTextMutation>(*command.mutations().front());
+  if (taken == nullptr || put == nullptr || deletion == nullptr ||
+      put->Text() != std::u16string(1, core::PlaceHolder::kSdtEnd)) {
+    return false;
+  }
+  // The mark stands at `at` in the document, where the units behind `from` stand one place back.
+  const int64_t from = taken->start_idx();
+  const int64_t at = put->Index();
+  if (!(from < deletion->start_idx() && deletion->start_idx() <= at && at < deletion->end_idx()) ||
+      at >= document.length() || document.CharAt(at) != core::PlaceHolder::kSdtEnd ||
+      !core::doc::MoveSdtMark(document, at, from)) {
+    return false;
+  }
+  unseen.pop_back();
+  return true;
+}
+
 // Carries `command`, made on the text of its sender, past the moves and added marks `unseen` that
 // the document holds and the sender does not, and them past it, as concurrent edits are.
 ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
@@ -485,7 +515,7 @@ ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExec
                    core::CommandList& unseen) {
   TakeOutKeptEnds(document, unseen, command, repairs);
   PutBackJoinedEnd(document, unseen, command, repairs);
-  if (!unseen.empty()) {
+  if (!unseen.empty() && !PutMovedEndBack(unseen, command, document)) {
     if (ErrorRef failed = CarryPast(unseen, command, document)) {
       return CommandFailed(std::move(failed), index);
     }
