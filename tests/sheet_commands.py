@@ -139,7 +139,9 @@ def mutation(edit, ids, titles=()):
         return (16, 17, field(3, text(sheet)) + field(4, text(edit["id"])) + old +
                 field(6, int32(edit["priority"])))
     if op in ("add_name", "update_name"):
-        named = field(1, field(3, text(edit["name"])))
+        # Of the workbook's scope, or of the sheet at the position `scope`.
+        scope = field(15, int32(edit["scope"])) if "scope" in edit else b""
+        named = field(1, field(3, text(edit["name"])) + scope)
         kind = (26, 27) if op == "add_name" else (27, 28)
         return kind + (field(3, text(edit["id"])) + field(4, grid(sheet, *edit["block"])) +
                        number(5, 1) + field(6, named),)
@@ -186,6 +188,19 @@ import openpyxl
 from openpyxl.formula.translate import Translator
 from openpyxl.utils import get_column_letter as letters
 w = openpyxl.load_workbook(sys.argv[1])
+
+def scopes():
+    # The sheet of each name of a sheet's scope, which openpyxl does not follow when sheets go or
+    # move; a spreadsheet drops the names of a deleted sheet's scope.
+    return [(n, w.worksheets[n.localSheetId]) for n in w.defined_names.definedName
+            if n.localSheetId is not None]
+
+def follow(scoped):
+    for name, sheet in scoped:
+        if sheet in w.worksheets:
+            name.localSheetId = w.worksheets.index(sheet)
+        else:
+            w.defined_names.delete(name.name)
 
 def quoted(name):
     return name if re.fullmatch(r"[A-Za-z_][A-Za-z0-9_.]*", name) else "'" + name.replace("'", "''") + "'"
@@ -252,18 +267,23 @@ for edit in json.loads(sys.argv[3]):
         s.conditional_formatting.add(ref, Rule(type="aboveAverage", priority=edit["priority"] + 1,
                                                dxf=DifferentialStyle(font=Font(b=True))))
     elif op == "remove_sheet":
+        scoped = scopes()
         w.remove(s)
+        follow(scoped)
     elif op == "add_name":
         from openpyxl.workbook.defined_name import DefinedName
         block = edit["block"]
         ref = (f"${letters(block[1] + 1)}${block[0] + 1}:"
                f"${letters(block[3] + 1)}${block[2] + 1}")
-        w.defined_names.append(DefinedName(edit["name"], attr_text=f"{quoted(s.title)}!{ref}"))
+        w.defined_names.append(DefinedName(edit["name"], attr_text=f"{quoted(s.title)}!{ref}",
+                                           localSheetId=edit.get("scope")))
     elif op == "insert_sheet":
         w.create_sheet(edit["name"], edit["at"])
     elif op == "move_sheet":
+        scoped = scopes()
         moved = w._sheets.pop(edit["from"])
         w._sheets.insert(edit["to"], moved)
+        follow(scoped)
     elif op == "shifted":
         # Rows or columns, as the caller shifted them: the cells and names it gives.
         for merge in list(s.merged_cells.ranges):
@@ -294,7 +314,11 @@ print(json.dumps({
                                                                           and r.dxf.font.b)]
                                   for f in s.conditional_formatting for r in f.rules)}
                for s in w.worksheets],
-    "names": {d.name: d.attr_text for d in w.defined_names.definedName}},
+    # A name of a sheet's scope under its name and its sheet's title.
+    "names": {d.name if d.localSheetId is None else
+              f"{d.name}@" + (w.worksheets[d.localSheetId].title
+                              if d.localSheetId < len(w.worksheets) else f"#{d.localSheetId}"):
+              d.attr_text for d in w.defined_names.definedName}},
     default=lambda v: {"datetime": v.isoformat()} if hasattr(v, "isoformat") else str(v)))
 """
 

@@ -101,7 +101,7 @@ class Generator:
     KINDS = ["reorder", "set", "merge", "unmerge", "rename", "move_sheet", "insert_rows",
              "insert_cols", "delete_rows", "delete_cols", "add_name", "add_format", "insert_sheet",
              "nosheet", "update_format", "remove_format", "update_name", "remove_name",
-             "delete_sheet"]
+             "delete_sheet", "scoped_name"]
 
     def draw(self):
         """An edit of each kind in every round of as many cases as there are kinds, in an order
@@ -292,6 +292,21 @@ class Generator:
         if sheet >= self.sheets or edit["at"] != sheet or self.sheets == 1:
             return edit, None
         return edit, [{"op": "remove_sheet", "sheet": sheet}]
+
+    def draw_scoped_name(self):
+        """A sheet added after the others and a name of its scope, then the first sheet deleted or
+        a sheet moved: the name stays of its own sheet's scope."""
+        last = self.sheets
+        added = {"op": "insert_sheet", "id": "new001", "at": last, "name": "Added", "rows": 100,
+                 "cols": 26}
+        scoped = {"op": "add_name", "sheet": last - 1, "id": "scoped", "name": "Scoped",
+                  "scope": last, "block": [0, 0, 1, 1]}
+        if self.rng.random() < 0.5:
+            edit = {"op": "delete_sheet", "sheet": 0, "at": 0}
+            return [added, scoped, edit], [added, scoped, {"op": "remove_sheet", "sheet": 0}]
+        edit = {"op": "move_sheet", "from": self.rng.randint(0, last),
+                "to": self.rng.randint(0, last)}
+        return [added, scoped, edit], [added, scoped, edit]
 
     def draw_insert_sheet(self):
         """A new sheet at 0 to the count, or one thing wrong with it."""

@@ -94,6 +94,7 @@ void InsertSheet(Workbook& workbook, const Mutation& mutation) {
   sheet.set_state(change.hidden() ? model::STSheetState_hidden : model::STSheetState_visible);
   if (change.tab_color()) sheet.set_tab_color(*change.tab_color());
   // The formula graphs are derived from the content: one that cannot follow is built again.
+  workbook.mutable_workbook_range_manager().InsertSheet(change.index());
   if (CommitSheetInserted(workbook, change.id(), static_cast<int32_t>(index))) {
     workbook.set_formula_support(nullptr);
   }
@@ -134,6 +135,7 @@ void MoveSheet(Workbook& workbook, const Mutation& mutation) {
   }
   workbook.mutable_sheet_manager().Move(static_cast<size_t>(change.src_index()),
                                         static_cast<size_t>(change.des_index()));
+  workbook.mutable_workbook_range_manager().MoveSheet(change.src_index(), change.des_index());
   if (CommitSheetMoved(workbook, change.src_index(), change.des_index())) {
     workbook.set_formula_support(nullptr);
   }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collab/core/sheet/object/comment_manager.h"
@@ -92,6 +94,7 @@ TEST(WorkbookRangeManagerTest, NamesOutliveTheirSheet) {
   ranges.Set(name("own", Cells(1, 0, 2, 0), "s!$A$2:$A$3", 0));
   ranges.Set(name("later", Cells(1, 0, 2, 0), "s!$A$2:$A$3", 1));
   ranges.Set(name("other", GridRange("t", Rect{{0, 0}, {1, 1}}), "t!$A$1:$B$2", 0));
+  ranges.Set(name("kept", GridRange("t", Rect{{0, 0}, {1, 1}}), "t!$A$1:$B$2", 1));
   ranges.Set(std::make_shared<FilterRange>("filter", Cells(1, 0, 2, 0), std::nullopt));
 
   ranges.RemoveSheet("s", 0);
@@ -103,7 +106,48 @@ TEST(WorkbookRangeManagerTest, NamesOutliveTheirSheet) {
   for (const std::string id : {"plain", "later", "table"}) {
     EXPECT_TRUE(ranges.Get(id)->range().IsInvalid()) << id;
   }
-  EXPECT_EQ(ranges.Get("other")->range(), GridRange("t", Rect{{0, 0}, {1, 1}}));
+  // A name of the deleted sheet's scope goes even where it points at another sheet.
+  EXPECT_EQ(ranges.Get("other"), nullptr);
+  EXPECT_EQ(ranges.Get("kept")->range(), GridRange("t", Rect{{0, 0}, {1, 1}}));
+}
+
+// A name's scope is its sheet's position, and follows its sheet where sheets are deleted,
+// inserted or moved.
+TEST(WorkbookRangeManagerTest, ScopesFollowTheirSheets) {
+  struct Case {
+    std::string_view what;
+    std::function<void(WorkbookRangeManager&)> change;
+    std::vector<int64_t> scopes;  // of the names of scopes -1, 0, 1 and 2, or -2 where gone
+  };
+  const std::vector<Case> cases = {
+      {"delete the first", [](auto& r) { r.RemoveSheet("s0", 0); }, {-1, -2, 0, 1}},
+      {"delete the last", [](auto& r) { r.RemoveSheet("s2", 2); }, {-1, 0, 1, -2}},
+      {"insert first", [](auto& r) { r.InsertSheet(0); }, {-1, 1, 2, 3}},
+      {"insert between", [](auto& r) { r.InsertSheet(2); }, {-1, 0, 1, 3}},
+      {"insert last", [](auto& r) { r.InsertSheet(3); }, {-1, 0, 1, 2}},
+      {"move first to last", [](auto& r) { r.MoveSheet(0, 2); }, {-1, 2, 0, 1}},
+      {"move last to first", [](auto& r) { r.MoveSheet(2, 0); }, {-1, 1, 2, 0}},
+      {"move to itself", [](auto& r) { r.MoveSheet(1, 1); }, {-1, 0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    WorkbookRangeManager ranges;
+    for (int32_t scope = -1; scope < 3; ++scope) {
+      model::CTDefinedName record;
+      record.mutable_name()->set_value("N");
+      record.mutable_character_data()->set_value("s1!$A$1");
+      if (scope >= 0) record.mutable_local_sheet_id()->set_value(scope);
+      ranges.Set(std::make_shared<NamedRange>(
+          std::to_string(scope), GridRange("s1", Rect{{0, 0}, {0, 0}}), std::move(record)));
+    }
+    c.change(ranges);
+    std::vector<int64_t> scopes;
+    for (int32_t scope = -1; scope < 3; ++scope) {
+      const auto range = ranges.Get(std::to_string(scope));
+      scopes.push_back(range == nullptr ? -2
+                                        : ScopeOf(static_cast<const NamedRange&>(*range).record()));
+    }
+    EXPECT_EQ(scopes, c.scopes) << c.what;
+  }
 }
 
 TEST(MergeManagerTest, IndexFrom500) {

@@ -95,15 +95,24 @@ void WorkbookRangeManager::Shift(bool insert, const std::string& sheet_id, int64
 
 bool OutlivesItsSheet(const WorkbookRange& range, int64_t sheet_index) {
   if (range.type() != model::STWorkbookRangeType_named) return false;
-  const model::CTDefinedName& record = static_cast<const NamedRange&>(range).record();
-  return !record.has_local_sheet_id() || record.local_sheet_id().value() != sheet_index;
+  return ScopeOf(static_cast<const NamedRange&>(range).record()) != sheet_index;
+}
+
+int64_t ScopeOf(const model::CTDefinedName& record) {
+  return record.has_local_sheet_id() ? int64_t{record.local_sheet_id().value()} : int64_t{-1};
 }
 
 void WorkbookRangeManager::RemoveSheet(const std::string& sheet_id, int64_t sheet_index) {
   for (auto it = ranges_.begin(); it != ranges_.end();) {
     const WorkbookRange& range = *it->second;
     if (range.range().sheet_id != sheet_id) {
-      ++it;
+      // A name of the sheet's scope goes with it wherever it points.
+      if (range.type() == model::STWorkbookRangeType_named &&
+          !OutlivesItsSheet(range, sheet_index)) {
+        ranges_.erase(it++);
+      } else {
+        ++it;
+      }
       continue;
     }
     if (OutlivesItsSheet(range, sheet_index)) {
@@ -113,6 +122,34 @@ void WorkbookRangeManager::RemoveSheet(const std::string& sheet_id, int64_t shee
       continue;
     }
     ranges_.erase(it++);
+  }
+  MoveScopes([sheet_index](int64_t scope) { return scope > sheet_index ? scope - 1 : scope; });
+}
+
+void WorkbookRangeManager::InsertSheet(int64_t sheet_index) {
+  MoveScopes([sheet_index](int64_t scope) { return scope >= sheet_index ? scope + 1 : scope; });
+}
+
+void WorkbookRangeManager::MoveSheet(int64_t from, int64_t to) {
+  MoveScopes([from, to](int64_t scope) {
+    if (scope == from) return to;
+    if (from < to && scope > from && scope <= to) return scope - 1;
+    if (to < from && scope >= to && scope < from) return scope + 1;
+    return scope;
+  });
+}
+
+void WorkbookRangeManager::MoveScopes(absl::FunctionRef<int64_t(int64_t)> position) {
+  for (auto& [id, range] : ranges_) {
+    if (range->type() != model::STWorkbookRangeType_named) continue;
+    const auto& name = static_cast<const NamedRange&>(*range);
+    const int64_t scope = ScopeOf(name.record());
+    if (scope < 0) continue;
+    const int64_t moved = position(scope);
+    if (moved == scope) continue;
+    model::CTDefinedName record = name.record();
+    record.mutable_local_sheet_id()->set_value(static_cast<uint32_t>(moved));
+    range = std::make_shared<NamedRange>(id, name.range(), std::move(record));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/functional/function_ref.h>
 
 #include <memory>
 #include <optional>
@@ -93,6 +94,9 @@ class FilterRange final : public WorkbookRange {
 // defined name of the workbook's scope or of another sheet's.
 bool OutlivesItsSheet(const WorkbookRange& range, int64_t sheet_index);
 
+// The position of the sheet whose scope a defined name has, -1 for the workbook's.
+int64_t ScopeOf(const model::CTDefinedName& record);
+
 // Every workbook range of every sheet and kind, by id (compared byte for byte).
 class WorkbookRangeManager {
  public:
@@ -123,10 +127,17 @@ class WorkbookRangeManager {
 
   // Drops the ranges of a deleted sheet, the sheet at `sheet_index`. A defined name of the
   // workbook or of another sheet stays, as a spreadsheet keeps it: one kept as its text as it is,
-  // one over the sheet's cells reading "#REF!"; the names of the sheet's own scope go with it.
+  // one over the sheet's cells reading "#REF!"; the names of the sheet's own scope go with it,
+  // wherever they point. The scopes of the later sheets follow them one position down.
   void RemoveSheet(const std::string& sheet_id, int64_t sheet_index);
+  // Follow a sheet inserted at `sheet_index`, or moved from one position to another, in the
+  // scopes of defined names, which are the positions of their sheets.
+  void InsertSheet(int64_t sheet_index);
+  void MoveSheet(int64_t from, int64_t to);
 
  private:
+  // Gives each defined name of a sheet's scope the position `position` answers for its own.
+  void MoveScopes(absl::FunctionRef<int64_t(int64_t)> position);
   void Shift(bool insert, const std::string& sheet_id, int64_t index, int64_t count,
              model::STDimensionType dimension);
 

@@ -473,9 +473,12 @@ void Reverses::ExpectRulesRestored(const std::function<void()>& add,
 }
 
 // Deleting a sheet keeps a name of the workbook over its cells, reading "#REF!", and takes the
-// names of the sheet's own scope with it; the undo gives both back as they were.
+// names of the sheet's own scope with it, wherever they point; a name of a later sheet's scope
+// follows its sheet one position down. The undo gives each back as it was.
 TEST_F(Reverses, NamesOutliveTheirSheet) {
   Apply(std::make_shared<InsertSheetMutation>("sheet2", 1, u"Sheet2", 20, 10,
+                                              model::STSheetType_grid));
+  Apply(std::make_shared<InsertSheetMutation>("sheet3", 2, u"Sheet3", 20, 10,
                                               model::STSheetType_grid));
   for (const char* text :
        {"id { value: 'wide' } grid_range_data { sheet_id: 'sheet2' end_row_index: 1 "
@@ -483,17 +486,24 @@ TEST_F(Reverses, NamesOutliveTheirSheet) {
         "property { named_property { name { value: 'Wide' } } }",
         "id { value: 'own' } grid_range_data { sheet_id: 'sheet2' start_row_index: 3 "
         "end_row_index: 4 } range_type: STWorkbookRangeType_named "
-        "property { named_property { name { value: 'Own' } local_sheet_id { value: 1 } } }"}) {
+        "property { named_property { name { value: 'Own' } local_sheet_id { value: 1 } } }",
+        "id { value: 'away' } grid_range_data { sheet_id: 'sheet3' end_row_index: 1 } "
+        "range_type: STWorkbookRangeType_named "
+        "property { named_property { name { value: 'Away' } local_sheet_id { value: 1 } } }",
+        "id { value: 'later' } grid_range_data { sheet_id: 'sheet3' end_row_index: 1 } "
+        "range_type: STWorkbookRangeType_named "
+        "property { named_property { name { value: 'Later' } local_sheet_id { value: 2 } } }"}) {
     Apply(std::make_shared<AddWorkbookRangeMutation>(
         Parse<mutation::pb::AddWorkbookRangeMutationData>(text)));
   }
   const auto names = [this] {
     std::string text;
-    for (const std::string id : {"own", "wide"}) {
+    for (const std::string id : {"away", "later", "own", "wide"}) {
       const auto range = workbook_->workbook_range_manager().Get(id);
       if (range == nullptr) continue;
-      text += id + " " + range->range().ToString() + " [" +
-              static_cast<const NamedRange&>(*range).record().character_data().value() + "];";
+      const model::CTDefinedName& record = static_cast<const NamedRange&>(*range).record();
+      text += id + " " + range->range().ToString() + " [" + record.character_data().value() + "] " +
+              std::to_string(ScopeOf(record)) + ";";
     }
     return text;
   };
@@ -501,7 +511,8 @@ TEST_F(Reverses, NamesOutliveTheirSheet) {
   const auto deletion = std::make_shared<DeleteSheetMutation>("sheet2", 1);
   const Mutations reverse = ReverseMutation(deletion, workbook_);
   Apply(deletion);
-  EXPECT_EQ(names(), "wide " + GridRange().ToString() + " [#REF!];");
+  EXPECT_EQ(names(), "later " + GridRange("sheet3", Rect({0, 0}, {1, 0})).ToString() +
+                         " [] 1;wide " + GridRange().ToString() + " [#REF!] -1;");
   Apply(reverse);
   EXPECT_EQ(names(), before);
 }

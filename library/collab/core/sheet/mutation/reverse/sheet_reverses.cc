@@ -97,6 +97,15 @@ Mutations ReverseDeleteSheetMutation(const std::shared_ptr<Mutation>& mutation,
   }
   reverse.insert(reverse.end(), std::make_move_iterator(content.begin()),
                  std::make_move_iterator(content.end()));
+  // And the names of the sheet's scope that point elsewhere, which went with it.
+  for (const std::shared_ptr<const WorkbookRange>& range : WorkbookRangesById(*workbook)) {
+    if (range->range().sheet_id == deletion.id() ||
+        range->type() != model::STWorkbookRangeType_named ||
+        OutlivesItsSheet(*range, deletion.index())) {
+      continue;
+    }
+    if (auto add = GenerateAddWorkbookRangeMutation(*range)) reverse.push_back(std::move(add));
+  }
   // The cell formulas and conditional formats of other sheets whose formulas name the sheet get
   // their texts back.
   const formula::WorkbookRuleFormulaNames names(*workbook);
