@@ -151,6 +151,47 @@ class LeftOutResourcesTest(unittest.TestCase):
                 self.assertEqual(answer.get("data", {}).get("imageMappings"), [{"from": url}],
                                  answer)
 
+    def test_an_export_leaves_out_a_copy_of_another_format_than_its_name(self):
+        # The caller's copy of a picture holds JPEG bytes under its ".png" name, and that of a
+        # sound text under its ".wav" name: each is left out with a warning that says so and
+        # listed in data, on every road, rather than written into the package under its name.
+        jpeg = b"\xff\xd8\xff\xe0\x00\x10JFIF\x00 the bytes of a photograph"
+        rows = [(kind, lambda path, kind=kind: kind.write(path), ".png", jpeg, "PNG image")
+                for kind in KINDS]
+        rows.append((KINDS[2], lambda path: pptx.write(
+            path, [[audio_picture("rIdM1", "rIdM2")]],
+            media=[("a.png", docx.PICTURE_BYTES), ("b.wav", b"RIFF\x00\x00\x00\x00WAVE")]),
+            ".wav", b"not a sound at all", "WAV sound"))
+        for kind, write, suffix, held, format in rows:
+            with self.subTest(kind=kind.extension, format=format):
+                folder = self.folder / f"{kind.extension}-{suffix[1:]}"
+                folder.mkdir()
+                source = write(folder / f"pictured.{kind.extension}")
+                model, store = source.with_suffix(".pb"), folder / "store"
+                answer = self.job(kind.doc_type, IMPORT, source, model, tmp_path=store,
+                                  **PATTERNS)
+                self.assertEqual(answer["retCode"], 0, answer)
+                mappings = [{"from": f"{PATTERNS[pattern]}/{copy.name}", "to": str(copy)}
+                            for copy in store.iterdir()
+                            for pattern in ("img_uri_pattern", "att_uri_pattern")]
+                (changed,) = (copy for copy in store.iterdir() if copy.suffix == suffix)
+                changed.write_bytes(held)
+                files = self.write_json(f"files-{kind.extension}.json",
+                                        {"imageMappings": mappings,
+                                         "attachmentMappings": mappings})
+                target = folder / f"out.{kind.extension}"
+                answer = self.job(kind.doc_type, EXPORT, model, target, res_path=files)
+                self.assertEqual(answer["retCode"], 0, answer)
+                printed = program.printed(answer)
+                self.assertIn(f"/{changed.name} (no {format}) holds another format than its "
+                              "name says and is left out", printed)
+                self.assertNotIn("not exists", printed)
+                listed = [m["from"] for kind in ("imageMappings", "attachmentMappings")
+                          for m in answer.get("data", {}).get(kind, [])]
+                self.assertTrue(listed, answer)
+                self.assertTrue(all(url.endswith("/" + changed.name) for url in listed), listed)
+                self.assertNotIn(held, entries(target).values())
+
     def test_a_deck_export_says_which_files_it_did_not_find(self):
         # Each row: the deck, the kind of file that the export's mappings leave out, and what its
         # warning says of it.

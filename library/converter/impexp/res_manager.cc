@@ -259,7 +259,9 @@ ooxml::AllowedFiles ExportInputs(const Opts& opts) {
   ErrorOr<pb::Data> data = GetResponseData(opts.res_path);
   if (!data.ok()) return allowed;
   for (const auto* mappings : {&data->imagemappings(), &data->attachmentmappings()}) {
-    for (const pb::ResourceMapping& mapping : *mappings) allowed.AllowFile(mapping.to().value());
+    for (const pb::ResourceMapping& mapping : *mappings) {
+      allowed.AllowGivenFile(mapping.to().value());
+    }
   }
   return allowed;
 }

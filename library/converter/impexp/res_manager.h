@@ -104,7 +104,8 @@ ErrorRef ProcessExportImageResourceOnce(const std::shared_ptr<DocContext>& ctx,
                                         const std::string& pattern, const std::string& dir);
 
 // The local files that an export of this job may bring into its package: all below `tmp_path`,
-// and the targets of the mappings in `res_path` (none of those when it cannot be read).
+// and the targets of the mappings in `res_path`, which the caller gives (see AllowGivenFile); none
+// of those when it cannot be read.
 ooxml::AllowedFiles ExportInputs(const Opts& opts);
 
 // One job's source package, opened read-only. Used by one thread at a time.

@@ -184,8 +184,12 @@ bool ExportPicture(const std::shared_ptr<ExportContext>& context, bool&,
     // The medium's file is not in the package being written but among the export's files, which
     // the caller gives by res_path or the URL patterns: name it as the model does.
     const google::protobuf::StringValue* reference = MediumFile(picture.nv_pr().eg_media()).first;
-    kLog.W("a medium on {} is left out: the export has no file for {}", part->part()->location,
-           part->package_context()->AddressOf(reference->value()));
+    // One of another format is told with the others at the end of the export.
+    if (!part->package_context()->HoldsAnotherFormat(
+            GetLocalResourceId(part, reference->value()))) {
+      kLog.W("a medium on {} is left out: the export has no file for {}", part->part()->location,
+             part->package_context()->AddressOf(reference->value()));
+    }
     model::CTApplicationNonVisualDrawingProps& application = *picture.mutable_nv_pr();
     application.clear_eg_media();
     auto& extensions =

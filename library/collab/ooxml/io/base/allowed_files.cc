@@ -29,6 +29,13 @@ void AllowedFiles::AllowFile(std::string_view file) {
   if (std::string real = RealPath(file); !real.empty()) files_.insert(std::move(real));
 }
 
+void AllowedFiles::AllowGivenFile(std::string_view file) {
+  if (std::string real = RealPath(file); !real.empty()) {
+    files_.insert(real);
+    given_.insert(std::move(real));
+  }
+}
+
 std::optional<std::string> AllowedFiles::Resolve(std::string_view path) const {
   // Tested first: only of a path that exists in full are all links resolved.
   std::error_code error;

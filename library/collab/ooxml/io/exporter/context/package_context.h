@@ -63,8 +63,13 @@ class PackageContext {
   bool IsPartResolved(const Part& part) const { return resolved_parts_.contains(part.location); }
 
   // The local file of a resource, or of a reference that is itself a path. Nothing when there is
-  // none among `allowed_files`.
-  std::optional<std::string> FindAssetFile(const std::string& res_id) const;
+  // none among `allowed_files`, or when the caller gave a file whose first bytes are of another
+  // format than the name of the resource says, as JPEG bytes in a ".png" file: such a resource is
+  // left out, and told in files_of_another_format (see HoldsAnotherFormat). Each file is judged
+  // once.
+  std::optional<std::string> FindAssetFile(const std::string& res_id);
+  // Whether FindAssetFile left out the resource `res_id` for the format of its file.
+  bool HoldsAnotherFormat(std::string_view res_id) const;
 
   // The first extra of a type stays.
   void PutExtra(ExtraType type, std::shared_ptr<Extra> extra) {
@@ -90,6 +95,9 @@ class PackageContext {
   // The other assets, by their address, that are left out because no file stands for them, or
   // none that the export may read: told in one warning at the end as well.
   LeftOut files_without_source;
+  // The assets, by their address and the format that their name calls for, whose file holds
+  // another format (see FindAssetFile), told in one warning at the end as well.
+  LeftOut files_of_another_format;
   // The address, such as a URL, of each asset that the model names by an id of its own, as a
   // presentation names its resources: what the export tells of an asset names it so, since that is
   // what a caller maps. An asset that it does not hold is known by its key.
@@ -108,6 +116,10 @@ class PackageContext {
   PartLocationSlotResolver location_slots_;
   std::map<std::string, PartRelationships> part_relationships_;
   StringMap<PartPtr> resolved_parts_;
+  // By the name that FindAssetFile judged a file by and the file's path, the format that the file
+  // fails, or empty.
+  StringMap<std::string> judged_files_;
+  StringSet of_another_format_;
   ExtraTable extras_;
 };
 

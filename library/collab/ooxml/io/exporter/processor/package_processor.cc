@@ -105,6 +105,13 @@ void PackageProcessor::ReportLeftOut() const {
     kLogger.W("ExportAsset: {} files do not exist and are left out, the first being file({})",
               files.count, files.first);
   }
+  if (const LeftOut& files = context_->files_of_another_format; files.count == 1) {
+    kLogger.W("file {} holds another format than its name says and is left out", files.first);
+  } else if (files.count > 1) {
+    kLogger.W(
+        "{} files hold another format than their names say and are left out, the first being {}",
+        files.count, files.first);
+  }
   if (dangling_parts_.count == 1) {
     kLogger.W("{}: references to files that are not in the package left out: {}",
               dangling_parts_.first, dangling_references_);
@@ -172,7 +179,9 @@ ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& 
   if (part.location.empty()) return kBadAssetStrategyError();
   const std::optional<std::string> file = context_->FindAssetFile(src_id);
   if (!file) {
-    context_->files_without_source.Add(context_->AddressOf(src_id));
+    if (!context_->HoldsAnotherFormat(src_id)) {
+      context_->files_without_source.Add(context_->AddressOf(src_id));
+    }
     NoteMissingResource(context_->collectors, src_id);
     return {};
   }

@@ -1,14 +1,15 @@
 // What the first bytes of a picture, a medium or an embedded file of a package tell of it: each of
 // the formats known here starts with a signature of its own, so that a file of another format, or
-// of none, is told cheaply as damaged, before the import passes it on as it stands. An SVG picture,
-// whose content type is one of XML, is no asset.
+// of none, is told cheaply as damaged: by the import before it passes the file on as it stands,
+// and by the export before it writes a file that the caller gives. An SVG picture, whose content
+// type is one of XML, is no asset.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
-namespace brevane::docs::ooxml::importer::processor {
+namespace brevane::docs::ooxml {
 
 // The bytes of a file that JudgeAssetHead needs at most.
 inline constexpr size_t kAssetHeadSize = 44;
@@ -27,4 +28,4 @@ struct DamagedAsset {
 std::optional<DamagedAsset> JudgeAssetHead(std::string_view content_type, std::string_view location,
                                            std::string_view head);
 
-}  // namespace brevane::docs::ooxml::importer::processor
+}  // namespace brevane::docs::ooxml

@@ -1,10 +1,10 @@
-#include "collab/ooxml/io/importer/processor/asset_formats.h"
+#include "collab/ooxml/io/base/asset_formats.h"
 
 #include <initializer_list>
 
 #include "bedrock/strings/ascii.h"
 
-namespace brevane::docs::ooxml::importer::processor {
+namespace brevane::docs::ooxml {
 namespace {
 
 bool At(std::string_view head, size_t offset, std::string_view bytes) {
@@ -133,4 +133,4 @@ std::optional<DamagedAsset> JudgeAssetHead(std::string_view content_type, std::s
   return DamagedAsset{.what = format->what, .format = format->name};
 }
 
-}  // namespace brevane::docs::ooxml::importer::processor
+}  // namespace brevane::docs::ooxml

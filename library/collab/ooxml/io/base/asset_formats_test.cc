@@ -1,11 +1,11 @@
-#include "collab/ooxml/io/importer/processor/asset_formats.h"
+#include "collab/ooxml/io/base/asset_formats.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-namespace brevane::docs::ooxml::importer::processor {
+namespace brevane::docs::ooxml {
 namespace {
 
 using namespace std::string_literals;
@@ -81,4 +81,4 @@ TEST(AssetFormatsTest, TellsAFileThatIsNoneOfItsFormat) {
 }
 
 }  // namespace
-}  // namespace brevane::docs::ooxml::importer::processor
+}  // namespace brevane::docs::ooxml
