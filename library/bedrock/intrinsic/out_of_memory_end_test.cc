@@ -60,6 +60,8 @@ int Allocations() {
 }
 
 TEST(OutOfMemoryEndTest, EndsTheJobOnlyInsideAScope) {
+  if (testing::kSanitizerAllocates)
+    GTEST_SKIP() << "the sanitizer's allocator calls no new handler";
   EXPECT_EXIT(_exit(Allocations()), ::testing::ExitedWithCode(kEnded), "");
 }
 

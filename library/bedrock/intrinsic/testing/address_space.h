@@ -9,4 +9,14 @@ namespace brevane::docs::testing {
 // whether it could. For a child process of a test that ends with it.
 bool LimitAddressSpaceToRoomFor(size_t room);
 
+// Whether a sanitizer's allocator serves `operator new`: where memory runs out it ends the process
+// with its report and calls no new handler, so a test of what a failed allocation does cannot run.
+inline constexpr bool kSanitizerAllocates =
+#if defined(__has_feature)
+    __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||
+    __has_feature(memory_sanitizer);
+#else
+    false;
+#endif
+
 }  // namespace brevane::docs::testing

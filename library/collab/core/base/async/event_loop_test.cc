@@ -143,6 +143,8 @@ int ATaskOutOfMemory() {
 }
 
 TEST(LoopThreadTest, MemoryThatRunsOutInATaskEndsTheJob) {
+  if (testing::kSanitizerAllocates)
+    GTEST_SKIP() << "the sanitizer's allocator calls no new handler";
   EXPECT_EXIT(_exit(ATaskOutOfMemory()), ::testing::ExitedWithCode(kJobEnded), "");
 }
 
