@@ -36,6 +36,12 @@ ErrorRef LibzipError(zip_error_t* error) {
   return MakeError(kLibzipErrorBase + code, zip_error_strerror(error));
 }
 
+// Memory that libzip could not get for an entry written, as under a limit on it, is the job's
+// memory running out, not a package that cannot hold the entry.
+void ThrowIfOutOfMemory(zip_t* handle) {
+  if (zip_error_code_zip(zip_get_error(handle)) == ZIP_ER_MEMORY) throw std::bad_alloc();
+}
+
 std::string IndexKey(std::string_view name) {
   std::string key(name);
   for (char& c : key) c = c == '\\' ? '/' : absl::ascii_tolower(c);
@@ -363,6 +369,7 @@ ErrorRef Archive::AddDeflated(const std::string& name, DeflatedContent content) 
   zip_source_t* source = zip_source_function(handle_, &Archive::ReadDeflated, &entry);
   if (source == nullptr || !AddFile(name, source, ZIP_FL_OVERWRITE, ZIP_CM_DEFLATE,
                                     static_cast<zip_uint32_t>(kDeflateLevel))) {
+    ThrowIfOutOfMemory(handle_);
     return EntryNotWrittenError("{} cannot be added to the package: {}", name,
                                 zip_error_strerror(zip_get_error(handle_)));
   }
@@ -371,8 +378,14 @@ ErrorRef Archive::AddDeflated(const std::string& name, DeflatedContent content) 
 
 ErrorRef Archive::AddStored(const std::string& name, const Path& local_file) {
   zip_source_t* source = zip_source_file(handle_, local_file.c_str(), 0, 0);
-  if (source == nullptr) return LocalFileUnusableError();
-  if (!AddFile(name, source, 0, ZIP_CM_STORE, 0)) return EntryRefusedError();
+  if (source == nullptr) {
+    ThrowIfOutOfMemory(handle_);
+    return LocalFileUnusableError();
+  }
+  if (!AddFile(name, source, 0, ZIP_CM_STORE, 0)) {
+    ThrowIfOutOfMemory(handle_);
+    return EntryRefusedError();
+  }
   return {};
 }
 
