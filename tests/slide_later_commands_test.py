@@ -14,8 +14,28 @@ import pptx
 import program
 from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
 from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, MOVE_PAGE,
-                             MOVE_SHAPE, P, SLIDE, group, move_shape, move_slide, new_shape,
-                             new_slide, read_paragraphs, revision, string, text_at)
+                             MOVE_SHAPE, NO_CELL, P, SLIDE, group, move_shape, move_slide,
+                             new_shape, new_slide, read_paragraphs, revision, string, text_at)
+
+SET_TEXT_PROPERTIES = (36, 37)
+
+
+def bold_over(body, index, count):
+    """A set_text_properties that makes the span [index, index + count) of `body` bold."""
+    return (SET_TEXT_PROPERTIES, string(3, body["pageId"]) + string(4, body["shapeId"])
+            + protobuf_number(5, index) + protobuf_number(6, count)
+            + protobuf_field(8, protobuf_field(53, protobuf_number(1, 1)))
+            + protobuf_number(10, 1) + protobuf_number(11, NO_CELL) + protobuf_number(12, NO_CELL))
+
+
+def looks(paragraph):
+    """Each character of a paragraph, upper case where its run is bold."""
+    shown = ""
+    for run in paragraph.iter(A + "r"):
+        properties = run.find(A + "rPr")
+        bold = properties is not None and properties.get("b") in ("1", "true")
+        shown += (run.findtext(A + "t") or "").upper() if bold else run.findtext(A + "t") or ""
+    return shown
 
 
 class LaterCommandsTest(unittest.TestCase):
@@ -207,6 +227,25 @@ class LaterCommandsTest(unittest.TestCase):
             self.assertIn("ppt/slides/slide2.xml", archive.namelist())
         self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
                          ["Hello", "World", "Other"])
+
+    def test_a_look_over_several_runs_is_each_ones(self):
+        deck = pptx.write(self.folder / "runs.pptx",
+                          [[pptx.text_box([["ab", "cd", "ef"], ["gh"]])]])
+        self.assertEqual(self.job(cmd_type=IMPORT, out_type=BYTES, src_path=deck,
+                                  dst_path=self.model)["retCode"], 0)
+        box = {**self.boxes[0]}
+        cases = [
+            ((0, 6), ["ABCDEF", "gh"]),  # every run of a paragraph
+            ((1, 4), ["aBCDEf", "gh"]),  # runs cut at both edges
+            ((3, 1), ["abcDef", "gh"]),  # inside one run
+            ((4, 5), ["abcdEF", "GH"]),  # over a paragraph's mark into the next
+        ]
+        for (index, count), shown in cases:
+            with self.subTest(index=index, count=count):
+                answer, package = self.export(revision(bold_over(box, index, count)))
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertNotIn("left out", program.printed(answer))
+                self.assertEqual([looks(p) for p in self.slide(package).iter(A + "p")], shown)
 
     def test_a_shape_moved_by_its_places_moves(self):
         other = self.boxes[1]["shapeId"]

@@ -68,6 +68,26 @@ class PropertyList : public PositionTree<T> {
     static_cast<void>(protoutil::Merge(&this->MutableValue(entry), message));
   }
 
+  // Merges `message` into every entry whose span lies in [start, end), then Modify(end). With
+  // kCut, an entry that the span's edges cross is cut there first, each part keeping its value,
+  // so that the positions outside keep their properties; a placeholder is never cut. Where no
+  // entry lies at or after `start` this is Modify(end), whose new entry then takes the positions
+  // before `start` that have no properties, as a span set after the last one always has.
+  enum class Edges { kCut, kKeep };
+  void ModifyAcross(int64_t start, int64_t end, const T& message, Edges edges) {
+    if (start < 0 || end <= start) return;
+    if (edges == Edges::kCut) {
+      Cut(start);
+      Cut(end);
+    }
+    for (Iterator entry = this->FindUpper(start); entry && entry.position() < end; ++entry) {
+      if (!IsPlaceholder(entry.value())) {
+        static_cast<void>(protoutil::Merge(&this->MutableValue(entry), message));
+      }
+    }
+    Modify(end, message);
+  }
+
   // Removes the positions [start, start + length). The front of a span whose end is removed joins
   // the span behind it.
   void Delete(int64_t start, int64_t length) {
@@ -76,6 +96,17 @@ class PropertyList : public PositionTree<T> {
       start = 0;
     }
     this->EraseSpace(start + 1, length);
+  }
+
+ private:
+  // Gives the positions before `position` of the span that holds it an entry of their own, with
+  // a copy of the span's value.
+  void Cut(int64_t position) {
+    if (position <= 0 || this->FindExact(position)) return;
+    const Iterator holder = this->FindUpper(position);
+    if (!holder || IsPlaceholder(holder.value())) return;
+    T front = holder.value();
+    this->Insert(position, std::move(front));
   }
 };
 

@@ -181,11 +181,12 @@ void SetTextPropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation& 
   const SetTextPropertiesMutation& set = Of(mutation);
   std::shared_ptr<TextBody> body = FindBody(page, set);
   if (body == nullptr || set.index() < 0 || set.count() <= 0) return;
+  // A look over several runs or paragraphs is every one's, not only the last's.
   if (set.run_properties() != nullptr) {
-    body->SetRunProperties(set.index(), set.count(), CopyOf(set.run_properties()));
+    body->MergeRunProperties(set.index(), set.count(), *set.run_properties());
   }
   if (set.paragraph_properties() != nullptr) {
-    body->SetParagraphProperties(set.index(), set.count(), CopyOf(set.paragraph_properties()));
+    body->MergeParagraphProperties(set.index(), set.count(), *set.paragraph_properties());
   }
   if (set.field_properties() != nullptr) {
     SetField(*body, set.index(), set.count(), *set.field_properties());

@@ -45,6 +45,19 @@ void TextBody::SetFieldProperties(int index, int count,
   if (properties) Own(fields_).Modify(int64_t{index} + count, *properties);
 }
 
+void TextBody::MergeRunProperties(int index, int count,
+                                  const model::CTTextCharacterProperties& properties) {
+  using Edges = propertylist::Run::Edges;
+  Own(runs_).ModifyAcross(index, int64_t{index} + count, properties, Edges::kCut);
+}
+
+void TextBody::MergeParagraphProperties(int index, int count,
+                                        const model::CTTextParagraphProperties& properties) {
+  // A paragraph's entry is its mark's: a span inside a paragraph cuts nothing.
+  using Edges = ParagraphList::Edges;
+  Own(paragraphs_).ModifyAcross(index, int64_t{index} + count, properties, Edges::kKeep);
+}
+
 void TextBody::SetTextBodyProperties(const std::shared_ptr<model::CTTextBodyProperties>& properties,
                                      bool clear) {
   if (clear) {

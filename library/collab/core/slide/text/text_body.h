@@ -56,6 +56,15 @@ class TextBody {
   void SetFieldProperties(int index, int count,
                           const std::shared_ptr<model::CTTextFieldDmlA>& properties);
 
+  // A look given to the code units [index, index + count), as an edit sends it: merged into every
+  // run that the span covers, the runs that its edges cross cut there first, so that the text
+  // outside keeps its look; into every paragraph whose mark the span holds. Where nothing has
+  // properties at or after `index`, as when a body is built in text order, these are
+  // SetRunProperties and SetParagraphProperties.
+  void MergeRunProperties(int index, int count, const model::CTTextCharacterProperties& properties);
+  void MergeParagraphProperties(int index, int count,
+                                const model::CTTextParagraphProperties& properties);
+
   // With `clear`, empties the held message. Otherwise merges `properties` into it; the list style
   // is the given message itself (shared) when there is none. A null message changes nothing.
   void SetTextBodyProperties(const std::shared_ptr<model::CTTextBodyProperties>& properties,

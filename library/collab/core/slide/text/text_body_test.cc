@@ -116,6 +116,68 @@ TEST(TextBodyTest, PositionsOutsideTheTextChangeNothing) {
   EXPECT_EQ(Runs(body), (std::map<int64_t, std::string>{{3, "R"}, {4, "P"}}));
 }
 
+// The look of each code unit: its run's language and size, "*" where a placeholder's.
+std::vector<std::string> LookOfEachUnit(const TextBody& body) {
+  std::vector<std::string> looks(body.text().size(), "-");
+  for (size_t unit = 0; unit < looks.size(); ++unit) {
+    const auto run = body.runs()->FindUpper(static_cast<int64_t>(unit));
+    if (!run) continue;
+    const model::CTTextCharacterProperties& value = run.value();
+    looks[unit] = value.is_placeholder().value()
+                      ? "*"
+                      : value.lang().value() + std::to_string(value.sz().value());
+  }
+  return looks;
+}
+
+// A look given to a span is every run's that it covers, a run that its edges cross cut there,
+// each part keeping its own look; the marks keep theirs, and so does all outside the span.
+TEST(TextBodyTest, ALookOverSeveralRunsIsEachOnesAndCutsTheRunsAtItsEdges) {
+  const struct {
+    int index, count;
+    std::vector<std::string> looks;
+  } cases[] = {
+      // ab|cd|ef with the mark of the paragraph; a look of size 7 over...
+      {0, 6, {"a7", "a7", "c7", "c7", "e7", "e7", "*"}},  // every run
+      {1, 3, {"a0", "a7", "c7", "c7", "e0", "e0", "*"}},  // the end of one, the whole next
+      {3, 2, {"a0", "a0", "c0", "c7", "e7", "e0", "*"}},  // across one edge, inside both runs
+      {2, 2, {"a0", "a0", "c7", "c7", "e0", "e0", "*"}},  // exactly one run, as editors send it
+      {4, 3, {"a0", "a0", "c0", "c0", "e7", "e7", "*"}},  // up to and over the mark
+  };
+  for (const auto& c : cases) {
+    TextBody body;
+    body.SetText(u"abcdef\r");
+    body.SetRunProperties(0, 2, RunOf("a"));
+    body.SetRunProperties(2, 2, RunOf("c"));
+    body.SetRunProperties(4, 2, RunOf("e"));
+    body.SetRunProperties(6, 1, RunOf("P", true));
+    body.SetParagraphProperties(6, 1, ParagraphOf(1));
+    model::CTTextCharacterProperties look;
+    look.mutable_sz()->set_value(7);
+    body.MergeRunProperties(c.index, c.count, look);
+    EXPECT_EQ(LookOfEachUnit(body), c.looks) << c.index << "+" << c.count;
+  }
+
+  // Paragraph properties go to each paragraph whose mark the span holds; a span inside a
+  // paragraph makes no entry of its own.
+  TextBody paragraphs;
+  paragraphs.SetText(u"a\rb\rc\r");
+  for (int mark : {1, 3, 5}) paragraphs.SetParagraphProperties(mark, 1, ParagraphOf(1));
+  model::CTTextParagraphProperties level;
+  level.mutable_lvl()->set_value(4);
+  paragraphs.MergeParagraphProperties(0, 4, level);
+  EXPECT_EQ(Paragraphs(paragraphs), (std::map<int64_t, int32_t>{{2, 4}, {4, 4}, {6, 1}}));
+
+  // Built in text order, a body comes out as it does of the setters of its spans.
+  TextBody in_order;
+  in_order.SetText(u"abcd\r");
+  model::CTTextCharacterProperties first = *RunOf("x"), mark = *RunOf("M", true);
+  in_order.MergeRunProperties(0, 2, first);
+  in_order.MergeRunProperties(3, 1, *RunOf("y"));
+  in_order.MergeRunProperties(4, 1, mark);
+  EXPECT_EQ(Runs(in_order), (std::map<int64_t, std::string>{{2, "x"}, {4, "y"}, {5, "M"}}));
+}
+
 TEST(TextBodyTest, SetTextKeepsTheBodyPropertiesAndListStyle) {
   TextBody body = OneParagraph();
   body.SetTextListStyle(std::make_shared<model::CTTextListStyle>(), false);
