@@ -442,13 +442,20 @@ class StructureTest(CorpusDecksTest):
             for run in first.iter(A + "r"):
                 start, end = end, end + len((run.findtext(A + "t") or "").encode("utf-16-le")) // 2
                 ends.append((start, end - start))
-            bold = [(SET_TEXT, string(3, page) + string(4, shapes[index])
-                     + protobuf_number(5, start) + protobuf_number(6, count)
-                     + protobuf_field(8, protobuf_field(53, protobuf_number(1, 1)))
-                     + protobuf_number(10, 1) + protobuf_number(11, NO_CELL)
-                     + protobuf_number(12, NO_CELL)) for start, count in ends if count]
-            cases.append((f"shape {index}'s first paragraph made bold", bold, None,
+            bold = lambda start, count: (  # noqa: E731
+                SET_TEXT, string(3, page) + string(4, shapes[index]) + protobuf_number(5, start)
+                + protobuf_number(6, count)
+                + protobuf_field(8, protobuf_field(53, protobuf_number(1, 1)))
+                + protobuf_number(10, 1) + protobuf_number(11, NO_CELL)
+                + protobuf_number(12, NO_CELL))
+            cases.append((f"shape {index}'s first paragraph made bold",
+                          [bold(start, count) for start, count in ends if count], None,
                           lambda deck: deck, lambda plain, edited, i=index: bolded(edited, i)))
+            # The same look over all its runs at once, as a selection of them sends it.
+            if end:
+                cases.append((f"shape {index}'s first paragraph made bold in one span",
+                              [bold(0, end)], None, lambda deck: deck,
+                              lambda plain, edited, i=index: bolded(edited, i)))
         return cases
 
     def picture_cases(self, page, shapes, plain, deck):
