@@ -47,6 +47,8 @@ def libreoffice_paragraphs(packages, folder):
 
 class TypedTextTest(CorpusDecksTest):
     SEED, DECKS = SEED, DECKS
+    # Whether the edits are made in the shapes that diagrams draw rather than in all others.
+    DRAWN = False
 
     def model_of(self, deck, folder):
         """The model bytes of `deck`, and its text bodies and shape trees from its JSON dump."""
@@ -81,9 +83,9 @@ class TypedTextTest(CorpusDecksTest):
             if body["shapeId"] in tables:
                 body.setdefault("row", 0)
                 body.setdefault("col", 0)
-        # What a diagram draws is written from its own parts: its shapes' text is not the deck's.
-        self.tables = tables
-        return model.read_bytes(), [b for b in bodies if b["shapeId"] not in drawn], trees
+        self.tables = {} if self.DRAWN else tables
+        return (model.read_bytes(), [b for b in bodies if (b["shapeId"] in drawn) == self.DRAWN],
+                trees)
 
     def export(self, model, folder, name, *mutations, refusable=False):
         """The export of `model` after one command of `mutations`; None when one of them is left
@@ -196,14 +198,14 @@ class TypedTextTest(CorpusDecksTest):
                     failures.append(f"{label}: {body_paragraphs(text)} became {after}")
                 else:
                     held += 1
-                    # An Enter in a body of no text is its first paragraph, which readers
-                    # show already.
-                    if typed and text and len(readings) < 12:
+                    # An Enter in a body that shows no text makes empty paragraphs, which
+                    # readers show as the one they show already.
+                    if typed and shown(text).strip("\r") and len(readings) < 12:
                         readings.append((edited, plain, typed))
             columns = self.columns_undone(model, folder, bodies, before, failures)
             held, tried = held + columns, tried + len(self.tables)
             page = next(iter(trees), None)
-            if page is not None:
+            if page is not None and not self.DRAWN:
                 shaped = self.export(model, folder, "new shape",
                                      (ADD_SHAPE, new_shape(page, trees[page], "new-1", 0)),
                                      (INSERT_TEXT, text_at({"pageId": page, "shapeId": "new-1"}, 0,

@@ -63,8 +63,20 @@ ErrorRef PackChartToGroupShape(const std::shared_ptr<core::slide::Chart>& chart,
 ErrorRef PackChartSpace(model::CTChartSpace& out,
                         const std::shared_ptr<core::slide::ChartSpace>& space);
 
-// Whether the SmartArt holds its data, layout, style and colour parts, which its frame names.
+// Whether the SmartArt is written as the frame of its diagram parts: it holds its data, layout,
+// style and colour parts, and its drawing's shapes, if it has any, are its members one for one
+// (depth first), so that the drawing can show their text. Otherwise it is the group it holds.
 bool HoldsDiagramParts(const core::slide::SmartArt& smart_art);
+
+// The SmartArt's data and drawing parts with the text that the model holds for its members: each
+// drawn shape shows its member's text, and where an edit changed what it shows, the data points
+// that it shows take the new text in their own look (one point the whole text, several one
+// paragraph each; other shapes' points are left as they are).
+struct DiagramText {
+  model::CTDataModel data;
+  model::CTDrawingMsDsp drawing;
+};
+DiagramText WriteMembersText(const core::slide::SmartArt& smart_art);
 // Appends the p:graphicFrame of a SmartArt, whose diagram parts are named by its key.
 void PackSmartArtToGroupShape(const core::slide::SmartArt& smart_art,
                               model::CTGroupShapePml& parent, const PackContext& context);

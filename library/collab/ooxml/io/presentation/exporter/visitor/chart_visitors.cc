@@ -132,7 +132,7 @@ ErrorOr<TreeNodePtr> DiagramPartVisitor<kPart>::OnProcess(
   const core::slide::SmartArt& smart_art = *found;
   if constexpr (kPart == DiagramPart::kData) {
     // The drawing is named by the SmartArt's key too; the mapping relates it from the slide.
-    model::CTDataModel data = *smart_art.data();
+    model::CTDataModel data = WriteMembersText(smart_art).data;
     for (model::CTOfficeArtExtension& extension : *data.mutable_ext_lst()->mutable_ext()) {
       for (model::CTDataModelExtBlock& block : *extension.mutable_data_model_ext()) {
         block.mutable_rel_id()->set_value(src_id());
@@ -149,7 +149,7 @@ ErrorOr<TreeNodePtr> DiagramPartVisitor<kPart>::OnProcess(
     model::CTColorTransform colors = *smart_art.color_def();
     return ExportPart(colors, "colorsDef", "dgm", export_context(), "DiagramColors");
   } else {
-    model::CTDrawingMsDsp drawing = *smart_art.drawing();
+    model::CTDrawingMsDsp drawing = WriteMembersText(smart_art).drawing;
     return ExportPart(drawing, "drawing", "dsp", export_context(), "DiagramDrawing");
   }
 }
