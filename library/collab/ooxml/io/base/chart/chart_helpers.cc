@@ -289,7 +289,7 @@ std::vector<uint64_t> GetPlotIds(const model::EGPlot& plot) {
 }
 
 void UpdatePlotAxisIds(model::EGPlot& plot, std::vector<uint64_t> ids) {
-  if (NotContainAxis(plot) || ids.empty()) return;
+  if (NotContainAxis(plot)) return;
   google::protobuf::RepeatedPtrField<model::CTUnsignedInt> built;
   for (const uint64_t id : ids) {
     built.Add()->mutable_val()->set_value(static_cast<int32_t>(static_cast<uint32_t>(id)));

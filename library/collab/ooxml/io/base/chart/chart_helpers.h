@@ -21,7 +21,8 @@ bool NotContainAxis(const model::EGPlot& plot);
 std::vector<uint64_t> CollectAxisIds(
     const google::protobuf::RepeatedPtrField<model::CTUnsignedInt>& ids);
 std::vector<uint64_t> GetPlotIds(const model::EGPlot& plot);
-// Gives every chart of the plot these axis ids, each as its low 32 bits.
+// Gives every chart of the plot these axis ids, each as its low 32 bits; none leaves it naming no
+// axis.
 void UpdatePlotAxisIds(model::EGPlot& plot, std::vector<uint64_t> ids);
 // Numbers the axis ids of `area` 1, 2, ... in the order in which its plots, then its axes and the
 // axes that they cross, first name them, so that a chart whose writer draws its ids at random

@@ -32,6 +32,8 @@ TEST(ChartHelpersTest, AxisIds) {
   UpdatePlotAxisIds(plot, {7, 0x1'0000'0008});
   EXPECT_THAT(GetPlotIds(plot), ElementsAre(7u, 8u));
   EXPECT_THAT(CollectAxisIds(plot.line_chart().ax_id()), ElementsAre(7u, 8u));
+  UpdatePlotAxisIds(plot, {});
+  EXPECT_TRUE(GetPlotIds(plot).empty());
 
   model::EGPlot pie;
   pie.mutable_pie_chart();

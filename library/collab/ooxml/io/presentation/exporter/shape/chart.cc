@@ -25,6 +25,17 @@ struct AxisInfo {
 
 bool ByIndex(const AxisInfo& a, const AxisInfo& b) { return a.index < b.index; }
 
+// Whether a plot holds a chart of some kind: a new sub-chart's holds none until its properties
+// give it one.
+bool HoldsChart(const model::EGPlot& plot) {
+  return plot.has_area_chart() || plot.has_area3_d_chart() || plot.has_line_chart() ||
+         plot.has_line3_d_chart() || plot.has_stock_chart() || plot.has_radar_chart() ||
+         plot.has_scatter_chart() || plot.has_pie_chart() || plot.has_pie3_d_chart() ||
+         plot.has_doughnut_chart() || plot.has_bar_chart() || plot.has_bar3_d_chart() ||
+         plot.has_of_pie_chart() || plot.has_surface_chart() || plot.has_surface3_d_chart() ||
+         plot.has_bubble_chart();
+}
+
 #define BREVANE_COPY_TO_FILE(model_name, file_name) \
   if (model.model_name != nullptr) *out.mutable_##file_name() = *model.model_name;
 
@@ -62,12 +73,15 @@ ErrorRef PackChartSpace(model::CTChartSpace& out,
   CopyPlotArea(*props.plot_area, plot_area);
 
   // The model keeps the axes with each sub-chart; the file lists every distinct axis once, after
-  // the plots, ordered by the axes index that the import recorded.
+  // the plots, ordered by the axes index that the import recorded, and each plot names the axes
+  // of its sub-chart, none where they were cleared. A sub-chart that was added and not yet given
+  // its plot has no chart to write.
   std::unordered_set<uint64_t> met;
   std::vector<AxisInfo> listed;
   for (const std::shared_ptr<core::slide::SubChart>& sub_chart : props.plot_area->subcharts()) {
+    if (sub_chart->plot == nullptr || !HoldsChart(*sub_chart->plot)) continue;
     model::EGPlot& plot = *plot_area.add_eg_plot();
-    if (sub_chart->plot != nullptr) plot = *sub_chart->plot;
+    plot = *sub_chart->plot;
     std::vector<AxisInfo> own;
     for (const std::shared_ptr<model::EGAxis>& axis : sub_chart->axes) {
       if (axis == nullptr) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -338,23 +339,38 @@ bool PlaysMedium(const core::slide::Page& slide, const std::string& shape_id,
 
 }  // namespace
 
-core::slide::UnitTimeNodeMap WithoutSilentMedia(
-    const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
-    const std::function<bool(const model::EGMedia&)>& held) {
+core::slide::UnitTimeNodeMap WrittenTiming(const core::slide::Page& slide,
+                                           const core::slide::UnitTimeNodeMap& map,
+                                           const std::function<bool(const model::EGMedia&)>& held) {
   const std::string_view prefix = core::slide::KMediaTriggerIdPrefix;
+  const auto playable = [&](const std::shared_ptr<core::slide::AnimNode>& node) {
+    if (node == nullptr || node->time_node() == nullptr || !node->time_node()->has_par()) {
+      return false;
+    }
+    if (node->GetPresetClass() == model::STTLTimeNodePresetClassType_mediacall &&
+        !PlaysMedium(slide, node->GetShapeId(), held)) {
+      return false;
+    }
+    return CheckEGTimeNode(slide, node->GetShapeId(), *node->time_node());
+  };
   core::slide::UnitTimeNodeMap kept;
   for (const auto& [key, unit] : map) {
     if (key.starts_with(prefix)) {
       if (PlaysMedium(slide, key.substr(prefix.size()), held)) kept.TryEmplace(key, unit);
       continue;
     }
-    core::slide::UnitTimeNodeStruct own = unit;
-    std::erase_if(own.anim_nodes, [&](const std::shared_ptr<core::slide::AnimNode>& node) {
-      return node != nullptr && node->time_node() != nullptr &&
-             node->GetPresetClass() == model::STTLTimeNodePresetClassType_mediacall &&
-             !PlaysMedium(slide, node->GetShapeId(), held);
-    });
-    if (unit.anim_nodes.empty() || !own.anim_nodes.empty()) kept.TryEmplace(key, std::move(own));
+    if (key != core::slide::kDefaultTriggerId && slide.GetShapeById(key) == nullptr) {
+      if (!unit.anim_nodes.empty()) {
+        kLog.W(
+            "the trigger {} of an interactive sequence is no shape of the slide; its {} "
+            "effects are left out",
+            key, unit.anim_nodes.size());
+      }
+      continue;
+    }
+    core::slide::UnitTimeNodeStruct own{.seq_type = unit.seq_type};
+    std::ranges::copy_if(unit.anim_nodes, std::back_inserter(own.anim_nodes), playable);
+    if (!own.anim_nodes.empty()) kept.TryEmplace(key, std::move(own));
   }
   return kept;
 }

@@ -13,7 +13,7 @@ namespace brevane::docs::ooxml::exporter::slide {
 
 // Whether every shape target of every animation node names the node's own shape, which is on the
 // slide, has a text body when the target is its text and is no group when the target is a chart
-// element. A failure is logged once under "TimingCheck"; the slide is then written without timing.
+// element. A failure is logged once under "TimingCheck".
 bool CheckTimingLegal(const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map);
 // The parts of the walk, each false at the first target that fails.
 bool CheckEGTimeNode(const core::slide::Page& slide, const std::string& shape_id,
@@ -27,12 +27,17 @@ bool CheckTimeConditionList(const core::slide::Page& slide, const std::string& s
 bool CheckTargetElement(const core::slide::Page& slide, const std::string& shape_id,
                         const model::CTTLTimeTargetElement& target);
 
-// The animations but those that play the medium of a shape that has none, or one whose file
-// `held` refuses, such as a medium that the import left out for want of its file: a media node
-// names the medium of its shape. A sequence that held nothing else goes with them.
-core::slide::UnitTimeNodeMap WithoutSilentMedia(
-    const core::slide::Page& slide, const core::slide::UnitTimeNodeMap& map,
-    const std::function<bool(const model::EGMedia&)>& held);
+// The animations that the slide can play, as its p:timing writes them: every effect but one that
+// holds no effect yet (added and not given its properties, or cleared), one that fails the check
+// of `CheckTimingLegal` (it animates a shape that the slide no longer holds, or what its shape
+// cannot show), and one that plays the medium of a shape that has none, or one whose file `held`
+// refuses, such as a medium that the import left out for want of its file: a media node names the
+// medium of its shape. An interactive sequence whose trigger shape the slide no longer holds goes
+// whole, and so does every sequence that is left with no effect, so that a slide whose effects
+// were all removed or moved away writes none.
+core::slide::UnitTimeNodeMap WrittenTiming(const core::slide::Page& slide,
+                                           const core::slide::UnitTimeNodeMap& map,
+                                           const std::function<bool(const model::EGMedia&)>& held);
 
 // The time-node tree of the sequences: a root, one sequence per entry in the map's order with its
 // click groups, with-groups and after-groups, and the media of each media entry. Never fails.

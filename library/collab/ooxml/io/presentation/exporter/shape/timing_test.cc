@@ -312,5 +312,35 @@ TEST(TimingExportTest, ATargetOfAnotherMissingOrUnfitShapeFailsTheCheck) {
   EXPECT_FALSE(CheckTimingLegal(slide, map));
 }
 
+// What a slide cannot play is left out effect by effect: the effects of other shapes stay.
+TEST(TimingExportTest, OnlyThePlayableEffectsAndTheSequencesThatKeepOneAreWritten) {
+  using enum model::STTLTimeNodeType;
+  core::slide::Slide slide("s", "tree");
+  ASSERT_TRUE(slide.InsertShapeIntoGroupShape("box", pb::SHAPE_TYPE_SHAPE, "tree", 0).ok());
+  const auto node = [](std::shared_ptr<model::EGTimeNodeChoice> effect, const std::string& shape) {
+    return std::make_shared<core::slide::AnimNode>(std::move(effect), shape);
+  };
+  core::slide::UnitTimeNodeMap map;
+  core::slide::UnitTimeNodeStruct main{.seq_type = STTLTimeNodeType_mainSeq};
+  main.anim_nodes = {node(Effect(STTLTimeNodeType_clickEffect, "gone"), "gone"),
+                     node(Effect(STTLTimeNodeType_clickEffect, "box"), "box"),
+                     node(std::make_shared<model::EGTimeNodeChoice>(), "box")};
+  map.TryEmplace(kMain, std::move(main));
+  map.TryEmplace(
+      "gone", Unit(STTLTimeNodeType_interactiveSeq, {Effect(STTLTimeNodeType_clickEffect, "box")}));
+  map.TryEmplace("box", Unit(STTLTimeNodeType_interactiveSeq, {}));
+  const auto no_media = [](const model::EGMedia&) { return false; };
+  const core::slide::UnitTimeNodeMap written = WrittenTiming(slide, map, no_media);
+  ASSERT_EQ(written.size(), 1u);
+  const core::slide::UnitTimeNodeStruct* kept = written.Find(kMain);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->anim_nodes.size(), 1u);
+  EXPECT_EQ(kept->anim_nodes[0]->shape_id(), "box");
+  // With every effect gone, nothing is left to write.
+  core::slide::UnitTimeNodeMap gone;
+  gone.TryEmplace(kMain, Unit(STTLTimeNodeType_mainSeq, {}));
+  EXPECT_TRUE(WrittenTiming(slide, gone, no_media).empty());
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml::exporter::slide

@@ -32,16 +32,17 @@ bool NamesNoFill(const model::CTBackgroundProperties& properties) {
          !properties.has_no_fill();
 }
 
-// The slide's animations, unless one of them animates what the slide does not hold.
+// The slide's animations that it can play: an effect of a shape that the slide no longer holds
+// goes with its shape, and the others stay.
 void ExportTiming(const core::slide::Slide& slide, const std::shared_ptr<PartContext>& part,
                   model::CTSlide& message) {
   if (slide.timing_manager() == nullptr) return;
   const std::shared_ptr<core::slide::UnitTimeNodeMap>& stored =
       slide.timing_manager()->unit_time_node_map();
-  if (stored == nullptr || stored->empty() || !CheckTimingLegal(slide, *stored)) return;
-  const core::slide::UnitTimeNodeMap map = WithoutSilentMedia(
-      slide, *stored,
-      [&part](const model::EGMedia& media) { return HoldsMediumFile(part, media); });
+  if (stored == nullptr || stored->empty()) return;
+  const core::slide::UnitTimeNodeMap map =
+      WrittenTiming(slide, *stored,
+                    [&part](const model::EGMedia& media) { return HoldsMediumFile(part, media); });
   if (map.empty()) return;
   static_cast<void>(PackTimingToSlideTiming(map, message.mutable_timing()));
   PackBuildList(slide, map, *message.mutable_timing());
