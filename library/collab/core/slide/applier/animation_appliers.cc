@@ -5,6 +5,7 @@
 
 #include "bedrock/text/format.h"
 #include "collab/core/slide/applier/appliers.h"
+#include "collab/core/slide/timing/timing_utils.h"
 
 namespace brevane::docs::core::slide {
 namespace {
@@ -72,8 +73,16 @@ Refusal RefusalOn(const Page& page, const RemoveAnimationMutation& remove) {
   return NodeRefusal(page, remove, RemoveAnimNodeOnWrongShape);
 }
 
+// A time node that animates another shape than the one whose effect it sets would make that
+// effect animate the other shape; one that animates none (a cleared effect) sets any.
 Refusal RefusalOn(const Page& page, const SetAnimationPropertiesMutation& set) {
-  return NodeRefusal(page, set, SetAnimNodeOnWrongShape);
+  if (Refusal node = NodeRefusal(page, set, SetAnimNodeOnWrongShape)) return node;
+  const std::string animated =
+      set.time_node() != nullptr ? GetShapeIdByNode(*set.time_node()) : std::string();
+  if (!animated.empty() && animated != set.shape_id()) {
+    return {.error = &SetAnimNodeOnWrongShape, .remark = "time_node animates another shape"};
+  }
+  return {};
 }
 
 Refusal RefusalOn(const Page& page, const MoveAnimationMutation& move) {
@@ -85,9 +94,12 @@ Refusal RefusalOn(const Page& page, const MoveAnimationMutation& move) {
                                        "src trigger check fail")) {
     return trigger;
   }
-  // Within one sequence the destination is bounded by the length before the move.
+  // Within one sequence the effect ends at the destination of a list of the same length, so the
+  // destination must hold an effect; into another sequence it may also be that one's end.
   const UnitTimeNodeStruct* destination = Sequence(page, move.trigger_id());
-  if (!InsertableAt(destination, move.index())) {
+  const bool within = move.trigger_id() == move.from_trigger_id();
+  if (within ? !HoldsAt(destination, move.index()) && destination != nullptr
+             : !InsertableAt(destination, move.index())) {
     return {.error = &UnitTimeNodeInsertPositionOutOfRangeError,
             .remark = destination != nullptr ? "dest seq out of range"
                                              : "dest seq not found and index not 0"};

@@ -267,6 +267,24 @@ MutationData Interactive(mutation::pb::Type type, const std::string& trigger, in
 
 const std::string kMain(kDefaultTriggerId);
 
+// A set of the main sequence's first effect, the box's, to a time node that animates `spid`.
+MutationData AnimatedSet(const std::string& spid) {
+  MutationData entry = Animation(mutation::pb::Type_set_animation_properties, kMain, 0);
+  model::EGTimeNodeChoice& behavior = *entry.mutable_set_animation_properties()
+                                           ->mutable_time_node()
+                                           ->mutable_par()
+                                           ->mutable_c_tn()
+                                           ->mutable_child_tn_lst()
+                                           ->add_eg_time_node_choice();
+  behavior.mutable_set()
+      ->mutable_c_bhvr()
+      ->mutable_tgt_el()
+      ->mutable_sp_tgt()
+      ->mutable_spid()
+      ->set_value(spid);
+  return entry;
+}
+
 MutationData MoveAnimation(const std::string& from, int from_index, const std::string& to,
                            int to_index, const std::string& shape = "box") {
   MutationData entry;
@@ -284,6 +302,9 @@ MutationData MoveAnimation(const std::string& from, int from_index, const std::s
   move.set_index(to_index);
   return entry;
 }
+
+// The index that has a set of the chart space send its plot area's flag.
+constexpr int kRemovePlotArea = -2;
 
 // A chart mutation on s2; `second` is the destination of a move.
 MutationData ChartEdit(mutation::pb::Type type, int index, int second = 0,
@@ -319,6 +340,11 @@ MutationData ChartEdit(mutation::pb::Type type, int index, int second = 0,
       if (index >= 0) {
         entry.mutable_set_chart_space_properties()->mutable_chart_space_pr()->set_rounded_corners_i(
             true);
+      } else if (index == kRemovePlotArea) {
+        auto& chart =
+            *entry.mutable_set_chart_space_properties()->mutable_chart_space_pr()->mutable_chart();
+        chart.mutable_plot_area()->mutable_layout();
+        chart.set_plot_area_i(true);
       }
       break;
   }
@@ -502,7 +528,11 @@ const std::vector<CheckCase>& Cases() {
       {"set another shape's effect",
        [] { return Animation(mutation::pb::Type_set_animation_properties, kMain, 0, "s1-tree"); },
        13086},
+      {"set an effect to animate its own shape", [] { return AnimatedSet("box"); }, 0},
+      {"set an effect to animate another shape", [] { return AnimatedSet("s1-tree"); }, 13086},
       {"move within a sequence", [] { return MoveAnimation(kMain, 0, kMain, 1); }, 0},
+      {"move within a sequence to its length", [] { return MoveAnimation(kMain, 0, kMain, 2); },
+       13083},
       {"move to another sequence's end", [] { return MoveAnimation(kMain, 0, "box", 1); }, 0},
       {"move past the destination", [] { return MoveAnimation(kMain, 0, "box", 2); }, 13083},
       {"move into a new sequence past its start",
@@ -542,6 +572,9 @@ const std::vector<CheckCase>& Cases() {
        [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, 0); }, 0},
       {"set no chart space",
        [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, -1); }, 13043},
+      {"remove the plot area",
+       [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, kRemovePlotArea); },
+       13043},
       {"set the chart space of no shape",
        [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, 0, 0, "none"); },
        13043},
