@@ -150,9 +150,8 @@ def part_bytes(package):
                 if re.fullmatch(PARTS, name)}
 
 
-def libreoffice_contents(packages, folder):
-    """The content of each package as LibreOffice reads it: the root of its content.xml when it
-    writes the presentation as an ODF one."""
+def libreoffice_presentations(packages, folder):
+    """Each package as LibreOffice writes it as an ODF presentation: the path of that file."""
     out, named = folder / "lo", folder / "lo-in"
     named.mkdir(exist_ok=True)
     copies = []
@@ -162,9 +161,15 @@ def libreoffice_contents(packages, folder):
     subprocess.run(["soffice", "--headless", f"-env:UserInstallation=file://{folder}/lo-user",
                     "--convert-to", "odp", "--outdir", str(out), *map(str, copies)],
                    capture_output=True, check=True, timeout=600)
+    return {package: out / (copy.stem + ".odp") for package, copy in zip(packages, copies)}
+
+
+def libreoffice_contents(packages, folder):
+    """The content of each package as LibreOffice reads it: the root of its content.xml when it
+    writes the presentation as an ODF one."""
     contents = {}
-    for package, copy in zip(packages, copies):
-        with zipfile.ZipFile(out / (copy.stem + ".odp")) as archive:
+    for package, written in libreoffice_presentations(packages, folder).items():
+        with zipfile.ZipFile(written) as archive:
             contents[package] = ElementTree.fromstring(archive.read("content.xml"))
     return contents
 
