@@ -305,14 +305,6 @@ class AnimationsAndChartsTest(CorpusDecksTest):
                                 (kind, fields(payload), payload))
         return data, slides, stored
 
-    def export(self, model, folder, name, *mutations):
-        source, target = folder / f"{name}.pb", folder / f"{name}.pptx"
-        source.write_bytes(model + protobuf_field(3, revision(*mutations)))
-        answer = self.job(cmd_type=EXPORT, src_path=source, dst_path=target)
-        self.assertEqual(answer["retCode"], 0, answer)
-        self.assertNotIn("could not be applied", program.printed(answer), name)
-        return target
-
     # Animations.
 
     def animation_cases(self, page, part, stored, plain):

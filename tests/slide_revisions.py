@@ -13,7 +13,7 @@ import zipfile
 
 import corpus
 import program
-from program import protobuf_field, protobuf_number
+from program import EXPORT, protobuf_field, protobuf_number
 
 SLIDE = 4
 A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
@@ -194,3 +194,13 @@ class CorpusDecksTest(unittest.TestCase):
         resources = {name: self.folder / "res" for name in
                      ("tmp_path", "img_uri_pattern", "att_uri_pattern")}
         return program.respond({"doc_type": SLIDE, **resources, **flags})
+
+    def export(self, model, folder, name, *mutations):
+        """The package that `model` exports to with one revision of `mutations`, every one of
+        which must be applied."""
+        source, target = folder / f"{name}.pb", folder / f"{name}.pptx"
+        source.write_bytes(model + protobuf_field(3, revision(*mutations)))
+        answer = self.job(cmd_type=EXPORT, src_path=source, dst_path=target)
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertNotIn("could not be applied", program.printed(answer), name)
+        return target

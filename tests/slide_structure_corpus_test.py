@@ -19,11 +19,10 @@ from collections import Counter
 import xml.etree.ElementTree as ElementTree
 
 import corpus
-import program
-from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
+from program import B2J, BYTES, IMPORT, protobuf_field, protobuf_number
 from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, GROUP, MOVE_PAGE, MOVE_SHAPE, NO_CELL, P,
                              CorpusDecksTest, group, libreoffice_contents, move_shape, move_slide,
-                             new_shape, new_slide, part_bytes, revision, string)
+                             new_shape, new_slide, part_bytes, string)
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
 DECKS = 10
@@ -311,14 +310,6 @@ class StructureTest(CorpusDecksTest):
         tree = trees[page]
         shapes = children.get(tree, [])
         return model.read_bytes(), slides, tree, [] if tree in others else shapes
-
-    def export(self, model, folder, name, *mutations):
-        source, target = folder / f"{name}.pb", folder / f"{name}.pptx"
-        source.write_bytes(model + protobuf_field(3, revision(*mutations)))
-        answer = self.job(cmd_type=EXPORT, src_path=source, dst_path=target)
-        self.assertEqual(answer["retCode"], 0, answer)
-        self.assertNotIn("could not be applied", program.printed(answer), name)
-        return target
 
     def cases(self, slides, tree, shapes, before, plain, deck):
         """(label, edit, undo or None, the edit made by hand on the deck's reading)."""
