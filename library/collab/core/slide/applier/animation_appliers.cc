@@ -73,10 +73,19 @@ Refusal RefusalOn(const Page& page, const RemoveAnimationMutation& remove) {
   return NodeRefusal(page, remove, RemoveAnimNodeOnWrongShape);
 }
 
-// A time node that animates another shape than the one whose effect it sets would make that
-// effect animate the other shape; one that animates none (a cleared effect) sets any.
 Refusal RefusalOn(const Page& page, const SetAnimationPropertiesMutation& set) {
-  if (Refusal node = NodeRefusal(page, set, SetAnimNodeOnWrongShape)) return node;
+  return NodeRefusal(page, set, SetAnimNodeOnWrongShape);
+}
+
+// What the check refuses beyond what a replay of stored commands, which does not check, leaves
+// alone: a time node that animates another shape than the one whose effect it sets would make
+// that effect animate the other shape. One that animates none (a cleared effect) sets any. A
+// replay applies it, as it did: stored commands hold what their editors accepted.
+template <typename M>
+Refusal CheckedOnly(const M&) {
+  return {};
+}
+Refusal CheckedOnly(const SetAnimationPropertiesMutation& set) {
   const std::string animated =
       set.time_node() != nullptr ? GetShapeIdByNode(*set.time_node()) : std::string();
   if (!animated.empty() && animated != set.shape_id()) {
@@ -125,6 +134,7 @@ MutationErrorPtr CheckAnimation(const Presentation& presentation, const M& mutat
   if (!shape->ok()) return shape;
   const std::shared_ptr<Page> page = presentation.page_manager()->GetPageById(mutation.page_id());
   Refusal refusal = RefusalOn(*page, mutation);
+  if (!refusal) refusal = CheckedOnly(mutation);
   if (!refusal) return MakeSlideMutationOK();
   if (refusal.cause) {
     return MakeMutationErrorBy(refusal.cause, *refusal.error, mutation,

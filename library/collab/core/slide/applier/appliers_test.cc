@@ -363,6 +363,9 @@ struct CheckCase {
   std::string name;
   std::function<MutationData()> make;
   int32_t code;
+  // Whether a replay, which does not check, applies it all the same: what stored commands hold
+  // was accepted by the editors that made them.
+  bool replayed = false;
 };
 
 // The codes that the checks answer, against the deck of testing::BuildDeck after an added
@@ -529,7 +532,8 @@ const std::vector<CheckCase>& Cases() {
        [] { return Animation(mutation::pb::Type_set_animation_properties, kMain, 0, "s1-tree"); },
        13086},
       {"set an effect to animate its own shape", [] { return AnimatedSet("box"); }, 0},
-      {"set an effect to animate another shape", [] { return AnimatedSet("s1-tree"); }, 13086},
+      {"set an effect to animate another shape", [] { return AnimatedSet("s1-tree"); }, 13086,
+       true},
       {"move within a sequence", [] { return MoveAnimation(kMain, 0, kMain, 1); }, 0},
       {"move within a sequence to its length", [] { return MoveAnimation(kMain, 0, kMain, 2); },
        13083},
@@ -574,7 +578,7 @@ const std::vector<CheckCase>& Cases() {
        [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, -1); }, 13043},
       {"remove the plot area",
        [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, kRemovePlotArea); },
-       13043},
+       13002, true},
       {"set the chart space of no shape",
        [] { return ChartEdit(mutation::pb::Type_set_chart_space_properties, 0, 0, "none"); },
        13043},
@@ -603,7 +607,7 @@ TEST(AppliersTest, ChecksAnswerTheirCodes) {
 TEST(AppliersTest, AppliesWithoutTheirChecksChangeNothingThatTheChecksRefuse) {
   const std::shared_ptr<Presentation> deck = Deck();
   for (const CheckCase& row : Cases()) {
-    if (row.code == 0) continue;
+    if (row.code == 0 || row.replayed) continue;
     const std::shared_ptr<BaseSlideMutation> mutation = Make(row.make());
     const MutationApplier* applier = GetMutationApplier(mutation->type());
     if (!applier->KeepsRelations(*deck, *mutation)) continue;

@@ -53,6 +53,20 @@ bool IndexesFit(const std::shared_ptr<Chart>&, const SetChartSpacePropertiesMuta
   return true;
 }
 
+// What a mutation asks that its application would not do, refused by the check: nothing, or the
+// remark to refuse it with. The plot area is never removed, and the members sent beside its flag
+// are not taken, so chart properties that send the flag would change nothing of what they name. A
+// replay of stored commands applies the rest, as it did.
+template <typename M>
+std::string_view UnappliedPart(const M&) {
+  return {};
+}
+std::string_view UnappliedPart(const SetChartSpacePropertiesMutation& set) {
+  const mutation::pb::ChartSpaceProperties* properties = set.chart_space_pr();
+  return properties != nullptr && properties->chart().plot_area_i() ? "does not support plot_area_i"
+                                                                    : std::string_view();
+}
+
 template <typename M>
 MutationErrorPtr CheckChart(const Presentation& presentation, const M& mutation) {
   ErrorOr<BaseShape> shape =
@@ -64,6 +78,9 @@ MutationErrorPtr CheckChart(const Presentation& presentation, const M& mutation)
   }
   if (!IndexesFit(std::static_pointer_cast<Chart>(shape.val), mutation)) {
     return MakeMutationError(SubChartIndexOutOfBoundsError, mutation, std::string(kCheckFail));
+  }
+  if (const std::string_view unapplied = UnappliedPart(mutation); !unapplied.empty()) {
+    return MakeMutationError(MutInvalidArgumentError, mutation, std::string(unapplied));
   }
   return MakeSlideMutationOK();
 }

@@ -37,10 +37,6 @@ ErrorRef SetChartSpacePropertiesMutation::IsInvalid() const {
     return kSlideMutationInvalid("chart_space_pr is nullptr, {}", info());
   if (chart_space_pr()->chart_i())
     return kSlideMutationInvalid("does not support chart_i, {}", info());
-  // The plot area is never removed, and its members sent beside its flag would not be taken: the
-  // properties would change nothing of what they name.
-  if (chart_space_pr()->chart().plot_area_i())
-    return kSlideMutationInvalid("does not support plot_area_i, {}", info());
   return nullptr;
 }
 
