@@ -4,8 +4,9 @@ docs/slide_commands.md: an effect removed, added at a place (a copy of another, 
 properties yet), moved within its sequence and into a sequence of a trigger shape, given another
 effect's time node or an empty one, and an interactive sequence added; an effect added to a deck
 of none; a sub-chart added at a place (with a plot or alone), removed, exchanged with another,
-given a plot with its axes kept or cleared, or its axes alone; the chart space's style set, its
-legend and text cleared and its plot area given a look. Each export is held to the same edit made
+given a plot with its axes kept or cleared, or its axes alone; the chart space's style set and
+its text cleared, its chart's legend cleared and its title marked deleted, its plot area given a
+look and its layout cleared. Each export is held to the same edit made
 by hand in the unedited export's p:timing (the effects of each sequence in their order, and the
 build list) or chart part (its plots in their order, its axes and its other members), the rest of
 the package as it was; a sample to LibreOffice's reading (the effects that it reads on each slide,
@@ -500,6 +501,18 @@ class AnimationsAndChartsTest(CorpusDecksTest):
             cases.append(("the chart space's text cleared", space_set(protobuf_number(6, 1)),
                           space_set(back(sent, 5, same)),
                           lambda r: (r[0], r[1], member_set(r[2], None, tag=C + "txPr"))))
+        if 1 in plot_area:
+            cases.append(("the plot area's layout cleared",
+                          space_set(in_area(protobuf_number(2, 1))),
+                          space_set(in_area(back(plot_area, 1, same))),
+                          lambda r: (r[0], r[1], member_set(r[2], None, C + "plotArea",
+                                                            C + "layout"))))
+        # A title marked deleted (true, which is written as the attribute's default).
+        deleted = ElementTree.Element(C + "autoTitleDeleted")
+        marked = protobuf_field(7, protobuf_field(1, protobuf_number(1, 1)))
+        cases.append(("the chart's title marked deleted", space_set(in_chart(marked)),
+                      space_set(in_chart(back(chart, 7, same))),
+                      lambda r: (r[0], r[1], member_set(r[2], deleted, C + "chart"))))
         return cases
 
 
