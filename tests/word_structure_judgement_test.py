@@ -442,23 +442,25 @@ class StructureJudgementTest(JudgedEdits):
         whole = text.index("\x03"), tail[1]
         cut = Repaired("which the package holds no change of: it is cut into the text before the "
                        "mark and that behind it")
+        # Pasted at a change's start, the paragraphs stay out of it, as it stood.
+        out = Repaired("it stays out of the tracked change")
         # The change took in the control's marks, and the package wrote its text in pieces of one
         # id, which read back as other changes; the change of the control's last paragraph mark
         # read back over the control's end mark as well.
-        for name, pasted, at in [
-                ("at the start of an insertion", tail, text.index("own")),
-                ("inside an insertion", tail, text.index("own") + 1),
-                ("at the start of a deletion", tail, text.index("own", text.index("del "))),
-                ("inside a deletion", tail, text.index("own", text.index("del ")) + 2),
+        for name, pasted, at, said in [
+                ("at the start of an insertion", tail, text.index("own"), out),
+                ("inside an insertion", tail, text.index("own") + 1, cut),
+                ("at the start of a deletion", tail, text.index("own", text.index("del ")), out),
+                ("inside a deletion", tail, text.index("own", text.index("del ")) + 2, cut),
                 ("alone, in front of an insertion that starts a paragraph", whole,
-                 text.index("first")),
-                ("alone, inside an insertion", whole, text.index("first") + 2),
-                ("inside an insertion in a cell", tail, text.index("cell") + 2)]:
+                 text.index("first"), out),
+                ("alone, inside an insertion", whole, text.index("first") + 2, cut),
+                ("inside an insertion in a cell", tail, text.index("cell") + 2, cut)]:
             with self.subTest(name):
                 response, target = read_back.apply(
                     model_path, [read_back.line(pasted_at(model, *pasted, at))], self.folder,
                     self.copies)
-                self.assertOutcome(response, target, 2, 0, cut)
+                self.assertOutcome(response, target, 2, 0, said)
 
     def test_text_typed_in_front_of_nested_row_and_cell_controls_is_judged_where_it_moves(self):
         # Two row controls around the row of a cell control: text typed at the cell's start moves

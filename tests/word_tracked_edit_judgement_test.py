@@ -4,8 +4,11 @@ marks and structures typed or pasted in and beside them. Each is refused (1022, 
 the command, the mutation and what it leaves), or its package, imported again, holds the text and
 the changes of the model that apply wrote beside it, saying the repair that it makes."""
 
+import json
+import pathlib
 import unittest
 
+import read_back
 from word_edit_judgement_test import (FormEdits, Repaired, between, control_span, pasted_apart,
                                       pasted_at, retyped, tracked)
 
@@ -86,9 +89,17 @@ CASES = [
      Repaired("the tracked change \"9\" at [30, 39) held the paragraph mark at 34, which the "
               "package writes only inside a paragraph: it is cut into the text before the mark "
               "and that behind it, and the mark takes the change \"2\" of a paragraph's mark")),
+    # The insertion took the mark typed at its start in, as text typed at a range's start, and
+    # gave it a change of its own; the mark, a paragraph of its own in front of the change, stays
+    # out of it.
     ("Enter typed at the start of a tracked insertion",
      lambda text, model: [[{"ty": "is", "bi": text.index("inserted"), "s": "\r"}]],
-     Repaired("and the mark takes the change \"")),
+     Repaired("the text typed at 30 holds the paragraph mark at 30: it stays out of the tracked "
+              "change \"9\" that starts there")),
+    ("a paragraph typed at the start of a tracked insertion",
+     lambda text, model: [[{"ty": "is", "bi": text.index("inserted"), "s": "one\rtwo"}]],
+     Repaired("the text typed at 30 holds the paragraph mark at 33: it stays out of the tracked "
+              "change \"9\"")),
     ("two paragraphs typed inside a tracked deletion",
      lambda text, model: [[{"ty": "is", "bi": between(text, "go"), "s": "one\rtwo"}]],
      Repaired("the tracked change \"10\" at [")),
@@ -125,12 +136,23 @@ CASES = [
     ("a tracked insertion over a cell break",
      lambda text, model: [[tracked(text.index("a1"), between(text, "a1\r\x07a"))]],
      "mutation 0 (\"ir\"): leaves the tracked change \"50\" at ["),
-    # A cell's text pasted back in front of a tracked deletion in the next cell: the deletion took
-    # it in, cell break and all, and the repair at the paragraph mark left it starting on the break.
+    # A cell's text cut and pasted back in front of a tracked deletion in the next cell, which
+    # the cut left starting where it is pasted: the deletion took it in, cell break and all, and
+    # it was refused.
     ("a cell's text pasted back in front of a tracked deletion",
      lambda text, model: [[tracked(text.index("a2"), between(text, "a2"), "runDel")],
                           retyped(model, text.index("a1"), text.index("a2"))],
-     "leaves the tracked change \"50\" at [101, 107) over the cell break at 104"),
+     Repaired("the text typed at 101 holds the cell break at 104: it stays out of the tracked "
+              "change \"50\" that starts there")),
+
+    # A row pasted in front of a row whose first cell begins with a tracked insertion, as an
+    # editor inserts a row above it: the insertion took the row in, and it was refused.
+    ("a row pasted in front of a row that begins with a tracked insertion",
+     lambda text, model: [[tracked(text.index("a1"), between(text, "a1"))],
+                          pasted_at(model, text.index("a1"), between(text, "a2\r\x07\x06"),
+                                    text.index("a1"))],
+     Repaired("the text typed at 101 holds the cell break at 104: it stays out of the tracked "
+              "change \"50\" that starts there")),
     # Pasted inside the deletion, the cut at its paragraph mark left the piece behind starting
     # on the cell break, which the package cannot hold in a change of text.
     ("a cell's text pasted inside a tracked deletion",
@@ -178,9 +200,56 @@ CASES = [
 ]
 
 
+# A table of two rows, the second's first cell beginning with a tracked insertion.
+ROWS = (read_back.P("before")
+        + read_back.table(read_back.row(read_back.P("one"), read_back.P("two")),
+                          read_back.row('<w:p><w:ins w:id="5" w:author="A" '
+                                        'w:date="2027-01-01T00:00:00Z"><w:r><w:t>new</w:t></w:r>'
+                                        "</w:ins><w:r><w:t> old</w:t></w:r></w:p>",
+                                        read_back.P("four")))
+        + read_back.P("after"))
+
+
 class TrackedEditJudgementTest(FormEdits):
+    def test_a_row_deleted_in_front_of_a_tracked_insertion_is_undone(self):
+        # The undo types the row back where the insertion starts once the row is gone: with the
+        # insertion put back where it stood, as the program's own undo does, or without it, as a
+        # sender that leaves the ranges to the text sends it. It was refused ("leaves the tracked
+        # change "5" at [8, 22) over the cell break at 12").
+        model_path, model = self.imported("rows", ROWS)
+        places = read_back.Places(model)
+        first = read_back.text_of(model).index("one")
+        deleted = [{"ty": "ds", "bi": first, "ei": first + len("one\r\x07two\r\x07\x06")}]
+        undo = read_back.reverse(places, deleted)
+        unedited = self.folder / "unedited"
+        unedited.mkdir()
+        self.assertEqual(read_back.judge(model_path, [], False, unedited, self.copies), "accepted")
+        for name, sent in (("ranges put back", undo),
+                           ("text alone", [m for m in undo if m["ty"] not in ("dr", "ir")])):
+            with self.subTest(name):
+                work = self.folder / name
+                work.mkdir()
+                lines = [read_back.line(deleted), read_back.line(sent, "DocUndo")]
+                self.assertEqual(read_back.judge(model_path, lines, True, work, self.copies,
+                                                 unedited / "read.json"), "accepted")
+
     def test_each_edit_is_refused_or_written_as_its_model(self):
         self.assertCases(CASES)
+
+    def test_a_change_that_the_command_puts_back_stands_where_it_is_put(self):
+        # The cut and paste above with the deletion put back where it stood, as the undo of the
+        # cut sends it: the change stands as sent, and no repair is said.
+        text = read_back.text_of(self.model)
+        a1, a2, end = text.index("a1"), text.index("a2"), between(text, "a2")
+        lines = [[tracked(a2, end, "runDel")],
+                 retyped(self.model, a1, a2) + [{"ty": "dr", "rt": "revisionRange", "id": "50",
+                                                 "bi": a1, "ei": a1 + 2},
+                                                tracked(a2, end, "runDel")]]
+        response, target = self.apply(lines)
+        self.assertOutcome(response, target, 3, 0, None)
+        self.assertNotIn("stays out", response["retMsg"])
+        written = read_back.Places(json.loads(pathlib.Path(str(target) + ".json").read_text()))
+        self.assertIn((a2, end), [(r["bi"], r["ei"]) for r in written.ranges if r["id"] == "50"])
 
 
 if __name__ == "__main__":

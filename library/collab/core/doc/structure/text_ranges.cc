@@ -174,13 +174,15 @@ std::string SecondMarkChangeFault(const Document& document, std::string_view id,
   return {};
 }
 
+// The marks that stand outside every paragraph of the package.
+constexpr PlaceHolderSet kOutsideParagraphs{
+    PlaceHolder::kTableStart, PlaceHolder::kTableEnd, PlaceHolder::kTableRowBreak,
+    PlaceHolder::kTableCellBreak, PlaceHolder::kSectionBreak};
+
 // Why the tracked change of text `id` at `range` cannot be written: the package writes it inside
 // a paragraph, never over a mark of a table or a section break; empty when it can. Linear in the
 // range.
 std::string BreakInChangeFault(const Document& document, std::string_view id, Int64Range range) {
-  constexpr PlaceHolderSet kOutsideParagraphs{
-      PlaceHolder::kTableStart, PlaceHolder::kTableEnd, PlaceHolder::kTableRowBreak,
-      PlaceHolder::kTableCellBreak, PlaceHolder::kSectionBreak};
   for (int64_t p = range.start; p < range.end; ++p) {
     const char16_t unit = document.CharAt(p);
     if (kOutsideParagraphs.Holds(unit)) {
@@ -635,6 +637,42 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
   }
 }
 
+std::optional<int64_t> MarkTypedAtChangeStart(const Document& document, int64_t at,
+                                              std::u16string_view typed) {
+  if (document.revision_ranges().empty()) return std::nullopt;
+  const auto ranges = document.revision_ranges().FindRangesMeeting(at, at);
+  if (std::ranges::none_of(ranges, [at](const auto& range) {
+        return range.start == at && range.end > at && WrapsRuns(range.value->type());
+      })) {
+    return std::nullopt;
+  }
+  // A mark of a table names what is typed better than the paragraph marks of its cells.
+  auto mark =
+      std::ranges::find_if(typed, [](char16_t unit) { return kOutsideParagraphs.Holds(unit); });
+  if (mark == typed.end()) mark = std::ranges::find(typed, PlaceHolder::kParagraphReturn);
+  if (mark == typed.end()) return std::nullopt;
+  return mark - typed.begin();
+}
+
+std::vector<ChangeKeptOut> KeepChangesOutOfTypedText(Document& document, int64_t at, int64_t length,
+                                                     int64_t mark) {
+  const int64_t behind = at + length;
+  std::vector<ChangeKeptOut> kept;
+  for (const auto& range : document.revision_ranges().FindRangesMeeting(at, at)) {
+    if (range.start != at || range.end <= behind || !WrapsRuns(range.value->type())) continue;
+    const model::CTRevisionPr change = *range.value;
+    std::ignore = document.DeleteRange(change);
+    document.SetRevisionRangeProperty(behind, range.end - behind, change);
+    kept.push_back(
+        {change.id().value(),
+         Format("the text typed at {} holds {} at {}: it stays out of the tracked "
+                "change \"{}\" that starts there, as the package holds a change of "
+                "text only inside a paragraph",
+                at, MarkName(document.CharAt(at + mark)), at + mark, change.id().value())});
+  }
+  return kept;
+}
+
 void MoveRangeStartsBehindControlEnds(Document& document, const TouchedSpans& touched,
                                       std::vector<std::string>& repairs) {
   std::vector<std::pair<int64_t, std::string>> starts;
@@ -716,11 +754,11 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
       meets_fault(document.revision_ranges())) {
     return fault;
   }
-  // A change of text that the command did not make may have taken in text typed at its edge or
-  // inside it, as a cell's text pasted back in front of it or into it, cell break and all, which
-  // no repair at its paragraph marks can write. Such a change stood in one paragraph, so one
-  // around the span starts in the paragraph where the span starts. Its edges within a paragraph
-  // are judged by the paragraph's walk.
+  // A change of text that the command did not make may have taken in text typed inside it, as a
+  // cell's text pasted into it, cell break and all, which no repair at its paragraph marks can
+  // write (such text typed at its start stays out of it: KeepChangesOutOfTypedText). Such a change
+  // stood in one paragraph, so one around the span starts in the paragraph where the span starts.
+  // Its edges within a paragraph are judged by the paragraph's walk.
   for (const TouchedSpans::Span& span : touched.spans()) {
     const Int64Range paragraph = document.FindParagraphRange(span.range.start);
     const int64_t first =

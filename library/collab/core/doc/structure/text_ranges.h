@@ -3,6 +3,7 @@
 // the text of one section, header, footer, note, comment or text box.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,29 @@ std::vector<std::string> PiecesCutFrom(const Document& document, std::string_vie
 // in `repairs`. Costs a look-up for each piece.
 void DropPiecesOfDeletedChanges(Document& document, const TouchedSpans& touched,
                                 std::vector<std::string>& repairs);
+
+// Where `typed`, text about to be typed at `at`, holds a mark that stands outside every paragraph
+// (of a table, a section break) or ends one, the place in it of the first such mark of a table or
+// a section, else of the first paragraph mark, where a tracked change of text starts at `at`;
+// nothing elsewhere. Costs a look at the ranges with a point at `at` and, where such a change
+// starts there, at the text.
+std::optional<int64_t> MarkTypedAtChangeStart(const Document& document, int64_t at,
+                                              std::u16string_view typed);
+
+// A tracked change that KeepChangesOutOfTypedText kept out of the text typed at its start.
+struct ChangeKeptOut {
+  std::string id;
+  std::string repair;  // What is said of it.
+};
+
+// Keeps each tracked change of text that starts at `at` out of the `length` units just typed
+// there, which hold a mark at `mark` in them (MarkTypedAtChangeStart): it starts behind them, as it
+// stood. The list gives a range the text typed at its start, which would make a row, a cell or a
+// paragraph typed in front of the change (one pasted there, or typed back by the undo of its
+// deletion) a part of it, where the package holds a change of text only inside one paragraph. Costs
+// a look at the ranges with a point at `at`.
+std::vector<ChangeKeptOut> KeepChangesOutOfTypedText(Document& document, int64_t at, int64_t length,
+                                                     int64_t mark);
 
 // Moves the start of each range that meets `touched`, stands right in front of the end mark of a
 // block, cell or row control and goes on behind it, behind that mark and any such end marks behind

@@ -310,6 +310,9 @@ struct DocumentCommandExecutor::Run {
   TakenAnchors anchors;
   // The merges that its deletions of rows repaired, which its own judgement leaves as repaired.
   std::vector<MergeRepair> merges;
+  // The tracked changes kept out of text typed at their start, each with the mutation that typed
+  // it.
+  std::vector<std::pair<ChangeKeptOut, size_t>> kept_out;
 };
 
 ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommand(Docs& docs,
@@ -503,8 +506,13 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     // Where the text changes, read before a taker empties the mutation.
     const int64_t length_before = run.document.length();
     int64_t shift_at = 0;
+    std::optional<int64_t> typed_mark;
     if (mutation.kind() == MutationType::kInsertText) {
-      shift_at = static_cast<const InsertTextMutation&>(mutation).Index();
+      const auto& insertion = static_cast<const InsertTextMutation&>(mutation);
+      shift_at = insertion.Index();
+      if (judges_structure_) {
+        typed_mark = MarkTypedAtChangeStart(run.document, shift_at, insertion.Text());
+      }
     } else if (mutation.kind() == MutationType::kDeleteText) {
       shift_at = static_cast<const DeleteTextMutation&>(mutation).start_index();
     }
@@ -521,6 +529,12 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     if (touch) touch->After(run.touched, index);
     if (judges_structure_) {
       const int64_t change = run.document.length() - length_before;
+      if (typed_mark) {
+        for (ChangeKeptOut& kept :
+             KeepChangesOutOfTypedText(run.document, shift_at, change, *typed_mark)) {
+          run.kept_out.emplace_back(std::move(kept), index);
+        }
+      }
       if (!merge_repairs_->empty()) ShiftMergeRepairs(*merge_repairs_, shift_at, change);
       if (!run.merges.empty()) ShiftMergeRepairs(run.merges, shift_at, change);
     }
@@ -537,6 +551,16 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       }
     }
     if (run.consume) entry.reset();
+  }
+
+  // A change that a later mutation inserts or deletes stands where its sender put it, as the undo
+  // of a deletion puts back a change that the text typed back stood in front of.
+  for (auto& [kept, typed_by] : run.kept_out) {
+    if (std::ranges::none_of(run.touched.ranges(), [&](const TouchedSpans::RangeChange& range) {
+          return range.mutation > typed_by && range.id == kept.id;
+        })) {
+      repairs_.push_back(std::move(kept.repair));
+    }
   }
 
   if (!added_cells.ends.empty()) {
