@@ -148,6 +148,26 @@ class LaterCommandsTest(unittest.TestCase):
             ([revision(((12, 13), string(3, self.page) + string(4, self.tree) + string(6, self.tree)
                         + protobuf_field(7, protobuf_number(1, 0))))],
              "[13046]shape type not match (the page's shape tree is no group)"),
+            # Page properties for a page of another kind, or with a clear flag that no property
+            # takes back; a picture's image for a text box.
+            ([revision(((6, 7), string(3, self.page) + protobuf_number(4, 4)
+                        + protobuf_field(5, protobuf_field(1, string(1, "x")))))],
+             "[13003]page not found. (page_id is no page of page_type)"),
+            ([revision(((6, 7), string(3, self.page) + protobuf_number(4, 1)
+                        + protobuf_field(5, protobuf_number(2, 1))))],
+             "(a clear flag that the page's properties do not take)"),
+            ([revision(((13, 14), string(3, self.page) + string(4, hello["shapeId"])
+                        + protobuf_field(5, protobuf_field(11, protobuf_field(1, b"")))))],
+             "[13046]shape type not match (the shape holds no picture)"),
+            # A section bound after the last slide, where no slide starts it; a theme of no
+            # schemes; a resource of no kind.
+            ([revision(((14, 15), string(3, "sec-1") + string(4, "Part")),
+                       ((17, 18), string(3, "sec-1") + protobuf_number(4, 1)))],
+             "mutation 2 (Type_bind_section_to_slide): [13092]"),
+            ([revision(((31, 32), string(3, "theme-new") + string(4, "New")))],
+             "[13002]mutation arguments invalid. (no theme_elements)"),
+            ([revision(((46, 46), string(3, "res-new") + protobuf_number(4, 7)))],
+             "(resource_type is no kind)"),
             # A group under a parent that its members do not stand in, or of a taken id.
             ([revision((GROUP, group(self.page, "group-1", [other["shapeId"]], "no-such-group",
                                      0)))], "(no such parent group)"),
@@ -160,7 +180,7 @@ class LaterCommandsTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"], 0, answer)
                 warning = program.printed(answer)
                 self.assertIn("1 mutation of the revisions could not be applied and is left out: "
-                              "revision 1, command 1, mutation 1 (Type_", warning)
+                              "revision 1, command 1, mutation ", warning)
                 self.assertIn(words, warning)
                 self.assertNotIn("info", warning)
                 self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],

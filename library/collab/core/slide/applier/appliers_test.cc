@@ -164,11 +164,18 @@ MutationData Section(mutation::pb::Type type, const std::string& id, int index =
   return entry;
 }
 
-MutationData Theme(mutation::pb::Type type, const std::string& id) {
+// With `schemes`, the theme carries its (empty) colour, font and format schemes.
+MutationData Theme(mutation::pb::Type type, const std::string& id, bool schemes = false) {
   MutationData entry;
   entry.set_type(type);
-  if (type == mutation::pb::Type_add_theme) entry.mutable_add_theme()->set_theme_id(id);
-  if (type == mutation::pb::Type_set_theme) entry.mutable_set_theme()->set_theme_id(id);
+  if (type == mutation::pb::Type_add_theme) {
+    entry.mutable_add_theme()->set_theme_id(id);
+    if (schemes) entry.mutable_add_theme()->mutable_theme_elements();
+  }
+  if (type == mutation::pb::Type_set_theme) {
+    entry.mutable_set_theme()->set_theme_id(id);
+    if (schemes) entry.mutable_set_theme()->mutable_theme_elements();
+  }
   if (type == mutation::pb::Type_remove_theme) entry.mutable_remove_theme()->set_theme_id(id);
   return entry;
 }
@@ -414,6 +421,27 @@ const std::vector<CheckCase>& Cases() {
        13043},
       {"set properties of no shape",
        [] { return ShapeKind(mutation::pb::Type_set_shape_properties, "none"); }, 13043},
+      {"a picture's image for a text box",
+       [] {
+         MutationData entry = ShapeKind(mutation::pb::Type_set_shape_properties, "box");
+         entry.mutable_set_shape_properties()
+             ->mutable_shape_delta()
+             ->mutable_picture()
+             ->mutable_blip_fill();
+         return entry;
+       },
+       13046},
+      {"a text box renamed",
+       [] {
+         MutationData entry = ShapeKind(mutation::pb::Type_set_shape_properties, "box");
+         entry.mutable_set_shape_properties()
+             ->mutable_shape_delta()
+             ->mutable_nv_pr()
+             ->mutable_name()
+             ->set_value("named");
+         return entry;
+       },
+       0},
       {"insert at the end", [] { return InsertText(8, "x"); }, 0},
       {"insert past the end", [] { return InsertText(9, "x"); }, 13028},
       {"insert inside a field", [] { return InsertText(2, "x"); }, 0},
@@ -485,7 +513,39 @@ const std::vector<CheckCase>& Cases() {
       {"remove a theme a master names",
        [] { return Theme(mutation::pb::Type_remove_theme, "theme"); }, 13095},
       {"remove no theme", [] { return Theme(mutation::pb::Type_remove_theme, "none"); }, 13096},
-      {"set a new theme", [] { return Theme(mutation::pb::Type_set_theme, "other"); }, 0},
+      {"set a new theme", [] { return Theme(mutation::pb::Type_set_theme, "other", true); }, 0},
+      {"set a new theme of no schemes", [] { return Theme(mutation::pb::Type_set_theme, "other"); },
+       13002},
+      {"rename a theme", [] { return Theme(mutation::pb::Type_set_theme, "theme"); }, 0},
+      {"add a theme", [] { return Theme(mutation::pb::Type_add_theme, "other", true); }, 0},
+      {"add a theme of no schemes", [] { return Theme(mutation::pb::Type_add_theme, "other"); },
+       13002},
+      {"update a resource of no kind",
+       [] { return Resource("new", static_cast<mutation::pb::ResourceType>(7)); }, 13002},
+      {"properties of another kind of page",
+       [] {
+         MutationData entry = Relate("s1", "layout");
+         entry.mutable_set_page_properties()
+             ->mutable_master_properties()
+             ->mutable_theme_id()
+             ->set_value("theme");
+         return entry;
+       },
+       13002},
+      {"a page of another kind",
+       [] {
+         MutationData entry = Relate("s1", "layout");
+         entry.mutable_set_page_properties()->set_page_type(model::STPageType_notes);
+         return entry;
+       },
+       13003},
+      {"a clear flag that no property takes",
+       [] {
+         MutationData entry = Relate("s1", "layout");
+         entry.mutable_set_page_properties()->mutable_slide_properties()->set_clr_map_ovr_i(true);
+         return entry;
+       },
+       13002},
       {"update a resource as another kind",
        [] { return Resource("pic", mutation::pb::ResourceType_ole); }, 13097},
       {"update a resource", [] { return Resource("pic", mutation::pb::ResourceType_image); }, 0},
@@ -494,8 +554,10 @@ const std::vector<CheckCase>& Cases() {
        0},
       {"update a 3D model as an OLE object",
        [] { return Resource("model", mutation::pb::ResourceType_ole); }, 13097},
-      {"bind at the end",
-       [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 2); }, 0},
+      {"bind at the last slide",
+       [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 1); }, 0},
+      {"bind after the last slide",
+       [] { return Section(mutation::pb::Type_bind_section_to_slide, "sec", 2); }, 13092},
       {"add an effect at the end",
        [] { return Animation(mutation::pb::Type_add_animation, kMain, 2); }, 0},
       {"add an effect past the end",

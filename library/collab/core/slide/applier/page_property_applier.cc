@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/slide/applier/appliers.h"
@@ -120,6 +121,37 @@ const ErrorConst* BrokenRelation(const Presentation& presentation,
   return nullptr;
 }
 
+// Why the mutation cannot be applied as it stands to `page`, its own page of the kind it says,
+// if it cannot: it carries the properties of another kind of page, which the page does not hold,
+// or it sets a clear flag that no property of the page takes back.
+const char* FormNotTaken(const SetPagePropertiesMutation& set, const Page& page) {
+  // A mutation read from its data holds an empty message of every kind it lacks.
+  const auto carries = [](const google::protobuf::Message* properties) {
+    return properties != nullptr && properties->ByteSizeLong() > 0;
+  };
+  const std::pair<model::STPageType, bool> carried[] = {
+      {model::STPageType_slide, carries(set.slide_properties())},
+      {model::STPageType_slideLayout, carries(set.slide_layout_properties())},
+      {model::STPageType_slideMaster, carries(set.slide_master_properties())},
+      {model::STPageType_notesMaster, carries(set.notes_master_properties())},
+  };
+  for (const auto& [kind, present] : carried) {
+    if (present && kind != page.type()) return "properties of another kind of page";
+  }
+  const auto* common = set.page_properties();
+  const auto* slide = set.slide_properties();
+  const auto* layout = set.slide_layout_properties();
+  const auto* master = set.slide_master_properties();
+  const auto* notes_master = set.notes_master_properties();
+  const bool untaken_clear =
+      (common != nullptr && common->name_i()) || (slide != nullptr && slide->clr_map_ovr_i()) ||
+      (layout != nullptr &&
+       (layout->hf_i() || layout->clr_map_ovr_i() || layout->matching_name_i())) ||
+      (master != nullptr && (master->hf_i() || master->clr_map_i() || master->tx_styles_i())) ||
+      (notes_master != nullptr && (notes_master->hf_i() || notes_master->clr_map_i()));
+  return untaken_clear ? "a clear flag that the page's properties do not take" : nullptr;
+}
+
 }  // namespace
 
 // A page must keep naming a page or theme that exists, as its addition had to: a slide whose layout
@@ -131,6 +163,12 @@ MutationErrorPtr SetPagePropertiesApplier::Check(const Presentation& presentatio
   MutationErrorPtr checked = CheckPageModificationMutation(presentation, mutation, set.page_id());
   if (!checked->ok()) return checked;
   const Page& page = *presentation.page_manager()->GetPageById(set.page_id());
+  if (page.type() != set.page_type()) {
+    return MakeMutationError(MutPageNotFoundError, set, "page_id is no page of page_type");
+  }
+  if (const char* untaken = FormNotTaken(set, page)) {
+    return MakeMutationError(MutInvalidArgumentError, set, untaken);
+  }
   if (const ErrorConst* broken = BrokenRelation(presentation, set, page)) {
     return MakeMutationError(*broken, set);
   }

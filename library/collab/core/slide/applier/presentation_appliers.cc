@@ -138,9 +138,15 @@ MutationErrorPtr BindSectionToSlideApplier::Check(const Presentation& presentati
   const auto& bind = As<BindSectionToSlideMutation>(mutation);
   MutationErrorPtr error = CheckSection(presentation, mutation, bind.section_id());
   if (!error->ok()) return error;
-  if (static_cast<uint64_t>(bind.first_slide_index()) >
-      presentation.page_manager()->slide_ids().size()) {
+  const uint64_t slides = presentation.page_manager()->slide_ids().size();
+  if (static_cast<uint64_t>(bind.first_slide_index()) > slides) {
     return MakeMutationError(SectionBindingSlideIndexOutOfRangeError, mutation);
+  }
+  // The place after the last slide holds no slide to start at, and the binding would stay as it
+  // was.
+  if (static_cast<uint64_t>(bind.first_slide_index()) == slides) {
+    return MakeMutationError(SectionBindingSlideIndexOutOfRangeError, mutation,
+                             "no slide at first_slide_index");
   }
   return error;
 }
@@ -160,8 +166,13 @@ MutationErrorPtr AddThemeApplier::Check(const Presentation& presentation,
                                         const BaseSlideMutation& mutation) const {
   MutationErrorPtr error = CheckValid(mutation);
   if (!error->ok()) return error;
-  if (presentation.theme_manager()->GetThemeById(As<AddThemeMutation>(mutation).theme_id())) {
+  const auto& add = As<AddThemeMutation>(mutation);
+  if (presentation.theme_manager()->GetThemeById(add.theme_id())) {
     return MakeMutationError(ThemeHasExistError, mutation);
+  }
+  // A theme of no colour, font and format schemes is none that a master can show.
+  if (add.theme_elements() == nullptr) {
+    return MakeMutationError(MutInvalidArgumentError, mutation, "no theme_elements");
   }
   return error;
 }
@@ -186,6 +197,11 @@ MutationErrorPtr RemoveThemeApplier::Check(const Presentation& presentation,
   for (const auto& master : presentation.page_manager()->slide_masters()) {
     if (master->theme_id == id) return MakeMutationError(ThemeUsedError, mutation);
   }
+  // The notes master shows its theme as a slide master does.
+  if (ErrorOr<NotesMaster> notes = presentation.page_manager()->GetNotesMaster();
+      notes.ok() && notes.val != nullptr && notes->theme_id == id) {
+    return MakeMutationError(ThemeUsedError, mutation, "the notes master's");
+  }
   return error;
 }
 
@@ -197,7 +213,15 @@ void RemoveThemeApplier::ApplyInPresentation(Presentation& presentation,
 
 MutationErrorPtr SetThemeApplier::Check(const Presentation& presentation,
                                         const BaseSlideMutation& mutation) const {
-  return CheckValid(mutation);
+  MutationErrorPtr error = CheckValid(mutation);
+  if (!error->ok()) return error;
+  // Without its schemes a theme keeps its own; a theme that is not there has none to keep.
+  const auto& set = As<SetThemeMutation>(mutation);
+  if (set.theme_elements() == nullptr &&
+      presentation.theme_manager()->GetThemeById(set.theme_id()) == nullptr) {
+    return MakeMutationError(MutInvalidArgumentError, mutation, "no theme_elements");
+  }
+  return error;
 }
 
 void SetThemeApplier::ApplyInPresentation(Presentation& presentation,
@@ -205,9 +229,16 @@ void SetThemeApplier::ApplyInPresentation(Presentation& presentation,
   const auto& set = As<SetThemeMutation>(mutation);
   if (set.IsInvalid()) return;
   ThemeManager& themes = *presentation.theme_manager();
+  // A theme sent by its name alone is renamed: its schemes are not emptied.
+  model::CTBaseStyles elements;
+  if (set.theme_elements() != nullptr) {
+    elements = *set.theme_elements();
+  } else if (const std::shared_ptr<Theme> held = themes.GetThemeById(set.theme_id());
+             held != nullptr && held->theme_elements != nullptr) {
+    elements = *held->theme_elements;
+  }
   themes.RemoveTheme(set.theme_id());
-  themes.AddTheme(set.theme_id(), set.theme_name(),
-                  set.theme_elements() != nullptr ? *set.theme_elements() : model::CTBaseStyles());
+  themes.AddTheme(set.theme_id(), set.theme_name(), elements);
 }
 
 MutationErrorPtr UpdateResourceMapApplier::Check(const Presentation& presentation,
@@ -220,6 +251,9 @@ MutationErrorPtr UpdateResourceMapApplier::Check(const Presentation& presentatio
   const auto resource = presentation.resource_map_manager()->GetResource(update.id());
   if (resource != nullptr && resource->type() != update.resource_type()) {
     return MakeMutationError(ResourceNotMatchError, mutation);
+  }
+  if (update.resource_type() > mutation::pb::ResourceType_font) {
+    return MakeMutationError(MutInvalidArgumentError, mutation, "resource_type is no kind");
   }
   return error;
 }

@@ -1,4 +1,7 @@
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/slide/applier/appliers.h"
@@ -283,12 +286,74 @@ void ApplyInBaseShape(BaseShape& shape, const ShapeDelta& delta) {
   }
 }
 
+// The kind that takes a delta: a special kind whose own data the delta lacks takes it as its
+// plain form.
+ShapeType KindTaking(ShapeType kind, const ShapeDelta& delta) {
+  switch (kind) {
+    case mutation::pb::SHAPE_TYPE_INK:
+      return delta.has_ink() ? kind : mutation::pb::SHAPE_TYPE_PICTURE;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART:
+      return delta.has_smart_art() ? kind : mutation::pb::SHAPE_TYPE_GROUP_SHAPE;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT:
+      return delta.has_ole_object() ? kind : mutation::pb::SHAPE_TYPE_PICTURE;
+    case mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL:
+      return delta.has_model_3d() ? kind : mutation::pb::SHAPE_TYPE_PICTURE;
+    default:
+      return kind;
+  }
+}
+
+// The kinds of `kinds` as one mask of bits, a bit a kind.
+constexpr uint32_t Kinds(std::initializer_list<ShapeType> kinds) {
+  uint32_t mask = 0;
+  for (const ShapeType kind : kinds) mask |= uint32_t{1} << kind;
+  return mask;
+}
+
+// The data of one kind of shape in a delta, and the kinds that hold it.
+struct KindData {
+  bool (ShapeDelta::*present)() const;
+  const char* name;
+  uint32_t holders;
+};
+constexpr KindData kKindData[] = {
+    {&ShapeDelta::has_table, "table",
+     Kinds({mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE})},
+    {&ShapeDelta::has_picture, "picture",
+     Kinds({mutation::pb::SHAPE_TYPE_PICTURE, mutation::pb::SHAPE_TYPE_INK,
+            mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT,
+            mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL})},
+    {&ShapeDelta::has_ink, "ink", Kinds({mutation::pb::SHAPE_TYPE_INK})},
+    {&ShapeDelta::has_equation, "equation", Kinds({mutation::pb::SHAPE_TYPE_EQUATION})},
+    {&ShapeDelta::has_smart_art, "smart_art",
+     Kinds({mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART})},
+    {&ShapeDelta::has_ole_object, "ole_object",
+     Kinds({mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT})},
+    {&ShapeDelta::has_model_3d, "model_3d",
+     Kinds({mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL})},
+    // Nothing takes a graphic frame's own delta.
+    {&ShapeDelta::has_graphical_object_frame, "graphical_object_frame", 0},
+};
+
 }  // namespace
 
+// The data of a kind that the shape is not, which no applier would take, names another shape.
 MutationErrorPtr SetShapePropertiesApplier::Check(const Presentation& presentation,
                                                   const BaseSlideMutation& mutation) const {
-  return CheckShapeModificationMutation(presentation, mutation, Of(mutation).page_id(),
-                                        Of(mutation).shape_id());
+  const SetShapePropertiesMutation& set = Of(mutation);
+  MutationErrorPtr checked =
+      CheckShapeModificationMutation(presentation, mutation, set.page_id(), set.shape_id());
+  if (!checked->ok() || set.shape_delta() == nullptr) return checked;
+  const std::shared_ptr<Page> page = presentation.page_manager()->GetPageById(set.page_id());
+  const std::shared_ptr<BaseShape> shape = page->GetShapeById(set.shape_id());
+  const ShapeType kind = KindTaking(shape->type(), *set.shape_delta());
+  for (const KindData& data : kKindData) {
+    if ((set.shape_delta()->*data.present)() && (data.holders & Kinds({kind})) == 0) {
+      return MakeMutationError(ShapeTypeNotMatchError, mutation,
+                               std::string("the shape holds no ") + data.name);
+    }
+  }
+  return checked;
 }
 
 void ApplyShapeDelta(Page& page, const std::string& shape_id, const ShapeDelta& delta) {
