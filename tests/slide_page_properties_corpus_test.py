@@ -1,0 +1,255 @@
+"""The properties of the pages, sections and themes of the presentations of the corpus changed one
+later command at a time, through the real program, in the forms of the members of
+docs/slide_commands.md: the first slide hidden, named and given a background, a notes page named
+and given a background, a section renamed, a theme renamed by its name alone, a shape filled.
+Each export is held to the same edit made by hand in the unedited export's parts (and to its
+shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
+and a hidden slide hidden); each edit exported with its undo gives back the unedited deck, where a
+command takes it back. Pass a seed as the first argument to draw other decks."""
+
+import json
+import re
+import shutil
+import sys
+import unittest
+import zipfile
+import xml.etree.ElementTree as ElementTree
+
+import slide_structure_corpus_test as structure
+from program import protobuf_field, protobuf_number
+from slide_revisions import A, P, libreoffice_contents, string
+from slide_structure_corpus_test import SET_PAGE, SET_SHAPE, sections, slide_parts
+
+SET_SECTION, SET_THEME = (16, 17), (33, 34)
+RED, NAME = "C00000", "Neue Seite"
+DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
+PRESENTATION = "{urn:oasis:names:tc:opendocument:xmlns:presentation:1.0}"
+STYLE = "{urn:oasis:names:tc:opendocument:xmlns:style:1.0}"
+
+
+def boolean(number, value):
+    """A BoolValue of `value` as the field `number`."""
+    return protobuf_field(number, protobuf_number(1, 1) if value else b"")
+
+
+def solid(colour):
+    """A solid fill of the RGB colour `colour`, as the solid_fill of a fill's choice."""
+    return protobuf_field(1, protobuf_field(3, protobuf_field(3, string(1, colour))))
+
+
+def page_properties(page, kind, common=b"", own=None):
+    """A set_page_properties of `page` of `kind`, with its common properties and, for a slide,
+    its own."""
+    data = string(3, page) + protobuf_number(4, kind) + protobuf_field(5, common)
+    return data if own is None else data + protobuf_field(6, own)
+
+
+def background(colour):
+    """The common properties of a page whose background is filled with `colour`."""
+    return protobuf_field(3, protobuf_field(1, protobuf_field(3, solid(colour))))
+
+
+def part(package, name):
+    with zipfile.ZipFile(package) as archive:
+        return ElementTree.fromstring(archive.read(name))
+
+
+def related_part(package, name, kind):
+    """The part that the part `name` relates by a relationship of `kind`, or None."""
+    folder, _, file = name.rpartition("/")
+    with zipfile.ZipFile(package) as archive:
+        rels = f"{folder}/_rels/{file}.rels"
+        if rels not in archive.namelist():
+            return None
+        for relation in ElementTree.fromstring(archive.read(rels)):
+            if relation.get("Type", "").endswith("/" + kind):
+                target = relation.get("Target")
+                return (target.lstrip("/") if target.startswith("/") else
+                        re.sub(r"[^/]+/\.\./", "", f"{folder}/{target}"))
+    return None
+
+
+def first_slide(package):
+    with zipfile.ZipFile(package) as archive:
+        return slide_parts(archive)[0]
+
+
+def looks(package, name):
+    """The hidden flag, the name and the background colour of the page of the part `name`."""
+    root = part(package, name)
+    colour = root.find(f"{P}cSld/{P}bg/{P}bgPr/{A}solidFill/{A}srgbClr")
+    return (root.get("show") in ("0", "false"), root.find(P + "cSld").get("name", ""),
+            None if colour is None else colour.get("val"))
+
+
+def themes(package):
+    """Each theme part's name and colour scheme, sorted."""
+    with zipfile.ZipFile(package) as archive:
+        found = []
+        for name in archive.namelist():
+            if re.fullmatch(r"ppt/theme/theme\d+\.xml", name):
+                root = ElementTree.fromstring(archive.read(name))
+                scheme = root.find(f"{A}themeElements/{A}clrScheme")
+                found.append((root.get("name"), ElementTree.tostring(scheme)))
+        return sorted(found)
+
+
+def renamed_theme(plain, edited, old, new):
+    """Why the theme named `old` is not named `new` with its schemes, the others as they were."""
+    before = themes(plain)
+    schemes = [s for n, s in before if n == old]
+    wanted = sorted([(n, s) for n, s in before if n != old] + [(new, s) for s in schemes[:1]]
+                    + [(old, s) for s in schemes[1:]])
+    return None if themes(edited) == wanted else f"themes {themes(edited)}"
+
+
+class PagePropertiesTest(structure.StructureTest):
+    def model_of(self, deck, folder):
+        found = super().model_of(deck, folder)
+        # The notes pages by their slide, the sections and the themes, from the model's dump.
+        self.notes, self.section_ids, self.theme_names = {}, [], {}
+        if found[0] is None:
+            return found
+        for line in (folder / "model.txt").read_text().splitlines():
+            for command in json.loads(line.partition(":")[2])["commands"]:
+                for mutation in command.get("mutations", []):
+                    page = mutation.get("addPage", {})
+                    if page.get("pageType") == "STPageType_notes":
+                        self.notes[page["notesOptions"]["slideId"]] = page["pageId"]
+                    if "addSection" in mutation:
+                        self.section_ids.append(mutation["addSection"]["sectionId"])
+                    theme = mutation.get("addTheme", {})
+                    if "themeId" in theme:
+                        self.theme_names[theme["themeId"]] = theme.get("themeName", "")
+        return found
+
+    def cases(self, slides, tree, shapes, before, plain, deck):
+        page = slides[0][0]
+        name = first_slide(plain)
+        hidden, own_name, colour = looks(plain, name)
+        stays = lambda deck: deck  # noqa: E731
+        held_to = lambda part_of, wanted: lambda plain, edited: (  # noqa: E731
+            None if looks(edited, part_of(edited)) == wanted
+            else f"the page reads {looks(edited, part_of(edited))}, not {wanted}")
+        on_slide = lambda package: first_slide(package)  # noqa: E731
+        cases = [("slide 0 hidden",
+                  (SET_PAGE, page_properties(page, 1, own=boolean(2, False))),
+                  None if hidden else (SET_PAGE, page_properties(page, 1, own=boolean(2, True))),
+                  stays, held_to(on_slide, (True, own_name, colour))),
+                 ("slide 0 named",
+                  (SET_PAGE, page_properties(page, 1, protobuf_field(1, string(1, NAME)))),
+                  (SET_PAGE, page_properties(page, 1, protobuf_field(1, string(1, own_name)))),
+                  stays, held_to(on_slide, (hidden, NAME, colour)))]
+        # A background where the page has none of its own, which its removal takes back.
+        if colour is None:
+            cases.append(("slide 0 given a background",
+                          (SET_PAGE, page_properties(page, 1, background(RED))),
+                          (SET_PAGE, page_properties(page, 1, protobuf_number(4, 1))),
+                          stays, held_to(on_slide, (hidden, own_name, RED))))
+        # The notes page of a slide, named and given a background.
+        noted = [k for k, (slide, _) in enumerate(slides) if slide in self.notes]
+        if noted:
+            k = self.random.choice(noted)
+            notes = self.notes[slides[k][0]]
+
+            def on_notes(package, k=k):
+                with zipfile.ZipFile(package) as archive:
+                    return related_part(package, slide_parts(archive)[k], "notesSlide")
+            notes_hidden, notes_name, notes_colour = looks(plain, on_notes(plain))
+            cases.append((f"the notes of slide {k} named",
+                          (SET_PAGE, page_properties(notes, 4, protobuf_field(1, string(1, NAME)))),
+                          (SET_PAGE, page_properties(notes, 4, protobuf_field(
+                              1, string(1, notes_name)))),
+                          stays, held_to(on_notes, (notes_hidden, NAME, notes_colour))))
+            if notes_colour is None:
+                cases.append((f"the notes of slide {k} given a background",
+                              (SET_PAGE, page_properties(notes, 4, background(RED))),
+                              (SET_PAGE, page_properties(notes, 4, protobuf_number(4, 1))),
+                              stays, held_to(on_notes, (notes_hidden, notes_name, RED))))
+        # A section renamed, and its name back.
+        listed, _ = sections(plain)
+        if self.section_ids and len(listed) == len(self.section_ids):
+            i = self.random.randrange(len(listed))
+            rename = lambda n: (SET_SECTION, string(3, self.section_ids[i])  # noqa: E731
+                                + protobuf_field(4, string(1, n)))
+            wanted = [(NAME if j == i else n, ids) for j, (n, ids) in enumerate(listed)]
+            cases.append((f"section {i} renamed", rename(NAME), rename(listed[i][0]), stays,
+                          lambda plain, edited, w=wanted: None if sections(edited)[0] == w
+                          else f"sections {sections(edited)[0]}",
+                          lambda plain, undone: None if sections(undone) == sections(plain)
+                          else f"sections {sections(undone)[0]}"))
+        # A theme renamed by its name alone keeps its schemes. Of the themes that the package
+        # shows (one that no master shows is not written), those that their name tells apart.
+        names = list(self.theme_names.values())
+        shown = [(theme, name) for theme, name in sorted(self.theme_names.items())
+                 if names.count(name) == 1 and name in [n for n, _ in themes(plain)]]
+        if shown:
+            theme, old = self.random.choice(shown)
+            rename = lambda n: (SET_THEME, string(3, theme) + string(4, n))  # noqa: E731
+            cases.append((f"theme {old!r} renamed", rename("Neues Thema"), rename(old), stays,
+                          lambda plain, edited, o=old: renamed_theme(plain, edited, o,
+                                                                     "Neues Thema"),
+                          lambda plain, undone: None if themes(undone) == themes(plain)
+                          else f"themes {themes(undone)}"))
+        self.shown_by_libreoffice(deck, plain, cases)
+        # A shape of the first slide filled, which no command takes back.
+        tops = structure.first_shapes(plain)
+        if shapes and len(tops) == len(shapes) and all(top.tag == P + "sp" for top in tops):
+            index = self.random.randrange(len(shapes))
+            # As a patch replaces one of a choice: the others' tags clear them.
+            others = b"".join(protobuf_number(tag, 1) for tag in (12, 14, 16, 34, 36))
+            fill = protobuf_field(5, protobuf_field(1, protobuf_field(9, solid(RED)) + others))
+            cases.append((f"shape {index} filled",
+                          (SET_SHAPE, string(3, page) + string(4, shapes[index]) + fill), None,
+                          stays, lambda plain, edited, i=index: filled(edited, i)))
+        return cases
+
+
+    def shown_by_libreoffice(self, deck, plain, cases):
+        """Keeps the first slide hidden, as the export of its case is named, for LibreOffice's
+        reading. (LibreOffice names a page by its title where it has one, not always by the name
+        that the slide part gives it, so names are held to the part alone.)"""
+        for n, case in enumerate(cases):
+            if case[0] == "slide 0 hidden" and len(self.samples) < 8:
+                self.samples.append((self.folder / deck.stem / f"edited {n}.pptx", plain,
+                                     case[0]))
+
+    def test_pages_and_shapes_go_where_their_commands_place_them_and_undo(self):
+        self.samples = []
+        super().test_pages_and_shapes_go_where_their_commands_place_them_and_undo()
+        if shutil.which("soffice") is None or not self.samples:
+            return
+        read = libreoffice_contents([p for s in self.samples for p in s[:2]], self.folder)
+        failures = []
+        for edited, plain, _ in self.samples:
+            shown, then = (first_page_reading(read[p]) for p in (edited, plain))
+            wanted = ("hidden", then[1])
+            if shown != wanted:
+                failures.append(f"{edited}: LibreOffice reads the first page as {shown}, "
+                                f"not {wanted}")
+        self.assertEqual(failures, [], "\n".join(failures))
+
+
+def first_page_reading(content):
+    """LibreOffice's reading of the first page: its visibility, which its page style says, and
+    its name."""
+    page = next(content.iter(DRAW + "page"))
+    visibility = None
+    for style in content.iter(STYLE + "style"):
+        if style.get(STYLE + "name") == page.get(DRAW + "style-name"):
+            properties = style.find(STYLE + "drawing-page-properties")
+            if properties is not None:
+                visibility = properties.get(PRESENTATION + "visibility")
+    return visibility, page.get(DRAW + "name")
+
+
+def filled(edited, index):
+    """Why shape `index` of the first slide is not filled with the colour sent."""
+    shape = structure.first_shapes(edited)[index]
+    colour = shape.find(f"{P}spPr/{A}solidFill/{A}srgbClr")
+    return None if colour is not None and colour.get("val") == RED else "its fill is not red"
+
+
+if __name__ == "__main__":
+    structure.SEED = PagePropertiesTest.SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 142
+    unittest.main(argv=sys.argv[:1])
