@@ -1,7 +1,9 @@
 """What an import lists of the copies it makes and what an export says it leaves out, on the deck
 and workbook roads: a deck's embedded fonts are listed with its attachments, so that a two-step
 import maps them and the export writes them again; an export that finds no file for a picture, a
-rendition, a font or a medium says so in words and lists what it left out in `data`."""
+rendition, a font or a medium says so in words and lists what it left out in `data`. A picture or
+a font that the package cannot give is left out by the import with a warning that names it, and
+no road lists it, names it in a model or writes it."""
 
 import json
 import pathlib
@@ -10,14 +12,19 @@ import tempfile
 import unittest
 import zipfile
 
+import broken_packages
 import docx
 import pptx
 import program
 from pictured import KINDS
-from program import BYTES, EXPORT, IMPORT
+from program import BYTES, EXPORT, IMPORT, W2W
 
 SLIDE = 4
 FONT = b"\x00\x01\x00\x00 the bytes of an embedded font"
+# The head of an Embedded OpenType font, as PowerPoint embeds one: its sizes, its version, its
+# face's classification, and its magic number at 34.
+EOT = bytes.fromhex("947a0200ca79020002000200") + bytes(22) + b"LP the rest of a font"
+STYLES = [f"{{{pptx.P}}}{style}" for style in ("regular", "bold", "italic", "boldItalic")]
 PATTERNS = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "https://store/att"}
 
 
@@ -35,6 +42,18 @@ def font_deck(path, fonts=(("Lato", FONT),)):
     return pptx.patched(plain, path, "ppt/presentation.xml", b"<p:notesSz cx=\"6858000\" "
                         b"cy=\"9144000\"/>", b"<p:notesSz cx=\"6858000\" cy=\"9144000\"/>"
                         + f"<p:embeddedFontLst>{listed}</p:embeddedFontLst>".encode())
+
+
+def damaged(source, target, name, damage):
+    """`source` written as `target` with its part `name` emptied ("empty"), taken out ("gone") or
+    stored in an entry that fails its checksum ("checksum"); returns `target`."""
+    files = broken_packages.read(source)
+    if damage == "empty":
+        files[name] = b""
+    elif damage == "gone":
+        del files[name]
+    broken_packages.write(files, target, (name, damage, 3) if damage == "checksum" else None)
+    return target
 
 
 def audio_picture(poster, audio):
@@ -162,6 +181,7 @@ class LeftOutResourcesTest(unittest.TestCase):
             path, [[audio_picture("rIdM1", "rIdM2")]],
             media=[("a.png", docx.PICTURE_BYTES), ("b.wav", b"RIFF\x00\x00\x00\x00WAVE")]),
             ".wav", b"not a sound at all", "WAV sound"))
+        rows.append((KINDS[2], font_deck, ".fntdata", b"<html>not a font at all</html>", "font"))
         for kind, write, suffix, held, format in rows:
             with self.subTest(kind=kind.extension, format=format):
                 folder = self.folder / f"{kind.extension}-{suffix[1:]}"
@@ -191,6 +211,89 @@ class LeftOutResourcesTest(unittest.TestCase):
                 self.assertTrue(listed, answer)
                 self.assertTrue(all(url.endswith("/" + changed.name) for url in listed), listed)
                 self.assertNotIn(held, entries(target).values())
+
+    def assert_fonts(self, package, kept):
+        """That `package` writes the fonts `kept`, (typeface, bytes) each, and each style of the
+        font list names a part that it holds."""
+        written = entries(package)
+        self.assertEqual(sorted(data for name, data in written.items()
+                                if name.startswith("ppt/fonts/") and not name.endswith("/")),
+                         sorted(data for _, data in kept))
+        root = pptx.part(package, "ppt/presentation.xml")
+        self.assertEqual([font.get("typeface") for font in root.iter(f"{{{pptx.P}}}font")],
+                         [typeface for typeface, _ in kept])
+        links = pptx.related(package, "ppt/presentation.xml")
+        for style in (element for element in root.iter() if element.tag in STYLES):
+            link = style.get(f"{{{pptx.R}}}id")
+            self.assertIn(link, links, package)
+            self.assertIn(f"ppt/{links[link][1]}", written)
+
+    def test_a_font_that_the_package_cannot_give_is_left_out_on_every_road(self):
+        # Of two embedded fonts, the second's part is empty, holds no font, is gone or fails its
+        # checksum: the import leaves it out with a warning that names it and lists no copy of
+        # it, and neither road writes its part or a style that names no part. The first stays.
+        lost = "ppt/fonts/font2.fntdata"
+        rows = {
+            "empty": (FONT, "empty", "is empty"),
+            "no font": (b"<html>a page</html>", None, "is damaged: it is no font; it is left out"),
+            "gone": (FONT, "gone", "is not in the package"),
+            "checksum": (FONT * 40, "checksum", "cannot be read"),
+        }
+        for case, (held, damage, said) in rows.items():
+            with self.subTest(case=case):
+                folder = self.folder / case.replace(" ", "-")
+                folder.mkdir()
+                plain = font_deck(folder / "plain.pptx", (("Lato", EOT), ("Gentium", held)))
+                source = damaged(plain, folder / "deck.pptx", lost, damage)
+                model, store = folder / "deck.pb", folder / "store"
+                first = self.job(SLIDE, IMPORT, source, model, tmp_path=store)
+                self.assertEqual(first["retCode"], 0, first)
+                self.assertIn(f"/{lost} {said}", program.printed(first))
+                listed = [pathlib.Path(m["from"]).read_bytes()
+                          for m in first["data"].get("attachmentMappings", [])]
+                self.assertEqual(listed, [EOT])
+                outputs = {"w2w": folder / "w2w.pptx", "model": folder / "model.pptx"}
+                answer = self.job(SLIDE, W2W, source, outputs["w2w"], tmp_path=folder / "w2w")
+                self.assertEqual(answer["retCode"], 0, answer)
+                answer = self.job(SLIDE, IMPORT, source, model, tmp_path=store, **PATTERNS)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertFalse(lost.encode() in model.read_bytes(), "the model names the font")
+                answer = self.job(SLIDE, EXPORT, model, outputs["model"], tmp_path=store,
+                                  **PATTERNS)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertNotIn("left out", program.printed(answer))
+                for road, output in outputs.items():
+                    with self.subTest(road=road):
+                        self.assert_fonts(output, [("Lato", EOT)])
+
+    def test_a_picture_that_cannot_be_read_is_named_by_no_model_nor_listed(self):
+        # The picture's entry fails its checksum, or the package lacks it: the import warns of it
+        # by name, lists no copy of it, and keeps no name of it in the model, whether the import
+        # maps its copies by the URL patterns or leaves that to a second step; the export of the
+        # model then misses no file. On every road.
+        for kind in KINDS:
+            for damage, said in (("checksum", "cannot be read"), ("gone", "is not in the package")):
+                with self.subTest(kind=kind.extension, damage=damage):
+                    folder = self.folder / f"{kind.extension}-{damage}"
+                    folder.mkdir()
+                    source = damaged(kind.write(folder / f"plain.{kind.extension}"),
+                                     folder / f"pictured.{kind.extension}", kind.entry, damage)
+                    for road, flags in (("patterns", PATTERNS), ("two steps", {})):
+                        model, store = folder / f"{road}.pb", folder / f"store-{road}"
+                        answer = self.job(kind.doc_type, IMPORT, source, model, tmp_path=store,
+                                          **flags)
+                        self.assertEqual(answer["retCode"], 0, (road, answer))
+                        self.assertIn(f"/{kind.entry} {said}", program.printed(answer), road)
+                        self.assertFalse(any(answer.get("data", {}).get(listing) for listing in
+                                             ("imageMappings", "attachmentMappings")), answer)
+                        self.assertFalse(kind.entry.encode() in model.read_bytes(),
+                                         f"the model of the road by {road} names the picture")
+                    answer = self.job(kind.doc_type, EXPORT, folder / "patterns.pb",
+                                      folder / f"out.{kind.extension}", tmp_path=folder /
+                                      "store-patterns", **PATTERNS)
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    self.assertNotIn("not exist", program.printed(answer))
+                    self.assertEqual(answer.get("data", {}).get("imageMappings", []), [], answer)
 
     def test_a_deck_export_says_which_files_it_did_not_find(self):
         # Each row: the deck, the kind of file that the export's mappings leave out, and what its

@@ -251,12 +251,20 @@ bool ImportWavAudio(const ImportPtr& context, bool&, TreeNodePtr&,
   return false;
 }
 
+// A style of an embedded font whose file the package cannot give loses its id, and the presentation
+// handler leaves it out: the schema requires the relationship.
 bool ImportFontData(const ImportPtr& context, bool&, TreeNodePtr&,
                     model::CTEmbeddedFontDataId& message) {
-  if (HasImportSource(*context)) {
-    Cache(*context, message.has_id() ? message.mutable_id() : nullptr,
-          ResourceType::ResourceType_font);
+  if (!HasImportSource(*context) || !message.has_id()) return false;
+  const importer::PartContext& part = *context->part_context;
+  part.WarnIfLacking("an embedded font", message.id().value(), "it is left out");
+  std::string location = part.GetReferenceLocation(message.id().value());
+  if (location.empty()) {
+    message.clear_id();
+    return false;
   }
+  message.mutable_id()->set_value(
+      CacheSlideBlipRes(context->part_context, location, ResourceType::ResourceType_font));
   return false;
 }
 

@@ -167,7 +167,8 @@ ErrorRef ResourceHandler::ProcessImport(const std::shared_ptr<DocContext>& ctx) 
   auto collect = [this, &copy](google::protobuf::RepeatedPtrField<pb::ResourceMapping>* mappings,
                                bool picture) {
     return [this, &copy, mappings, picture](const std::string& url) {
-      if (filter_.Seen(url)) return std::string();
+      // A picture whose file the package cannot give names none; the import has said so.
+      if (url.empty() || filter_.Seen(url)) return std::string();
       ErrorOr<std::string> local = copy(url);
       // A file of the package that cannot be read has no copy to list; the import has said so.
       if (IsUnreadableEntry(local)) return std::string();

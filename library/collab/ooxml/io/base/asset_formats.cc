@@ -50,6 +50,20 @@ bool IsZip(std::string_view head) { return At(head, 0, "PK\x03\x04") || At(head,
 bool IsCompoundFile(std::string_view head) {
   return At(head, 0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 }
+// A deck embeds its fonts as Embedded OpenType, whose header holds its version and, after the
+// classification of the face, a magic number; some producers embed the font file itself: TrueType
+// or OpenType (of either outlines), a collection of them, or WOFF.
+bool IsEmbeddedOpenType(std::string_view head) {
+  const bool version = At(head, 8, std::string_view("\0\0\x01\0", 4)) ||
+                       At(head, 8, std::string_view("\x01\0\x02\0", 4)) ||
+                       At(head, 8, std::string_view("\x02\0\x02\0", 4));
+  return version && At(head, 34, "LP");
+}
+bool IsFont(std::string_view head) {
+  return IsEmbeddedOpenType(head) || At(head, 0, std::string_view("\0\x01\0\0", 4)) ||
+         At(head, 0, "true") || At(head, 0, "OTTO") || At(head, 0, "ttcf") || At(head, 0, "wOFF") ||
+         At(head, 0, "wOF2");
+}
 
 struct Format {
   std::string_view what;
@@ -57,11 +71,13 @@ struct Format {
   bool (*holds)(std::string_view head);
   std::initializer_list<std::string_view> content_types;
   std::initializer_list<std::string_view> extensions;
+  bool left_out = false;  // See DamagedAsset.
 };
 
 constexpr std::string_view kPicture = "picture";
 constexpr std::string_view kMedium = "medium";
 constexpr std::string_view kEmbedded = "embedded file";
+constexpr std::string_view kFont = "font";
 
 const Format kFormats[] = {
     {kPicture, "PNG image", IsPng, {"image/png"}, {"png"}},
@@ -102,6 +118,15 @@ const Format kFormats[] = {
       "application/msword", "application/vnd.ms-powerpoint"},
      // Not by ".bin", which printer settings and toolbars are named with as well.
      {"xls", "doc", "ppt"}},
+    // Not a word document's obfuscated fonts (".odttf"), whose first bytes tell nothing.
+    {kFont,
+     "font",
+     IsFont,
+     {"application/x-fontdata", "application/x-font-ttf", "application/vnd.ms-fontobject",
+      "application/font-woff", "font/ttf", "font/otf", "font/sfnt", "font/collection", "font/woff",
+      "font/woff2"},
+     {"fntdata", "ttf", "otf", "ttc", "eot", "woff", "woff2"},
+     /*left_out=*/true},
 };
 
 // Content types and extensions alike are compared without regard to case.
@@ -130,7 +155,7 @@ std::optional<DamagedAsset> JudgeAssetHead(std::string_view content_type, std::s
                                            std::string_view head) {
   const Format* format = FindFormat(content_type, location);
   if (format == nullptr || format->holds(head)) return std::nullopt;
-  return DamagedAsset{.what = format->what, .format = format->name};
+  return DamagedAsset{.what = format->what, .format = format->name, .left_out = format->left_out};
 }
 
 }  // namespace brevane::docs::ooxml

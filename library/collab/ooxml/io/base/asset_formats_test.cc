@@ -17,6 +17,14 @@ std::string Emf() {
   return head + " EMF";
 }
 
+// The first 36 bytes of an Embedded OpenType font of `version`.
+std::string Eot(std::string_view version) {
+  std::string head("\x94\x7a\x02\0\xca\x79\x02\0"sv);
+  head += version;
+  head.resize(34, '\x02');
+  return head + "LP";
+}
+
 TEST(AssetFormatsTest, TellsAFileThatIsNoneOfItsFormat) {
   struct Case {
     std::string_view content_type;
@@ -62,11 +70,22 @@ TEST(AssetFormatsTest, TellsAFileThatIsNoneOfItsFormat) {
        "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "", ""},
       {"application/vnd.openxmlformats-officedocument.oleObject", "/word/embeddings/ole1.bin", "",
        "embedded file", "compound file"},
-      // Nothing is known of an embedded font's bytes, of printer settings, nor of a name without
-      // an extension.
+      // A deck's font: Embedded OpenType (its version, then its magic number at 34), or the
+      // font file itself.
+      {"application/x-fontdata", "/ppt/fonts/font1.fntdata", Eot("\x02\0\x02\0"sv), "", ""},
+      {"application/x-fontdata", "/ppt/fonts/font1.fntdata", Eot("\x03\0\x02\0"sv), "font", "font"},
+      {"application/x-fontdata", "/ppt/fonts/font2.fntdata", "\0\x01\0\0\0\x0F"s, "", ""},
+      {"", "/ppt/fonts/font3.fntdata", "OTTO", "", ""},
+      {"font/collection", "/ppt/fonts/font4.ttc", "ttcf", "", ""},
+      {"", "/fonts/a.woff2", "wOF2", "", ""},
+      {"application/x-fontdata", "/ppt/fonts/font5.fntdata", "<html>", "font", "font"},
+      {"application/x-fontdata", "/ppt/fonts/font5.fntdata", "", "font", "font"},
+      // Nothing is known of a word document's embedded font's bytes, which are obfuscated, of
+      // printer settings, nor of a name without an extension.
       {"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings",
        "/xl/printerSettings/printerSettings1.bin", "a DEVMODE", "", ""},
-      {"application/x-fontdata", "/ppt/fonts/font1.fntdata", "anything", "", ""},
+      {"application/vnd.openxmlformats-officedocument.obfuscatedFont", "/word/fonts/font1.odttf",
+       "anything", "", ""},
       {"", "/word/media/image", "anything", "", ""},
       {"", "/word/media.png/image", "anything", "", ""},
   };
@@ -76,6 +95,8 @@ TEST(AssetFormatsTest, TellsAFileThatIsNoneOfItsFormat) {
     if (damaged && !c.what.empty()) {
       EXPECT_EQ(damaged->what, c.what) << c.location;
       EXPECT_EQ(damaged->format, c.format) << c.location;
+      // Only a font that is none is left out; the rest are passed on as they stand.
+      EXPECT_EQ(damaged->left_out, c.what == "font") << c.location;
     }
   }
 }

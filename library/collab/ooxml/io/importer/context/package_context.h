@@ -47,6 +47,14 @@ class PackageContext {
   }
   ErrorRef ResolvePartReference(const PartPtr& part, std::string_view reference,
                                 bool process) const;
+  // Whether the package can give the file `part`, a picture, a medium, a font or an embedded file
+  // that a reference leads to: the package holds it, it is neither empty nor unreadable, and it is
+  // not one of another format that the import leaves out (see DamagedAsset::left_out). An external
+  // target and an XML part are given. True where no way to tell is bound. The package reader
+  // judges each file once, and warns by name of one that it cannot give.
+  using AssetJudge = std::function<bool(const PartPtr& part)>;
+  void BindAssetJudge(AssetJudge judge) { asset_judge_ = std::move(judge); }
+  bool GivesAsset(const PartPtr& part) const { return !asset_judge_ || asset_judge_(part); }
 
   void UseResourceScheme(std::string scheme) { resource_scheme_ = std::move(scheme); }
   // The name under which the resource at `location` will be found later: with `keep`, the location
@@ -94,6 +102,7 @@ class PackageContext {
   GlobalIDResolver global_ids_;
   PartReferenceResolver reference_resolver_;
   PartPresence part_presence_;
+  AssetJudge asset_judge_;
   std::string resource_scheme_;
   ExtraTable extras_;
 };

@@ -50,9 +50,8 @@ ErrorRef PartContext::ResolvePartReference(std::string_view id, bool process) co
 
 std::string PartContext::GetReferenceLocation(std::string_view id) const {
   const PartPtr target = OwnReference(id);
-  return target && package_context_
-             ? package_context_->ResourceLocation(target->location, target->external)
-             : "";
+  if (!target || !package_context_ || !package_context_->GivesAsset(target)) return "";
+  return package_context_->ResourceLocation(target->location, target->external);
 }
 
 std::string PartContext::GetReferenceContentType(std::string_view id) const {

@@ -47,8 +47,9 @@ class PartContext {
   // already.
   ErrorRef ResolvePartReference(std::string_view id, bool process) const;
 
-  // Of the part that `id` leads to; empty when there is none. The location is a resource location,
-  // or an external target as written.
+  // Of the part that `id` leads to; empty when there is none, or it is a file that the package
+  // cannot give (see PackageContext::GivesAsset), which is so left out. The location is a resource
+  // location, or an external target as written.
   std::string GetReferenceLocation(std::string_view id) const;
   std::string GetReferenceContentType(std::string_view id) const;
   std::string GetReferencePartType(std::string_view id) const;

@@ -102,12 +102,14 @@ PackageProcessor::PackageProcessor(nio::FileSystem file_system, std::shared_ptr<
       std::bind_front(&PackageProcessor::ResolveReference, this));
   package_context_->BindPartPresence(
       [this](std::string_view location) { return PartExists(file_system_, location); });
+  package_context_->BindAssetJudge(std::bind_front(&PackageProcessor::JudgeAsset, this));
 }
 
 // Handlers may keep the context for longer than we live.
 PackageProcessor::~PackageProcessor() {
   package_context_->BindPartReferenceResovler(nullptr);
   package_context_->BindPartPresence(nullptr);
+  package_context_->BindAssetJudge(nullptr);
 }
 
 ErrorRef PackageProcessor::Process(const std::shared_ptr<PackageStrategy>& strategy) {
@@ -215,18 +217,25 @@ ErrorRef PackageProcessor::BeginPart(const PartPtr& part, Visits& visits) {
   return Schedule(std::move(related.before), part, visits);
 }
 
-// A picture, medium or embedded file whose first bytes are not those of its format is damaged; it
-// is passed on as it stands, which readers may refuse. One whose stored bytes fail their checksum
-// or do not inflate cannot be read, and is left out: the whole file is read, since the checksum is
-// compared only as its last bytes are.
-void PackageProcessor::WarnIfDamaged(const PartPtr& asset) {
+// The whole file is read, since the checksum of an entry is compared only as its last bytes are:
+// one whose stored bytes fail it or do not inflate cannot be read, and is left out.
+bool PackageProcessor::JudgeAsset(const PartPtr& asset) {
   const Part& part = *asset;
-  if (part.external || package_->IsXMLPart(asset) || Package::IsVmlPart(asset) ||
-      !PartExists(file_system_, part.location) || !judged_locations_.insert(part.location).second) {
-    return;
+  if (part.external || part.location.empty()) return true;
+  if (const auto judged = judged_assets_.find(part.location); judged != judged_assets_.end()) {
+    return judged->second;
+  }
+  bool& gives = judged_assets_[part.location];
+  gives = true;
+  if (package_->IsXMLPart(asset) || Package::IsVmlPart(asset)) return gives;
+  const ErrorOr<nio::FileStatus> status = file_system_.GetFileStatus(nio::Path(part.location));
+  if (!PartExists(file_system_, part.location) || (status.ok() && status->size == 0)) {
+    // Told as any part that the import would read.
+    WarnIfLacking(part);
+    return gives = false;
   }
   const ErrorOr<nio::Source> source = nio::Scoped(file_system_.OpenRead(nio::Path(part.location)));
-  if (!source.ok()) return;
+  if (!source.ok()) return gives;
   nio::BufferedSource buffered(*source);
   std::string head(kAssetHeadSize, '\0');
   // A file shorter than the head, as a small SVG picture is, is judged by what it holds.
@@ -247,19 +256,21 @@ void PackageProcessor::WarnIfDamaged(const PartPtr& asset) {
         "or do not inflate); it is left out",
         what, part.location);
     if (package_context_->FirstTelling(told)) kLeftOutLog.W("{}", told);
-    return;
+    return gives = false;
   }
   const std::optional<DamagedAsset> damaged =
       JudgeAssetHead(part.content_type, part.location, head);
-  if (!damaged) return;
-  const std::string told = Format("the {} {} is damaged: it is no {}; it is passed on as it stands",
-                                  damaged->what, part.location, damaged->format);
+  if (!damaged) return gives;
+  const std::string told =
+      Format("the {} {} is damaged: it is no {}; {}", damaged->what, part.location, damaged->format,
+             damaged->left_out ? "it is left out" : "it is passed on as it stands");
   if (package_context_->FirstTelling(told)) kLeftOutLog.W("{}", told);
+  return gives = !damaged->left_out;
 }
 
 ErrorRef PackageProcessor::FinishPart(Visit visit, Visits& visits) {
   WarnIfLacking(*visit.part);
-  WarnIfDamaged(visit.part);
+  static_cast<void>(JudgeAsset(visit.part));
   // Read, so not left out, though a relationship that an importer mended alone leads to it.
   related_locations_.insert(ToLowerAscii(visit.part->location));
   ErrorRef error = ExecuteStrategies(visit.part);

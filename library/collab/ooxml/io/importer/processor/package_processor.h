@@ -86,7 +86,10 @@ class PackageProcessor {
   // Warns of each part of the package (PartNames) that no relationship read leads to, and that no
   // part left unread relates either, as where a relationship is lost: the import does not read it.
   void WarnOfUnrelatedParts();
-  void WarnIfDamaged(const PartPtr& asset);
+  // Whether the package can give the file `part` (see PackageContext::GivesAsset), judged once;
+  // warns of a damaged one as it is judged. A picture, medium or embedded file whose first bytes
+  // are not those of its format is passed on as it stands; a font so damaged is left out.
+  bool JudgeAsset(const PartPtr& asset);
   // The parts of the package, by location: every file of a ZIP package, else those that the
   // content types name.
   std::vector<std::string> PartNames() const;
@@ -96,8 +99,8 @@ class PackageProcessor {
   std::shared_ptr<PackageContext> package_context_;
   std::shared_ptr<PackageStrategy> strategy_;
   StringSet begun_locations_;
-  StringSet left_out_locations_;  // Warned of once each.
-  StringSet judged_locations_;    // The assets that WarnIfDamaged has read.
+  StringSet left_out_locations_;   // Warned of once each.
+  StringMap<bool> judged_assets_;  // By location, what JudgeAsset answered.
   // In lower case: the targets of the relationships read, and the parts read.
   StringSet related_locations_;
   // By location: the part that was given the relationships read for it.

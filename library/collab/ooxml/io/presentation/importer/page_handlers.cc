@@ -444,6 +444,39 @@ core::MutationList TakePendingMutations(PresentationCache& cache) {
   return pending;
 }
 
+// Leaves out each style of an embedded font that lost its file (the font observer leaves it without
+// an id, and the package reader warns of the file by name), and a font left with none.
+void KeepFontsWithFiles(model::CTEmbeddedFontList& fonts) {
+  using Entry = model::CTEmbeddedFontListEntry;
+  struct Style {
+    bool (Entry::*has)() const;
+    const model::CTEmbeddedFontDataId& (Entry::*get)() const;
+    void (Entry::*clear)();
+  };
+  static constexpr Style kStyles[] = {
+      {&Entry::has_regular, &Entry::regular, &Entry::clear_regular},
+      {&Entry::has_bold, &Entry::bold, &Entry::clear_bold},
+      {&Entry::has_italic, &Entry::italic, &Entry::clear_italic},
+      {&Entry::has_bold_italic, &Entry::bold_italic, &Entry::clear_bold_italic},
+  };
+  auto& entries = *fonts.mutable_embedded_font();
+  const auto lost_all = [](Entry& font) {
+    bool had = false;
+    bool kept = false;
+    for (const Style& style : kStyles) {
+      if (!(font.*style.has)()) continue;
+      had = true;
+      if ((font.*style.get)().has_id()) {
+        kept = true;
+      } else {
+        (font.*style.clear)();
+      }
+    }
+    return had && !kept;
+  };
+  entries.erase(std::remove_if(entries.begin(), entries.end(), lost_all), entries.end());
+}
+
 ErrorRef EndPresentation(const PartContextPtr& context,
                          const std::shared_ptr<model::CTPresentation>& presentation,
                          PresentationCommitter& committer) {
@@ -465,6 +498,7 @@ ErrorRef EndPresentation(const PartContextPtr& context,
   cache->set_slide_ids(std::move(slides));
   cache->set_slide_master_ids(ListedMasters(*context, *presentation));
 
+  KeepFontsWithFiles(*presentation->mutable_embedded_font_lst());
   auto properties = std::make_shared<core::slide::SetPresentationPropertiesMutation>(
       nullptr, nullptr, nullptr,
       std::make_shared<model::CTTextListStyle>(

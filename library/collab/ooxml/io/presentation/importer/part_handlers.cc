@@ -180,8 +180,8 @@ ErrorRef VmlDrawingHandler::ProcessStartTag(const PartContextPtr& context, Extra
     if (relationship.empty()) continue;
     const PartPtr picture = context->FindReferencePart(relationship);
     if (!picture || picture->external) continue;
+    // Empty where the package cannot give the file: the object then tells of it by its part.
     std::string location = context->GetReferenceLocation(relationship);
-    if (location.empty()) continue;
     // The object names its shape by the id that Office gives both; o:spid where one is written.
     for (const std::string_view id :
          {node.attributes.Get("id"), AttributeOf(node, kVmlOfficeNs, "spid")}) {

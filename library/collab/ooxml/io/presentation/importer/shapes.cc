@@ -255,7 +255,7 @@ const TreeNodePtr* FallbackElement(Walk& walk, std::string_view key, std::string
 // The picture that the page's legacy VML drawing gives the shape `shape_id`, stretched over the
 // object's frame, as Office 2007 keeps the picture of an OLE object. Nothing, with a warning that
 // names what is missing, when the page relates no legacy drawing, no drawing of the page has a
-// picture for the shape, or the file that it names is not in the package: the object is then kept
+// picture for the shape, or the package cannot give the file that it names: the object is then kept
 // as an empty shape. An object that names no shape had no picture to lose.
 std::optional<model::CTPicturePml> LegacyPicture(Walk& walk, std::string_view shape_id) {
   const PartPtr& page = walk.context->part();
@@ -268,11 +268,11 @@ std::optional<model::CTPicturePml> LegacyPicture(Walk& walk, std::string_view sh
     related = true;
     const PresentationCache::LegacyPicture* found =
         cache->FindLegacyPicture(drawing->location, shape_id);
-    if (!found || found->location.empty()) continue;
-    if (!InPackage(*walk.context, found->part)) {
+    if (!found) continue;
+    if (found->location.empty() || !InPackage(*walk.context, found->part)) {
       kLog.W(
           "the picture {} of an OLE object on {}, named by the legacy drawing {}, is not in the "
-          "package; {}",
+          "package or cannot be read; {}",
           found->part, page->location, drawing->location, kKept);
       return std::nullopt;
     }

@@ -76,12 +76,19 @@ void ExportSections(const core::slide::Presentation& presentation,
 }
 
 // Whether a font part can be made for `id`: its local resource (through the job's collector of
-// local resources, when there is one) must be known and lead to a part.
-bool CheckEmbeddedFontLegal(PartContext& part, const model::CTEmbeddedFontDataId& id) {
+// local resources, when there is one) must be known, lead to a part and have a file that holds a
+// font; a resource without one is noted as missing, which the job lists. `another_format` tells a
+// file that holds something else.
+bool CheckEmbeddedFontLegal(PartContext& part, const model::CTEmbeddedFontDataId& id,
+                            bool& another_format) {
   if (!id.has_id()) return false;
   const std::string local = part.GetLocalResourceId(id.id().value());
-  if (local.empty()) return false;
-  return !part.CreatePartRelationshipID(reltype::kFont, local).empty();
+  if (local.empty() || part.CreatePartRelationshipID(reltype::kFont, local).empty()) return false;
+  PackageContext& package = *part.package_context();
+  if (package.FindAssetFile(local)) return true;
+  another_format = package.HoldsAnotherFormat(local);
+  NoteMissingResource(package.collectors, local);
+  return false;
 }
 
 // The embedded fonts whose files can be written. A style whose file is not found is left out of its
@@ -112,13 +119,14 @@ void ExportEmbeddedFonts(const model::CTEmbeddedFontList& fonts, PartContext& pa
     for (const Style& style : styles) {
       if (!style.present) continue;
       ++present;
-      if (CheckEmbeddedFontLegal(part, style.id)) {
+      bool another_format = false;
+      if (CheckEmbeddedFontLegal(part, style.id, another_format)) {
         ++left;
         continue;
       }
       (entry.*style.clear)();
-      kLogger.W("embedded font {} ({}) is left out: the export has no file for it", typeface,
-                style.name);
+      kLogger.W("embedded font {} ({}) is left out: {}", typeface, style.name,
+                another_format ? "its file holds no font" : "the export has no file for it");
     }
     if (left > 0 || present == 0) *kept.add_embedded_font() = std::move(entry);
   }

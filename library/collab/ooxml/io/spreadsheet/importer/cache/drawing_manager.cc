@@ -11,7 +11,6 @@ namespace brevane::docs::ooxml::importer::sheet {
 namespace {
 
 constexpr Logger kDrawingLog{"Drawing import "};
-constexpr Logger kSheetImportLog{"SheetImport"};
 
 // The anchor that counts for the kind of a drawing: two-cell, then one-cell, then absolute.
 template <typename Visit>
@@ -33,7 +32,8 @@ std::string PictureIdOf(const model::CTPictureDmlXdr& picture) {
   const model::CTBlip& blip = picture.blip_fill().blip();
   if (!blip.link().value().empty()) return blip.link().value();
   if (!blip.embed().value().empty()) return blip.embed().value();
-  kDrawingLog.W("should has r:embed or link!!");
+  // Its file is not in the package, or cannot be read: what reads the blip has said so by name.
+  kDrawingLog.D("a picture without a file is left out");
   return {};
 }
 
@@ -180,10 +180,8 @@ const std::shared_ptr<std::vector<std::shared_ptr<DrawInfo>>>& DrawingManager::S
         info->object_id = ids_ ? ids_->GenerateIoUniqueId() : "";
       }
     });
-    if (info->object_id.empty()) {
-      kSheetImportLog.E("empty object_id in drawing!!");
-      continue;
-    }
+    // Told where the object was looked for.
+    if (info->object_id.empty()) continue;
     info->order = count;
     info->drawing = std::move(single);
     split_->push_back(std::move(info));
