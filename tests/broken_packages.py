@@ -494,9 +494,11 @@ HOLDER = re.compile(r"\b(of|in|on|from|by|after|to)\s+$")
 
 def names_as_subject(line, path):
     """Whether `line` names the part at `path` (with or without its leading slash) as what it is
-    about, not as what holds what it is about ("a picture of P", "P: 2 references")."""
+    about, not as what holds what it is about ("a picture of P", "P: 2 references"). A round
+    trip names a part by the package's scheme ("the rendition of pptx:/P")."""
     for found in re.finditer(r"(?<![\w./])/?" + re.escape(path) + r"(?![\w.])", line):
-        if not HOLDER.search(line[: found.start()]) and not line[found.end():].startswith(":"):
+        before = re.sub(r"\b(?:docx|xlsx|pptx):$", "", line[: found.start()])
+        if not HOLDER.search(before) and not line[found.end():].startswith(":"):
             return True
     return False
 
