@@ -281,6 +281,46 @@ class SheetDrawingsTest(unittest.TestCase):
                 self.assertEqual(body.find(f"{{{DRAWING_MAIN}}}bodyPr").get("lIns"), "0")
                 self.assertEqual([t.text for t in body.iter(f"{{{DRAWING_MAIN}}}t")], ["x+1"])
 
+    def test_a_drawings_link_to_a_sheet_that_the_workbook_lacks_is_left_out(self):
+        # Of two pictures' links into the workbook, the one to a sheet that it has is kept, the
+        # other left out with a warning that names the sheet, rather than written as a link to
+        # its relationship's id.
+        with zipfile.ZipFile(self.source) as archive:
+            files = {name: archive.read(name) for name in archive.namelist()}
+        files["xl/drawings/drawing1.xml"] = files["xl/drawings/drawing1.xml"].replace(
+            b'<xdr:cNvPr id="2" name="p"/>',
+            b'<xdr:cNvPr id="2" name="p"><a:hlinkClick r:id="rId3"/></xdr:cNvPr>').replace(
+            b'<xdr:cNvPr id="3" name="c"/>',
+            b'<xdr:cNvPr id="3" name="c"><a:hlinkClick r:id="rId4"/></xdr:cNvPr>')
+        files["xl/drawings/_rels/drawing1.xml.rels"] = relationships(
+            ("rId1", "image", "../media/image1.png"), ("rId2", "chart", "../charts/chart1.xml"),
+            ("rId3", "hyperlink", "#Missing!A1"), ("rId4", "hyperlink", "#'My Data'!B2"))
+        source = self.folder / "linked.xlsx"
+        with zipfile.ZipFile(source, "w") as archive:
+            for name, content in files.items():
+                archive.writestr(name, content)
+        model, flags = self.folder / "linked.pb", {"tmp_path": self.store,
+                                                   "img_uri_pattern": "https://img.example/p"}
+        answers = {"w2w": self.job(W2W, source, self.folder / "w2w.xlsx"),
+                   "import": self.job(IMPORT, source, model, **flags)}
+        answers["export"] = self.job(EXPORT, model, self.folder / "model.xlsx", **flags)
+        for road, answer in answers.items():
+            self.assertEqual(answer["retCode"], 0, (road, answer))
+        for road in ("w2w", "import"):
+            self.assertIn('is left out: it leads to sheet "Missing", which the workbook does not '
+                          "have", program.printed(answers[road]), road)
+        for package in (self.folder / "w2w.xlsx", self.folder / "model.xlsx"):
+            with zipfile.ZipFile(package) as archive:
+                drawing = next(n for n in archive.namelist()
+                               if n.startswith("xl/drawings/drawing") and n.endswith(".xml"))
+                root = ElementTree.fromstring(archive.read(drawing))
+                folder, name = drawing.rsplit("/", 1)
+                links = ElementTree.fromstring(archive.read(f"{folder}/_rels/{name}.rels"))
+            targets = {row.get("Id"): row.get("Target") for row in links}
+            linked = [targets.get(link.get(f"{{{RELS}}}id"))
+                      for link in root.iter(f"{{{DRAWING_MAIN}}}hlinkClick")]
+            self.assertEqual(linked, ["#'My Data'!B2"], package.name)
+
     def test_a_picture_in_a_cell_is_said_to_be_left_out(self):
         source = self.folder / "in-cell.xlsx"
         write_picture_in_cell(source)

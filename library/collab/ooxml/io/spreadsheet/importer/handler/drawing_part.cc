@@ -70,7 +70,12 @@ std::string ResolveDrawingHyperlink(const PartContextPtr& context, const std::st
         id, context->PartLocation());
     return {};
   }
-  std::optional<core::sheet::GridRange> range = TryCheckTargetRange(target->location);
+  // A place in the workbook is written as "#Sheet!A1", which names no part: the package reads it as
+  // a name beside the drawing.
+  const bool place = target->target.starts_with('#');
+  std::optional<core::sheet::GridRange> range =
+      TryCheckTargetRange(place ? target->target : target->location);
+  if (!range && place) return target->target;
   if (!range) {
     // A link into the package that leads to no part of it leads nowhere. A target with a scheme
     // is an address, though its relationship does not say that it is external.
@@ -89,8 +94,11 @@ std::string ResolveDrawingHyperlink(const PartContextPtr& context, const std::st
   const std::optional<std::string> sheet_id =
       extra->workbook_cache->FindSheetIdByName(range->sheet_id);
   if (!sheet_id) {
-    kHyperlinkLog.W("SheetName [{}] not found", range->sheet_id);
-    return id;
+    kHyperlinkLog.W(
+        "the hyperlink {} of a drawing in {} is left out: it leads to sheet \"{}\", which the "
+        "workbook does not have",
+        id, context->PartLocation(), range->sheet_id);
+    return {};
   }
   const auto& package = context->GetPackageContext();
   std::string range_id = package ? package->global_id_resolver().GenerateIoUniqueId() : id;
