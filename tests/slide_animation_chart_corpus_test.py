@@ -1,7 +1,8 @@
 """Animations and charts of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the animation and chart members of
 docs/slide_commands.md: an effect removed, added at a place (a copy of another, or alone, with no
-properties yet), moved within its sequence and into a sequence of a trigger shape, given another
+properties yet), moved within its sequence, into a sequence of a trigger shape and on into
+another's, given another
 effect's time node or an empty one, and an interactive sequence added; an effect added to a deck
 of none; a sub-chart added at a place (with a plot or alone), removed, exchanged with another,
 given a plot with its axes kept or cleared, or its axes alone; the chart space's style set and
@@ -379,6 +380,21 @@ class AnimationsAndChartsTest(CorpusDecksTest):
                                                                [effects[j]])]))
         if n > 1:
             i, j = self.random.sample(range(n), 2)
+            shape, other = shape_of(main[i][0]), shape_of(main[j][0])
+            triggers = {t for t, _ in sequences}
+            if other != shape and not {spid_of(effects[i]), spid_of(effects[j])} & triggers:
+                # On from the sequence of a click on its shape to that of a click on another,
+                # the first left with none; and back into the main sequence.
+                to_click = move(page, shape, i, 0, MAIN, shape, (MAIN_SEQUENCE, INTERACTIVE))
+                on = move(page, shape, 0, 0, shape, other, (INTERACTIVE, INTERACTIVE))
+                back = move(page, shape, 0, i, other, MAIN, (INTERACTIVE, MAIN_SEQUENCE))
+
+                def passed_on(reading, i=i, j=j, on_main=on_main):
+                    moved = on_main(lambda e: e[:i] + e[i + 1:])(reading)
+                    return moved + [(spid_of(effects[j]), [effects[i]])]
+                cases.append((f"effect {i} moved to a click on {j}'s shape by way of its own",
+                              [(MOVE_ANIMATION, to_click), (MOVE_ANIMATION, on)],
+                              (MOVE_ANIMATION, back), passed_on))
             shape = shape_of(main[i][0])
             cases.append((f"effect {i} moved to {j}", (MOVE_ANIMATION, move(page, shape, i, j)),
                           (MOVE_ANIMATION, move(page, shape, j, i)),
@@ -458,6 +474,21 @@ class AnimationsAndChartsTest(CorpusDecksTest):
         ]
         if n > 1:
             i, j = self.random.sample(range(n), 2)
+            shape, other = shape_of(main[i][0]), shape_of(main[j][0])
+            triggers = {t for t, _ in sequences}
+            if other != shape and not {spid_of(effects[i]), spid_of(effects[j])} & triggers:
+                # On from the sequence of a click on its shape to that of a click on another,
+                # the first left with none; and back into the main sequence.
+                to_click = move(page, shape, i, 0, MAIN, shape, (MAIN_SEQUENCE, INTERACTIVE))
+                on = move(page, shape, 0, 0, shape, other, (INTERACTIVE, INTERACTIVE))
+                back = move(page, shape, 0, i, other, MAIN, (INTERACTIVE, MAIN_SEQUENCE))
+
+                def passed_on(reading, i=i, j=j, on_main=on_main):
+                    moved = on_main(lambda e: e[:i] + e[i + 1:])(reading)
+                    return moved + [(spid_of(effects[j]), [effects[i]])]
+                cases.append((f"effect {i} moved to a click on {j}'s shape by way of its own",
+                              [(MOVE_ANIMATION, to_click), (MOVE_ANIMATION, on)],
+                              (MOVE_ANIMATION, back), passed_on))
             cases.append((f"sub-charts {i} and {j} exchanged", exchange(i, j), exchange(j, i),
                           lambda r, i=i, j=j: (self.swapped(r[0], i, j), r[1], r[2])))
         cases += self.chart_space_cases(head, space, other)
