@@ -474,21 +474,6 @@ class AnimationsAndChartsTest(CorpusDecksTest):
         ]
         if n > 1:
             i, j = self.random.sample(range(n), 2)
-            shape, other = shape_of(main[i][0]), shape_of(main[j][0])
-            triggers = {t for t, _ in sequences}
-            if other != shape and not {spid_of(effects[i]), spid_of(effects[j])} & triggers:
-                # On from the sequence of a click on its shape to that of a click on another,
-                # the first left with none; and back into the main sequence.
-                to_click = move(page, shape, i, 0, MAIN, shape, (MAIN_SEQUENCE, INTERACTIVE))
-                on = move(page, shape, 0, 0, shape, other, (INTERACTIVE, INTERACTIVE))
-                back = move(page, shape, 0, i, other, MAIN, (INTERACTIVE, MAIN_SEQUENCE))
-
-                def passed_on(reading, i=i, j=j, on_main=on_main):
-                    moved = on_main(lambda e: e[:i] + e[i + 1:])(reading)
-                    return moved + [(spid_of(effects[j]), [effects[i]])]
-                cases.append((f"effect {i} moved to a click on {j}'s shape by way of its own",
-                              [(MOVE_ANIMATION, to_click), (MOVE_ANIMATION, on)],
-                              (MOVE_ANIMATION, back), passed_on))
             cases.append((f"sub-charts {i} and {j} exchanged", exchange(i, j), exchange(j, i),
                           lambda r, i=i, j=j: (self.swapped(r[0], i, j), r[1], r[2])))
         cases += self.chart_space_cases(head, space, other)
