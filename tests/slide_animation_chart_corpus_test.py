@@ -1,18 +1,17 @@
 """Animations and charts of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the animation and chart members of
-docs/slide_commands.md: an effect removed, added at a place (a copy of another, or alone, with no
-properties yet), moved within its sequence, into a sequence of a trigger shape and on into
-another's, given another
-effect's time node or an empty one, and an interactive sequence added; an effect added to a deck
-of none; a sub-chart added at a place (with a plot or alone), removed, exchanged with another,
-given a plot with its axes kept or cleared, or its axes alone; the chart space's style set and
-its text cleared, its chart's legend cleared and its title marked deleted, its plot area given a
-look and its layout cleared. Each export is held to the same edit made
-by hand in the unedited export's p:timing (the effects of each sequence in their order, and the
-build list) or chart part (its plots in their order, its axes and its other members), the rest of
-the package as it was; a sample to LibreOffice's reading (the effects that it reads on each slide,
-the series of the charts); each edit exported with its undo gives back the unedited deck. Pass a
-seed as the first argument to draw other places."""
+docs/slide_commands.md: an effect removed, and the shape of one, an effect added at a place (a copy
+of another, or alone, with no properties yet), moved within its sequence, into a sequence of a
+trigger shape and on into another's, given another effect's time node or an empty one, and an
+interactive sequence added; an effect added to a deck of none; a sub-chart added at a place (with a
+plot or alone), removed, exchanged with another, given a plot with its axes kept or cleared, or its
+axes alone; the chart space's style set and its text cleared, its chart's legend cleared and its
+title marked deleted, its plot area given a look and its layout cleared. Each export is held to the
+same edit made by hand in the unedited export's p:timing (the effects of each sequence in their
+order, and the build list) or chart part (its plots in their order, its axes and its other
+members), the rest of the package as it was; a sample to LibreOffice's reading (the effects that it
+reads on each slide, the series of the charts); each edit exported with its undo gives back the
+unedited deck. Pass a seed as the first argument to draw other places."""
 
 import json
 import re
@@ -34,6 +33,7 @@ ADD_ANIMATION, REMOVE_ANIMATION = (27, 28), (28, 29)
 SET_ANIMATION, MOVE_ANIMATION = (29, 30), (30, 31)
 SET_CHART_SPACE, ADD_SUB_CHART, SET_SUB_CHART = (38, 39), (39, 40), (40, 43)
 REMOVE_SUB_CHART, MOVE_SUB_CHART = (41, 41), (42, 42)
+REMOVE_SHAPE = (8, 9)
 # The main sequence's trigger, and the kinds of sequence (STTLTimeNodeType).
 MAIN, MAIN_SEQUENCE, INTERACTIVE = "kDefaultTriggerId", 4, 5
 P = "{http://schemas.openxmlformats.org/presentationml/2006/main}"
@@ -341,6 +341,18 @@ class AnimationsAndChartsTest(CorpusDecksTest):
         if n:
             i = self.random.randrange(n)
             shape, add, own = shape_of(main[i][0]), main[i][0], main[i][1]
+            # The shape removed: its effects go with it, and the others stay. No undo: a shape
+            # added back is another command's.
+            gone = spid_of(effects[i])
+            placed = next((f for kind, f, _ in stored if kind == 7 and string_of(f, 4) == shape),
+                          None)
+            if placed is not None and 8 in placed:
+                removal = (string(3, page) + string(4, shape) + string(5, string_of(placed, 8))
+                           + protobuf_field(6, placed.get(9, protobuf_number(1, 0))))
+                cases.append((f"the shape of effect {i} removed", (REMOVE_SHAPE, removal), None,
+                              lambda reading, gone=gone: [
+                                  (t, kept) for t, e in reading if t != gone
+                                  for kept in [[x for x in e if spid_of(x) != gone]] if kept]))
             cases.append((f"effect {i} removed",
                           (REMOVE_ANIMATION, effect(page, shape, i)),
                           [(ADD_ANIMATION, replaced(add, 7, i)),
@@ -611,18 +623,19 @@ class AnimationsAndChartsTest(CorpusDecksTest):
                 tried += 1
                 label = f"{deck.name}: {label}"
                 edit = edit if isinstance(edit, list) else [edit]
-                undo = undo if isinstance(undo, list) else [undo]
                 edited = self.export(model, folder, f"edited {n}", *edit)
                 wanted, got = by_hand(read(plain, part)), read(edited, part)
                 if got != wanted:
                     failures.append(f"{label}: {difference(wanted, got)}")
                     continue
-                wrong = self.elsewhere(plain, edited, part, read)
+                # A shape removed changes its slide's tree besides its timing.
+                wrong = self.elsewhere(plain, edited, part, read, undo is not None)
                 if wrong:
                     failures.append(f"{label}: {wrong}")
                     continue
+                undo = [] if undo is None else undo if isinstance(undo, list) else [undo]
                 undone = self.export(model, folder, f"undone {n}", *edit, *undo)
-                if every_part(undone) != plain_parts:
+                if undo and every_part(undone) != plain_parts:
                     changed = sorted(name for name, data in every_part(undone).items()
                                      if plain_parts.get(name) != data)
                     failures.append(f"{label}: its undo does not give the deck back: {changed}")
@@ -699,8 +712,10 @@ class AnimationsAndChartsTest(CorpusDecksTest):
                 self.assertEqual(every_part(target), plain)
 
     @staticmethod
-    def elsewhere(plain, edited, part, read):
-        """Why the edit changed more than the timing of its slide or its chart part."""
+    def elsewhere(plain, edited, part, read, tree_kept=True):
+        """Why the edit changed more than the timing of its slide or its chart part; of a shape
+        removed (not `tree_kept`), whose parts and the names of the parts after them go with it,
+        only why its build list is wrong."""
         if read is effects_reading:
             sequences, build = timing_reading(edited, part)
             animated = {(spid_of(e), group_of(e)) for _, effects in sequences for e in effects}
@@ -710,6 +725,8 @@ class AnimationsAndChartsTest(CorpusDecksTest):
             kept = [e for e in timing_reading(plain, part)[1] if pairs([e]) <= animated]
             if not set(kept) <= set(build):
                 return f"the build list lost {set(kept) - set(build)}"
+            if not tree_kept:
+                return None
             now, then = without_timing(edited), without_timing(plain)
         else:
             now, then = every_part(edited), every_part(plain)
