@@ -1,7 +1,8 @@
 """The properties of the pages, sections and themes of the presentations of the corpus changed one
 later command at a time, through the real program, in the forms of the members of
 docs/slide_commands.md: the first slide hidden, named and given a background, a notes page named
-and given a background, a section renamed, a theme renamed by its name alone, a shape filled.
+and given a background, a section renamed, a theme renamed by its name alone, a shape and a cell
+of a table filled.
 Each export is held to the same edit made by hand in the unedited export's parts (and to its
 shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
 and a hidden slide hidden); each edit exported with its undo gives back the unedited deck, where a
@@ -20,7 +21,7 @@ from program import protobuf_field, protobuf_number
 from slide_revisions import A, P, libreoffice_contents, string
 from slide_structure_corpus_test import SET_PAGE, SET_SHAPE, sections, slide_parts
 
-SET_SECTION, SET_THEME = (16, 17), (33, 34)
+SET_SECTION, SET_THEME, SET_CELL = (16, 17), (33, 34), (26, 27)
 RED, NAME = "C00000", "Neue Seite"
 DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
 PRESENTATION = "{urn:oasis:names:tc:opendocument:xmlns:presentation:1.0}"
@@ -191,6 +192,7 @@ class PagePropertiesTest(structure.StructureTest):
                                                                      "Neues Thema"),
                           lambda plain, undone: None if themes(undone) == themes(plain)
                           else f"themes {themes(undone)}"))
+        cases += self.cell_cases(slides, plain)
         self.shown_by_libreoffice(deck, plain, cases)
         # A shape of the first slide filled, which no command takes back.
         tops = structure.first_shapes(plain)
@@ -204,6 +206,37 @@ class PagePropertiesTest(structure.StructureTest):
                           stays, lambda plain, edited, i=index: filled(edited, i)))
         return cases
 
+
+    def cell_cases(self, slides, plain):
+        """A cell of a table filled, which no command takes back."""
+        places = {page: k for k, (page, _) in enumerate(slides)}
+        tables = [t for t in self.tables if t["pageId"] in places]
+        if not tables:
+            return []
+        table = tables[0]
+        k = places[table["pageId"]]
+        # The tables of a slide are written in the order of the model.
+        mine = [t["shapeId"] for t in tables if t["pageId"] == table["pageId"]].index(
+            table["shapeId"])
+        options = table.get("tableOptions", {})
+        row = self.random.randrange(options.get("rowCount", 1))
+        col = self.random.randrange(options.get("colCount", 1))
+        others = b"".join(protobuf_number(tag, 1) for tag in (20, 22, 24, 48, 50))
+        fill = protobuf_field(6, protobuf_field(17, solid(RED)) + others)
+        cell = (string(3, table["pageId"]) + string(4, table["shapeId"])
+                + protobuf_field(5, protobuf_number(1, row) + protobuf_number(2, col)
+                                 + protobuf_number(3, 1) + protobuf_number(4, 1)) + fill)
+
+        def filled_cell(plain, edited):
+            with zipfile.ZipFile(edited) as archive:
+                slide = ElementTree.fromstring(archive.read(slide_parts(archive)[k]))
+            grid = list(slide.iter(A + "tbl"))[mine]
+            tc = list(list(grid.iter(A + "tr"))[row].iter(A + "tc"))[col]
+            colour = tc.find(f"{A}tcPr/{A}solidFill/{A}srgbClr")
+            return None if colour is not None and colour.get("val") == RED else (
+                f"cell {row},{col} is not red")
+        return [(f"{table['shapeId']}: cell {row},{col} filled", (SET_CELL, cell), None,
+                 lambda deck: deck, filled_cell)]
 
     def shown_by_libreoffice(self, deck, plain, cases):
         """Keeps the first slide hidden, as the export of its case is named, for LibreOffice's
