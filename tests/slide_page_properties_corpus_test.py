@@ -2,7 +2,7 @@
 later command at a time, through the real program, in the forms of the members of
 docs/slide_commands.md: the first slide hidden, named and given a background, a notes page named
 and given a background, a section renamed, a theme renamed by its name alone, a shape and a cell
-of a table filled.
+of a table filled, the slides sized, a shape moved by its transform.
 Each export is held to the same edit made by hand in the unedited export's parts (and to its
 shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
 and a hidden slide hidden); each edit exported with its undo gives back the unedited deck, where a
@@ -11,6 +11,7 @@ command takes it back. Pass a seed as the first argument to draw other decks."""
 import json
 import re
 import shutil
+import struct
 import sys
 import unittest
 import zipfile
@@ -22,6 +23,7 @@ from slide_revisions import A, P, libreoffice_contents, string
 from slide_structure_corpus_test import SET_PAGE, SET_SHAPE, sections, slide_parts
 
 SET_SECTION, SET_THEME, SET_CELL = (16, 17), (33, 34), (26, 27)
+SET_SLIDE_SIZE, TRANSFORM = (2, 3), (9, 10)
 RED, NAME = "C00000", "Neue Seite"
 DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
 PRESENTATION = "{urn:oasis:names:tc:opendocument:xmlns:presentation:1.0}"
@@ -36,6 +38,18 @@ def boolean(number, value):
 def solid(colour):
     """A solid fill of the RGB colour `colour`, as the solid_fill of a fill's choice."""
     return protobuf_field(1, protobuf_field(3, protobuf_field(3, string(1, colour))))
+
+
+def offset(x, y):
+    """A transform's offset to (x, y), each a DoubleValue."""
+    double = lambda value: b"\x09" + struct.pack("<d", value)  # noqa: E731
+    return protobuf_field(1, protobuf_field(1, double(x)) + protobuf_field(3, double(y)))
+
+
+def slide_size(package):
+    """The slides' size and kind that the presentation part states."""
+    size = part(package, "ppt/presentation.xml").find(P + "sldSz")
+    return None if size is None else (int(size.get("cx")), int(size.get("cy")), size.get("type"))
 
 
 def page_properties(page, kind, common=b"", own=None):
@@ -193,6 +207,34 @@ class PagePropertiesTest(structure.StructureTest):
                           lambda plain, undone: None if themes(undone) == themes(plain)
                           else f"themes {themes(undone)}"))
         cases += self.cell_cases(slides, plain)
+        # The slides given a size of their own, sent as editors send it, and their size back;
+        # a size of a named kind would need its kind sent too.
+        size = slide_size(plain)
+        if size is not None and size[2] is None:
+            wanted = (size[0] + 12700 * self.random.randint(1, 50), size[1] + 12700, None)
+            sized = lambda cx, cy: (SET_SLIDE_SIZE, structure.notes_size(cx, cy))  # noqa: E731
+            cases.append((f"slides sized {wanted[:2]}", sized(*wanted[:2]), sized(*size[:2]),
+                          stays, lambda plain, edited, w=wanted: None if slide_size(edited) == w
+                          else f"the slides are {slide_size(edited)}",
+                          lambda plain, undone: None if structure.presentation_part(undone)
+                          == structure.presentation_part(plain) else "the presentation differs"))
+        # A shape of the first slide moved by its transform, and moved back.
+        tops = structure.first_shapes(plain)
+        placed = [i for i, top in enumerate(tops) if len(tops) == len(shapes)
+                  and top.tag == P + "sp" and top.find(f"{P}spPr/{A}xfrm/{A}off") is not None]
+        if placed:
+            index = self.random.choice(placed)
+            at = tops[index].find(f"{P}spPr/{A}xfrm/{A}off")
+            x, y = int(at.get("x")), int(at.get("y"))
+            moved = lambda x, y: (TRANSFORM, string(3, page) + string(4, shapes[index])  # noqa
+                                  + protobuf_number(5, 1) + protobuf_field(6, offset(x, y))
+                                  + string(9, tree))
+
+            def placed_at(plain, edited, i=index, wanted=(str(x + 12700), str(y - 12700))):
+                off = structure.first_shapes(edited)[i].find(f"{P}spPr/{A}xfrm/{A}off")
+                return None if (off.get("x"), off.get("y")) == wanted else f"it is at {off.attrib}"
+            cases.append((f"shape {index} moved by its transform", moved(x + 12700, y - 12700),
+                          moved(x, y), stays, placed_at))
         self.shown_by_libreoffice(deck, plain, cases)
         # A shape of the first slide filled, which no command takes back.
         tops = structure.first_shapes(plain)
