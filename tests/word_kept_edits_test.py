@@ -791,6 +791,39 @@ class KeptEditsTest(KeptEditsCase):
                 for entry in held:
                     self.assertIn(entry, properties(applied))
 
+    def test_a_setting_changed_where_the_model_holds_none_keeps_those_of_a_new_document(self):
+        # A model without settings is written with those of a new document; a change of one of
+        # them left the part holding that one alone, and the others (the tab stops, the zoom, the
+        # compatibility options) lost. Its undo, or the change of a member that they hold, then
+        # gives back a package of the new document's settings.
+        changes = {"a member that they lack": ({"evenAndOddHeaders": {"val": True}},
+                                               {"evenAndOddHeaders"}),
+                   "a member that they hold": ({"defaultTabStop": {"val": 720}}, set())}
+        folder, copies, _ = self.imported("unedited", MARKED)
+        response, unedited = read_back.apply(folder / "in.json", [], folder, copies)
+        self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+        new = settings_of(unedited)
+        for name, (change, added) in changes.items():
+            with self.subTest(name):
+                folder, copies, _ = self.imported(name, MARKED)
+                line = read_back.line([setting("settings", change)])
+                response, applied = read_back.apply(folder / "in.json", [line], folder, copies)
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                self.read_back(applied, folder, copies)
+                self.assertEqual(set(settings_of(applied)), set(new) | added)
+                if "defaultTabStop" in change:
+                    self.assertEqual(settings_of(applied)["defaultTabStop"], {W + "val": "720"})
+
+
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+
+
+def settings_of(package):
+    """{name: attributes} of the members of the package's settings."""
+    with zipfile.ZipFile(package) as archive:
+        root = ElementTree.fromstring(archive.read("word/settings.xml"))
+    return {element.tag.removeprefix(W): element.attrib for element in root}
+
 
 if __name__ == "__main__":
     unittest.main()

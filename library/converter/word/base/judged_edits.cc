@@ -18,8 +18,10 @@
 #include "collab/core/base/range/range.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/extract/extract_command.h"
+#include "collab/core/doc/command/story/new_document.h"
 #include "collab/core/doc/document/sdt_adjustment.h"
 #include "collab/core/doc/mutation/modify_property_mutation.h"
+#include "collab/core/doc/mutation/modify_setting_mutation.h"
 #include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/mutation/text_mutations.h"
 #include "collab/core/doc/structure/nesting_levels.h"
@@ -508,11 +510,28 @@ ErrorRef CarryPast(core::CommandList& unseen, core::doc::DocCommand& command,
   return {};
 }
 
+// A document that holds no settings has those of a new document, which the export writes for
+// it. An edit of its settings changes those: merged into nothing, it would leave the part holding
+// what the edit set alone, and the package would lose the rest (the tab stops, the zoom, the
+// compatibility options).
+ErrorRef GiveNewDocumentSettings(core::doc::Document& document, const core::Command& edit) {
+  const bool changes = std::ranges::any_of(edit.mutations(), [](const auto& mutation) {
+    const auto* setting = core::doc::MutationCast<core::doc::ModifySettingMutation>(*mutation);
+    return setting != nullptr && setting->setting_type() == core::doc::mutation::pb::settings;
+  });
+  if (!changes || document.settings().ByteSizeLong() != 0) return {};
+  return document.set_settings(*core::doc::NewDocumentSettings(),
+                               core::doc::Document::PartForm::kWhole);
+}
+
 }  // namespace
 
 ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExecutor& executor,
                    core::doc::DocCommand command, int index, std::vector<std::string>& repairs,
                    core::CommandList& unseen) {
+  if (ErrorRef failed = GiveNewDocumentSettings(document, command)) {
+    return CommandFailed(std::move(failed), index);
+  }
   TakeOutKeptEnds(document, unseen, command, repairs);
   PutBackJoinedEnd(document, unseen, command, repairs);
   if (!unseen.empty() && !PutMovedEndBack(unseen, command, document)) {

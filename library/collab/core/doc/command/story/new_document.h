@@ -25,6 +25,10 @@ void InsertTextBox(std::u16string& text, DocCommand& command);
 // Appends a change to each of the seven settings that sets nothing.
 void SetDefaultSettings(DocCommand& command);
 
+// The settings of a new document of the suite, which a document that holds none has: the export
+// writes them for it, and a change of its settings changes them.
+std::shared_ptr<model::CTSettings> NewDocumentSettings();
+
 // A DocCreateNewDocument command that, on an empty document, makes one with an empty main story
 // and each sub-story.
 std::shared_ptr<DocCommand> BuildCreateNewDocumentCommand();

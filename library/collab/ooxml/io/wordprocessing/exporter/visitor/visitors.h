@@ -103,7 +103,4 @@ class HeaderFooterVisitor final : public StoryPartVisitor {
 // Whether a comment of `document` answers another or is done, which commentsExtended says.
 bool HasCommentThreads(const core::doc::Document& document);
 
-// The settings written for a document that has none.
-std::shared_ptr<model::CTSettings> CreateDefaultSettings();
-
 }  // namespace brevane::docs::ooxml::exporter::doc
