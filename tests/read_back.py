@@ -2,9 +2,13 @@
 the judgement of each by reading its package back: apply refuses the edit (1022), or the package
 that it writes, imported again, holds the text and the ranges (by their places, ids and names) of
 the model that it wrote beside it (`dst_path`.json), in every story, and LibreOffice reads it as
-that model's text (read_back_reader.py). Everyday edits (text or Enter typed between letters,
-Backspace between letters, Backspace and Delete across a paragraph mark, a word made bold or
-typed over, a paragraph pasted, a table's row deleted, a cell's text deleted) are never refused.
+that model's text (read_back_reader.py); and the package reads, by the import and by python-docx,
+as the edit means the document (read_back_intent.py: its paragraphs, tables, cells, letters and
+bold, edited here as an editor edits them), of every everyday edit and of every other that apply
+repaired nothing of, and an edit followed by its undo as the document unedited. Everyday edits
+(text or Enter typed between letters, Backspace between letters, Backspace and Delete across a
+paragraph mark, a word made bold or typed over, a paragraph pasted, a table's row deleted, a
+cell's text deleted) are never refused.
 The documents are the fixtures and those of the corpus, templates and documents with macros
 among them.
 
@@ -32,7 +36,7 @@ one that the run proves nothing of. The tests run it with the seed below
 and with --everyday of every kind that EVERYDAY_REACH names.
 
 This file drives the runs; the documents stand in read_back_documents.py, the edits and what
-they reach in read_back_edits.py, the changes of the parts of the whole document (its styles,
+they reach in read_back_edits.py, what they mean in read_back_intent.py, the changes of the parts of the whole document (its styles,
 lists, fonts, theme and settings) and the form in which they are compared in
 read_back_settings.py, the kinds of position in read_back_places.py, and the jobs of import and
 apply and the comparison of a model with its package in read_back_model.py."""
@@ -50,14 +54,16 @@ import tempfile
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 # The tests of edits take the fixtures, the jobs and the comparison from here too.
+import read_back_settings  # noqa: E402
 from read_back_documents import (  # noqa: E402, F401
     FEATURES, FIXTURES, P, control, documents, field, footer, math, mrun, row, run_control, table,
     unnamed)
 from read_back_edits import (  # noqa: E402, F401
     EVERYDAY_REACH, REACH, edits, everyday_edits, reach, reverse)
 from read_back_model import (  # noqa: E402, F401
-    PARAGRAPH, STORY, SUB_BEGIN, SUB_END, apply, differences, import_model, judge, judge_all,
-    judge_step, line, text_of)
+    PARAGRAPH, STORY, SUB_BEGIN, SUB_END, Unedited, apply, differences, import_model, judge,
+    judge_all, judge_step, line, text_of)
+from read_back_intent import Intents  # noqa: E402
 from read_back_places import Places  # noqa: E402, F401
 from read_back_reader import Reader  # noqa: E402
 
@@ -73,8 +79,8 @@ CHAIN = 4
 CHAIN_PASTES = 0.5
 
 
-def run_document(name, model_path, seed, count, folder, copies, everyday_only=False, pool=None,
-                 chain=0, office=0):
+def run_document(name, model_path, source, seed, count, folder, copies, everyday_only=False,
+                 pool=None, chain=0, office=0):
     """The outcomes of `count` edits of one model, whose resources are in `copies`: a list of
     (lines, outcome, what the edit reaches), and whether the document was skipped. With
     `everyday_only`, the edits are every everyday edit in every kind of place, at `count`
@@ -82,7 +88,8 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
     kind. The edits are judged in batches (judge_all), on `pool` where one is given; a chain of
     `chain` edits more (run_chain) beside them. LibreOffice reads the packages of a share `office`
     of the accepted edits too, all of them at 1 (read_back_reader.py), and an edit whose package
-    it reads otherwise than the model is a finding."""
+    it reads otherwise than the model is a finding. Each edit is also judged against what it means
+    (read_back_intent.py), taken from the model and from python-docx's reading of `source`."""
     model = json.loads(pathlib.Path(model_path).read_text())
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
@@ -100,12 +107,23 @@ def run_document(name, model_path, seed, count, folder, copies, everyday_only=Fa
     if reader is not None:
         reader.keep(None, folder / "applied.docx")
     places = Places(model)
+    if not places.parts.get("settings"):
+        # A model that holds no settings has those of a new document, which it reads back with.
+        places.parts["settings"] = read_back_settings.parts(
+            json.loads(unedited.read_text())).get("settings", {})
     rng = random.Random(f"{seed}:{name}")
+    intents = Intents(model, source, folder / "applied.docx")
+
+    def meant(restores, mutations, everyday):
+        return [Unedited(unedited)] * restores + intents.of(mutations, everyday)
+
     if everyday_only:
-        drawn = [(lines, True, where, kind, unedited if restores else None)
-                 for where, lines, kind, restores in everyday_edits(places, rng, count)]
+        drawn = [(lines, True, where, kind, meant(restores, mutations, True))
+                 for where, lines, kind, restores, mutations in everyday_edits(places, rng,
+                                                                                count)]
     else:
-        drawn = [(lines, plain, None, None, None) for lines, plain in edits(places, rng, count)]
+        drawn = [(lines, plain, None, None, meant(restores, mutations, plain))
+                 for lines, plain, restores, mutations in edits(places, rng, count)]
 
     def batch(first):
         chosen = drawn[first:first + BATCH]
@@ -143,7 +161,7 @@ def run_chain(name, model_path, seed, steps, folder, copies, reader=None, first=
     outcomes, model_path, accepted = [], pathlib.Path(model_path), 0
     for step in range(steps):
         places = Places(json.loads(model_path.read_text()))
-        [(lines, plain)] = edits(places, rng, 1, CHAIN_PASTES)
+        (lines, plain, *_), *_ = edits(places, rng, 1, CHAIN_PASTES)
         keep = None if reader is None else lambda package, key=first + step: reader.keep(
             key, package)
         found, read = judge_step(model_path, lines, plain, pathlib.Path(folder) / f"chain{step}",
@@ -185,8 +203,8 @@ def run(seed, count, corpus_count, folder, everyday_only=False, everything=False
             steps = chain if name in FIXTURES or corpus_chain is None else corpus_chain
             read = office_share if office == "all" or office == "fixtures" and name in FIXTURES \
                 else 0
-            outcomes = run_document(name, model, seed, count, work, copies, everyday_only, jobs,
-                                    steps, read)
+            outcomes = run_document(name, model, source, seed, count, work, copies,
+                                    everyday_only, jobs, steps, read)
             if everything:
                 # Over the whole corpus the copies would fill the disk.
                 for done in (work, copies):

@@ -3,6 +3,7 @@ at every kind of position of a model (read_back_places.py): everyday edits, muta
 kind, commands of several, their undo and redo; and what each edit reaches, the kinds of its
 mutations and positions."""
 
+import bisect
 import json
 import pathlib
 import sys
@@ -197,6 +198,7 @@ def everyday_at(places, at, kind, rng):
             return [{"ty": "ds", "bi": at, "ei": at + 1}]
         if at >= 2 and letter(text[at - 2]):
             return [{"ty": "ds", "bi": at - 1, "ei": at}]
+        return None
     if kind == "delete across a paragraph mark":
         mark = text.find(PARAGRAPH, at)
         return [{"ty": "ds", "bi": mark, "ei": mark + 1}] if joinable(text, mark) else None
@@ -235,13 +237,19 @@ def everyday_table_edit(places, kind, cell, row):
 
 def with_undo(places, where, mutations):
     """An everyday edit's lines as an editor sends it: alone, followed by its undo, and followed by
-    its undo and redo; (where, lines, whether the lines give the document back as it was). The
-    undo of bold sends the run's bold as off, which the document did not say before."""
+    its undo and redo; (where, lines, whether the lines give the document back as it was, the
+    mutations whose edit of the document the lines make). The undo of bold sends the run's bold
+    as off, which the document did not say before."""
     undone = [line(mutations), line(reverse(places, mutations), "DocUndo")]
-    bold = any(m["ty"] == "mp" and m["mt"] == "run" for m in mutations)
-    return [(where, [line(mutations)], False),
-            (f"{where}, undone", undone, not bold),
-            (f"{where}, undone and redone", undone + [line(mutations, "DocRedo")], False)]
+    return [(where, [line(mutations)], False, mutations),
+            (f"{where}, undone", undone, not formats(mutations), []),
+            (f"{where}, undone and redone", undone + [line(mutations, "DocRedo")], False,
+             mutations)]
+
+
+def formats(mutations):
+    """Whether `mutations` set run properties, whose undo sends them as off."""
+    return any(m["ty"] == "mp" and m["mt"] == "run" for m in mutations)
 
 
 # Everyday edits of places that are not between letters: text typed between the end marks of two
@@ -255,11 +263,11 @@ def everyday_edits(places, rng, count):
     (Places.table_places), `count` of each, and text typed between nested end marks: each alone,
     typed text also a key at a time, and each also followed by its undo, and by its undo and redo,
     each a line of its own. A list of (where, lines, kind, whether the lines give the document back
-    as it was)."""
+    as it was, the mutations whose edit the lines make)."""
     made = []
 
     def add(where, kind, mutations):
-        made.extend((place, lines, kind, restores) for place, lines, restores in
+        made.extend((place, lines, kind, restores, meant) for place, lines, restores, meant in
                     with_undo(places, f"{where}: {kind}", mutations))
 
     for where, pool in sorted(places.everyday_places().items()):
@@ -272,9 +280,9 @@ def everyday_edits(places, rng, count):
                 add(where, kind, mutations)
                 if kind == "text":
                     typed = mutations[0]["s"]
-                    keys = [line([{"ty": "is", "bi": at + n, "s": key}])
-                            for n, key in enumerate(typed)]
-                    made.append((f"{where}: {kind} a key at a time", keys, kind, False))
+                    keys = [[{"ty": "is", "bi": at + n, "s": key}] for n, key in enumerate(typed)]
+                    made.append((f"{where}: {kind} a key at a time", list(map(line, keys)), kind,
+                                 False, [m for key in keys for m in key]))
     for where, pool in sorted(places.table_places().items()):
         for kind in EVERYDAY_TABLE:
             for _ in range(count):
@@ -789,7 +797,8 @@ def restored_ranges(places, start, end):
 def reverse(places, mutations):
     """The undo of a command, as an editor sends it, its mutations undone from the last: a
     property of a mark set back to the entry that the model holds there (an empty one where it
-    holds none), a run property to its opposite."""
+    holds none), what the change set beyond it cleared (cleared), a run property to what each
+    run held (runs_undone)."""
     undone, typed = [], []
     for m in mutations:
         if m["ty"] == "mp" and any(a <= m["bi"] and m["ei"] <= z for a, z in typed):
@@ -802,14 +811,18 @@ def reverse(places, mutations):
                 undone[0:0] = read_back_values.runs_restored(places, m["bi"], m["ei"])
                 continue
             if m["mt"] == "run":
-                value = {"run": {name: RUN_UNDONE[name] for name in m["pr"]["run"]}}
+                undone[0:0] = runs_undone(places, m)
+                continue
             else:
                 value = next((entry["pr"] for entry in places.properties.get(m["ei"], [])
                               if entry.get("mt") == m["mt"]), {m["mt"]: {}})
             # A drawing, a picture and an object take back the whole of what they were, not a
-            # patch over their change.
+            # patch over their change (a drawing's in its place); of another mark, the patch
+            # clears what the change set.
             if m["mt"] in LISTED:
                 value = {m["mt"]: replacing(value[m["mt"]])}
+            elif m["mt"] != "drawing":
+                value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}), value[m["mt"]])}
             undone.insert(0, {"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"],
                               "pr": value} | ({"mm": "insert"} if m["mt"] == "drawing" else {}))
             continue
@@ -827,6 +840,46 @@ def reverse(places, mutations):
             chosen = next(r for r in places.ranges if r["id"] == m["id"] and r["rt"] == m["rt"])
             undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"})
     return undone
+
+
+def runs_undone(places, m):
+    """The undo of the run properties of RUN_UNDONE that `m` sets, as the program's own undo
+    builds it: over each run of the model that `m` covers, the run's own value of each, where it
+    has one, else its opposite (RUN_UNDONE)."""
+    made, at = [], bisect.bisect_right(places.run_ends, m["bi"])
+    pieces = []  # (start, end, value) of each run that `m` covers, in the order of the text.
+    while at < len(places.runs) and places.runs[at]["bi"] < m["ei"]:
+        run = places.runs[at]
+        pieces.append((max(run["bi"], m["bi"]), min(run["ei"], m["ei"]),
+                       run.get("pr", {}).get("run", {})))
+        at += 1
+    start = m["bi"]
+    for a, z, _ in pieces + [(m["ei"], m["ei"], {})]:
+        if start < a:  # Text of no run.
+            pieces.append((start, a, {}))
+        start = max(start, z)
+    for a, z, own in sorted(pieces):
+        value = {name: own.get(name, RUN_UNDONE[name]) for name in m["pr"]["run"]}
+        if made and made[-1]["ei"] == a and made[-1]["pr"]["run"] == value:
+            made[-1]["ei"] = z
+        else:
+            made.append({"ty": "mp", "mt": "run", "bi": a, "ei": z, "pr": {"run": value}})
+    return made
+
+
+def cleared(change, entry):
+    """The patch that takes the patch `change` of a mark's entry `entry` back, as the program's
+    own undo builds it: `entry`, each member that `change` sets and `entry` lacks marked cleared
+    by its companion (`jcI` of `jc`), at every depth."""
+    made = dict(entry)
+    for name, value in change.items():
+        if isinstance(value, list) or name.endswith("Op") or f"{name}MapOp" in change:
+            continue  # A list, a map and an operation on either have no companion.
+        if name not in entry:
+            made[name + "I"] = True
+        elif isinstance(value, dict) and isinstance(entry[name], dict):
+            made[name] = cleared(value, entry[name])
+    return made
 
 
 # Where a range's id stands, as the table of members in docs/word_commands.md allows it: on the
@@ -855,11 +908,12 @@ def id_form(mutations, rng):
 
 
 def edits(places, rng, count, pasting=0):
-    """`count` edits: each a list of lines behind the model, and whether it is an everyday one.
-    Some are followed by their undo and its redo, each a line of its own (UNDONE, of pastes
-    UNDONE_PASTES, as many are refused and their undo then comes to nothing). A share `pasting` of
-    them paste a span alone (command()), and a few are of one edit of a kind that few positions
-    reach (SCARCE_SHARE)."""
+    """`count` edits: each a list of lines behind the model, whether it is an everyday one, whether
+    the lines give the document back as it was, and the mutations whose edit the lines make. Some
+    are followed by their undo and its redo, each a line of its own (UNDONE, of pastes
+    UNDONE_PASTES, as many are refused and their undo then comes to nothing), and then are drawn
+    followed by their undo alone too. A share `pasting` of them paste a span alone (command()),
+    and a few are of one edit of a kind that few positions reach (SCARCE_SHARE)."""
     made, share = [], SCARCE_SHARE * min(1, (SCARCE_EDITS / max(count, 1)) ** 2)
     for _ in range(count):
         mutations, plain = command(places, rng, pasting, share)
@@ -875,7 +929,10 @@ def edits(places, rng, count, pasting=0):
                 if wrong and number == 0:
                     sent[0]["bl"] += rng.choice((-1, 1))
                 commands[number] = (sent, kind)
-        made.append(([line(sent, kind) for sent, kind in commands], plain))
+        lines = [line(sent, kind) for sent, kind in commands]
+        made.append((lines, plain, False, mutations))
+        if len(lines) > 1:
+            made.append((lines[:2], plain, not formats(mutations), []))
     return made
 
 

@@ -353,8 +353,8 @@ def outcome(response, target, plain, folder, copies, imported=None, intent=None)
     """What the response of apply and its package `target` say of an edit: "accepted", "refused"
     or a finding. `imported`, where given, is the response of the import of the package into
     read.json in `folder`, made already; else that import is made here. `intent`, where given, is
-    the model (a path) that the package must read back as too, as the edit meant it: of an edit
-    and its undo, the document unedited, read back."""
+    a list of what the package must read back as too, as the edit meant it (Unedited,
+    read_back_intent.Intent), each where its `judged` takes apply's message."""
     if response["retCode"] == 1022:
         if plain:
             return "an everyday edit is refused: " + response["retMsg"][-300:]
@@ -374,11 +374,29 @@ def outcome(response, target, plain, folder, copies, imported=None, intent=None)
     if read is None:
         return "the package cannot be imported again: " + failure
     found = differences(written, read)
-    if not found and intent is not None and not any(
-            repair in response["retMsg"] for repair in SOUNDING_REPAIRS):
-        found = [f"not as the edit meant it: {difference}" for difference in
-                 differences(json.loads(pathlib.Path(intent).read_text()), read, True)]
+    for meant in () if found else intent or ():
+        if meant.judged(response["retMsg"]):
+            found += [f"not as the edit meant it: {difference}" for difference in
+                      meant.differences(target, read)]
     return "; ".join(found) if found else "accepted"
+
+
+class Unedited:
+    """The intent of an edit followed by its undo: the document unedited, read back (`path`),
+    tracked changes that meet compared as one (differences)."""
+
+    def __init__(self, path):
+        self.path = path
+
+    @staticmethod
+    def judged(message):
+        """Whether an edit that apply answered with `message` is judged against the intent: not
+        where a repair gave the document what the package needs, which the undo does not take
+        away."""
+        return not any(repair in message for repair in SOUNDING_REPAIRS)
+
+    def differences(self, package, read):
+        return differences(json.loads(pathlib.Path(self.path).read_text()), read, True)
 
 
 def judge_step(model_path, lines, plain, folder, copies, keep=None):

@@ -20,7 +20,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
 from edit_generator import shown  # noqa: E402
 from read_back_model import (  # noqa: E402
-    FIELD_BEGIN, FIELD_END, FIELD_SEPARATE, PARAGRAPH, STORY)
+    FIELD_BEGIN, FIELD_END, FIELD_SEPARATE, PARAGRAPH, STORY, TABLE_END, TABLE_START)
 from read_back_places import structures  # noqa: E402
 
 SOFFICE = shutil.which("soffice")
@@ -68,12 +68,14 @@ def model_letters(model):
     """The letters that a reader shows of the model's text, fields' codes and equations left out
     (LibreOffice reads an equation as an object of its own): of its main story and of every story,
     with the results of fields and without them, as LibreOffice works out some fields anew, with
-    the paragraphs of frames and without them, as its text leaves a frame's out, and with the text
-    of controls bound to the document's data and without it, as it shows the data there; and the
-    letters of the fields' codes (codes)."""
+    the paragraphs of frames and without them (or without the first of each frame), as its text
+    leaves a frame's out, with the text of controls bound to the document's data and without it,
+    as it shows the data there, and with the tables that float on the page and without them, as
+    its text leaves some of those out, and with the text of comments' ranges that begin at a
+    block-level control and without it; and the letters of the fields' codes (codes)."""
     mutations = model["commands"][0]["mutations"]
     text = mutations[0]["s"]
-    equations, frames, bound = {}, [], []
+    equations, frames, bound, floating = {}, {}, [], []
     for mutation in mutations[1:]:
         if mutation.get("ty") != "mp":
             continue
@@ -82,9 +84,26 @@ def model_letters(model):
             equations.setdefault(mutation["ei"], []).append(mutation)
         elif kind == "paragraph" and "framePr" in value:
             start = text.rfind(PARAGRAPH, 0, mutation["ei"] - 1) + 1
-            frames.append((start, mutation["ei"] - 1))
+            frames[start] = (mutation["ei"] - 1, json.dumps(value["framePr"], sort_keys=True))
         elif kind == "sdt" and "dataBinding" in value.get("sdtPr", {}):
             bound.append(mutation["ei"] - 1)
+        elif kind == "table" and "tblpPr" in value.get("tblPr", {}) and text[
+                mutation["ei"] - 1] == TABLE_END:
+            floating.append(table_span(text, mutation["ei"] - 1))
+    # The text of a comment's range that begins at a block-level control's start mark, which
+    # LibreOffice's text leaves out with the control's paragraph (docx4j-invoice.docx).
+    block_starts = {mutation["ei"] - 1 for mutation in mutations[1:] if mutation.get("mt") == "sdt"
+                    and mutation.get("pr", {}).get("sdt", {}).get("type", {}).get("val")
+                    == "STSdtType_block"}
+    commented = [(mutation["bi"], mutation["ei"]) for mutation in mutations[1:]
+                 if mutation.get("ty") == "ir" and mutation.get("rt") == "commentRange"
+                 and mutation.get("bi") in block_starts]
+    # Of paragraphs of one frame, one behind the other, LibreOffice's text leaves out the first
+    # alone.
+    frame_starts = [(start, end) for start, (end, held) in frames.items()
+                    if start == 0 or frames.get(text.rfind(PARAGRAPH, 0, start - 1) + 1,
+                                                (None, None))[1] != held]
+    frames = [(start, end) for start, (end, _) in frames.items()]
     if bound:
         controls = {found.marks[-1]: found.marks[0] for found in structures(text, {
             m["ei"]: [m] for m in mutations[1:] if m.get("mt") == "sdt"})}
@@ -93,7 +112,7 @@ def model_letters(model):
     for found in structures(text, equations) if equations else ():
         units[found.marks[0]:found.marks[-1]] = " " * (found.marks[-1] - found.marks[0])
     variants = [units]
-    for spans in (frames, bound):
+    for spans in (frames, frame_starts, bound, floating, commented):
         if spans:
             for kept in variants[:]:
                 left = kept[:]
@@ -103,6 +122,16 @@ def model_letters(model):
     return tuple((stories[0], "".join(stories)) for stories in (
         [shown(story, str.isalpha, results) for story in "".join(kept).split(STORY)]
         for kept in variants for results in (True, False))), codes(text)
+
+
+def table_span(text, end):
+    """The span of the table whose end mark, which holds its properties, stands at `end`."""
+    depth = 0
+    for at in range(end, -1, -1):
+        depth += (text[at] == TABLE_END) - (text[at] == TABLE_START)
+        if depth == 0:
+            return at, end + 1
+    return 0, end + 1
 
 
 def codes(text):

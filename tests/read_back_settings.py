@@ -187,8 +187,11 @@ def change(model_parts, rng, part=None):
             made := held(model_parts, rng, ("settings", "webSettings", "background")
                          if part == "held" else (part,))) is not None:
         return made
-    return rng.choice([found for found in FIXED if part in (found[0], "fixed", "held")]
-                      or FIXED)
+    part, patch, undo = rng.choice([found for found in FIXED
+                                    if part in (found[0], "fixed", "held")] or FIXED)
+    # The undo sends back what the part holds, where it holds the member.
+    entry = model_parts.get(part, {})
+    return part, patch, {name: entry.get(name, value) for name, value in undo.items()}
 
 
 # Members of a style that name another style, and of a list's level and a style's paragraphs the

@@ -1,8 +1,9 @@
 """Random edits of every kind, on small documents of each structure and on the corpus's, templates
 among them, applied through the real program with a fixed seed (read_back.py, which takes any seed
 by hand), and a chain of edits on each fixture, each of the model that the last wrote: apply
-refuses each edit, or its package reads back as the model that it wrote, and LibreOffice reads it
-as that model's text, and apply refuses no everyday edit. Everyday edits alone are also tried in
+refuses each edit, or its package reads back as the model that it wrote and as the edit means
+the document (by the import and by python-docx), and LibreOffice reads it as that model's text,
+and apply refuses no everyday edit. Everyday edits alone are also tried in
 every kind of place of a few documents and of the forms of two templates (by hand, read_back.py
 --everyday --all tries them on every document of the corpus)."""
 
