@@ -27,7 +27,8 @@ import unicodedata
 import unittest
 
 import program
-from legacy_texts import READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export, judged
+from legacy_texts import (READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export, judged,
+                          warned, warned_share)
 
 SEED = int(os.environ.get("CATALOG_TEXTS_SEED", "114"))
 PER_ROW = int(os.environ.get("CATALOG_TEXTS_PER_ROW", "4"))
@@ -268,11 +269,13 @@ class CatalogTextsTest(unittest.TestCase):
         # row: [texts, read right by the program, by the detector, misread without a warning]
         figures = collections.defaultdict(lambda: [0, 0, 0, 0])
         failures = []
+        readings = []
         for (row, road, _, data, lines), paragraphs, (_, log) in zip(table, found, trips):
             paragraphs = {normal(paragraph) for paragraph in paragraphs}
             right, silent, found_failures = judged(f"{row} {road}: {lines!r}", lines, paragraphs,
                                                    log, road == "declared page")
             failures += found_failures
+            readings.append((right, warned(log)))
             figures[row][3] += silent
             if road == "declared page":
                 continue
@@ -295,6 +298,7 @@ class CatalogTextsTest(unittest.TestCase):
                       f"{silent} misread without a warning")
             if right < detector_right:
                 failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
+        print(f"\n{len(table)} readings: {warned_share(readings)}")
         self.assertEqual(failures, [], "\n".join(failures))
 
 

@@ -29,8 +29,9 @@ from legacy_texts import READ_PARAGRAPHS, WARNINGS, encoded, imported_in_batches
 # or that the encoding was a guess, or else its text or such a warning. A warning of a declaration
 # is asked only of the road that carries it, the page: on the others the same bytes are read
 # undeclared, and must read right.
-# A row may also ask for its text with no warning that the reading may be wrong, or for that
-# warning whatever it reads.
+# A row may also ask for its text with no warning that the reading may be wrong (on every road
+# where it declares nothing, and on the page alone where it does), or for that warning whatever it
+# reads.
 RIGHT, SAID, RIGHT_OR_WARNED = "right", "right and said", "right or warned"
 QUIET, WARNED = "right with no word of a doubt", "warned"
 
@@ -152,10 +153,20 @@ CASES = {
     "a copyright line": (["© 2024 Acme Ltd"], "cp1252", None, RIGHT),
     "a trademark under a declaration of ISO-8859-15": (
         ["Thunderbird™ est prêt."], "cp1252", "iso-8859-15", SAID),
+    # A line whose near rivals read other signs alone, in rarer encodings, reads without a word.
+    "guillemets of windows-1252": (["«wait»?"], "cp1252", None, QUIET),
+    "a Norwegian line with dashes and a bullet": (["Har – morgen er • i prisen—."], "cp1252",
+                                                  None, QUIET),
     # A right declaration is followed without a word where its rivals read only other signs.
     "quotes under their declaration": (["We’re “open” today."], "cp1252", "windows-1252",
                                         QUIET),
     "a German word under its declaration": (["Grüße"], "cp1252", "windows-1252", QUIET),
+    "a name's apostrophe under its declaration": (["Thanks Mary’s team."], "cp1252",
+                                                  "windows-1252", QUIET),
+    "a Dutch line with a degree and a bullet under its declaration": (
+        ["Ruïne 1500° • is morgen!"], "cp1252", "windows-1252", QUIET),
+    "a Swedish line with a trademark under its declaration": (["Sjö År™ har"], "cp1252",
+                                                              "windows-1252", QUIET),
     "Russian under a declaration of windows-1251": (["Файл не найден."], "cp1251",
                                                     "windows-1251", QUIET),
     # Short UTF-16 without a mark, told by its NULs.
@@ -180,8 +191,6 @@ CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} he
 
 # The rows that the guess still misreads.
 PENDING = {
-    'Russian under a declaration of windows-1251, page',
-    'a German word under its declaration, page',
     'a trademark under a declaration of ISO-8859-15, page',
     'prices in pounds in a table, csv',
     'prices in pounds in a table, markdown',
@@ -223,7 +232,8 @@ class CommonTextReadingsTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder)
 
     def test_the_commonest_texts_read_as_their_readers_read_them(self):
-        table = [(f"{name}, {road}", file_name, data, lines, must)
+        table = [(f"{name}, {road}", file_name, data, lines,
+                  RIGHT if must == QUIET and declared and road != "page" else must)
                  for name, (lines, codec, declared, must) in CASES.items()
                  for road, file_name, data in roads(lines, codec, declared)]
         words = [case for case in table if not case[1].endswith(".csv")]
@@ -247,8 +257,6 @@ class CommonTextReadingsTest(unittest.TestCase):
             right = found_texts is not None and all(
                 normal(text).strip() in found_texts for text in wanted if text.strip())
             warned = any(warning in log for warning in WARNINGS)
-            if must == QUIET and file_name != "page.html":
-                must = RIGHT
             if not {SAID: right and warned, RIGHT_OR_WARNED: right or warned,
                     QUIET: right and not warned, WARNED: warned}.get(must, right):
                 if name.startswith("U+"):

@@ -29,6 +29,7 @@ import program
 from catalog_texts_test import (ENCODINGS, LOCALES, MESSAGE, as_markdown, catalog_messages,
                                 writes)
 from legacy_texts import READ_PARAGRAPHS, WARNINGS, Detector, decoded, encoded, left_out
+from legacy_texts import warned as warned_of_doubt
 from program import EXPORT, IMPORT, JSON, WORD
 
 SEED = int(os.environ.get("DRAWN_TEXTS_SEED", "114"))
@@ -480,6 +481,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
         failures = []
         figures = collections.Counter()
         rows = collections.defaultdict(lambda: [0, 0, 0])
+        doubted = 0
         for name, (code, log, paragraphs) in zip(names, results):
             kind, *expected = table[name][2]
             warned = any(warning in log for warning in SAID)
@@ -509,6 +511,7 @@ class DrawnTextReadingsTest(unittest.TestCase):
             lines = [normal(line) for line in expected[-1]]
             right = all(line in paragraphs for line in lines)
             figures["right" if right else "warned" if warned else "silent"] += 1
+            doubted += right and warned_of_doubt(log)
             if kind == "right" and not right:
                 failures.append(f"{name}: read as {paragraphs}")
             elif not right and not warned:
@@ -526,6 +529,8 @@ class DrawnTextReadingsTest(unittest.TestCase):
                 print(f"{row}: {texts} texts, {right} right, uchardet {detector_right}")
             if right < detector_right and row not in FEWER_RIGHT:
                 failures.append(f"{row}: {right} of {texts} right, the detector {detector_right}")
+        if figures["right"]:
+            print(f"{self.id()}: right readings warned: {doubted} of {figures['right']}")
         if VERBOSE:
             print(f"{self.id()}: {len(table)} cases, {dict(figures)}, {len(failures)} failures")
         return failures

@@ -22,6 +22,18 @@ ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW", "ISO-2022-CN"}
 # that it did not follow.
 WARNINGS = ("may misread its letters", "but its bytes read better as")
 
+
+def warned(log):
+    """Whether an import's `log` holds one of WARNINGS."""
+    return any(warning in log for warning in WARNINGS)
+
+
+def warned_share(readings):
+    """The figure of the right readings warned of, from (right, warned) of each reading."""
+    right = [was_warned for was_right, was_warned in readings if was_right]
+    return f"right readings warned: {sum(right)} of {len(right)}"
+
+
 # The paragraphs of each exported document named on the command line, as python-docx reads them.
 READ_PARAGRAPHS = """
 import json, sys, docx
@@ -79,7 +91,7 @@ def judged(name, lines, paragraphs, log, declared):
     reading, named `name`: a misreading without a warning, and any misreading of a page under its
     own declaration (where `declared`)."""
     right = all(unicodedata.normalize("NFC", line) in paragraphs for line in lines)
-    silent = not right and not any(warning in log for warning in WARNINGS)
+    silent = not right and not warned(log)
     failures = [f"{name} misread without a warning as {sorted(paragraphs)}"] if silent else []
     if declared and not right:
         failures.append(f"{name} misread under its own declaration")

@@ -35,7 +35,7 @@ import unittest
 import program
 from catalog_texts_test import as_markdown, mojibake, page, writes
 from legacy_texts import (READ_PARAGRAPHS, Detector, decoded, encoded, imported_in_batches,
-                          judged)
+                          judged, warned, warned_share)
 
 SEED = int(os.environ.get("MANUAL_TEXTS_SEED", "129"))
 PER_KIND = int(os.environ.get("MANUAL_TEXTS_PER_KIND", "3"))
@@ -241,14 +241,15 @@ def normal(text):
 
 def measured(table, trips):
     """The texts read right, the figures of each row, [readings without their own declaration,
-    read right by the program, by the detector, misread without a warning], and the failures of
-    the whole rule."""
+    read right by the program, by the detector, misread without a warning], the failures of the
+    whole rule, and the figure of the right readings warned of."""
     paths = [path for _, path in trips if path]
     found = iter(json.loads(program.judge(READ_PARAGRAPHS, *paths)) if paths else [])
     detector = Detector()
     figures = collections.defaultdict(lambda: [0, 0, 0, 0])
     failures = []
     total_right = 0
+    readings = []
     for (row, road, _, source, data, lines), (log, path) in zip(table, trips):
         name = f"{row} {road}: {lines!r}"
         if not path:
@@ -258,6 +259,7 @@ def measured(table, trips):
                                                road == "declared page")
         failures += found_failures
         total_right += right
+        readings.append((right, warned(log)))
         figures[row][3] += silent
         # A wrong declaration is followed unless its reading is far less likely than another, and
         # never given up for a reading that reads a sign as a letter (the apostrophe of typography
@@ -274,7 +276,7 @@ def measured(table, trips):
     for row, (count, right, detector_right, _) in sorted(figures.items()):
         if right < detector_right:
             failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
-    return total_right, figures, failures
+    return total_right, figures, failures, warned_share(readings)
 
 
 class ManualPageTextsTest(unittest.TestCase):
@@ -289,7 +291,7 @@ class ManualPageTextsTest(unittest.TestCase):
         self.assertGreater(len({row.split()[0] for row, *_ in table}), 20,
                            "too few languages have manual pages")
         trips = imported_in_batches(self.folder, [(case[2], case[4]) for case in table])
-        right, figures, failures = measured(table, trips)
+        right, figures, failures, share = measured(table, trips)
         counts = {
             "right": right,
             "rows below the detector": sum(
@@ -302,7 +304,8 @@ class ManualPageTextsTest(unittest.TestCase):
         print(f"{len(table)} readings in {len(figures)} rows: {right} right; without their own "
               f"declaration {sum(r for _, r, _, _ in figures.values())} of {compared} right, "
               f"the detector {sum(d for _, _, d, _ in figures.values())}; " + ", ".join(
-                  f"{count} {name}" for name, count in counts.items() if name != "right"))
+                  f"{count} {name}" for name, count in counts.items() if name != "right")
+              + f"; {share}")
         if VERBOSE:
             for row, (count, row_right, detector, silent) in sorted(figures.items()):
                 print(f"{row}: {count} readings, {row_right} right, uchardet {detector}, "

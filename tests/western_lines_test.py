@@ -28,7 +28,7 @@ import unittest
 import chardet
 
 import program
-from legacy_texts import READ_PARAGRAPHS, WARNINGS, Detector, decoded, imported_in_batches
+from legacy_texts import READ_PARAGRAPHS, Detector, decoded, imported_in_batches, warned
 
 SEED = int(os.environ.get("WESTERN_LINES_SEED", "136"))
 LINES_PER_LANGUAGE = 40
@@ -37,8 +37,9 @@ MOST_WARNED = 0.02
 # The languages of the fixed seed of which the guess reads fewer lines right than a detector does,
 # and whether more right readings than MOST_WARNED are warned of, or right declarations followed
 # with a warning: a sign of typography weighs as its class (but for one of a block that the
-# languages of its script write none of), and a rival that reads other signs is a doubt as one
-# that reads other letters is.
+# languages of its script write none of), so that a reading of other signs alone is a doubt where
+# it is nearly as likely, and the model tells the letters of near encodings apart by less than the
+# margin of a doubt.
 PENDING_BELOW_DETECTORS = {"Italian"}
 PENDING_WARNINGS = True
 
@@ -179,14 +180,14 @@ class WesternLinesTest(unittest.TestCase):
         for (language, codec, line, road, _, data), (log, path) in zip(table, trips):
             paragraphs = [normal(p) for p in next(found)] if path else []
             read_right = normal(line) in paragraphs
-            warned = any(warning in log for warning in WARNINGS)
+            was_warned = warned(log)
             right_readings += read_right
-            warned_right += read_right and warned
+            warned_right += read_right and was_warned
             name = f"{language} {codec} {road} {line!r}"
             if road == "declared page":
                 if not read_right:
                     failures.append(f"{name} declared: read as {paragraphs}")
-                declared_warned += warned
+                declared_warned += was_warned
                 continue
             undeclared[language] += 1
             right[language] += read_right
@@ -194,7 +195,7 @@ class WesternLinesTest(unittest.TestCase):
             uchardet_right[language] += detected_right(detector.name(text), text, line)
             chardet_right[language] += detected_right(chardet.detect(text)["encoding"], text,
                                                       line)
-            if not read_right and not warned:
+            if not read_right and not was_warned:
                 failures.append(f"{name}: misread without a warning as {paragraphs}")
             elif not read_right and verbose:
                 print(f"{name}: misread as {paragraphs}")

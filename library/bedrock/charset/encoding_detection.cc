@@ -72,6 +72,55 @@ bool HoldsSymbolInWord(std::u16string_view text) {
   return found;
 }
 
+// Whether `other`, a reading of the bytes that `text` reads, reads other letters than it: a letter
+// where `text` reads another character or another character where it reads a letter, or a text of
+// another length, whose characters do not stand for the same bytes. A reading that differs from
+// `text` in signs alone ("¤20" for "€20", "≥" for "™") reads the same words.
+bool ReadsOtherLetters(std::u16string_view text, std::u16string_view other) {
+  if (text.size() != other.size()) return true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != other[i] && (IsLetter(text[i]) || IsLetter(other[i]))) return true;
+  }
+  return false;
+}
+
+// The quotation marks of typography and those that close what each opens, as languages write them:
+// "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish.
+struct QuotationMates {
+  char16_t mark;
+  std::u16string_view mates;
+};
+constexpr QuotationMates kQuotationMates[] = {
+    {u'\u201C', u"\u201D\u201E"}, {u'\u201D', u"\u201C\u201D\u201E"},
+    {u'\u201E', u"\u201C\u201D"}, {u'\u2018', u"\u2019\u201A"},
+    {u'\u201A', u"\u2018\u2019"}, {u'\u00AB', u"\u00BB"},
+    {u'\u00BB', u"\u00AB\u00BB"}, {u'\u2039', u"\u203A"},
+    {u'\u203A', u"\u2039\u203A"},
+};
+
+// Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
+// a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
+// the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself.
+bool HoldsLoneQuotationMark(std::u16string_view text) {
+  return std::any_of(std::begin(kQuotationMates), std::end(kQuotationMates),
+                     [text](const QuotationMates& quotation) {
+                       const size_t at = text.find(quotation.mark);
+                       if (at == std::u16string_view::npos) return false;
+                       for (const char16_t mate : quotation.mates) {
+                         const size_t from = mate == quotation.mark ? at + 1 : 0;
+                         if (text.find(mate, from) != std::u16string_view::npos) return false;
+                       }
+                       return true;
+                     });
+}
+
+// Whether a reading reads as a language's text: its language writes its letters, it holds no
+// symbol within a word, and each quotation mark that it opens or closes has its mate.
+bool ReadsAsLanguage(const Reading& reading) {
+  return reading.likelihood.KnownShare() >= kCoherentShare && !HoldsSymbolInWord(reading.text) &&
+         !HoldsLoneQuotationMark(reading.text);
+}
+
 // A declared encoding (or the mark of UTF-8) of `part`, the part weighed of the text after the
 // mark: followed unless the bytes belie it (step 5 of encoding_detection.h), with the warnings
 // that it tells.
@@ -115,10 +164,19 @@ class Declaration {
         !ReadsOtherwiseThanDeclared(own.text, rival->text)) {
       return Told(rival->encoding);
     }
+    // In doubt where the declared reading does not read as a language's text, or where another
+    // reading's text is likelier than its own, the priors of the encodings aside: the declaration
+    // tells the encoding in their place.
+    const auto likelier =
+        std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
+          return reading.text != own.text &&
+                 reading.likelihood.cost - reading.prior < own.likelihood.cost;
+        });
+    if (likelier == readings.end() && ReadsAsLanguage(own)) return Followed();
     kLogger.W(
         "the text {} {}, and its bytes read as well as {}: they are read as declared, which may "
         "misread its letters",
-        how_, declared_, rival->encoding);
+        how_, declared_, likelier == readings.end() ? rival->encoding : likelier->encoding);
     return Followed();
   }
 
@@ -141,11 +199,15 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax) {
     return {std::string(kFallback), 0};
   }
   const Reading& best = readings.front();
-  // A guess too where the likeliest reading does not read as a language's text: where its language
-  // does not write its letters, or where it holds a symbol within a word.
-  if ((readings.size() > 1 &&
-       readings[1].likelihood.cost - best.likelihood.cost < kFarLessLikely) ||
-      best.likelihood.KnownShare() < kCoherentShare || HoldsSymbolInWord(best.text)) {
+  // A guess where a reading not far less likely reads other letters, or other signs alone and
+  // is nearly as likely, and where the likeliest reading does not read as a language's text.
+  const auto doubt =
+      std::find_if(readings.begin() + 1, readings.end(), [&](const Reading& reading) {
+        const int64_t margin = reading.likelihood.cost - best.likelihood.cost;
+        return margin < kFarLessLikely &&
+               (ReadsOtherLetters(best.text, reading.text) || margin < kSignsNear);
+      });
+  if (doubt != readings.end() || !ReadsAsLanguage(best)) {
     kLogger.W(
         "the encoding of the text is not recognised: it is read as {}, a guess that may "
         "misread its letters",

@@ -22,9 +22,11 @@
 //      less likely by their prior (kRarerEncoding); windows-1252 where none reads them.
 //
 // A warning says that a declaration was not followed, naming both encodings; that a declaration
-// followed may misread the letters, where another reading is likelier but not far likelier; and at
-// step 6 that the encoding is a guess, where the two likeliest readings are not far apart or where
-// none reads the bytes.
+// followed may misread the letters, where another reading's text is likelier than its own (the
+// priors aside) or where its reading does not read as a language's text; and at step 6 that the
+// encoding is a guess, where a reading not far less likely reads other letters than the likeliest
+// (or other signs alone, and is nearly as likely), where the likeliest does not read as a
+// language's text, or where none reads the bytes.
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once

@@ -25,8 +25,13 @@ inline constexpr double kCoherentShare = 0.9;
 
 // How much less likely, in the model's cost, a reading must be than another to be far less likely:
 // a declaration is given up for a reading that it is far less likely than, and a reading that is
-// not far likelier than the next is a guess that is warned of.
+// not far likelier than another that reads other letters is a guess that is warned of.
 inline constexpr int64_t kFarLessLikely = 24 * kCostScale;
+
+// How much less likely than the likeliest a reading that differs from it in signs alone must be
+// for the likeliest not to be a guess: the model weighs the signs of one class alike, so that
+// such readings differ by little but their encodings' priors, the rarer ones' by this much.
+inline constexpr int64_t kSignsNear = 8 * kCostScale;
 
 // The control characters of texts: tab, the line and page ends, and a terminal's bell, backspace,
 // SUB and ESC.
@@ -40,6 +45,8 @@ struct Reading {
   std::u16string text;
   // Its likelihood, its encoding's prior among its cost.
   Likelihood likelihood;
+  // That prior (0 for a reading that ReadingIn gives, which weighs no prior).
+  int64_t prior = 0;
   // Whether the text holds a character that no text holds (U+FFFD, a C1 control, a private or an
   // unassigned code point).
   bool holds_junk = false;

@@ -129,6 +129,7 @@ std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSynt
       return;
     }
     reading.likelihood.cost += prior;
+    reading.prior = prior;
     readings.push_back(std::move(reading));
   };
   // The encodings of the README, the commoner first, as a tie goes to the earlier; each reading
