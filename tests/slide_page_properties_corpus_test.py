@@ -2,7 +2,7 @@
 later command at a time, through the real program, in the forms of the members of
 docs/slide_commands.md: the first slide hidden, named and given a background, a notes page named
 and given a background, a section renamed, a theme renamed by its name alone, a shape and a cell
-of a table filled, the slides sized, a shape moved by its transform.
+of a table filled, the slides sized, a shape moved by its transform, a text body anchored.
 Each export is held to the same edit made by hand in the unedited export's parts (and to its
 shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
 and a hidden slide hidden); each edit exported with its undo gives back the unedited deck, where a
@@ -23,7 +23,8 @@ from slide_revisions import A, P, libreoffice_contents, string
 from slide_structure_corpus_test import SET_PAGE, SET_SHAPE, sections, slide_parts
 
 SET_SECTION, SET_THEME, SET_CELL = (16, 17), (33, 34), (26, 27)
-SET_SLIDE_SIZE, TRANSFORM = (2, 3), (9, 10)
+SET_SLIDE_SIZE, TRANSFORM, SET_BODY = (2, 3), (9, 10), (45, 45)
+ANCHORS = {"t": 1, "ctr": 2, "b": 3, "just": 4, "dist": 5}
 RED, NAME = "C00000", "Neue Seite"
 DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
 PRESENTATION = "{urn:oasis:names:tc:opendocument:xmlns:presentation:1.0}"
@@ -235,6 +236,22 @@ class PagePropertiesTest(structure.StructureTest):
                 return None if (off.get("x"), off.get("y")) == wanted else f"it is at {off.attrib}"
             cases.append((f"shape {index} moved by its transform", moved(x + 12700, y - 12700),
                           moved(x, y), stays, placed_at))
+        # A text body of the first slide anchored elsewhere, and back where it stated an anchor.
+        bodied = [i for i, top in enumerate(tops) if len(tops) == len(shapes)
+                  and top.find(f"{P}txBody/{A}bodyPr") is not None]
+        if bodied:
+            index = self.random.choice(bodied)
+            held = tops[index].find(f"{P}txBody/{A}bodyPr").get("anchor")
+            wanted = "b" if held == "ctr" else "ctr"
+            anchored = lambda a: (SET_BODY, string(3, page) + string(4, shapes[index])  # noqa
+                                  + protobuf_number(5, 0xFFFFFFFF) + protobuf_number(6, 0xFFFFFFFF)
+                                  + protobuf_field(7, protobuf_number(43, ANCHORS[a])))
+
+            def anchored_at(plain, edited, i=index, wanted=wanted):
+                body = structure.first_shapes(edited)[i].find(f"{P}txBody/{A}bodyPr")
+                return None if body.get("anchor") == wanted else f"it is anchored {body.attrib}"
+            cases.append((f"shape {index}'s text anchored {wanted}", anchored(wanted),
+                          anchored(held) if held in ANCHORS else None, stays, anchored_at))
         self.shown_by_libreoffice(deck, plain, cases)
         # A shape of the first slide filled, which no command takes back.
         tops = structure.first_shapes(plain)
