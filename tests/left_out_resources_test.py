@@ -270,7 +270,7 @@ class LeftOutResourcesTest(unittest.TestCase):
         # The picture's entry fails its checksum, or the package lacks it: the import warns of it
         # by name, lists no copy of it, and keeps no name of it in the model, whether the import
         # maps its copies by the URL patterns or leaves that to a second step; the export of the
-        # model then misses no file. On every road.
+        # model then misses no file, and a round trip says no more of it. On every road.
         for kind in KINDS:
             for damage, said in (("checksum", "cannot be read"), ("gone", "is not in the package")):
                 with self.subTest(kind=kind.extension, damage=damage):
@@ -294,6 +294,12 @@ class LeftOutResourcesTest(unittest.TestCase):
                     self.assertEqual(answer["retCode"], 0, answer)
                     self.assertNotIn("not exist", program.printed(answer))
                     self.assertEqual(answer.get("data", {}).get("imageMappings", []), [], answer)
+                    # In one step, the import's warning is the only word of it.
+                    answer = self.job(kind.doc_type, W2W, source, folder / f"w2w.{kind.extension}",
+                                      tmp_path=folder / "w2w")
+                    self.assertEqual(answer["retCode"], 0, answer)
+                    self.assertIn(f"/{kind.entry} {said}", program.printed(answer))
+                    self.assertNotIn("not in the package left out", program.printed(answer))
 
     def test_a_deck_export_says_which_files_it_did_not_find(self):
         # Each row: the deck, the kind of file that the export's mappings leave out, and what its

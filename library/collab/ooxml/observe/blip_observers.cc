@@ -189,6 +189,9 @@ bool ExportBlip(const std::shared_ptr<ExportContext>& context, bool&, model::CTB
   const bool links_embed =
       blip.has_link() && blip.has_embed() && blip.link().value() == blip.embed().value();
   const std::string model_id = blip.embed().value();
+  // A picture that names no file, as one whose file the package could not give to the import,
+  // keeps its frame without a reference: an empty relationship id would break the part.
+  if (blip.has_embed() && model_id.empty()) blip.clear_embed();
   if (blip.has_embed()) blip.mutable_embed()->set_value(GetLocalResourceId(part, model_id));
   TransSvgId([&part](const std::string& id) { return GetLocalResourceId(part, id); }, blip);
   // A picture whose image has no file, such as an address that was never fetched, keeps its frame

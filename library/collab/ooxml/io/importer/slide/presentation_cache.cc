@@ -12,6 +12,7 @@ namespace brevane::docs::ooxml::importer::slide {
 
 std::string PresentationCache::CacheResId(const std::string& location, ResourceType type,
                                           const PartContext& part_context) {
+  if (location.empty()) return location;
   if (const auto found = resource_index_.find(location); found != resource_index_.end()) {
     return resources_[found->second].resource_id;
   }

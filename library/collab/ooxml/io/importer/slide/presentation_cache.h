@@ -48,7 +48,8 @@ class PresentationCache {
  public:
   // The resource id of the package location: what the import's resource collector answers, else
   // the location itself. The first call for a location records it with `type`; later calls answer
-  // the same and keep that record.
+  // the same and keep that record. An empty location, of a reference that leads to no file that
+  // the package gives, records nothing and answers empty.
   std::string CacheResId(const std::string& location, ResourceType type,
                          const PartContext& part_context);
   // Records `alternate_id` as the stand-in of the resource at `location`, for the record that
