@@ -1,8 +1,8 @@
 """Text typed into and deleted from the shapes that the diagrams of the corpus draw, as in the other
 shapes: each export is held to the same edit made by hand in the paragraphs of the diagram's
 drawing, its data to showing what the drawing shows, and to LibreOffice's reading; each edit
-exported with its undo gives back the unedited deck. Pass a seed as the first argument to draw
-other positions."""
+exported with its undo gives back the unedited deck. Each drawn shape filled is drawn filled.
+Pass a seed as the first argument to draw other positions."""
 
 import re
 import sys
@@ -12,7 +12,10 @@ import xml.etree.ElementTree as ElementTree
 
 import corpus
 import slide_typed_text_corpus_test as typed
-from slide_revisions import A
+from program import protobuf_field, protobuf_number
+from slide_revisions import A, string
+
+SET_SHAPE, RED = (13, 14), "C00000"
 
 DGM = "{http://schemas.openxmlformats.org/drawingml/2006/diagram}"
 DSP = "{http://schemas.microsoft.com/office/drawing/2008/diagram}"
@@ -49,6 +52,18 @@ def unshown_data(package):
     return faults
 
 
+def drawn_fills(package):
+    """The colour of each drawn shape's own solid fill, in drawing order, None where it has none."""
+    fills = []
+    with zipfile.ZipFile(package) as archive:
+        for name in sorted(archive.namelist()):
+            if re.fullmatch(r"ppt/diagrams/drawing\d+\.xml", name):
+                for shape in ElementTree.fromstring(archive.read(name)).iter(DSP + "sp"):
+                    colour = shape.find(f"{DSP}spPr/{A}solidFill/{A}srgbClr")
+                    fills.append(None if colour is None else colour.get("val"))
+    return fills
+
+
 def holds_diagram(deck):
     with zipfile.ZipFile(deck) as archive:
         return any(re.fullmatch(r"ppt/diagrams/drawing\d+\.xml", n) for n in archive.namelist())
@@ -62,6 +77,27 @@ class DiagramTextTest(typed.TypedTextTest):
         super().setUpClass()
         cls.decks = [d for d in sorted((corpus.CORPUS / "pptx").glob("*.pptx"))
                      if holds_diagram(d)]
+
+    def test_a_drawn_shape_filled_is_drawn_so(self):
+        """Each drawn shape given a fill of its own, as a patch gives one: the drawing draws it,
+        the other shapes as they were."""
+        held = 0
+        for deck in self.decks:
+            folder = self.folder / f"{deck.stem} filled"
+            folder.mkdir()
+            model, bodies, _ = self.model_of(deck, folder)
+            plain = drawn_fills(self.export(model, folder, "plain"))
+            for n, body in enumerate(bodies):
+                others = b"".join(protobuf_number(tag, 1) for tag in (12, 14, 16, 34, 36))
+                colour = protobuf_field(1, protobuf_field(3, protobuf_field(3, string(1, RED))))
+                fill = protobuf_field(5, protobuf_field(1, protobuf_field(9, colour) + others))
+                edited = self.export(model, folder, f"filled {n}", (SET_SHAPE, string(
+                    3, body["pageId"]) + string(4, body["shapeId"]) + fill))
+                fills = drawn_fills(edited)
+                changed = [i for i, (a, b) in enumerate(zip(plain, fills)) if a != b]
+                self.assertEqual([fills[i] for i in changed], [RED], body["shapeId"])
+                held += 1
+        self.assertGreater(held, 5)
 
     def export(self, model, folder, name, *mutations, refusable=False):
         package = super().export(model, folder, name, *mutations, refusable=refusable)

@@ -68,10 +68,10 @@ ErrorRef PackChartSpace(model::CTChartSpace& out,
 // (depth first), so that the drawing can show their text. Otherwise it is the group it holds.
 bool HoldsDiagramParts(const core::slide::SmartArt& smart_art);
 
-// The SmartArt's data and drawing parts with the text that the model holds for its members: each
-// drawn shape shows its member's text, and where an edit changed what it shows, the data points
-// that it shows take the new text in their own look (one point the whole text, several one
-// paragraph each; other shapes' points are left as they are).
+// The SmartArt's data and drawing parts as the model holds its members: each drawn shape takes
+// its member's shape properties, place, style and text, and where an edit changed the text that it
+// shows, the data points that it shows take the new text in their own look (one point the whole
+// text, several one paragraph each; other shapes' points are left as they are).
 struct DiagramText {
   model::CTDataModel data;
   model::CTDrawingMsDsp drawing;

@@ -163,6 +163,11 @@ DiagramText WriteMembersText(const core::slide::SmartArt& smart_art) {
     if (point.has_model_id()) points.emplace(point.model_id().value(), &point);
   }
   for (auto& [drawn, member] : Pairs(smart_art, out.drawing)) {
+    // The member's look and place, which the import took whole from the drawn shape.
+    if (member->sp_pr() != nullptr) *drawn->mutable_sp_pr() = *member->sp_pr();
+    if (member->transform() != nullptr)
+      *drawn->mutable_sp_pr()->mutable_xfrm() = *member->transform();
+    if (member->style() != nullptr) *drawn->mutable_style() = *member->style();
     const model::CTTextBody& stored = drawn->tx_body();
     model::CTTextBody body = DrawnBody(*member, stored);
     const bool edited = ShownText(body) != ShownText(stored);

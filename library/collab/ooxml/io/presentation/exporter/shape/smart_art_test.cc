@@ -108,8 +108,9 @@ std::shared_ptr<core::slide::SmartArt> Diagram(const std::u16string& first,
   return art;
 }
 
-// Each drawn shape shows its member's text; the points that it shows take what an edit changed,
-// in their own look, and the points of a shape that shows what it showed stay as they were.
+// Each drawn shape shows its member's text, look and place; the points that it shows take what an
+// edit changed of its text, in their own look, and the points of a shape that shows what it
+// showed stay as they were.
 TEST(SmartArtPackTest, TheDrawingAndItsDataShowTheTextOfTheMembers) {
   const DiagramText edited = WriteMembersText(*Diagram(u"new a", u"old b\rold c"));
   EXPECT_EQ(Texts(edited.drawing.sp_tree().eg_group_shape_ms_dsp(0).sp().tx_body()),
@@ -118,6 +119,20 @@ TEST(SmartArtPackTest, TheDrawingAndItsDataShowTheTextOfTheMembers) {
   EXPECT_EQ(Texts(points.pt(0).t()), std::vector<std::string>{"new a"});
   EXPECT_EQ(points.pt(0).t().p(0).eg_text_run(0).r().r_pr().lang().value(), "data-look");
   EXPECT_EQ(Texts(points.pt(1).t()), std::vector<std::string>{"old b"});
+
+  // Each drawn shape is drawn as its member: its properties and place.
+  const std::shared_ptr<core::slide::SmartArt> moved = Diagram(u"old a", u"old b\rold c");
+  auto& member = static_cast<core::slide::Shape&>(*moved->GetAllShapes()[0]);
+  auto properties = std::make_shared<model::CTShapeProperties>();
+  properties->mutable_solid_fill();
+  member.set_sp_pr(properties);
+  model::CTTransform2D at;
+  at.mutable_off()->mutable_x()->set_value(7);
+  member.SetTransform(at);
+  const model::CTShapeMsDsp& drawn =
+      WriteMembersText(*moved).drawing.sp_tree().eg_group_shape_ms_dsp(0).sp();
+  EXPECT_TRUE(drawn.sp_pr().has_solid_fill());
+  EXPECT_EQ(drawn.sp_pr().xfrm().off().x().value(), 7);
 
   // A shape that shows two points, a paragraph each, in the order of their connections.
   const DiagramText listed = WriteMembersText(*Diagram(u"old a", u"new b\rnew c"));
