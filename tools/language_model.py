@@ -8,7 +8,8 @@ A text is read as a row of symbols: each letter or mark in lowercase, and each o
 its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table of the classes of
 all characters is written too, which language_model.cc, the junk rule and the weighing read alike,
 the pages of the signs that the languages of each script write, and the priors of the encodings
-(ENCODING_SHARES).
+(ENCODING_SHARES). A class of signs of typography costs no more than its share among the catalogs
+of all the languages of its language's script makes it (TYPOGRAPHY).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits.
 
@@ -42,19 +43,24 @@ OUTPUT = pathlib.Path(__file__).resolve().parent.parent / (
     "library/bedrock/charset/language_model_tables.inc")
 
 # How likely a text that is not UTF-8 is to be in each weighed encoding before its letters are
-# weighed, as a share of the texts in the commoner ones. W3Techs' survey of the character encodings
-# of web sites counts the encodings of one byte a character and the East Asian ones on some tenths
-# of a percent of sites each, but the rarer ones (the Mac ones, CP852 and CP855, ISO-8859-3, -4,
-# -10, -13, -14, KOI8-U, Windows-1257, Windows-874, VISCII, EUC-TW) on too few to count; these are
-# taken as 256 times rarer, as are UTF-16 without a mark or NULs, which a text seldom is. UTF-8
-# with stray bytes, a text of the commonest encoding of all that two programs edited, is weighed
-# only where it is mostly UTF-8. The order is that of the tie: the commoner first.
-COMMON, RARE = 1, 1 / 256
-ENCODING_SHARES = [(name, COMMON) for name in [
-    "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254", "windows-1255",
-    "windows-1256", "windows-1258", "iso-8859-15", "iso-8859-2", "iso-8859-16", "iso-8859-5",
-    "iso-8859-7", "iso-8859-8", "iso-8859-6", "koi8-r", "ibm866", "shift_jis", "euc-jp", "gb18030",
-    "big5", "windows-949", "UTF-8"]] + [(name, RARE) for name in [
+# weighed, as a share of the texts in the commonest. W3Techs' survey of the character encodings of
+# web sites counts ISO-8859-1 and windows-1252 together (windows-1252 reads both, as browsers do)
+# on several times as many sites as any other legacy encoding: they are taken four times as common
+# as each of the others that it counts, the other encodings of one byte a character and the East
+# Asian ones, on about a tenth to some tenths of a percent of sites each. The rarer ones (the Mac
+# ones, CP852 and CP855, ISO-8859-3, -4, -10, -13, -14, KOI8-U, Windows-1257, Windows-874,
+# VISCII, EUC-TW), on too few to count, are taken 64 times rarer than those, as are UTF-16
+# without a mark or NULs, which a text seldom is. UTF-8 with stray bytes, a text of the commonest
+# encoding of all that two programs edited, is as common as windows-1252 but weighed only where it
+# is mostly UTF-8. The order is that of the tie: the commoner first.
+WINDOWS_1252, COUNTED = 1, 1 / 4
+RARE = COUNTED / 64
+ENCODING_SHARES = [("windows-1252", WINDOWS_1252), ("UTF-8", WINDOWS_1252)] + [
+    (name, COUNTED) for name in [
+        "windows-1250", "windows-1251", "windows-1253", "windows-1254", "windows-1255",
+        "windows-1256", "windows-1258", "iso-8859-15", "iso-8859-2", "iso-8859-16", "iso-8859-5",
+        "iso-8859-7", "iso-8859-8", "iso-8859-6", "koi8-r", "ibm866", "shift_jis", "euc-jp",
+        "gb18030", "big5", "windows-949"]] + [(name, RARE) for name in [
         "windows-1257", "iso-8859-13", "iso-8859-4", "iso-8859-3", "iso-8859-10", "iso-8859-14",
         "koi8-u", "ibm855", "ibm852", "mac-cyrillic", "macintosh", "mac-centraleurope",
         "windows-874", "viscii", "euc-tw", "UTF-16LE", "UTF-16BE"]]
@@ -78,6 +84,13 @@ SCALE = 16
 # The classes of the characters that are no letters, as language_model.h numbers them.
 (SPACE, OTHER_SPACE, DIGIT, NUMBER, ASCII_SIGN, APOSTROPHE, QUOTE, PUNCTUATION, SYMBOL, FORMAT,
  JUNK) = range(1, 12)
+# The classes of the signs of typography (the apostrophe and quotation marks, dashes, the ellipsis
+# and bullet, the signs of currencies, trademarks, copyright and degrees). How often a text writes
+# them is less a matter of its language than of the program that set it: the catalogs of a language
+# whose translators wrote few (or whose catalogs are few) tell too little of them, so a class costs
+# at most what its share among the catalogs of all the languages of the language's script makes
+# it.
+TYPOGRAPHY = (APOSTROPHE, QUOTE, PUNCTUATION, SYMBOL)
 CLASS_NAMES = ["", "space", "other space", "digit", "number", "ASCII sign", "apostrophe",
                "quotation mark", "punctuation", "symbol", "format", "junk"]
 # The cases of characters, as language_model.h numbers them: no letter, lowercase, a capital, a
@@ -220,9 +233,11 @@ def cost(probability):
     return round(-math.log2(probability) * SCALE)
 
 
-def model(texts):
+def model(texts, signs_of_script=None):
     """(letter costs, pair deltas, cost of an unknown letter, backoffs, case costs, usual cost of a
-    symbol, the script of their letters, the signs of each page of 256 code points) of `texts`. A
+    symbol, the script of their letters, the signs of each page of 256 code points, the count of
+    the signs of each class of TYPOGRAPHY, the count of all symbols) of `texts`. A class of
+    TYPOGRAPHY costs at most what its share of the symbols of `signs_of_script` makes it. A
     pair (a, b) not kept costs its second symbol's cost and the backoff of the kinds of a and b; a
     kept one costs that and its delta, so that it costs -log2 P(b | a) in all. Each character's case
     costs beside, after the case of the one before it (a capital after a lowercase letter is
@@ -250,7 +265,8 @@ def model(texts):
     letters = {s: cost(singles[s] / total) for s in kept}
     # Junk, which a catalog holds by mistake, is weighed as never seen.
     for s in range(SPACE, JUNK + 1):
-        letters[s] = cost((0.5 if s == JUNK else max(singles[s], 0.5)) / total)
+        share = (0.5 if s == JUNK else max(singles[s], 0.5)) / total
+        letters[s] = cost(max(share, (signs_of_script or {}).get(s, 0)))
         kept_set.add(s)
     firsts = collections.Counter()
     for (a, _), n in pairs.items():
@@ -300,7 +316,7 @@ def model(texts):
         if s > JUNK:
             script[unicodedata.name(chr(s), "").split(" ")[0]] += n
     return (letters, deltas, unknown, backoffs, case_costs, usual, script.most_common(1)[0][0],
-            pages)
+            pages, {s: singles[s] for s in TYPOGRAPHY}, total)
 
 
 def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text):
@@ -330,22 +346,34 @@ def wrapped(items, indent="    "):
 
 
 def main():
-    names, models = [], []
+    names, texts_of = [], []
     for language in LANGUAGES:
         texts = messages(language)
         if not texts:
             print(f"{language}: no catalogs, left out", file=sys.stderr)
             continue
         names.append(language)
-        models.append(model(texts))
+        texts_of.append(texts)
+    # The signs of typography that the texts of the languages of each script write, as a share of
+    # all their symbols.
+    first = [model(texts) for texts in texts_of]
+    signs_of_script = collections.defaultdict(collections.Counter)
+    symbols_of_script = collections.Counter()
+    for *_, script, _, signs, total in first:
+        signs_of_script[script].update(signs)
+        symbols_of_script[script] += total
+    models = []
+    for texts, (*_, script, _, _, _) in zip(texts_of, first):
+        models.append(model(texts, {s: n / symbols_of_script[script]
+                                    for s, n in signs_of_script[script].items()}))
     by_letter = collections.defaultdict(list)
     by_pair = collections.defaultdict(list)
     by_page = collections.defaultdict(list)
     # The pages of the signs that the texts of the languages of each script write.
     pages_of_script = collections.defaultdict(collections.Counter)
-    for *_, script, pages in models:
+    for *_, script, pages, _, _ in models:
         pages_of_script[script].update(pages)
-    for index, (letters, deltas, *_, script, _) in enumerate(models):
+    for index, (letters, deltas, *_, script, _, _, _) in enumerate(models):
         written = {p for p, n in pages_of_script[script].items() if n >= MIN_COUNT}
         for s, c in letters.items():
             by_letter[s].append((index, c))
