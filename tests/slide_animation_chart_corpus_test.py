@@ -135,6 +135,18 @@ def effects_reading(package, part):
     return timing_reading(package, part)[0]
 
 
+def named_effects_reading(package, part):
+    """The sequences of `effects_reading`, each shape that they name by the name of the shape and
+    not by the id that the export gives it anew, which follows the shapes' order."""
+    with zipfile.ZipFile(package) as archive:
+        root = ElementTree.fromstring(archive.read(part))
+    names = {drawing.get("id"): drawing.get("name") for drawing in root.iter(P + "cNvPr")}
+    rename = lambda text: re.sub(r'spid="([^"]+)"',  # noqa: E731
+                                 lambda found: f'spid="{names.get(found.group(1))}"', text)
+    return [(names.get(trigger, trigger), [rename(e) for e in effects])
+            for trigger, effects in effects_reading(package, part)]
+
+
 def without_timing(package):
     """Every part of the package but its properties, the slides' timing cut out."""
     return {name: TIMING.sub(b"", data) for name, data in every_part(package).items()}
@@ -342,8 +354,8 @@ class AnimationsAndChartsTest(CorpusDecksTest):
             i = self.random.randrange(n)
             shape, add, own = shape_of(main[i][0]), main[i][0], main[i][1]
             # The shape removed: its effects go with it, and the others stay. No undo: a shape
-            # added back is another command's.
-            gone = spid_of(effects[i])
+            # added back is another command's. The shapes after it are written with other ids.
+            gone = spid_of(dict(named_effects_reading(plain, part))["main"][i])
             placed = next((f for kind, f, _ in stored if kind == 7 and string_of(f, 4) == shape),
                           None)
             if placed is not None and 8 in placed:
@@ -584,7 +596,8 @@ class AnimationsAndChartsTest(CorpusDecksTest):
                  if any(kind == ADD_ANIMATION[0] for kind, _, _ in stored.get(page, []))]
         for k in timed[:2]:
             found = self.animation_cases(slides[k], parts[k], stored[slides[k]], plain)
-            cases += [case + (effects_reading, parts[k]) for case in found]
+            cases += [case + (effects_reading if case[2] is not None else named_effects_reading,
+                              parts[k]) for case in found]
             if found and self.library is None:
                 main = [d for kind, f, d in stored[slides[k]] if kind == SET_ANIMATION[0]]
                 node = fields(main[0]).get(8, b"")
@@ -642,7 +655,7 @@ class AnimationsAndChartsTest(CorpusDecksTest):
                     continue
                 held += 1
                 if len(readings) < 8 and self.random.random() < 0.3:
-                    readings.append((edited, plain, read, read(plain, part), got))
+                    readings.append((edited, plain, read(plain, part), got))
         print(f"seed {SEED}: {held} of {tried} edits held, {len(readings)} read by LibreOffice",
               file=sys.stderr)
         self.assertEqual(failures, [], f"{held} held:\n" + "\n".join(f[:600] for f in failures))
@@ -716,7 +729,7 @@ class AnimationsAndChartsTest(CorpusDecksTest):
         """Why the edit changed more than the timing of its slide or its chart part; of a shape
         removed (not `tree_kept`), whose parts and the names of the parts after them go with it,
         only why its build list is wrong."""
-        if read is effects_reading:
+        if read in (effects_reading, named_effects_reading):
             sequences, build = timing_reading(edited, part)
             animated = {(spid_of(e), group_of(e)) for _, effects in sequences for e in effects}
             pairs = lambda entries: {(spid_of(e), group_of(e)) for e in entries}  # noqa: E731
@@ -743,8 +756,8 @@ class AnimationsAndChartsTest(CorpusDecksTest):
             return
         read = libreoffice_presentations([p for r in readings for p in r[:2]], self.folder)
         failures = []
-        for edited, plain, read_by, before, after in readings:
-            if read_by is effects_reading:
+        for edited, plain, before, after in readings:
+            if isinstance(before, list):  # the effects of a slide, not a chart
                 wanted = sum(len(e) for _, e in after) - sum(len(e) for _, e in before)
                 shown = libreoffice_effects(read[edited]) - libreoffice_effects(read[plain])
                 what = "effects"
