@@ -269,8 +269,9 @@ class LeftOutResourcesTest(unittest.TestCase):
     def test_a_picture_that_cannot_be_read_is_named_by_no_model_nor_listed(self):
         # The picture's entry fails its checksum, or the package lacks it: the import warns of it
         # by name, lists no copy of it, and keeps no name of it in the model, whether the import
-        # maps its copies by the URL patterns or leaves that to a second step; the export of the
-        # model then misses no file, and a round trip says no more of it. On every road.
+        # maps its copies by the URL patterns or leaves that to a second step, and in a streamed
+        # import; the export of the model then misses no file, and a round trip says no more of
+        # it. On every road.
         for kind in KINDS:
             for damage, said in (("checksum", "cannot be read"), ("gone", "is not in the package")):
                 with self.subTest(kind=kind.extension, damage=damage):
@@ -294,6 +295,11 @@ class LeftOutResourcesTest(unittest.TestCase):
                     self.assertEqual(answer["retCode"], 0, answer)
                     self.assertNotIn("not exist", program.printed(answer))
                     self.assertEqual(answer.get("data", {}).get("imageMappings", []), [], answer)
+                    if kind.doc_type != KINDS[0].doc_type:
+                        streamed = broken_packages.streamed(kind.doc_type, source, folder)
+                        self.assertEqual(streamed["retCode"], 0, streamed)
+                        self.assertFalse(kind.entry.encode() in streamed["model"],
+                                         "the streamed model names the picture")
                     # In one step, the import's warning is the only word of it.
                     answer = self.job(kind.doc_type, W2W, source, folder / f"w2w.{kind.extension}",
                                       tmp_path=folder / "w2w")
