@@ -2,6 +2,7 @@
 is written as they made it, every form that the model holds is taken, and a mutation that cannot be
 applied is left out with a warning that names it."""
 
+import base64
 import json
 import pathlib
 import shutil
@@ -12,7 +13,8 @@ import xml.etree.ElementTree as ElementTree
 
 import pptx
 import program
-from program import B2J, BYTES, EXPORT, IMPORT, protobuf_field, protobuf_number
+from program import (B2J, BYTES, EXPORT, IMPORT, JSON, protobuf_field, protobuf_fields,
+                     protobuf_number)
 from slide_revisions import (A, ADD_PAGE, ADD_SHAPE, DELETE_TEXT, GROUP, INSERT_TEXT, MOVE_PAGE,
                              MOVE_SHAPE, NO_CELL, P, SLIDE, group, move_shape, move_slide,
                              new_shape, new_slide, read_paragraphs, revision, string, text_at)
@@ -42,8 +44,8 @@ class LaterCommandsTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.folder)
-        deck = pptx.write(self.folder / "in.pptx", [[pptx.text_box([["Hello"], ["World"]]),
-                                                     pptx.text_box([["Other"]], shape_id=3)]])
+        deck = self.deck = pptx.write(self.folder / "in.pptx", [[
+            pptx.text_box([["Hello"], ["World"]]), pptx.text_box([["Other"]], shape_id=3)]])
         self.model = self.folder / "model.pb"
         self.assertEqual(self.job(cmd_type=IMPORT, out_type=BYTES, src_path=deck,
                                   dst_path=self.model)["retCode"], 0)
@@ -266,6 +268,41 @@ class LaterCommandsTest(unittest.TestCase):
                 self.assertEqual(answer["retCode"], 0, answer)
                 self.assertNotIn("left out", program.printed(answer))
                 self.assertEqual([looks(p) for p in self.slide(package).iter(A + "p")], shown)
+
+    def test_every_road_from_a_model_writes_what_was_typed(self):
+        """The same typing exported from the model as bytes, as JSON and as the chunks of a
+        streamed import gathered into one model, as their consumer keeps them."""
+        hello = self.boxes[0]
+        typed = revision((INSERT_TEXT, text_at(hello, 5, " there\rnew")))
+        json_model = self.folder / "model.json"
+        self.assertEqual(self.job(cmd_type=IMPORT, out_type=JSON, src_path=self.deck,
+                                  dst_path=json_model)["retCode"], 0)
+        stored = json.loads(json_model.read_text())
+        stored["revisions"] = [base64.b64encode(typed).decode()]
+        json_model.write_text(json.dumps(stored))
+        streamed = program.run({"doc_type": SLIDE, "cmd_type": IMPORT, "async_switch": 1,
+                                "src_path": self.deck, "dst_path": self.folder / "unused",
+                                **{name: self.folder / "res" for name in
+                                   ("tmp_path", "img_uri_pattern", "att_uri_pattern")}})
+        bodies, _ = program.frames(streamed.stdout)
+        gathered = b""
+        for body in bodies:
+            for chunk in program.answer(body).get("chunks", []):
+                # Each chunk holds a part of the model; their fields merge as protobuf does.
+                gathered += b"".join(v for n, v in protobuf_fields(base64.b64decode(chunk))
+                                     if n == 1)
+        chunked = self.folder / "chunked.pb"
+        chunked.write_bytes(gathered + protobuf_field(3, typed))
+        for road, model in (("bytes", None), ("json", json_model), ("chunks", chunked)):
+            with self.subTest(road=road):
+                if model is None:
+                    answer, package = self.export(typed)
+                else:
+                    package = self.folder / f"{road}.pptx"
+                    answer = self.job(cmd_type=EXPORT, src_path=model, dst_path=package)
+                self.assertEqual(answer["retCode"], 0, answer)
+                self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
+                                 ["Hello there", "new", "World", "Other"])
 
     def test_a_shape_moved_by_its_places_moves(self):
         other = self.boxes[1]["shapeId"]
