@@ -21,10 +21,10 @@ what each road writes, led to by its frame, where it does for the whole package;
 the one that is gone, and none calls the one left left out. What a job writes opens in a reader
 that is not the program's: python-docx, openpyxl, or an XML parser over every part of a deck; and
 every chart that it writes has a chart type in its plot area, as the chart schema wants. Legacy
-files of the corpus, cut at every tenth of their length and with a block of their main stream
-zeroed, go through a w2w: each is refused in words, or what it makes opens in the reader and, where
-it holds fewer sheets or slides, or less than half of the text, of the whole file's, a warning says
-that the file is damaged.
+files of the corpus, cut at every tenth of their length, at random bytes and at random multiples of
+512, and with a block of their main stream zeroed, go through a w2w: each is refused in words, or
+what it makes opens in the reader and, where it lacks a sheet or a slide of the whole file's, a
+tenth of the values of its cells or half of its words, a warning says that the file is damaged.
 
 Run by hand, `python3 tests/broken_packages.py` sweeps every package of the corpus with every
 breakage; BROKEN_PACKAGES_SEED=N draws the sample of the test instead (the test's own seed when N
@@ -35,6 +35,7 @@ line of its own with a count per kind at the end; BROKEN_PACKAGES_LEGACY=0 leave
 out."""
 
 import base64
+import collections
 import concurrent.futures
 import hashlib
 import itertools
@@ -112,11 +113,19 @@ STREAMED_URLS = {"img_uri_pattern": "https://store/img", "att_uri_pattern": "htt
 STORED = re.compile(rb"https://store/(?:img|att)/([0-9A-F]{40})")
 # Outputs are read by a reader outside the program in batches of so many.
 READER_BATCH = 40
-# Legacy files, by what the program converts them to: each cut at every tenth of its length, and
-# with each block of its main stream zeroed in turn (the test draws so many of them).
+# Legacy files, by what the program converts them to: each cut at every tenth of its length, at
+# bytes drawn at random and at multiples of 512 drawn at random (the size of a transfer's
+# blocks), and with each block of its main stream zeroed in turn (the test draws so many of them).
 LEGACY = {".doc": "docx", ".xls": "xlsx", ".ppt": "pptx"}
 LEGACY_PER_KIND = 2
 LEGACY_ZEROED_PER_FILE = 4
+LEGACY_RANDOM_CUTS = 2
+LEGACY_BLOCK = 512
+# What a damaged legacy file's conversion may lack, of what the whole file's gives, before a
+# warning must say that it is damaged: a sheet or a slide, a tenth of the cells' values, half of
+# the words.
+LEGACY_KEPT = {"cells": 0.9, "words": 0.5}
+DRAWING = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
 
 
 def documented_codes():
@@ -843,20 +852,83 @@ def sweep(seed=None, kinds=tuple(KINDS), per_kind=None, per_package=None, worker
     return found
 
 
+def cell_values(files):
+    """The values of a workbook's cells, as (the sheet's place, the cell's reference, its value)
+    with how often each is there."""
+    space = "{" + MAIN["xlsx"] + "}"
+    strings = [] if xml(files, "xl/sharedStrings.xml") is None else [
+        "".join(t.text or "" for t in item.iter(space + "t"))
+        for item in xml(files, "xl/sharedStrings.xml").iter(space + "si")]
+    values = collections.Counter()
+    for place, path in enumerate(units(files, "xlsx").values()):
+        sheet = xml(files, path)
+        for cell in sheet.iter(space + "c") if sheet is not None else ():
+            value, inline = cell.find(space + "v"), cell.find(space + "is")
+            text = "".join(t.text or "" for t in inline.iter(space + "t")) if inline is not None \
+                else value.text if value is not None else None
+            if text and cell.get("t") == "s" and text.isdigit():
+                text = strings[int(text)] if int(text) < len(strings) else None
+            if text:
+                values[(place, cell.get("r"), text)] += 1
+    return values
+
+
 def legacy_measure(files, kind):
-    """How much a package converted from a legacy file holds: its sheets or slides, or the length
-    of its body's text."""
+    """What a package converted from a legacy file holds: its sheets or slides, the values of its
+    cells, and the words of its body or of its slides, each with how often it is there."""
     found = units(files, kind)
-    if kind != "docx":
-        return len(found)
-    return sum(len(unit) for unit in found if unit.startswith("body: "))
+    measure = {"units": len(found)}
+    if kind == "xlsx":
+        measure["cells"] = cell_values(files)
+    elif kind == "docx":
+        measure["words"] = collections.Counter(
+            word for unit in found if unit.startswith("body: ") for word in unit[6:].split())
+    else:
+        measure["words"] = collections.Counter(
+            word for path in found.values() if xml(files, path) is not None
+            for word in " ".join(t.text or "" for t in xml(files, path).iter(DRAWING + "t")).split())
+    return measure
+
+
+def legacy_loss(had, has, kind):
+    """What the conversion of a damaged legacy file lacks of what the whole file's holds (`had`
+    and `has` as legacy_measure gives them), beyond what a warning may leave unsaid."""
+    lost = []
+    if kind != "docx" and has["units"] < had["units"]:
+        lost.append(f"{has['units']} of the {had['units']} "
+                    f"{'sheets' if kind == 'xlsx' else 'slides'}")
+    for what, share in LEGACY_KEPT.items():
+        if what in had:
+            kept, total = sum((had[what] & has[what]).values()), sum(had[what].values())
+            if kept < total * share:
+                lost.append(f"{kept} of the {total} {'values of cells' if what == 'cells' else what}")
+    return lost
+
+
+def legacy_cases(data, suffix, chance, zeroed_per_file):
+    """The damaged copies of the legacy file `data`, as (what was done, its bytes): cut at every
+    tenth, at bytes and at multiples of the block size that `chance` draws, and with blocks of its
+    main stream zeroed (all of them, or so many drawn)."""
+    cases = [(f"cut at {tenth}/10", data[:len(data) * tenth // 10]) for tenth in range(1, 10)]
+    blocks = len(data) // LEGACY_BLOCK
+    cuts = [chance.randrange(1, len(data)) for _ in range(LEGACY_RANDOM_CUTS)]
+    cuts += [LEGACY_BLOCK * chance.randrange(1, blocks) for _ in range(LEGACY_RANDOM_CUTS)
+             if blocks > 1]
+    cases += [(f"cut at byte {at} of {len(data)}", data[:at]) for at in sorted(set(cuts))]
+    stream = compound.MAIN_STREAMS[suffix]
+    zeroed = list(range(len(compound.stream_blocks(data, stream)[0])))
+    if zeroed_per_file is not None:
+        zeroed = sorted(chance.sample(zeroed, min(zeroed_per_file, len(zeroed))))
+    cases += [(f"block {block} of its main stream zeroed",
+               compound.zeroed_block(data, stream, block)) for block in zeroed]
+    return cases
 
 
 def legacy_sweep(seed=None, per_kind=None, per_file=None, workers=WORKERS):
     """The faults of the sweep of legacy files, by kind: each cut or zeroed file goes through a
-    w2w, which refuses it in words, or answers 0 with what it made readable and, where that holds
-    fewer sheets or slides than the whole file's, or less than half of its text, a warning that
-    says the file is damaged."""
+    w2w, which refuses it in words, or answers 0 with what it made readable and, where that lacks
+    a sheet or a slide of the whole file's, a tenth of its cells' values or half of its words, a
+    warning that says the file is damaged."""
     codes = documented_codes()
     chance = random.Random(seed)
     work = []
@@ -877,17 +949,9 @@ def legacy_sweep(seed=None, per_kind=None, per_file=None, workers=WORKERS):
             if whole["retCode"] != 0:
                 return []
             had = legacy_measure(read(whole_output), kind)
-            data = source.read_bytes()
-            blocks, _ = compound.stream_blocks(data, compound.MAIN_STREAMS[source.suffix])
-            zeroed = list(range(len(blocks)))
-            if seed is not None:
-                zeroed = sorted(random.Random(f"{seed} {source.name}").sample(
-                    zeroed, min(per_file, len(zeroed))))
-            cases = [(f"cut at {tenth}/10", data[:len(data) * tenth // 10])
-                     for tenth in range(1, 10)]
-            cases += [(f"block {block} of its main stream zeroed",
-                       compound.zeroed_block(data, compound.MAIN_STREAMS[source.suffix], block))
-                      for block in zeroed]
+            cases = legacy_cases(source.read_bytes(), source.suffix,
+                                 random.Random(f"{seed} {source.name}"),
+                                 per_file if seed is not None else None)
             faults, outputs = [], []
             for number, (what, damaged) in enumerate(cases):
                 case = f"{source.name}, {what}"
@@ -901,11 +965,10 @@ def legacy_sweep(seed=None, per_kind=None, per_file=None, workers=WORKERS):
                         faults.append(f"{case}: {fault}")
                     continue
                 outputs.append((output, case))
-                has = legacy_measure(read(output), kind)
-                lost = has < had if kind != "docx" else has * 2 < had
+                lost = legacy_loss(had, legacy_measure(read(output), kind), kind)
                 if lost and not any("damaged" in line for line in warnings(answer)):
-                    faults.append(f"{case}: answers 0 with {has} of the whole file's {had} "
-                                  f"({'text' if kind == 'docx' else 'units'}), and no warning")
+                    faults.append(f"{case}: answers 0 with {', '.join(lost)} of the whole "
+                                  "file's, and no warning")
             return faults + unreadable(kind, outputs, folder)
         finally:
             shutil.rmtree(folder)

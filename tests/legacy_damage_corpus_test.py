@@ -43,6 +43,13 @@ class ZeroedLegacyBlockTest(unittest.TestCase):
             # A block of a sheet's rows: the converter gives the cells of the other sheets.
             ("poi-49581.xls", 50, 0, "28 of the 52 cells of a value"),
             ("poi-atp.xls", 2, 14034, "0 of the 14 cells of a value"),
+            # The block that held a sheet's BOF record: its BOUNDSHEET record still lists it, and
+            # its DBCELL record leads to its cells.
+            ("poi-45129.xls", 13, 14034, "0 of the 4 cells of a value"),
+            # The block of a document's text: the converter makes fields of the zeros.
+            ("poi-Bug28627.doc", 4, 14034, "0 of the 182 characters of text"),
+            # The block that held the head of a deck's slide list.
+            ("poi-PictureTypeZero.ppt", 4, 0, "11 of the 12 slides"),
             # Whole files convert as they did, with no such warning.
             ("poi-49581.xls", None, 0, None),
             ("poi-Bug33519.doc", None, 0, None),
@@ -56,10 +63,24 @@ class ZeroedLegacyBlockTest(unittest.TestCase):
                 if lost is None:
                     self.assertNotIn(LOST, answer["retMsg"])
                     continue
-                self.assertIn(f"its conversion gives {lost} {LOST}", answer["retMsg"])
+                self.assertIn(f"its conversion gives {lost} {LOST}", program.printed(answer))
                 if code:
                     self.assertIn(f"{name} cannot be converted: it is damaged: its conversion "
                                   "gives none of what its records hold", answer["retMsg"])
+
+    def test_records_that_read_as_zeros_are_told_where_the_counts_do_not_show_it(self):
+        cases = [
+            # The block of a sheet's last rows, with the DBCELL record that leads to them.
+            ("poi-atp.xls", 8, "stream Workbook reads as zeros from byte 4098"),
+            # The block of a deck's last edit, which leads to its slides' latest text.
+            ("poi-38256.ppt", 14, "stream PowerPoint Document reads as zeros from byte 7532"),
+        ]
+        for name, block, said in cases:
+            with self.subTest(name=name, block=block):
+                answer = self.imported(name, block)
+                self.assertEqual(answer["retCode"], 0, answer["retMsg"])
+                self.assertIn(f"the file is damaged: its {said}, where its records go on",
+                              program.printed(answer))
 
 
 if __name__ == "__main__":

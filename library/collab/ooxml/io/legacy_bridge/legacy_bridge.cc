@@ -398,6 +398,11 @@ CfbConvertResult ConvertLegacyFile(LegacyKind kind, const std::string& source,
           "the file is damaged: its conversion gives {} that its records hold, and the rest is "
           "lost",
           loss.lost);
+    } else if (recorded.zeroed_at) {
+      kLogger.W(
+          "the file is damaged: its stream {} reads as zeros from byte {}, where its records go "
+          "on, as where a block of the file was lost, and what they held is lost",
+          *main_stream, *recorded.zeroed_at);
     }
     if (loss.nothing_left) return kConvertNothingLeft;
   }

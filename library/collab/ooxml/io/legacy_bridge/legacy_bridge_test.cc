@@ -155,6 +155,52 @@ TEST_F(LegacyBridgeTest, CountsAWorkbooksSheetsAndCellsOfAValuePastALostBlock) {
             1u);
 }
 
+TEST_F(LegacyBridgeTest, FindsASheetAndItsRowsWhoseRecordsLeadingToThemWereLost) {
+  constexpr uint16_t kGlobals = 0x0005, kWorksheet = 0x0010;
+  const std::string eof = Biff(0x000A, "");
+  const std::string row = Biff(0x0208, std::string(16, '\0'));
+  const std::string number = Biff(0x0203, std::string(14, '\0'));
+  // A block of two rows, of one cell and of two, ends with its DBCELL record: back to the first
+  // ROW record, then to the first cell of each row.
+  const std::string cells = number + number + number;
+  const std::string block =
+      row + row + cells +
+      Biff(0x00D7, Le(2 * row.size() + cells.size(), 4) + Le(row.size(), 2) + Le(number.size(), 2));
+  const std::string sheet = Bof(kWorksheet) + block + eof;
+  const auto listed = [&](uint64_t at) {
+    return Biff(0x0085, Le(at, 4) + Le(0, 2) + Le(1, 1) + Le(0, 1) + "S");
+  };
+  const size_t globals_size = Bof(kGlobals).size() + 2 * listed(0).size() + eof.size();
+  const std::string whole = Bof(kGlobals) + listed(globals_size) +
+                            listed(globals_size + sheet.size()) + eof + sheet + sheet;
+  const size_t first_cell = globals_size + Bof(kWorksheet).size() + 2 * row.size();
+  const auto zeroed = [&](size_t at, size_t size) {
+    return whole.substr(0, at) + std::string(size, '\0') + whole.substr(at + size);
+  };
+  struct Case {
+    std::string label, stream;
+    uint64_t sheets, cells;
+    std::optional<uint64_t> zeroed_at;
+  };
+  const Case cases[] = {
+      {"whole", whole, 2, 6, std::nullopt},
+      // The first sheet's BOF lost: its BOUNDSHEET record still lists it, its DBCELL finds its
+      // cells.
+      {"a BOF lost", zeroed(globals_size, Bof(kWorksheet).size() + 2 * row.size()), 2, 6,
+       globals_size},
+      // The first row's cell lost: the second row's cells still count, and the zeros are seen.
+      {"a row lost", zeroed(first_cell, number.size()), 2, 5, first_cell},
+      // A sheet listed where something else begins is not one.
+      {"listed wrong", Bof(kGlobals) + listed(3) + eof + sheet, 1, 3, std::nullopt},
+  };
+  for (const Case& test : cases) {
+    const LegacyCensus census = CensusOf(LegacyKind::kXls, "Workbook", {{"Workbook", test.stream}});
+    EXPECT_EQ(census.sheets, test.sheets) << test.label;
+    EXPECT_EQ(census.cells, test.cells) << test.label;
+    EXPECT_EQ(census.zeroed_at, test.zeroed_at) << test.label;
+  }
+}
+
 TEST_F(LegacyBridgeTest, ReadsAWordDocumentsTextLengthFromItsFirstHeader) {
   const auto document = [](uint16_t version, int32_t length) {
     return Le(0xA5EC, 2) + Le(version, 2) + std::string(0x4C - 4, '\0') + Le(length, 4) +
@@ -170,6 +216,35 @@ TEST_F(LegacyBridgeTest, ReadsAWordDocumentsTextLengthFromItsFirstHeader) {
   EXPECT_FALSE(
       CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", std::string(512, '\0')}})
           .characters);
+}
+
+TEST_F(LegacyBridgeTest, CountsAWordDocumentsTextThatReadsAsZerosThroughItsPieceTable) {
+  // Word 97's header: 14 words, 22 longs, 93 pairs of an offset and a size, the table stream
+  // 1Table; its text of 100 characters lies in two pieces, of one byte a character and of two.
+  constexpr size_t kText = 0x400, kWide = 0x600;
+  std::string fib = Le(0xA5EC, 2) + Le(0x00C1, 2) + std::string(6, '\0') + Le(0x0200, 2);
+  fib += std::string(32 - fib.size(), '\0') + Le(14, 2) + std::string(28, '\0') + Le(22, 2);
+  fib += std::string(88, '\0') + Le(93, 2) + std::string(93 * 8, '\0');
+  const std::string pieces = Le(0, 4) + Le(50, 4) + Le(100, 4) + Le(0, 2) +
+                             Le((kText * 2) | 0x40000000, 4) + Le(0, 2) + Le(0, 2) + Le(kWide, 4) +
+                             Le(0, 2);
+  const std::string clx = Bytes({2}) + Le(pieces.size(), 4) + pieces;
+  fib.replace(0x4C, 4, Le(100, 4));
+  fib.replace(0x1A2, 8, Le(0, 4) + Le(clx.size(), 4));
+  std::string narrow(50, 'a'), wide;
+  for (int i = 0; i < 50; ++i) wide += std::string("b\0", 2);
+  // A stray zero is no lost block; 30 characters of zeros are.
+  narrow[10] = '\0';
+  wide.replace(20, 60, std::string(60, '\0'));
+  std::string document = fib;
+  document.resize(kText, '\0');
+  document += narrow;
+  document.resize(kWide, '\0');
+  document += wide;
+  const LegacyCensus census =
+      CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", document}, {"1Table", clx}});
+  EXPECT_EQ(census.characters, 100u);
+  EXPECT_EQ(census.zeroed_characters, 30u);
 }
 
 TEST_F(LegacyBridgeTest, CountsAPresentationsSlidesThroughItsLastEdit) {
@@ -210,6 +285,52 @@ TEST_F(LegacyBridgeTest, CountsAPresentationsSlidesThroughItsLastEdit) {
                    .slides);
 }
 
+TEST_F(LegacyBridgeTest, CountsAPresentationsSlidesWhereABlockOfItsSlideListWasLost) {
+  constexpr uint16_t kContainer = 0x000F, kMasters = 0x001F;
+  // The document is persist object 1, a master 2, the slides 3 to 5.
+  const auto persist = [](uint32_t object) {
+    return Atom(0, 0x03F3, Le(object, 4) + std::string(16, '\0'));
+  };
+  const std::string masters = Atom(kMasters, 0x0FF0, persist(2));
+  const std::string slides = Atom(kContainer, 0x0FF0, persist(3) + persist(4) + persist(5));
+  const std::string atom = Atom(0, 0x03E9, std::string(40, '\0'));
+  const std::string document = Atom(kContainer, 0x03E8, atom + masters + slides);
+  const std::string master = Atom(kContainer, 0x03F8, "");
+  const std::string slide = Atom(kContainer, 0x03EE, "");
+  std::string offsets = Le(0, 4);
+  for (size_t at = document.size(); offsets.size() < 5 * 4; at += slide.size()) {
+    offsets += Le(at, 4);
+  }
+  const std::string objects = document + master + slide + slide + slide;
+  const std::string directory = Atom(0, 0x1772, Le((5u << 20) | 1u, 4) + offsets);
+  const std::string edit = Atom(0, 0x0FF5,
+                                Le(0, 4) + Le(0, 2) + Le(0, 1) + Le(3, 1) + Le(0, 4) +
+                                    Le(objects.size(), 4) + Le(1, 4) + std::string(8, '\0'));
+  const std::string user = Le(0, 8) + Le(20, 4) + Le(0xE391C05F, 4) +
+                           Le(objects.size() + directory.size(), 4) + std::string(8, '\0');
+  const std::string whole = objects + directory + edit;
+  const size_t list_at = 8 + atom.size() + masters.size();
+  const auto zeroed = [&](size_t at, size_t size) {
+    return whole.substr(0, at) + std::string(size, '\0') + whole.substr(at + size);
+  };
+  const std::tuple<std::string, uint64_t, std::optional<uint64_t>> cases[] = {
+      {whole, 3, std::nullopt},
+      // What lay before the list lost: the list is still found.
+      {zeroed(8, atom.size() + 8), 3, 8},
+      // A slide's atom lost: the others count.
+      {zeroed(list_at + 8 + persist(0).size(), persist(0).size()), 2,
+       list_at + 8 + persist(0).size()},
+      // The list's head lost: an atom counts whose persist object is a slide, not the master.
+      {zeroed(list_at, 8), 3, list_at},
+  };
+  for (const auto& [stream, count, zeroed_at] : cases) {
+    const LegacyCensus census = CensusOf(LegacyKind::kPpt, "PowerPoint Document",
+                                         {{"PowerPoint Document", stream}, {"Current User", user}});
+    EXPECT_EQ(census.slides, count);
+    EXPECT_EQ(census.zeroed_at, zeroed_at) << count;
+  }
+}
+
 TEST(CompareCensusTest, TellsWhatWasLostAndWhetherNothingIsLeft) {
   struct Case {
     LegacyKind kind;
@@ -238,6 +359,17 @@ TEST(CompareCensusTest, TellsWhatWasLostAndWhetherNothingIsLeft) {
        "1 of the 1000 characters of text",
        true},
       {LegacyKind::kDoc, {.characters = 1}, {.characters = 1}, "", false},
+      // Text that reads as zeros is lost whatever the conversion made of it.
+      {LegacyKind::kDoc,
+       {.characters = 182, .zeroed_characters = 182},
+       {.characters = 182},
+       "0 of the 182 characters of text",
+       true},
+      {LegacyKind::kDoc,
+       {.characters = 1000, .zeroed_characters = 100},
+       {.characters = 990},
+       "900 of the 1000 characters of text",
+       false},
       {LegacyKind::kPpt, {.slides = 12}, {.slides = 0}, "0 of the 12 slides", true},
       {LegacyKind::kPpt, {.slides = 12}, {.slides = 11}, "11 of the 12 slides", false},
       // What the file's records do not tell is not compared.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bedrock/text/format.h"
@@ -11,16 +13,21 @@
 namespace brevane::docs::cfb {
 namespace {
 
+using compound_storage::BytesView;
 using compound_storage::Load16;
 using compound_storage::Load32;
 
 // Reads spans of a stream at the positions asked for; what lies past its end reads as nothing.
+// Keeps the first place at which records that must be there read as zeros.
 class StreamReader {
  public:
   StreamReader(compound_storage::Storage& storage, std::string_view name)
       : stream_(&storage, name), size_(stream_.size()) {}
 
   uint64_t size() const { return size_; }
+
+  void MetZeros(uint64_t at) { zeros_ = std::min(zeros_.value_or(at), at); }
+  std::optional<uint64_t> zeros() const { return zeros_; }
 
   std::vector<uint8_t> Read(uint64_t at, uint64_t length) {
     if (at >= size_) return {};
@@ -33,16 +40,41 @@ class StreamReader {
  private:
   compound_storage::Stream stream_;
   uint64_t size_;
+  std::optional<uint64_t> zeros_;
 };
+
+// Calls `visit(at, bytes)` for each offset `at` in [begin, end) of the stream, `bytes` holding
+// the `look` bytes from there (zeros past the stream's end), so that marks that records leave can
+// be looked for where a lost block broke the chain of records that leads to them.
+template <typename Visit>
+void ScanBytes(StreamReader& reader, uint64_t begin, uint64_t end, size_t look, Visit visit) {
+  constexpr uint64_t kChunk = 64 << 10;
+  end = std::min(end, reader.size());
+  for (uint64_t chunk_at = begin; chunk_at < end; chunk_at += kChunk) {
+    std::vector<uint8_t> chunk = reader.Read(chunk_at, kChunk + look - 1);
+    const size_t count = static_cast<size_t>(std::min(kChunk, end - chunk_at));
+    chunk.resize(count + look - 1);
+    for (size_t at = 0; at < count; ++at) visit(chunk_at + at, BytesView(chunk).subspan(at, look));
+  }
+}
+
+// Whether the `size` bytes of the stream at `at` read as zeros, as where a block was lost.
+bool ReadsAsZeros(StreamReader& reader, uint64_t at, uint64_t size) {
+  const std::vector<uint8_t> bytes = reader.Read(at, size);
+  return bytes.size() == size &&
+         std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
+}
 
 // The workbook's records (BIFF5 and BIFF8): a type and a size of 16 bits each, then the body.
 constexpr uint16_t kBof = 0x0809;
 constexpr uint16_t kEof = 0x000A;
-constexpr uint16_t kIndex = 0x020B;
+constexpr uint16_t kBoundSheet = 0x0085;
 constexpr uint16_t kDbCell = 0x00D7;
+constexpr size_t kRecordHead = 4;
 
-// Cells of a value, each record of one cell, or of several in a row.
-uint64_t CellsOfRecord(uint16_t type, uint16_t size) {
+// The cells of a value that a record of cells holds (a number, a text, a formula, a truth or an
+// error), one cell's or several in a row; nothing for a record of no cell.
+std::optional<uint64_t> ValuesOfCellRecord(uint16_t type, uint16_t size) {
   constexpr uint16_t kMulRk = 0x00BD;
   switch (type) {
     case 0x0203:  // NUMBER
@@ -55,183 +87,368 @@ uint64_t CellsOfRecord(uint16_t type, uint16_t size) {
       return 1;
     case kMulRk:  // A row and a first column, six bytes a cell, then the last column.
       return size >= 6 ? (size - 6) / 6 : 0;
-    default:
+    case 0x0201:  // BLANK
+    case 0x00BE:  // MULBLANK
       return 0;
+    default:
+      return std::nullopt;
   }
+}
+
+uint64_t ValuesOf(uint16_t type, uint16_t size) {
+  return ValuesOfCellRecord(type, size).value_or(0);
 }
 
 // Walks the records of a substream from `at` to `end`, calling `visit(type, at, size)` for each
 // until it answers false. A record of type 0 (no record has that type: zeros where a block was
-// lost) or that runs past the end ends the walk, as nothing after it can be found.
+// lost, which the reader keeps) or that runs past the end ends the walk, as nothing after it can
+// be found.
 template <typename Visit>
 void WalkRecords(StreamReader& reader, uint64_t at, uint64_t end, Visit visit) {
   end = std::min(end, reader.size());
   constexpr uint64_t kChunk = 64 << 10;
   std::vector<uint8_t> chunk;
   uint64_t chunk_at = 0;
-  while (at + 4 <= end) {
-    if (at < chunk_at || at + 4 > chunk_at + chunk.size()) {
+  while (at + kRecordHead <= end) {
+    if (at < chunk_at || at + kRecordHead > chunk_at + chunk.size()) {
       chunk_at = at;
       chunk = reader.Read(at, std::min(kChunk, end - at));
-      if (chunk.size() < 4) return;
+      if (chunk.size() < kRecordHead) return;
     }
     const uint16_t type = Load16(chunk, at - chunk_at);
     const uint16_t size = Load16(chunk, at - chunk_at + 2);
-    if (type == 0 || at + 4 + size > end) return;
+    if (type == 0) reader.MetZeros(at);
+    if (type == 0 || at + kRecordHead + size > end) return;
     if (!visit(type, at, size)) return;
-    at += 4 + size;
+    at += kRecordHead + size;
   }
 }
 
-// The cells of the worksheet whose BOF record lies at `bof`. Its INDEX record leads to each block
-// of rows by its DBCELL record, so that a block lost does not hide the blocks after it; a sheet
-// without one is walked from its BOF to its EOF.
+// The cells of a value of the worksheet whose BOF record lies at `bof`, walked to its EOF.
 uint64_t CellsOfSheet(StreamReader& reader, uint64_t bof) {
-  std::vector<uint64_t> row_blocks;
   uint64_t cells = 0;
-  bool indexed = false;
-  WalkRecords(reader, bof, reader.size(), [&](uint16_t type, uint64_t at, uint16_t size) {
-    if (type == kIndex && at != bof) {
-      const std::vector<uint8_t> body = reader.Read(at + 4, size);
-      for (size_t entry = 16; entry + 4 <= body.size(); entry += 4) {
-        row_blocks.push_back(Load32(body, entry));
-      }
-      indexed = !row_blocks.empty();
-      return !indexed;
-    }
-    cells += CellsOfRecord(type, size);
-    return type != kEof || at == bof;
+  WalkRecords(reader, bof, reader.size(), [&](uint16_t type, uint64_t, uint16_t size) {
+    cells += ValuesOf(type, size);
+    return type != kEof;
   });
-  if (!indexed) return cells;
-  cells = 0;
-  for (const uint64_t db_cell : row_blocks) {
-    const std::vector<uint8_t> head = reader.Read(db_cell, 8);
-    if (head.size() < 8 || Load16(head, 0) != kDbCell) continue;  // A block lost.
-    const uint64_t first_row = Load32(head, 4);
-    if (first_row > db_cell) continue;
-    WalkRecords(reader, db_cell - first_row, db_cell, [&](uint16_t type, uint64_t, uint16_t size) {
-      cells += CellsOfRecord(type, size);
+  return cells;
+}
+
+// The cells of a value of the block of rows whose DBCELL record, of `size` bytes, lies at `at`;
+// nothing where the record is none. It leads back to the block's first ROW record and to the first
+// cell of each of its rows, so that the rows after a lost block still count; a row whose first
+// cell reads as zeros was lost.
+std::optional<uint64_t> CellsOfRowBlock(StreamReader& reader, uint64_t at, uint16_t size) {
+  constexpr uint64_t kRowRecord = kRecordHead + 16;
+  const std::vector<uint8_t> body = reader.Read(at + kRecordHead, size);
+  if (body.size() < size) return std::nullopt;
+  const uint64_t back = Load32(body, 0);
+  if (back < kRowRecord || back > at) return std::nullopt;
+  // The first row's cells lie this far after the second ROW record; each next row's this far
+  // after the first cell of the row before.
+  std::vector<uint64_t> starts;
+  uint64_t start = at - back + kRowRecord;
+  for (size_t entry = 4; entry + 2 <= size; entry += 2) {
+    start += Load16(body, entry);
+    if (start > at) return std::nullopt;
+    starts.push_back(start);
+  }
+  bool leads_to_cells = false;
+  std::optional<uint64_t> lost;
+  for (const uint64_t row : starts) {
+    if (row == at) continue;  // A row of no cell, the last.
+    const std::vector<uint8_t> head = reader.Read(row, kRecordHead);
+    const uint16_t type = Load16(head, 0);
+    if (type == 0) {
+      lost = lost.value_or(row);
+      continue;
+    }
+    if (!ValuesOfCellRecord(type, 0)) return std::nullopt;
+    leads_to_cells = true;
+  }
+  if (!leads_to_cells) return std::nullopt;
+  if (lost) reader.MetZeros(*lost);
+  uint64_t cells = 0;
+  for (size_t row = 0; row < starts.size(); ++row) {
+    const uint64_t end = row + 1 < starts.size() ? starts[row + 1] : at;
+    WalkRecords(reader, starts[row], end, [&](uint16_t type, uint64_t, uint16_t record_size) {
+      cells += ValuesOf(type, record_size);
       return true;
     });
   }
   return cells;
 }
 
-// Where each worksheet's substream begins: its BOF record, of BIFF5 or BIFF8, that says so. They
-// are looked for through the whole stream, not only where the globals' BOUNDSHEET records lead,
-// so that a block of the globals lost does not hide every sheet.
-std::vector<uint64_t> WorksheetsOf(StreamReader& reader) {
-  constexpr uint64_t kChunk = 64 << 10;
+// Where the globals' BOUNDSHEET records say that a worksheet begins (not a chart, a macro sheet
+// or a module), walked from the stream's start to the globals' EOF or to zeros.
+std::vector<uint64_t> ListedWorksheets(StreamReader& reader) {
+  constexpr size_t kSheetKind = 5;
+  constexpr uint8_t kWorksheetKind = 0;
+  std::vector<uint64_t> listed;
+  WalkRecords(reader, 0, reader.size(), [&](uint16_t type, uint64_t at, uint16_t size) {
+    if (type == kBoundSheet && size > kSheetKind) {
+      const std::vector<uint8_t> body = reader.Read(at + kRecordHead, kSheetKind + 1);
+      if (body.size() > kSheetKind && body[kSheetKind] == kWorksheetKind) {
+        listed.push_back(Load32(body, 0));
+      }
+    }
+    return type != kEof;
+  });
+  return listed;
+}
+
+// A workbook's worksheets begin at their BOF records, of BIFF5 or BIFF8, which are looked for
+// through the whole stream, so that a lost block of the globals hides none; and where the
+// globals' BOUNDSHEET records list one whose BOF reads as zeros, it was there. Its cells of a
+// value are those of its blocks of rows, each found by its DBCELL record wherever it lies; a sheet
+// without them is walked from its BOF. Zeros end each walk: nothing is guessed past them.
+LegacyCensus WorkbookCensus(StreamReader& reader) {
   constexpr size_t kBofHead = 8;
   constexpr uint16_t kBiff5 = 0x0500;
   constexpr uint16_t kBiff8 = 0x0600;
   constexpr uint16_t kWorksheetSubstream = 0x0010;
-  std::vector<uint64_t> sheets;
-  for (uint64_t chunk_at = 0; chunk_at < reader.size(); chunk_at += kChunk) {
-    const std::vector<uint8_t> chunk = reader.Read(chunk_at, kChunk + kBofHead - 1);
-    for (size_t at = 0; at < kChunk && at + kBofHead <= chunk.size(); ++at) {
-      if (chunk[at] != (kBof & 0xFF) || chunk[at + 1] != kBof >> 8) continue;
-      const uint16_t size = Load16(chunk, at + 2);
-      const uint16_t version = Load16(chunk, at + 4);
+  constexpr uint16_t kMostRowsOfABlock = 32;
+  std::vector<uint64_t> bofs;
+  std::vector<std::pair<uint64_t, uint16_t>> row_blocks;
+  ScanBytes(reader, 0, reader.size(), kBofHead, [&](uint64_t at, BytesView bytes) {
+    if (bytes[0] == (kBof & 0xFF) && bytes[1] == kBof >> 8) {
+      const uint16_t size = Load16(bytes, 2);
+      const uint16_t version = Load16(bytes, 4);
       if (((size == 16 && version == kBiff8) || (size == 8 && version == kBiff5)) &&
-          Load16(chunk, at + 6) == kWorksheetSubstream) {
-        sheets.push_back(chunk_at + at);
+          Load16(bytes, 6) == kWorksheetSubstream) {
+        bofs.push_back(at);
+      }
+    } else if (bytes[0] == kDbCell && bytes[1] == 0) {
+      const uint16_t size = Load16(bytes, 2);
+      if (size % 2 == 0 && size >= 4 + 2 && size <= 4 + 2 * kMostRowsOfABlock) {
+        row_blocks.emplace_back(at, size);
       }
     }
+  });
+  std::vector<uint64_t> starts = bofs;
+  for (const uint64_t listed : ListedWorksheets(reader)) {
+    if (!std::binary_search(bofs.begin(), bofs.end(), listed) &&
+        ReadsAsZeros(reader, listed, kBofHead)) {
+      starts.push_back(listed);
+      reader.MetZeros(listed);
+    }
   }
-  return sheets;
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  LegacyCensus census;
+  if (starts.empty()) return census;
+  census.sheets = starts.size();
+  uint64_t cells = 0;
+  std::vector<bool> of_blocks(starts.size());
+  for (const auto& [at, size] : row_blocks) {
+    const std::optional<uint64_t> block = CellsOfRowBlock(reader, at, size);
+    if (!block) continue;
+    cells += *block;
+    const auto sheet = std::upper_bound(starts.begin(), starts.end(), at);
+    if (sheet != starts.begin()) of_blocks[sheet - starts.begin() - 1] = true;
+  }
+  for (size_t sheet = 0; sheet < starts.size(); ++sheet) {
+    if (!of_blocks[sheet] && std::binary_search(bofs.begin(), bofs.end(), starts[sheet])) {
+      cells += CellsOfSheet(reader, starts[sheet]);
+    }
+  }
+  census.cells = cells;
+  census.zeroed_at = reader.zeros();
+  return census;
 }
 
-LegacyCensus WorkbookCensus(StreamReader& reader) {
-  const std::vector<uint64_t> sheets = WorksheetsOf(reader);
-  LegacyCensus census;
-  if (sheets.empty()) return census;
-  census.sheets = sheets.size();
-  uint64_t cells = 0;
-  for (const uint64_t bof : sheets) cells += CellsOfSheet(reader, bof);
-  census.cells = cells;
-  return census;
+// The characters of a word document's main text that read as zeros, as where a block of its
+// stream was lost: its pieces, which the piece table in its table stream lists, are read where
+// they lie. Only runs of kZeroRun and more count, or one that ends the text, as no text holds so
+// many NULs in a row. Nothing where the piece table cannot be read.
+std::optional<uint64_t> ZeroedText(compound_storage::Storage& storage, StreamReader& reader,
+                                   BytesView fib, uint64_t length) {
+  constexpr size_t kFibBase = 32;
+  constexpr size_t kFlags = 0x0A;
+  constexpr uint16_t kTableOne = 0x0200;
+  constexpr size_t kClx = 33;  // Of the pairs of offsets and sizes of Word 97's header.
+  constexpr uint8_t kProperties = 1, kPieceTable = 2;
+  constexpr uint32_t kCompressed = 0x40000000;
+  constexpr size_t kPieceSize = 8;
+  constexpr uint64_t kZeroRun = 16;
+  constexpr uint64_t kChunk = 64 << 10;
+  size_t at = kFibBase;
+  at += 2 + 2 * size_t{Load16(fib, at)};
+  at += 2 + 4 * size_t{Load16(fib, at)};
+  const uint16_t pairs = Load16(fib, at);
+  at += 2;
+  if (pairs <= kClx || at + 8 * (kClx + 1) > fib.size()) return std::nullopt;
+  StreamReader table(storage, (Load16(fib, kFlags) & kTableOne) != 0 ? "1Table" : "0Table");
+  const std::vector<uint8_t> clx =
+      table.Read(Load32(fib, at + 8 * kClx), Load32(fib, at + 8 * kClx + 4));
+  size_t in = 0;
+  while (in < clx.size() && clx[in] == kProperties) in += 3 + size_t{Load16(clx, in + 1)};
+  if (in + 5 > clx.size() || clx[in] != kPieceTable) return std::nullopt;
+  const uint64_t table_size = Load32(clx, in + 1);
+  in += 5;
+  if (table_size < 4 || in + table_size > clx.size()) return std::nullopt;
+  const BytesView pieces_table = BytesView(clx).subspan(in, table_size);
+  const size_t pieces = (table_size - 4) / (4 + kPieceSize);
+  uint64_t zeroed = 0;
+  uint64_t run = 0;
+  const auto end_run = [&] {
+    if (run >= kZeroRun) zeroed += run;
+    run = 0;
+  };
+  for (size_t piece = 0; piece < pieces; ++piece) {
+    const uint64_t first = Load32(pieces_table, 4 * piece);
+    const uint64_t last = std::min<uint64_t>(Load32(pieces_table, 4 * (piece + 1)), length);
+    if (first >= last) continue;
+    const uint32_t place = Load32(pieces_table, 4 * (pieces + 1) + kPieceSize * piece + 2);
+    const uint64_t width = (place & kCompressed) != 0 ? 1 : 2;
+    const uint64_t begin = width == 1 ? (place & ~kCompressed) / 2 : place;
+    for (uint64_t done = 0; done < (last - first) * width;) {
+      const std::vector<uint8_t> chunk =
+          reader.Read(begin + done, std::min(kChunk, (last - first) * width - done));
+      if (chunk.size() < width) break;
+      for (size_t c = 0; c + width <= chunk.size(); c += width) {
+        if (chunk[c] == 0 && (width == 1 || chunk[c + 1] == 0)) {
+          ++run;
+        } else {
+          end_run();
+        }
+      }
+      done += chunk.size() / width * width;
+    }
+  }
+  // A run that ends the text counts whatever its length: the text's last mark is lost with it.
+  zeroed += run;
+  return zeroed;
 }
 
 // A word document of Word 97 or later gives its main text's length, in characters, in its first
 // header (the FIB): ccpText.
-LegacyCensus WordCensus(StreamReader& reader) {
+LegacyCensus WordCensus(compound_storage::Storage& storage, StreamReader& reader) {
   constexpr uint16_t kWordIdent = 0xA5EC;
   constexpr uint16_t kWord97 = 0x00C1;
   constexpr size_t kTextLength = 0x004C;
-  const std::vector<uint8_t> head = reader.Read(0, kTextLength + 4);
+  constexpr size_t kLongestHeader = 4096;
+  const std::vector<uint8_t> head = reader.Read(0, kLongestHeader);
   LegacyCensus census;
   if (head.size() < kTextLength + 4 || Load16(head, 0) != kWordIdent || Load16(head, 2) < kWord97) {
     return census;
   }
   const auto length = static_cast<int32_t>(Load32(head, kTextLength));
-  if (length > 0) census.characters = static_cast<uint64_t>(length);
+  if (length <= 0) return census;
+  census.characters = static_cast<uint64_t>(length);
+  census.zeroed_characters = ZeroedText(storage, reader, head, *census.characters);
   return census;
 }
 
-// A presentation's slides are the slide list (of instance 0) of its document record, which the
-// persist directory of its last edit, and of those before, leads to from the current user's
-// record.
+// Walks the records of the persist object at `at` and of all that its containers hold, so that
+// the reader keeps where the head of one reads as zeros.
+void WalkPersistObject(StreamReader& reader, uint64_t at) {
+  constexpr uint64_t kHeader = 8;
+  constexpr uint16_t kContainerVersion = 0x000F;
+  constexpr uint64_t kLargestWalked = 64 << 20;
+  const std::vector<uint8_t> head = reader.Read(at, kHeader);
+  if (head.size() < kHeader) return;
+  if (Load16(head, 2) == 0) {
+    reader.MetZeros(at);
+    return;
+  }
+  const uint64_t length = Load32(head, 4);
+  if ((Load16(head, 0) & kContainerVersion) != kContainerVersion || length > kLargestWalked) return;
+  const std::vector<uint8_t> body = reader.Read(at + kHeader, length);
+  std::vector<std::pair<size_t, size_t>> levels = {{0, body.size()}};
+  while (!levels.empty()) {
+    auto [record, end] = levels.back();
+    levels.pop_back();
+    while (record + kHeader <= end) {
+      if (Load16(body, record + 2) == 0) {
+        reader.MetZeros(at + kHeader + record);
+        break;
+      }
+      const size_t size = Load32(body, record + 4);
+      if (size > end - record - kHeader) break;
+      if ((Load16(body, record) & kContainerVersion) == kContainerVersion) {
+        levels.emplace_back(record + kHeader, record + kHeader + size);
+      }
+      record += kHeader + size;
+    }
+  }
+}
+
+// A presentation's slides are those of the slide list (of instance 0) of its document record,
+// which the persist directory of its last edit, and of those before, leads to from the current
+// user's record. The list and its slides' atoms are looked for through the whole record, so that
+// a lost block hides only what it held; where the list's own head was lost, an atom counts whose
+// persist object is a slide.
 LegacyCensus PresentationCensus(compound_storage::Storage& storage, StreamReader& reader) {
   constexpr uint16_t kUserEdit = 0x0FF5;
   constexpr uint16_t kPersistDirectory = 0x1772;
   constexpr uint16_t kDocument = 0x03E8;
   constexpr uint16_t kSlideList = 0x0FF0;
   constexpr uint16_t kSlidePersist = 0x03F3;
+  constexpr uint32_t kSlidePersistSize = 20;
+  constexpr uint16_t kSlide = 0x03EE;
+  constexpr uint16_t kContainer = 0x000F;  // Of version 15 and instance 0.
   constexpr int kEditsFollowed = 1024;
+  constexpr uint64_t kHeader = 8;
   LegacyCensus census;
   StreamReader user(storage, "Current User");
   const std::vector<uint8_t> current = user.Read(0, 20);
   if (current.size() < 20) return census;
   uint64_t edit = Load32(current, 16);
   uint32_t document_id = 0;
-  std::optional<uint64_t> document_at;
   // Each edit's directory holds the persist objects that it wrote; the latest one holds.
-  for (int followed = 0; followed < kEditsFollowed && !document_at; ++followed) {
-    const std::vector<uint8_t> atom = reader.Read(edit, 8 + 20);
-    if (atom.size() < 28 || Load16(atom, 2) != kUserEdit) return census;
-    if (followed == 0) document_id = Load32(atom, 8 + 16);
-    const uint64_t directory_at = Load32(atom, 8 + 12);
-    const std::vector<uint8_t> header = reader.Read(directory_at, 8);
-    if (header.size() < 8 || Load16(header, 2) != kPersistDirectory) return census;
-    const std::vector<uint8_t> directory = reader.Read(directory_at + 8, Load32(header, 4));
-    for (size_t at = 0; at + 4 <= directory.size() && !document_at;) {
+  std::unordered_map<uint32_t, uint64_t> persist;
+  for (int followed = 0; followed < kEditsFollowed; ++followed) {
+    const std::vector<uint8_t> atom = reader.Read(edit, kHeader + 20);
+    if (atom.size() == kHeader + 20 && Load16(atom, 2) == 0) reader.MetZeros(edit);
+    if (atom.size() < kHeader + 20 || Load16(atom, 2) != kUserEdit) break;
+    if (followed == 0) document_id = Load32(atom, kHeader + 16);
+    const uint64_t directory_at = Load32(atom, kHeader + 12);
+    const std::vector<uint8_t> header = reader.Read(directory_at, kHeader);
+    if (header.size() == kHeader && Load16(header, 2) == 0) reader.MetZeros(directory_at);
+    if (header.size() < kHeader || Load16(header, 2) != kPersistDirectory) break;
+    const std::vector<uint8_t> directory = reader.Read(directory_at + kHeader, Load32(header, 4));
+    for (size_t at = 0; at + 4 <= directory.size();) {
       const uint32_t entry = Load32(directory, at);
       const uint32_t first = entry & 0xFFFFF;
       const uint32_t count = entry >> 20;
-      if (document_id >= first && document_id < first + count &&
-          at + 4 + 4 * (document_id - first + 1) <= directory.size()) {
-        document_at = Load32(directory, at + 4 + 4 * (document_id - first));
+      for (uint32_t i = 0; i < count && at + 4 + 4 * (i + 1) <= directory.size(); ++i) {
+        persist.emplace(first + i, Load32(directory, at + 4 + 4 * i));
       }
       at += 4 + 4 * static_cast<size_t>(count);
     }
-    const uint64_t last = Load32(atom, 8 + 8);
+    const uint64_t last = Load32(atom, kHeader + 8);
     if (last == 0 || last == edit) break;
     edit = last;
   }
-  if (!document_at) return census;
-  const std::vector<uint8_t> header = reader.Read(*document_at, 8);
-  if (header.size() < 8 || Load16(header, 2) != kDocument) return census;
-  const uint64_t end = *document_at + 8 + Load32(header, 4);
-  constexpr uint64_t kHeader = 8;
-  for (uint64_t at = *document_at + kHeader; at + kHeader <= std::min(end, reader.size());) {
-    const std::vector<uint8_t> child = reader.Read(at, kHeader);
-    const uint16_t instance = Load16(child, 0) >> 4;
-    const uint64_t length = Load32(child, 4);
-    if (Load16(child, 2) == kSlideList && instance == 0) {
-      uint64_t slides = 0;
-      for (uint64_t in = at + kHeader; in + kHeader <= at + kHeader + length;) {
-        const std::vector<uint8_t> record = reader.Read(in, kHeader);
-        if (record.size() < kHeader || Load16(record, 2) == 0) break;
-        if (Load16(record, 2) == kSlidePersist) ++slides;
-        in += kHeader + Load32(record, 4);
-      }
-      census.slides = slides;
-      return census;
+  for (const auto& [object, at] : persist) WalkPersistObject(reader, at);
+  census.zeroed_at = reader.zeros();
+  const auto document = persist.find(document_id);
+  if (document == persist.end()) return census;
+  const std::vector<uint8_t> header = reader.Read(document->second, kHeader);
+  if (header.size() < kHeader || Load16(header, 2) != kDocument) return census;
+  const uint64_t end = document->second + kHeader + Load32(header, 4);
+  std::optional<std::pair<uint64_t, uint64_t>> list;  // Its body.
+  std::vector<std::pair<uint64_t, uint32_t>> atoms;   // Where each lies, and its persist object.
+  ScanBytes(reader, document->second + kHeader, end, kHeader, [&](uint64_t at, BytesView bytes) {
+    if (bytes[2] == (kSlideList & 0xFF) && bytes[3] == kSlideList >> 8 && !list &&
+        Load16(bytes, 0) == kContainer) {
+      list.emplace(at + kHeader, std::min(end, at + kHeader + Load32(bytes, 4)));
+    } else if (bytes[2] == (kSlidePersist & 0xFF) && bytes[3] == kSlidePersist >> 8 &&
+               Load16(bytes, 0) == 0 && Load32(bytes, 4) == kSlidePersistSize) {
+      atoms.emplace_back(at, Load32(reader.Read(at + kHeader, 4), 0));
     }
-    if (Load16(child, 2) == 0) break;
-    at += kHeader + length;
+  });
+  uint64_t slides = 0;
+  for (const auto& [at, object] : atoms) {
+    if (list) {
+      slides += at >= list->first && at < list->second;
+    } else if (const auto found = persist.find(object); found != persist.end()) {
+      const std::vector<uint8_t> head = reader.Read(found->second, 4);
+      slides += Load16(head, 0) == kContainer && Load16(head, 2) == kSlide;
+    }
   }
+  census.slides = slides;
   return census;
 }
 
@@ -334,7 +551,7 @@ LegacyCensus ReadLegacyCensus(LegacyKind kind, compound_storage::Storage& storag
     case LegacyKind::kXls:
       return WorkbookCensus(reader);
     case LegacyKind::kDoc:
-      return WordCensus(reader);
+      return WordCensus(storage, reader);
     case LegacyKind::kPpt:
       return PresentationCensus(storage, reader);
   }
@@ -386,10 +603,17 @@ CensusLoss CompareCensus(LegacyKind kind, const LegacyCensus& recorded, const Le
       compare(recorded.sheets, given.sheets, "sheets", 10, 0);
       compare(recorded.cells, given.cells, "cells of a value", 9, 0);
       break;
-    case LegacyKind::kDoc:
-      // An empty document still holds its last paragraph's mark.
-      compare(recorded.characters, given.characters, "characters of text", 5, 1);
+    case LegacyKind::kDoc: {
+      // An empty document still holds its last paragraph's mark. Text that reads as zeros is
+      // lost whatever the conversion makes of it, and is counted exactly.
+      const uint64_t zeroed = recorded.zeroed_characters.value_or(0);
+      std::optional<uint64_t> kept = given.characters;
+      if (kept && recorded.characters) {
+        kept = std::min(*kept, *recorded.characters - std::min(zeroed, *recorded.characters));
+      }
+      compare(recorded.characters, kept, "characters of text", zeroed > 0 ? 10 : 5, 1);
       break;
+    }
     case LegacyKind::kPpt:
       compare(recorded.slides, given.slides, "slides", 10, 0);
       break;

@@ -13,13 +13,18 @@ namespace brevane::docs::cfb {
 
 // Counts of a document's content. Which are set depends on its kind: a workbook's worksheets and
 // their cells of a value (a number, a text, a formula, a truth or an error), a word document's
-// characters of its main text (its paragraph marks among them), a presentation's slides. What a
+// characters of its main text (its paragraph marks among them) and, of a legacy file, how many of
+// them read as zeros, as where a block of the file was lost; a presentation's slides. What a
 // file's records do not tell stays unset.
 struct LegacyCensus {
   std::optional<uint64_t> sheets;
   std::optional<uint64_t> cells;
   std::optional<uint64_t> characters;
+  std::optional<uint64_t> zeroed_characters;
   std::optional<uint64_t> slides;
+  // Of a legacy file, the first byte of its main stream at which records that must be there read
+  // as zeros, as where a block was lost: what they held is lost, though the counts may not show it.
+  std::optional<uint64_t> zeroed_at;
 };
 
 // What the records of the main stream `stream` of `storage` say that its document holds. Records
