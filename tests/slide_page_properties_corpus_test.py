@@ -2,7 +2,8 @@
 later command at a time, through the real program, in the forms of the members of
 docs/slide_commands.md: the first slide hidden, named and given a background, a notes page named
 and given a background, a section renamed, a theme renamed by its name alone, a shape and a cell
-of a table filled, the slides sized, a shape moved by its transform, a text body anchored.
+of a table filled, a column and a row of it sized, the slides sized, a shape moved by its
+transform, a text body anchored.
 Each export is held to the same edit made by hand in the unedited export's parts (and to its
 shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
 and a hidden slide hidden); each edit exported with its undo gives back the unedited deck, where a
@@ -24,6 +25,7 @@ from slide_structure_corpus_test import SET_PAGE, SET_SHAPE, sections, slide_par
 
 SET_SECTION, SET_THEME, SET_CELL = (16, 17), (33, 34), (26, 27)
 SET_SLIDE_SIZE, TRANSFORM, SET_BODY = (2, 3), (9, 10), (45, 45)
+SET_WIDTHS, SET_HEIGHTS = (24, 25), (25, 26)
 ANCHORS = {"t": 1, "ctr": 2, "b": 3, "just": 4, "dist": 5}
 RED, NAME = "C00000", "Neue Seite"
 DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
@@ -45,6 +47,11 @@ def offset(x, y):
     """A transform's offset to (x, y), each a DoubleValue."""
     double = lambda value: b"\x09" + struct.pack("<d", value)  # noqa: E731
     return protobuf_field(1, protobuf_field(1, double(x)) + protobuf_field(3, double(y)))
+
+
+def extent_of(index, extent):
+    """A WidthInfo or HeightInfo: the index of a column or row and its extent, a double."""
+    return protobuf_number(1, index) + b"\x11" + struct.pack("<d", extent)
 
 
 def slide_size(package):
@@ -294,8 +301,33 @@ class PagePropertiesTest(structure.StructureTest):
             colour = tc.find(f"{A}tcPr/{A}solidFill/{A}srgbClr")
             return None if colour is not None and colour.get("val") == RED else (
                 f"cell {row},{col} is not red")
-        return [(f"{table['shapeId']}: cell {row},{col} filled", (SET_CELL, cell), None,
-                 lambda deck: deck, filled_cell)]
+        cases = [(f"{table['shapeId']}: cell {row},{col} filled", (SET_CELL, cell), None,
+                  lambda deck: deck, filled_cell)]
+        # A column made wider and a row higher, and each back.
+        with zipfile.ZipFile(plain) as archive:
+            grid = list(ElementTree.fromstring(archive.read(slide_parts(archive)[k])).iter(
+                A + "tbl"))[mine]
+        widths = [int(c.get("w")) for c in grid.iter(A + "gridCol")]
+        heights = [int(r.get("h")) for r in grid.iter(A + "tr")]
+        for kind, extents, tag, attribute in ((SET_WIDTHS, widths, "gridCol", "w"),
+                                              (SET_HEIGHTS, heights, "tr", "h")):
+            if not extents:
+                continue
+            at = self.random.randrange(len(extents))
+            sized = lambda extent, at=at, kind=kind: (kind, string(3, table["pageId"])  # noqa
+                                                      + string(4, table["shapeId"])
+                                                      + protobuf_field(5, extent_of(at, extent)))
+
+            def sized_at(plain, edited, at=at, tag=tag, attribute=attribute,
+                         wanted=str(extents[at] + 12700)):
+                with zipfile.ZipFile(edited) as archive:
+                    grid = list(ElementTree.fromstring(archive.read(
+                        slide_parts(archive)[k])).iter(A + "tbl"))[mine]
+                found = list(grid.iter(A + tag))[at].get(attribute)
+                return None if found == wanted else f"its {tag} {at} is {found}, not {wanted}"
+            cases.append((f"{table['shapeId']}: {tag} {at} sized", sized(extents[at] + 12700),
+                          sized(extents[at]), lambda deck: deck, sized_at))
+        return cases
 
     def shown_by_libreoffice(self, deck, plain, cases):
         """Keeps the first slide hidden, as the export of its case is named, for LibreOffice's
