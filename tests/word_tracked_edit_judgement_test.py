@@ -236,6 +236,23 @@ class TrackedEditJudgementTest(FormEdits):
     def test_each_edit_is_refused_or_written_as_its_model(self):
         self.assertCases(CASES)
 
+    def test_enter_typed_inside_a_tracked_insertion_and_undone_gives_the_insertion_back(self):
+        # The cut at the mark gave the text behind it an id of its own, which the undo left: the
+        # insertion came back as two ("9" and "1"), where its sender holds one. Twice Enter, and
+        # both undone, give it back too.
+        text = read_back.text_of(self.model)
+        start, end = text.index("inserted"), between(text, "inserted")
+        for name, typed in (("once", [start + 4]), ("twice", [start + 4, start + 7])):
+            with self.subTest(name):
+                lines = [[{"ty": "is", "bi": at, "s": "\r"}] for at in typed]
+                lines += [[{"ty": "ds", "bi": at, "ei": at + 1}] for at in reversed(typed)]
+                response, target = self.apply(lines)
+                self.assertOutcome(response, target, 1 + len(lines), 0, None)
+                written = read_back.Places(
+                    json.loads(pathlib.Path(str(target) + ".json").read_text()))
+                self.assertEqual([(r["id"], r["bi"], r["ei"]) for r in written.ranges
+                                  if start <= r["bi"] < end], [("9", start, end)])
+
     def test_a_change_that_the_command_puts_back_stands_where_it_is_put(self):
         # The cut and paste above with the deletion put back where it stood, as the undo of the
         # cut sends it: the change stands as sent, and no repair is said.

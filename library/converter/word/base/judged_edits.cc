@@ -552,10 +552,10 @@ ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExec
 
 ErrorRef ApplyEdits(core::doc::Document& document, api::doc::pb::Revision& revision,
                     std::vector<std::string>& repairs, core::CommandList& unseen, int first_command,
-                    std::vector<core::doc::MergeRepair>* merges) {
+                    core::doc::RepairMemory* memory) {
   core::doc::DocumentCommandExecutor executor;
   executor.set_judges_structure(true);
-  if (merges != nullptr) executor.set_merge_repairs(merges);
+  if (memory != nullptr) executor.set_repair_memory(memory);
   for (int i = first_command; i < revision.commands_size(); ++i) {
     RETURN_IF_ERROR(ApplyEdit(document, executor,
                               core::doc::DocCommand(std::move(*revision.mutable_commands(i))), i,
@@ -566,9 +566,9 @@ ErrorRef ApplyEdits(core::doc::Document& document, api::doc::pb::Revision& revis
 
 ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
                               std::vector<std::string>& repairs, core::CommandList& unseen,
-                              int first_command, std::vector<core::doc::MergeRepair>* merges) {
+                              int first_command, core::doc::RepairMemory* memory) {
   TimerWatcher<> timer("ExportDocApply");
-  return ApplyEdits(document, revision, repairs, unseen, first_command, merges);
+  return ApplyEdits(document, revision, repairs, unseen, first_command, memory);
 }
 
 }  // namespace brevane::docs::converter::word

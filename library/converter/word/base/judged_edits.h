@@ -28,12 +28,12 @@ namespace brevane::docs::converter::word {
 // made, as edits that the sender has not seen: each command is carried past them before it is
 // applied, as past a concurrent edit, and they past it, and the moves of its repairs join them.
 // Empty to begin with, it is handed to the call for the next revision of the same sender, and so
-// is `merges`, where given: the cells whose vertical merges the judgement repaired, which get
-// their merges back where a later edit (an undo) makes them whole again.
+// is `memory`, where given: what the judgement repaired (the cells whose vertical merges it
+// repaired, the tracked changes that it cut at a mark), given back where a later edit (an undo)
+// makes it whole again.
 ErrorRef ApplyEditsToDocument(core::doc::Document& document, api::doc::pb::Revision revision,
                               std::vector<std::string>& repairs, core::CommandList& unseen,
-                              int first_command = 0,
-                              std::vector<core::doc::MergeRepair>* merges = nullptr);
+                              int first_command = 0, core::doc::RepairMemory* memory = nullptr);
 
 // Applies `command`, the `index`th of its revision, to `document` as an edit, by `executor`,
 // which judges structure, as ApplyEditsToDocument says.
@@ -45,7 +45,7 @@ ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExec
 // `first_command` on are moved out of `revision`.
 ErrorRef ApplyEdits(core::doc::Document& document, api::doc::pb::Revision& revision,
                     std::vector<std::string>& repairs, core::CommandList& unseen, int first_command,
-                    std::vector<core::doc::MergeRepair>* merges = nullptr);
+                    core::doc::RepairMemory* memory = nullptr);
 
 // The failure (1022) of the `index`th command, caused by `result`, the executor's error. Says
 // why: the executor names the mutation that it refused and what is wrong with it.

@@ -68,8 +68,8 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   bool had_text = false;
   // The moves of controls' marks that repairs made and the sender of the lines has not seen.
   core::CommandList unseen;
-  // The cells whose vertical merges repairs changed, for an undo that makes them whole again.
-  std::vector<core::doc::MergeRepair> merges;
+  // What repairs changed (merges, tracked changes cut), for an undo that makes it whole again.
+  core::doc::RepairMemory memory;
   for (size_t number = 1; number <= lines.size(); ++number) {
     std::string_view line = lines[number - 1];
     if (Blank(line)) continue;
@@ -100,7 +100,7 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
     if (!applied && first_edit < revision.commands_size()) {
       std::vector<std::string> repairs;
       applied = ApplyEditsToDocument(*document, std::move(revision), repairs, unseen, first_edit,
-                                     &merges);
+                                     &memory);
       for (const std::string& repair : repairs) {
         kApplyLogger.W("line {} of {}: {}", number, opts.src_path, repair);
       }

@@ -304,9 +304,9 @@ std::optional<StructureFault> MissingStory(const Document& document, const Touch
 
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
-                                             std::vector<MarkMove>* moves,
-                                             std::vector<MergeRepair>* merges) {
+                                             std::vector<MarkMove>* moves, RepairMemory* memory) {
   if (document.length() == 0) return std::nullopt;
+  std::vector<MergeRepair>* merges = memory != nullptr ? &memory->merges : nullptr;
   MoveRangeStartsBehindControlEnds(document, touched, repairs);
   if (std::optional<StructureFault> fault = JudgeRanges(document, touched)) return fault;
   if (std::optional<StructureFault> fault = MissingStory(document, touched)) return fault;
@@ -329,7 +329,11 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   KeepNoteReferencesAsRead(document, touched);
   DropMathRunPropertiesOutsideMath(document, touched, repairs);
   DropPiecesOfDeletedChanges(document, touched, repairs);
-  CutTrackedChangesAtParagraphMarks(document, touched, repairs);
+  if (memory != nullptr && !memory->pieces.empty()) {
+    JoinCutPieces(document, touched, memory->pieces);
+  }
+  CutTrackedChangesAtParagraphMarks(document, touched, repairs,
+                                    memory != nullptr ? &memory->pieces : nullptr);
   MovedMarks moved;
   MoveControlMarksOverText(document, touched, repairs, moved);
   std::optional<TouchedSpans> widened;

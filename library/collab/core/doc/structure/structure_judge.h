@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,19 @@
 #include "collab/core/doc/structure/touched_spans.h"
 
 namespace brevane::docs::core::doc {
+
+// The tracked changes that CutTrackedChangesAtParagraphMarks cut from another at a mark, each the
+// part behind the mark under an id of its own: by their ids, that of the change cut.
+using CutPieces = std::map<std::string, std::string>;
+
+// What the repairs of a job's commands changed that a later command (the undo of an edit) may
+// make whole again.
+struct RepairMemory {
+  // The cells whose merges were repaired (WalkStructure).
+  std::vector<MergeRepair> merges;
+  // The tracked changes cut from another at a mark (CutTrackedChangesAtParagraphMarks).
+  CutPieces pieces;
+};
 
 struct StructureFault {
   size_t mutation = 0;  // That of the span whose structure is at fault.
@@ -52,12 +66,13 @@ struct StructureFault {
 // package reads back on them: the flag of a begin mark, and that of a math paragraph, whose
 // properties, where a paragraph loses them, add a line (math_content.h); and the note references
 // about the spans whether a custom mark follows them, false where they do not say. The first fault
-// found, or nothing. `merges`, where given, are the cells whose merges earlier commands repaired,
-// which get their merges back where the command makes them whole again (WalkStructure); the
-// merge repairs of this one join them.
+// found, or nothing. `memory`, where given, holds what the repairs of earlier commands changed:
+// the cells whose merges they repaired get their merges back where the command makes them whole
+// again (WalkStructure), and the tracked changes that they cut at a mark are joined again where
+// the pieces meet (JoinCutPieces); the repairs of this one join them.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
                                              std::vector<MarkMove>* moves = nullptr,
-                                             std::vector<MergeRepair>* merges = nullptr);
+                                             RepairMemory* memory = nullptr);
 
 }  // namespace brevane::docs::core::doc

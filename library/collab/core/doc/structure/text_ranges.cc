@@ -417,13 +417,20 @@ model::CTRevisionPr CutAround(Document& document, const model::CTRevisionPr& cha
   return rest;
 }
 
+// Notes in `pieces`, where given, that `rest` was cut from `change` under an id of its own.
+void NotePiece(CutPieces* pieces, const model::CTRevisionPr& change,
+               const model::CTRevisionPr& rest) {
+  if (pieces == nullptr || rest.id().value() == change.id().value()) return;
+  (*pieces)[rest.id().value()] = change.id().value();
+}
+
 // Cuts each change of runs that holds the paragraph mark at `at` (none where `at` holds none) into
 // the text before the mark and that behind it. `sent` holds the ids of the changes that the
 // command sent over the marks that they hold, and takes those of the pieces cut from them: such a
 // change changes the mark too, which the package writes as a change of the paragraph's mark,
 // unless the mark has one of that kind already; so does an insertion that a mark was typed in.
 void CutAtMark(Document& document, int64_t at, std::unordered_set<std::string>& sent,
-               std::vector<std::string>& repairs) {
+               CutPieces* pieces, std::vector<std::string>& repairs) {
   if (document.CharAt(at) != PlaceHolder::kParagraphReturn) return;
   // Such a change stands inside one paragraph, so one that holds the mark starts in front of it
   // in its paragraph.
@@ -438,6 +445,7 @@ void CutAtMark(Document& document, int64_t at, std::unordered_set<std::string>& 
       continue;
     }
     const model::CTRevisionPr rest = CutAround(document, change, {range.start, range.end}, at);
+    NotePiece(pieces, change, rest);
     const bool over_mark = sent.contains(change.id().value());
     if (over_mark) sent.insert(rest.id().value());
     // A mark typed inside an insertion is inserted too, as the text typed there is.
@@ -475,7 +483,7 @@ bool IsBlockControlMark(const Document& document, int64_t at) {
 // the control's marks outside every change, as `CutAtMark` cuts at a paragraph mark. `sent` takes
 // the ids of the pieces cut from the changes that it holds.
 void CutAtControlMark(Document& document, int64_t at, std::unordered_set<std::string>& sent,
-                      std::vector<std::string>& repairs) {
+                      CutPieces* pieces, std::vector<std::string>& repairs) {
   if (!IsBlockControlMark(document, at)) return;
   // The cuts in front leave a change that holds the mark starting in the paragraph before it, or
   // right behind the mark before.
@@ -487,6 +495,7 @@ void CutAtControlMark(Document& document, int64_t at, std::unordered_set<std::st
     const model::CTRevisionPr change = *range.value;
     std::ignore = document.DeleteRange(change);
     const model::CTRevisionPr rest = CutAround(document, change, {range.start, range.end}, at);
+    NotePiece(pieces, change, rest);
     if (sent.contains(change.id().value())) sent.insert(rest.id().value());
     repairs.push_back(Format(
         "the tracked change \"{}\" at [{}, {}) held the {} mark at {} of the content control at "
@@ -607,8 +616,43 @@ void DropPiecesOfDeletedChanges(Document& document, const TouchedSpans& touched,
   }
 }
 
+void JoinCutPieces(Document& document, const TouchedSpans& touched, CutPieces& pieces) {
+  const auto& list = document.revision_ranges();
+  // A piece meets its change again where a deletion closed the text up, at the piece's start.
+  std::vector<std::pair<model::CTRevisionPr, Int64Range>> behind;
+  for (const TouchedSpans::Span& span : touched.spans()) {
+    for (const auto& range : list.FindRangesMeeting(span.range.start, span.range.end)) {
+      if (range.start >= span.range.start && pieces.contains(range.value->id().value())) {
+        behind.emplace_back(*range.value, Int64Range{range.start, range.end});
+      }
+    }
+  }
+  for (const auto& [piece, at] : behind) {
+    const auto cut = pieces.find(piece.id().value());
+    if (cut == pieces.end()) continue;
+    const std::string from = cut->second;
+    std::optional<model::CTRevisionPr> change;
+    for (const auto& range : list.FindRangesMeeting(at.start, at.start)) {
+      if (range.end == at.start && range.value->id().value() == from) change = *range.value;
+    }
+    if (!change) continue;
+    model::CTRevisionPr same = piece;
+    *same.mutable_id() = change->id();
+    if (!protoutil::SameMessage(same, *change)) continue;
+    const Int64Range front = list.FindRange(from);
+    std::ignore = document.DeleteRange(piece);
+    std::ignore = document.DeleteRange(*change);
+    document.SetRevisionRangeProperty(front.start, at.end - front.start, *change);
+    pieces.erase(cut);
+    // What was cut from the piece was cut from the change that it is a part of again.
+    for (auto& [other, origin] : pieces) {
+      if (origin == piece.id().value()) origin = from;
+    }
+  }
+}
+
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
-                                       std::vector<std::string>& repairs) {
+                                       std::vector<std::string>& repairs, CutPieces* pieces) {
   if (document.revision_ranges().empty()) return;
   // The ids of the changes that the command inserted, and the changes as they stand before any
   // cut: a cut at a mark typed into one leaves the text behind that mark to a piece of another
@@ -623,8 +667,8 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
   }
   for (const TouchedSpans::Span& span : touched.spans()) {
     for (int64_t at = span.range.start; at < span.range.end; ++at) {
-      CutAtMark(document, at, sent, repairs);
-      CutAtControlMark(document, at, sent, repairs);
+      CutAtMark(document, at, sent, pieces, repairs);
+      CutAtControlMark(document, at, sent, pieces, repairs);
     }
     DropEmptyChanges(document, span.range, repairs);
     KeepMarkChangesOnMark(document, span.range, repairs);
@@ -632,7 +676,9 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
   }
   // A change inserted over paragraph marks that the text held already.
   for (const Int64Range range : inserted) {
-    for (int64_t at = range.start; at < range.end; ++at) CutAtMark(document, at, sent, repairs);
+    for (int64_t at = range.start; at < range.end; ++at) {
+      CutAtMark(document, at, sent, pieces, repairs);
+    }
     DropEmptyChanges(document, range, repairs);
   }
 }

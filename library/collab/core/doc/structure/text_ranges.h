@@ -36,8 +36,17 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
 // mark goes back onto the mark alone. Each repair is said in `repairs`. Costs a look at each
 // paragraph mark of the spans and of the inserted changes, and the ranges with a point in its
 // paragraph.
+// `pieces`, where given, takes each piece cut under an id of its own.
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
-                                       std::vector<std::string>& repairs);
+                                       std::vector<std::string>& repairs,
+                                       CutPieces* pieces = nullptr);
+
+// Joins each of `pieces` that starts in `touched` where the change that it was cut from ends, the
+// mark between them gone (Enter typed inside a change, then undone), and is equal to it but for
+// its id, to that change again, which the sender of the commands, whose change the mark never
+// cut, holds whole; takes those joined out of `pieces`. Nothing is said: the document is as its
+// sender holds it. Costs a look at the ranges with a point in the spans.
+void JoinCutPieces(Document& document, const TouchedSpans& touched, CutPieces& pieces);
 
 // The tracked changes that CutTrackedChangesAtParagraphMarks cut from the tracked change of runs
 // `id` (of a paragraph mark, or of the text behind one), as an editor that deletes `id` over

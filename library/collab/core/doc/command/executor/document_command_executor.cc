@@ -374,19 +374,19 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   if (options().rollback_enabled || with_undo) saved.emplace(document);
   repairs_.clear();
   moved_marks_.clear();
-  std::vector<MergeRepair> merges_before = *merge_repairs_;
+  RepairMemory memory_before = *memory_;
   ErrorOr<CommandExecuteResult> result = ApplyMutations(run);
   // Judged once the command's transaction has ended, as a judgement moves marks of the document.
   if (result.ok() && judges_structure_ && !run.touched.empty()) {
     std::optional<StructureFault> fault = MarkLeftBare(document, run.touched);
     if (!fault) {
-      fault = JudgeStructure(document, run.touched, repairs_, &moved_marks_, merge_repairs_);
+      fault = JudgeStructure(document, run.touched, repairs_, &moved_marks_, memory_);
     }
     if (!fault) {
       for (const MergeRepair& merge : run.merges) {
-        if (std::ranges::find(*merge_repairs_, merge.key, &MergeRepair::key) ==
-            merge_repairs_->end()) {
-          merge_repairs_->push_back(merge);
+        if (std::ranges::find(memory_->merges, merge.key, &MergeRepair::key) ==
+            memory_->merges.end()) {
+          memory_->merges.push_back(merge);
         }
       }
     }
@@ -402,7 +402,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ExecuteCommandInternal(
   }
   if (!result.ok()) {
     moved_marks_.clear();
-    *merge_repairs_ = std::move(merges_before);
+    *memory_ = std::move(memory_before);
   }
   if (!result.ok() && saved) document = *saved;
   if (run.timed_out) return result;
@@ -535,7 +535,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
           run.kept_out.emplace_back(std::move(kept), index);
         }
       }
-      if (!merge_repairs_->empty()) ShiftMergeRepairs(*merge_repairs_, shift_at, change);
+      if (!memory_->merges.empty()) ShiftMergeRepairs(memory_->merges, shift_at, change);
       if (!run.merges.empty()) ShiftMergeRepairs(run.merges, shift_at, change);
     }
     if (!kept_ends.empty()) {

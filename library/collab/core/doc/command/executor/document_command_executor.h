@@ -14,6 +14,7 @@
 #include "collab/core/doc/mutation/apply/mutation_kinds.h"
 #include "collab/core/doc/mutation/doc_permission.h"
 #include "collab/core/doc/structure/control_repairs.h"
+#include "collab/core/doc/structure/structure_judge.h"
 #include "collab/core/doc/structure/structure_walk.h"
 
 namespace brevane::docs::core::doc {
@@ -101,10 +102,11 @@ class DocumentCommandExecutor : public CommandExecutor {
   // The marks of controls that those repairs moved, in the order moved, after the command's own
   // changes: the text of the one who sent the command holds them where it put them.
   const std::vector<MarkMove>& moved_marks() const { return moved_marks_; }
-  // Where the judgement keeps the cells whose vertical merges it repaired, so that a later command
-  // which makes a merge whole again gives it back as it was: the executor's own unless set, as
-  // for commands that reach it through more than one executor. Null is not allowed.
-  void set_merge_repairs(std::vector<MergeRepair>* merges) { merge_repairs_ = merges; }
+  // Where the judgement keeps what its repairs changed (the cells whose vertical merges it
+  // repaired, the tracked changes that it cut at a mark), so that a later command which makes
+  // them whole again gives them back as they were: the executor's own unless set, as for commands
+  // that reach it through more than one executor. Null is not allowed.
+  void set_repair_memory(RepairMemory* memory) { memory_ = memory; }
 
   // The feature set that the document is held to, for the validators and the document state.
   // kFullFeatureSet unless set; a custom set replaces the one of the type.
@@ -134,10 +136,10 @@ class DocumentCommandExecutor : public CommandExecutor {
   bool judges_structure_ = false;
   mutable std::vector<std::string> repairs_;
   mutable std::vector<MarkMove> moved_marks_;
-  // The cells whose vertical merges the judgements repaired, on the document's text as it stands,
-  // through the commands that follow (JudgeStructure): the executor's own, or those handed in.
-  mutable std::vector<MergeRepair> own_merge_repairs_;
-  std::vector<MergeRepair>* merge_repairs_ = &own_merge_repairs_;
+  // What the judgements repaired, on the document's text as it stands, through the commands that
+  // follow (JudgeStructure): the executor's own, or that handed in.
+  mutable RepairMemory own_memory_;
+  RepairMemory* memory_ = &own_memory_;
   FeatureSetType feature_set_type_ = FeatureSetType::kFullFeatureSet;
   std::optional<DocFeatureSet> feature_set_;
   bool validate_option_ = false;
