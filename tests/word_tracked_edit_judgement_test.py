@@ -231,7 +231,8 @@ class TrackedEditJudgementTest(FormEdits):
                 work.mkdir()
                 lines = [read_back.line(deleted), read_back.line(sent, "DocUndo")]
                 self.assertEqual(read_back.judge(model_path, lines, True, work, self.copies,
-                                                 unedited / "read.json"), "accepted")
+                                                 [read_back.Unedited(unedited / "read.json")]),
+                                 "accepted")
 
     def test_each_edit_is_refused_or_written_as_its_model(self):
         self.assertCases(CASES)
