@@ -1,6 +1,7 @@
 // A SmartArt as the graphic frame that names its diagram parts, and those parts with the text of
 // its drawn shapes as the model holds it.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,14 @@ void CollectDrawn(model::CTGroupShapeMsDsp& group, std::vector<model::CTShapeMsD
       CollectDrawn(*child.mutable_grp_sp(), drawn);
     }
   }
+}
+
+size_t CountDrawn(const model::CTGroupShapeMsDsp& group) {
+  size_t count = 0;
+  for (const model::EGGroupShapeMsDsp& child : group.eg_group_shape_ms_dsp()) {
+    count += child.has_sp() ? 1 : child.has_grp_sp() ? CountDrawn(child.grp_sp()) : 0;
+  }
+  return count;
 }
 
 // The shapes below `group`, depth first; false when one is neither a shape nor a group, which no
@@ -147,11 +156,10 @@ bool HoldsDiagramParts(const core::slide::SmartArt& smart_art) {
     return false;
   }
   // A drawing whose shapes the members no longer are could not show what the model holds.
-  if (smart_art.drawing() == nullptr || !smart_art.drawing()->has_sp_tree()) return true;
-  model::CTDrawingMsDsp drawing = *smart_art.drawing();
-  std::vector<model::CTShapeMsDsp*> drawn;
-  CollectDrawn(*drawing.mutable_sp_tree(), drawn);
-  return drawn.empty() || !Pairs(smart_art, drawing).empty();
+  if (smart_art.drawing() == nullptr) return true;
+  const size_t drawn = CountDrawn(smart_art.drawing()->sp_tree());
+  std::vector<const core::slide::Shape*> members;
+  return drawn == 0 || (CollectMembers(smart_art, members) && members.size() == drawn);
 }
 
 DiagramText WriteMembersText(const core::slide::SmartArt& smart_art) {
