@@ -14,6 +14,7 @@ reads on each slide, the series of the charts); each edit exported with its undo
 unedited deck. Pass a seed as the first argument to draw other places."""
 
 import json
+import random
 import re
 import shutil
 import sys
@@ -135,16 +136,20 @@ def effects_reading(package, part):
     return timing_reading(package, part)[0]
 
 
-def named_effects_reading(package, part):
-    """The sequences of `effects_reading`, each shape that they name by the name of the shape and
-    not by the id that the export gives it anew, which follows the shapes' order."""
+def ranked_effects_reading(package, part, gone=None):
+    """The sequences of `effects_reading`, each shape that they name by its place among the
+    slide's shapes, the shape `gone` left out (and its effects, and a sequence of its click): the
+    export numbers the shapes in their order, so that those after a shape removed are written with
+    other ids."""
     with zipfile.ZipFile(package) as archive:
         root = ElementTree.fromstring(archive.read(part))
-    names = {drawing.get("id"): drawing.get("name") for drawing in root.iter(P + "cNvPr")}
-    rename = lambda text: re.sub(r'spid="([^"]+)"',  # noqa: E731
-                                 lambda found: f'spid="{names.get(found.group(1))}"', text)
-    return [(names.get(trigger, trigger), [rename(e) for e in effects])
-            for trigger, effects in effects_reading(package, part)]
+    ids = [drawing.get("id") for drawing in root.iter(P + "cNvPr") if drawing.get("id") != gone]
+    place = {shape: f"#{n}" for n, shape in enumerate(ids)}
+    rank = lambda text: re.sub(r'spid="([^"]+)"',  # noqa: E731
+                               lambda found: f'spid="{place.get(found.group(1))}"', text)
+    return [(place.get(trigger, trigger), kept) for trigger, effects in
+            effects_reading(package, part) if trigger != gone
+            for kept in [[rank(e) for e in effects if spid_of(e) != gone]] if kept]
 
 
 def without_timing(package):
@@ -354,17 +359,15 @@ class AnimationsAndChartsTest(CorpusDecksTest):
             i = self.random.randrange(n)
             shape, add, own = shape_of(main[i][0]), main[i][0], main[i][1]
             # The shape removed: its effects go with it, and the others stay. No undo: a shape
-            # added back is another command's. The shapes after it are written with other ids.
-            gone = spid_of(dict(named_effects_reading(plain, part))["main"][i])
+            # added back is another command's.
             placed = next((f for kind, f, _ in stored if kind == 7 and string_of(f, 4) == shape),
                           None)
             if placed is not None and 8 in placed:
                 removal = (string(3, page) + string(4, shape) + string(5, string_of(placed, 8))
                            + protobuf_field(6, placed.get(9, protobuf_number(1, 0))))
                 cases.append((f"the shape of effect {i} removed", (REMOVE_SHAPE, removal), None,
-                              lambda reading, gone=gone: [
-                                  (t, kept) for t, e in reading if t != gone
-                                  for kept in [[x for x in e if spid_of(x) != gone]] if kept]))
+                              lambda reading, gone=spid_of(effects[i]): ranked_effects_reading(
+                                  plain, part, gone)))
             cases.append((f"effect {i} removed",
                           (REMOVE_ANIMATION, effect(page, shape, i)),
                           [(ADD_ANIMATION, replaced(add, 7, i)),
@@ -596,7 +599,7 @@ class AnimationsAndChartsTest(CorpusDecksTest):
                  if any(kind == ADD_ANIMATION[0] for kind, _, _ in stored.get(page, []))]
         for k in timed[:2]:
             found = self.animation_cases(slides[k], parts[k], stored[slides[k]], plain)
-            cases += [case + (effects_reading if case[2] is not None else named_effects_reading,
+            cases += [case + (effects_reading if case[2] is not None else ranked_effects_reading,
                               parts[k]) for case in found]
             if found and self.library is None:
                 main = [d for kind, f, d in stored[slides[k]] if kind == SET_ANIMATION[0]]
@@ -623,6 +626,9 @@ class AnimationsAndChartsTest(CorpusDecksTest):
     def test_animations_and_charts_change_as_their_commands_say_and_undo(self):
         AnimationsAndChartsTest.library = None
         failures, held, tried, readings = [], 0, 0, []
+        # The sample that LibreOffice reads is drawn apart, so that the edits drawn do not hang on
+        # which of them held.
+        sampler = random.Random(SEED)
         for deck in self.decks:
             folder = self.folder / deck.stem
             folder.mkdir()
@@ -654,7 +660,7 @@ class AnimationsAndChartsTest(CorpusDecksTest):
                     failures.append(f"{label}: its undo does not give the deck back: {changed}")
                     continue
                 held += 1
-                if len(readings) < 8 and self.random.random() < 0.3:
+                if len(readings) < 8 and sampler.random() < 0.3:
                     readings.append((edited, plain, read(plain, part), got))
         print(f"seed {SEED}: {held} of {tried} edits held, {len(readings)} read by LibreOffice",
               file=sys.stderr)
@@ -729,7 +735,7 @@ class AnimationsAndChartsTest(CorpusDecksTest):
         """Why the edit changed more than the timing of its slide or its chart part; of a shape
         removed (not `tree_kept`), whose parts and the names of the parts after them go with it,
         only why its build list is wrong."""
-        if read in (effects_reading, named_effects_reading):
+        if read in (effects_reading, ranked_effects_reading):
             sequences, build = timing_reading(edited, part)
             animated = {(spid_of(e), group_of(e)) for _, effects in sequences for e in effects}
             pairs = lambda entries: {(spid_of(e), group_of(e)) for e in entries}  # noqa: E731
