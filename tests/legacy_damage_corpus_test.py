@@ -48,6 +48,8 @@ class ZeroedLegacyBlockTest(unittest.TestCase):
             ("poi-45129.xls", 13, 14034, "0 of the 4 cells of a value"),
             # The block of a document's text: the converter makes fields of the zeros.
             ("poi-Bug28627.doc", 4, 14034, "0 of the 182 characters of text"),
+            # A block of a Word 95 document's text, which lies in one run.
+            ("poi-TestMickey.doc", 1, 0, "306 of the 562 characters of text"),
             # The block that held the head of a deck's slide list.
             ("poi-PictureTypeZero.ppt", 4, 0, "11 of the 12 slides"),
             # Whole files convert as they did, with no such warning.

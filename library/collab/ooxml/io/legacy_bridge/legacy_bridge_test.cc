@@ -209,10 +209,17 @@ TEST_F(LegacyBridgeTest, ReadsAWordDocumentsTextLengthFromItsFirstHeader) {
   EXPECT_EQ(CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", document(0x00C1, 1234)}})
                 .characters,
             1234u);
-  // Word 95's header keeps its lengths elsewhere; a zeroed header tells nothing.
-  EXPECT_FALSE(
-      CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", document(0x0065, 1234)}})
-          .characters);
+  // Word 95's header keeps its length elsewhere, and its text from fcMin; a zeroed header tells
+  // nothing.
+  std::string word95 = document(0x0065, 1234);
+  word95.replace(0x18, 4, Le(0x100, 4));
+  word95.replace(0x34, 4, Le(40, 4));
+  word95.resize(0x100, '\0');
+  word95 += std::string(20, 'a') + std::string(20, '\0');
+  const LegacyCensus census95 =
+      CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", word95}});
+  EXPECT_EQ(census95.characters, 40u);
+  EXPECT_EQ(census95.zeroed_characters, 20u);
   EXPECT_FALSE(
       CensusOf(LegacyKind::kDoc, "WordDocument", {{"WordDocument", std::string(512, '\0')}})
           .characters);

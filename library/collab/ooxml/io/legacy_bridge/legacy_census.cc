@@ -257,10 +257,41 @@ LegacyCensus WorkbookCensus(StreamReader& reader) {
   return census;
 }
 
-// The characters of a word document's main text that read as zeros, as where a block of its
-// stream was lost: its pieces, which the piece table in its table stream lists, are read where
-// they lie. Only runs of kZeroRun and more count, or one that ends the text, as no text holds so
-// many NULs in a row. Nothing where the piece table cannot be read.
+// Counts the characters of a text that read as zeros, as where a block of its stream was lost:
+// only runs of kZeroRun and more, or one that ends the text, whatever its length (the text's last
+// mark is lost with it), as no text holds so many NULs in a row.
+class ZeroedCharacters {
+ public:
+  // Reads the `count` characters of `width` bytes that lie at `at`.
+  void Read(StreamReader& reader, uint64_t at, uint64_t count, uint64_t width) {
+    constexpr uint64_t kChunk = 64 << 10;
+    for (uint64_t done = 0; done < count * width;) {
+      const std::vector<uint8_t> chunk =
+          reader.Read(at + done, std::min(kChunk, count * width - done));
+      if (chunk.size() < width) return;
+      for (size_t c = 0; c + width <= chunk.size(); c += width) {
+        if (chunk[c] == 0 && (width == 1 || chunk[c + 1] == 0)) {
+          ++run_;
+        } else {
+          if (run_ >= kZeroRun) zeroed_ += run_;
+          run_ = 0;
+        }
+      }
+      done += chunk.size() / width * width;
+    }
+  }
+
+  uint64_t zeroed() const { return zeroed_ + run_; }
+
+ private:
+  static constexpr uint64_t kZeroRun = 16;
+  uint64_t zeroed_ = 0;
+  uint64_t run_ = 0;
+};
+
+// The characters of a Word 97 document's main text of `length` characters that read as zeros:
+// its pieces, which the piece table in its table stream lists, are read where they lie. Nothing
+// where the piece table cannot be read.
 std::optional<uint64_t> ZeroedText(compound_storage::Storage& storage, StreamReader& reader,
                                    BytesView fib, uint64_t length) {
   constexpr size_t kFibBase = 32;
@@ -270,8 +301,6 @@ std::optional<uint64_t> ZeroedText(compound_storage::Storage& storage, StreamRea
   constexpr uint8_t kProperties = 1, kPieceTable = 2;
   constexpr uint32_t kCompressed = 0x40000000;
   constexpr size_t kPieceSize = 8;
-  constexpr uint64_t kZeroRun = 16;
-  constexpr uint64_t kChunk = 64 << 10;
   size_t at = kFibBase;
   at += 2 + 2 * size_t{Load16(fib, at)};
   at += 2 + 4 * size_t{Load16(fib, at)};
@@ -289,54 +318,54 @@ std::optional<uint64_t> ZeroedText(compound_storage::Storage& storage, StreamRea
   if (table_size < 4 || in + table_size > clx.size()) return std::nullopt;
   const BytesView pieces_table = BytesView(clx).subspan(in, table_size);
   const size_t pieces = (table_size - 4) / (4 + kPieceSize);
-  uint64_t zeroed = 0;
-  uint64_t run = 0;
-  const auto end_run = [&] {
-    if (run >= kZeroRun) zeroed += run;
-    run = 0;
-  };
+  ZeroedCharacters zeroed;
   for (size_t piece = 0; piece < pieces; ++piece) {
     const uint64_t first = Load32(pieces_table, 4 * piece);
     const uint64_t last = std::min<uint64_t>(Load32(pieces_table, 4 * (piece + 1)), length);
     if (first >= last) continue;
     const uint32_t place = Load32(pieces_table, 4 * (pieces + 1) + kPieceSize * piece + 2);
-    const uint64_t width = (place & kCompressed) != 0 ? 1 : 2;
-    const uint64_t begin = width == 1 ? (place & ~kCompressed) / 2 : place;
-    for (uint64_t done = 0; done < (last - first) * width;) {
-      const std::vector<uint8_t> chunk =
-          reader.Read(begin + done, std::min(kChunk, (last - first) * width - done));
-      if (chunk.size() < width) break;
-      for (size_t c = 0; c + width <= chunk.size(); c += width) {
-        if (chunk[c] == 0 && (width == 1 || chunk[c + 1] == 0)) {
-          ++run;
-        } else {
-          end_run();
-        }
-      }
-      done += chunk.size() / width * width;
+    if ((place & kCompressed) != 0) {
+      zeroed.Read(reader, (place & ~kCompressed) / 2, last - first, 1);
+    } else {
+      zeroed.Read(reader, place, last - first, 2);
     }
   }
-  // A run that ends the text counts whatever its length: the text's last mark is lost with it.
-  zeroed += run;
-  return zeroed;
+  return zeroed.zeroed();
 }
 
-// A word document of Word 97 or later gives its main text's length, in characters, in its first
-// header (the FIB): ccpText.
+// A word document gives its main text's length, in characters, in its first header (the FIB):
+// ccpText, where Word 97 and later keep it and where Word 6 and 95 do. Word 6 and 95 keep a text
+// that was not saved fast in one run of a byte a character from fcMin; the pieces of one that was
+// are not read.
 LegacyCensus WordCensus(compound_storage::Storage& storage, StreamReader& reader) {
   constexpr uint16_t kWordIdent = 0xA5EC;
+  constexpr uint16_t kWord6Ident = 0xA5DC;
+  constexpr uint16_t kWord6 = 0x0065;
   constexpr uint16_t kWord97 = 0x00C1;
+  constexpr size_t kFlags = 0x0A;
+  constexpr uint16_t kSavedFast = 0x0004;
+  constexpr size_t kTextStart6 = 0x0018;
+  constexpr size_t kTextLength6 = 0x0034;
   constexpr size_t kTextLength = 0x004C;
   constexpr size_t kLongestHeader = 4096;
   const std::vector<uint8_t> head = reader.Read(0, kLongestHeader);
   LegacyCensus census;
-  if (head.size() < kTextLength + 4 || Load16(head, 0) != kWordIdent || Load16(head, 2) < kWord97) {
+  const uint16_t version = Load16(head, 2);
+  if (head.size() < kTextLength + 4 ||
+      (Load16(head, 0) != kWordIdent && Load16(head, 0) != kWord6Ident) || version < kWord6) {
     return census;
   }
-  const auto length = static_cast<int32_t>(Load32(head, kTextLength));
+  const bool word97 = version >= kWord97;
+  const auto length = static_cast<int32_t>(Load32(head, word97 ? kTextLength : kTextLength6));
   if (length <= 0) return census;
   census.characters = static_cast<uint64_t>(length);
-  census.zeroed_characters = ZeroedText(storage, reader, head, *census.characters);
+  if (word97) {
+    census.zeroed_characters = ZeroedText(storage, reader, head, *census.characters);
+  } else if ((Load16(head, kFlags) & kSavedFast) == 0) {
+    ZeroedCharacters zeroed;
+    zeroed.Read(reader, Load32(head, kTextStart6), *census.characters, 1);
+    census.zeroed_characters = zeroed.zeroed();
+  }
   return census;
 }
 
