@@ -157,6 +157,11 @@ CASES = {
     "guillemets of windows-1252": (["«wait»?"], "cp1252", None, QUIET),
     "a Norwegian line with dashes and a bullet": (["Har – morgen er • i prisen—."], "cp1252",
                                                   None, QUIET),
+    # A sign of Mac Roman that ISO-8859-13 reads as a capital within a word: the likeliest reading
+    # reads as no language.
+    "a Danish line of Mac Roman": (
+        ["Rapporten rødgrød… øl sø sendt rødgrød øl 250° prisen 250° vi sendt brød"],
+        "mac_roman", None, RIGHT_OR_WARNED),
     # A right declaration is followed without a word where its rivals read only other signs.
     "quotes under their declaration": (["We’re “open” today."], "cp1252", "windows-1252",
                                         QUIET),
@@ -294,6 +299,27 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertIsNotNone(path, log[-300:])
                 self.assertIn(text, [normal(p) for p in next(found)])
                 self.assertIn(f"a byte that {charset} does not read is U+FFFD", log)
+
+    def test_one_character_of_utf_16_alone_reads_right_or_is_warned(self):
+        # Two bytes of ASCII alone, without a line end, are one character of UTF-16 as well.
+        table = [(text, codec, road, file_name) for text, codec in [("中", "utf-16-le"),
+                                                                    ("中", "utf-16-be")]
+                 for road, file_name in [("text", "text.txt"), ("markdown", "text.md"),
+                                         ("page", "page.html"), ("csv", "table.csv")]]
+        words = [case for case in table if case[2] != "csv"]
+        sheets = [case for case in table if case[2] == "csv"]
+        read = []
+        for cases, sheet, script in [(words, False, READ_PARAGRAPHS), (sheets, True, READ_CELLS)]:
+            trips = imported_in_batches(self.folder / str(sheet), [
+                (file_name, text.encode(codec)) for text, codec, _, file_name in cases],
+                                        sheet=sheet)
+            found = iter(json.loads(program.judge(script, *[p for _, p in trips if p])))
+            read += [(case, log, next(found) if path else None)
+                     for case, (log, path) in zip(cases, trips)]
+        for (text, codec, road, _), log, texts in read:
+            with self.subTest(codec=codec, road=road):
+                self.assertIsNotNone(texts, log[-300:])
+                self.assertTrue(text in texts or any(w in log for w in WARNINGS), (texts, log))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "bedrock/charset/encoding_detection.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -114,11 +116,30 @@ bool HoldsLoneQuotationMark(std::u16string_view text) {
                      });
 }
 
+// Whether `text` holds a capital beyond ASCII right after a small letter, as a byte of a sign read
+// in another encoding does ("rødgrød…" of Mac Roman is the "rædgrædÉ" of ISO-8859-13); the
+// languages write capitals within a word seldom, and those of ASCII mostly ("iPhone").
+bool HoldsCapitalWithinWord(std::u16string_view text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] >= 0x80 && u_isupper(text[i]) && u_islower(text[i - 1])) return true;
+  }
+  return false;
+}
+
 // Whether a reading reads as a language's text: its language writes its letters, it holds no
-// symbol within a word, and each quotation mark that it opens or closes has its mate.
+// symbol or capital beyond ASCII within a word, and each quotation mark that it opens or closes
+// has its mate.
 bool ReadsAsLanguage(const Reading& reading) {
   return reading.likelihood.KnownShare() >= kCoherentShare && !HoldsSymbolInWord(reading.text) &&
-         !HoldsLoneQuotationMark(reading.text);
+         !HoldsCapitalWithinWord(reading.text) && !HoldsLoneQuotationMark(reading.text);
+}
+
+// Says that the text is read as `encoding`, a guess.
+void WarnOfGuess(std::string_view encoding) {
+  kLogger.W(
+      "the encoding of the text is not recognised: it is read as {}, a guess that may misread "
+      "its letters",
+      encoding);
 }
 
 // A declared encoding (or the mark of UTF-8) of `part`, the part weighed of the text after the
@@ -192,10 +213,7 @@ class Declaration {
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax) {
   const std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
   if (readings.empty()) {
-    kLogger.W(
-        "the encoding of the text is not recognised: it is read as {}, a guess that may "
-        "misread its letters",
-        kFallback);
+    WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};
   }
   const Reading& best = readings.front();
@@ -208,10 +226,7 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax) {
                (ReadsOtherLetters(best.text, reading.text) || margin < kSignsNear);
       });
   if (doubt != readings.end() || !ReadsAsLanguage(best)) {
-    kLogger.W(
-        "the encoding of the text is not recognised: it is read as {}, a guess that may "
-        "misread its letters",
-        best.encoding);
+    WarnOfGuess(best.encoding);
   }
   return {best.encoding, 0};
 }
@@ -274,7 +289,10 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   }
   // 4. Well-formed UTF-8; ASCII with stray controls is weighed, as UTF-16 may be read so.
   if (utf8 && (HoldsBeyondAscii(bytes) || (!declaration && bytes.size() == text.size()))) {
-    return declaration ? declaration->Told(std::string(kUtf8)) : Encoding{std::string(kUtf8)};
+    if (declaration) return declaration->Told(std::string(kUtf8));
+    // Two bytes alone may as well be one character of UTF-16.
+    if (whole && OneUtf16Letter(text)) WarnOfGuess(kUtf8);
+    return Encoding{std::string(kUtf8)};
   }
   // The readings are weighed on the bytes as they stand, as UTF-16 is among them.
   bool part_whole = whole;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bedrock/charset/encoding_detection_internal.h"
+#include "bedrock/charset/language_model.h"
 #include "bedrock/charset/text_decoder.h"
 
 namespace brevane::docs::charset {
@@ -136,6 +137,16 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
   // Pairs of other characters than emoji, or fewer of them among the units, are weighed as the
   // readings of the text are (a line of Japanese with an emoji).
   return {};
+}
+
+bool OneUtf16Letter(std::string_view text) {
+  if (text.size() != 2) return false;
+  const auto first = static_cast<unsigned char>(text[0]);
+  const auto second = static_cast<unsigned char>(text[1]);
+  // Bytes of ASCII make no surrogate, so that each order reads one whole character.
+  if (first >= 0x80 || second >= 0x80) return false;
+  const auto letter = [](char32_t unit) { return unit >= 0x80 && IsLetter(unit); };
+  return letter((char32_t{second} << 8) | first) || letter((char32_t{first} << 8) | second);
 }
 
 }  // namespace brevane::docs::charset
