@@ -119,7 +119,8 @@ class LaterCommandsTest(unittest.TestCase):
              "[13028]Invalid text operation position"),
             # A count past what a text can hold: its own validity test refuses it.
             ([revision((DELETE_TEXT, text_at(other, 4, 0xFFFFFFFF)))],
-             "(Type_delete_text): [13043]"),
+             "(Type_delete_text): [13043]mutation invalid: shape not found, caused by [13002]count "
+             "of none or past what a text can hold"),
             # A move whose source place holds another shape, or lies past the end, or whose
             # destination does; and one beside another shape, which names no place.
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 0, 1)))],
@@ -129,11 +130,13 @@ class LaterCommandsTest(unittest.TestCase):
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 1, 2)))],
              "(dest_index past the end)"),
             ([revision((MOVE_SHAPE, move_shape(self.page, other["shapeId"], self.tree, 1)))],
-             "[13002]mutation arguments invalid. (check fail)"),
+             "[13002]mutation arguments invalid. (check fail), caused by [13002]a move by places "
+             "names both parents and both indexes"),
             # A new shape in a parent that is not there, past the end of its parent, or at a
             # place with no parent, which ends the page's tree.
             ([revision((ADD_SHAPE, new_shape(self.page, None, "new-1", 0)))],
-             "(Type_add_shape): [13002]mutation arguments invalid."),
+             "(Type_add_shape): [13002]mutation arguments invalid., caused by [13002]an index with "
+             "no parent_id"),
             ([revision((ADD_SHAPE, new_shape(self.page, "no-such-group", "new-1", 0)))],
              "[13043]mutation invalid: shape not found (no such parent group)"),
             ([revision((ADD_SHAPE, new_shape(self.page, self.tree, "new-1", 3)))],
@@ -185,6 +188,7 @@ class LaterCommandsTest(unittest.TestCase):
                               "revision 1, command 1, mutation ", warning)
                 self.assertIn(words, warning)
                 self.assertNotIn("info", warning)
+                self.assertNotIn("shape not found, caused by [13043]", warning)
                 self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
                                  ["Hello", "World", "Other"])
         # The second revision's second mutation is left out and the others applied; the words

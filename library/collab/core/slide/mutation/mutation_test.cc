@@ -230,7 +230,8 @@ struct CheckCase {
   const char* name;
   std::function<std::shared_ptr<BaseSlideMutation>()> make;
   int code;
-  std::string message;  // Empty: the mutation's info() text.
+  std::string message;  // Empty: the mutation's info() text, after what is `wrong` where given.
+  const char* wrong = nullptr;
 };
 
 template <typename Class, typename Data>
@@ -255,7 +256,11 @@ TEST_P(MutationCheck, RefusesWithItsText) {
   ErrorRef error = mutation->IsInvalid();
   EXPECT_EQ(error.code(), check.code);
   if (check.code == 0) return;
-  const std::string expected = check.message.empty() ? mutation->info() : check.message;
+  std::string expected = check.message;
+  if (expected.empty()) {
+    expected =
+        check.wrong == nullptr ? mutation->info() : Format("{}, {}", check.wrong, mutation->info());
+  }
   EXPECT_EQ(error->message, expected);
 }
 
@@ -325,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ShapeInTheTreeWithIndex",
                   Make<AddShapeMutation>(std::string("p"), std::string("s"), SHAPE_TYPE_SHAPE,
                                          std::string(), 0),
-                  13002, ""},
+                  13002, "", "an index with no parent_id"},
         CheckCase{"ShapeAtTheEndOfAGroup",
                   Make<AddShapeMutation>(std::string("p"), std::string("s"), SHAPE_TYPE_SHAPE,
                                          std::string("g"), -1),
@@ -333,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ShapeBeforeTheStartOfAGroup",
                   Make<AddShapeMutation>(std::string("p"), std::string("s"), SHAPE_TYPE_SHAPE,
                                          std::string("g"), -2),
-                  13002, ""},
+                  13002, "", "index before the start"},
         CheckCase{"TableWithoutRows",
                   From<AddShapeMutation, AddShapeMutationData>(
                       "page_id: 'p' shape_id: 's' shape_type: "
@@ -352,6 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
                   From<UngroupMutation, UngroupMutationData>(
                       "page_id: 'p' group_shape_id: 'g' parent_id: 'r'"),
                   13002, ""},
+        CheckCase{"MoveBesideAShape",
+                  From<MoveShapeMutation, MoveShapeMutationData>(
+                      "page_id: 'p' shape_id: 's' dest_shape_id: 't'"),
+                  13002, "", "dest_shape_id names no place"},
+        CheckCase{"MoveFromAPlaceToNone",
+                  From<MoveShapeMutation, MoveShapeMutationData>(
+                      "page_id: 'p' shape_id: 's' src_parent_id: 'g' dest_parent_id: 'g' "
+                      "src_index { value: 1 }"),
+                  13002, "", "a move by places names both parents and both indexes"},
         CheckCase{"TransformWithoutIds",
                   From<TransformShapeMutation, TransformShapeMutationData>(""), 0, ""},
         CheckCase{"TableRowsWithoutCount",
@@ -390,11 +404,12 @@ INSTANTIATE_TEST_SUITE_P(
                   From<InsertTextMutation, InsertTextMutationData>(
                       "page_id: 'p' shape_id: 's' text: '\\xff\\xfe'"),
                   13002,
-                  "mutation info: type:34, page_id:p, shape_id:s, index:0, row:0, col:0, text:"},
+                  "no text, mutation info: type:34, page_id:p, shape_id:s, index:0, row:0, col:0, "
+                  "text:"},
         CheckCase{"DeletionBeyondThirtyOneBits",
                   From<DeleteTextMutation, DeleteTextMutationData>(
                       "page_id: 'p' shape_id: 's' index: 4294967295 count: 1"),
-                  13002, ""},
+                  13002, "", "index past what a text can hold"},
         CheckCase{"RunPropertiesMissing",
                   From<SetTextPropertiesMutation, SetTextPropertiesMutationData>(
                       "page_id: 'p' shape_id: 's' count: 1 text_property_type: "

@@ -12,11 +12,6 @@ std::string JoinIds(const google::protobuf::RepeatedPtrField<std::string>& ids) 
   return BasicStrJoin(ids.begin(), ids.end());
 }
 
-// Without a parent a shape goes into the shape tree, where no index is given.
-bool ParentAndIndexAgree(const std::string& parent_id, int32_t index) {
-  return parent_id.empty() ? index == -1 : index >= 0;
-}
-
 template <typename Data>
 void DropNegativeIndex(Data& data) {
   if (data.has_index() && data.index().value() < 0) data.clear_index();
@@ -39,8 +34,9 @@ AddShapeMutation::AddShapeMutation(const std::string& page_id, const std::string
 ErrorRef AddShapeMutation::IsInvalid() const {
   // Without a parent a shape goes to the end of the page's tree and names no index; in a parent
   // an index of -1 (or none) is the parent's end.
-  const bool placed = parent_id().empty() ? index() == -1 : index() >= -1;
-  if (page_id().empty() || shape_id().empty() || !placed) return Refuse();
+  if (page_id().empty() || shape_id().empty()) return Refuse("no page_id or shape_id");
+  if (parent_id().empty() && index() != -1) return Refuse("an index with no parent_id");
+  if (index() < -1) return Refuse("index before the start");
   if (shape_type() != mutation_pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE) return nullptr;
   // A table is built with its grid, so it cannot be added without one.
   if (!has_table_options())
@@ -101,11 +97,12 @@ std::string TransformShapeMutation::info() const {
 }
 
 ErrorRef MoveShapeMutation::IsInvalid() const {
-  if (page_id().empty() || shape_id().empty()) return Refuse();
+  if (page_id().empty() || shape_id().empty()) return Refuse("no page_id or shape_id");
   // A step names no place; a shape to move beside is not one.
-  if (is_step()) return RefuseUnless(dest_shape_id().empty());
-  return RefuseUnless(!src_parent_id().empty() && !dest_parent_id().empty() && src_index() >= 0 &&
-                      dest_index() >= 0);
+  if (is_step()) return RefuseUnless(dest_shape_id().empty(), "dest_shape_id names no place");
+  const bool placed = !src_parent_id().empty() && !dest_parent_id().empty() && src_index() >= 0 &&
+                      dest_index() >= 0;
+  return RefuseUnless(placed, "a move by places names both parents and both indexes");
 }
 
 std::string MoveShapeMutation::info() const {
@@ -140,8 +137,10 @@ GroupMutation::GroupMutation(std::string page_id, std::string group_shape_id,
 }
 
 ErrorRef GroupMutation::IsInvalid() const {
-  return RefuseUnless(!page_id().empty() && !group_shape_id().empty() &&
-                      ParentAndIndexAgree(parent_id(), index()));
+  if (page_id().empty() || group_shape_id().empty()) return Refuse("no page_id or group_shape_id");
+  // Without a parent a group goes into the shape tree, where no index is given.
+  if (parent_id().empty()) return RefuseUnless(index() == -1, "an index with no parent_id");
+  return RefuseUnless(index() >= 0, "a parent_id with no index");
 }
 
 std::string GroupMutation::info() const {

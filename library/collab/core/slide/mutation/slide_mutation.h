@@ -50,9 +50,15 @@ class BaseSlideMutation : public Mutation, public std::enable_shared_from_this<B
   virtual std::unique_ptr<google::protobuf::Message> GenerateMessage() const = 0;
 
  protected:
-  // The refusal with the text of info().
+  // The refusal with the text of info(), after what is wrong where it is given.
   ErrorRef Refuse() const { return kSlideMutationInvalid(info()); }
+  ErrorRef Refuse(std::string_view wrong) const {
+    return kSlideMutationInvalid("{}, {}", wrong, info());
+  }
   ErrorRef RefuseUnless(bool valid) const { return valid ? nullptr : Refuse(); }
+  ErrorRef RefuseUnless(bool valid, std::string_view wrong) const {
+    return valid ? nullptr : Refuse(wrong);
+  }
 };
 
 // The kinds that address the presentation as a whole; `Data` is the payload message.

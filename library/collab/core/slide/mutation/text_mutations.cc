@@ -39,7 +39,9 @@ void InsertTextMutation::FinishData(DataType& data) const {
 }
 
 ErrorRef InsertTextMutation::IsInvalid() const {
-  return RefuseUnless(!page_id().empty() && !shape_id().empty() && !text_.empty() && index() >= 0);
+  if (page_id().empty() || shape_id().empty()) return Refuse("no page_id or shape_id");
+  if (text_.empty()) return Refuse("no text");
+  return RefuseUnless(index() >= 0, "index past what a text can hold");
 }
 
 std::string InsertTextMutation::info() const {
@@ -49,7 +51,9 @@ std::string InsertTextMutation::info() const {
 }
 
 ErrorRef DeleteTextMutation::IsInvalid() const {
-  return RefuseUnless(!page_id().empty() && !shape_id().empty() && index() >= 0 && count() > 0);
+  if (page_id().empty() || shape_id().empty()) return Refuse("no page_id or shape_id");
+  if (index() < 0) return Refuse("index past what a text can hold");
+  return RefuseUnless(count() > 0, "count of none or past what a text can hold");
 }
 
 std::string DeleteTextMutation::info() const {

@@ -287,9 +287,11 @@ std::string RefusalWords(const MutationError& refusal, const BaseSlideMutation& 
         trimmed = true;
       }
     }
-    // A cause that said no more than its code and the info text tells nothing more.
+    // A cause that says no more than its code and the info text, or than the refusal's own words,
+    // tells nothing more.
     const std::string code = Format("[{}]", refusal.cause.code());
     if (cause.starts_with(code)) cause.remove_prefix(code.size());
+    if (cause == refusal.msg) cause = {};
     size_t end = 0;
     for (size_t told = 0; end < cause.size() && told < kToldCause; ++told) {
       do ++end;
