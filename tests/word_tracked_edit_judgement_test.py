@@ -239,8 +239,9 @@ class TrackedEditJudgementTest(FormEdits):
 
     def test_enter_typed_inside_a_tracked_insertion_and_undone_gives_the_insertion_back(self):
         # The cut at the mark gave the text behind it an id of its own, which the undo left: the
-        # insertion came back as two ("9" and "1"), where its sender holds one. Twice Enter, and
-        # both undone, give it back too.
+        # insertion came back as two ("9" and "1"), where its sender holds one, and the change
+        # that the cut gave the mark was said to be dropped. Twice Enter, and both undone, give it
+        # back too.
         text = read_back.text_of(self.model)
         start, end = text.index("inserted"), between(text, "inserted")
         for name, typed in (("once", [start + 4]), ("twice", [start + 4, start + 7])):
@@ -249,6 +250,8 @@ class TrackedEditJudgementTest(FormEdits):
                 lines += [[{"ty": "ds", "bi": at, "ei": at + 1}] for at in reversed(typed)]
                 response, target = self.apply(lines)
                 self.assertOutcome(response, target, 1 + len(lines), 0, None)
+                # The change of each mark typed, which the cut made, goes with it unsaid.
+                self.assertNotIn("holds no text", response["retMsg"])
                 written = read_back.Places(
                     json.loads(pathlib.Path(str(target) + ".json").read_text()))
                 self.assertEqual([(r["id"], r["bi"], r["ei"]) for r in written.ranges

@@ -456,7 +456,10 @@ void CutAtMark(Document& document, int64_t at, std::unordered_set<std::string>& 
     const bool marked =
         changes_mark && SameMarkChange(document, at, mark).empty() &&
         SecondMarkChangeFault(document, mark.id().value(), {at, at + 1}, mark.type()).empty();
-    if (marked) document.SetRevisionRangeProperty(at, 1, mark);
+    if (marked) {
+      document.SetRevisionRangeProperty(at, 1, mark);
+      NotePiece(pieces, change, mark);
+    }
     repairs.push_back(Format(
         "the tracked change \"{}\" at [{}, {}) held the paragraph mark at {}, which the "
         "package writes only inside a paragraph: it is cut into the text before the mark and "
@@ -508,12 +511,15 @@ void CutAtControlMark(Document& document, int64_t at, std::unordered_set<std::st
 }
 
 // Drops the changes in `span` whose whole text went, or that were inserted over none: they hold
-// nothing that the package can write.
-void DropEmptyChanges(Document& document, Int64Range span, std::vector<std::string>& repairs) {
+// nothing that the package can write. Of `pieces`, where given, those that a cut made go unsaid,
+// as their sender never held them, and are forgotten.
+void DropEmptyChanges(Document& document, Int64Range span, CutPieces* pieces,
+                      std::vector<std::string>& repairs) {
   for (const auto& range : document.revision_ranges().FindRangesMeeting(span.start, span.end)) {
     if (range.start != range.end) continue;
     const model::CTRevisionPr change = *range.value;
     std::ignore = document.DeleteRange(change);
+    if (pieces != nullptr && pieces->erase(change.id().value()) > 0) continue;
     repairs.push_back(Format(
         "the tracked change \"{}\" at {} holds no text, which the package cannot write: it is "
         "dropped",
@@ -670,7 +676,7 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
       CutAtMark(document, at, sent, pieces, repairs);
       CutAtControlMark(document, at, sent, pieces, repairs);
     }
-    DropEmptyChanges(document, span.range, repairs);
+    DropEmptyChanges(document, span.range, pieces, repairs);
     KeepMarkChangesOnMark(document, span.range, repairs);
     ChangesOfLineBreaks(document, span.range, repairs);
   }
@@ -679,7 +685,7 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
     for (int64_t at = range.start; at < range.end; ++at) {
       CutAtMark(document, at, sent, pieces, repairs);
     }
-    DropEmptyChanges(document, range, repairs);
+    DropEmptyChanges(document, range, pieces, repairs);
   }
 }
 
