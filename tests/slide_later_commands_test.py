@@ -205,6 +205,55 @@ class LaterCommandsTest(unittest.TestCase):
         self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
                          ["baHello", "World", "Other"])
 
+    def test_a_member_that_the_shape_cannot_hold_is_left_out_and_the_rest_applied(self):
+        hello, other = (box["shapeId"] for box in self.boxes)
+        grouping = (GROUP, group(self.page, "group-1", [hello, other], self.tree, 0))
+        renamed = protobuf_field(13, string(1, "Renamed"))
+        locked = protobuf_field(21, protobuf_field(5, protobuf_number(1, 1)))  # no_crop
+        style = protobuf_field(5, protobuf_field(1, protobuf_field(3, protobuf_number(1, 1))))
+        background = protobuf_field(7, protobuf_field(3, protobuf_number(1, 1)))  # use_bg_fill
+        no_text_edit = protobuf_field(21, protobuf_field(13, protobuf_number(1, 1)))
+        cases = [
+            # (the shape, the first mutations, the rest of the delta beside its name, the words)
+            (hello, [], protobuf_field(3, renamed + locked),
+             ["mutation 1 (Type_set_shape_properties): nv_pr.locking.no_crop, which a shape "
+              "does not hold"]),
+            (hello, [], protobuf_field(3, renamed + protobuf_field(25, protobuf_number(2, 1))),
+             ["nv_pr.connector, which a shape does not hold"]),
+            (hello, [], protobuf_field(3, renamed) + protobuf_field(7, protobuf_number(2, 1)),
+             ["shape.tx_body_i, which no shape takes"]),
+            ("group-1", [grouping], protobuf_field(3, renamed) + style,
+             ["mutation 2 (Type_set_shape_properties): style, which a group does not hold"]),
+            ("group-1", [grouping], protobuf_field(3, renamed + no_text_edit) + background,
+             ["shape.use_bg_fill, which a group does not hold",
+              "nv_pr.locking.no_text_edit, which a group does not hold"]),
+        ]
+        for shape, first, delta, words in cases:
+            with self.subTest(words=words):
+                answer, package = self.export(revision(*first, (
+                    (13, 14), string(3, self.page) + string(4, shape) + protobuf_field(5, delta))))
+                self.assertEqual(answer["retCode"], 0, answer)
+                warning = program.printed(answer)
+                count = f"{len(words)} member" + ("s" if len(words) > 1 else "")
+                self.assertIn(f"{count} of the revisions' mutations could not be applied and "
+                              f"{'are' if len(words) > 1 else 'is'} left out: revision 1, "
+                              "command 1, mutation ", warning)
+                for each in words:
+                    self.assertIn(each, warning)
+                self.assertNotIn("mutation of the revisions", warning)
+                self.assertNotIn("Renamed", warning)
+                names = [e.get("name") for e in self.slide(package).iter(P + "cNvPr")]
+                self.assertIn("Renamed", names)
+                self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
+                                 ["Hello", "World", "Other"])
+        # What the shape holds is applied without a word.
+        answer, package = self.export(revision(((13, 14), string(3, self.page) + string(4, hello)
+                                                + protobuf_field(5, protobuf_field(3, renamed)
+                                                                 + style))))
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertNotIn("left out", program.printed(answer))
+        self.assertIsNotNone(self.slide(package).find(f".//{P}sp/{P}style"))
+
     def test_the_forms_without_places_go_where_users_expect(self):
         hello, other = (box["shapeId"] for box in self.boxes)
         cases = [

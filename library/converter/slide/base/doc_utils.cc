@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -88,16 +89,19 @@ namespace {
 // At most this many of the mutations left out are named one by one.
 constexpr size_t kNamedLeftOut = 5;
 
-void WarnOfLeftOut(const std::vector<std::string>& left_out) {
+// `what` is the plural of what was left out, and `of` whose it was.
+void WarnOfLeftOut(const std::vector<std::string>& left_out, std::string_view what,
+                   std::string_view of) {
   if (left_out.empty()) return;
   constexpr Logger kLogger{"SlideRevisions"};
   std::string named;
   for (size_t i = 0; i < left_out.size() && i < kNamedLeftOut; ++i) {
     named += Format("{}{}", i == 0 ? "" : "; ", left_out[i]);
   }
-  kLogger.W("{} {} of the revisions could not be applied and {} left out: {}{}", left_out.size(),
-            left_out.size() == 1 ? "mutation" : "mutations", left_out.size() == 1 ? "is" : "are",
-            named, left_out.size() > kNamedLeftOut ? "; ..." : "");
+  const bool one = left_out.size() == 1;
+  kLogger.W("{} {} of {} could not be applied and {} left out: {}{}", left_out.size(),
+            one ? what.substr(0, what.size() - 1) : what, of, one ? "is" : "are", named,
+            left_out.size() > kNamedLeftOut ? "; ..." : "");
 }
 
 }  // namespace
@@ -132,7 +136,10 @@ ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
     core::slide::RebuildPageForImport(presentation, id, *parsed);
     if (last_visit[id] == i) parsed->page_commands.erase(id);
   }
-  WarnOfLeftOut(core::slide::ApplyRevisionsChecked(*presentation, revisions));
+  const core::slide::RevisionsLeftOut left_out =
+      core::slide::ApplyRevisionsChecked(*presentation, revisions);
+  WarnOfLeftOut(left_out.mutations, "mutations", "the revisions");
+  WarnOfLeftOut(left_out.members, "members", "the revisions' mutations");
   return MakeOKWithShared(std::move(presentation));
 }
 

@@ -107,7 +107,17 @@ BREVANE_SHAPE_APPLIER(UngroupApplier, UngroupMutation);
 // SmartArt becomes its plain group first, and the shape tree keeps its frame.
 BREVANE_SHAPE_APPLIER(ComputeGroupTransformApplier, ComputeGroupTransformMutation);
 BREVANE_SHAPE_APPLIER(MoveShapeApplier, MoveShapeMutation);
-BREVANE_SHAPE_APPLIER(SetShapePropertiesApplier, SetShapePropertiesMutation);
+// Besides the shared shape check, the data of a kind that the shape is not is refused (it names
+// another shape); a member of a property family that the shape's kind does not hold is left out,
+// and the rest applied.
+class SetShapePropertiesApplier final : public PageMutationApplier<SetShapePropertiesMutation> {
+ public:
+  MutationErrorPtr Check(const Presentation& presentation,
+                         const BaseSlideMutation& mutation) const override;
+  void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+  std::vector<std::string> MembersLeftOut(const Presentation& presentation,
+                                          const BaseSlideMutation& mutation) const override;
+};
 
 // Sets the properties of `delta` on the shape `shape_id` of the page, as a set-shape-properties
 // mutation does; nothing when the page has no such shape.

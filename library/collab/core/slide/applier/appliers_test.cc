@@ -763,6 +763,79 @@ TEST(AppliersTest, PagePropertiesResetFlagsAndMergeMessages) {
   EXPECT_TRUE(slide.clr_map_ovr->has_override_clr_mapping());
 }
 
+// Each member of a shape's properties that its kind does not hold is named, and no other: the
+// rest of the delta applies.
+TEST(AppliersTest, ShapePropertiesNameTheMembersThatTheShapeCannotHold) {
+  const std::shared_ptr<Presentation> deck = Deck();
+  const auto page = deck->page_manager()->GetPageById("s1");
+  for (MutationData entry :
+       {Table(2, 2), AddShape("s1", "pic", mutation::pb::SHAPE_TYPE_PICTURE)}) {
+    const auto made = Make(std::move(entry));
+    GetMutationApplier(made->type())->ApplyInPage(*page, *made);
+  }
+  using mutation::pb::ShapeDelta;
+  const auto fill = [](ShapeDelta& d) {
+    d.mutable_sp_pr()->mutable_prst_geom()->set_prst(model::STShapeType_ellipse);
+  };
+  const auto style = [](ShapeDelta& d) {
+    d.mutable_style()->mutable_ln_ref()->mutable_idx()->set_value(1);
+  };
+  const struct {
+    const char* page;
+    const char* shape;
+    std::function<void(ShapeDelta&)> fill;
+    std::vector<std::string> left_out;
+  } rows[] = {
+      {"s1", "table", fill, {"sp_pr, which a table does not hold"}},
+      {"s2", "chart", style, {"style, which a chart does not hold"}},
+      {"s1",
+       "pic",
+       [](ShapeDelta& d) { d.mutable_shape()->mutable_use_bg_fill()->set_value(true); },
+       {"shape.use_bg_fill, which a picture does not hold"}},
+      {"s1",
+       "pic",
+       [&](ShapeDelta& d) {
+         fill(d);
+         style(d);
+         d.mutable_nv_pr()->mutable_locking()->mutable_no_crop()->set_value(true);
+       },
+       {}},
+      {"s1",
+       "table",
+       [](ShapeDelta& d) {
+         d.mutable_nv_pr()->mutable_locking()->mutable_no_drilldown()->set_value(true);
+         d.mutable_nv_pr()->mutable_locking()->mutable_no_rot()->set_value(true);
+       },
+       {"nv_pr.locking.no_rot, which a table does not hold"}},
+      // The clear of every lock wins over the flags sent beside it.
+      {"s1",
+       "box",
+       [](ShapeDelta& d) {
+         d.mutable_nv_pr()->set_locking_i(true);
+         d.mutable_nv_pr()->mutable_locking()->mutable_no_crop()->set_value(true);
+       },
+       {}},
+      // An empty member changes nothing on any kind.
+      {"s1", "table", [](ShapeDelta& d) { d.mutable_sp_pr(); }, {}},
+      {"s1",
+       "box",
+       [](ShapeDelta& d) {
+         d.set_style_i(true);
+         d.mutable_nv_pr()->set_hidden_i(true);
+       },
+       {"nv_pr.hidden_i, which no shape takes", "style_i, which no shape takes"}},
+  };
+  for (const auto& row : rows) {
+    MutationData entry = ShapeKind(mutation::pb::Type_set_shape_properties, row.shape);
+    entry.mutable_set_shape_properties()->set_page_id(row.page);
+    row.fill(*entry.mutable_set_shape_properties()->mutable_shape_delta());
+    const auto made = Make(std::move(entry));
+    const MutationApplier& applier = *GetMutationApplier(made->type());
+    ASSERT_EQ(applier.Check(*deck, *made)->code, 0) << row.shape;
+    EXPECT_EQ(applier.MembersLeftOut(*deck, *made), row.left_out) << row.shape;
+  }
+}
+
 TEST(ExecutorTest, SkipsRefusedMutationsAndCountsThem) {
   const std::shared_ptr<Presentation> deck = Deck();
   SlideCommand command;

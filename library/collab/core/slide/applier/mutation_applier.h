@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "bedrock/error/error_or.h"
 #include "collab/core/base/watcher/time_watcher.h"
@@ -29,6 +30,13 @@ class MutationApplier {
   virtual MutationErrorPtr Check(const Presentation& presentation,
                                  const BaseSlideMutation& mutation) const = 0;
   virtual void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {}
+  // The members of a mutation that its check passes which its target cannot hold, and which
+  // applying it so leaves out: each named by its path in the mutation's data ("style",
+  // "nv_pr.locking.no_crop"), with why, in words that carry none of the member's content.
+  virtual std::vector<std::string> MembersLeftOut(const Presentation& presentation,
+                                                  const BaseSlideMutation& mutation) const {
+    return {};
+  }
   // False where the mutation would leave a page naming a page or theme that does not exist, which
   // the check refuses; the replays that run no checks skip such a mutation, so that no save then
   // drops the page.

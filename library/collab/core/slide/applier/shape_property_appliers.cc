@@ -2,6 +2,8 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/slide/applier/appliers.h"
@@ -335,6 +337,149 @@ constexpr KindData kKindData[] = {
     {&ShapeDelta::has_graphical_object_frame, "graphical_object_frame", 0},
 };
 
+constexpr ShapeType kPlain = mutation::pb::SHAPE_TYPE_SHAPE;
+constexpr ShapeType kGroup = mutation::pb::SHAPE_TYPE_GROUP_SHAPE;
+constexpr ShapeType kConnector = mutation::pb::SHAPE_TYPE_CONNECTOR;
+constexpr ShapeType kPicture = mutation::pb::SHAPE_TYPE_PICTURE;
+constexpr ShapeType kTable = mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE;
+constexpr ShapeType kChart = mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_CHART;
+constexpr ShapeType kInk = mutation::pb::SHAPE_TYPE_INK;
+constexpr ShapeType kEquation = mutation::pb::SHAPE_TYPE_EQUATION;
+constexpr ShapeType kSmartArt = mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART;
+constexpr ShapeType kOleObject = mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT;
+constexpr ShapeType kModel3D =
+    mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL;
+
+// Which kinds hold each family, as the appliers above apply them. A bare graphic frame holds
+// nothing; a SmartArt, OLE object and 3D model hold their frame's locks beside their own.
+constexpr uint32_t kTextShapes = Kinds({kPlain, kEquation});
+constexpr uint32_t kPictures = Kinds({kPicture, kInk, kOleObject, kModel3D});
+constexpr uint32_t kWithShapeProperties =
+    Kinds({kPlain, kGroup, kConnector, kPicture, kInk, kEquation, kSmartArt, kOleObject, kModel3D});
+constexpr uint32_t kStyled = kTextShapes | kPictures | Kinds({kConnector});
+constexpr uint32_t kWithNonVisual = kWithShapeProperties | Kinds({kTable, kChart});
+constexpr uint32_t kDrawnLocks = kStyled;
+constexpr uint32_t kFrameLocks = Kinds({kTable, kChart, kSmartArt, kOleObject, kModel3D});
+constexpr uint32_t kNone = 0;
+
+// Whether a message member carries anything: an empty one changes nothing, held or not.
+template <typename T>
+bool Carries(bool present, const T& message) {
+  return present && message.ByteSizeLong() != 0;
+}
+
+// A member of a delta that sets one property family, and the kinds that hold that family.
+struct Member {
+  const char* path;
+  bool (*sent)(const ShapeDelta&);
+  uint32_t holders;
+};
+
+// Only a lock flag that the delta sets is applied: the clear of every lock wins over them.
+#define BREVANE_LOCK_MEMBER(flag, holders)                                                         \
+  {"nv_pr.locking." #flag,                                                                         \
+   [](const ShapeDelta& d) { return !d.nv_pr().locking_i() && d.nv_pr().locking().has_##flag(); }, \
+   holders}
+#define BREVANE_FLAG_MEMBER(path, accessor) \
+  {path, [](const ShapeDelta& d) { return d.accessor; }, kNone}
+
+// Every member of the delta's families and its holders. The kinds' own data is not here: the
+// check refuses it for another kind.
+constexpr Member kMembers[] = {
+    {"sp_pr", [](const ShapeDelta& d) { return Carries(d.has_sp_pr(), d.sp_pr()); },
+     kWithShapeProperties},
+    {"style", [](const ShapeDelta& d) { return Carries(d.has_style(), d.style()); }, kStyled},
+    {"shape.use_bg_fill", [](const ShapeDelta& d) { return d.shape().has_use_bg_fill(); },
+     kTextShapes},
+    // Text travels in the text commands.
+    {"shape.tx_body",
+     [](const ShapeDelta& d) { return Carries(d.shape().has_tx_body(), d.shape().tx_body()); },
+     kNone},
+    BREVANE_FLAG_MEMBER("shape.tx_body_i", shape().tx_body_i()),
+    {"nv_pr", [](const ShapeDelta& d) { return Carries(d.has_nv_pr(), d.nv_pr()); },
+     kWithNonVisual},
+    {"nv_pr.shape",
+     [](const ShapeDelta& d) { return Carries(d.nv_pr().has_shape(), d.nv_pr().shape()); },
+     kTextShapes},
+    {"nv_pr.connector",
+     [](const ShapeDelta& d) { return Carries(d.nv_pr().has_connector(), d.nv_pr().connector()); },
+     Kinds({kConnector})},
+    {"nv_pr.picture",
+     [](const ShapeDelta& d) { return Carries(d.nv_pr().has_picture(), d.nv_pr().picture()); },
+     kPictures},
+    // The model keeps no customer data.
+    {"nv_pr.cust_data_lst",
+     [](const ShapeDelta& d) {
+       return Carries(d.nv_pr().has_cust_data_lst(), d.nv_pr().cust_data_lst());
+     },
+     kNone},
+    BREVANE_LOCK_MEMBER(no_grp, kWithNonVisual),
+    BREVANE_LOCK_MEMBER(no_move, kWithNonVisual),
+    BREVANE_LOCK_MEMBER(no_change_aspect, kWithNonVisual),
+    BREVANE_LOCK_MEMBER(no_resize, kWithNonVisual),
+    BREVANE_LOCK_MEMBER(no_select, kWithNonVisual),
+    BREVANE_LOCK_MEMBER(no_rot, kWithShapeProperties),
+    BREVANE_LOCK_MEMBER(no_edit_points, kDrawnLocks),
+    BREVANE_LOCK_MEMBER(no_adjust_handles, kDrawnLocks),
+    BREVANE_LOCK_MEMBER(no_change_arrowheads, kDrawnLocks),
+    BREVANE_LOCK_MEMBER(no_change_shape_type, kDrawnLocks),
+    BREVANE_LOCK_MEMBER(no_text_edit, kTextShapes),
+    BREVANE_LOCK_MEMBER(no_crop, kPictures),
+    BREVANE_LOCK_MEMBER(no_ungrp, Kinds({kGroup, kSmartArt})),
+    BREVANE_LOCK_MEMBER(no_drilldown, kFrameLocks),
+    // Clear flags that no applier reads.
+    BREVANE_FLAG_MEMBER("nv_pr.hidden_i", nv_pr().hidden_i()),
+    BREVANE_FLAG_MEMBER("nv_pr.cust_data_lst_i", nv_pr().cust_data_lst_i()),
+    BREVANE_FLAG_MEMBER("nv_pr.shape_i", nv_pr().shape_i()),
+    BREVANE_FLAG_MEMBER("nv_pr.connector_i", nv_pr().connector_i()),
+    BREVANE_FLAG_MEMBER("nv_pr.picture_i", nv_pr().picture_i()),
+    BREVANE_FLAG_MEMBER("sp_pr_i", sp_pr_i()),
+    BREVANE_FLAG_MEMBER("nv_pr_i", nv_pr_i()),
+    BREVANE_FLAG_MEMBER("style_i", style_i()),
+    BREVANE_FLAG_MEMBER("shape_i", shape_i()),
+    BREVANE_FLAG_MEMBER("graphical_object_frame_i", graphical_object_frame_i()),
+    BREVANE_FLAG_MEMBER("picture_i", picture_i()),
+    BREVANE_FLAG_MEMBER("table_i", table_i()),
+    BREVANE_FLAG_MEMBER("ink_i", ink_i()),
+    BREVANE_FLAG_MEMBER("equation_i", equation_i()),
+    BREVANE_FLAG_MEMBER("smart_art_i", smart_art_i()),
+    BREVANE_FLAG_MEMBER("ole_object_i", ole_object_i()),
+    BREVANE_FLAG_MEMBER("model_3d_i", model_3d_i()),
+};
+
+#undef BREVANE_FLAG_MEMBER
+#undef BREVANE_LOCK_MEMBER
+
+// The kind in the words of a warning.
+std::string_view KindWords(ShapeType kind) {
+  switch (kind) {
+    case kPlain:
+      return "a shape";
+    case kGroup:
+      return "a group";
+    case kConnector:
+      return "a connector";
+    case kPicture:
+      return "a picture";
+    case kTable:
+      return "a table";
+    case kChart:
+      return "a chart";
+    case kInk:
+      return "an ink drawing";
+    case kEquation:
+      return "an equation";
+    case kSmartArt:
+      return "a SmartArt";
+    case kOleObject:
+      return "an OLE object";
+    case kModel3D:
+      return "a 3D model";
+    default:
+      return "a graphic frame";
+  }
+}
+
 }  // namespace
 
 // The data of a kind that the shape is not, which no applier would take, names another shape.
@@ -386,6 +531,26 @@ void ApplyShapeDelta(Page& page, const std::string& shape_id, const ShapeDelta& 
 void SetShapePropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation) const {
   const SetShapePropertiesMutation& set = Of(mutation);
   if (const ShapeDelta* delta = set.shape_delta()) ApplyShapeDelta(page, set.shape_id(), *delta);
+}
+
+std::vector<std::string> SetShapePropertiesApplier::MembersLeftOut(
+    const Presentation& presentation, const BaseSlideMutation& mutation) const {
+  const SetShapePropertiesMutation& set = Of(mutation);
+  const ShapeDelta* delta = set.shape_delta();
+  if (delta == nullptr) return {};
+  const std::shared_ptr<Page> page = presentation.page_manager()->GetPageById(set.page_id());
+  const std::shared_ptr<BaseShape> shape = page ? page->GetShapeById(set.shape_id()) : nullptr;
+  if (shape == nullptr) return {};
+  const ShapeType kind = KindTaking(shape->type(), *delta);
+  std::vector<std::string> left_out;
+  for (const Member& member : kMembers) {
+    if ((member.holders & Kinds({kind})) != 0 || !member.sent(*delta)) continue;
+    left_out.push_back(member.holders == kNone
+                           ? std::string(member.path) + ", which no shape takes"
+                           : std::string(member.path) + ", which " + std::string(KindWords(kind)) +
+                                 " does not hold");
+  }
+  return left_out;
 }
 
 }  // namespace brevane::docs::core::slide

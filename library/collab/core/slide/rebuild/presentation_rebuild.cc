@@ -307,9 +307,9 @@ std::string RefusalWords(const MutationError& refusal, const BaseSlideMutation& 
 
 }  // namespace
 
-std::vector<std::string> ApplyRevisionsChecked(Presentation& presentation,
-                                               const std::vector<SlideCommandList>& revisions) {
-  std::vector<std::string> left_out;
+RevisionsLeftOut ApplyRevisionsChecked(Presentation& presentation,
+                                       const std::vector<SlideCommandList>& revisions) {
+  RevisionsLeftOut left_out;
   for (size_t k = 0; k < revisions.size(); ++k) {
     for (size_t j = 0; j < revisions[k].size(); ++j) {
       if (!revisions[k][j]) continue;
@@ -317,9 +317,12 @@ std::vector<std::string> ApplyRevisionsChecked(Presentation& presentation,
       for (size_t m = 0; m < mutations.size(); ++m) {
         const auto& mutation = static_cast<const BaseSlideMutation&>(*mutations[m]);
         const MutationApplier* applier = GetApplier(mutations[m]);
+        const auto named = [&](std::string_view what) {
+          return Format("revision {}, command {}, mutation {} ({}): {}", k + 1, j + 1, m + 1,
+                        mutation::pb::Type_Name(mutation.type()), what);
+        };
         const auto leave_out = [&](std::string_view what) {
-          left_out.push_back(Format("revision {}, command {}, mutation {} ({}): {}", k + 1, j + 1,
-                                    m + 1, mutation::pb::Type_Name(mutation.type()), what));
+          left_out.mutations.push_back(named(what));
         };
         if (applier == nullptr) {
           leave_out("no applier takes it");
@@ -329,6 +332,9 @@ std::vector<std::string> ApplyRevisionsChecked(Presentation& presentation,
         if (!refusal->ok()) {
           leave_out(RefusalWords(*refusal, mutation));
           continue;
+        }
+        for (const std::string& member : applier->MembersLeftOut(presentation, mutation)) {
+          left_out.members.push_back(named(member));
         }
         applier->ApplyInPresentation(presentation, mutation);
         const std::optional<std::string> id = applier->GetAffectedPageId(presentation, mutation);

@@ -94,9 +94,15 @@ void RebuildPageForImport(const std::shared_ptr<Presentation>& presentation,
 // first as the executor checks it. A mutation that its check refuses, or that no applier takes, is
 // left out and the rest applied; the answer says, for each one left out, which revision, command
 // and mutation it is by their places (counted from 1), and what is wrong, in words that leave out
-// the mutation's own content (the text that it types among it).
-std::vector<std::string> ApplyRevisionsChecked(Presentation& presentation,
-                                               const std::vector<SlideCommandList>& revisions);
+// the mutation's own content (the text that it types among it). A mutation applied whose target
+// cannot hold some of its members is applied without them, and each such member is named the
+// same way.
+struct RevisionsLeftOut {
+  std::vector<std::string> mutations;
+  std::vector<std::string> members;
+};
+RevisionsLeftOut ApplyRevisionsChecked(Presentation& presentation,
+                                       const std::vector<SlideCommandList>& revisions);
 
 // The ids of the set whose pages are unknown or still temporary.
 std::unordered_set<std::string> GetMissingPageIds(const std::shared_ptr<Presentation>& presentation,
