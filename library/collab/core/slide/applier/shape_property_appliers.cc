@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "collab/core/base/protoutil/merge.h"
@@ -452,32 +453,16 @@ constexpr Member kMembers[] = {
 
 // The kind in the words of a warning.
 std::string_view KindWords(ShapeType kind) {
-  switch (kind) {
-    case kPlain:
-      return "a shape";
-    case kGroup:
-      return "a group";
-    case kConnector:
-      return "a connector";
-    case kPicture:
-      return "a picture";
-    case kTable:
-      return "a table";
-    case kChart:
-      return "a chart";
-    case kInk:
-      return "an ink drawing";
-    case kEquation:
-      return "an equation";
-    case kSmartArt:
-      return "a SmartArt";
-    case kOleObject:
-      return "an OLE object";
-    case kModel3D:
-      return "a 3D model";
-    default:
-      return "a graphic frame";
+  constexpr std::pair<ShapeType, std::string_view> kWords[] = {
+      {kPlain, "a shape"},           {kGroup, "a group"},        {kConnector, "a connector"},
+      {kPicture, "a picture"},       {kTable, "a table"},        {kChart, "a chart"},
+      {kInk, "an ink drawing"},      {kEquation, "an equation"}, {kSmartArt, "a SmartArt"},
+      {kOleObject, "an OLE object"}, {kModel3D, "a 3D model"},
+  };
+  for (const auto& [each, words] : kWords) {
+    if (each == kind) return words;
   }
+  return "a graphic frame";
 }
 
 }  // namespace
