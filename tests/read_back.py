@@ -115,7 +115,8 @@ def run_document(name, model_path, source, seed, count, folder, copies, everyday
     intents = Intents(model, source, folder / "applied.docx")
 
     def meant(restores, mutations, everyday):
-        return [Unedited(unedited)] * restores + intents.of(mutations, everyday)
+        return [Unedited(unedited)] * restores + (
+            [] if mutations is None else intents.of(mutations, everyday))
 
     if everyday_only:
         drawn = [(lines, True, where, kind, meant(restores, mutations, True))

@@ -799,15 +799,17 @@ def reverse(places, mutations):
     property of a mark set back to the entry that the model holds there (an empty one where it
     holds none), what the change set beyond it cleared (cleared), a run property to what each
     run held (runs_undone)."""
-    undone, typed = [], []
+    undone, typed, earlier = [], [], []
     for m in mutations:
         if m["ty"] == "mp" and any(a <= m["bi"] and m["ei"] <= z for a, z in typed):
             continue  # A property of what the command typed goes with it.
         if m["ty"] == "is":
             typed.append((m["bi"], m["bi"] + len(m["s"])))
         if m["ty"] == "mp":
-            if m["mt"] == "run" and not set(m["pr"]["run"]) <= set(RUN_UNDONE):
-                # Formatting copied from another run: the runs that it covered, each as it was.
+            if m["mt"] == "run" and (m.get("mm") == "insert"
+                                     or not set(m["pr"]["run"]) <= set(RUN_UNDONE)):
+                # Formatting copied from another run, or put in the place of what was there: the
+                # runs that it covered, each as it was.
                 undone[0:0] = read_back_values.runs_restored(places, m["bi"], m["ei"])
                 continue
             if m["mt"] == "run":
@@ -822,7 +824,8 @@ def reverse(places, mutations):
             if m["mt"] in LISTED:
                 value = {m["mt"]: replacing(value[m["mt"]])}
             elif m["mt"] != "drawing":
-                value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}), value[m["mt"]])}
+                value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}),
+                                          read_back_settings.replacing_lists(value[m["mt"]]))}
             undone.insert(0, {"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"],
                               "pr": value} | ({"mm": "insert"} if m["mt"] == "drawing" else {}))
             continue
@@ -838,8 +841,25 @@ def reverse(places, mutations):
                               "ei": m["ei"]})
         elif m["ty"] == "dr":
             chosen = next(r for r in places.ranges if r["id"] == m["id"] and r["rt"] == m["rt"])
-            undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"})
+            # Put back where the text typed and deleted before it in the command moved it.
+            undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"}
+                          | {"bi": moved_by(chosen["bi"], earlier),
+                             "ei": moved_by(chosen["ei"], earlier)})
+        if m["ty"] in ("is", "ds"):
+            earlier.append(m)
     return undone
+
+
+def moved_by(point, changes):
+    """Where the text typed and deleted by `changes`, in their order, moves the position `point`
+    of the text before them: behind text typed in front of it, and to the start of a deletion
+    that takes it."""
+    for m in changes:
+        if m["ty"] == "is" and m["bi"] < point:
+            point += len(m["s"])
+        elif m["ty"] == "ds" and m["bi"] < point:
+            point = max(m["bi"], point - (m["ei"] - m["bi"]))
+    return point
 
 
 def runs_undone(places, m):
@@ -867,14 +887,30 @@ def runs_undone(places, m):
     return made
 
 
+# The members of the properties of marks that are maps, keyed by a kind: a section's references
+# to its headers and footers.
+MAPS = {"headerReference", "footerReference"}
+
+
 def cleared(change, entry):
     """The patch that takes the patch `change` of a mark's entry `entry` back, as the program's
     own undo builds it: `entry`, each member that `change` sets and `entry` lacks marked cleared
-    by its companion (`jcI` of `jc`), at every depth."""
+    by its companion (`jcI` of `jc`), at every depth, and each list and map that `change` sets
+    given back whole (its lists marked as replacing, read_back_settings.replacing_lists)."""
     made = dict(entry)
     for name, value in change.items():
-        if isinstance(value, list) or name.endswith("Op") or f"{name}MapOp" in change:
-            continue  # A list, a map and an operation on either have no companion.
+        if isinstance(value, list) and not name.endswith("Op"):
+            # A list goes back whole, empty where the entry holds none.
+            made.setdefault(name, [])
+            made[name + "Op"] = {"opType": "Set"}
+            continue
+        if name in MAPS:
+            # So does a map.
+            made.setdefault(name, {})
+            made[name + "MapOp"] = {"opType": "Set"}
+            continue
+        if name.endswith("Op"):
+            continue  # An operation on a list or a map has no companion.
         if name not in entry:
             made[name + "I"] = True
         elif isinstance(value, dict) and isinstance(entry[name], dict):
@@ -907,12 +943,29 @@ def id_form(mutations, rng):
     return made
 
 
+def id_place(mutation):
+    """Where the range mutation `mutation` carries its id (ID_FORMS)."""
+    in_properties = any("id" in entry for entry in mutation.get("pr", {}).values()
+                        if isinstance(entry, dict))
+    return {(True, True): "both", (True, False): "mutation",
+            (False, True): "properties"}.get(("id" in mutation, in_properties), "nowhere")
+
+
+def mode_form(mutations, rng):
+    """`mutations` with the mode of each patch of run properties or of a drawing that says none
+    drawn as the table of members in docs/word_commands.md allows it: left out, or `merge`, the
+    default, said."""
+    return [m | {"mm": "merge"} if m["ty"] == "mp" and m.get("mt") in ("run", "drawing")
+            and "mm" not in m and rng.random() < 0.5 else m for m in mutations]
+
+
 def edits(places, rng, count, pasting=0):
     """`count` edits: each a list of lines behind the model, whether it is an everyday one, whether
-    the lines give the document back as it was, and the mutations whose edit the lines make. Some
+    the lines give the document back as it was, and the mutations whose edit the lines make (None
+    where that is not known). Some
     are followed by their undo and its redo, each a line of its own (UNDONE, of pastes
-    UNDONE_PASTES, as many are refused and their undo then comes to nothing), and then are drawn
-    followed by their undo alone too. A share `pasting` of them paste a span alone (command()),
+    UNDONE_PASTES, as many are refused and their undo then comes to nothing), and each is drawn
+    followed by its undo alone too. A share `pasting` of them paste a span alone (command()),
     and a few are of one edit of a kind that few positions reach (SCARCE_SHARE)."""
     made, share = [], SCARCE_SHARE * min(1, (SCARCE_EDITS / max(count, 1)) ** 2)
     for _ in range(count):
@@ -920,7 +973,7 @@ def edits(places, rng, count, pasting=0):
         commands = [(mutations, "DocInsertText")]
         if rng.random() < (UNDONE_PASTES if paste_of(places, mutations) else UNDONE):
             commands += [(reverse(places, mutations), "DocUndo"), (mutations, "DocRedo")]
-        commands = [(id_form(sent, rng), kind) for sent, kind in commands]
+        commands = [(mode_form(id_form(sent, rng), rng), kind) for sent, kind in commands]
         if rng.random() < STAMPED:
             # An everyday edit is stamped right: it is never refused.
             length, wrong = len(places.text), not plain and rng.random() < MISSTAMPED
@@ -931,8 +984,13 @@ def edits(places, rng, count, pasting=0):
                 commands[number] = (sent, kind)
         lines = [line(sent, kind) for sent, kind in commands]
         made.append((lines, plain, False, mutations))
-        if len(lines) > 1:
-            made.append((lines[:2], plain, not formats(mutations), []))
+        undone = lines[:2] if len(lines) > 1 else [lines[0],
+                                                    line(reverse(places, mutations), "DocUndo")]
+        # Of a command of several changes of text, the undo types back what the model held where
+        # each stood, not what a later one took from the text that an earlier one left: it says
+        # nothing of the document as it was.
+        exact = sum(m["ty"] in ("is", "ds") for m in mutations) <= 1
+        made.append((undone, plain, exact and not formats(mutations), [] if exact else None))
     return made
 
 
@@ -961,7 +1019,8 @@ REACH = (
         "ir bookmarkRange", "ir revisionRange", "ir commentRange", "a new comment",
         "dr bookmarkRange", "dr revisionRange", "dr commentRange", "several in one command",
         "undo and redo", "bl", "mp section layout", "mp section references",
-        "a span copied and pasted", "a span cut and pasted")]
+        "a span copied and pasted", "a span cut and pasted", "mm merge said")]
+    + [f"mutation: range id {form}" for form in ID_FORMS]
     + [f"mutation: ms {part}" for part in read_back_settings.PARTS]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
     + [f"position: {kind}: {where}" for kind in STRUCTURE_KINDS for where in ("edge", "inside")]
@@ -1046,6 +1105,9 @@ def reach(places, lines, plain, everyday_kind=None):
             at = [m["bi"], m["ei"]]
             if kind in ("ir", "dr"):
                 kind += " " + m["rt"]
+                found.add("mutation: range id " + id_place(m))
+        if m.get("mm") == "merge":
+            found.add("mutation: mm merge said")
         if m["ty"] == "ds":
             typed_back = (m["bi"], m["ei"])
         found.add("mutation: " + kind)

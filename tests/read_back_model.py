@@ -39,6 +39,10 @@ def letter(unit):
 # which its undo does not take away: what the edit and its undo read back as is then not the
 # document unedited.
 SOUNDING_REPAIRS = ("a paragraph is added behind the table",)
+# Repairs that take from the document what the package cannot hold after the edit, which its undo
+# does not give back, as their warnings say (an equation deleted from a math paragraph, then typed
+# back, leaves the paragraph without its properties of a math paragraph).
+DROPPING_REPAIRS = ("it loses the properties of a math paragraph",)
 
 # What apply answers (1001) of a line that types half of a surrogate pair alone.
 LONE_SURROGATE = ("Missing low surrogate", "Invalid unicode code point")
@@ -392,8 +396,8 @@ class Unedited:
     def judged(message):
         """Whether an edit that apply answered with `message` is judged against the intent: not
         where a repair gave the document what the package needs, which the undo does not take
-        away."""
-        return not any(repair in message for repair in SOUNDING_REPAIRS)
+        away, or took what the package cannot hold, which the undo does not give back."""
+        return not any(repair in message for repair in SOUNDING_REPAIRS + DROPPING_REPAIRS)
 
     def differences(self, package, read):
         return differences(json.loads(pathlib.Path(self.path).read_text()), read, True)

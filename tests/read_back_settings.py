@@ -158,6 +158,20 @@ def theme_change(themes, rng):
     return None
 
 
+def replacing_lists(value):
+    """`value` with each list in it, at every depth, marked to take the place of the list that it
+    patches (its companion `…Op` set to `Set`), as the program's own undo sends what a patch
+    takes back: a list in a patch is otherwise added to the one there."""
+    if not isinstance(value, dict):
+        return value
+    made = {}
+    for name, inner in value.items():
+        made[name] = replacing_lists(inner)
+        if isinstance(inner, list):
+            made[name + "Op"] = {"opType": "Set"}
+    return made
+
+
 def held(model_parts, rng, parts):
     """A member of one of `parts` sent back as the model holds it, as an undo of another client
     sends it; None where the model holds none."""
@@ -165,7 +179,7 @@ def held(model_parts, rng, parts):
     if not found:
         return None
     part, name = rng.choice(found)
-    value = {name: model_parts[part][name]}
+    value = replacing_lists({name: model_parts[part][name]})
     return part, value, value
 
 
@@ -182,7 +196,7 @@ def change(model_parts, rng, part=None):
     if part is None:
         part = rng.choice(("fixed", "styles", "numbering", "fonts", "themes", "held"))
     if part in CHANGES and (made := CHANGES[part](model_parts.get(part, {}), rng)) is not None:
-        return (part, *made)
+        return (part, *map(replacing_lists, made))
     if part in ("held", "settings", "webSettings", "background") and rng.random() < 0.5 and (
             made := held(model_parts, rng, ("settings", "webSettings", "background")
                          if part == "held" else (part,))) is not None:
