@@ -9,7 +9,8 @@ its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table 
 all characters is written too, which language_model.cc, the junk rule and the weighing read alike,
 the pages of the signs that the languages of each script write, and the priors of the encodings
 (ENCODING_SHARES). A class of signs of typography costs no more than its share among the catalogs
-of all the languages of its language's script makes it (TYPOGRAPHY).
+of all the languages of its language's script makes it (TYPOGRAPHY), and a sign between two letters
+costs as seldom as those write it so (WITHIN_WORDS).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits.
 
@@ -91,6 +92,10 @@ SCALE = 16
 # at most what its share among the catalogs of all the languages of the language's script makes
 # it.
 TYPOGRAPHY = (APOSTROPHE, QUOTE, PUNCTUATION, SYMBOL)
+# The classes of signs that a text seldom writes between two letters, without a space ("Zvo‹na" is
+# the "Zvočna" of Mac Central European read in windows-1252): each costs, where it stands so, as
+# seldom as the catalogs of all the languages of its script write it so. The apostrophe is none.
+WITHIN_WORDS = (QUOTE, PUNCTUATION, SYMBOL)
 CLASS_NAMES = ["", "space", "other space", "digit", "number", "ASCII sign", "apostrophe",
                "quotation mark", "punctuation", "symbol", "format", "junk"]
 # The cases of characters, as language_model.h numbers them: no letter, lowercase, a capital, a
@@ -236,7 +241,8 @@ def cost(probability):
 def model(texts, signs_of_script=None):
     """(letter costs, pair deltas, cost of an unknown letter, backoffs, case costs, usual cost of a
     symbol, the script of their letters, the signs of each page of 256 code points, the count of
-    the signs of each class of TYPOGRAPHY, the count of all symbols) of `texts`. A class of
+    the signs of each class of TYPOGRAPHY, the count of all symbols, the count of the signs of each
+    class of WITHIN_WORDS between two letters) of `texts`. A class of
     TYPOGRAPHY costs at most what its share of the symbols of `signs_of_script` makes it. A
     pair (a, b) not kept costs its second symbol's cost and the backoff of the kinds of a and b; a
     kept one costs that and its delta, so that it costs -log2 P(b | a) in all. Each character's case
@@ -246,9 +252,12 @@ def model(texts, signs_of_script=None):
     pairs = collections.Counter()
     cases = collections.Counter()
     pages = collections.Counter()
+    within = collections.Counter()
     for text in texts:
         pages.update(sign_pages(text))
         row = symbols(text)
+        within.update(b for a, b, c in zip(row, row[1:], row[2:])
+                      if b in WITHIN_WORDS and a > JUNK and c > JUNK)
         singles.update(row[1:])
         pairs.update(zip(row, row[1:]))
         row = [NO_LETTER] + [case(c) for c in " ".join(text.split())] + [NO_LETTER]
@@ -316,7 +325,7 @@ def model(texts, signs_of_script=None):
         if s > JUNK:
             script[unicodedata.name(chr(s), "").split(" ")[0]] += n
     return (letters, deltas, unknown, backoffs, case_costs, usual, script.most_common(1)[0][0],
-            pages, {s: singles[s] for s in TYPOGRAPHY}, total)
+            pages, {s: singles[s] for s in TYPOGRAPHY}, total, within)
 
 
 def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text):
@@ -359,21 +368,28 @@ def main():
     first = [model(texts) for texts in texts_of]
     signs_of_script = collections.defaultdict(collections.Counter)
     symbols_of_script = collections.Counter()
-    for *_, script, _, signs, total in first:
+    within_of_script = collections.defaultdict(collections.Counter)
+    for *_, script, _, signs, total, within in first:
         signs_of_script[script].update(signs)
         symbols_of_script[script] += total
-    models = []
-    for texts, (*_, script, _, _, _) in zip(texts_of, first):
+        within_of_script[script].update(within)
+    models, within_costs = [], []
+    for texts, (*_, script, _, _, _, _) in zip(texts_of, first):
         models.append(model(texts, {s: n / symbols_of_script[script]
                                     for s, n in signs_of_script[script].items()}))
+        # What a sign of each class of WITHIN_WORDS costs beside its own cost where it stands
+        # between two letters: a class that the script's texts never write so, as if they wrote it
+        # so half a time.
+        within_costs.append([cost(max(within_of_script[script][s], 0.5) /
+                                  max(signs_of_script[script][s], 1)) for s in WITHIN_WORDS])
     by_letter = collections.defaultdict(list)
     by_pair = collections.defaultdict(list)
     by_page = collections.defaultdict(list)
     # The pages of the signs that the texts of the languages of each script write.
     pages_of_script = collections.defaultdict(collections.Counter)
-    for *_, script, pages, _, _ in models:
+    for *_, script, pages, _, _, _ in models:
         pages_of_script[script].update(pages)
-    for index, (letters, deltas, *_, script, _, _, _) in enumerate(models):
+    for index, (letters, deltas, *_, script, _, _, _, _) in enumerate(models):
         written = {p for p, n in pages_of_script[script].items() if n >= MIN_COUNT}
         for s, c in letters.items():
             by_letter[s].append((index, c))
@@ -384,9 +400,10 @@ def main():
     out = ["// Written by tools/language_model.py from the message catalogs of the system; do not",
            "// edit. See language_model.h.", ""]
     out.append("constexpr LanguageRow kLanguageRows[] = {")
-    for n, m in zip(names, models):
+    for n, m, within in zip(names, models, within_costs):
         out.append(wrapped([f'{{"{n}",', f"{m[2]},", f"{m[5]},", "{"] + [f"{c}," for c in m[3]]
-                           + ["},", "{"] + [f"{c}," for c in m[4]] + ["}},"]))
+                           + ["},", "{"] + [f"{c}," for c in m[4]] + ["},", "{"]
+                           + [f"{c}," for c in within] + ["}},"]))
     out.append("};")
     out += class_table()
     most = max(share for _, share in ENCODING_SHARES)

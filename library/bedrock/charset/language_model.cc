@@ -29,16 +29,23 @@ constexpr size_t KindOf(char32_t symbol) {
   return symbol <= junk ? symbol - 1 : junk + (symbol >= 0x80 ? 1 : 0);
 }
 
+// The classes of signs that a text seldom writes between two letters, in the order of their costs
+// in a LanguageRow.
+constexpr SymbolClass kWithinWords[] = {SymbolClass::kQuotation, SymbolClass::kPunctuation,
+                                        SymbolClass::kSymbol};
+
 // A language of the tables: its catalog name, the cost of a letter that its tables do not hold,
 // what a symbol of its texts costs on average, the backoffs, what a pair of each kind that they do
-// not hold costs beside its second symbol's own cost, and what each case costs after each (that
-// after kNoLetter first).
+// not hold costs beside its second symbol's own cost, what each case costs after each (that after
+// kNoLetter first), and what a sign of each class of kWithinWords costs beside its own cost where
+// it stands between two letters.
 struct LanguageRow {
   std::string_view name;
   int16_t unknown;
   int16_t usual;
   int16_t backoffs[kKinds * kKinds];
   int16_t cases[kCases * kCases];
+  int16_t within_words[std::size(kWithinWords)];
 };
 // A cost of one language: that of a letter, or what a pair of symbols costs beside the backoff and
 // its second symbol's cost (negative for a pair likelier than those make it).
@@ -146,6 +153,15 @@ Likelihood LineLikelihood(std::u16string_view text) {
     add(symbol, CaseOf(c));
   }
   add(Class(SymbolClass::kSpace), kNoLetter);
+  // The signs of kWithinWords that stand between two letters, by class.
+  std::array<int64_t, std::size(kWithinWords)> within_words{};
+  const auto letter = [](char32_t symbol) { return symbol > Class(SymbolClass::kJunk); };
+  for (size_t i = 1; i + 1 < symbols.size(); ++i) {
+    if (!letter(symbols[i - 1]) || !letter(symbols[i + 1])) continue;
+    for (size_t k = 0; k < std::size(kWithinWords); ++k) {
+      if (symbols[i] == Class(kWithinWords[k])) ++within_words[k];
+    }
+  }
   std::array<int64_t, kLanguages> costs{};
   for (size_t l = 0; l < kLanguages; ++l) {
     for (size_t i = 0; i < kind_pairs.size(); ++i) {
@@ -153,6 +169,9 @@ Likelihood LineLikelihood(std::u16string_view text) {
     }
     for (size_t i = 0; i < case_pairs.size(); ++i) {
       costs[l] += case_pairs[i] * kLanguageRows[l].cases[i];
+    }
+    for (size_t k = 0; k < within_words.size(); ++k) {
+      costs[l] += within_words[k] * kLanguageRows[l].within_words[k];
     }
   }
   const auto symbol_counts = Counted(symbols);

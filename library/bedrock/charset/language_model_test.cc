@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "bedrock/lexconv/utf.h"
@@ -52,6 +53,23 @@ TEST(LanguageModelTest, WeighsASignOfAPageThatTheScriptWritesNoneOfAsAnUnknownLe
   // Signs of pages that the script writes cost their class alone.
   EXPECT_EQ(LikelihoodOf(u"It costs £5.").cost, LikelihoodOf(u"It costs €5.").cost);
   EXPECT_EQ(LikelihoodOf(u"Prijs™ ‘open’").cost, LikelihoodOf(u"Prijs× ‘open’").cost);
+}
+
+// A sign between two letters costs beside its class and pairs as seldom as the script's texts write
+// it so: a line of symbols and pairs that two others hold but for one sign weighs as they do, less
+// that sign, but for that. (The "‹" that windows-1252 reads the "č" of a Slovenian line of Mac
+// Central European as.)
+TEST(LanguageModelTest, WeighsASignBetweenTwoLettersAsTheScriptWritesItSo) {
+  const auto cost = [](std::u16string_view text) { return LikelihoodOf(text).cost; };
+  for (const std::u16string_view sign : {u"‹", u"€"}) {
+    const std::u16string before = u"datoteka zvo" + std::u16string(sign);
+    const std::u16string after = std::u16string(sign) + u"na datoteka";
+    const std::u16string within = u"datoteka zvo" + std::u16string(sign) + u"na datoteka";
+    EXPECT_GT(cost(within) + cost(sign), cost(before) + cost(after))
+        << *lexconv::UtfConv<char>(sign);
+  }
+  // The apostrophe is none of them.
+  EXPECT_EQ(cost(u"John’s"), cost(u"John's"));
 }
 
 TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
