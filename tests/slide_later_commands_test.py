@@ -378,6 +378,22 @@ class LaterCommandsTest(unittest.TestCase):
         self.assertEqual(["".join(t.text for t in p.iter(A + "t")) for p in added.iter(A + "p")],
                          ["one", "two"])
 
+    def test_a_new_table_is_written_as_a_frame_with_what_was_typed_in_its_cells(self):
+        table = (string(3, self.page) + string(4, "table-1") + protobuf_number(5, 5)
+                 + protobuf_field(7, protobuf_number(1, 2) + protobuf_number(2, 2)))
+        answer, package = self.export(revision(
+            (ADD_SHAPE, table),
+            (INSERT_TEXT, text_at({"pageId": self.page, "shapeId": "table-1", "row": 1, "col": 1},
+                                  0, "typed"))))
+        self.assertEqual(answer["retCode"], 0, answer)
+        frame = self.slide(package).find(f"{P}cSld/{P}spTree/{P}graphicFrame")
+        # A frame has its transform before its graphic, even one that was given none.
+        self.assertEqual([child.tag for child in frame],
+                         [P + "nvGraphicFramePr", P + "xfrm", A + "graphic"])
+        cells = [["".join(t.text for t in cell.iter(A + "t")) for cell in row.iter(A + "tc")]
+                 for row in frame.iter(A + "tr")]
+        self.assertEqual(cells, [["", ""], ["", "typed"]])
+
     def test_a_group_without_a_computed_transform_frames_its_members(self):
         answer, package = self.export(revision((GROUP, group(
             self.page, "group-1", [b["shapeId"] for b in self.boxes], self.tree, 0))))

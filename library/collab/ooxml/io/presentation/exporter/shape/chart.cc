@@ -122,6 +122,8 @@ ErrorRef PackChartToGroupShape(const std::shared_ptr<core::slide::Chart>& chart,
   if (chart->nv_props() != nullptr) {
     ConvertGraphicalObjectFrameNonVisualProps(*chart->nv_props(), frame);
   }
+  // A frame has a transform, if only an empty one where a new chart was given none.
+  frame.mutable_xfrm();
   if (chart->transform() != nullptr) *frame.mutable_xfrm() = *chart->transform();
   model::CTGraphicalObjectData& data = *frame.mutable_graphic()->mutable_graphic_data();
   data.mutable_uri()->set_value(std::string(kChartUri));

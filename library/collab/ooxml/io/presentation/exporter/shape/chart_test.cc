@@ -75,7 +75,7 @@ TEST(ChartPackTest, AnEmptyChartIsItsChartAndAPlotAreaOfAnEmptyPie) {
   EXPECT_FALSE(out.has_external_data());
 }
 
-// The frame refers to the chart's key, and without a transform has none.
+// The frame refers to the chart's key, and without a transform has an empty one, as a frame must.
 TEST(ChartPackTest, TheFrameNamesTheChartByItsKey) {
   auto chart = std::make_shared<core::slide::Chart>("c1");
   model::CTGroupShapePml tree;
@@ -84,7 +84,8 @@ TEST(ChartPackTest, TheFrameNamesTheChartByItsKey) {
   const model::CTGraphicalObjectFramePml& frame = tree.eg_group_shape_pml(0).graphic_frame();
   EXPECT_EQ(frame.graphic().graphic_data().chart().id().value(), "p:c1");
   EXPECT_EQ(frame.nv_graphic_frame_pr().c_nv_pr().id().value(), "c1");
-  EXPECT_FALSE(frame.has_xfrm());
+  ASSERT_TRUE(frame.has_xfrm());
+  EXPECT_FALSE(frame.xfrm().has_off());
   EXPECT_EQ(PackChartToGroupShape(nullptr, &tree, nullptr, nullptr, "p").code(), 15036);
   EXPECT_EQ(tree.eg_group_shape_pml_size(), 1);
 }

@@ -35,6 +35,8 @@ ErrorRef PackTableToGroupShape(const std::shared_ptr<core::slide::Table>& table,
   if (table->nv_props() != nullptr) {
     ConvertGraphicalObjectFrameNonVisualProps(*table->nv_props(), frame);
   }
+  // A frame has a transform, if only an empty one where a new table was given none.
+  frame.mutable_xfrm();
   if (table->transform() != nullptr) *frame.mutable_xfrm() = *table->transform();
 
   const int64_t rows = table->row_count();
