@@ -3,11 +3,14 @@ later command at a time, through the real program, in the forms of the members o
 docs/slide_commands.md: the first slide hidden, named and given a background, a notes page named
 and given a background, a section renamed, a theme renamed by its name alone, a shape and a cell
 of a table filled, a column and a row of it sized, the slides sized, a shape moved by its
-transform, a text body anchored.
+transform, a text body anchored; the first slide's layout and master named and given a
+background, the layout hiding the master's shapes, a theme added that no master shows (which is
+not written), the master shown with a new theme (added with the schemes of its own), the slides numbered from another number and the title slide showing no
+header and footer.
 Each export is held to the same edit made by hand in the unedited export's parts (and to its
 shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
-and a hidden slide hidden); each edit exported with its undo gives back the unedited deck, where a
-command takes it back. Pass a seed as the first argument to draw other decks."""
+a hidden slide hidden, a layout renamed as the name of its master page); each edit exported with
+its undo gives back the unedited deck, where a command takes it back. Pass a seed as the first argument to draw other decks."""
 
 import json
 import re
@@ -19,13 +22,15 @@ import zipfile
 import xml.etree.ElementTree as ElementTree
 
 import slide_structure_corpus_test as structure
-from program import protobuf_field, protobuf_number
+from program import protobuf_field, protobuf_fields, protobuf_number
 from slide_revisions import A, P, libreoffice_contents, string
 from slide_structure_corpus_test import SET_PAGE, SET_SHAPE, sections, slide_parts
 
 SET_SECTION, SET_THEME, SET_CELL = (16, 17), (33, 34), (26, 27)
 SET_SLIDE_SIZE, TRANSFORM, SET_BODY = (2, 3), (9, 10), (45, 45)
 SET_WIDTHS, SET_HEIGHTS = (24, 25), (25, 26)
+SET_PRESENTATION, ADD_THEME, REMOVE_THEME = (1, 2), (31, 32), (32, 33)
+LAYOUT, MASTER = 3, 2
 ANCHORS = {"t": 1, "ctr": 2, "b": 3, "just": 4, "dist": 5}
 RED, NAME = "C00000", "Neue Seite"
 DRAW = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
@@ -131,6 +136,7 @@ class PagePropertiesTest(structure.StructureTest):
         found = super().model_of(deck, folder)
         # The notes pages by their slide, the sections and the themes, from the model's dump.
         self.notes, self.section_ids, self.theme_names = {}, [], {}
+        self.masters, self.master_themes, self.theme_elements = {}, {}, {}
         if found[0] is None:
             return found
         for line in (folder / "model.txt").read_text().splitlines():
@@ -144,6 +150,11 @@ class PagePropertiesTest(structure.StructureTest):
                     theme = mutation.get("addTheme", {})
                     if "themeId" in theme:
                         self.theme_names[theme["themeId"]] = theme.get("themeName", "")
+                    if page.get("pageType") == "STPageType_slideLayout":
+                        self.masters[page["pageId"]] = page["slideLayoutOptions"]["masterId"]
+                    if page.get("pageType") == "STPageType_slideMaster":
+                        self.master_themes[page["pageId"]] = page["slideMasterOptions"]["themeId"]
+        self.theme_elements = theme_elements(found[0])
         return found
 
     def cases(self, slides, tree, shapes, before, plain, deck):
@@ -215,6 +226,8 @@ class PagePropertiesTest(structure.StructureTest):
                           lambda plain, undone: None if themes(undone) == themes(plain)
                           else f"themes {themes(undone)}"))
         cases += self.cell_cases(slides, plain)
+        cases += self.layout_and_master_cases(slides, plain)
+        cases += presentation_cases(plain)
         # The slides given a size of their own, sent as editors send it, and their size back;
         # a size of a named kind would need its kind sent too.
         size = slide_size(plain)
@@ -272,6 +285,72 @@ class PagePropertiesTest(structure.StructureTest):
                           stays, lambda plain, edited, i=index: filled(edited, i)))
         return cases
 
+
+    def layout_and_master_cases(self, slides, plain):
+        """The first slide's layout and master named, given a background and the layout its
+        master's shapes hidden, each back; the master shown with a new theme, which goes again
+        with the master's own theme back."""
+        layout, cases = slides[0][1], []
+        master = self.masters.get(layout)
+        on_layout = lambda package: related_part(package, first_slide(package),  # noqa: E731
+                                                 "slideLayout")
+        on_master = lambda package: related_part(package, on_layout(package),  # noqa: E731
+                                                 "slideMaster")
+        if on_layout(plain) is None or master is None or on_master(plain) is None:
+            return cases
+        for id_, kind, on, label in ((layout, LAYOUT, on_layout, "layout"),
+                                     (master, MASTER, on_master, "master")):
+            hidden, own_name, colour = looks(plain, on(plain))
+            held_to = lambda wanted, on=on: lambda plain, edited: (  # noqa: E731
+                None if looks(edited, on(edited)) == wanted
+                else f"the {label} reads {looks(edited, on(edited))}, not {wanted}")
+            named = lambda n, id_=id_, kind=kind: (SET_PAGE, page_properties(  # noqa: E731
+                id_, kind, protobuf_field(1, string(1, n))))
+            cases.append((f"the first slide's {label} named", named(NAME), named(own_name),
+                          lambda deck: deck, held_to((hidden, NAME, colour))))
+            if colour is None:
+                cases.append((f"the first slide's {label} given a background",
+                              (SET_PAGE, page_properties(id_, kind, background(RED))),
+                              (SET_PAGE, page_properties(id_, kind, protobuf_number(4, 1))),
+                              lambda deck: deck, held_to((hidden, own_name, RED))))
+        # Its layout showing none of the master's shapes, and showing them again by the clear
+        # flag; the shapes of the slide stay.
+        if part(plain, on_layout(plain)).get("showMasterSp") in (None, "1", "true"):
+            shown = lambda own: (SET_PAGE, page_properties(  # noqa: E731
+                layout, LAYOUT, b"", None) + protobuf_field(7, own))
+
+            def master_hidden(plain, edited):
+                flag = part(edited, on_layout(edited)).get("showMasterSp")
+                return None if flag in ("0", "false") else f"showMasterSp is {flag}"
+            cases.append(("the first slide's layout hiding the master's shapes",
+                          shown(boolean(5, False)), shown(protobuf_number(6, 1)),
+                          lambda deck: deck, master_hidden))
+        # A new theme, of the schemes of the master's own and another name, which only a master
+        # that shows it writes; the master's own back and the new one removed.
+        theme = self.master_themes.get(master)
+        if theme in self.theme_elements:
+            shows = lambda t: (SET_PAGE, page_properties(master, MASTER)  # noqa: E731
+                               + protobuf_field(8, protobuf_field(1, string(1, t))))
+            added = (ADD_THEME, string(3, "theme-new") + string(4, "Neues Thema")
+                     + protobuf_field(5, self.theme_elements[theme]))
+
+            def new_theme(plain, edited):
+                mine, theirs = (part(p, related_part(p, on_master(p), "theme"))
+                                for p in (edited, plain))
+                scheme = lambda t: ElementTree.tostring(  # noqa: E731
+                    t.find(f"{A}themeElements/{A}clrScheme"))
+                return None if (mine.get("name"), scheme(mine)) == ("Neues Thema",
+                                                                    scheme(theirs)) else (
+                    f"the master shows the theme {mine.get('name')!r}")
+            cases.append(("a theme added that no master shows", added,
+                          (REMOVE_THEME, string(3, "theme-new")), lambda deck: deck,
+                          lambda plain, edited: None if structure.part_bytes(edited)
+                          == structure.part_bytes(plain) else "the deck differs"))
+            cases.append(("the first slide's master shown with a new theme",
+                          [added, shows("theme-new")],
+                          [shows(theme), (REMOVE_THEME, string(3, "theme-new"))],
+                          lambda deck: deck, new_theme))
+        return cases
 
     def cell_cases(self, slides, plain):
         """A cell of a table filled, which no command takes back."""
@@ -337,13 +416,17 @@ class PagePropertiesTest(structure.StructureTest):
             if case[0] == "slide 0 hidden" and len(self.samples) < 8:
                 self.samples.append((self.folder / deck.stem / f"edited {n}.pptx", plain,
                                      case[0]))
+            # LibreOffice names a master page of its own after each layout.
+            if case[0] == "the first slide's layout named" and len(self.layouts) < 4:
+                self.layouts.append(self.folder / deck.stem / f"edited {n}.pptx")
 
     def test_pages_and_shapes_go_where_their_commands_place_them_and_undo(self):
-        self.samples = []
+        self.samples, self.layouts = [], []
         super().test_pages_and_shapes_go_where_their_commands_place_them_and_undo()
         if shutil.which("soffice") is None or not self.samples:
             return
-        read = libreoffice_contents([p for s in self.samples for p in s[:2]], self.folder)
+        read = libreoffice_contents([p for s in self.samples for p in s[:2]] + self.layouts,
+                                    self.folder)
         failures = []
         for edited, plain, _ in self.samples:
             shown, then = (first_page_reading(read[p]) for p in (edited, plain))
@@ -351,7 +434,50 @@ class PagePropertiesTest(structure.StructureTest):
             if shown != wanted:
                 failures.append(f"{edited}: LibreOffice reads the first page as {shown}, "
                                 f"not {wanted}")
+        for edited in self.layouts:
+            master = next(read[edited].iter(DRAW + "page")).get(DRAW + "master-page-name")
+            if master.replace("_20_", " ") != NAME:
+                failures.append(f"{edited}: LibreOffice shows the first page's layout as "
+                                f"{master}, not {NAME}")
         self.assertEqual(failures, [], "\n".join(failures))
+
+
+def theme_elements(model):
+    """The theme elements that the model's own add_theme mutations carry, by theme id."""
+    found = {}
+    for number, presentation in protobuf_fields(model or b""):
+        if number != 1:
+            continue
+        for _, command in (f for f in protobuf_fields(presentation) if f[0] == 1):
+            for _, mutation in (f for f in protobuf_fields(command) if f[0] == 5):
+                for number, data in protobuf_fields(mutation):
+                    if number == ADD_THEME[1]:
+                        fields = dict(protobuf_fields(data))
+                        if 5 in fields:
+                            found[fields[3].decode()] = fields[5]
+    return found
+
+
+def presentation_cases(plain):
+    """The slides numbered from another number, and the title slide showing no header and
+    footer; each back. A command sends the title slide's flag as it stands, for one that does not
+    send it sets it false."""
+    root = part(plain, "ppt/presentation.xml")
+    first = int(root.get("firstSlideNum", "1"))
+    shows = root.get("showSpecialPlsOnTitleSld") not in ("0", "false")
+    properties = lambda number, shown: (SET_PRESENTATION, (  # noqa: E731
+        boolean(8, True) if shown else b"") + protobuf_field(10, protobuf_number(1, number)))
+    held_to = lambda number, shown: lambda plain, edited: (  # noqa: E731
+        None if (edited_root := part(edited, "ppt/presentation.xml")).get(
+            "firstSlideNum", "1") == str(number)
+        and (edited_root.get("showSpecialPlsOnTitleSld") not in ("0", "false")) == shown
+        else f"the presentation reads {edited_root.attrib}")
+    cases = [(f"the slides numbered from {first + 4}", properties(first + 4, shows),
+              properties(first, shows), lambda deck: deck, held_to(first + 4, shows))]
+    if shows:
+        cases.append(("the title slide showing no header and footer", properties(first, False),
+                      properties(first, True), lambda deck: deck, held_to(first, False)))
+    return cases
 
 
 def first_page_reading(content):
