@@ -162,6 +162,9 @@ CASES = {
     "a Danish line of Mac Roman": (
         ["Rapporten rødgrød… øl sø sendt rødgrød øl 250° prisen 250° vi sendt brød"],
         "mac_roman", None, RIGHT_OR_WARNED),
+    # Letters of Mac Roman that windows-1252 reads as apostrophes standing alone.
+    "an Icelandic line of Mac Roman": (["© 250 á í í er í?"], "mac_roman", None,
+                                       RIGHT_OR_WARNED),
     # A right declaration is followed without a word where its rivals read only other signs.
     "quotes under their declaration": (["We’re “open” today."], "cp1252", "windows-1252",
                                         QUIET),

@@ -126,12 +126,38 @@ bool HoldsCapitalWithinWord(std::u16string_view text) {
   return false;
 }
 
-// Whether a reading reads as a language's text: its language writes its letters, it holds no
-// symbol or capital beyond ASCII within a word, and each quotation mark that it opens or closes
-// has its mate.
+// Whether `text` holds a sign of typography where the languages set none, as the byte of a letter
+// read in another encoding does: the apostrophe of typography with a space or an end on either
+// side ("1500 ’ verzonden" where Mac Cyrillic reads "1500 € verzonden"), or an inverted question
+// or exclamation mark before what is no word ("¿ 250" where KOI8-R reads "© 250").
+bool HoldsStraySign(std::u16string_view text) {
+  const auto apart = [text](size_t i) {
+    return i >= text.size() || ClassOf(text[i]) == SymbolClass::kSpace ||
+           ClassOf(text[i]) == SymbolClass::kOtherSpace;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\u2019' && apart(i - 1) && apart(i + 1)) return true;
+    if ((text[i] == u'\u00BF' || text[i] == u'\u00A1') &&
+        (i + 1 == text.size() ||
+         !(IsLetter(text[i + 1]) || ClassOf(text[i + 1]) == SymbolClass::kQuotation))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether `text` sets its signs and capitals as the languages write them: no symbol or capital
+// beyond ASCII within a word, no stray sign, and a mate for each quotation mark that it opens or
+// closes.
+bool SetsSignsAsWritten(std::u16string_view text) {
+  return !HoldsSymbolInWord(text) && !HoldsCapitalWithinWord(text) && !HoldsStraySign(text) &&
+         !HoldsLoneQuotationMark(text);
+}
+
+// Whether a reading reads as a language's text: its language writes its letters, and it sets its
+// signs and capitals as written.
 bool ReadsAsLanguage(const Reading& reading) {
-  return reading.likelihood.KnownShare() >= kCoherentShare && !HoldsSymbolInWord(reading.text) &&
-         !HoldsCapitalWithinWord(reading.text) && !HoldsLoneQuotationMark(reading.text);
+  return reading.likelihood.KnownShare() >= kCoherentShare && SetsSignsAsWritten(reading.text);
 }
 
 // Says that the text is read as `encoding`, a guess.
@@ -217,13 +243,16 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax) {
     return {std::string(kFallback), 0};
   }
   const Reading& best = readings.front();
-  // A guess where a reading not far less likely reads other letters, or other signs alone and
-  // is nearly as likely, and where the likeliest reading does not read as a language's text.
+  // A guess where a reading not far less likely reads other letters and sets its signs as
+  // written, or reads other signs alone and is nearly as likely, and where the likeliest reading
+  // does not read as a language's text. A rival that sets a sign where no language does ("ìopenî"
+  // for "“open”") is no reading that a reader would take.
   const auto doubt =
       std::find_if(readings.begin() + 1, readings.end(), [&](const Reading& reading) {
         const int64_t margin = reading.likelihood.cost - best.likelihood.cost;
         return margin < kFarLessLikely &&
-               (ReadsOtherLetters(best.text, reading.text) || margin < kSignsNear);
+               ((ReadsOtherLetters(best.text, reading.text) && SetsSignsAsWritten(reading.text)) ||
+                margin < kSignsNear);
       });
   if (doubt != readings.end() || !ReadsAsLanguage(best)) {
     WarnOfGuess(best.encoding);
