@@ -1,7 +1,8 @@
 """Pages and shapes of the presentations of the corpus changed one later command at a time,
 through the real program, in each form of the members of docs/slide_commands.md that places a page
 or a shape: a slide added at a place and with none, a slide moved, a slide given another's layout,
-a section added, the notes pages sized, a picture replaced, a shape renamed, a paragraph made
+a section added, the notes pages sized, a picture replaced (by another image of the deck, and by
+the file of one uploaded as a new resource), a shape renamed, a paragraph made
 bold, a shape moved by its places and by each z-order step, two grouped and three in nested
 groups, a shape removed and a new one added at a place of the tree and with none, and a table's
 row inserted or deleted and two of its cells merged. Each export is held to the same edit made by
@@ -31,7 +32,7 @@ SET_SHAPE, SET_TEXT = (13, 14), (36, 37)
 ADD_SECTION, REMOVE_SECTION, BIND_SECTION = (14, 15), (15, 16), (17, 18)
 P14 = "{http://schemas.microsoft.com/office/powerpoint/2010/main}"
 INSERT_ROW, DELETE_ROW, MERGE, UNMERGE = (18, 19), (20, 21), (22, 23), (23, 24)
-SET_NOTES_SIZE = (44, 44)
+SET_NOTES_SIZE, UPDATE_RESOURCE_MAP = (44, 44), (46, 46)
 PRESENTATION = "ppt/presentation.xml"
 R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
 # The children of a shape tree that are not shapes.
@@ -282,7 +283,7 @@ class StructureTest(CorpusDecksTest):
             return None, [], None, []
         self.assertEqual(self.job(cmd_type=B2J, src_path=model, dst_path=dump)["retCode"], 0)
         slides, trees, children, others, self.tables = [], {}, {}, set(), []
-        self.embeds = {}
+        self.embeds, self.sources = {}, {}
         for line in dump.read_text().splitlines():
             label, _, content = line.partition(":")
             for command in json.loads(content)["commands"]:
@@ -304,6 +305,9 @@ class StructureTest(CorpusDecksTest):
                         self.embeds[mutation["setShapeProperties"]["shapeId"]] = picture["embed"]
                     if "group" in mutation:
                         others.add(mutation["group"].get("parentId", ""))
+                    resource = mutation.get("updateResourceMap", {})
+                    if "src" in resource.get("imageDescriptor", {}):
+                        self.sources[resource["id"]] = resource["imageDescriptor"]["src"]
         if not slides:
             return model.read_bytes(), slides, None, []
         page = slides[0][0]
@@ -465,10 +469,19 @@ class StructureTest(CorpusDecksTest):
         replace = lambda embed: (SET_SHAPE, string(3, page) + string(4, shapes[i]) + (  # noqa
             protobuf_field(5, protobuf_field(11, protobuf_field(1, protobuf_field(
                 1, protobuf_field(37, string(1, embed))))))))
-        return [(f"picture {i} replaced", replace(image), replace(self.embeds[shapes[i]]),
-                 lambda deck: deck,
-                 lambda plain, edited, i=i, want=want: None if pictured(edited)[i] == want
-                 else f"picture {i} does not show the image it was given")]
+        shows = lambda plain, edited, i=i, want=want: (  # noqa: E731
+            None if pictured(edited)[i] == want
+            else f"picture {i} does not show the image it was given")
+        cases = [(f"picture {i} replaced", replace(image), replace(self.embeds[shapes[i]]),
+                  lambda deck: deck, shows)]
+        # The file of that image uploaded as a resource of its own, as an editor inserts a new
+        # one; a resource that no picture shows is not written.
+        if image in self.sources:
+            uploaded = (UPDATE_RESOURCE_MAP, string(3, "res-new") + protobuf_number(4, 1)
+                        + protobuf_field(5, protobuf_field(1, string(1, self.sources[image]))))
+            cases.append((f"picture {i} given an image uploaded", [uploaded, replace("res-new")],
+                          replace(self.embeds[shapes[i]]), lambda deck: deck, shows))
+        return cases
 
     def table_cases(self, slides, before):
         """A row of a table inserted and deleted, and two cells of a row merged, each with its
