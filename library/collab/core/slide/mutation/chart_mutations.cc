@@ -50,7 +50,8 @@ AddSubChartMutation::AddSubChartMutation(std::string page_id, std::string shape_
 }
 
 ErrorRef AddSubChartMutation::IsInvalid() const {
-  return RefuseUnless(HasIds(*this) && index() >= 0);
+  if (!HasIds(*this)) return Refuse("no page_id or shape_id");
+  return RefuseUnless(index() >= 0, "a negative index");
 }
 
 std::string AddSubChartMutation::info() const {
@@ -65,7 +66,8 @@ RemoveSubChartMutation::RemoveSubChartMutation(std::string page_id, std::string 
 }
 
 ErrorRef RemoveSubChartMutation::IsInvalid() const {
-  return RefuseUnless(HasIds(*this) && index() >= 0);
+  if (!HasIds(*this)) return Refuse("no page_id or shape_id");
+  return RefuseUnless(index() >= 0, "a negative index");
 }
 
 std::string RemoveSubChartMutation::info() const {
@@ -81,7 +83,8 @@ MoveSubChartMutation::MoveSubChartMutation(std::string page_id, std::string shap
 }
 
 ErrorRef MoveSubChartMutation::IsInvalid() const {
-  return RefuseUnless(HasIds(*this) && src_index() >= 0 && dest_index() >= 0);
+  if (!HasIds(*this)) return Refuse("no page_id or shape_id");
+  return RefuseUnless(src_index() >= 0 && dest_index() >= 0, "a negative src_index or dest_index");
 }
 
 std::string MoveSubChartMutation::info() const {

@@ -277,12 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NotesPageNeedsItsSlide",
                   From<AddPageMutation, AddPageMutationData>(
                       "page_id: 'n' page_type: STPageType_notes shape_tree_id: 't'"),
-                  13002, ""},
+                  13002, "", "a notes page of no slide"},
         CheckCase{"SlideNeedsAnIndex",
                   From<AddPageMutation, AddPageMutationData>(
                       "page_id: 's' page_type: STPageType_slide shape_tree_id: 't' "
                       "index { value: -1 } slide_options { layout_id: 'l' }"),
-                  13002, ""},
+                  13002, "", "a negative index"},
         CheckCase{"AnUnknownPageKindNeedsNothing",
                   From<AddPageMutation, AddPageMutationData>(
                       "page_id: 's' page_type: 7 shape_tree_id: 't'"),
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{
             "SlideIsRemovedByIndex",
             Make<RemovePageMutation>(std::string("s"), model::STPageType_slide, -1, std::string()),
-            13002, ""},
+            13002, "", "a slide, master or layout of no index"},
         CheckCase{"LayoutWithoutProperties",
                   Make<SetPagePropertiesMutation>(std::string("l"), model::STPageType_slideLayout,
                                                   std::shared_ptr<PageProperties>(),
@@ -313,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
                   13002, ""},
         CheckCase{"MoveSubChartNamesDesIndex",
                   Make<MoveSubChartMutation>(std::string("p"), std::string("s"), 0, -1), 13002,
-                  "mutation info: type:42, page_id:p, shape_id:s, src_index:0, des_index:-1"},
+                  "a negative src_index or dest_index, mutation info: type:42, page_id:p, "
+                  "shape_id:s, src_index:0, des_index:-1"},
         CheckCase{"ChartSpaceWithoutProperties",
                   From<SetChartSpacePropertiesMutation, SetChartSpacePropertiesMutationData>(
                       "page_id: 'p' shape_id: 's'"),
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UngroupWithoutIndex",
                   From<UngroupMutation, UngroupMutationData>(
                       "page_id: 'p' group_shape_id: 'g' parent_id: 'r'"),
-                  13002, ""},
+                  13002, "", "no page_id, group_shape_id, parent_id or index"},
         CheckCase{"MoveBesideAShape",
                   From<MoveShapeMutation, MoveShapeMutationData>(
                       "page_id: 'p' shape_id: 's' dest_shape_id: 't'"),

@@ -15,21 +15,24 @@ AddPageMutation::AddPageMutation(std::string page_id, model::STPageType page_typ
 
 ErrorRef AddPageMutation::IsInvalid() const {
   if (page_id().empty() || page_type() == model::STPageType_PBDEFAULT || shape_tree_id().empty()) {
-    return Refuse();
+    return Refuse("no page_id, page_type or shape_tree_id");
   }
-  // No index places the page at the end of its list.
-  const bool indexed = !has_index() || index() >= 0;
+  // No index places the page at the end of its list; notes pages are in none.
+  const bool listed = page_type() == model::STPageType_slide ||
+                      page_type() == model::STPageType_slideMaster ||
+                      page_type() == model::STPageType_slideLayout;
+  if (listed && has_index() && index() < 0) return Refuse("a negative index");
   switch (page_type()) {
     case model::STPageType_slide:
-      return RefuseUnless(indexed && has_layout_id());
+      return RefuseUnless(has_layout_id(), "a slide of no layout");
     case model::STPageType_slideMaster:
-      return RefuseUnless(indexed && has_master_theme_id());
+      return RefuseUnless(has_master_theme_id(), "a master of no theme");
     case model::STPageType_slideLayout:
-      return RefuseUnless(indexed && has_master_id());
+      return RefuseUnless(has_master_id(), "a layout of no master");
     case model::STPageType_notes:
-      return RefuseUnless(has_notes_slide_id());
+      return RefuseUnless(has_notes_slide_id(), "a notes page of no slide");
     case model::STPageType_notesMaster:
-      return RefuseUnless(has_notes_master_theme_id());
+      return RefuseUnless(has_notes_master_theme_id(), "a notes master of no theme");
     default:
       return nullptr;
   }
@@ -61,8 +64,10 @@ MovePageMutation::MovePageMutation(std::string page_id, model::STPageType page_t
 }
 
 ErrorRef MovePageMutation::IsInvalid() const {
-  return RefuseUnless(!page_id().empty() && page_type() != model::STPageType_PBDEFAULT &&
-                      src_index() >= 0 && dest_index() >= 0);
+  if (page_id().empty() || page_type() == model::STPageType_PBDEFAULT) {
+    return Refuse("no page_id or page_type");
+  }
+  return RefuseUnless(src_index() >= 0 && dest_index() >= 0, "a negative src_index or dest_index");
 }
 
 std::string MovePageMutation::info() const {
@@ -82,12 +87,14 @@ RemovePageMutation::RemovePageMutation(std::string page_id, model::STPageType pa
 }
 
 ErrorRef RemovePageMutation::IsInvalid() const {
-  if (page_id().empty() || page_type() == model::STPageType_PBDEFAULT) return Refuse();
+  if (page_id().empty() || page_type() == model::STPageType_PBDEFAULT) {
+    return Refuse("no page_id or page_type");
+  }
   // Notes pages and the notes master are found without an index.
   const bool listed = page_type() == model::STPageType_slide ||
                       page_type() == model::STPageType_slideMaster ||
                       page_type() == model::STPageType_slideLayout;
-  return RefuseUnless(!listed || index() >= 0);
+  return RefuseUnless(!listed || index() >= 0, "a slide, master or layout of no index");
 }
 
 std::string RemovePageMutation::info() const {

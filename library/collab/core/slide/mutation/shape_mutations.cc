@@ -60,8 +60,9 @@ void AddShapeMutation::FinishData(DataType& data) const {
 }
 
 ErrorRef RemoveShapeMutation::IsInvalid() const {
-  return RefuseUnless(!page_id().empty() && !shape_id().empty() && !parent_id().empty() &&
-                      index() >= 0);
+  return RefuseUnless(
+      !page_id().empty() && !shape_id().empty() && !parent_id().empty() && index() >= 0,
+      "no page_id, shape_id, parent_id or index");
 }
 
 std::string RemoveShapeMutation::info() const {
@@ -154,8 +155,9 @@ std::string GroupMutation::info() const {
 void GroupMutation::FinishData(DataType& data) const { DropNegativeIndex(data); }
 
 ErrorRef UngroupMutation::IsInvalid() const {
-  return RefuseUnless(!page_id().empty() && !group_shape_id().empty() && !parent_id().empty() &&
-                      index() >= 0);
+  return RefuseUnless(
+      !page_id().empty() && !group_shape_id().empty() && !parent_id().empty() && index() >= 0,
+      "no page_id, group_shape_id, parent_id or index");
 }
 
 std::string UngroupMutation::info() const {
