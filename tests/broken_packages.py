@@ -640,6 +640,10 @@ def judge(source, kind, case, files, types, intact, codes, folder, kept_outputs,
     if answers is not None:
         answers.update({"import": imported, "w2w": trip, "streamed import": stream})
     remaining = units(damaged, kind)
+    if what == "flipped":
+        # Past a flipped byte of its deflated data nothing of a part may inflate: what it holds
+        # may go, with the warning that names it.
+        remaining = {unit: path for unit, path in remaining.items() if path != name}
     # A file of its own format that the content types call XML is still what it is.
     spared = what == "typed" or what in DAMAGES and (
         unneeded(name, types) or (what == "empty" and types.get(name, "").endswith(WORKSHEET)))
