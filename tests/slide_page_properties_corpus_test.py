@@ -5,12 +5,14 @@ and given a background, a section renamed, a theme renamed by its name alone, a 
 of a table filled, a column and a row of it sized, the slides sized, a shape moved by its
 transform, a text body anchored; the first slide's layout and master named and given a
 background, the layout hiding the master's shapes, a theme added that no master shows (which is
-not written), the master shown with a new theme (added with the schemes of its own), the slides numbered from another number and the title slide showing no
-header and footer.
+not written), the master shown with a new theme (added with the schemes of its own), the slides
+numbered from another number, the title slide showing no header and footer, and the show looping.
 Each export is held to the same edit made by hand in the unedited export's parts (and to its
 shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
-a hidden slide hidden, a layout renamed as the name of its master page); each edit exported with
-its undo gives back the unedited deck, where a command takes it back. Pass a seed as the first argument to draw other decks."""
+a hidden slide hidden, a layout renamed as the name of its master page, a show looping as
+endless); each edit exported with its undo gives back the unedited deck (for the layouts, masters,
+themes and the presentation's properties, every part of it), where a command takes it back. Pass
+a seed as the first argument to draw other decks."""
 
 import json
 import re
@@ -154,7 +156,7 @@ class PagePropertiesTest(structure.StructureTest):
                         self.masters[page["pageId"]] = page["slideLayoutOptions"]["masterId"]
                     if page.get("pageType") == "STPageType_slideMaster":
                         self.master_themes[page["pageId"]] = page["slideMasterOptions"]["themeId"]
-        self.theme_elements = theme_elements(found[0])
+        self.model, self.theme_elements = found[0], theme_elements(found[0])
         return found
 
     def cases(self, slides, tree, shapes, before, plain, deck):
@@ -227,7 +229,7 @@ class PagePropertiesTest(structure.StructureTest):
                           else f"themes {themes(undone)}"))
         cases += self.cell_cases(slides, plain)
         cases += self.layout_and_master_cases(slides, plain)
-        cases += presentation_cases(plain)
+        cases += presentation_cases(plain, self.model)
         # The slides given a size of their own, sent as editors send it, and their size back;
         # a size of a named kind would need its kind sent too.
         size = slide_size(plain)
@@ -307,12 +309,13 @@ class PagePropertiesTest(structure.StructureTest):
             named = lambda n, id_=id_, kind=kind: (SET_PAGE, page_properties(  # noqa: E731
                 id_, kind, protobuf_field(1, string(1, n))))
             cases.append((f"the first slide's {label} named", named(NAME), named(own_name),
-                          lambda deck: deck, held_to((hidden, NAME, colour))))
-            if colour is None:
+                          lambda deck: deck, held_to((hidden, NAME, colour)), as_it_was))
+            # Where it has none of its own (a master's may be a reference to its theme's).
+            if part(plain, on(plain)).find(f"{P}cSld/{P}bg") is None:
                 cases.append((f"the first slide's {label} given a background",
                               (SET_PAGE, page_properties(id_, kind, background(RED))),
                               (SET_PAGE, page_properties(id_, kind, protobuf_number(4, 1))),
-                              lambda deck: deck, held_to((hidden, own_name, RED))))
+                              lambda deck: deck, held_to((hidden, own_name, RED)), as_it_was))
         # Its layout showing none of the master's shapes, and showing them again by the clear
         # flag; the shapes of the slide stay.
         if part(plain, on_layout(plain)).get("showMasterSp") in (None, "1", "true"):
@@ -324,7 +327,7 @@ class PagePropertiesTest(structure.StructureTest):
                 return None if flag in ("0", "false") else f"showMasterSp is {flag}"
             cases.append(("the first slide's layout hiding the master's shapes",
                           shown(boolean(5, False)), shown(protobuf_number(6, 1)),
-                          lambda deck: deck, master_hidden))
+                          lambda deck: deck, master_hidden, as_it_was))
         # A new theme, of the schemes of the master's own and another name, which only a master
         # that shows it writes; the master's own back and the new one removed.
         theme = self.master_themes.get(master)
@@ -344,12 +347,11 @@ class PagePropertiesTest(structure.StructureTest):
                     f"the master shows the theme {mine.get('name')!r}")
             cases.append(("a theme added that no master shows", added,
                           (REMOVE_THEME, string(3, "theme-new")), lambda deck: deck,
-                          lambda plain, edited: None if structure.part_bytes(edited)
-                          == structure.part_bytes(plain) else "the deck differs"))
+                          as_it_was, as_it_was))
             cases.append(("the first slide's master shown with a new theme",
                           [added, shows("theme-new")],
                           [shows(theme), (REMOVE_THEME, string(3, "theme-new"))],
-                          lambda deck: deck, new_theme))
+                          lambda deck: deck, new_theme, as_it_was))
         return cases
 
     def cell_cases(self, slides, plain):
@@ -419,14 +421,16 @@ class PagePropertiesTest(structure.StructureTest):
             # LibreOffice names a master page of its own after each layout.
             if case[0] == "the first slide's layout named" and len(self.layouts) < 4:
                 self.layouts.append(self.folder / deck.stem / f"edited {n}.pptx")
+            if case[0] == "the show looping" and len(self.loops) < 2:
+                self.loops.append(self.folder / deck.stem / f"edited {n}.pptx")
 
     def test_pages_and_shapes_go_where_their_commands_place_them_and_undo(self):
-        self.samples, self.layouts = [], []
+        self.samples, self.layouts, self.loops = [], [], []
         super().test_pages_and_shapes_go_where_their_commands_place_them_and_undo()
         if shutil.which("soffice") is None or not self.samples:
             return
-        read = libreoffice_contents([p for s in self.samples for p in s[:2]] + self.layouts,
-                                    self.folder)
+        read = libreoffice_contents([p for s in self.samples for p in s[:2]] + self.layouts
+                                    + self.loops, self.folder)
         failures = []
         for edited, plain, _ in self.samples:
             shown, then = (first_page_reading(read[p]) for p in (edited, plain))
@@ -439,29 +443,56 @@ class PagePropertiesTest(structure.StructureTest):
             if master.replace("_20_", " ") != NAME:
                 failures.append(f"{edited}: LibreOffice shows the first page's layout as "
                                 f"{master}, not {NAME}")
+        for edited in self.loops:
+            settings = read[edited].find(f".//{PRESENTATION}settings")
+            if settings is None or settings.get(PRESENTATION + "endless") != "true":
+                failures.append(f"{edited}: LibreOffice does not read the show as looping")
         self.assertEqual(failures, [], "\n".join(failures))
 
 
-def theme_elements(model):
-    """The theme elements that the model's own add_theme mutations carry, by theme id."""
-    found = {}
+def whole_package(package):
+    """Every part of the package, with the ids that each export gives sections and fields anew
+    left out."""
+    with zipfile.ZipFile(package) as archive:
+        parts = {name: archive.read(name) for name in archive.namelist()}
+    parts["ppt/presentation.xml"] = structure.presentation_part(package)
+    # The time of the export, and of the deck's making where the deck gave none.
+    parts["docProps/core.xml"] = re.sub(rb"<dcterms:(modified|created)[^<]*</dcterms:\1>", b"",
+                                        parts.get("docProps/core.xml", b""))
+    return {**parts, **structure.part_bytes(package)}
+
+
+def as_it_was(plain, undone):
+    """Why the package undone is not the unedited one, part for part."""
+    mine, theirs = whole_package(undone), whole_package(plain)
+    differ = sorted(n for n in mine.keys() | theirs.keys() if mine.get(n) != theirs.get(n))
+    return f"its parts {differ} differ" if differ else None
+
+
+def stored_data(model, kind):
+    """The data of each mutation of `kind` that the model's presentation holds, as its fields."""
+    found = []
     for number, presentation in protobuf_fields(model or b""):
         if number != 1:
             continue
         for _, command in (f for f in protobuf_fields(presentation) if f[0] == 1):
             for _, mutation in (f for f in protobuf_fields(command) if f[0] == 5):
-                for number, data in protobuf_fields(mutation):
-                    if number == ADD_THEME[1]:
-                        fields = dict(protobuf_fields(data))
-                        if 5 in fields:
-                            found[fields[3].decode()] = fields[5]
+                found += [dict(protobuf_fields(data)) for number, data
+                          in protobuf_fields(mutation) if number == kind[1]]
     return found
 
 
-def presentation_cases(plain):
-    """The slides numbered from another number, and the title slide showing no header and
-    footer; each back. A command sends the title slide's flag as it stands, for one that does not
-    send it sets it false."""
+def theme_elements(model):
+    """The theme elements that the model's own add_theme mutations carry, by theme id."""
+    return {fields[3].decode(): fields[5] for fields in stored_data(model, ADD_THEME)
+            if 5 in fields}
+
+
+def presentation_cases(plain, model):
+    """The slides numbered from another number, the title slide showing no header and footer,
+    and the show looping until Esc (its properties sent whole, as the import stated them, with
+    the loop among them); each back. A command sends the title slide's flag as it stands, for one
+    that does not send it sets it false."""
     root = part(plain, "ppt/presentation.xml")
     first = int(root.get("firstSlideNum", "1"))
     shows = root.get("showSpecialPlsOnTitleSld") not in ("0", "false")
@@ -473,10 +504,27 @@ def presentation_cases(plain):
         and (edited_root.get("showSpecialPlsOnTitleSld") not in ("0", "false")) == shown
         else f"the presentation reads {edited_root.attrib}")
     cases = [(f"the slides numbered from {first + 4}", properties(first + 4, shows),
-              properties(first, shows), lambda deck: deck, held_to(first + 4, shows))]
+              properties(first, shows), lambda deck: deck, held_to(first + 4, shows), as_it_was)]
     if shows:
         cases.append(("the title slide showing no header and footer", properties(first, False),
-                      properties(first, True), lambda deck: deck, held_to(first, False)))
+                      properties(first, True), lambda deck: deck, held_to(first, False),
+                      as_it_was))
+    stored = [fields.get(3, b"") for fields in stored_data(model, SET_PRESENTATION)]
+    if len(stored) == 1 and "ppt/presProps.xml" in whole_package(plain):
+        looped = protobuf_field(7, boolean(9, True))  # show_pr {loop}
+        sent = lambda pr: (SET_PRESENTATION, (boolean(8, True) if shows else b"")  # noqa
+                           + protobuf_field(3, pr))
+
+        def looping(plain, edited):
+            mine, theirs = part(edited, "ppt/presProps.xml"), part(plain, "ppt/presProps.xml")
+            show = mine.find(P + "showPr")
+            others = lambda root: [ElementTree.tostring(e) for e in root  # noqa: E731
+                                   if e.tag != P + "showPr"]
+            if show is None or show.get("loop") not in ("1", "true"):
+                return "the show does not loop"
+            return None if others(mine) == others(theirs) else "the other properties differ"
+        cases.append(("the show looping", sent(stored[0] + looped), sent(stored[0]),
+                      lambda deck: deck, looping, as_it_was))
     return cases
 
 
