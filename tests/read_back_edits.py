@@ -962,11 +962,10 @@ def mode_form(mutations, rng):
 def edits(places, rng, count, pasting=0):
     """`count` edits: each a list of lines behind the model, whether it is an everyday one, whether
     the lines give the document back as it was, and the mutations whose edit the lines make (None
-    where that is not known). Some
-    are followed by their undo and its redo, each a line of its own (UNDONE, of pastes
-    UNDONE_PASTES, as many are refused and their undo then comes to nothing), and each is drawn
-    followed by its undo alone too. A share `pasting` of them paste a span alone (command()),
-    and a few are of one edit of a kind that few positions reach (SCARCE_SHARE)."""
+    where that is not known). Some are followed by their undo and its redo, each a line of its own
+    (UNDONE, of pastes UNDONE_PASTES, as many are refused and their undo then comes to nothing),
+    and each is drawn followed by its undo alone too. A share `pasting` of them paste a span alone
+    (command()), and a few are of one edit of a kind that few positions reach (SCARCE_SHARE)."""
     made, share = [], SCARCE_SHARE * min(1, (SCARCE_EDITS / max(count, 1)) ** 2)
     for _ in range(count):
         mutations, plain = command(places, rng, pasting, share)
