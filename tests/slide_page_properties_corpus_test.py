@@ -6,7 +6,8 @@ of a table filled, a column and a row of it sized, the slides sized, a shape mov
 transform, a text body anchored; the first slide's layout and master named and given a
 background, the layout hiding the master's shapes, a theme added that no master shows (which is
 not written), the master shown with a new theme (added with the schemes of its own), the slides
-numbered from another number, the title slide showing no header and footer, and the show looping.
+numbered from another number, the title slide showing no header and footer, the show looping and
+the deck opening in the slide sorter.
 Each export is held to the same edit made by hand in the unedited export's parts (and to its
 shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
 a hidden slide hidden, a layout renamed as the name of its master page, a show looping as
@@ -490,8 +491,8 @@ def theme_elements(model):
 
 def presentation_cases(plain, model):
     """The slides numbered from another number, the title slide showing no header and footer,
-    and the show looping until Esc (its properties sent whole, as the import stated them, with
-    the loop among them); each back. A command sends the title slide's flag as it stands, for one
+    the show looping until Esc and the deck opening in the slide sorter (their properties sent
+    whole, as the import stated them, with the change among them); each back. A command sends the title slide's flag as it stands, for one
     that does not send it sets it false."""
     root = part(plain, "ppt/presentation.xml")
     first = int(root.get("firstSlideNum", "1"))
@@ -509,22 +510,30 @@ def presentation_cases(plain, model):
         cases.append(("the title slide showing no header and footer", properties(first, False),
                       properties(first, True), lambda deck: deck, held_to(first, False),
                       as_it_was))
-    stored = [fields.get(3, b"") for fields in stored_data(model, SET_PRESENTATION)]
-    if len(stored) == 1 and "ppt/presProps.xml" in whole_package(plain):
-        looped = protobuf_field(7, boolean(9, True))  # show_pr {loop}
-        sent = lambda pr: (SET_PRESENTATION, (boolean(8, True) if shows else b"")  # noqa
-                           + protobuf_field(3, pr))
+    # A member of the properties sent whole as the import stated it, with one change: (label,
+    # field, its part, the change, the element and attribute that show it, their value).
+    stored = stored_data(model, SET_PRESENTATION)
+    changes = [("the show looping", 3, "ppt/presProps.xml",
+                protobuf_field(7, boolean(9, True)), P + "showPr", "loop", ("1", "true")),
+               ("the deck opening in the slide sorter", 7, "ppt/viewProps.xml",
+                protobuf_number(17, 7), None, "lastView", ("sldSorterView",))]
+    for label, field, name, change, tag, attribute, values in changes:
+        if len(stored) != 1 or name not in whole_package(plain):
+            continue
+        sent = lambda data, field=field: (SET_PRESENTATION, (  # noqa: E731
+            boolean(8, True) if shows else b"") + protobuf_field(field, data))
+        mine = stored[0].get(field, b"")
 
-        def looping(plain, edited):
-            mine, theirs = part(edited, "ppt/presProps.xml"), part(plain, "ppt/presProps.xml")
-            show = mine.find(P + "showPr")
+        def changed(plain, edited, name=name, tag=tag, attribute=attribute, values=values):
+            now, then = part(edited, name), part(plain, name)
+            shown = now if tag is None else now.find(tag)
             others = lambda root: [ElementTree.tostring(e) for e in root  # noqa: E731
-                                   if e.tag != P + "showPr"]
-            if show is None or show.get("loop") not in ("1", "true"):
-                return "the show does not loop"
-            return None if others(mine) == others(theirs) else "the other properties differ"
-        cases.append(("the show looping", sent(stored[0] + looped), sent(stored[0]),
-                      lambda deck: deck, looping, as_it_was))
+                                   if e.tag != tag]
+            if shown is None or shown.get(attribute) not in values:
+                return f"{name} does not show it"
+            return None if others(now) == others(then) else f"the rest of {name} differs"
+        cases.append((label, sent(mine + change), sent(mine), lambda deck: deck, changed,
+                      as_it_was))
     return cases
 
 
