@@ -246,6 +246,21 @@ class LaterCommandsTest(unittest.TestCase):
                 self.assertIn("Renamed", names)
                 self.assertEqual(read_paragraphs(package)["ppt/slides/slide1.xml"],
                                  ["Hello", "World", "Other"])
+        # A new shape's data is judged by the new shape's kind, the data of another kind among
+        # it, for no check refuses an add_shape for it.
+        table = protobuf_field(13, protobuf_field(19, string(1, "{0}")))  # table_style_id
+        connector = (string(3, self.page) + string(4, "new-1") + protobuf_number(5, 3)
+                     + protobuf_field(6, protobuf_field(3, renamed) + background + table)
+                     + string(8, self.tree))
+        answer, package = self.export(revision((ADD_SHAPE, connector)))
+        self.assertEqual(answer["retCode"], 0, answer)
+        warning = program.printed(answer)
+        self.assertIn("2 members of the revisions' mutations could not be applied and are left "
+                      "out: revision 1, command 1, mutation 1 (Type_add_shape): shape_data.table, "
+                      "which a connector does not hold; revision 1, command 1, mutation 1 "
+                      "(Type_add_shape): shape_data.shape.use_bg_fill, which a connector does "
+                      "not hold", warning)
+        self.assertIn("Renamed", [e.get("name") for e in self.slide(package).iter(P + "cNvPr")])
         # What the shape holds is applied without a word.
         answer, package = self.export(revision(((13, 14), string(3, self.page) + string(4, hello)
                                                 + protobuf_field(5, protobuf_field(3, renamed)

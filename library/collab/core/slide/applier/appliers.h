@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "collab/core/slide/applier/mutation_applier.h"
 
@@ -86,6 +88,9 @@ class AddShapeApplier final : public PageMutationApplier<AddShapeMutation> {
   MutationErrorPtr Check(const Presentation& presentation,
                          const BaseSlideMutation& mutation) const override;
   void ApplyInPage(Page& page, const BaseSlideMutation& mutation) const override;
+  // The members of its shape data that the new shape's kind does not hold.
+  std::vector<std::string> MembersLeftOut(const Presentation& presentation,
+                                          const BaseSlideMutation& mutation) const override;
 };
 
 // The checks of these three are the shared shape check.
@@ -123,6 +128,12 @@ class SetShapePropertiesApplier final : public PageMutationApplier<SetShapePrope
 // mutation does; nothing when the page has no such shape.
 void ApplyShapeDelta(Page& page, const std::string& shape_id,
                      const mutation::pb::ShapeDelta& delta);
+// The members of `delta` that a shape of `kind` does not hold, each its path after `prefix` and
+// why, in words that carry none of its content; with `with_kind_data`, the data of another kind
+// too. A special kind sent none of its own data is judged as its plain form, as it takes it.
+std::vector<std::string> MembersNotHeld(mutation::pb::ShapeType kind,
+                                        const mutation::pb::ShapeDelta& delta,
+                                        std::string_view prefix, bool with_kind_data);
 
 class TransformShapeApplier final : public PageMutationApplier<TransformShapeMutation> {
  public:

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/slide/applier/appliers.h"
@@ -103,6 +104,17 @@ void AddShapeApplier::ApplyInPage(Page& page, const BaseSlideMutation& mutation)
   if (const mutation::pb::ShapeDelta* data = add.shape_data()) {
     ApplyShapeDelta(page, add.shape_id(), *data);
   }
+}
+
+std::vector<std::string> AddShapeApplier::MembersLeftOut(const Presentation& presentation,
+                                                         const BaseSlideMutation& mutation) const {
+  const AddShapeMutation& add = Of(mutation);
+  const mutation::pb::ShapeDelta* data = add.shape_data();
+  if (data == nullptr) return {};
+  // A new table is a table whatever kind it names.
+  return MembersNotHeld(
+      IsTable(add) ? mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE : add.shape_type(),
+      *data, "shape_data.", true);
 }
 
 MutationErrorPtr RemoveShapeApplier::Check(const Presentation& presentation,

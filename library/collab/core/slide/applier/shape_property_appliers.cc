@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/text/format.h"
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/slide/applier/appliers.h"
 
@@ -518,6 +519,28 @@ void SetShapePropertiesApplier::ApplyInPage(Page& page, const BaseSlideMutation&
   if (const ShapeDelta* delta = set.shape_delta()) ApplyShapeDelta(page, set.shape_id(), *delta);
 }
 
+std::vector<std::string> MembersNotHeld(ShapeType kind, const ShapeDelta& delta,
+                                        std::string_view prefix, bool with_kind_data) {
+  kind = KindTaking(kind, delta);
+  const auto why = [&](std::string_view path, uint32_t holders) {
+    return Format("{}{}, which {}", prefix, path,
+                  holders == kNone ? std::string("no shape takes")
+                                   : Format("{} does not hold", KindWords(kind)));
+  };
+  std::vector<std::string> left_out;
+  for (const KindData& data : kKindData) {
+    if (with_kind_data && (delta.*data.present)() && (data.holders & Kinds({kind})) == 0) {
+      left_out.push_back(why(data.name, data.holders));
+    }
+  }
+  for (const Member& member : kMembers) {
+    if ((member.holders & Kinds({kind})) == 0 && member.sent(delta)) {
+      left_out.push_back(why(member.path, member.holders));
+    }
+  }
+  return left_out;
+}
+
 std::vector<std::string> SetShapePropertiesApplier::MembersLeftOut(
     const Presentation& presentation, const BaseSlideMutation& mutation) const {
   const SetShapePropertiesMutation& set = Of(mutation);
@@ -526,16 +549,8 @@ std::vector<std::string> SetShapePropertiesApplier::MembersLeftOut(
   const std::shared_ptr<Page> page = presentation.page_manager()->GetPageById(set.page_id());
   const std::shared_ptr<BaseShape> shape = page ? page->GetShapeById(set.shape_id()) : nullptr;
   if (shape == nullptr) return {};
-  const ShapeType kind = KindTaking(shape->type(), *delta);
-  std::vector<std::string> left_out;
-  for (const Member& member : kMembers) {
-    if ((member.holders & Kinds({kind})) != 0 || !member.sent(*delta)) continue;
-    left_out.push_back(member.holders == kNone
-                           ? std::string(member.path) + ", which no shape takes"
-                           : std::string(member.path) + ", which " + std::string(KindWords(kind)) +
-                                 " does not hold");
-  }
-  return left_out;
+  // The check refuses the data of another kind.
+  return MembersNotHeld(shape->type(), *delta, "", false);
 }
 
 }  // namespace brevane::docs::core::slide
