@@ -165,6 +165,10 @@ CASES = {
     # Letters of Mac Roman that windows-1252 reads as apostrophes standing alone.
     "an Icelandic line of Mac Roman": (["© 250 á í í er í?"], "mac_roman", None,
                                        RIGHT_OR_WARNED),
+    # A line whose near rivals read a letter against a digit ("ё20", "Ђ5"), which no word is.
+    "a price in pounds among English words": (["The new order of £20 was sent today."], "cp1252",
+                                              None, QUIET),
+    "a price in euros after a dash": (["Team today — total €5!"], "cp1252", None, QUIET),
     # A right declaration is followed without a word where its rivals read only other signs.
     "quotes under their declaration": (["We’re “open” today."], "cp1252", "windows-1252",
                                         QUIET),

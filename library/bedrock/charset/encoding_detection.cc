@@ -1,6 +1,7 @@
 #include "bedrock/charset/encoding_detection.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <optional>
@@ -154,6 +155,33 @@ bool SetsSignsAsWritten(std::u16string_view text) {
          !HoldsLoneQuotationMark(text);
 }
 
+// Whether `text` reads as words that a reader would take: it sets its signs and capitals as
+// written, no word mixes letters of two scripts ("pleaseб"), and no letter beyond ASCII with a
+// case stands against a digit ("ё20" where windows-1252 reads "£20"; "1º" has no case).
+bool ReadsAsWords(std::u16string_view text) {
+  if (!SetsSignsAsWritten(text)) return false;
+  UScriptCode word_script = USCRIPT_COMMON;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (!IsLetter(c)) {
+      word_script = USCRIPT_COMMON;
+      if (IsAsciiDigit(c) &&
+          ((i > 0 && text[i - 1] >= 0x80 && u_hasBinaryProperty(text[i - 1], UCHAR_CASED)) ||
+           (i + 1 < text.size() && text[i + 1] >= 0x80 &&
+            u_hasBinaryProperty(text[i + 1], UCHAR_CASED)))) {
+        return false;
+      }
+      continue;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (U_FAILURE(status) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
+    if (word_script != USCRIPT_COMMON && script != word_script) return false;
+    word_script = script;
+  }
+  return true;
+}
+
 // Whether a reading reads as a language's text: its language writes its letters, and it sets its
 // signs and capitals as written.
 bool ReadsAsLanguage(const Reading& reading) {
@@ -243,15 +271,15 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax) {
     return {std::string(kFallback), 0};
   }
   const Reading& best = readings.front();
-  // A guess where a reading not far less likely reads other letters and sets its signs as
-  // written, or reads other signs alone and is nearly as likely, and where the likeliest reading
-  // does not read as a language's text. A rival that sets a sign where no language does ("ìopenî"
-  // for "“open”") is no reading that a reader would take.
+  // A guess where a reading not far less likely reads other letters and reads as words, or reads
+  // other signs alone and is nearly as likely, and where the likeliest reading does not read as a
+  // language's text. A rival that sets a sign where no language does ("ìopenî" for "“open”") is no
+  // reading that a reader would take.
   const auto doubt =
       std::find_if(readings.begin() + 1, readings.end(), [&](const Reading& reading) {
         const int64_t margin = reading.likelihood.cost - best.likelihood.cost;
         return margin < kFarLessLikely &&
-               ((ReadsOtherLetters(best.text, reading.text) && SetsSignsAsWritten(reading.text)) ||
+               ((ReadsOtherLetters(best.text, reading.text) && ReadsAsWords(reading.text)) ||
                 margin < kSignsNear);
       });
   if (doubt != readings.end() || !ReadsAsLanguage(best)) {
