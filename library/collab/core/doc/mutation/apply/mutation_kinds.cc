@@ -31,7 +31,7 @@ constexpr std::array<MutationKind, 9> kMutationKinds = {{
     {ValidateInsertRange, CheckInsertRange, ApplyInsertRange, ImportInsertRange,
      ReverseInsertRangeMutation},
     /* kDeleteRange */
-    {ValidateDeleteRange, CheckDeleteRange, ApplyDeleteRange, nullptr, ReverseDeleteRangeMutation},
+    {ValidateRangeIds, CheckDeleteRange, ApplyDeleteRange, nullptr, ReverseDeleteRangeMutation},
     /* kMulti */ {},
     /* kUpdateData */ {nullptr, CheckUpdateData, ApplyUpdateData, ImportUpdateData, nullptr},
 }};

@@ -55,9 +55,10 @@ ErrorRef ValidateDeleteTextMutation(const Document& document, const DocMutation&
 ErrorRef ValidateDeletion(const Document& document, const DocMutation& mutation, bool leaves,
                           bool keeps_control_ends = false);
 ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutation& mutation);
+// Also refuses what ValidateRangeIds refuses.
 ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
-// Refuses a range mutation whose own id and its range's disagree.
-ErrorRef ValidateDeleteRange(const Document& document, const DocMutation& mutation);
+// Refuses a range mutation, an insertion or a deletion, whose own id and its range's disagree.
+ErrorRef ValidateRangeIds(const Document& document, const DocMutation& mutation);
 
 // text_appliers.cc
 // The ids of the comments whose references all lie in [start, end): a deletion of that text takes

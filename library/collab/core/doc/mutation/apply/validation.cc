@@ -413,10 +413,10 @@ ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutati
   if (!IsValidSpan(document, mutation.start_idx(), mutation.end_idx())) {
     return ValidationError("insert range is invalid");
   }
-  return ValidateDeleteRange(document, mutation);
+  return ValidateRangeIds(document, mutation);
 }
 
-ErrorRef ValidateDeleteRange(const Document&, const DocMutation& mutation) {
+ErrorRef ValidateRangeIds(const Document&, const DocMutation& mutation) {
   const std::string fault = static_cast<const RangeMutation&>(mutation).IdFault();
   if (!fault.empty()) return ValidationError("range is invalid: {}", fault);
   return {};
