@@ -11,6 +11,7 @@ import zipfile
 
 import docx
 import read_back
+import read_back_edits
 import read_back_paste
 from word_edit_judgement_test import (JudgedEdits, Repaired, between, pasted_apart, pasted_at,
                                       tracked)
@@ -620,6 +621,25 @@ class StructureJudgementTest(JudgedEdits):
                 self.assertOutcome(response, target, 2, 0, None)
                 written = json.loads(pathlib.Path(f"{target}.json").read_text())
                 self.assertEqual(read_back.differences(model, written), [])
+            # Behind an earlier repair that added a paragraph mark which the sender's text lacks
+            # (a cell left ending with a table), each line stamped with the sender's length: the
+            # undo was refused, its length one short of the document's.
+            below = text.index("below")
+            emptied = [{"ty": "ds", "bi": below, "ei": below + len("below") + 1}]
+            lines, length = [], len(text)
+            for mutations, kind in ((emptied, "DocDeleteText"), (pasted, "DocInsertText"),
+                                    (undone, "DocUndo")):
+                stamped, length = read_back_edits.stamped(mutations, length)
+                lines.append(read_back.line(stamped, kind))
+            with self.subTest(name, behind="a repair"):
+                response, before = read_back.apply(model_path, lines[:1], self.folder,
+                                                   self.copies)
+                self.assertOutcome(response, before, 2, 0, Repaired("a paragraph is added"))
+                repaired = json.loads(pathlib.Path(f"{before}.json").read_text())
+                response, target = read_back.apply(model_path, lines, self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, None)
+                written = json.loads(pathlib.Path(f"{target}.json").read_text())
+                self.assertEqual(read_back.differences(repaired, written), [])
 
     def test_a_row_deleted_between_two_merges_ends_the_first(self):
         # Deleting the only row that went on with a vertical merge left its first cell starting a

@@ -442,20 +442,21 @@ void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
 // Where the last of `unseen` moved a control's end mark on, behind the cells pasted behind its
 // table (MoveControlEndsBehind), and `command`, the sender's one deletion, takes the mark's new
 // place and not its old one (the pasted cells deleted again, as the undo of the paste is): the
-// mark goes back where the sender holds it, with its entry, and the move is left with nothing, so
-// that the command stands on the document's own text. False otherwise.
-bool PutMovedEndBack(core::CommandList& unseen, const core::doc::DocCommand& command,
+// mark goes back where the sender holds it, with its entry, and the move is left out of `unseen`:
+// the command is carried past only the edits unseen before it (an earlier repair's paragraph mark
+// added, which the sender's text lacks too).
+void PutMovedEndBack(core::CommandList& unseen, const core::doc::DocCommand& command,
                      core::doc::Document& document) {
-  if (unseen.empty() || command.mutations().size() != 1) return false;
+  if (unseen.empty() || command.mutations().size() != 1) return;
   const core::MutationList& move = unseen.back()->mutations();
-  if (move.size() != 2) return false;
+  if (move.size() != 2) return;
   const auto* taken = core::doc::MutationCast<core::doc::DeleteTextMutation>(*move[0]);
   const auto* put = core::doc::MutationCast<core::doc::InsertTextMutation>(*move[1]);
   const auto* deletion =
       core::doc::MutationCast<core::doc::DeleteTextMutation>(*command.mutations().front());
   if (taken == nullptr || put == nullptr || deletion == nullptr ||
       put->Text() != std::u16string(1, core::PlaceHolder::kSdtEnd)) {
-    return false;
+    return;
   }
   // The mark stands at `at` in the document, where the units behind `from` stand one place back.
   const int64_t from = taken->start_idx();
@@ -463,10 +464,9 @@ bool PutMovedEndBack(core::CommandList& unseen, const core::doc::DocCommand& com
   if (!(from < deletion->start_idx() && deletion->start_idx() <= at && at < deletion->end_idx()) ||
       at >= document.length() || document.CharAt(at) != core::PlaceHolder::kSdtEnd ||
       !core::doc::MoveSdtMark(document, at, from)) {
-    return false;
+    return;
   }
   unseen.pop_back();
-  return true;
 }
 
 // Carries `command`, made on the text of its sender, past the moves and added marks `unseen` that
@@ -534,7 +534,8 @@ ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExec
   }
   TakeOutKeptEnds(document, unseen, command, repairs);
   PutBackJoinedEnd(document, unseen, command, repairs);
-  if (!unseen.empty() && !PutMovedEndBack(unseen, command, document)) {
+  PutMovedEndBack(unseen, command, document);
+  if (!unseen.empty()) {
     if (ErrorRef failed = CarryPast(unseen, command, document)) {
       return CommandFailed(std::move(failed), index);
     }
