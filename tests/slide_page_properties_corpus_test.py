@@ -7,7 +7,10 @@ transform, a text body anchored; the first slide's layout and master named and g
 background, the layout hiding the master's shapes, a theme added that no master shows (which is
 not written), the master shown with a new theme (added with the schemes of its own), the slides
 numbered from another number, the title slide showing no header and footer, the show looping and
-the deck opening in the slide sorter.
+the deck opening in the slide sorter; the table styles' default, the default text style, an
+embedded font and a guide of the presentation, the header and footer and a guide of the layout
+and of the master, the layout's colour map override and matching name, the master's colour map
+and text styles.
 Each export is held to the same edit made by hand in the unedited export's parts (and to its
 shapes and texts, which stay), a sample to LibreOffice's reading (its pages, shapes and paragraphs,
 a hidden slide hidden, a layout renamed as the name of its master page, a show looping as
@@ -231,6 +234,7 @@ class PagePropertiesTest(structure.StructureTest):
         cases += self.cell_cases(slides, plain)
         cases += self.layout_and_master_cases(slides, plain)
         cases += presentation_cases(plain, self.model)
+        cases += member_cases(plain, self.model, slides[0][1], self.masters.get(slides[0][1]))
         # The slides given a size of their own, sent as editors send it, and their size back;
         # a size of a named kind would need its kind sent too.
         size = slide_size(plain)
@@ -492,8 +496,8 @@ def theme_elements(model):
 def presentation_cases(plain, model):
     """The slides numbered from another number, the title slide showing no header and footer,
     the show looping until Esc and the deck opening in the slide sorter (their properties sent
-    whole, as the import stated them, with the change among them); each back. A command sends the title slide's flag as it stands, for one
-    that does not send it sets it false."""
+    whole, as the import stated them, with the change among them); each back. A command sends
+    the title slide's flag as it stands, for one that does not send it sets it false."""
     root = part(plain, "ppt/presentation.xml")
     first = int(root.get("firstSlideNum", "1"))
     shows = root.get("showSpecialPlsOnTitleSld") not in ("0", "false")
@@ -533,6 +537,237 @@ def presentation_cases(plain, model):
                 return f"{name} does not show it"
             return None if others(now) == others(then) else f"the rest of {name} differs"
         cases.append((label, sent(mine + change), sent(mine), lambda deck: deck, changed,
+                      as_it_was))
+    return cases
+
+
+P15 = "{http://schemas.microsoft.com/office/powerpoint/2012/main}"
+GUIDE = "4242"  # the id that a new guide is sent with; the export numbers guides anew
+MC = "{http://schemas.openxmlformats.org/markup-compatibility/2006}"
+GUIDES = {LAYOUT: "{DCECCB84-F9BA-43D5-87BE-67443E8EF086}",
+          MASTER: "{27BBF7A9-308A-43DC-89C8-2F10F3537804}",
+          None: "{EFAFB233-063F-42B5-8137-9DF3F51BA10A}"}
+# The members of a colour mapping by their field, and the scheme's colours by their number.
+MAPPINGS = {"bg1": 3, "tx1": 5, "bg2": 7, "tx2": 9, "accent1": 11, "accent2": 13,
+            "accent3": 15, "accent4": 17, "accent5": 19, "accent6": 21, "hlink": 23,
+            "folHlink": 25}
+SCHEME_COLOURS = {"dk1": 1, "lt1": 2, "dk2": 3, "lt2": 4, "accent1": 5, "accent2": 6,
+                  "accent3": 7, "accent4": 8, "accent5": 9, "accent6": 10, "hlink": 11,
+                  "folHlink": 12}
+# The children of each part that a member is written among, in their order.
+ORDERS = {"sldLayout": ["cSld", "clrMapOvr", "transition", "timing", "hf", "extLst"],
+          "sldMaster": ["cSld", "clrMap", "sldLayoutIdLst", "transition", "timing", "hf",
+                        "txStyles", "extLst"],
+          "presentation": ["sldMasterIdLst", "notesMasterIdLst", "handoutMasterIdLst",
+                           "sldIdLst", "sldSz", "notesSz", "smartTags", "embeddedFontLst",
+                           "custShowLst", "photoAlbum", "custDataLst", "kinsoku",
+                           "defaultTextStyle", "modifyVerifier", "extLst"]}
+
+
+def child_of(parent, tag, order=()):
+    """The child `tag` of `parent`, made where its schema places it among `order` if it has
+    none."""
+    found = parent.find(tag)
+    if found is not None:
+        return found
+    made, name = ElementTree.Element(tag), tag.rpartition("}")[2]
+    later = order[order.index(name) + 1:] if name in order else []
+    at = next((i for i, c in enumerate(parent) if c.tag.rpartition("}")[2] in later),
+              len(parent))
+    parent.insert(at, made)
+    return made
+
+
+def difference(mine, theirs, path=""):
+    """Where two elements first say something different (their attributes, a flag spelt either
+    way, in any order, their text, their children in their order), or None."""
+    flag = {"true": "1", "false": "0"}
+    attributes = lambda e: {k: flag.get(v, v) for k, v in e.attrib.items()}  # noqa: E731
+    path = f"{path}/{mine.tag.rpartition('}')[2]}"
+    if mine.tag != theirs.tag:
+        return f"{path} in place of {theirs.tag}"
+    if attributes(mine) != attributes(theirs) or (mine.text or "").strip() != (
+            theirs.text or "").strip():
+        return f"{path} reads {mine.attrib} {mine.text!r}, not {theirs.attrib} {theirs.text!r}"
+    for child, wanted in zip(mine, theirs):
+        if (found := difference(child, wanted, path)) is not None:
+            return found
+    if len(mine) != len(theirs):
+        return f"{path} holds {[c.tag for c in mine]}, not {[c.tag for c in theirs]}"
+    return None
+
+
+def edited_by_hand(name, edit, numbered=None):
+    """Why the package edited is not the unedited one with the part `name` edited by `edit`
+    (a function of the part's root), every other part as it was. The elements `numbered` are
+    those whose ids the export numbers anew: each an id of its own in its parent, whatever its
+    number."""
+    def check(plain, edited):
+        mine, theirs = whole_package(edited), whole_package(plain)
+        differ = sorted(n for n in mine.keys() | theirs.keys()
+                        if n != name and mine.get(n) != theirs.get(n))
+        if differ:
+            return f"its parts {differ} differ"
+        wanted, got = (ElementTree.fromstring(p[name]) for p in (theirs, mine))
+        edit(wanted)
+        for parent in (got.iter() if numbered else ()):
+            ids = [c.attrib.pop("id", None) for c in parent if c.tag == numbered]
+            if len(set(ids)) != len(ids) or None in ids:
+                return f"{name}: the ids of its {numbered} are {ids}"
+        for element in (wanted.iter(numbered) if numbered else ()):
+            element.attrib.pop("id", None)
+        found = difference(got, wanted)
+        return None if found is None else f"{name}: {found}"
+    return check
+
+
+def guide_list(position):
+    """A list of one horizontal guide at `position`."""
+    return protobuf_field(1, protobuf_field(5, string(1, GUIDE)) + protobuf_number(9, 1)
+                          + protobuf_field(11, b"\x09" + struct.pack("<d", position)))
+
+
+def guides_added(uri, position):
+    """The hand edit of a part given one guide more at `position`, in its extension `uri`."""
+    def edit(root):
+        extensions = child_of(root, P + "extLst", ORDERS[root.tag.rpartition("}")[2]])
+        extension = next((e for e in extensions if e.get("uri") == uri), None)
+        if extension is None:
+            extension = ElementTree.SubElement(extensions, P + "ext", uri=uri)
+            ElementTree.SubElement(extension, P15 + "sldGuideLst")
+        ElementTree.SubElement(extension[0], P15 + "guide", id=GUIDE, orient="horz",
+                               pos=str(position))
+        # A reader that does not know the guides' namespace is told to pass them by.
+        ignorable = root.get(MC + "Ignorable", "").split()
+        root.set(MC + "Ignorable", " ".join(ignorable + ["p15"] * ("p15" not in ignorable)))
+    return edit
+
+
+def member_cases(plain, model, layout, master):
+    """Each member of the presentation's, the first slide's layout's and its master's properties
+    that the other cases do not draw, changed alone and back where a command takes it back: the
+    table styles' default, the default text style, the embedded fonts and the guides of the
+    presentation (each sent whole: the import's own with the change); the header and footer
+    flags, the colour map (a layout's override of it) and the guides of the layout and the
+    master, the layout's matching name and the master's text styles (each merged or replaced
+    as docs/slide_commands.md says)."""
+    cases, stays = [], lambda deck: deck  # noqa: E731
+    root = part(plain, "ppt/presentation.xml")
+    shows = root.get("showSpecialPlsOnTitleSld") not in ("0", "false")
+    stored = stored_data(model, SET_PRESENTATION)
+    sent = lambda field, data: (SET_PRESENTATION, (  # noqa: E731
+        boolean(8, True) if shows else b"") + protobuf_field(field, data))
+    mine = lambda field: stored[0].get(field, b"") if len(stored) == 1 else b""  # noqa: E731
+    packaged = whole_package(plain)
+    if "ppt/tableStyles.xml" in packaged and len(stored) == 1:
+        held = ElementTree.fromstring(packaged["ppt/tableStyles.xml"]).get("def")
+        # Two of the built-in table styles: the one that the deck does not take by default.
+        styles = ("{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}",
+                  "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}")
+        wanted = styles[held == styles[0]]
+        cases.append(("the table styles' default changed",
+                      sent(6, mine(6) + protobuf_field(3, string(1, wanted))), sent(6, mine(6)),
+                      stays,
+                      edited_by_hand("ppt/tableStyles.xml",
+                                     lambda r, w=wanted: r.set("def", w)), as_it_was))
+    level = root.find(f"{P}defaultTextStyle/{A}lvl1pPr")
+    if level is not None and len(stored) == 1:
+        wanted = int(level.get("marL", "0")) + 12700
+        cases.append(("the default text style's first level indented",
+                      sent(4, mine(4) + protobuf_field(3, protobuf_field(
+                          35, protobuf_number(1, wanted)))), sent(4, mine(4)), stays,
+                      edited_by_hand("ppt/presentation.xml", lambda r, w=wanted: r.find(
+                          f"{P}defaultTextStyle/{A}lvl1pPr").set("marL", str(w))), as_it_was))
+    if len(stored) == 1:
+        def font_added(r):
+            fonts = child_of(r, P + "embeddedFontLst", ORDERS["presentation"])
+            entry = ElementTree.SubElement(fonts, P + "embeddedFont")
+            ElementTree.SubElement(entry, P + "font", typeface="Neue Schrift")
+        cases.append(("an embedded font listed",
+                      sent(12, mine(12) + protobuf_field(1, protobuf_field(1, protobuf_field(
+                          1, string(1, "Neue Schrift"))))), sent(12, mine(12)), stays,
+                      edited_by_hand("ppt/presentation.xml", font_added), as_it_was))
+        # Its guides sent whole: its own (of none, an empty list, which removes them) and one.
+        cases.append(("the presentation given a guide", sent(13, mine(13) + guide_list(1620)),
+                      sent(13, mine(13)), stays,
+                      edited_by_hand("ppt/presentation.xml", guides_added(GUIDES[None], 1620),
+                                     P15 + "guide"),
+                      as_it_was))
+    on_layout = related_part(plain, first_slide(plain), "slideLayout")
+    on_master = on_layout and related_part(plain, on_layout, "slideMaster")
+    if on_master is None or master is None:
+        return cases
+    for id_, kind, name, field, label in ((layout, LAYOUT, on_layout, 7, "layout"),
+                                          (master, MASTER, on_master, 8, "master")):
+        own = lambda data, id_=id_, kind=kind, field=field: (SET_PAGE, page_properties(  # noqa
+            id_, kind) + protobuf_field(field, data))
+        page_root = part(plain, name)
+        order = ORDERS[page_root.tag.rpartition("}")[2]]
+        hf = page_root.find(P + "hf")
+        number = hf is not None and hf.get("sldNum") in ("0", "false")
+        hf_field = 3 if kind == LAYOUT else 2
+
+        def numbered(r, order=order, number=number):
+            child_of(r, P + "hf", order).set("sldNum", "1" if number else "0")
+        # The flag back, or cleared where the part stated none.
+        back = None if hf is None else own(protobuf_field(hf_field, protobuf_number(
+            4, 1) if hf.get("sldNum") is None else boolean(3, not number)))
+        cases.append((f"the first slide's {label} {'showing' if number else 'hiding'} the "
+                       "slide number", own(protobuf_field(hf_field, boolean(3, number))),
+                       back, stays, edited_by_hand(name, numbered), as_it_was))
+        guides = 13 if kind == LAYOUT else 8
+        if page_root.find(f"{P}extLst/{P}ext[@uri='{GUIDES[kind]}']") is None:
+            cases.append((f"the first slide's {label} given a guide",
+                          own(protobuf_field(guides, guide_list(2880))),
+                          own(protobuf_field(guides, b"")), stays,
+                          edited_by_hand(name, guides_added(GUIDES[kind], 2880), P15 + "guide"),
+                          as_it_was))
+    layout_root, master_root = part(plain, on_layout), part(plain, on_master)
+    layout_own = lambda data: (SET_PAGE, page_properties(layout, LAYOUT)  # noqa: E731
+                               + protobuf_field(7, data))
+    master_own = lambda data: (SET_PAGE, page_properties(master, MASTER)  # noqa: E731
+                               + protobuf_field(8, data))
+    held = layout_root.get("matchingName")
+    renamed = lambda n: layout_own(protobuf_field(11, string(1, n)))  # noqa: E731
+    cases.append(("the first slide's layout given a matching name", renamed("Neues Layout"),
+                  None if held is None else renamed(held), stays,
+                  edited_by_hand(on_layout, lambda r: r.set("matchingName", "Neues Layout")),
+                  as_it_was))
+    mapping = master_root.find(P + "clrMap")
+    if mapping is not None and set(mapping.attrib) == set(MAPPINGS):
+        link = "accent1" if mapping.get("hlink") == "accent2" else "accent2"
+        mapped = lambda colour: master_own(protobuf_field(4, protobuf_number(  # noqa: E731
+            MAPPINGS["hlink"], SCHEME_COLOURS[colour])))
+        cases.append((f"the first slide's master mapping its links to {link}", mapped(link),
+                      mapped(mapping.get("hlink")), stays,
+                      edited_by_hand(on_master, lambda r, l=link: r.find(P + "clrMap").set(
+                          "hlink", l)), as_it_was))
+        # The layout's own mapping in place of its master's, the master's back by its flag.
+        if layout_root.find(f"{P}clrMapOvr/{A}masterClrMapping") is not None:
+            swapped = {**mapping.attrib, "bg1": mapping.get("tx1"), "tx1": mapping.get("bg1")}
+            override = b"".join(protobuf_number(MAPPINGS[k], SCHEME_COLOURS[v])
+                                for k, v in swapped.items())
+
+            def overridden(r, swapped=swapped):
+                r.find(P + "clrMapOvr")[:] = [ElementTree.Element(A + "overrideClrMapping",
+                                                                  swapped)]
+            cases.append(("the first slide's layout mapping its colours over its master's",
+                          layout_own(protobuf_field(9, protobuf_field(3, override)
+                                                    + protobuf_number(2, 1))),
+                          layout_own(protobuf_field(9, boolean(1, True) + protobuf_number(4, 1))),
+                          stays, edited_by_hand(on_layout, overridden), as_it_was))
+    title = master_root.find(f"{P}txStyles/{P}titleStyle/{A}lvl1pPr")
+    if title is not None:
+        held = title.get("marL")
+        wanted = int(held or "0") + 12700
+        indented = lambda data: master_own(protobuf_field(6, protobuf_field(  # noqa: E731
+            1, protobuf_field(3, data))))
+        cases.append(("the first slide's master indenting its titles",
+                      indented(protobuf_field(35, protobuf_number(1, wanted))),
+                      indented(protobuf_number(36, 1) if held is None
+                               else protobuf_field(35, protobuf_number(1, int(held)))), stays,
+                      edited_by_hand(on_master, lambda r, w=wanted: r.find(
+                          f"{P}txStyles/{P}titleStyle/{A}lvl1pPr").set("marL", str(w))),
                       as_it_was))
     return cases
 
