@@ -836,6 +836,40 @@ TEST(AppliersTest, ShapePropertiesNameTheMembersThatTheShapeCannotHold) {
   }
 }
 
+// A kind that lacks a family is told of the family once, not of each member inside it; a
+// special kind sent none of its own data is judged as the plain form that it becomes.
+TEST(AppliersTest, MembersNotHeldNameEachFamilyOnce) {
+  using mutation::pb::ShapeDelta;
+  ShapeDelta named;
+  named.mutable_nv_pr()->mutable_name()->set_value("Frame");
+  named.mutable_nv_pr()->mutable_locking()->mutable_no_grp()->set_value(true);
+  named.mutable_nv_pr()->mutable_shape()->mutable_tx_box()->set_value(true);
+  named.mutable_sp_pr()->mutable_prst_geom()->set_prst(model::STShapeType_ellipse);
+  ShapeDelta styled;
+  styled.mutable_style()->mutable_ln_ref()->mutable_idx()->set_value(1);
+  styled.mutable_table();
+  const struct {
+    mutation::pb::ShapeType kind;
+    const ShapeDelta& delta;
+    std::vector<std::string> left_out;
+  } rows[] = {
+      {mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_UNKNOWN,
+       named,
+       {"shape_data.sp_pr, which a graphic frame does not hold",
+        "shape_data.nv_pr, which a graphic frame does not hold"}},
+      {mutation::pb::SHAPE_TYPE_PICTURE,
+       named,
+       {"shape_data.nv_pr.shape, which a picture does not hold"}},
+      {mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART,
+       styled,
+       {"shape_data.table, which a group does not hold",
+        "shape_data.style, which a group does not hold"}},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(MembersNotHeld(row.kind, row.delta, "shape_data.", true), row.left_out) << row.kind;
+  }
+}
+
 TEST(ExecutorTest, SkipsRefusedMutationsAndCountsThem) {
   const std::shared_ptr<Presentation> deck = Deck();
   SlideCommand command;

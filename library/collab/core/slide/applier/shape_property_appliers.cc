@@ -314,31 +314,6 @@ constexpr uint32_t Kinds(std::initializer_list<ShapeType> kinds) {
   return mask;
 }
 
-// The data of one kind of shape in a delta, and the kinds that hold it.
-struct KindData {
-  bool (ShapeDelta::*present)() const;
-  const char* name;
-  uint32_t holders;
-};
-constexpr KindData kKindData[] = {
-    {&ShapeDelta::has_table, "table",
-     Kinds({mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_TABLE})},
-    {&ShapeDelta::has_picture, "picture",
-     Kinds({mutation::pb::SHAPE_TYPE_PICTURE, mutation::pb::SHAPE_TYPE_INK,
-            mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT,
-            mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL})},
-    {&ShapeDelta::has_ink, "ink", Kinds({mutation::pb::SHAPE_TYPE_INK})},
-    {&ShapeDelta::has_equation, "equation", Kinds({mutation::pb::SHAPE_TYPE_EQUATION})},
-    {&ShapeDelta::has_smart_art, "smart_art",
-     Kinds({mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_SMARTART})},
-    {&ShapeDelta::has_ole_object, "ole_object",
-     Kinds({mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_OLE_OBJECT})},
-    {&ShapeDelta::has_model_3d, "model_3d",
-     Kinds({mutation::pb::SHAPE_TYPE_GRAPHICAL_OBJECT_FRAME_THREE_DIMENTIONAL_MODEL})},
-    // Nothing takes a graphic frame's own delta.
-    {&ShapeDelta::has_graphical_object_frame, "graphical_object_frame", 0},
-};
-
 constexpr ShapeType kPlain = mutation::pb::SHAPE_TYPE_SHAPE;
 constexpr ShapeType kGroup = mutation::pb::SHAPE_TYPE_GROUP_SHAPE;
 constexpr ShapeType kConnector = mutation::pb::SHAPE_TYPE_CONNECTOR;
@@ -364,6 +339,27 @@ constexpr uint32_t kDrawnLocks = kStyled;
 constexpr uint32_t kFrameLocks = Kinds({kTable, kChart, kSmartArt, kOleObject, kModel3D});
 constexpr uint32_t kNone = 0;
 
+// The data of one kind of shape in a delta, and the kinds that hold it.
+struct KindData {
+  bool (ShapeDelta::*present)() const;
+  const char* name;
+  uint32_t holders;
+};
+constexpr KindData kKindData[] = {
+    {&ShapeDelta::has_table, "table", Kinds({kTable})},
+    {&ShapeDelta::has_picture, "picture", kPictures},
+    {&ShapeDelta::has_ink, "ink", Kinds({kInk})},
+    {&ShapeDelta::has_equation, "equation", Kinds({kEquation})},
+    {&ShapeDelta::has_smart_art, "smart_art", Kinds({kSmartArt})},
+    {&ShapeDelta::has_ole_object, "ole_object", Kinds({kOleObject})},
+    {&ShapeDelta::has_model_3d, "model_3d", Kinds({kModel3D})},
+    // Nothing takes a graphic frame's own delta.
+    {&ShapeDelta::has_graphical_object_frame, "graphical_object_frame", kNone},
+};
+
+// Whether the kinds `holders` leave out a shape of `kind`.
+constexpr bool Lacks(uint32_t holders, ShapeType kind) { return (holders & Kinds({kind})) == 0; }
+
 // Whether a message member carries anything: an empty one changes nothing, held or not.
 template <typename T>
 bool Carries(bool present, const T& message) {
@@ -385,8 +381,8 @@ struct Member {
 #define BREVANE_FLAG_MEMBER(path, accessor) \
   {path, [](const ShapeDelta& d) { return d.accessor; }, kNone}
 
-// Every member of the delta's families and its holders. The kinds' own data is not here: the
-// check refuses it for another kind.
+// Every member of the delta's families and its holders, each family before the members inside it.
+// The kinds' own data is not here: the check refuses it for another kind.
 constexpr Member kMembers[] = {
     {"sp_pr", [](const ShapeDelta& d) { return Carries(d.has_sp_pr(), d.sp_pr()); },
      kWithShapeProperties},
@@ -479,7 +475,7 @@ MutationErrorPtr SetShapePropertiesApplier::Check(const Presentation& presentati
   const std::shared_ptr<BaseShape> shape = page->GetShapeById(set.shape_id());
   const ShapeType kind = KindTaking(shape->type(), *set.shape_delta());
   for (const KindData& data : kKindData) {
-    if ((set.shape_delta()->*data.present)() && (data.holders & Kinds({kind})) == 0) {
+    if ((set.shape_delta()->*data.present)() && Lacks(data.holders, kind)) {
       return MakeMutationError(ShapeTypeNotMatchError, mutation,
                                std::string("the shape holds no ") + data.name);
     }
@@ -529,13 +525,21 @@ std::vector<std::string> MembersNotHeld(ShapeType kind, const ShapeDelta& delta,
   };
   std::vector<std::string> left_out;
   for (const KindData& data : kKindData) {
-    if (with_kind_data && (delta.*data.present)() && (data.holders & Kinds({kind})) == 0) {
+    if (with_kind_data && (delta.*data.present)() && Lacks(data.holders, kind)) {
       left_out.push_back(why(data.name, data.holders));
     }
   }
+  // A member inside one named already is not named again: the kinds that lack a family lack
+  // its members (a graphic frame holds no non-visual properties, nor their locks).
+  std::string_view named;
   for (const Member& member : kMembers) {
-    if ((member.holders & Kinds({kind})) == 0 && member.sent(delta)) {
-      left_out.push_back(why(member.path, member.holders));
+    const std::string_view path = member.path;
+    if (!named.empty() && path.starts_with(named) && path.substr(named.size()).starts_with('.')) {
+      continue;
+    }
+    if (Lacks(member.holders, kind) && member.sent(delta)) {
+      left_out.push_back(why(path, member.holders));
+      named = path;
     }
   }
   return left_out;
