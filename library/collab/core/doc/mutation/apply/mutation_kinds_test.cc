@@ -81,9 +81,6 @@ Document WithStories() {
   return document;
 }
 
-// Marks that no list holds, as in a damaged document, belong to no structure and may go; the
-// breaks of the last section and of the stories stay, unless the whole text goes, as the undo of a
-// document's creation takes it.
 TEST(ValidateBeforeApply, ARangeTakesItsIdFromEitherMemberAndBothMustAgree) {
   Document document;
   std::ignore = document.InsertText(u"abc\r", 0);
@@ -111,6 +108,9 @@ TEST(ValidateBeforeApply, ARangeTakesItsIdFromEitherMemberAndBothMustAgree) {
             "carries");
 }
 
+// Marks that no list holds, as in a damaged document, belong to no structure and may go; the
+// breaks of the last section and of the stories stay, unless the whole text goes, as the undo of a
+// document's creation takes it.
 TEST(ValidateBeforeApply, ADeletionKeepsTheBreaksOfTheDocument) {
   Document document = WithStories();
   std::ignore = document.InsertText(u"a\u0013b\u0015\u0003c\r", 0);
