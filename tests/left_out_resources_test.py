@@ -7,6 +7,7 @@ no road lists it, names it in a model or writes it."""
 
 import json
 import pathlib
+import re
 import shutil
 import tempfile
 import unittest
@@ -65,6 +66,12 @@ def audio_picture(poster, audio):
 def entries(package):
     with zipfile.ZipFile(package) as archive:
         return {name: archive.read(name) for name in archive.namelist()}
+
+
+def told_lost(printed):
+    """The warnings of `printed` that tell of something left out."""
+    return [line for line in printed.splitlines()
+            if " W/" in line and ("left out" in line or "not exists" in line)]
 
 
 class LeftOutResourcesTest(unittest.TestCase):
@@ -166,25 +173,32 @@ class LeftOutResourcesTest(unittest.TestCase):
                 answer = self.job(kind.doc_type, EXPORT, model,
                                   self.folder / f"out.{kind.extension}", res_path=files)
                 self.assertEqual(answer["retCode"], 0, answer)
-                self.assertIn("left out", program.printed(answer))
+                # Told once, as a file not found, not again as a reference left out.
+                self.assertEqual(len(told_lost(program.printed(answer))), 1, answer)
                 self.assertEqual(answer.get("data", {}).get("imageMappings"), [{"from": url}],
                                  answer)
 
     def test_an_export_leaves_out_a_copy_of_another_format_than_its_name(self):
-        # The caller's copy of a picture holds JPEG bytes under its ".png" name, and that of a
-        # sound text under its ".wav" name: each is left out with a warning that says so and
-        # listed in data, on every road, rather than written into the package under its name.
+        # The caller's copy of a picture holds JPEG bytes under its ".png" name, or nothing, that
+        # of a sound text under its ".wav" name, that of a font a page or nothing: each is left
+        # out with one warning that says so and listed in data, on every road, rather than
+        # written into the package under its name.
         jpeg = b"\xff\xd8\xff\xe0\x00\x10JFIF\x00 the bytes of a photograph"
-        rows = [(kind, lambda path, kind=kind: kind.write(path), ".png", jpeg, "PNG image")
-                for kind in KINDS]
+        another = "(no {}) holds another format than its name says and is left out".format
+        empty = "is empty and is left out"
+        rows = [(kind, lambda path, kind=kind: kind.write(path), ".png", held, said)
+                for kind in KINDS
+                for held, said in ((jpeg, another("PNG image")), (b"", empty))]
         rows.append((KINDS[2], lambda path: pptx.write(
             path, [[audio_picture("rIdM1", "rIdM2")]],
             media=[("a.png", docx.PICTURE_BYTES), ("b.wav", b"RIFF\x00\x00\x00\x00WAVE")]),
-            ".wav", b"not a sound at all", "WAV sound"))
-        rows.append((KINDS[2], font_deck, ".fntdata", b"<html>not a font at all</html>", "font"))
-        for kind, write, suffix, held, format in rows:
-            with self.subTest(kind=kind.extension, format=format):
-                folder = self.folder / f"{kind.extension}-{suffix[1:]}"
+            ".wav", b"not a sound at all", another("WAV sound")))
+        rows += [(KINDS[2], font_deck, ".fntdata", held, said)
+                 for held, said in ((b"<html>not a font at all</html>", another("font")),
+                                    (b"", empty))]
+        for n, (kind, write, suffix, held, said) in enumerate(rows):
+            with self.subTest(kind=kind.extension, suffix=suffix, said=said):
+                folder = self.folder / f"{n}-{kind.extension}-{suffix[1:]}"
                 folder.mkdir()
                 source = write(folder / f"pictured.{kind.extension}")
                 model, store = source.with_suffix(".pb"), folder / "store"
@@ -203,14 +217,16 @@ class LeftOutResourcesTest(unittest.TestCase):
                 answer = self.job(kind.doc_type, EXPORT, model, target, res_path=files)
                 self.assertEqual(answer["retCode"], 0, answer)
                 printed = program.printed(answer)
-                self.assertIn(f"/{changed.name} (no {format}) holds another format than its "
-                              "name says and is left out", printed)
-                self.assertNotIn("not exists", printed)
+                self.assertIn(f"/{changed.name} {said}", printed)
+                # Said once: not as a file missing, a font left out or a reference dropped too.
+                self.assertEqual(told_lost(printed),
+                                 [line for line in printed.splitlines() if said in line], printed)
                 listed = [m["from"] for kind in ("imageMappings", "attachmentMappings")
                           for m in answer.get("data", {}).get(kind, [])]
                 self.assertTrue(listed, answer)
                 self.assertTrue(all(url.endswith("/" + changed.name) for url in listed), listed)
-                self.assertNotIn(held, entries(target).values())
+                self.assertNotIn(held, [data for name, data in entries(target).items()
+                                        if not name.endswith("/")])
 
     def assert_fonts(self, package, kept):
         """That `package` writes the fonts `kept`, (typeface, bytes) each, and each style of the
@@ -323,7 +339,9 @@ class LeftOutResourcesTest(unittest.TestCase):
                                         media=[("a.png", docx.PICTURE_BYTES),
                                                ("b.wav", b"RIFF\x00\x00\x00\x00WAVE")]),
                 ".wav", "is left out: the export has no file for https://store/att/"),
-            "an embedded font": (font_deck, ".fntdata", "ExportAsset: file(https://store/att/"),
+            "an embedded font": (font_deck, ".fntdata",
+                                 "embedded font Lato (regular) is left out: the export has no "
+                                 "file for it"),
         }
         for case, (write, gone, said) in rows.items():
             with self.subTest(case=case):
@@ -338,8 +356,11 @@ class LeftOutResourcesTest(unittest.TestCase):
                 files = self.write_json("files.json", {"imageMappings": found})
                 answer = self.job(SLIDE, EXPORT, model, self.folder / "out.pptx", res_path=files)
                 self.assertEqual(answer["retCode"], 0, answer)
-                self.assertIn(said, program.printed(answer))
-                self.assertNotIn("in the package", program.printed(answer))
+                printed = program.printed(answer)
+                self.assertIn(said, printed)
+                self.assertNotIn("in the package", printed)
+                # Once: the font's file is not told missing again when the package is written.
+                self.assertEqual(len(told_lost(printed)), 1, printed)
                 self.assertEqual(program.error_lines(answer), [])
 
     def test_a_deck_export_leaves_out_only_the_font_whose_file_is_missing(self):
@@ -373,6 +394,38 @@ class LeftOutResourcesTest(unittest.TestCase):
         rels = written["ppt/_rels/presentation.xml.rels"].decode()
         (target_name,) = (name for name, data in written.items() if data == FONT)
         self.assertIn(target_name.removeprefix("ppt/"), rels)
+
+    def test_a_round_trip_names_a_file_by_its_place_in_the_package(self):
+        # An SVG picture whose raster rendition is gone goes out as SVG alone: the round trip
+        # says so, naming the picture by its part, not by the name that the model gave it.
+        svg = b"<svg xmlns='http://www.w3.org/2000/svg'/>"
+        plain = pptx.write(self.folder / "plain.pptx", [[pptx.svg_picture("rIdM1", "rIdM2")]],
+                           media=[("a.png", b"\x89PNG\r\n\x1a\nrendition"), ("b.svg", svg)])
+        source = damaged(plain, self.folder / "deck.pptx", "ppt/media/a.png", "gone")
+        answer = self.job(SLIDE, W2W, source, self.folder / "out.pptx", tmp_path=self.folder / "t")
+        self.assertEqual(answer["retCode"], 0, answer)
+        printed = program.printed(answer)
+        self.assertIn("picture the raster rendition of /ppt/media/b.svg has no image file and is "
+                      "left out", printed)
+        self.assertNotRegex(printed, r"(docx|xlsx|pptx):/")
+
+    def test_a_workbook_picture_whose_relationship_is_gone_is_said_to_be_left_out(self):
+        # The sheet road leaves such a picture out whole, and its warning says so; the drawing's
+        # chart stays.
+        kind = KINDS[1]
+        files = broken_packages.read(kind.write(self.folder / "plain.xlsx"))
+        rels = "xl/drawings/_rels/drawing1.xml.rels"
+        files[rels] = re.sub(rb"<Relationship [^>]*/image\"[^>]*/>", b"", files[rels])
+        source = self.folder / "lost.xlsx"
+        broken_packages.write(files, source, None)
+        output = self.folder / "out.xlsx"
+        answer = self.job(kind.doc_type, W2W, source, output, tmp_path=self.folder / "t")
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertIn('a picture of /xl/drawings/drawing1.xml names the relationship "rId1", which '
+                      "the part lacks; it is left out", program.printed(answer))
+        drawing = entries(output)["xl/drawings/drawing1.xml"]
+        self.assertNotIn(b"pic>", drawing)
+        self.assertIn(b"graphicFrame>", drawing)
 
     def test_engine_lines_leave_room_for_the_count_of_what_is_left_out(self):
         # Many fonts and pictures without files: the message still carries the count.

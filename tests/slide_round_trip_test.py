@@ -140,9 +140,8 @@ class SlideRoundTripTest(unittest.TestCase):
         first = re.search(r"the first being file\((.*)\)", line)
         self.assertIn(f"ExportAsset: {count} files do not exist and are left out", line)
         self.assertIn(pathlib.Path(first.group(1)), gone)
-        (line,) = [line for line in answer["retMsg"].splitlines() if "references to" in line]
-        self.assertIn(f"/ppt/slides/slide1.xml: references to files that are not in the package "
-                      f"left out: {count}", line)
+        # The references to them are dropped without a word more.
+        self.assertNotIn("references to", answer["retMsg"])
         with zipfile.ZipFile(target) as archive:
             self.assertFalse([n for n in archive.namelist() if "/media/" in n and n[-1] != "/"])
             self.assertNotIn(b"image", archive.read("ppt/slides/_rels/slide1.xml.rels"))

@@ -1,5 +1,7 @@
 """Word documents that lack a relationship, through the program: the import and the one-step trip
-answer 0, keep the rest and warn, in words, of what each reference names that the package lacks."""
+answer 0, keep the rest and warn, in words, of what each reference names that the package lacks.
+A hyperlink's relationship to an address that does not say that it leads outside still leads
+there."""
 
 import pathlib
 import re
@@ -9,6 +11,7 @@ import unittest
 import zipfile
 
 import corpus
+import docx
 import program
 from program import BYTES, IMPORT, W2W, WORD
 
@@ -60,6 +63,28 @@ class WordBrokenPackagesTest(unittest.TestCase):
                     warnings = [line.strip() for line in
                                 self.warnings(command, source, self.folder / output, **flags)]
                     self.assertIn(warning, warnings, command)
+
+    def test_a_hyperlink_to_an_address_without_its_target_mode_keeps_it(self):
+        # Some writers leave TargetMode="External" out of a hyperlink's relationship: an address
+        # with a scheme names no part, so the link keeps it, and nothing is said to be missing.
+        addresses = ["https://example.com/a?b=1", "mailto:a@b.test", "file:///srv/a.docx",
+                     "ftp://files.test/a"]
+        links = "".join(f'<w:hyperlink r:id="rIdL{n}"><w:r><w:t>link {n}</w:t></w:r>'
+                        "</w:hyperlink>" for n in range(len(addresses)))
+        source = self.folder / "links.docx"
+        with zipfile.ZipFile(docx.write(self.folder / "plain.docx", f"<w:p>{links}</w:p>")) as plain, \
+                zipfile.ZipFile(source, "w") as target:
+            for name in plain.namelist():
+                target.writestr(name, plain.read(name))
+            target.writestr("word/_rels/document.xml.rels", docx.relationships_xml(
+                [(f"rIdL{n}", address, "hyperlink") for n, address in enumerate(addresses)]))
+        output = self.folder / "out.docx"
+        warnings = self.warnings(W2W, source, output)
+        self.assertFalse([line for line in warnings if "in the package" in line], warnings)
+        with zipfile.ZipFile(output) as written:
+            document = written.read("word/document.xml").decode()
+        for address in addresses:
+            self.assertIn(f"HYPERLINK &quot;{address}&quot;", document.replace("&amp;", "&"))
 
 
 if __name__ == "__main__":

@@ -128,7 +128,19 @@ void ConvertSvgExportData(const std::shared_ptr<exporter::PartContext>& part_con
 namespace observe {
 namespace {
 
-bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr&,
+// What becomes of a picture whose image the package lacks, for its warning: a worksheet's drawing
+// leaves such a picture out whole; any other picture, and a shape filled with an image, keeps its
+// frame.
+std::string_view LackingImageOutcome(const ImportContext& context, const TreeNodePtr& blip) {
+  if (context.document_kind == DocumentKind::kDefault && blip) {
+    const TreeNodePtr fill = blip->parent.lock();
+    const TreeNodePtr holder = fill ? fill->parent.lock() : nullptr;
+    if (holder && holder->local_name() == "pic") return "it is left out";
+  }
+  return "it is shown without its image";
+}
+
+bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePtr& node,
                 model::CTBlip& blip) {
   if (!HasImportSource(*context)) return false;
   const auto& part = context->part_context;
@@ -149,7 +161,7 @@ bool ImportBlip(const std::shared_ptr<ImportContext>& context, bool&, TreeNodePt
     ConvertSvgImportData(blip);
   }
   if (blip.has_embed()) {
-    part->WarnIfLacking("a picture", blip.embed().value(), "it is shown without its image");
+    part->WarnIfLacking("a picture", blip.embed().value(), LackingImageOutcome(*context, node));
     const std::string location = part->GetReferenceLocation(blip.embed().value());
     if (!raster_location.empty() && raster_location != location) {
       CacheSlideBlipAlternate(

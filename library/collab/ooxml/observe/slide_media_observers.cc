@@ -185,8 +185,7 @@ bool ExportPicture(const std::shared_ptr<ExportContext>& context, bool&,
     // the caller gives by res_path or the URL patterns: name it as the model does.
     const google::protobuf::StringValue* reference = MediumFile(picture.nv_pr().eg_media()).first;
     // One of another format is told with the others at the end of the export.
-    if (!part->package_context()->HoldsAnotherFormat(
-            GetLocalResourceId(part, reference->value()))) {
+    if (!part->package_context()->IsUnfit(GetLocalResourceId(part, reference->value()))) {
       kLog.W("a medium on {} is left out: the export has no file for {}", part->part()->location,
              part->package_context()->AddressOf(reference->value()));
     }

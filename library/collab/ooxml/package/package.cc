@@ -89,12 +89,17 @@ void Package::AddRelationship(const PartPtr& source, const Relationship& relatio
   PartPtr owner = source;
   while (PartPtr parent = owner->parent.lock()) owner = std::move(parent);
 
-  const std::string location = relationship.external
+  // A hyperlink to an address is one outside the package, whether or not its relationship says
+  // so: writers that leave out TargetMode mean nothing else, and joined to the source's folder
+  // it would name a part that no package holds.
+  const bool external = relationship.external || (relationship.type == reltype::kHyperlink &&
+                                                  HasUrlScheme(relationship.target));
+  const std::string location = external
                                    ? relationship.target
                                    : JoinRelationshipLocation(owner->location, relationship.target);
   const auto part =
       std::make_shared<Part>(relationship.type, location, DetermineContentType(location));
-  part->external = relationship.external;
+  part->external = external;
   part->target = relationship.target;
   owner->AddRelationship(relationship.id, relationship.type, part);
   AddToGlobalReferencePartsIfNeeded(part);

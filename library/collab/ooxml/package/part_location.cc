@@ -1,8 +1,10 @@
 #include "collab/ooxml/package/part_location.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "bedrock/nio/path/path.h"
+#include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::ooxml {
 namespace {
@@ -54,6 +56,13 @@ std::string Join(std::string_view base, std::string_view target) {
     joined += segment;
   }
   return joined;
+}
+
+bool HasUrlScheme(std::string_view target) {
+  const size_t colon = target.find(':');
+  if (colon == std::string_view::npos || colon < 2 || !IsAsciiAlpha(target[0])) return false;
+  return std::all_of(target.begin() + 1, target.begin() + static_cast<ptrdiff_t>(colon),
+                     [](char c) { return IsAsciiAlnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 std::string JoinRelationshipLocation(std::string_view source_location, std::string_view target) {

@@ -40,6 +40,12 @@ std::string Join(std::string_view first, std::string_view second, std::string_vi
 // The location that a relationship of the part at `source_location` names as `target`.
 std::string JoinRelationshipLocation(std::string_view source_location, std::string_view target);
 
+// Whether a relationship's `target` is an address with a scheme of its own, as
+// "https://a.test/", "mailto:a@b.test" or "file:///c:/a.docx": a letter, then letters, digits,
+// "+", "-" or ".", then a colon. No part's name reads so. A scheme of one letter is taken for a
+// drive's.
+bool HasUrlScheme(std::string_view target);
+
 // "/word/_rels/document.xml.rels" for "/word/document.xml"; "/_rels/.rels" for "/".
 std::string DefaultRelsLocation(std::string_view location);
 

@@ -76,5 +76,17 @@ TEST(PartLocationTest, XmlParts) {
   EXPECT_TRUE(IsVmlDrawing(kVmlDrawingContentType));
 }
 
+TEST(PartLocationTest, UrlSchemes) {
+  for (const std::string_view address : {"https://a.test/b?c=d", "mailto:a@b.test",
+                                         "file:///srv/a.docx", "svn+ssh://a", "x-a.b:c"}) {
+    EXPECT_TRUE(HasUrlScheme(address)) << address;
+  }
+  // Part names, whatever they hold after their first segment, and a drive's letter.
+  for (const std::string_view target :
+       {"media/image1.png", "../a:b.xml", "/word/a:b", "C:\\a.docx", ":a", "1a:b", "a b:c", ""}) {
+    EXPECT_FALSE(HasUrlScheme(target)) << target;
+  }
+}
+
 }  // namespace
 }  // namespace brevane::docs::ooxml

@@ -10,6 +10,11 @@ namespace brevane::docs::ooxml::exporter {
 // schemes only "file://", "docx:", "xlsx:" and "pptx:" are looked behind.
 std::string GetExtension(std::string_view path);
 
+// How a warning names an asset key: a part of the package by its path in the package
+// ("/word/media/image1.png" for "docx:/word/media/image1.png" or "docx:word/media/image1.png"),
+// any other key, such as a URL, as it stands.
+std::string AssetName(std::string_view key);
+
 // Keys come from the document, so a location may name any file of this machine: read it only if
 // AllowedFiles (allowed_files.h) permits.
 class AssetManager {

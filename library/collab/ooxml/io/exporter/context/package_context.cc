@@ -10,17 +10,18 @@
 namespace brevane::docs::ooxml::exporter {
 namespace {
 
-// The first bytes of the local file at `path`, as many as the judge of assets needs; empty when
-// it cannot be read, which the copy into the package then tells.
-std::string HeadOf(const std::string& path) {
+// The first bytes of the local file at `path`, as many as the judge of assets needs; nothing when
+// it cannot be read.
+std::optional<std::string> HeadOf(const std::string& path) {
   const ErrorOr<nio::Source> source =
       nio::Scoped(nio::GetLocalFileSystem().OpenRead(nio::Path(path)));
-  if (!source.ok()) return {};
+  if (!source.ok()) return std::nullopt;
   nio::BufferedSource buffered(*source);
   std::string head(kAssetHeadSize, '\0');
   static_cast<void>(buffered.Require(static_cast<int64_t>(head.size())));
   const ErrorOr<int64_t> read = buffered.Read(head.data(), static_cast<int64_t>(head.size()));
-  head.resize(read.ok() ? static_cast<size_t>(*read) : 0);
+  if (!read.ok()) return nio::IsEndOfFile(read) ? std::optional<std::string>("") : std::nullopt;
+  head.resize(static_cast<size_t>(*read));
   return head;
 }
 
@@ -40,20 +41,24 @@ std::optional<std::string> PackageContext::FindAssetFile(const std::string& res_
   const std::string named = extension.empty() ? *file : "." + extension;
   const auto [judged, first] = judged_files_.try_emplace(Format("{}\n{}", named, *file));
   if (first) {
-    if (const auto damaged = JudgeAssetHead("", named, HeadOf(*file))) {
-      judged->second = std::string(damaged->format);
+    // A file that cannot be read holds no format either.
+    const std::optional<std::string> head = HeadOf(*file);
+    if (const auto damaged = JudgeAssetHead("", named, head.value_or(""))) {
+      judged->second =
+          Fault{.empty = head && head->empty(), .format = std::string(damaged->format)};
     }
   }
-  if (judged->second.empty()) return file;
-  if (of_another_format_.insert(res_id).second) {
-    files_of_another_format.Add(Format("{} (no {})", AddressOf(res_id), judged->second));
+  if (!judged->second) return file;
+  const Fault& fault = *judged->second;
+  if (unfit_.insert(res_id).second) {
+    if (fault.empty) {
+      empty_files.Add(AddressOf(res_id));
+    } else {
+      files_of_another_format.Add(Format("{} (no {})", AddressOf(res_id), fault.format));
+    }
     NoteMissingResource(collectors, res_id);
   }
   return std::nullopt;
-}
-
-bool PackageContext::HoldsAnotherFormat(std::string_view res_id) const {
-  return of_another_format_.contains(res_id);
 }
 
 }  // namespace brevane::docs::ooxml::exporter

@@ -63,13 +63,13 @@ class PackageContext {
   bool IsPartResolved(const Part& part) const { return resolved_parts_.contains(part.location); }
 
   // The local file of a resource, or of a reference that is itself a path. Nothing when there is
-  // none among `allowed_files`, or when the caller gave a file whose first bytes are of another
-  // format than the name of the resource says, as JPEG bytes in a ".png" file: such a resource is
-  // left out, and told in files_of_another_format (see HoldsAnotherFormat). Each file is judged
-  // once.
+  // none among `allowed_files`, or when the caller gave a file that is empty or whose first bytes
+  // are of another format than the name of the resource says, as JPEG bytes in a ".png" file:
+  // such a resource is left out, and told in empty_files or files_of_another_format (see
+  // IsUnfit). Each file is judged once.
   std::optional<std::string> FindAssetFile(const std::string& res_id);
-  // Whether FindAssetFile left out the resource `res_id` for the format of its file.
-  bool HoldsAnotherFormat(std::string_view res_id) const;
+  // Whether FindAssetFile left out the resource `res_id` for what its file holds.
+  bool IsUnfit(std::string_view res_id) const { return unfit_.contains(res_id); }
 
   // The first extra of a type stays.
   void PutExtra(ExtraType type, std::shared_ptr<Extra> extra) {
@@ -96,8 +96,10 @@ class PackageContext {
   // none that the export may read: told in one warning at the end as well.
   LeftOut files_without_source;
   // The assets, by their address and the format that their name calls for, whose file holds
-  // another format (see FindAssetFile), told in one warning at the end as well.
+  // another format (see FindAssetFile), and those, by their address, whose file is empty: each
+  // told in one warning at the end as well.
   LeftOut files_of_another_format;
+  LeftOut empty_files;
   // The address, such as a URL, of each asset that the model names by an id of its own, as a
   // presentation names its resources: what the export tells of an asset names it so, since that is
   // what a caller maps. An asset that it does not hold is known by its key.
@@ -105,9 +107,11 @@ class PackageContext {
   // The id of the raster rendition that stands in for an SVG picture, by the picture's id, as a
   // presentation's resources name them.
   StringMap<std::string> stand_ins;
-  std::string_view AddressOf(std::string_view key) const {
+  // How a warning names the asset `key`: by its address, and a part of the package that the
+  // model was imported from by its path there (see AssetName).
+  std::string AddressOf(std::string_view key) const {
     const auto found = asset_addresses.find(key);
-    return found == asset_addresses.end() ? key : std::string_view(found->second);
+    return AssetName(found == asset_addresses.end() ? key : std::string_view(found->second));
   }
 
  private:
@@ -116,10 +120,16 @@ class PackageContext {
   PartLocationSlotResolver location_slots_;
   std::map<std::string, PartRelationships> part_relationships_;
   StringMap<PartPtr> resolved_parts_;
-  // By the name that FindAssetFile judged a file by and the file's path, the format that the file
-  // fails, or empty.
-  StringMap<std::string> judged_files_;
-  StringSet of_another_format_;
+  // What FindAssetFile found wrong with a file: whether it is empty, and the format that it fails.
+  struct Fault {
+    bool empty = false;
+    std::string format;
+  };
+  // By the name that FindAssetFile judged a file by and the file's path; nothing for a file of its
+  // format.
+  StringMap<std::optional<Fault>> judged_files_;
+  // The resources left out for their files.
+  StringSet unfit_;
   ExtraTable extras_;
 };
 

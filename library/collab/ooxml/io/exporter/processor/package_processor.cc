@@ -105,6 +105,11 @@ void PackageProcessor::ReportLeftOut() const {
     kLogger.W("ExportAsset: {} files do not exist and are left out, the first being file({})",
               files.count, files.first);
   }
+  if (const LeftOut& files = context_->empty_files; files.count == 1) {
+    kLogger.W("file {} is empty and is left out", files.first);
+  } else if (files.count > 1) {
+    kLogger.W("{} files are empty and are left out, the first being {}", files.count, files.first);
+  }
   if (const LeftOut& files = context_->files_of_another_format; files.count == 1) {
     kLogger.W("file {} holds another format than its name says and is left out", files.first);
   } else if (files.count > 1) {
@@ -179,9 +184,10 @@ ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& 
   if (part.location.empty()) return kBadAssetStrategyError();
   const std::optional<std::string> file = context_->FindAssetFile(src_id);
   if (!file) {
-    if (!context_->HoldsAnotherFormat(src_id)) {
+    if (!context_->IsUnfit(src_id)) {
       context_->files_without_source.Add(context_->AddressOf(src_id));
     }
+    told_files_.insert(part.location);
     NoteMissingResource(context_->collectors, src_id);
     return {};
   }
@@ -193,13 +199,16 @@ ErrorRef PackageProcessor::ExportAssetData(const Part& part, const std::string& 
 ErrorRef PackageProcessor::WriteXmlPart(const OpenPart& open) {
   if (!open.visited.tree) return {};
   StringSet dangling;
+  StringSet told;
   for (const PartVisitorProcessInfo& target : open.visited.referred_parts) {
-    if (!Exists(target.part)) dangling.insert(target.relationship_id);
+    if (Exists(target.part)) continue;
+    (told_files_.contains(target.part->location) ? told : dangling).insert(target.relationship_id);
   }
   if (const size_t dropped = DropDanglingReferences(*open.visited.tree, dangling)) {
     dangling_parts_.Add(open.part->location);
     dangling_references_ += dropped;
   }
+  if (!told.empty()) DropDanglingReferences(*open.visited.tree, told);
   return GeneratorPartContent(file_system_, open.part->location, *open.visited.tree);
 }
 

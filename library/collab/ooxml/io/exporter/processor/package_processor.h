@@ -79,6 +79,9 @@ class PackageProcessor {
   std::map<std::string, std::string> content_types_;
   LeftOut dangling_parts_;  // By the location of the part that referred to them.
   size_t dangling_references_ = 0;
+  // The locations of the files left out for want of a file that may be written, which the warnings
+  // of files_without_source and the like tell already: a reference to one is not told again.
+  StringSet told_files_;
 };
 
 // Worksheets come last, after the styles and strings that they refer to by index.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,16 +80,23 @@ void ExportSections(const core::slide::Presentation& presentation,
 // local resources, when there is one) must be known, lead to a part and have a file that holds a
 // font; a resource without one is noted as missing, which the job lists. `another_format` tells a
 // file that holds something else.
-bool CheckEmbeddedFontLegal(PartContext& part, const model::CTEmbeddedFontDataId& id,
-                            bool& another_format) {
-  if (!id.has_id()) return false;
+// Nothing when the style's font can be written, and its relationship is then made; else what its
+// warning says, empty for a file that the caller gave empty or of another format, which the
+// export tells with the others of its kind. The file is asked for first: a relationship made for
+// a font that is then left out would have its part written, and the missing file told again.
+std::optional<std::string_view> CheckEmbeddedFontLegal(PartContext& part,
+                                                       const model::CTEmbeddedFontDataId& id) {
+  constexpr std::string_view kNoFile = "the export has no file for it";
+  if (!id.has_id()) return kNoFile;
   const std::string local = part.GetLocalResourceId(id.id().value());
-  if (local.empty() || part.CreatePartRelationshipID(reltype::kFont, local).empty()) return false;
+  if (local.empty()) return kNoFile;
   PackageContext& package = *part.package_context();
-  if (package.FindAssetFile(local)) return true;
-  another_format = package.HoldsAnotherFormat(local);
-  NoteMissingResource(package.collectors, local);
-  return false;
+  if (!package.FindAssetFile(local)) {
+    NoteMissingResource(package.collectors, local);
+    return package.IsUnfit(local) ? "" : kNoFile;
+  }
+  if (part.CreatePartRelationshipID(reltype::kFont, local).empty()) return kNoFile;
+  return std::nullopt;
 }
 
 // The embedded fonts whose files can be written. A style whose file is not found is left out of its
@@ -119,14 +127,15 @@ void ExportEmbeddedFonts(const model::CTEmbeddedFontList& fonts, PartContext& pa
     for (const Style& style : styles) {
       if (!style.present) continue;
       ++present;
-      bool another_format = false;
-      if (CheckEmbeddedFontLegal(part, style.id, another_format)) {
+      const std::optional<std::string_view> lost = CheckEmbeddedFontLegal(part, style.id);
+      if (!lost) {
         ++left;
         continue;
       }
       (entry.*style.clear)();
-      kLogger.W("embedded font {} ({}) is left out: {}", typeface, style.name,
-                another_format ? "its file holds no font" : "the export has no file for it");
+      if (!lost->empty()) {
+        kLogger.W("embedded font {} ({}) is left out: {}", typeface, style.name, *lost);
+      }
     }
     if (left > 0 || present == 0) *kept.add_embedded_font() = std::move(entry);
   }

@@ -87,7 +87,7 @@ bool AdjustPicture(PartContext& part, model::CTPictureDmlXdr& picture) {
     return true;
   }
   PackageContext& package = *part.package_context();
-  if (!package.HoldsAnotherFormat(local)) package.pictures_without_image.Add(image);
+  if (!package.IsUnfit(local)) package.pictures_without_image.Add(package.AddressOf(image));
   NoteMissingResource(package.collectors, local);
   return false;
 }
