@@ -120,6 +120,33 @@ class SlideRoundTripTest(unittest.TestCase):
                     self.assertEqual(bytes_of(blip), raster)
                     self.assertEqual(bytes_of(next(blip.iter(f"{{{pptx.SVG}}}svgBlip"))), svg)
 
+    def test_a_click_to_an_address_without_its_target_mode_keeps_it(self):
+        # The hyperlink's relationship leaves TargetMode="External" out: its address with a
+        # scheme names no part, so the click keeps it, and nothing is said to be missing.
+        plain = pptx.write(self.folder / "plain.pptx", [[pptx.picture("rIdM1")]],
+                           media=[("image1.png", b"\x89PNG\r\n\x1a\npicture")])
+        slide, rels = "ppt/slides/slide1.xml", "ppt/slides/_rels/slide1.xml.rels"
+        source = self.folder / "click.pptx"
+        with zipfile.ZipFile(plain) as read, zipfile.ZipFile(source, "w") as write:
+            for name in read.namelist():
+                data = read.read(name)
+                if name == slide:
+                    data = re.sub(rb'(<p:cNvPr id="3" name="[^"]*")/>',
+                                  rb'\1><a:hlinkClick r:id="rIdH"/></p:cNvPr>', data)
+                elif name == rels:
+                    data = data.replace(b"</Relationships>", pptx.relationship(
+                        "rIdH", "hyperlink", "https://example.com/x").encode()
+                        + b"</Relationships>")
+                write.writestr(name, data)
+        target = self.folder / "out.pptx"
+        answer = self.run_job(W2W, source, target)
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertNotIn("in the package", program.printed(answer))
+        links = pptx.related(target, slide)
+        click = next(pptx.part(target, slide).iter(f"{{{pptx.A}}}hlinkClick"))
+        self.assertEqual(links[click.get(f"{{{pptx.R}}}id")],
+                         ("hyperlink", "https://example.com/x", True))
+
     def test_pictures_whose_files_are_gone_are_left_out_with_one_warning(self):
         # So many that a line for each would take the message past the length at which it is
         # given as Base64.
