@@ -218,6 +218,37 @@ class DamagedPartsTest(unittest.TestCase):
                     for text in TEXT.findall(files[part][:identifier]):
                         self.assertIn(text, written)
 
+    def test_a_main_part_of_another_root_is_refused_naming_the_root_of_its_kind(self):
+        # Of each kind's main part, the refusal names the root element that its content type
+        # wants; a word document's main part that holds a workbook is no document.
+        workbook = broken_packages.read(corpus.CORPUS / "xlsx/poi-DateFormatTests.xlsx")
+        rows = {
+            "docx/open-xml-sdk-Comment042.docx": ("word/document.xml", b'<foo xmlns="urn:x"/>',
+                                                  "<foo> element, not a <document>"),
+            "xlsx/poi-DateFormatTests.xlsx": ("xl/workbook.xml", b'<foo xmlns="urn:x"/>',
+                                              "<foo> element, not a <workbook>"),
+            "pptx/python-pptx-txt-text-frame.pptx": (
+                "ppt/presentation.xml", b'<foo xmlns="urn:x"/>',
+                "<foo> element, not a <presentation>"),
+            "docx/open-xml-sdk-Of16-04.docx": ("word/document.xml", workbook["xl/workbook.xml"],
+                                               "<workbook> element, not a <document>"),
+        }
+        for package, (part, held, said) in rows.items():
+            with self.subTest(package):
+                folder = pathlib.Path(tempfile.mkdtemp())
+                self.addCleanup(shutil.rmtree, folder)
+                files = broken_packages.read(corpus.CORPUS / package)
+                files[part] = held
+                source = folder / pathlib.PurePath(package).name
+                broken_packages.write(files, source)
+                doc_type = {".docx": 0, ".xlsx": 1, ".pptx": 4}[source.suffix]
+                answer = broken_packages.job(doc_type, broken_packages.IMPORT, folder,
+                                             src_path=source, dst_path=folder / "model.pb",
+                                             out_type=broken_packages.BYTES)
+                self.assertNotEqual(answer["retCode"], 0, answer)
+                self.assertIn(part, answer["retMsg"])
+                self.assertIn(said, answer["retMsg"])
+
     def test_a_picture_that_cannot_be_read_is_left_out_by_name_and_never_listed(self):
         for package, part in (("docx/open-xml-sdk-Of16-04.docx", "word/media/image1.png"),
                               ("pptx/shapecrawler-010.pptx", "ppt/media/image1.emf"),

@@ -4,14 +4,17 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bedrock/logging/log.h"
 #include "bedrock/nio/device/scoped.h"
 #include "bedrock/text/format.h"
 #include "collab/core/base/zip/zip_error.h"
 #include "collab/ooxml/io/importer/base/import_errors.h"
+#include "collab/ooxml/package/package.h"
 #include "collab/ooxml/package/relationship_types.h"
 #include "collab/ooxml/reader/event_stream.h"
 #include "collab/ooxml/walker/walker.h"
@@ -50,7 +53,8 @@ enum class Damage : uint8_t {
 };
 
 // One kind of part: its relationship type, what damage to it does, and the local names of the root
-// elements that its kind allows (none listed: any).
+// elements that its kind allows (none listed: any). The main part's are in the order of
+// MainPartKind, the one that its content type names being the one it allows.
 struct PartKind {
   std::string_view type;
   Damage damage;
@@ -153,8 +157,18 @@ bool JudgesRoot(const Part& part) {
 // office kind), the reason, as a warning or a refusal tells it; empty for a part of its kind.
 std::string ForeignRoot(const Part& part, std::string_view root) {
   const PartKind* kind = KindOf(part);
-  if (!kind || root.empty() || std::ranges::find(kind->roots, root) != kind->roots.end()) return {};
-  return Format("it holds a <{}> element, not a <{}>", root, kind->roots.front());
+  if (!kind || root.empty()) return {};
+  std::span<const std::string_view> roots = kind->roots;
+  if (part.type == reltype::kOfficeDocument) {
+    // A word document's main part that holds a workbook is no document either.
+    const auto main = std::ranges::find(kMainContentTypes, part.content_type,
+                                        &std::pair<std::string_view, MainPartKind>::first);
+    if (main != std::end(kMainContentTypes)) {
+      roots = roots.subspan(static_cast<size_t>(main->second), 1);
+    }
+  }
+  if (std::ranges::find(roots, root) != roots.end()) return {};
+  return Format("it holds a <{}> element, not a <{}>", root, roots.front());
 }
 
 bool IsEmptyPart(const nio::FileSystem& file_system, std::string_view location) {
