@@ -86,12 +86,19 @@ ErrorOr<pb::SlideFileData> DocToCmdsByChunk(
 
 namespace {
 
-// At most this many of the mutations left out are named one by one.
+// At most this many of the mutations or members left out are named one by one.
 constexpr size_t kNamedLeftOut = 5;
 
-// `what` is the plural of what was left out, and `of` whose it was.
-void WarnOfLeftOut(const std::vector<std::string>& left_out, std::string_view what,
-                   std::string_view of) {
+// What was left out, in the words for one and for several, and whose it was.
+struct LeftOutWords {
+  std::string_view one;
+  std::string_view several;
+  std::string_view of;
+};
+constexpr LeftOutWords kMutationsLeftOut{"mutation", "mutations", "the revisions"};
+constexpr LeftOutWords kMembersLeftOut{"member", "members", "the revisions' mutations"};
+
+void WarnOfLeftOut(const std::vector<std::string>& left_out, const LeftOutWords& words) {
   if (left_out.empty()) return;
   constexpr Logger kLogger{"SlideRevisions"};
   std::string named;
@@ -100,7 +107,7 @@ void WarnOfLeftOut(const std::vector<std::string>& left_out, std::string_view wh
   }
   const bool one = left_out.size() == 1;
   kLogger.W("{} {} of {} could not be applied and {} left out: {}{}", left_out.size(),
-            one ? what.substr(0, what.size() - 1) : what, of, one ? "is" : "are", named,
+            one ? words.one : words.several, words.of, one ? "is" : "are", named,
             left_out.size() > kNamedLeftOut ? "; ..." : "");
 }
 
@@ -138,8 +145,8 @@ ErrorOr<core::slide::Presentation> CmdsToDoc(const pb::SlideFileData& file) {
   }
   const core::slide::RevisionsLeftOut left_out =
       core::slide::ApplyRevisionsChecked(*presentation, revisions);
-  WarnOfLeftOut(left_out.mutations, "mutations", "the revisions");
-  WarnOfLeftOut(left_out.members, "members", "the revisions' mutations");
+  WarnOfLeftOut(left_out.mutations, kMutationsLeftOut);
+  WarnOfLeftOut(left_out.members, kMembersLeftOut);
   return MakeOKWithShared(std::move(presentation));
 }
 
