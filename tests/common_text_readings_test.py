@@ -181,6 +181,14 @@ CASES = {
                                                               "windows-1252", QUIET),
     "Russian under a declaration of windows-1251": (["Файл не найден."], "cp1251",
                                                     "windows-1251", QUIET),
+    # Bytes of windows-1252 that are well-formed UTF-8 as well, of a combining mark with nothing to
+    # bear it (CD 92, U+0352), which no text writes; marks on letters and signs are UTF-8's.
+    "a capital and an apostrophe that UTF-8 reads as a lone mark": (["Í’s."], "cp1252", None,
+                                                                    RIGHT_OR_WARNED),
+    "a capital and an apostrophe under their declaration": (["Í’s gata."], "cp1252",
+                                                            "windows-1252", RIGHT),
+    "marks on letters and a sign in UTF-8": (["Cafe\u0301 cre\u0300me \u2267\u0338 5"], "utf-8",
+                                             None, QUIET),
     # Short UTF-16 without a mark, told by its NULs.
     "a word of UTF-16LE": (["Hello"], "utf-16-le", None, RIGHT),
     "a word of UTF-16BE": (["Bonjour"], "utf-16-be", None, RIGHT),

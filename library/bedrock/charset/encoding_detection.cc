@@ -188,6 +188,32 @@ bool ReadsAsLanguage(const Reading& reading) {
   return reading.likelihood.KnownShare() >= kCoherentShare && SetsSignsAsWritten(reading.text);
 }
 
+// Whether `text` holds a combining mark with nothing before it to bear it, at its start or after a
+// space, a control or a sign of ASCII (the ">" of a tag), as no language writes one: the bytes
+// CD 92 of windows-1252's "Í’s." are the well-formed UTF-8 of U+0352, a mark that would then start
+// the text. A mark may bear on a letter, a digit or a sign beyond ASCII ("≧̸"), and one shown alone
+// stands on a no-break space or a dotted circle.
+bool HoldsMarkWithoutBase(std::u16string_view text) {
+  std::optional<SymbolClass> before = SymbolClass::kSpace;
+  bool found = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    found = found || ((U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 &&
+                      (before == SymbolClass::kSpace || before == SymbolClass::kAsciiSign ||
+                       before == SymbolClass::kJunk));
+    before = ClassOf(c);
+  });
+  return found;
+}
+
+// Whether well-formed UTF-8 `bytes` read as no language's text, so that the single-byte readings
+// are weighed in its place: only its start is looked at, as a longer text that is well-formed UTF-8
+// is one.
+bool Utf8ReadsAsNoText(std::string_view bytes) {
+  const std::string_view start =
+      WithoutCutSequence(bytes.substr(0, std::min(bytes.size(), kWeighedSize)), false);
+  return HoldsMarkWithoutBase(lexconv::ToU16String(start));
+}
+
 // Says that the text is read as `encoding`, a guess.
 void WarnOfGuess(std::string_view encoding) {
   kLogger.W(
@@ -263,8 +289,9 @@ class Declaration {
   std::string_view how_;
 };
 
-// Step 6: the likeliest reading, with a warning where it is a guess.
-Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax) {
+// Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
+// as another text as well).
+Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt) {
   const std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
   if (readings.empty()) {
     WarnOfGuess(kFallback);
@@ -282,7 +309,7 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax) {
                ((ReadsOtherLetters(best.text, reading.text) && ReadsAsWords(reading.text)) ||
                 margin < kSignsNear);
       });
-  if (doubt != readings.end() || !ReadsAsLanguage(best)) {
+  if (in_doubt || doubt != readings.end() || !ReadsAsLanguage(best)) {
     WarnOfGuess(best.encoding);
   }
   return {best.encoding, 0};
@@ -344,8 +371,11 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   if (std::string seven_bit = SevenBitEncoding(bytes); !seven_bit.empty()) {
     return declaration ? declaration->Told(std::move(seven_bit)) : Encoding{std::move(seven_bit)};
   }
-  // 4. Well-formed UTF-8; ASCII with stray controls is weighed, as UTF-16 may be read so.
-  if (utf8 && (HoldsBeyondAscii(bytes) || (!declaration && bytes.size() == text.size()))) {
+  // 4. Well-formed UTF-8; ASCII with stray controls is weighed, as UTF-16 may be read so, and so is
+  // UTF-8 that reads as no language's text.
+  const bool beyond_ascii = HoldsBeyondAscii(bytes);
+  const bool utf8_no_text = utf8 && beyond_ascii && Utf8ReadsAsNoText(bytes);
+  if (utf8 && !utf8_no_text && (beyond_ascii || (!declaration && bytes.size() == text.size()))) {
     if (declaration) return declaration->Told(std::string(kUtf8));
     // Two bytes alone may as well be one character of UTF-16.
     if (whole && OneUtf16Letter(text)) WarnOfGuess(kUtf8);
@@ -357,7 +387,7 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   // 5. A declaration, unless the bytes belie it.
   if (declaration) return declaration->Weighed(part, part_whole, syntax);
   // 6. The likeliest reading.
-  return Likeliest(part, part_whole, syntax);
+  return Likeliest(part, part_whole, syntax, utf8_no_text);
 }
 
 }  // namespace brevane::docs::charset
