@@ -208,6 +208,11 @@ class DamagedPartsTest(unittest.TestCase):
                     words = broken_packages.END_MISSING if what in (CUT, TORN) else None
                     self.assertTrue(broken_packages.warned(answer, {part}, words),
                                     (road, broken_packages.warnings(answer)))
+                    # A chart that breaks off is left out, and told so once, not also as read as
+                    # far as it goes.
+                    if what == CUT and "/charts/" in part:
+                        told = [w for w in broken_packages.warnings(answer) if part in w]
+                        self.assertEqual(len(told), 1, (road, told))
                 kind = pathlib.PurePath(package).suffix[1:]
                 with zipfile.ZipFile(folder / f"w2w.{kind}") as made:
                     parts = [made.read(n) for n in made.namelist()]

@@ -39,8 +39,10 @@ void PartContext::WarnIfLacking(std::string_view what, std::string_view id,
   if (!package_context_ || package_context_->FirstTelling(told)) kImportLog.W("{}", told);
 }
 
-void PartContext::WarnBrokenOff() const {
-  kImportLog.W("part {} breaks off; what it holds is left out", PartLocation());
+void PartContext::WarnBrokenOff() {
+  broken_off_ = true;
+  kImportLog.W("part {} breaks off: its end is missing, and what it holds is left out",
+               PartLocation());
 }
 
 ErrorRef PartContext::ResolvePartReference(std::string_view id, bool process) const {

@@ -41,8 +41,10 @@ class PartContext {
   // Where a non-empty `id` leads nowhere, warns, once in the import, that `what` of this part
   // names the relationship `id`, which the part lacks, and what becomes of it, `outcome`.
   void WarnIfLacking(std::string_view what, std::string_view id, std::string_view outcome) const;
-  // Warns that this part breaks off before its root ends, and that what it holds is left out.
-  void WarnBrokenOff() const;
+  // Warns that this part breaks off before its root ends, and that what it holds is left out; so
+  // told, it is not told again as read as far as it goes.
+  void WarnBrokenOff();
+  bool broken_off() const { return broken_off_; }
   // Fails when `id` leads nowhere. With `process`, imports that part now unless it has been
   // already.
   ErrorRef ResolvePartReference(std::string_view id, bool process) const;
@@ -89,6 +91,7 @@ class PartContext {
   PartPtr part_;
   std::shared_ptr<PackageContext> package_context_;
   ExtraTable extras_;
+  bool broken_off_ = false;
 };
 
 }  // namespace brevane::docs::ooxml::importer

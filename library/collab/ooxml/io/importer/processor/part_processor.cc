@@ -324,10 +324,13 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
   if (!error || (AcceptsEarlyEnd(*part) && InterceptWalkerError(context, *error))) {
     return strategy->AfterExecution();
   }
-  // What the handlers made of the part before it broke off stands.
+  // What the handlers made of the part before it broke off stands, unless they left it all out
+  // and said so.
   if (((EndsEarly(*error) || IsDamagedEntry(*error)) && AcceptsEarlyEnd(*part)) ||
       (IsMalformedXml(*error) && DoneWithout(*part))) {
-    WarnReadAsFarAsItGoes(package_context_.get(), part->location, *error);
+    if (!context->broken_off()) {
+      WarnReadAsFarAsItGoes(package_context_.get(), part->location, *error);
+    }
   } else if (LeftOutWhenMalformed(*part, *error)) {
     kLog.W("{} part {} is not well formed and is left out: {}",
            part->type == reltype::kVmlDrawing ? "legacy drawing" : "custom XML", part->location,
