@@ -76,6 +76,19 @@ packages=(
   libreoffice-writer-nogui
   # Renders the pages of a converted document to pictures, to look at them
   poppler-utils
+  # LibreOffice's help, translated: prose that writes the signs of typography and commerce (quotes,
+  # dashes, the euro, pound, trademark and copyright signs), from which tools/language_model.py
+  # weighs each such sign of the Western languages
+  libreoffice-help-common
+  libreoffice-help-da
+  libreoffice-help-de
+  libreoffice-help-en-us
+  libreoffice-help-es
+  libreoffice-help-fr
+  libreoffice-help-it
+  libreoffice-help-nl
+  libreoffice-help-pt
+  libreoffice-help-sv
 )
 
 missing=()

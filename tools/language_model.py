@@ -2,7 +2,8 @@
 """Writes library/bedrock/charset/language_model_tables.inc, what the weighing of a text's readings
 knows of languages: for each language of LANGUAGES, how often its texts write each letter and each
 pair of symbols, learnt from the translated messages of the message catalogs that the system's
-packages install (/usr/share/locale/LANGUAGE/LC_MESSAGES/*.mo).
+packages install (/usr/share/locale/LANGUAGE/LC_MESSAGES/*.mo), and what a sign of typography
+costs beside its class, learnt from LibreOffice's translated help (HELP).
 
 A text is read as a row of symbols: each letter or mark in lowercase, and each other character as
 its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table of the classes of
@@ -16,11 +17,13 @@ and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCA
 
     tools/language_model.py
 
-Running it again on the same catalogs writes the same bytes. To add a language, name its catalogs'
+Running it again on the same catalogs and help writes the same bytes; without the help it writes
+nothing. To add a language, name its catalogs'
 folder in LANGUAGES and run it again."""
 
 import collections
 import gettext
+import html.parser
 import math
 import pathlib
 import re
@@ -65,6 +68,18 @@ ENCODING_SHARES = [("windows-1252", WINDOWS_1252), ("UTF-8", WINDOWS_1252)] + [
         "windows-1257", "iso-8859-13", "iso-8859-4", "iso-8859-3", "iso-8859-10", "iso-8859-14",
         "koi8-u", "ibm855", "ibm852", "mac-cyrillic", "macintosh", "mac-centraleurope",
         "windows-874", "viscii", "euc-tw", "UTF-16LE", "UTF-16BE"]]
+
+# The translated help of LibreOffice (the Debian packages libreoffice-help-LANGUAGE, which
+# tools/install_dependencies.sh installs): prose that writes the signs of typography and of
+# commerce as documents do, which the catalogs hardly write ("£", "™" and "®" are never seen twice
+# in them). Its folders of the languages of HELP_LANGUAGES (all that Debian translates of those of
+# the short Western lines) must all be there. A sign that the help of every one of them writes
+# costs its class alone: it belongs to what the pages are about (a price, a name, a degree) and
+# comes with every translation. One that only some write (the "„" of German, the "¿" of Spanish,
+# the "¤" that only the Spanish help writes, and none of the others) costs, beside its class, how
+# much rarer it is there than the average sign of its class (SignCost in language_model.cc).
+HELP = pathlib.Path("/usr/share/libreoffice/help")
+HELP_LANGUAGES = ["da", "de", "en-US", "es", "fr", "it", "nl", "pt", "sv"]
 
 MIN_COUNT = 2
 MAX_LETTERS = 4000
@@ -234,6 +249,52 @@ def messages(language):
     return sorted(found)
 
 
+class HelpText(html.parser.HTMLParser):
+    """The text of a page of the help, without its scripts and styles."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts, self.skipped = [], 0
+
+    def handle_starttag(self, tag, attributes):
+        self.skipped += tag in ("script", "style")
+
+    def handle_endtag(self, tag):
+        self.skipped -= tag in ("script", "style")
+
+    def handle_data(self, data):
+        if not self.skipped:
+            self.parts.append(data)
+
+
+def help_sign_costs():
+    """What each sign beyond ASCII of the classes of WITHIN_WORDS that the help of some but not all
+    of HELP_LANGUAGES writes costs beside its class: -log2 of its share among the signs of its
+    class beyond ASCII, less the average of that over the class, pooled over all the help. None
+    where the help of one of them is not installed."""
+    signs, classes = collections.Counter(), collections.Counter()
+    writers = collections.defaultdict(set)
+    for language in HELP_LANGUAGES:
+        pages = sorted((HELP / language).rglob("*.html"))
+        if not pages:
+            return None
+        for path in pages:
+            page = HelpText()
+            page.feed(path.read_text(encoding="utf-8", errors="replace"))
+            for c in unicodedata.normalize("NFC", "".join(page.parts)):
+                k = character_class(c)
+                if k in WITHIN_WORDS and ord(c) >= 0x80:
+                    classes[k] += 1
+                    signs[c] += 1
+                    writers[c].add(language)
+    average = collections.Counter()
+    for c, n in signs.items():
+        share = n / classes[character_class(c)]
+        average[character_class(c)] += share * -math.log2(share) * SCALE
+    return {ord(c): cost(n / classes[character_class(c)]) - round(average[character_class(c)])
+            for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}
+
+
 def cost(probability):
     return round(-math.log2(probability) * SCALE)
 
@@ -355,6 +416,10 @@ def wrapped(items, indent="    "):
 
 
 def main():
+    help_costs = help_sign_costs()
+    if help_costs is None:
+        sys.exit(f"the help of {', '.join(HELP_LANGUAGES)} is not all under {HELP}: install "
+                 "libreoffice-help-LANGUAGE (tools/install_dependencies.sh); no tables written")
     names, texts_of = [], []
     for language in LANGUAGES:
         texts = messages(language)
@@ -405,6 +470,8 @@ def main():
                            + ["},", "{"] + [f"{c}," for c in m[4]] + ["},", "{"]
                            + [f"{c}," for c in within] + ["}},"]))
     out.append("};")
+    out += ["constexpr SignCost kSignCosts[] = {",
+            wrapped(f"{{0x{c:X}, {n}}}," for c, n in sorted(help_costs.items())), "};"]
     out += class_table()
     most = max(share for _, share in ENCODING_SHARES)
     out += ["constexpr EncodingPrior kEncodingPriors[] = {",

@@ -53,6 +53,14 @@ struct Weight {
   uint8_t language;
   int16_t cost;
 };
+// What a sign beyond ASCII of a class of kWithinWords costs beside its class, in every language,
+// where translated prose that writes such signs as documents do sets it in the texts of some
+// languages only (the "¤" that one encoding reads for the "€" of another): how much rarer it is
+// there than the average sign of its class. A sign that is not listed costs its class alone.
+struct SignCost {
+  char32_t sign;
+  int16_t cost;
+};
 
 #include "bedrock/charset/language_model_tables.inc"
 
@@ -62,6 +70,18 @@ static_assert(kLanguages <= 256, "a weight names its language in a byte");
 // The weights of the `index`th key of a table whose keys' weights start at `starts`.
 std::span<const Weight> WeightsAt(const uint32_t* starts, const Weight* weights, size_t index) {
   return {weights + starts[index], weights + starts[index + 1]};
+}
+
+// What the sign `c` of the class `symbol` costs beside its class (kSignCosts), 0 for a sign not
+// listed or a class not of kWithinWords.
+int64_t SignCostOf(char32_t c, char32_t symbol) {
+  for (size_t k = 0; k < std::size(kWithinWords); ++k) {
+    if (symbol != static_cast<char32_t>(kWithinWords[k])) continue;
+    const auto* found = std::lower_bound(std::begin(kSignCosts), std::end(kSignCosts), c,
+                                         [](const SignCost& a, char32_t b) { return a.sign < b; });
+    return found != std::end(kSignCosts) && found->sign == c ? found->cost : 0;
+  }
+  return 0;
 }
 
 // Counts of equal values, from a sorted vector.
@@ -136,6 +156,8 @@ Likelihood LineLikelihood(std::u16string_view text) {
   std::vector<char32_t> letters_beyond;
   // The pages of 256 code points of the signs beyond ASCII.
   std::vector<char32_t> sign_pages;
+  // What the signs beyond ASCII cost beside their classes, alike in every language.
+  int64_t sign_costs = 0;
   for (size_t i = 0; i < text.size();) {
     char32_t c = text[i++];
     if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i])) {
@@ -149,6 +171,7 @@ Likelihood LineLikelihood(std::u16string_view text) {
       letters_beyond.push_back(symbol);
     } else if (c >= 0x80 && symbol != Class(SymbolClass::kJunk)) {
       sign_pages.push_back(c >> 8);
+      sign_costs += SignCostOf(c, symbol);
     }
     add(symbol, CaseOf(c));
   }
@@ -173,6 +196,7 @@ Likelihood LineLikelihood(std::u16string_view text) {
     for (size_t k = 0; k < within_words.size(); ++k) {
       costs[l] += within_words[k] * kLanguageRows[l].within_words[k];
     }
+    costs[l] += sign_costs;
   }
   const auto symbol_counts = Counted(symbols);
   for (const auto& [symbol, count] : symbol_counts) {

@@ -55,6 +55,19 @@ TEST(LanguageModelTest, WeighsASignOfAPageThatTheScriptWritesNoneOfAsAnUnknownLe
   EXPECT_EQ(LikelihoodOf(u"Prijs™ ‘open’").cost, LikelihoodOf(u"Prijs× ‘open’").cost);
 }
 
+// A sign that translated prose sets in some languages only costs beside its class, in every
+// language: the "¤" that windows-1252 reads for the "€" of ISO-8859-15 is less likely than the
+// euro sign, by more than windows-1252's prior over ISO-8859-15.
+TEST(LanguageModelTest, WeighsASignThatSomeLanguagesSetOnlyBesideItsClass) {
+  const auto cost = [](std::u16string_view text) { return LikelihoodOf(text).cost; };
+  for (const std::u16string_view line : {u"Wij bedankt €99?", u"I prisen åbent øl €1500!"}) {
+    std::u16string currency(line);
+    currency[currency.find(u'€')] = u'¤';
+    EXPECT_GT(cost(currency), cost(line) + 2 * kCostScale) << *lexconv::UtfConv<char>(line);
+  }
+  EXPECT_EQ(cost(u"Pris £99, Prijs™"), cost(u"Pris €99, Prijs©"));
+}
+
 // A sign between two letters costs beside its class and pairs as seldom as the script's texts write
 // it so: a line of symbols and pairs that two others hold but for one sign weighs as they do, less
 // that sign, but for that. (The "‹" that windows-1252 reads the "č" of a Slovenian line of Mac
