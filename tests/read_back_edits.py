@@ -818,12 +818,15 @@ def reverse(places, mutations):
             else:
                 value = next((entry["pr"] for entry in places.properties.get(m["ei"], [])
                               if entry.get("mt") == m["mt"]), {m["mt"]: {}})
-            # A drawing, a picture and an object take back the whole of what they were, not a
-            # patch over their change (a drawing's in its place); of another mark, the patch
+            # A picture and an object take back the whole of what they were, not a patch over
+            # their change, and a drawing what it was in its place, what the change set beyond it
+            # marked cleared, as the program's own undo marks it; of another mark, the patch
             # clears what the change set.
             if m["mt"] in LISTED:
                 value = {m["mt"]: replacing(value[m["mt"]])}
-            elif m["mt"] != "drawing":
+            elif m["mt"] == "drawing":
+                value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}), value[m["mt"]])}
+            else:
                 value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}),
                                           read_back_settings.replacing_lists(value[m["mt"]]))}
             undone.insert(0, {"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"],

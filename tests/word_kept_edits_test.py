@@ -265,6 +265,10 @@ PLAIN_SHAPE = {"inlineKeyword": {
         "wsp": {"cNvSpPr": {}, "spPr": {"prstGeom": {"prst": "STShapeType_rect"}}, "bodyPr": {}},
         "uri": "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"}}}}
 
+# The same, its description cleared, as an undo sends it where the drawing had none.
+CLEARING_SHAPE = {"inlineKeyword": PLAIN_SHAPE["inlineKeyword"]
+                  | {"docPr": {"id": "000009", "name": "Shape 9", "descrI": True}}}
+
 
 def redrawn(text, mode, drawing):
     """The properties `drawing` of the drawing in `text`, merged or put in the place of its own."""
@@ -672,6 +676,19 @@ CASES = [
     ("the drawing that holds a text box resized", BOXED, [],
      lambda t: [redrawn(t, "merge", {"inlineKeyword": {"extent": {"cx": 19050, "cy": 19050}}})],
      False, []),
+    # A clear flag (`descrI`) of a drawing put in the place of its own, or of the first drawing
+    # of its place, and of run properties put in the place of others, stayed in the model, which
+    # the package cannot hold.
+    ("a drawing put in the place of its own with a clear flag", MARKED, [],
+     lambda t: [insert(behind(t, "top"), DRAWING),
+                redrawn(t[:behind(t, "top")] + DRAWING, "merge", PLAIN_SHAPE),
+                redrawn(t[:behind(t, "top")] + DRAWING, "insert", CLEARING_SHAPE)], False, []),
+    ("a drawing typed with a clear flag", MARKED, [],
+     lambda t: [insert(behind(t, "top"), DRAWING),
+                redrawn(t[:behind(t, "top")] + DRAWING, "merge", CLEARING_SHAPE)], False, []),
+    ("run properties put in the place of others with a clear flag", MARKED, [],
+     lambda t: [{"ty": "mp", "mt": "run", "mm": "insert", "bi": 1, "ei": 3,
+                 "pr": {"run": {"bI": True, "i": {"val": True}}}}], False, []),
     ("text beside a text box's drawing deleted", BOXED, [],
      lambda t: [delete(t.index(DRAWING) + 1, t.index(DRAWING) + 3)], False, []),
     # A range whose end is behind the last paragraph mark of a comment or a text box was refused;

@@ -147,6 +147,27 @@ class Merger {
 
 }  // namespace
 
+void DropCompanions(Message* message) {
+  const google::protobuf::Reflection* reflection = message->GetReflection();
+  for (const FieldPair& pair : FieldPlan(message->GetDescriptor(), message->GetDescriptor())) {
+    const PatchField& field = pair.target;
+    if (field.tag != nullptr) reflection->ClearField(message, field.tag);
+    if (field.op != nullptr) reflection->ClearField(message, field.op);
+    const google::protobuf::FieldDescriptor* value = field.value;
+    if (value->cpp_type() != google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) continue;
+    if (!value->is_repeated()) {
+      if (reflection->HasField(*message, value)) {
+        DropCompanions(reflection->MutableMessage(message, value));
+      }
+      continue;
+    }
+    // A map entry's value is a field of the entry like any other.
+    for (int i = 0, size = reflection->FieldSize(*message, value); i < size; ++i) {
+      DropCompanions(reflection->MutableRepeatedMessage(message, value, i));
+    }
+  }
+}
+
 ErrorRef Merge(Message* target, const Message& other, const MergeOpt& options) {
   // Nothing merged into nothing stays nothing. Settled without the descriptors, which the first
   // reflection on a type builds for its whole family of files: a model file sends every setting

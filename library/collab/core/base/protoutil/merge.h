@@ -49,6 +49,12 @@ ErrorRef Merge(google::protobuf::Message* target, const google::protobuf::Messag
 ErrorRef Copy(google::protobuf::Message* target, const google::protobuf::Message& other,
               const MergeOpt& options = {});
 
+// Drops the companions of `message` at every depth (in sub-messages, list elements and map values),
+// keeping what it sets: the value that the patch `message` stands for where it takes the place of
+// what is there, or is the first value of its place. A tag clears nothing there, and a list or a
+// map is as the message holds it. A value that holds companions is none that a package can hold.
+void DropCompanions(google::protobuf::Message* message);
+
 // Merges `patch` into the message that `held` points at, in place, or else holds a new copy of
 // `patch`, tags and all. A merge failure is dropped: the message keeps what the merge made.
 template <typename T>

@@ -71,6 +71,26 @@ TEST(MergeTest, AppliesPatches) {
   }
 }
 
+TEST(MergeTest, DropCompanionsAtEveryDepth) {
+  constexpr std::pair<const char*, const char*> kValues[] = {
+      {"", ""},
+      {"size {value: 3} size_i: true colour_i: true text: 'a'", "size {value: 3} text: 'a'"},
+      {"child {colour_i: true numbers: 1 numbers_op {op_type: Modify}} child_i: true",
+       "child {numbers: 1}"},
+      {"node_map [{size_i: true}, {child {colour: RED colour_i: true}}] "
+       "node_map_op {op_type: Delete}",
+       "node_map [{}, {child {colour: RED}}]"},
+      {"named {key: 'a' value {child_i: true named_map_op {op_type: Set}}} "
+       "named_map_op {op_type: Delete}",
+       "named {key: 'a' value {}}"},
+  };
+  for (const auto& [held, kept] : kValues) {
+    Node value = Parse(held);
+    DropCompanions(&value);
+    EXPECT_EQ(Text(value), Text(Parse(kept))) << held;
+  }
+}
+
 TEST(MergeTest, SkipRepeatedSparesListsOnly) {
   Node target = Parse("numbers: 1");
   const Node patch = Parse("numbers: 2 child {numbers: 3} named {key: 'a'}");

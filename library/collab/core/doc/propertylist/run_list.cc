@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "collab/core/base/protoutil/merge.h"
 #include "collab/core/doc/propertylist/property_merge.h"
 
 namespace brevane::docs::core::doc::propertylist {
@@ -173,7 +174,10 @@ CTRPrWml KeepingElement(const CTRPrWml& run, const CTRPrWml& cover) {
 
 }  // namespace
 
-void Run::CoverRange(int64_t start, int64_t end, const CTRPrWml& properties) {
+void Run::CoverRange(int64_t start, int64_t end, const CTRPrWml& given) {
+  // What takes the place of the runs is a value, not a patch: its companions say nothing there.
+  CTRPrWml properties = given;
+  protoutil::DropCompanions(&properties);
   const auto cover_run = [&](Iterator run) {
     CTRPrWml cover =
         SaysElement(run.value(), properties) ? KeepingElement(run.value(), properties) : properties;

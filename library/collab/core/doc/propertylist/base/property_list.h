@@ -185,7 +185,10 @@ class PropertyList : public ListBase, protected core::propertylist::PropertyList
     const PositionTreeCore::Around around = entries().FindAround(key);
     if (around.floor.id == kNilNode || around.floor.position != key) {
       DocChangeDiffRef diff = Reports(key) ? DescribeInsert(key) : nullptr;
-      AddBetween(around, key, std::forward<Change>(change));
+      // The first value of its place: a tag there clears nothing, and the value holds none.
+      T value(std::forward<Change>(change));
+      protoutil::DropCompanions(&value);
+      AddBetween(around, key, std::move(value));
       return Report(std::move(diff));
     }
     const Iterator entry = Tree::At(around.floor.id);

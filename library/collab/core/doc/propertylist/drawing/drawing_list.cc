@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "collab/core/base/protoutil/merge.h"
 #include "collab/core/doc/propertylist/drawing/part_references.h"
 #include "collab/core/doc/propertylist/drawing/resource_references.h"
 
@@ -31,7 +32,9 @@ Int64Range Drawing::Range(int64_t index) const {
 ModifyResult Drawing::Modify(int64_t key, const model::CTDrawingWml& drawing,
                              ModifyDrawingMode mode) {
   if (mode == ModifyDrawingMode::kMerge || rebuild_mode()) return IndexedList::Modify(key, drawing);
-  Insert(key, drawing);
+  model::CTDrawingWml replacing = drawing;
+  protoutil::DropCompanions(&replacing);
+  Insert(key, std::move(replacing));
   return Report(Reports(key) ? MakeModifyChangeDiff(key - 1) : nullptr);
 }
 
