@@ -169,7 +169,9 @@ EVERYDAY = {"text": "text", "enter": "Enter", "backspace": "Backspace", "bold": 
             "a word typed over": "a word typed over", "a paragraph pasted": "a paragraph pasted"}
 # Those of a table's rows and cells, each tried on the rows and cells of every kind of place.
 EVERYDAY_TABLE = {"a table row deleted": "a table row deleted",
-                  "a cell's text deleted": "a cell's text deleted"}
+                  "a cell's text deleted": "a cell's text deleted",
+                  "a cell pasted in front of it": "a cell pasted in front of a cell",
+                  "a cell pasted behind it": "a cell pasted behind a cell"}
 
 
 def joinable(text, at):
@@ -216,13 +218,38 @@ def everyday_at(places, at, kind, rng):
     return [{"ty": "mp", "mt": "run", "bi": start, "ei": end, "pr": BOLD}]
 
 
+def copied_cell(places, cell):
+    """The cell [start, end) as an editor copies it, without the marks of the controls about it
+    that hold more than the cell: the span, or None where the cell holds a mark of such a control
+    (a row's control that starts or ends in it), which no editor copies with one cell."""
+    text, (start, end) = places.text, cell
+    starts = {end_mark: start_mark for start_mark, end_mark in places.control_ends.items()}
+    while text[start] == CONTROL_START and places.control_ends.get(start, end) >= end:
+        start += 1
+    while text[end - 1] == CONTROL_END and starts.get(end - 1, start) < start:
+        end -= 1
+    if text[end - 1] != CELL or any(
+            unit == CONTROL_START and not places.control_ends.get(start + n, end) < end
+            or unit == CONTROL_END and not starts.get(start + n, -1) >= start
+            for n, unit in enumerate(text[start:end])):
+        return None
+    return start, end
+
+
 def everyday_table_edit(places, kind, cell, row):
     """The everyday edit `kind` of a table: deleting the row [start, end), marks and all, or the
     text of the cell [start, end) but its last paragraph mark, inside the controls that start or
-    end about it, as an editor selects it. None where the cell holds no text, or ends with no
-    paragraph mark."""
+    end about it, as an editor selects it, or the cell copied (copied_cell) and pasted in front of
+    itself or behind itself, its text typed there with the properties of its marks and runs. None
+    where the cell holds no text, or ends with no paragraph mark, or is none to copy."""
     if kind == "a table row deleted":
         return [{"ty": "ds", "bi": row[0], "ei": row[1]}]
+    if kind.startswith("a cell pasted"):
+        copied = copied_cell(places, cell)
+        if copied is None:
+            return None
+        at = copied[0] if kind == "a cell pasted in front of it" else copied[1]
+        return shifted(places.retyped(*copied), at - copied[0])
     text, start, end = places.text, cell[0], cell[1] - 2
     if text[end] != PARAGRAPH:
         return None  # A cell that a nested table ends, as no editor's cell does: no text to take.
