@@ -70,16 +70,15 @@ void ReadProducer(const nio::FileSystem& file_system, const Part& root, PackageC
   }
   const ErrorOr<TreeNodePtr> tree = ReadXmlFromFile(file_system, properties->location);
   // Another part's bytes, or XML of no office kind, are no properties.
-  const bool foreign = tree.ok() && *tree != nullptr && (*tree)->local_name() != "Properties";
-  if (!tree.ok() || *tree == nullptr || foreign) {
+  const std::string foreign =
+      tree.ok() && *tree != nullptr ? ForeignRoot(*properties, (*tree)->local_name()) : "";
+  if (!tree.ok() || *tree == nullptr || !foreign.empty()) {
     // Some producers' files are read in ways of their own, as charts of the first Office that
     // wrote them are.
     kLeftOutLog.W(
         "the extended properties {} cannot be read{}; the package is read as one of no known "
         "application",
-        properties->location,
-        foreign ? Format(": it holds a <{}> element, not a <Properties>", (*tree)->local_name())
-                : std::string());
+        properties->location, foreign.empty() ? std::string() : ": " + foreign);
     return;
   }
   // What was read of properties that end early names the application, as far as it goes.

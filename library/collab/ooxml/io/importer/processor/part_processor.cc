@@ -153,24 +153,6 @@ bool JudgesRoot(const Part& part) {
   return kind && !kind->roots.front().empty();
 }
 
-// Of a part whose root element `root` its kind does not allow (another part's bytes, or XML of no
-// office kind), the reason, as a warning or a refusal tells it; empty for a part of its kind.
-std::string ForeignRoot(const Part& part, std::string_view root) {
-  const PartKind* kind = KindOf(part);
-  if (!kind || root.empty()) return {};
-  std::span<const std::string_view> roots = kind->roots;
-  if (part.type == reltype::kOfficeDocument) {
-    // A word document's main part that holds a workbook is no document either.
-    const auto main = std::ranges::find(kMainContentTypes, part.content_type,
-                                        &std::pair<std::string_view, MainPartKind>::first);
-    if (main != std::end(kMainContentTypes)) {
-      roots = roots.subspan(static_cast<size_t>(main->second), 1);
-    }
-  }
-  if (std::ranges::find(roots, root) != roots.end()) return {};
-  return Format("it holds a <{}> element, not a <{}>", root, roots.front());
-}
-
 bool IsEmptyPart(const nio::FileSystem& file_system, std::string_view location) {
   const ErrorOr<nio::FileStatus> status = file_system.GetFileStatus(nio::Path(location));
   return status.ok() && status->size == 0;
@@ -244,6 +226,22 @@ ErrorRef WalkPart(const PartContextPtr& context, const PartStrategy& strategy, n
 }
 
 }  // namespace
+
+std::string ForeignRoot(const Part& part, std::string_view root) {
+  const PartKind* kind = KindOf(part);
+  if (!kind || root.empty()) return {};
+  std::span<const std::string_view> roots = kind->roots;
+  if (part.type == reltype::kOfficeDocument) {
+    // A word document's main part that holds a workbook is no document either.
+    const auto main = std::ranges::find(kMainContentTypes, part.content_type,
+                                        &std::pair<std::string_view, MainPartKind>::first);
+    if (main != std::end(kMainContentTypes)) {
+      roots = roots.subspan(static_cast<size_t>(main->second), 1);
+    }
+  }
+  if (std::ranges::find(roots, root) != roots.end()) return {};
+  return Format("it holds a <{}> element, not a <{}>", root, roots.front());
+}
 
 bool PartExists(const nio::FileSystem& file_system, std::string_view location) {
   const ErrorOr<bool> exists = file_system.FileExists(nio::Path(location));

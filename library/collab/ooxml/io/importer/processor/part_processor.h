@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +36,11 @@ void WarnReadAsFarAsItGoes(PackageContext* package, std::string_view location, c
 // the rich values of cells, a signature, a thumbnail, an SVG picture, and the relationships of a
 // worksheet or of such a part.
 bool DoneWithout(const Part& part);
+
+// Of a part whose root element `root` its kind does not allow (another part's bytes, or XML of no
+// office kind), the reason, as a warning or a refusal tells it; empty for a part of its kind, or
+// of a kind that allows any root.
+std::string ForeignRoot(const Part& part, std::string_view root);
 
 // Whether what was read of the part stands when it merely ends early: for every part but the main
 // one, the content types, a worksheet, a slide master, and the relationships of the package and of
