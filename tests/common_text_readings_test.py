@@ -31,9 +31,12 @@ from legacy_texts import READ_PARAGRAPHS, WARNINGS, encoded, imported_in_batches
 # undeclared, and must read right.
 # A row may also ask for its text with no warning that the reading may be wrong (on every road
 # where it declares nothing, and on the page alone where it does), or for that warning whatever it
-# reads.
+# reads. A row quiet under its declaration may ask only for its text or a warning where the same
+# bytes are read undeclared.
 RIGHT, SAID, RIGHT_OR_WARNED = "right", "right and said", "right or warned"
 QUIET, WARNED = "right with no word of a doubt", "warned"
+QUIET_AS_DECLARED = "right with no word of a doubt as declared"
+UNDECLARED = {QUIET: RIGHT, QUIET_AS_DECLARED: RIGHT_OR_WARNED}
 
 # The cells of each workbook named on the command line, as openpyxl reads them.
 READ_CELLS = """
@@ -181,6 +184,14 @@ CASES = {
                                                               "windows-1252", QUIET),
     "Russian under a declaration of windows-1251": (["Файл не найден."], "cp1251",
                                                     "windows-1251", QUIET),
+    # Under their declarations, where another encoding reads a sign that no language sets so: the
+    # "„" of ISO-8859-16 with no mate for Mac Roman's bullet, the "¿" before no word of windows-1252
+    # for KOI8-R's "©".
+    "a bullet under a declaration of Mac Roman": (
+        ["The John today great today • file total team?"], "mac_roman", "macintosh",
+        QUIET_AS_DECLARED),
+    "a copyright sign under a declaration of KOI8-R": (["Open © 99 open!"], "koi8_r", "koi8-r",
+                                                       QUIET_AS_DECLARED),
     # Bytes of windows-1252 that are well-formed UTF-8 as well, of a combining mark with nothing to
     # bear it (CD 92, U+0352), which no text writes; marks on letters and signs are UTF-8's.
     "a capital and an apostrophe that UTF-8 reads as a lone mark": (["Í’s."], "cp1252", None,
@@ -253,7 +264,8 @@ class CommonTextReadingsTest(unittest.TestCase):
 
     def test_the_commonest_texts_read_as_their_readers_read_them(self):
         table = [(f"{name}, {road}", file_name, data, lines,
-                  RIGHT if must == QUIET and declared and road != "page" else must)
+                  (UNDECLARED.get(must, must) if declared and road != "page" else
+                   QUIET if must == QUIET_AS_DECLARED else must))
                  for name, (lines, codec, declared, must) in CASES.items()
                  for road, file_name, data in roads(lines, codec, declared)]
         words = [case for case in table if not case[1].endswith(".csv")]

@@ -266,12 +266,14 @@ class Declaration {
       return Told(rival->encoding);
     }
     // In doubt where the declared reading does not read as a language's text, or where another
-    // reading's text is likelier than its own, the priors of the encodings aside: the declaration
-    // tells the encoding in their place.
+    // reading's text is likelier than its own, the priors of the encodings aside (the declaration
+    // tells the encoding in their place), and reads as words: one that sets a sign where no
+    // language does ("Open ¿ 99" where KOI8-R reads "Open © 99") is no reading a reader takes.
     const auto likelier =
         std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
           return reading.text != own.text &&
-                 reading.likelihood.cost - reading.prior < own.likelihood.cost;
+                 reading.likelihood.cost - reading.prior < own.likelihood.cost &&
+                 ReadsAsWords(reading.text);
         });
     if (likelier == readings.end() && ReadsAsLanguage(own)) return Followed();
     kLogger.W(

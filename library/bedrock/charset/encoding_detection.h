@@ -10,8 +10,8 @@
 //   3. the escapes of ISO-2022-JP, -KR or -CN or HZ, in a text of ASCII, whatever it declares;
 //   4. UTF-8, when the bytes are well-formed UTF-8 and hold a character beyond ASCII, whatever they
 //      declare, unless its text holds a combining mark with nothing to bear it, which no language
-//      writes (it is then weighed at steps 5 and 6, and a guess is warned of); a text of ASCII alone
-//      is UTF-8 too, where it declares nothing and holds no control that texts do not hold;
+//      writes (it is then weighed at steps 5 and 6, and a guess is warned of); a text of ASCII
+//      alone is UTF-8 too, where it declares nothing and holds no control that texts do not hold;
 //   5. for HTML, the charset that a meta element declares within the first 1,024 bytes, or else
 //      the encoding that an XML declaration at the start names, unless the bytes belie it: where
 //      it does not read them all (a byte it does not map, a C1 control), or where its reading is
@@ -24,8 +24,8 @@
 //
 // A warning says that a declaration was not followed, naming both encodings; that a declaration
 // followed may misread the letters, where another reading's text is likelier than its own (the
-// priors aside) or where its reading does not read as a language's text; and at step 6 that the
-// encoding is a guess, where a reading not far less likely reads other letters than the likeliest
+// priors aside) and reads as words, or where its reading does not read as a language's text; and
+// at step 6 that the encoding is a guess, where a reading not far less likely reads other letters than the likeliest
 // and sets its signs as the languages do (or reads other signs alone, and is nearly as likely),
 // where the likeliest does not read as a language's text, or where none reads the bytes.
 //
