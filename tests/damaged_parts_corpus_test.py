@@ -75,6 +75,8 @@ ROWS = {
         "ppt/slideLayouts/slideLayout1.xml", REFUSED),
     "shared strings that hold the styles": (
         "xlsx/poi-DateFormatTests.xlsx", SWAPPED, "xl/sharedStrings.xml", "xl/styles.xml", KEPT),
+    "extended properties of no office kind": (
+        "docx/open-xml-sdk-Comment042.docx", FOREIGN, "docProps/app.xml", None, KEPT),
     "a header of no office kind": (
         "docx/open-xml-sdk-Comment042.docx", FOREIGN, "word/header1.xml", None, KEPT),
     "a slide that holds the theme": (
@@ -208,9 +210,9 @@ class DamagedPartsTest(unittest.TestCase):
                     words = broken_packages.END_MISSING if what in (CUT, TORN) else None
                     self.assertTrue(broken_packages.warned(answer, {part}, words),
                                     (road, broken_packages.warnings(answer)))
-                    # A chart that breaks off is left out, and told so once, not also as read as
-                    # far as it goes.
-                    if what == CUT and "/charts/" in part:
+                    # A part of another root, and a chart that breaks off, are left out, and told
+                    # so once: not also as read as far as it goes, nor in other words.
+                    if what in (FOREIGN, SWAPPED) or (what == CUT and "/charts/" in part):
                         told = [w for w in broken_packages.warnings(answer) if part in w]
                         self.assertEqual(len(told), 1, (road, told))
                 kind = pathlib.PurePath(package).suffix[1:]

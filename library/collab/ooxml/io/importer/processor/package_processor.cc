@@ -69,16 +69,22 @@ void ReadProducer(const nio::FileSystem& file_system, const Part& root, PackageC
     return;
   }
   const ErrorOr<TreeNodePtr> tree = ReadXmlFromFile(file_system, properties->location);
-  // Another part's bytes, or XML of no office kind, are no properties.
-  const std::string foreign =
-      tree.ok() && *tree != nullptr ? ForeignRoot(*properties, (*tree)->local_name()) : "";
-  if (!tree.ok() || *tree == nullptr || !foreign.empty()) {
+  // Another part's bytes, or XML of no office kind, are no properties; told as any part of
+  // another root is, once, though a word document walks them again.
+  if (tree.ok() && *tree != nullptr) {
+    if (const std::string foreign = ForeignRoot(*properties, (*tree)->local_name());
+        !foreign.empty()) {
+      WarnForeignRoot(&context, properties->location, foreign);
+      return;
+    }
+  }
+  if (!tree.ok() || *tree == nullptr) {
     // Some producers' files are read in ways of their own, as charts of the first Office that
     // wrote them are.
     kLeftOutLog.W(
-        "the extended properties {} cannot be read{}; the package is read as one of no known "
+        "the extended properties {} cannot be read; the package is read as one of no known "
         "application",
-        properties->location, foreign.empty() ? std::string() : ": " + foreign);
+        properties->location);
     return;
   }
   // What was read of properties that end early names the application, as far as it goes.

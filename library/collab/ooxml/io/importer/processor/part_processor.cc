@@ -267,6 +267,12 @@ void WarnReadAsFarAsItGoes(PackageContext* package, std::string_view location, c
   if (package == nullptr || package->FirstTelling(told)) kLog.W("{}", told);
 }
 
+void WarnForeignRoot(PackageContext* package, std::string_view location, std::string_view foreign) {
+  const std::string told =
+      Format("part {} is not read: {}, and what it holds is left out", location, foreign);
+  if (package == nullptr || package->FirstTelling(told)) kLog.W("{}", told);
+}
+
 bool DoneWithout(const Part& part) {
   if (part.type == reltype::kRelationships) {
     const PartPtr owner = part.parent.lock();
@@ -313,9 +319,7 @@ ErrorRef XMLProcessor::Process(const PartStrategyPtr& strategy,
                                           events_to_walk_, AcceptsEarlyEnd(*part), foreign)
                                : std::move(source.error);
   if (!foreign.empty()) {
-    const std::string told =
-        Format("part {} is not read: {}, and what it holds is left out", part->location, foreign);
-    if (package_context_->FirstTelling(told)) kLog.W("{}", told);
+    WarnForeignRoot(package_context_.get(), part->location, foreign);
     return {};
   }
   // An importer's own leniency never overrules the table for a part that must be whole.

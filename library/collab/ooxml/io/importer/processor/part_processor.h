@@ -30,6 +30,10 @@ bool IsDamagedEntry(const Error& error);
 // as far as it goes, and why: of a part that ends early, that its end is missing.
 void WarnReadAsFarAsItGoes(PackageContext* package, std::string_view location, const Error& error);
 
+// Warns, once in the import of `package` where one is given, that the part at `location` is not
+// read, for `foreign`, the reason that ForeignRoot gives, and that what it holds is left out.
+void WarnForeignRoot(PackageContext* package, std::string_view location, std::string_view foreign);
+
 // Whether the import does without the part, so that one that is no well-formed XML is read as far
 // as it goes and fails nothing (a limit that it reaches still fails the import): the extended
 // properties, a calculation chain, a theme, a chart and its style, colours and theme, a drawing,
