@@ -26,6 +26,8 @@ from ended_at_random_test import session_of
 from program import BYTES, CONVERT_OOXML, EXPORT, IMPORT, JSON, W2W, WORD
 
 SHEET, SLIDE = 1, 4
+# The open files that the legacy converter is given at least (docs/program.md).
+CONVERTER_FILES = 64
 _SYSCALL = ctypes.CDLL(None, use_errno=True).syscall
 _SYS_TGKILL = 234  # x86-64
 
@@ -479,10 +481,12 @@ class LegacyImportTest(unittest.TestCase):
                     self.assertFalse(model.exists())
 
     def test_a_legacy_job_under_any_limit_on_open_files_answers_at_once(self):
-        # The office program needs 20 open files of its own: under fewer it idled for ever. A job
-        # converts, or fails at once saying why: the converter's need, or the job's own open
-        # that failed first. Where the job may not run out of descriptors, the limits start where
-        # each job reaches the converter with some to spare.
+        # The office program is given 64 open files at least: under too few it idles until the
+        # idle limit ends it, from 20 to 24 by the languages installed with it. A job converts, or
+        # fails at once saying why: the converter's need, or the job's own open that failed first.
+        # Where the job may not run out of descriptors, the limits start where each job reaches
+        # the converter with some to spare; those where the converter would stall on a machine
+        # without translations or with them, and the bound, are all tried.
         document = self.sources / "document.doc"
         workbook, deck = (source for _, source, _ in self.cases)
         jobs = [(WORD, IMPORT, document, False), (WORD, CONVERT_OOXML, document, False),
@@ -492,7 +496,8 @@ class LegacyImportTest(unittest.TestCase):
                 (SLIDE, IMPORT, deck, True)]
         for (doc_type, command, source, streamed), limit in (
                 (job, limit) for job in jobs
-                for limit in range(4 if program.DESCRIPTORS_CAN_RUN_OUT else 14, 22)):
+                for limit in [*range(4 if program.DESCRIPTORS_CAN_RUN_OUT else 14, 26),
+                              CONVERTER_FILES - 1, CONVERTER_FILES, CONVERTER_FILES + 1]):
             with self.subTest(doc_type=doc_type, command=command, streamed=streamed,
                               limit=limit):
                 work = self.folder / "work"
@@ -522,22 +527,22 @@ class LegacyImportTest(unittest.TestCase):
                 if "Too many open files" not in why:
                     # w2w answers the failure of its import half so.
                     self.assertEqual(answer["retCode"], 1030 if command == W2W else 14034, answer)
-                    self.assertIn(f"{source} cannot be converted: the legacy converter needs 20 "
-                                  f"open files, and the job's limit on them (ulimit -n) is "
+                    self.assertIn(f"{source} cannot be converted: the legacy converter needs "
+                                  f"{CONVERTER_FILES} open files, and the job's limit on them (ulimit -n) is "
                                   f"{limit}", why)
                 self.assertEqual(sorted(p.name for p in work.iterdir()), [], answer)
 
     @unittest.skipUnless(program.DESCRIPTORS_CAN_RUN_OUT,
                          "the sanitizer's runtime ends a job out of descriptors as its own fault")
     def test_a_legacy_job_that_its_caller_leaks_descriptors_into_says_its_limit(self):
-        # 18 descriptors of the caller's own, under limits about where the job can still read the
+        # Descriptors of the caller's own, under limits about where the job can still read the
         # file but not copy it for the converter: the file is not said to be damaged.
-        leaked = [os.open(os.devnull, os.O_RDONLY) for _ in range(18)]
+        leaked = [os.open(os.devnull, os.O_RDONLY) for _ in range(CONVERTER_FILES - 4)]
         for descriptor in leaked:
             self.addCleanup(os.close, descriptor)
         source = self.sources / "document.doc"
         said = set()
-        for limit in range(22, 31):
+        for limit in range(CONVERTER_FILES, CONVERTER_FILES + 9):
             with self.subTest(limit=limit):
                 flags = {"doc_type": WORD, "cmd_type": IMPORT, "out_type": JSON,
                          "src_path": source, "dst_path": self.folder / "model.json",

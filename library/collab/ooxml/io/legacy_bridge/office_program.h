@@ -14,10 +14,12 @@ namespace brevane::docs::cfb {
 // Names the program when it is not "soffice" on PATH.
 inline constexpr const char* kOfficeProgramVariable = "DOC_CONVERT_SOFFICE";
 
-// The open files that the program needs before it converts anything: its script, libraries,
-// registries and pipes. Under a lower limit (ulimit -n) LibreOffice 7.4 either fails in its script
-// or throws as it starts and then idles for ever, for every kind of file; it is not started there.
-inline constexpr rlim_t kOfficeProgramDescriptors = 20;
+// The open files that the program is given at least: its script, libraries, registries, pipes and
+// the resources of every installed language take 20 to 24 of them as LibreOffice 7.4 starts, by
+// what is installed with it, and the rest is room for installations that hold more. Under too low
+// a limit (ulimit -n) it either fails in its script or throws as it starts and then idles until
+// the idle limit ends it, for every kind of file; so under this bound it is not started at all.
+inline constexpr rlim_t kOfficeProgramDescriptors = 64;
 
 struct OfficeProgramOptions {
   // A path, or empty to take the variable above and then "soffice" on PATH.
