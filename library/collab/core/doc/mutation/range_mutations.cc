@@ -54,6 +54,23 @@ std::string RangeMutation::IdFault() const {
   return {};
 }
 
+std::string RangeMutation::KindFault() const {
+  const mutation::pb::PropertySet& properties = data().property();
+  const mutation::pb::RangeType named = range_type();
+  if (named == mutation::pb::unknownRange) return {};
+  std::string_view carried;
+#define BREVANE_ROW(kind, field, ...)           \
+  if (properties.has_##field()) {               \
+    if (named == mutation::pb::kind) return {}; \
+    if (carried.empty()) carried = #kind;       \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+  if (carried.empty()) return {};
+  return Format("its kind \"{}\" is not the kind \"{}\" of the range that it carries",
+                mutation::pb::RangeType_Name(named), carried);
+}
+
 std::shared_ptr<DocMutation> InsertRangeMutation::Clone() const {
   return std::make_shared<InsertRangeMutation>(*this);
 }

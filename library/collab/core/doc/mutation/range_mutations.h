@@ -27,6 +27,10 @@ class RangeMutation : public DocMutation {
   // Why the ids that the mutation gives disagree (its own and those of the ranges it carries, those
   // left empty passed over); empty when they agree.
   std::string IdFault() const;
+  // Why the kind that the mutation names (`range_type`) is not the kind of any range it carries,
+  // as a commenter's range that carries a bookmark; empty when one is of that kind, or when the
+  // mutation names no kind or carries no range.
+  std::string KindFault() const;
 
  protected:
   explicit RangeMutation(MutationType type) : DocMutation(type) {}

@@ -106,6 +106,25 @@ TEST(ValidateBeforeApply, ARangeTakesItsIdFromEitherMemberAndBothMustAgree) {
   EXPECT_EQ(Validated(document, range("7", "8")),
             "[16024]range is invalid: its id \"7\" is not the id \"8\" of the range that it "
             "carries");
+  // The kind named and the kind carried must agree too: a commenter's permission is judged by
+  // the one, and the range set by the other.
+  for (const pb::Type type : {pb::ir, pb::dr}) {
+    pb::MutationData data;
+    data.set_type(type);
+    data.set_range_type(pb::commentRange);
+    data.mutable_begin_index()->set_value(0);
+    data.mutable_end_index()->set_value(2);
+    data.mutable_property()->mutable_bookmarkrange()->mutable_id()->set_value("7");
+    const auto validated = [&] {
+      return type == pb::ir ? Validated(document, InsertRangeMutation(data))
+                            : Validated(document, DeleteRangeMutation(data));
+    };
+    EXPECT_EQ(validated(),
+              "[16024]range is invalid: its kind \"commentRange\" is not the kind "
+              "\"bookmarkRange\" of the range that it carries");
+    data.set_range_type(pb::bookmarkRange);
+    EXPECT_EQ(validated(), "[0]");
+  }
 }
 
 // Marks that no list holds, as in a damaged document, belong to no structure and may go; the

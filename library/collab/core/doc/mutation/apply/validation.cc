@@ -417,7 +417,10 @@ ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutati
 }
 
 ErrorRef ValidateRangeIds(const Document&, const DocMutation& mutation) {
-  const std::string fault = static_cast<const RangeMutation&>(mutation).IdFault();
+  const auto& range = static_cast<const RangeMutation&>(mutation);
+  std::string fault = range.IdFault();
+  // The permission of a commenter is judged by the kind named, the range set by the kind carried.
+  if (fault.empty()) fault = range.KindFault();
   if (!fault.empty()) return ValidationError("range is invalid: {}", fault);
   return {};
 }
