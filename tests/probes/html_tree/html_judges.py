@@ -17,7 +17,8 @@ ESCAPE = re.compile(r"\\(.)")
 
 
 def reference_tree(data):
-    """Elements and texts of html5lib's tree in document order, as the probe prints them."""
+    """Elements and texts of html5lib's tree in document order, as the probe prints them: without
+    the head, and without templates and their content, which the importer leaves out."""
     dom = html5lib.parse(data.decode("utf-8", "replace"), treebuilder="dom")
     dom.normalize()
     lines = []
@@ -26,7 +27,7 @@ def reference_tree(data):
         for child in node.childNodes:
             if child.nodeType == child.ELEMENT_NODE:
                 name = child.tagName.lower()
-                if name == "head":
+                if name in ("head", "template"):
                     continue
                 lines.append("E %d %s" % (depth, name))
                 visit(child, depth + 1)

@@ -238,7 +238,8 @@ bool MatchSimple(const GumboNode* node, const Selector* selector) {
 }  // namespace
 
 std::string HTMLCSSRefAdaptor::elementName(const GumboNode* node) {
-  if (!IsElement(node)) return {};
+  // A template is an element of its own node kind, and is named like any other.
+  if (!IsElement(node) && (node == nullptr || node->type != GUMBO_NODE_TEMPLATE)) return {};
   if (node->v.element.tag != GUMBO_TAG_UNKNOWN) {
     return gumbo_normalized_tagname(node->v.element.tag);
   }

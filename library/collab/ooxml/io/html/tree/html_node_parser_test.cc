@@ -84,6 +84,15 @@ TEST(HtmlNodeParserTest, NulAndInvalidBytes) {
   EXPECT_EQ(Find(root, "p")->attributes.at("title"), "x\xEF\xBF\xBD");
 }
 
+// A template's content is inert: it stays out with its template unless templates are kept.
+TEST(HtmlNodeParserTest, TemplatesStayOutUnlessKept) {
+  const std::string_view html =
+      "<div><audio>a</audio><template><h1>t</h1></template><p>x</p></div>";
+  EXPECT_EQ(Dump(Parse(html)), "root(html(body(div(audio('a') p('x')))))");
+  EXPECT_EQ(Dump(Parse(html, kHtmlKeepTemplates)),
+            "root(html(body(div(audio('a') template(h1('t')) p('x')))))");
+}
+
 TEST(HtmlNodeParserTest, UnknownElementsKeepTheirNames) {
   auto root = Parse("<my-el>x</my-el>");
   EXPECT_EQ(Dump(root), "root(html(body(my-el('x'))))");
