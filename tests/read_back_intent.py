@@ -1,7 +1,9 @@
 """What an edit means, worked out beside the program: the document's paragraphs (by story, and by the
-table, row and cell that hold each), their letters and which of them are bold, taken from the
-model of the unedited document and edited here as an editor edits them (text typed and deleted,
-runs made bold); and the same read from a package by python-docx and by the program's own import.
+table, row and cell that hold each), their letters and which of them are bold, and the letters
+that each bookmark and comment covers, taken from the model of the unedited document and edited
+here as an editor edits them (text typed and deleted, runs made bold, ranges set and deleted);
+and the same read from a package by python-docx and by the program's own import (the ranges by
+the import alone).
 An edit whose package reads otherwise than it meant is a finding, whatever model apply wrote
 beside it.
 
@@ -29,6 +31,10 @@ from read_back_reader import in_codes  # noqa: E402
 # whatever its place gives it.
 UNSAID = "?"
 LINE_BREAK = "\x0b"
+# The ranges whose text an edit moves as an editor moves it: a range grows by what is typed inside
+# it and shrinks by what is deleted of it, and one whose text is deleted whole goes (or stays,
+# empty). What is typed at a range's start or end may fall inside it or outside.
+TRACKED_RANGES = ("bookmarkRange", "commentRange")
 
 
 def code_units(text):
@@ -53,6 +59,43 @@ def bold_of(run):
     """Whether the run properties `run` (the model's form) make their text bold."""
     value = run.get("b")
     return isinstance(value, dict) and value.get("val", True) is not False
+
+
+class Range:
+    """A range of TRACKED_RANGES: its kind and id, where it stands, whether the edit made it plain
+    which letters it covers (`sure`) and whether it may be gone (`may_go`)."""
+
+    def __init__(self, mutation):
+        self.kind, self.start, self.end = mutation["rt"], mutation["bi"], mutation["ei"]
+        self.id = mutation.get("id") or mutation.get("pr", {}).get(self.kind, {}).get("id")
+        self.sure, self.may_go = True, False
+
+    def insert(self, at, length):
+        if at in (self.start, self.end):
+            self.sure = False
+        if at <= self.start:
+            self.start += length
+        if at <= self.end:
+            self.end += length
+
+    def delete(self, start, end):
+        if start < end and (start <= self.start and self.end <= end if self.start < self.end
+                            else start < self.start < end):
+            self.may_go = True
+        self.start, self.end = (at if at <= start else start if at <= end else at - (end - start)
+                                for at in (self.start, self.end))
+
+
+def ranges_of(model):
+    """The ranges of TRACKED_RANGES of `model`."""
+    return [Range(m) for m in model["commands"][0]["mutations"][1:]
+            if m.get("ty") == "ir" and m.get("rt") in TRACKED_RANGES]
+
+
+def mentions(mutation, found):
+    """Whether `mutation` names the range `found` (its id, in the mutation or its properties)."""
+    return mutation.get("rt") == found.kind and found.id in (
+        mutation.get("id"), mutation.get("pr", {}).get(found.kind, {}).get("id"))
 
 
 class Units:
@@ -84,6 +127,7 @@ class Units:
             if text[start] == MATH_START or found.kinds[0] == "run-level control":
                 self.line_only[start + 1:end + 1] = [True] * (end - start)
         self.visible = [not self.in_equation[at + 1] for at in range(len(text))]
+        self.ranges = ranges_of(model)
 
     def insert(self, at, typed):
         """Types `typed` at `at`: a reader shows its text but in an equation, and a paragraph mark
@@ -98,10 +142,14 @@ class Units:
         self.visible[at:at] = [not in_equation and n not in equation for n in range(len(typed))]
         self.in_equation[at + 1:at + 1] = [in_equation or n in equation for n in range(len(typed))]
         self.line_only[at + 1:at + 1] = [line_only or n in equation for n in range(len(typed))]
+        for found in self.ranges:
+            found.insert(at, len(typed))
 
     def delete(self, start, end):
         del self.text[start:end], self.bold[start:end], self.visible[start:end]
         del self.in_equation[start + 1:end + 1], self.line_only[start + 1:end + 1]
+        for found in self.ranges:
+            found.delete(start, end)
 
     def format(self, start, end, run, replacing):
         """Sets the run properties `run` over [start, end): a patch, or in place of what is there."""
@@ -121,7 +169,35 @@ class Units:
             elif m["ty"] == "mp" and m.get("mt") == "run":
                 self.format(m["bi"], m["ei"], m.get("pr", {}).get("run", {}),
                             m.get("mm") == "insert")
+            elif m["ty"] in ("ir", "dr") and m.get("rt") in TRACKED_RANGES:
+                self.range_edit(m)
         return self
+
+    def range_edit(self, mutation):
+        """Puts the range `mutation` in place of those of its id (`ir`), or deletes them (`dr`);
+        where it names none, every range of its kind is left to the edit to say."""
+        named = [found for found in self.ranges if mentions(mutation, found)]
+        if not named and (mutation["ty"] == "dr" or not Range(mutation).id):
+            for found in self.ranges:
+                if found.kind == mutation["rt"]:
+                    found.sure, found.may_go = False, True
+        self.ranges = [found for found in self.ranges if found not in named]
+        if mutation["ty"] == "ir":
+            self.ranges.append(Range(mutation))
+
+    def letters(self, start, end, coded):
+        """The letters that a reader shows of [start, end) (layout's `letters`), `coded` saying
+        which units stand in a field's code."""
+        return "".join(self.text[at] for at in range(start, min(end, len(self.text)))
+                       if self.visible[at] and shown(self.text[at]) and not coded[at]).encode(
+            "utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
+
+    def covered(self):
+        """What each range of TRACKED_RANGES covers: [(kind, letters or None where the edit left
+        them unsaid, whether it may be gone)]."""
+        coded = list(in_codes(self.text))
+        return [(found.kind, self.letters(found.start, found.end, coded) if found.sure else None,
+                 found.may_go) for found in self.ranges]
 
     def paragraphs(self):
         """The paragraphs of the text (layout) as `Units` hold them."""
@@ -191,6 +267,27 @@ def model_paragraphs(model):
 def body(paragraphs):
     """The paragraphs of the body, as python-docx reads them: (where, letters, bold)."""
     return [paragraph[1:] for paragraph in paragraphs if paragraph[0] == (0,)]
+
+
+def ranges_mismatch(read, meant):
+    """How the ranges `read` ([(kind, letters, _)] of the import) differ from those `meant`
+    (Units.covered), or None: each range sure of its letters is read with them, one that may be
+    gone is read empty or not at all, and what else is read stands for a range left unsaid."""
+    for kind in sorted({entry[0] for entry in read + meant}):
+        left = sorted(letters for found, letters, _ in read if found == kind)
+        wanted = [(letters, may_go) for found, letters, may_go in meant if found == kind]
+        for letters in sorted(letters for letters, may_go in wanted
+                              if letters is not None and not (may_go and not letters)):
+            if letters not in left:
+                return (f"the import reads no {kind} over {letters!r}, where the edit meant one "
+                        f"(read: {left!r})")
+            left.remove(letters)
+        unsaid = sum(letters is None for letters, _ in wanted)
+        empty = sum(letters == "" and may_go for letters, may_go in wanted)
+        if len([letters for letters in left if letters]) > unsaid or len(left) > unsaid + empty:
+            return (f"the import reads {kind}s over {left!r} beyond those the edit meant "
+                    f"({sorted(str(letters) for letters, _ in wanted)!r})")
+    return None
 
 
 def mismatch(read, meant, reader):
@@ -310,8 +407,9 @@ class Intent:
     everyday edit (`everyday`) is judged whatever apply says of it but for the repairs that give
     the document what its package needs; another only where apply repaired nothing."""
 
-    def __init__(self, paragraphs, docx_agrees, everyday):
+    def __init__(self, paragraphs, docx_agrees, everyday, ranges=()):
         self.paragraphs, self.docx_agrees, self.everyday = paragraphs, docx_agrees, everyday
+        self.ranges = list(ranges)
 
     def judged(self, message):
         if self.everyday:
@@ -320,7 +418,10 @@ class Intent:
 
     def differences(self, package, read):
         """How the package, and the import's model `read` of it, differ from the edit meant."""
-        found = mismatch(model_paragraphs(read), self.paragraphs, "the import")
+        units = Units(read)
+        found = mismatch(units.paragraphs(), self.paragraphs, "the import")
+        if found is None:
+            found = ranges_mismatch(units.covered(), self.ranges)
         if found is None and self.docx_agrees:
             docx_read, failure = docx_body(package)
             found = (f"python-docx reads no body: {failure}" if docx_read is None
@@ -347,4 +448,4 @@ class Intents:
             edited = Units(self.model).edit(mutations)
         except ValueError:
             return []
-        return [Intent(edited.paragraphs(), self.docx_agrees, everyday)]
+        return [Intent(edited.paragraphs(), self.docx_agrees, everyday, edited.covered())]
