@@ -23,11 +23,10 @@ void Earlier() {
   throw std::bad_alloc();
 }
 
-// Allocates far more than the limit leaves; returns whether the allocation threw. The operator is
-// called by name, as a new-expression whose memory is not used may be left out.
+// Allocates far more than the limit leaves; returns whether the allocation threw.
 bool Throws() {
   try {
-    ::operator delete(::operator new(kTooMuch));
+    testing::AllocateBeyondRoom(kTooMuch);
     return false;
   } catch (const std::bad_alloc&) {
     return true;
@@ -60,8 +59,6 @@ int Allocations() {
 }
 
 TEST(OutOfMemoryEndTest, EndsTheJobOnlyInsideAScope) {
-  if (testing::kSanitizerAllocates)
-    GTEST_SKIP() << "the sanitizer's allocator calls no new handler";
   EXPECT_EXIT(_exit(Allocations()), ::testing::ExitedWithCode(kEnded), "");
 }
 

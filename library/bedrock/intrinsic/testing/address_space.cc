@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 namespace brevane::docs::testing {
 
@@ -17,6 +18,18 @@ bool LimitAddressSpaceToRoomFor(size_t room) {
   const rlimit limit{.rlim_cur = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + room,
                      .rlim_max = RLIM_INFINITY};
   return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+void AllocateBeyondRoom(size_t size) {
+  if constexpr (kSanitizerAllocates) {
+    // The standard operator's failure: the handler is called until it gives up, by throwing or by
+    // ending the process; one that returns has made room, and the allocation then succeeds.
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+    return;
+  }
+  ::operator delete(::operator new(size));
 }
 
 }  // namespace brevane::docs::testing

@@ -10,7 +10,7 @@ namespace brevane::docs::testing {
 bool LimitAddressSpaceToRoomFor(size_t room);
 
 // Whether a sanitizer's allocator serves `operator new`: where memory runs out it ends the process
-// with its report and calls no new handler, so a test of what a failed allocation does cannot run.
+// with its report and calls no new handler.
 inline constexpr bool kSanitizerAllocates =
 #if defined(__has_feature)
     __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||
@@ -18,5 +18,11 @@ inline constexpr bool kSanitizerAllocates =
 #else
     false;
 #endif
+
+// Asks `operator new` for `size` bytes, which the limit leaves no room for, and frees them. Where a
+// sanitizer's allocator serves it, the failure is made as the standard `operator new` makes it (the
+// new handler called, std::bad_alloc thrown where none is set), so that what a failed allocation
+// does is tried in those builds too.
+void AllocateBeyondRoom(size_t size);
 
 }  // namespace brevane::docs::testing

@@ -133,7 +133,7 @@ int ATaskOutOfMemory() {
   std::promise<bool> unwound;
   loop.Post([&unwound] {
     try {
-      ::operator delete(::operator new(size_t{1} << 30));
+      testing::AllocateBeyondRoom(size_t{1} << 30);
       unwound.set_value(false);
     } catch (const std::bad_alloc&) {
       unwound.set_value(true);
@@ -143,8 +143,6 @@ int ATaskOutOfMemory() {
 }
 
 TEST(LoopThreadTest, MemoryThatRunsOutInATaskEndsTheJob) {
-  if (testing::kSanitizerAllocates)
-    GTEST_SKIP() << "the sanitizer's allocator calls no new handler";
   EXPECT_EXIT(_exit(ATaskOutOfMemory()), ::testing::ExitedWithCode(kJobEnded), "");
 }
 
