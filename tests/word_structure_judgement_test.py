@@ -557,6 +557,62 @@ class StructureJudgementTest(JudgedEdits):
                 self.assertEqual(written[at:at + 19], "\x03in a cell control\x04")
                 self.assertEqual(written[:at], text[:at])
 
+    def test_a_control_pasted_into_a_paragraph_takes_none_of_its_text(self):
+        # A control's text copied without its paragraph mark and pasted into a paragraph: the
+        # control took the paragraph's text in, as text typed behind its end mark, and held the
+        # paragraph whole.
+        P, control = read_back.P, read_back.control
+        body = (P("before") + control(P("block words")) + P("between")
+                + read_back.table(read_back.row(
+                    P("cell one"), P("cell two") + read_back.table(
+                        read_back.row(P("inner one"), P("inner two")),
+                        "<w:tr>" + control(f"<w:tc>{P('cell control')}</w:tc>")
+                        + f"<w:tc>{P('inner four')}</w:tc></w:tr>") + P("after inner")))
+                + "<w:p>" + control("<w:r><w:t>inline words</w:t></w:r>")
+                + "<w:r><w:t> tail</w:t></w:r></w:p><w:p/>" + P("after"))
+        model_path, model = self.imported("pasted controls", body)
+        text = read_back.text_of(model)
+        block = "\x03block words\x04"
+        inline = "\x03inline words\x04"
+        within = Repaired("it is a control within that paragraph, which keeps its own text outside "
+                          "it")
+        # (what, the control copied, where it is pasted, the repair said)
+        for name, copied, at, said in [
+                ("in front of a paragraph's text", block, text.index("between"), within),
+                ("behind a paragraph's text", block, between(text, "between"), within),
+                ("inside a paragraph's text", block, text.index("ween"), within),
+                ("in front of a cell's text", block, text.index("cell one"), within),
+                ("in front of the text of a nested table's cell", block, text.index("inner two"),
+                 within),
+                ("a cell control in front of the text of a nested table's cell",
+                 "\x03cell control\x04", text.index("inner one"), within),
+                ("an inline control in front of a paragraph's text", inline, text.index("between"),
+                 None),
+                # Alone in its paragraph, it holds that paragraph.
+                ("into an empty paragraph", block, text.index("\r\r", text.index(" tail")) + 1,
+                 None)]:
+            start = text.index(copied)
+            pasted = pasted_at(model, start, start + len(copied), at)
+            undone = [{"ty": "ds", "bi": at, "ei": at + len(copied)}]
+            for lines in ([read_back.line(pasted)],
+                          [read_back.line(pasted), read_back.line(undone, "DocUndo")]):
+                with self.subTest(name, undone=len(lines) > 1):
+                    response, target = read_back.apply(model_path, lines, self.folder,
+                                                       self.copies)
+                    self.assertOutcome(response, target, 2, 0, said if len(lines) == 1 else None)
+                    written = json.loads(pathlib.Path(f"{target}.json").read_text())
+                    if len(lines) > 1:
+                        self.assertEqual(read_back.differences(model, written), [])
+                        continue
+                    # The paragraph's text stands where it stood, outside the control.
+                    self.assertEqual(read_back.text_of(written),
+                                     text[:at] + copied + text[at:])
+                    levels = {m["pr"]["sdt"]["type"]["val"] for m in
+                              written["commands"][0]["mutations"] if m.get("mt") == "sdt"
+                              and m["bi"] in (at, at + len(copied) - 1)}
+                    self.assertEqual(levels, {"STSdtType_run" if said or copied == inline
+                                              else "STSdtType_block"})
+
     def test_text_typed_between_the_end_marks_of_nested_block_controls_stays_in_front_of_them(self):
         # Between the end marks of two controls, one in the other, text was refused ("the export
         # would write it inside the control"); a paragraph typed there in the last cell of the

@@ -328,6 +328,67 @@ void RetypeControlOfPartOfCell(Document& document, int64_t at, std::vector<std::
   }
 }
 
+// A start or end mark, with its entry, of a block, cell or row control.
+bool HoldingMark(const Document& document, int64_t at) {
+  return HoldingEnd(document, at) ||
+         StartOf(document, at,
+                 {model::STSdtType_block, model::STSdtType_cell, model::STSdtType_row});
+}
+
+// Block, cell and row controls that the command typed whole, both marks, inside one paragraph of
+// `span`, holding text and beside text of that paragraph (a control's text copied without its
+// paragraph mark and pasted into a paragraph, or a control typed around some of a paragraph's
+// letters): such a control holds no paragraph, and the package holds it only as a control within
+// the paragraph. Each becomes one, with the controls of those levels inside it, so that the
+// paragraph's own text stays out of it, where the repairs behind would move its marks over that
+// text. Costs the span and the paragraphs of the controls.
+void InlineControlsTypedInParagraphs(Document& document, const TouchedSpans& touched,
+                                     const TouchedSpans::Span& span,
+                                     std::vector<std::string>& repairs) {
+  const int64_t last = std::min(span.range.end, document.length());
+  for (int64_t at = std::max<int64_t>(span.range.start, 0); at < last; ++at) {
+    if (!touched.Typed(at) || !HoldingMark(document, at) ||
+        document.CharAt(at) != PlaceHolder::kSdtStart) {
+      continue;
+    }
+    const Int64Range control = document.FindSdtRange(at);
+    Int64Range paragraph = document.FindParagraphRange(at);
+    if (!control.IsValid() || control.start != at || !touched.Typed(control.end - 1) ||
+        !paragraph.IsValid() || control.end >= paragraph.end ||
+        document.CharAt(paragraph.end - 1) != PlaceHolder::kParagraphReturn) {
+      continue;
+    }
+    // The paragraph leaves out the start marks in front of it, the control's among them.
+    paragraph.start = std::min(paragraph.start, control.start);
+    // What the paragraph holds in the control and beside it, leaving out the marks of the controls
+    // in it and around it. An empty control typed at text is put there to take it in.
+    const auto holds_text = [&](int64_t from, int64_t to) {
+      for (int64_t q = from; q < to; ++q) {
+        if (!HoldingMark(document, q)) return true;
+      }
+      return false;
+    };
+    if (!holds_text(control.start + 1, control.end - 1) ||
+        !(holds_text(paragraph.start, control.start) ||
+          holds_text(control.end, paragraph.end - 1))) {
+      continue;
+    }
+    // Found before any is retyped: an end mark's level is read from its start mark's.
+    std::vector<int64_t> marks;
+    for (int64_t q = control.start; q < control.end; ++q) {
+      if (HoldingMark(document, q)) marks.push_back(q);
+    }
+    model::EGSdtPr inline_level;
+    inline_level.mutable_type()->set_val(model::STSdtType_run);
+    for (const int64_t q : marks) std::ignore = document.SetSdtProperty(q + 1, inline_level);
+    repairs.push_back(Format(
+        "the content control at [{}, {}) was typed whole inside the paragraph at [{}, {}), beside "
+        "its text: it is a control within that paragraph, which keeps its own text outside it",
+        control.start, control.end, paragraph.start, paragraph.end));
+    at = control.end - 1;
+  }
+}
+
 // Calls `visit` with each position of the spans that holds `unit`, in a document that holds
 // content controls. `visit` may change the unit that it is given, but not the text's length.
 template <typename Visit>
@@ -433,6 +494,7 @@ void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
                               std::vector<std::string>& repairs, MovedMarks& moved) {
   if (document.sdts().empty()) return;
   for (const TouchedSpans::Span& span : touched.spans()) {
+    InlineControlsTypedInParagraphs(document, touched, span, repairs);
     for (const int64_t at : {span.range.start, span.range.end}) {
       if (at < 0 || at >= document.length()) continue;
       JoinTextBeforeStart(document, at, span, repairs, moved);

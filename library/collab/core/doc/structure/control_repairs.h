@@ -72,17 +72,20 @@ struct MovedMarks {
 };
 
 // A block, cell or row control holds whole paragraphs, and its end mark stands in front of the
-// paragraph mark that closes its last one. Where the paragraph about a touched span holds text
-// behind such an end mark (typed there, or the next paragraph joined to the control's last one by
-// deleting the mark between), the end mark moves in front of that paragraph's mark; where a cell
-// or row control's cell holds paragraphs behind the one that closes the control (Enter typed
-// behind its end mark), in front of the cell's last paragraph mark; and where text stands in
-// front of a block control's start mark in its paragraph (typed there, or the paragraph before
-// joined to the control's first one), the start mark moves to the paragraph's start, and where
-// text or paragraphs stand in front of a cell or row control's start mark in its cell, to the
-// cell's start. So the control takes the text and the paragraphs in its place. Only text,
-// paragraph marks and whole controls within a paragraph are passed over; anything else stays, and
-// is judged. Adds to `moved` what it moved. Costs the paragraphs and cells about the spans.
+// paragraph mark that closes its last one. One that the command typed whole, both marks, inside a
+// paragraph beside that paragraph's text (its text pasted without its paragraph mark) holds none:
+// it becomes a control within the paragraph, which keeps its own text outside it. Where the
+// paragraph about a touched span holds text behind such an end mark (typed there, or the next
+// paragraph joined to the control's last one by deleting the mark between), the end mark moves in
+// front of that paragraph's mark; where a cell or row control's cell holds paragraphs behind the
+// one that closes the control (Enter typed behind its end mark), in front of the cell's last
+// paragraph mark; and where text stands in front of a block control's start mark in its paragraph
+// (typed there, or the paragraph before joined to the control's first one), the start mark moves to
+// the paragraph's start, and where text or paragraphs stand in front of a cell or row control's
+// start mark in its cell, to the cell's start. So the control takes the text and the paragraphs in
+// its place. Only text, paragraph marks and whole controls within a paragraph are passed over;
+// anything else stays, and is judged. Adds to `moved` what it moved. Costs the spans, and the
+// paragraphs and cells about them.
 void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
                               std::vector<std::string>& repairs, MovedMarks& moved);
 

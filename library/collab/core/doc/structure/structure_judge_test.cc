@@ -245,6 +245,30 @@ TEST(StructureJudge, LeavesTheRowsBelowADeletedMergeStartAMergeOfTheirOwn) {
   }
 }
 
+TEST(TouchedSpans, KnowsTheTextThatTheCommandTypedWhereItStandsNow) {
+  const Document document = testing::MakeDocument("abcdefghij|");
+  TouchedSpans touched;
+  const auto typed = [&touched](int64_t length) {
+    std::string units;
+    for (int64_t at = 0; at < length; ++at) units += touched.Typed(at) ? 't' : '.';
+    return units;
+  };
+  touched.Inserted(2, 3, false, 0);
+  touched.Inserted(0, 1, false, 1);  // In front: the first moves on.
+  EXPECT_EQ(typed(8), "t..ttt..");
+  touched.Inserted(4, 2, false, 2);  // Inside the typed text, which grows.
+  EXPECT_EQ(typed(10), "t..ttttt..");
+  touched.Deleting(document, 1, 3, 3);  // What lay between goes: the two meet.
+  EXPECT_EQ(typed(8), "tttttt..");
+  touched.Inserted(6, 1, false, 4);  // Behind the typed text, which it joins.
+  touched.Deleting(document, 2, 4, 5);
+  EXPECT_EQ(typed(7), "ttttt..");
+  // Past the pieces that a judgement walks one by one, none is known.
+  TouchedSpans scattered;
+  for (int64_t at = 0; at < 600; at += 2) scattered.Inserted(at, 1, false, 0);
+  EXPECT_FALSE(scattered.Typed(0));
+}
+
 // A document keeps what it has matched of its marks through the command, and through the placing
 // of the marks of its controls on it as the export places them: every verdict must be the one
 // that a copy which matches all its marks anew gives.

@@ -1,6 +1,7 @@
 #include "collab/core/doc/structure/touched_spans.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 #include "collab/core/doc/structure/structure_marks.h"
@@ -24,6 +25,22 @@ void TouchedSpans::Inserted(int64_t position, int64_t length, bool structural, s
     if (span.range.end >= position) span.range.end += length;
   }
   Add({{position, position + length}, mutation, structural});
+  if (typed_lost_ || length <= 0) return;
+  // Text typed inside or beside typed text joins it; the pieces behind move on.
+  auto at = std::ranges::lower_bound(typed_, position, {}, &Int64Range::end);
+  if (at != typed_.end() && at->start <= position) {
+    at->end += length;
+  } else {
+    at = typed_.insert(at, {position, position + length});
+  }
+  for (auto behind = std::next(at); behind != typed_.end(); ++behind) {
+    behind->start += length;
+    behind->end += length;
+  }
+  if (typed_.size() > kMaxSpans) {
+    typed_.clear();
+    typed_lost_ = true;
+  }
 }
 
 void TouchedSpans::Deleting(const Document& document, int64_t start, int64_t end, size_t mutation) {
@@ -35,6 +52,20 @@ void TouchedSpans::Deleting(const Document& document, int64_t start, int64_t end
     structural = structural || std::ranges::any_of(chunk, TakesStructure);
   });
   Add({{start, start}, mutation, structural});
+  for (Int64Range& piece : typed_) piece = {map(piece.start), map(piece.end)};
+  std::erase_if(typed_, [](Int64Range piece) { return piece.start >= piece.end; });
+  // Pieces that the deletion closed up between meet now.
+  for (size_t i = 1; i < typed_.size(); ++i) {
+    if (typed_[i - 1].end == typed_[i].start) {
+      typed_[i - 1].end = typed_[i].end;
+      typed_.erase(typed_.begin() + static_cast<std::ptrdiff_t>(i--));
+    }
+  }
+}
+
+bool TouchedSpans::Typed(int64_t at) const {
+  const auto piece = std::ranges::upper_bound(typed_, at, {}, &Int64Range::start);
+  return piece != typed_.begin() && at < std::prev(piece)->end;
 }
 
 void TouchedSpans::Changed(int64_t key, size_t mutation) {

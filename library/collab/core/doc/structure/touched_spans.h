@@ -38,6 +38,11 @@ class TouchedSpans {
   // A span of the same coordinates, merged with those that it meets.
   void Add(Span span);
 
+  // Whether the unit at `at` is one that the command typed, standing where it put it in: false
+  // for the text that the document held, and for all text once the command has typed in more than
+  // a judgement walks piece by piece. O(log n) in the pieces typed.
+  bool Typed(int64_t at) const;
+
   // A range of text (a bookmark, a comment's range and the like) was inserted or deleted.
   // Of a tracked change deleted, `pieces` are the changes that the judgement cut from it at
   // paragraph marks (PiecesCutFrom), which its deletion takes too.
@@ -60,6 +65,10 @@ class TouchedSpans {
  private:
   std::vector<Span> spans_;
   std::vector<RangeChange> ranges_;
+  // The text typed that still stands, in order, merged where the pieces meet; none once
+  // `typed_lost_`.
+  std::vector<Int64Range> typed_;
+  bool typed_lost_ = false;
 };
 
 }  // namespace brevane::docs::core::doc
