@@ -1,9 +1,10 @@
 """What an edit means, worked out beside the program: the document's paragraphs (by story, and by the
-table, row and cell that hold each), their letters and which of them are bold, and the letters
-that each bookmark and comment covers, taken from the model of the unedited document and edited
-here as an editor edits them (text typed and deleted, runs made bold, ranges set and deleted);
+table, row and cell that hold each), their letters and which of them are bold, which of them
+share a style, and the letters that each bookmark and comment covers, taken from the model of the
+unedited document and edited here as an editor edits them (text typed and deleted, a paragraph
+cut by Enter keeping its style, runs made bold, paragraphs' styles and ranges set and deleted);
 and the same read from a package by python-docx and by the program's own import (the ranges by
-the import alone).
+the import alone, the styles by python-docx alone).
 An edit whose package reads otherwise than it meant is a finding, whatever model apply wrote
 beside it.
 
@@ -12,6 +13,7 @@ here); a document whose unedited package python-docx reads otherwise than its mo
 that either leaves out) is compared through the import alone."""
 
 import atexit
+import copy
 import json
 import pathlib
 import subprocess
@@ -33,8 +35,12 @@ UNSAID = "?"
 LINE_BREAK = "\x0b"
 # The ranges whose text an edit moves as an editor moves it: a range grows by what is typed inside
 # it and shrinks by what is deleted of it, and one whose text is deleted whole goes (or stays,
-# empty). What is typed at a range's start or end may fall inside it or outside.
-TRACKED_RANGES = ("bookmarkRange", "commentRange")
+# empty). What is typed at a range's start or end may fall inside it or outside; what is typed
+# inside a tracked change may be of the change or not.
+CHANGES = "revisionRange"
+# The kinds of tracked change of text and of a paragraph's mark begin so.
+RUN_CHANGE, PARAGRAPH_CHANGE = "STRevisionType_run", "STRevisionType_para"
+TRACKED_RANGES = ("bookmarkRange", "commentRange", CHANGES)
 
 
 def code_units(text):
@@ -67,16 +73,49 @@ class Range:
 
     def __init__(self, mutation):
         self.kind, self.start, self.end = mutation["rt"], mutation["bi"], mutation["ei"]
-        self.id = mutation.get("id") or mutation.get("pr", {}).get(self.kind, {}).get("id")
+        value = mutation.get("pr", {}).get(self.kind, {})
+        self.id = mutation.get("id") or value.get("id")
+        # Tracked changes of one type and author that meet are one to a reader.
+        self.label = (self.kind, value.get("type", ""), value.get("author", ""))
         self.sure, self.may_go = True, False
 
     def insert(self, at, length):
-        if at in (self.start, self.end):
+        if at in (self.start, self.end) or self.kind == CHANGES and self.start < at < self.end:
             self.sure = False
         if at <= self.start:
             self.start += length
         if at <= self.end:
             self.end += length
+
+    def piece(self, start, end, sure, change=None):
+        """A range of this one's kind and author over [start, end), of the kind of change `change`
+        where given."""
+        made = copy.copy(self)
+        made.start, made.end, made.sure = start, end, sure
+        if change is not None:
+            made.label = (self.kind, change, self.label[2])
+        return made
+
+    def cut(self, at, typed):
+        """This range, where it is a tracked change of text that the paragraph marks of `typed`,
+        typed inside it at `at`, cut (the package holds a change of text inside one paragraph):
+        the pieces before, between and behind the marks, which stand where the text typed leaves
+        them, and the change of each mark, which a mark typed inside an insertion is, as the text
+        typed there is. Those that hold text typed are unsaid, as are the marks' changes of
+        another change than an insertion. None where nothing is cut."""
+        marks = [at + n for n, unit in enumerate(typed) if unit == PARAGRAPH]
+        if not (marks and self.kind == CHANGES and self.start < at < self.end
+                and self.label[1].startswith(RUN_CHANGE)):
+            return None
+        starts, ends = [self.start] + [mark + 1 for mark in marks], marks + [self.end + len(typed)]
+        pieces = [self.piece(start, end, not any(at <= n < at + len(typed)
+                                                 for n in range(start, end)))
+                  for start, end in zip(starts, ends)]
+        for piece in pieces[1:-1]:
+            piece.may_go = piece.start == piece.end  # A change of no text is dropped.
+        inserted = self.label[1] == RUN_CHANGE + "Ins"
+        return pieces + [self.piece(mark, mark + 1, inserted, PARAGRAPH_CHANGE + "Ins")
+                         for mark in marks]
 
     def delete(self, start, end):
         if start < end and (start <= self.start and self.end <= end if self.start < self.end
@@ -128,6 +167,15 @@ class Units:
                 self.line_only[start + 1:end + 1] = [True] * (end - start)
         self.visible = [not self.in_equation[at + 1] for at in range(len(text))]
         self.ranges = ranges_of(model)
+        # Of each paragraph mark, its paragraph's style (None where the edit leaves it unsaid).
+        self.styles = [None] * len(text)
+        for at, unit in enumerate(text):
+            if unit == PARAGRAPH:
+                self.styles[at] = style_of({})
+        for mutation in mutations:
+            if mutation.get("mt") == "paragraph" and mutation.get("bi", -1) in range(len(text)):
+                self.styles[mutation["bi"]] = style_of(mutation.get("pr", {}).get("paragraph", {}))
+        self.fresh = [False] * len(text)
 
     def insert(self, at, typed):
         """Types `typed` at `at`: a reader shows its text but in an equation, and a paragraph mark
@@ -137,16 +185,38 @@ class Units:
         # An equation typed whole, as a paste types one, is no text of its paragraph either.
         equation = range(typed.index(MATH_START), len(typed) - typed[::-1].index(MATH_END)) if (
             MATH_START in typed and MATH_END in typed) else range(0)
+        # A paragraph cut by Enter keeps its style in both halves, but the new paragraph behind
+        # its last letter, which an editor gives the style's next.
+        behind = next((n for n in range(at, len(self.text)) if self.text[n] == PARAGRAPH), None)
+        style = self.styles[behind] if behind is not None else None
+        if behind == at and PARAGRAPH in typed:
+            self.styles[at] = None
+        self.styles[at:at] = [style if unit == PARAGRAPH else None for unit in typed]
+        # A mark typed is given its paragraph's properties by the command, or takes them from the
+        # paragraph it was typed in.
+        self.fresh[at:at] = [unit == PARAGRAPH for unit in typed]
         self.text[at:at] = typed
         self.bold[at:at] = [UNSAID] * len(typed)
         self.visible[at:at] = [not in_equation and n not in equation for n in range(len(typed))]
         self.in_equation[at + 1:at + 1] = [in_equation or n in equation for n in range(len(typed))]
         self.line_only[at + 1:at + 1] = [line_only or n in equation for n in range(len(typed))]
+        ranges = []
         for found in self.ranges:
-            found.insert(at, len(typed))
+            pieces = found.cut(at, typed)
+            if pieces is None:
+                found.insert(at, len(typed))
+            ranges += pieces or [found]
+        self.ranges = ranges
 
     def delete(self, start, end):
+        if PARAGRAPH in self.text[start:end]:
+            # Paragraphs joined: which style the joined one keeps is the editor's to choose.
+            behind = next((n for n in range(end, len(self.text)) if self.text[n] == PARAGRAPH),
+                          None)
+            if behind is not None:
+                self.styles[behind] = None
         del self.text[start:end], self.bold[start:end], self.visible[start:end]
+        del self.styles[start:end], self.fresh[start:end]
         del self.in_equation[start + 1:end + 1], self.line_only[start + 1:end + 1]
         for found in self.ranges:
             found.delete(start, end)
@@ -169,6 +239,13 @@ class Units:
             elif m["ty"] == "mp" and m.get("mt") == "run":
                 self.format(m["bi"], m["ei"], m.get("pr", {}).get("run", {}),
                             m.get("mm") == "insert")
+            elif m["ty"] == "mp" and m.get("mt") == "paragraph" and m["bi"] < len(self.text):
+                # A patch of the paragraph's properties (whatever its mode says), but the first
+                # properties of a mark that the edit typed, which are its own whole.
+                paragraph = m.get("pr", {}).get("paragraph", {})
+                if "pStyle" in paragraph or "pStyleI" in paragraph or self.fresh[m["bi"]]:
+                    self.styles[m["bi"]] = style_of(paragraph)
+                self.fresh[m["bi"]] = False
             elif m["ty"] in ("ir", "dr") and m.get("rt") in TRACKED_RANGES:
                 self.range_edit(m)
         return self
@@ -193,25 +270,45 @@ class Units:
             "utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
 
     def covered(self):
-        """What each range of TRACKED_RANGES covers: [(kind, letters or None where the edit left
-        them unsaid, whether it may be gone)]."""
+        """What each range of TRACKED_RANGES covers, tracked changes that meet joined: [(label,
+        letters or None where the edit left them unsaid, whether it may be gone)]."""
         coded = list(in_codes(self.text))
-        return [(found.kind, self.letters(found.start, found.end, coded) if found.sure else None,
-                 found.may_go) for found in self.ranges]
+        joined = []
+        for found in sorted(self.ranges, key=lambda found: (found.start, found.end)):
+            before = next((other for other in joined if other[0] == found.label
+                           and other[2] == found.start and found.kind == CHANGES), None)
+            if before is None:
+                joined.append([found.label, found.start, found.end, found.sure, found.may_go])
+            else:
+                before[2:] = [found.end, before[3] and found.sure, before[4] and found.may_go]
+        return [(label, self.letters(start, end, coded) if sure else None, may_go)
+                for label, start, end, sure, may_go in joined]
 
     def paragraphs(self):
         """The paragraphs of the text (layout) as `Units` hold them."""
         return layout(self.text, self.bold, self.visible)
 
+    def body_styles(self):
+        """The style of each paragraph of the body (body()'s order), None where unsaid."""
+        ends = []
+        found = layout(self.text, self.bold, self.visible, ends)
+        return [self.styles[end] for paragraph, end in zip(found, ends) if paragraph[0] == (0,)]
 
-def layout(text, bold, visible):
+
+def style_of(paragraph):
+    """Which style the paragraph properties `paragraph` (the model's form) give: a key that is
+    one for paragraphs of one style."""
+    return json.dumps(paragraph.get("pStyle", {}).get("val", ""))
+
+
+def layout(text, bold, visible, ends=None):
     """The paragraphs of a text of units: [(story, where, letters, bold)], where `story` is the
     number of the story (0 the body) and, inside a header, footer, note, comment or text box, the
     number of that sub-story in the order of the text; `where` the table, row and cell of each
     table about it, outermost first (tables numbered in the order of the text of their story);
     `letters` the text that a reader shows of the units that are `visible` (outside equations):
     no mark, nothing of a field's code (the innermost field decides); `bold` whether each of them
-    is bold ("b", "-", or UNSAID)."""
+    is bold ("b", "-", or UNSAID). `ends`, where given, takes the place of each paragraph's mark."""
     found = []
     stories, subs, counter = [0], [], [0]
     tables, numbered = [[]], [0]
@@ -219,7 +316,9 @@ def layout(text, bold, visible):
     # What each sub-story about the place holds of its own, the innermost last.
     levels = (tables, numbered, letters, flags)
 
-    def close():
+    def close(at):
+        if ends is not None:
+            ends.append(at)
         where = tuple(tuple(level) for level in tables[-1])
         found.append((tuple(stories[-1:]) if not subs else (stories[0], subs[-1]), where,
                       "".join(letters[-1]), "".join(flags[-1])))
@@ -227,7 +326,7 @@ def layout(text, bold, visible):
 
     for at, (unit, coded) in enumerate(zip(text, in_codes(text))):
         if unit == PARAGRAPH:
-            close()
+            close(at)
         elif unit == SUB_BEGIN:
             counter[0] += 1
             subs.append(counter[0])
@@ -270,12 +369,13 @@ def body(paragraphs):
 
 
 def ranges_mismatch(read, meant):
-    """How the ranges `read` ([(kind, letters, _)] of the import) differ from those `meant`
+    """How the ranges `read` ([(label, letters, _)] of the import) differ from those `meant`
     (Units.covered), or None: each range sure of its letters is read with them, one that may be
     gone is read empty or not at all, and what else is read stands for a range left unsaid."""
-    for kind in sorted({entry[0] for entry in read + meant}):
-        left = sorted(letters for found, letters, _ in read if found == kind)
-        wanted = [(letters, may_go) for found, letters, may_go in meant if found == kind]
+    for label in sorted({entry[0] for entry in read + meant}):
+        kind = " ".join(filter(None, label))
+        left = sorted(letters for found, letters, _ in read if found == label)
+        wanted = [(letters, may_go) for found, letters, may_go in meant if found == label]
         for letters in sorted(letters for letters, may_go in wanted
                               if letters is not None and not (may_go and not letters)):
             if letters not in left:
@@ -285,7 +385,7 @@ def ranges_mismatch(read, meant):
         unsaid = sum(letters is None for letters, _ in wanted)
         empty = sum(letters == "" and may_go for letters, may_go in wanted)
         if len([letters for letters in left if letters]) > unsaid or len(left) > unsaid + empty:
-            return (f"the import reads {kind}s over {left!r} beyond those the edit meant "
+            return (f"the import reads {kind} over {left!r} beyond those the edit meant "
                     f"({sorted(str(letters) for letters, _ in wanted)!r})")
     return None
 
@@ -306,7 +406,8 @@ def mismatch(read, meant, reader):
 
 # python-docx's reading of a package's body, run by the system's interpreter with -P, so that the
 # fixtures' docx.py beside these tests does not stand in for python-docx. It reads one package's
-# path a line and answers with one line of JSON: [[where, letters, bold], ...], or {"error": why}.
+# path a line and answers with one line of JSON: [[where, letters, bold, style], ...], or
+# {"error": why}; `style` is the id of the paragraph's style, "" where it names none.
 # Its letters are the text of runs (w:t, and w:delText of deleted ones) that python-docx reads of
 # each paragraph, outside text boxes, other readers' forms of drawings, fields' codes and equations.
 BODY_READER = r"""
@@ -346,7 +447,7 @@ def read(path):
                 mine = ([], [])
                 walk(child, mine)
                 found.append([[list(level) for level in tables], "".join(mine[0]),
-                              "".join(mine[1])])
+                              "".join(mine[1]), child.style or ""])
             elif tag in (W + "t", W + "delText") and paragraph is not None:
                 bold = Run(child.getparent(), None).bold
                 for unit in child.text or "":
@@ -380,7 +481,8 @@ def _body_reader():
 
 
 def docx_body(package):
-    """python-docx's paragraphs of the body of `package` (body()'s form), or why it reads none."""
+    """python-docx's paragraphs of the body of `package` (body()'s form) and the style of each,
+    or None and why it reads none."""
     reader = _body_reader()
     reader.stdin.write(str(package) + "\n")
     reader.stdin.flush()
@@ -391,8 +493,23 @@ def docx_body(package):
     read = json.loads(answer)
     if isinstance(read, dict):
         return None, read["error"]
-    return [(tuple(tuple(level) for level in where), letters, bold)
-            for where, letters, bold in read], None
+    return ([(tuple(tuple(level) for level in where), letters, bold)
+             for where, letters, bold, _ in read], [style for *_, style in read]), None
+
+
+def styles_mismatch(read, meant):
+    """How the styles `read` of the body's paragraphs differ from those `meant` (body_styles), or
+    None: paragraphs that the edit gave one style read with one. The package may name a style
+    otherwise than the model, so styles are compared by which paragraphs share one."""
+    first = {}
+    for number, (got, wanted) in enumerate(zip(read, meant)):
+        if wanted is None:
+            continue
+        other = first.setdefault(wanted, (number, got))
+        if other[1] != got:
+            return (f"python-docx reads paragraph {number} in the style {got!r} and paragraph "
+                    f"{other[0]} in {other[1]!r}, where the edit gave both one style")
+    return None
 
 
 # What apply's message says of each edit that it repaired (docs/word_commands.md): a repair may
@@ -407,9 +524,9 @@ class Intent:
     everyday edit (`everyday`) is judged whatever apply says of it but for the repairs that give
     the document what its package needs; another only where apply repaired nothing."""
 
-    def __init__(self, paragraphs, docx_agrees, everyday, ranges=()):
+    def __init__(self, paragraphs, docx_agrees, everyday, ranges=(), styles=None):
         self.paragraphs, self.docx_agrees, self.everyday = paragraphs, docx_agrees, everyday
-        self.ranges = list(ranges)
+        self.ranges, self.styles = list(ranges), styles
 
     def judged(self, message):
         if self.everyday:
@@ -425,7 +542,9 @@ class Intent:
         if found is None and self.docx_agrees:
             docx_read, failure = docx_body(package)
             found = (f"python-docx reads no body: {failure}" if docx_read is None
-                     else mismatch(docx_read, body(self.paragraphs), "python-docx"))
+                     else mismatch(docx_read[0], body(self.paragraphs), "python-docx")
+                     or self.styles is not None and styles_mismatch(docx_read[1], self.styles)
+                     or None)
         return [found] if found else []
 
 
@@ -439,7 +558,10 @@ class Intents:
         self.model = model
         read = next((found for found, _ in map(docx_body, packages) if found is not None), None)
         self.docx_agrees = read is not None and mismatch(
-            read, body(model_paragraphs(model)), "python-docx") is None
+            read[0], body(model_paragraphs(model)), "python-docx") is None
+        # Whether python-docx reads the paragraphs of one style in the model with one style.
+        self.styles_agree = self.docx_agrees and styles_mismatch(
+            read[1], Units(model).body_styles()) is None
 
     def of(self, mutations, everyday=True):
         """The intent of the mutations `mutations`, sent in their order, on the unedited model, in
@@ -448,4 +570,5 @@ class Intents:
             edited = Units(self.model).edit(mutations)
         except ValueError:
             return []
-        return [Intent(edited.paragraphs(), self.docx_agrees, everyday, edited.covered())]
+        return [Intent(edited.paragraphs(), self.docx_agrees, everyday, edited.covered(),
+                       edited.body_styles() if self.styles_agree else None)]

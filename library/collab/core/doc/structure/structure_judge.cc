@@ -153,8 +153,10 @@ std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedS
 
 // A paragraph mark typed without the properties of a paragraph is none to the export, which
 // writes it as a character of the text: it takes those of the paragraph that it was typed in, the
-// one that ends at the next paragraph mark unless a structure begins or ends first, else the one
-// that it follows, as an editor gives a paragraph that Return makes. Linear in the spans' text.
+// one that ends at the next paragraph mark unless a structure other than a content control begins
+// or ends first (a control within the paragraph, or the end mark of one that closes in front of
+// the paragraph's mark, is inside that paragraph), else the one that it follows, as an editor
+// gives a paragraph that Return makes. Linear in the spans' text.
 void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched) {
   const auto& paragraphs = document.paragraphs();
   for (const TouchedSpans::Span& span : touched.spans()) {
@@ -166,8 +168,9 @@ void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched) {
       auto next = paragraphs.FindUpper(at + 1);
       bool inside = static_cast<bool>(next);
       for (int64_t q = at + 1; inside && q < next.position() - 1; ++q) {
-        inside = !TakesStructure(document.CharAt(q)) &&
-                 document.CharAt(q) != PlaceHolder::kParagraphReturn;
+        const char16_t unit = document.CharAt(q);
+        inside = unit == PlaceHolder::kSdtStart || unit == PlaceHolder::kSdtEnd ||
+                 (!TakesStructure(unit) && unit != PlaceHolder::kParagraphReturn);
       }
       auto source = inside ? next : paragraphs.FindFloor(at);
       if (source && !source.value().is_placeholder()) properties = source.value();
