@@ -76,7 +76,15 @@ def with_nuls(text, codec):
     return out
 
 
+def with_strays(text, codec):
+    """`text` in `codec` with the byte 0x81, which windows-1252 leaves undefined, for each U+FFFD:
+    a damaged byte, which a declared encoding that leaves it undefined reads as U+FFFD."""
+    return b"\x81".join(encoded(part, codec) for part in text.split("\ufffd"))
+
+
 def bytes_of(text, codec):
+    if codec.endswith("+stray"):
+        return with_strays(text, codec[:-len("+stray")])
     if codec == "cns":
         return b"\n".join(plane_1_of_cns(line) for line in text.split("\n"))
     if codec.endswith("+nul"):
@@ -84,9 +92,9 @@ def bytes_of(text, codec):
     return encoded(text, codec)
 
 
-# name: (lines, encoding as Python or iconv names it, or "cns" for ISO-2022-CN of plane 1 and a
-# "+nul" after it for NULs inside its characters, the declaration of the page or None, what it
-# must read as)
+# name: (lines, encoding as Python or iconv names it, or "cns" for ISO-2022-CN of plane 1, a "+nul"
+# after it for NULs inside its characters and a "+stray" for a byte 0x81 in place of each U+FFFD,
+# the declaration of the page or None, what it must read as)
 CASES = {
     # Well-formed UTF-8 beyond ASCII is UTF-8.
     "a sample file of UTF-8 with one letter of IPA": (["a,b,c", "4,5,ʤ"], "utf-8", None, RIGHT),
@@ -192,6 +200,18 @@ CASES = {
         QUIET_AS_DECLARED),
     "a copyright sign under a declaration of KOI8-R": (["Open © 99 open!"], "koi8_r", "koi8-r",
                                                        QUIET_AS_DECLARED),
+    # A byte that the declared encoding leaves undefined belies it where another encoding reads it
+    # as a letter of the text's words, as the "ü" (0x81) of a DOS code page within a German word
+    # and the "è" (0x8F) of Mac Roman do; one that reads no better as a letter than a sign would,
+    # apart from the letters of the words beside it, is a damaged byte, read as U+FFFD.
+    "a German line of a DOS code page under a declaration of windows-1252": (
+        ["Die Dateien bündelte er gestern."], "cp850", "windows-1252", SAID),
+    "an Italian line of Mac Roman under a declaration of windows-1252": (
+        ["Il certificato è diverso."], "mac_roman", "windows-1252", SAID),
+    "a damaged byte between German words under their declaration": (
+        ["Das ist \ufffd gut."], "cp1252+stray", "windows-1252", QUIET_AS_DECLARED),
+    "a damaged byte after a German word under its declaration": (
+        ["Das Haus ist alt\ufffd."], "cp1252+stray", "windows-1252", QUIET_AS_DECLARED),
     # Bytes of windows-1252 that are well-formed UTF-8 as well, of a combining mark with nothing to
     # bear it (CD 92, U+0352), which no text writes; marks on letters and signs are UTF-8's.
     "a capital and an apostrophe that UTF-8 reads as a lone mark": (["Í’s."], "cp1252", None,
@@ -310,6 +330,7 @@ class CommonTextReadingsTest(unittest.TestCase):
         table = [
             ("windows-1252", b"Gr\xfc\xdfe aus K\xf6ln \x81 und mehr.",
              "Grüße aus Köln \ufffd und mehr."),
+            ("windows-1252", b"Das ist \x81 gut.", "Das ist \ufffd gut."),
             ("windows-1250", b"P\xf8\xedli\x9a \x81 \x9elu\x9dou\xe8k\xfd k\xf9\xf2.",
              "Příliš \ufffd žluťoučký kůň."),
             ("iso-8859-2", b"P\xf8\xedli\xb9 \x81 \xbelu\xbbou\xe8k\xfd k\xf9\xf2.",

@@ -58,6 +58,16 @@ bool ReadsOtherwiseThanDeclared(std::u16string_view own, std::u16string_view oth
   return false;
 }
 
+// Whether `other`, a reading of the bytes that `own` reads one character a byte too, reads a letter
+// for a byte that `own` does not read (a character that no text holds).
+bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other) {
+  if (own.size() != other.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] >= 0x80 && IsJunk(own[i]) && IsLetter(other[i])) return true;
+  }
+  return false;
+}
+
 // Whether `text` holds a symbol beyond ASCII between two letters ("escribi√≥", the UTF-8 of "ó"
 // read as Mac Roman), which no language writes: bytes of one encoding read in another, whatever the
 // language model makes of them.
@@ -246,15 +256,7 @@ class Declaration {
     }
     const Reading own = ReadingIn(part, whole, syntax, declared_);
     const std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
-    if (!own.decodes) {
-      // Belied by bytes that it does not read, which weigh as what no text holds: the likeliest
-      // reading that reads them all, where it is likelier.
-      if (readings.empty() || readings.front().text == own.text ||
-          readings.front().likelihood.cost >= own.likelihood.cost) {
-        return Followed();
-      }
-      return Told(readings.front().encoding);
-    }
+    if (!own.decodes) return WithUnreadBytes(own, readings, syntax);
     const auto rival = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
       return reading.text != own.text;
     });
@@ -286,6 +288,27 @@ class Declaration {
   Encoding Followed() const { return Encoding{declared_, mark_}; }
 
  private:
+  // The declaration of `own`, a reading that leaves bytes unread (each read as U+FFFD, and counted,
+  // as the text is decoded), among the weighed `readings`: belied by the likeliest reading that
+  // reads them all, where it is likelier. Where that reading reads a letter for such a byte, it
+  // must read the bytes as letters of its text, likelier, the priors of the encodings aside (the
+  // declaration stands for them), than the declared reading with a sign for each byte unread: a
+  // text of another encoding reads so (a Mac Roman "è", 0x8F, amid Italian; the "ü", 0x81, of a DOS
+  // code page within a German word), and a byte whose letter fits there no better than a sign ("Das
+  // ist Å gut." for a stray 0x81) is one damaged byte of the declared encoding. A reading of a sign
+  // for it (the "™" of windows-1252 under a declared ISO-8859-15) weighs against what no text
+  // holds.
+  Encoding WithUnreadBytes(const Reading& own, const std::vector<Reading>& readings,
+                           TextSyntax syntax) const {
+    if (readings.empty() || readings.front().text == own.text) return Followed();
+    const Reading& best = readings.front();
+    const bool belied =
+        ReadsLetterForUnread(own.text, best.text)
+            ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
+            : best.likelihood.cost < own.likelihood.cost;
+    return belied ? Told(best.encoding) : Followed();
+  }
+
   std::string declared_;
   size_t mark_;
   std::string_view how_;

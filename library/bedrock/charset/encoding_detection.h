@@ -14,9 +14,12 @@
 //      alone is UTF-8 too, where it declares nothing and holds no control that texts do not hold;
 //   5. for HTML, the charset that a meta element declares within the first 1,024 bytes, or else
 //      the encoding that an XML declaration at the start names, unless the bytes belie it: where
-//      it does not read them all (a byte it does not map, a C1 control), or where its reading is
-//      far less likely (kFarLessLikely) than another, but for one that reads a letter where it
-//      reads the apostrophe of typography between two letters, or a sign where it reads a letter;
+//      it does not read them all (a byte it does not map, a C1 control) and another reading that
+//      does is likelier (one that reads letters for them likelier, the priors aside, than the
+//      declared reading with a sign for each, as a byte whose letter fits no better than a sign
+//      is a damaged one), or where its reading is far less likely (kFarLessLikely) than another,
+//      but for one that reads a letter where it reads the apostrophe of typography between two
+//      letters, or a sign where it reads a letter;
 //   6. the likeliest reading, by the language model (language_model.h), among those of the
 //      encodings that the README lists that read every byte (encoding_weighing.cc), with UTF-8
 //      whose stray bytes read as windows-1252 and UTF-16 without NULs among them, the rarer ones

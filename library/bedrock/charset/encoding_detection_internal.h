@@ -59,6 +59,19 @@ struct Reading {
 // characters (which it does not decode). The text of a page is weighed without its tags.
 Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::string encoding);
 
+// The likelihood of `text`, a page's without its tags, comments and declarations, which are no
+// language's text and read alike in every encoding weighed.
+Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax);
+
+// The sign that stands for a byte that an encoding does not read (a bullet, which every language
+// sets alike), where a reading of it is weighed as though the byte were no letter of its text.
+inline constexpr char16_t kSignForUnread = u'\u2022';
+
+// The cost of `reading` with kSignForUnread in place of each character of its text that no text
+// holds (U+FFFD, a C1 control: the bytes that its encoding does not read), as though each such byte
+// were a damaged one, no letter of the text.
+int64_t CostWithSignsForUnread(const Reading& reading, TextSyntax syntax);
+
 // The readings of `part` in each weighed encoding that decodes it (see encoding_detection.h),
 // likeliest first, the earlier of the list in a tie, and each text once, in the first encoding that
 // reads it so.

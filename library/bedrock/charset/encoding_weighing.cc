@@ -41,8 +41,8 @@ bool HoldsJunk(std::u16string_view text, bool utf8) {
   return junk;
 }
 
-// The likelihood of `text`, a page's without its tags, comments and declarations, which are no
-// language's text and read alike in every encoding weighed.
+}  // namespace
+
 Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax) {
   if (syntax != TextSyntax::kHtml) return LikelihoodOf(text);
   std::u16string shown;
@@ -61,6 +61,8 @@ Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax) {
   }
   return LikelihoodOf(shown);
 }
+
+namespace {
 
 // Whether `encoding` is one of UTF-16 and UTF-32, whose units a text of an odd size cuts.
 bool IsWide(std::string_view encoding) {
@@ -84,6 +86,20 @@ bool MostlyUtf8(std::string_view part, bool whole) {
 }
 
 }  // namespace
+
+int64_t CostWithSignsForUnread(const Reading& reading, TextSyntax syntax) {
+  std::u16string with_signs = reading.text;
+  for (size_t i = 0; i < with_signs.size(); ++i) {
+    if (lexconv::IsHighSurrogate(with_signs[i]) && i + 1 < with_signs.size() &&
+        lexconv::IsLowSurrogate(with_signs[i + 1])) {
+      ++i;
+    } else if (with_signs[i] >= 0x80 && IsJunk(with_signs[i])) {
+      with_signs[i] = kSignForUnread;
+    }
+  }
+  return reading.likelihood.cost - LikelihoodIn(reading.text, syntax).cost +
+         LikelihoodIn(with_signs, syntax).cost;
+}
 
 Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::string encoding) {
   Reading reading;
