@@ -298,7 +298,14 @@ class CatalogTextsTest(unittest.TestCase):
                       f"{silent} misread without a warning")
             if right < detector_right:
                 failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
-        print(f"\n{len(table)} readings: {warned_share(readings)}")
+        print(f"\n{len(table)} readings in {len(figures)} rows: "
+              f"{sum(right for right, _ in readings)} right; undeclared "
+              f"{sum(right for _, right, _, _ in figures.values())} of "
+              f"{sum(count for count, *_ in figures.values())} right, the detector "
+              f"{sum(detector for _, _, detector, _ in figures.values())}; "
+              f"{sum(right < detector for _, right, detector, _ in figures.values())} rows below "
+              f"the detector, {sum(silent for *_, silent in figures.values())} misread without a "
+              f"warning; {warned_share(readings)}")
         self.assertEqual(failures, [], "\n".join(failures))
 
 
