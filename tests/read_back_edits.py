@@ -787,9 +787,9 @@ def command(places, rng, pasting=0, scarce_share=0):
 
 def restored_ranges(places, start, end):
     """The ranges that deleting [start, end) moves or takes, put back as the program's own undo
-    puts them once the text is back: each that it moved taken from where it left it, and each
-    inserted where it was; the empty ranges at 0, which a deletion from 0 takes; and the ranges of
-    the comments whose references all went."""
+    puts them once the text is back: each that it moved taken from where it left it (its deletion
+    holding where it stood before, `own`), and each inserted where it was; the empty ranges at 0,
+    which a deletion from 0 takes; and the ranges of the comments whose references all went."""
     first = start if start == 0 else start + 1
 
     def moved(point):
@@ -806,7 +806,7 @@ def restored_ranges(places, start, end):
             continue
         if not empty_at_start and not (first <= a and z < end):
             made.append({"ty": "dr", "rt": mutation["rt"], "id": mutation["id"], "bi": after(a),
-                         "ei": after(z)})
+                         "ei": after(z), "own": (a, z)})
         made.append({name: value for name, value in mutation.items() if name != "bl"})
         put.add((mutation["rt"], mutation["id"]))
     references = {}
@@ -822,62 +822,111 @@ def restored_ranges(places, start, end):
 
 
 def reverse(places, mutations):
-    """The undo of a command, as an editor sends it, its mutations undone from the last: a
-    property of a mark set back to the entry that the model holds there (an empty one where it
-    holds none), what the change set beyond it cleared (cleared), a run property to what each
-    run held (runs_undone)."""
-    undone, typed, earlier = [], [], []
+    """The undo of a command, as an editor sends it (undo_of)."""
+    return undo_of(places, mutations)[0]
+
+
+def undo_of(places, mutations):
+    """The undo of a command, as the program's own undo makes it: the inverse of each of its
+    mutations, from the last, each made against the document as the mutations before it left it.
+    A property of a mark set back to the entry that the model holds there (an empty one where it
+    holds none), what the change set beyond it cleared (cleared), a run property to what each run
+    held (runs_undone); text deleted typed back with its properties and the ranges it moved. And
+    whether the undo is exact: a deletion, or a property of a span, that takes text typed by the
+    command, or text that an earlier mutation cut apart, is taken back as though it stood where
+    the model held it, which says nothing of the document as it was."""
+    undone, earlier, exact, ranged = [], [], True, False
+    # The position in the model of each unit of the text as the mutations so far leave it, None
+    # for a unit that they typed.
+    origin = list(range(len(places.text) + 1))
+
+    def in_model(start, end):
+        """Where [start, end) of the text as it stands now stood in the model, whole: its start
+        there, or None."""
+        found = origin[start:end]
+        if found and None not in found and found[-1] - found[0] == end - start - 1:
+            return found[0]
+        return None
+
     for m in mutations:
-        if m["ty"] == "mp" and any(a <= m["bi"] and m["ei"] <= z for a, z in typed):
+        start = m.get("bi", 0)
+        end = m.get("ei", start + 1)
+        own = origin[start:end] if m.get("mt") == "run" else origin[end - 1:end]
+        if m["ty"] == "mp" and own and all(at is None for at in own):
             continue  # A property of what the command typed goes with it.
-        if m["ty"] == "is":
-            typed.append((m["bi"], m["bi"] + len(m["s"])))
+        held = in_model(start, end) if m["ty"] in ("ds", "mp") else start
+        if held is None or m["ty"] == "ds" and ranged:
+            # What a deletion puts back of ranges that the command set or deleted before it is
+            # not the model's.
+            held, exact = start if held is None else held, False
+        shift = start - held
         if m["ty"] == "mp":
-            if m["mt"] == "run" and (m.get("mm") == "insert"
-                                     or not set(m["pr"]["run"]) <= set(RUN_UNDONE)):
-                # Formatting copied from another run, or put in the place of what was there: the
-                # runs that it covered, each as it was.
-                undone[0:0] = read_back_values.runs_restored(places, m["bi"], m["ei"])
-                continue
-            if m["mt"] == "run":
-                undone[0:0] = runs_undone(places, m)
-                continue
-            else:
-                value = next((entry["pr"] for entry in places.properties.get(m["ei"], [])
-                              if entry.get("mt") == m["mt"]), {m["mt"]: {}})
-            # A picture and an object take back the whole of what they were, not a patch over
-            # their change, and a drawing what it was in its place, what the change set beyond it
-            # marked cleared, as the program's own undo marks it; of another mark, the patch
-            # clears what the change set.
-            if m["mt"] in LISTED:
-                value = {m["mt"]: replacing(value[m["mt"]])}
-            elif m["mt"] == "drawing":
-                value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}), value[m["mt"]])}
-            else:
-                value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}),
-                                          read_back_settings.replacing_lists(value[m["mt"]]))}
-            undone.insert(0, {"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"],
-                              "pr": value} | ({"mm": "insert"} if m["mt"] == "drawing" else {}))
-            continue
-        if m["ty"] == "ms":
+            made = reversed_property(places, {**m, "bi": held, "ei": held + end - start})
+            undone[0:0] = [piece | {"bi": piece["bi"] + shift, "ei": piece["ei"] + shift}
+                           for piece in made]
+        elif m["ty"] == "ms":
             undone.insert(0, places.setting_undo[json.dumps(m, sort_keys=True)])
         elif m["ty"] == "is":
-            undone.insert(0, {"ty": "ds", "bi": m["bi"], "ei": m["bi"] + len(m["s"])})
+            undone.insert(0, {"ty": "ds", "bi": start, "ei": start + len(m["s"])})
         elif m["ty"] == "ds":
-            undone[0:0] = places.retyped(m["bi"], m["ei"]) + restored_ranges(places, m["bi"],
-                                                                             m["ei"])
+            undone[0:0] = shifted(places.retyped(held, held + end - start), shift) + [
+                range_back(found, earlier, m) for found in restored_ranges(
+                    places, held, held + end - start)]
         elif m["ty"] == "ir":
-            undone.insert(0, {"ty": "dr", "rt": m["rt"], "id": m["id"], "bi": m["bi"],
-                              "ei": m["ei"]})
+            undone.insert(0, {"ty": "dr", "rt": m["rt"], "id": m["id"], "bi": start, "ei": end})
         elif m["ty"] == "dr":
             chosen = next(r for r in places.ranges if r["id"] == m["id"] and r["rt"] == m["rt"])
             # Put back where the text typed and deleted before it in the command moved it.
             undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"}
                           | {"bi": moved_by(chosen["bi"], earlier),
                              "ei": moved_by(chosen["ei"], earlier)})
-        if m["ty"] in ("is", "ds"):
+        ranged = ranged or m["ty"] in ("ir", "dr")
+        if m["ty"] == "is":
+            origin[start:start] = [None] * len(m["s"])
             earlier.append(m)
-    return undone
+        elif m["ty"] == "ds":
+            del origin[start:end]
+            earlier.append(m)
+    return undone, exact
+
+
+def range_back(mutation, earlier, deletion):
+    """A range of the model that the undo of `deletion` puts back (restored_ranges), where the
+    text typed and deleted before it in the command (`earlier`) moved it: its insertion where it
+    stood before the deletion, or its deletion where the deletion left it."""
+    before = earlier if mutation["ty"] == "ir" else earlier + [deletion]
+    if mutation["ty"] == "dr":
+        own = mutation["own"]
+        return {name: value for name, value in mutation.items() if name != "own"} | {
+            "bi": moved_by(own[0], before), "ei": moved_by(own[1], before)}
+    return mutation | {"bi": moved_by(mutation["bi"], before),
+                       "ei": moved_by(mutation["ei"], before)}
+
+
+def reversed_property(places, m):
+    """The undo of the property `m` of the model's text, as undo_of() makes it."""
+    if m["mt"] == "run" and (m.get("mm") == "insert"
+                             or not set(m["pr"]["run"]) <= set(RUN_UNDONE)):
+        # Formatting copied from another run, or put in the place of what was there: the runs that
+        # it covered, each as it was.
+        return read_back_values.runs_restored(places, m["bi"], m["ei"])
+    if m["mt"] == "run":
+        return runs_undone(places, m)
+    value = next((entry["pr"] for entry in places.properties.get(m["ei"], [])
+                  if entry.get("mt") == m["mt"]), {m["mt"]: {}})
+    # A picture and an object take back the whole of what they were, not a patch over their
+    # change, and a drawing what it was in its place, what the change set beyond it marked
+    # cleared, as the program's own undo marks it; of another mark, the patch clears what the
+    # change set.
+    if m["mt"] in LISTED:
+        value = {m["mt"]: replacing(value[m["mt"]])}
+    elif m["mt"] == "drawing":
+        value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}), value[m["mt"]])}
+    else:
+        value = {m["mt"]: cleared(m["pr"].get(m["mt"], {}),
+                                  read_back_settings.replacing_lists(value[m["mt"]]))}
+    return [{"ty": "mp", "mt": m["mt"], "bi": m["bi"], "ei": m["ei"], "pr": value}
+            | ({"mm": "insert"} if m["mt"] == "drawing" else {})]
 
 
 def moved_by(point, changes):
@@ -1013,12 +1062,10 @@ def edits(places, rng, count, pasting=0):
                 commands[number] = (sent, kind)
         lines = [line(sent, kind) for sent, kind in commands]
         made.append((lines, plain, False, mutations))
-        undone = lines[:2] if len(lines) > 1 else [lines[0],
-                                                    line(reverse(places, mutations), "DocUndo")]
-        # Of a command of several changes of text, the undo types back what the model held where
-        # each stood, not what a later one took from the text that an earlier one left: it says
-        # nothing of the document as it was.
-        exact = sum(m["ty"] in ("is", "ds") for m in mutations) <= 1
+        undo, exact = undo_of(places, mutations)
+        undone = lines[:2] if len(lines) > 1 else [lines[0], line(undo, "DocUndo")]
+        # An undo that types back what the model held where a mutation stood, not what it took
+        # from the text that an earlier one left, says nothing of the document as it was.
         made.append((undone, plain, exact and not formats(mutations), [] if exact else None))
     return made
 
