@@ -277,6 +277,21 @@ def normal(text):
     return unicodedata.normalize("NFC", text)
 
 
+def read_back(folder, sources):
+    """(log, texts or None where the import or export failed) of each (file name, bytes) of
+    `sources` through the program, in their order: the paragraphs of a text, Markdown file or page,
+    exported as a document, and the cells of a CSV file, exported as a workbook."""
+    read = {}
+    for sheet, script in [(False, READ_PARAGRAPHS), (True, READ_CELLS)]:
+        indices = [i for i, (name, _) in enumerate(sources) if name.endswith(".csv") == sheet]
+        trips = imported_in_batches(folder / str(sheet), [sources[i] for i in indices],
+                                    sheet=sheet)
+        found = iter(json.loads(program.judge(script, *[p for _, p in trips if p])))
+        read.update({i: (log, next(found) if path else None)
+                     for i, (log, path) in zip(indices, trips)})
+    return [read[i] for i in range(len(sources))]
+
+
 class CommonTextReadingsTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp())
@@ -288,17 +303,9 @@ class CommonTextReadingsTest(unittest.TestCase):
                    QUIET if must == QUIET_AS_DECLARED else must))
                  for name, (lines, codec, declared, must) in CASES.items()
                  for road, file_name, data in roads(lines, codec, declared)]
-        words = [case for case in table if not case[1].endswith(".csv")]
-        sheets = [case for case in table if case[1].endswith(".csv")]
-        trips = imported_in_batches(self.folder / "words", [(c[1], c[2]) for c in words])
-        found = iter(json.loads(program.judge(READ_PARAGRAPHS, *[p for _, p in trips if p])))
-        read = [(case, log, [normal(p) for p in next(found)] if path else None)
-                for case, (log, path) in zip(words, trips)]
-        trips = imported_in_batches(self.folder / "sheets", [(c[1], c[2]) for c in sheets],
-                                    sheet=True)
-        found = iter(json.loads(program.judge(READ_CELLS, *[p for _, p in trips if p])))
-        read += [(case, log, [normal(cell) for cell in next(found)] if path else None)
-                 for case, (log, path) in zip(sheets, trips)]
+        read = [(case, log, texts and [normal(text) for text in texts])
+                for case, (log, texts) in zip(table, read_back(self.folder, [(c[1], c[2])
+                                                                           for c in table]))]
         failing = set()
         letters = collections.Counter()
         for (name, file_name, _, lines, must), log, found_texts in read:
@@ -324,29 +331,59 @@ class CommonTextReadingsTest(unittest.TestCase):
                          "read right now: take them out of PENDING")
         self.assertEqual(letters, {}, "letters alone misread on each road")
 
-    def test_each_byte_that_a_declared_encoding_does_not_read_is_counted(self):
-        # A byte that the declared encoding leaves undefined or reads as a C1 control is U+FFFD,
-        # and counted: (declared encoding, line as bytes, the line as read).
+    def test_each_byte_read_as_u_fffd_is_counted_on_every_road(self):
+        # A byte that the encoding that a page declares (by a meta element or an XML declaration)
+        # or the mark of UTF-8 tells leaves undefined, or reads as a C1 control (as ICU reads 0x81
+        # of EUC-JP and 0x80 of Big5), is U+FFFD, and counted; a C1 control of UTF-8 is a control
+        # that no text holds, left out and counted, where the HTML parser would make U+FFFD of it:
+        # (file name, bytes, the line as read, the warning).
+        def declared(charset, line, xml=False):
+            head = f'<?xml version="1.0" encoding="{charset}"?>\n' if xml else ""
+            return (head + page(["LINE"], None if xml else charset)).encode().replace(b"LINE",
+                                                                                    line)
+
+        def on_each_road(line):
+            return [(file_name, data.replace(b"LINE", line)) for file_name, data in [
+                ("text.txt", b"LINE\n"), ("text.md", b"LINE\n"), ("table.csv", b"LINE\n"),
+                ("page.html", page(["LINE"]).encode())]]
+
         table = [
-            ("windows-1252", b"Gr\xfc\xdfe aus K\xf6ln \x81 und mehr.",
-             "Grüße aus Köln \ufffd und mehr."),
-            ("windows-1252", b"Das ist \x81 gut.", "Das ist \ufffd gut."),
-            ("windows-1250", b"P\xf8\xedli\x9a \x81 \x9elu\x9dou\xe8k\xfd k\xf9\xf2.",
-             "Příliš \ufffd žluťoučký kůň."),
-            ("iso-8859-2", b"P\xf8\xedli\xb9 \x81 \xbelu\xbbou\xe8k\xfd k\xf9\xf2.",
-             "Příliš \ufffd žluťoučký kůň."),
-            ("windows-1251", b"\xd4\xe0\xe9\xeb \x98 \xed\xe5 \xed\xe0\xe9\xe4\xe5\xed.",
-             "Файл \ufffd не найден."),
-        ]
-        sources = [("page.html", page(["LINE"], charset).encode().replace(b"LINE", line))
-                   for charset, line, _ in table]
-        trips = imported_in_batches(self.folder, sources)
-        found = iter(json.loads(program.judge(READ_PARAGRAPHS, *[p for _, p in trips if p])))
-        for (charset, _, text), (log, path) in zip(table, trips):
-            with self.subTest(charset):
-                self.assertIsNotNone(path, log[-300:])
-                self.assertIn(text, [normal(p) for p in next(found)])
-                self.assertIn(f"a byte that {charset} does not read is U+FFFD", log)
+            ("page.html", declared("windows-1252", b"Gr\xfc\xdfe aus K\xf6ln \x81 und mehr."),
+             "Grüße aus Köln \ufffd und mehr.", "a byte that windows-1252 does not read is U+FFFD"),
+            ("page.html", declared("windows-1252", b"Das ist \x81 gut."), "Das ist \ufffd gut.",
+             "a byte that windows-1252 does not read is U+FFFD"),
+            ("page.html", declared("windows-1252", b"Gr\xfc\xdfe aus K\xf6ln \x81 und mehr.", True),
+             "Grüße aus Köln \ufffd und mehr.", "a byte that windows-1252 does not read is U+FFFD"),
+            ("page.html", declared("windows-1250",
+                                   b"P\xf8\xedli\x9a \x81 \x9elu\x9dou\xe8k\xfd k\xf9\xf2."),
+             "Příliš \ufffd žluťoučký kůň.", "a byte that windows-1250 does not read is U+FFFD"),
+            ("page.html", declared("iso-8859-2",
+                                   b"P\xf8\xedli\xb9 \x81 \xbelu\xbbou\xe8k\xfd k\xf9\xf2."),
+             "Příliš \ufffd žluťoučký kůň.", "a byte that iso-8859-2 does not read is U+FFFD"),
+            ("page.html", declared("windows-1251",
+                                   b"\xd4\xe0\xe9\xeb \x98 \xed\xe5 \xed\xe0\xe9\xe4\xe5\xed."),
+             "Файл \ufffd не найден.", "a byte that windows-1251 does not read is U+FFFD"),
+            ("page.html", declared("euc-jp", "日本語のテキスト ".encode("euc_jp") + b"\x81"
+                                   + " です。".encode("euc_jp")),
+             "日本語のテキスト \ufffd です。", "a byte that euc-jp does not read is U+FFFD"),
+            ("page.html", declared("euc-tw", encoded("中文文本 ", "EUC-TW") + b"\x85"
+                                   + encoded(" 測試。", "EUC-TW"), True),
+             "中文文本 \ufffd 測試。", "a byte that euc-tw does not read is U+FFFD"),
+            ("page.html", declared("big5", "中文文本 ".encode("big5") + b"\x80"
+                                   + " 測試。".encode("big5")),
+             "中文文本 \ufffd 測試。", "a byte that big5 does not read is U+FFFD"),
+        ] + [(file_name, b"\xef\xbb\xbf" + data, "Un café \ufffd crème.",
+              "a byte that UTF-8 does not read is U+FFFD")
+             for file_name, data in on_each_road(b"Un caf\xc3\xa9 \x81 cr\xc3\xa8me.")] + [
+            (file_name, data, "Un café crème.",
+             "a control character that no text holds is left out")
+            for file_name, data in on_each_road(b"Un caf\xc3\xa9\xc2\x85 cr\xc3\xa8me.")]
+        read = read_back(self.folder, [case[:2] for case in table])
+        for (file_name, data, text, warning), (log, texts) in zip(table, read):
+            with self.subTest(file_name=file_name, data=data):
+                self.assertIsNotNone(texts, log[-300:])
+                self.assertIn(text, [normal(t) for t in texts])
+                self.assertIn(warning, log)
 
     def test_one_character_of_utf_16_alone_reads_right_or_is_warned(self):
         # Two bytes of ASCII alone, without a line end, are one character of UTF-16 as well.
@@ -354,17 +391,9 @@ class CommonTextReadingsTest(unittest.TestCase):
                                                                     ("中", "utf-16-be")]
                  for road, file_name in [("text", "text.txt"), ("markdown", "text.md"),
                                          ("page", "page.html"), ("csv", "table.csv")]]
-        words = [case for case in table if case[2] != "csv"]
-        sheets = [case for case in table if case[2] == "csv"]
-        read = []
-        for cases, sheet, script in [(words, False, READ_PARAGRAPHS), (sheets, True, READ_CELLS)]:
-            trips = imported_in_batches(self.folder / str(sheet), [
-                (file_name, text.encode(codec)) for text, codec, _, file_name in cases],
-                                        sheet=sheet)
-            found = iter(json.loads(program.judge(script, *[p for _, p in trips if p])))
-            read += [(case, log, next(found) if path else None)
-                     for case, (log, path) in zip(cases, trips)]
-        for (text, codec, road, _), log, texts in read:
+        read = read_back(self.folder, [(file_name, text.encode(codec))
+                                       for text, codec, _, file_name in table])
+        for (text, codec, road, _), (log, texts) in zip(table, read):
             with self.subTest(codec=codec, road=road):
                 self.assertIsNotNone(texts, log[-300:])
                 self.assertTrue(text in texts or any(w in log for w in WARNINGS), (texts, log))

@@ -56,10 +56,8 @@ UConverter* OpenConverter(const std::string& encoding) {
   return converter;
 }
 
-// Whether `converter` reads characters of more than one byte whose bytes a C0 control never is, as
-// the encodings of one byte a character, UTF-16 and UTF-32 do not: UTF-8, the East Asian encodings
-// and those that escapes switch.
-bool ReadsControlsApart(UConverter* converter) {
+// Whether `converter` reads UTF-16 or UTF-32, whose units hold the bytes of controls.
+bool ReadsWideUnicode(UConverter* converter) {
   switch (ucnv_getType(converter)) {
     case UCNV_UTF16_BigEndian:
     case UCNV_UTF16_LittleEndian:
@@ -67,10 +65,33 @@ bool ReadsControlsApart(UConverter* converter) {
     case UCNV_UTF32_BigEndian:
     case UCNV_UTF32_LittleEndian:
     case UCNV_UTF32:
-      return false;
+      return true;
     default:
-      return ucnv_getMaxCharSize(converter) > 1;
+      return false;
   }
+}
+
+// Whether `converter` reads a form of Unicode, in which a C1 control is a character of the text,
+// where the table of a legacy encoding reads one for a byte that it has no character for.
+bool ReadsUnicode(UConverter* converter) {
+  switch (ucnv_getType(converter)) {
+    case UCNV_UTF8:
+    case UCNV_CESU8:
+    case UCNV_UTF7:
+    case UCNV_IMAP_MAILBOX:
+    case UCNV_SCSU:
+    case UCNV_BOCU1:
+      return true;
+    default:
+      return ReadsWideUnicode(converter);
+  }
+}
+
+// Whether `converter` reads characters of more than one byte whose bytes a C0 control never is, as
+// the encodings of one byte a character, UTF-16 and UTF-32 do not: UTF-8, the East Asian encodings
+// and those that escapes switch.
+bool ReadsControlsApart(UConverter* converter) {
+  return !ReadsWideUnicode(converter) && ucnv_getMaxCharSize(converter) > 1;
 }
 
 // Whether `byte` is a stray control that a character of such an encoding may hold between its
@@ -83,10 +104,27 @@ constexpr bool IsStrayControlByte(char c) {
 }
 
 // Whether `unit` is a control character that a reader leaves out of a text: every C0 control but
-// tab and the line and page ends, NUL among them, and DEL, which the code pages of IBM read their
-// byte 0x1C as (ICU's tables swap it with the controls 0x1A and 0x7F).
+// tab and the line and page ends, NUL among them; DEL, which the code pages of IBM read their byte
+// 0x1C as (ICU's tables swap it with the controls 0x1A and 0x7F); and the C1 controls, which a
+// text of a form of Unicode holds only where a program read the signs of windows-1252 as
+// ISO-8859-1 reads them, or EBCDIC's line end (NEL). A legacy encoding's are bytes that it does
+// not read, U+FFFD before this is asked.
 constexpr bool IsStrayControl(char16_t unit) {
-  return (unit < 0x20 && !(unit >= u'\t' && unit <= u'\r')) || unit == 0x7F;
+  return (unit < 0x20 && !(unit >= u'\t' && unit <= u'\r')) || (unit >= 0x7F && unit <= 0x9F);
+}
+
+// Whether `byte` of UTF-8 is a stray control of ASCII (IsStrayControl): no byte of a sequence of
+// more than one is one.
+constexpr bool IsStrayAsciiControl(char byte) {
+  return static_cast<unsigned char>(byte) < 0x80 &&
+         IsStrayControl(static_cast<unsigned char>(byte));
+}
+
+// Whether the bytes at `at` of UTF-8 `text` are a C1 control, C2 80 to C2 9F.
+constexpr bool IsC1ControlAt(std::string_view text, size_t at) {
+  return text[at] == '\xC2' && at + 1 < text.size() &&
+         static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+         static_cast<unsigned char>(text[at + 1]) <= 0x9F;
 }
 
 // Erases the stray controls of `text` from `from` on; returns how many it erased.
@@ -120,17 +158,27 @@ std::u16string OneCharacter(UConverter* converter, std::string_view bytes) {
 }  // namespace
 
 // The bytes of one text that its encoding does not read: in UTF-8, stray bytes, which the
-// converter's callback reads as their windows-1252 characters; in another encoding, bytes that it
-// reads as U+FFFD.
+// converter's callback reads as their windows-1252 characters, but for the five that windows-1252
+// leaves undefined; in another encoding, bytes that it reads as U+FFFD.
 struct TextDecoder::Strays {
+  // How many bytes, and the offset of the first.
+  struct Tally {
+    int64_t count = 0;
+    int64_t first = -1;
+    void Add(int64_t where, int64_t length) {
+      first = count == 0 ? where : std::min(first, where);
+      count += length;
+    }
+  };
   // The name of the encoding, as the warning gives it.
   std::string encoding;
   bool utf8 = false;
   // The offset of the piece being decoded, and its first byte.
   int64_t offset = 0;
   const char* piece = nullptr;
-  int64_t count = 0;
-  int64_t first = -1;
+  // The bytes read as U+FFFD, and the stray bytes of UTF-8 read as windows-1252 characters.
+  Tally replaced;
+  Tally read_as_windows_1252;
   // The offset of a character that the end of the text cuts short, or -1.
   int64_t cut = -1;
   // The stray controls left out (IsStrayControl).
@@ -148,13 +196,11 @@ struct TextDecoder::Strays {
     }
     return at;
   }
-  // Counts the `length` bytes at `at` of the piece (once `left_out` was left out), which are not
-  // read.
-  void Unread(int64_t at, int64_t length) {
-    const int64_t where = std::max<int64_t>(offset + InPiece(at), 0);
-    first = count == 0 ? where : std::min(first, where);
-    count += length;
-  }
+  // The offset in the text of the byte at `at` of the piece (once `left_out` was left out).
+  int64_t InText(int64_t at) const { return std::max<int64_t>(offset + InPiece(at), 0); }
+  // Counts the `length` bytes at `at` of the piece (once `left_out` was left out), which are read
+  // as U+FFFD.
+  void Unread(int64_t at, int64_t length) { replaced.Add(InText(at), length); }
   static void Read(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
                    int32_t length, UConverterCallbackReason reason, UErrorCode* status);
   void Report() const;
@@ -178,28 +224,35 @@ void TextDecoder::Strays::Read(const void* context, UConverterToUnicodeArgs* arg
     ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
     return;
   }
-  strays->Unread(at, length);
   if (!strays->utf8) {
+    strays->Unread(at, length);
     ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
     return;
   }
   for (int32_t i = 0; i < length && U_SUCCESS(*status); ++i) {
     const UChar character = Windows1252Character(static_cast<unsigned char>(bytes[i]));
+    if (character == kReplacement) {
+      strays->Unread(at + i, 1);
+    } else {
+      strays->read_as_windows_1252.Add(strays->InText(at + i), 1);
+    }
     ucnv_cbToUWriteUChars(args, &character, 1, 0, status);
   }
 }
 
 void TextDecoder::Strays::Report() const {
-  if (utf8 && count == 1) {
-    kLogger.W("a byte that is not UTF-8 is read as windows-1252, at offset {}", first);
-  } else if (utf8 && count > 1) {
-    kLogger.W("{} bytes that are not UTF-8 are read as windows-1252, the first at offset {}", count,
-              first);
-  } else if (count == 1) {
-    kLogger.W("a byte that {} does not read is U+FFFD, at offset {}", encoding, first);
-  } else if (count > 1) {
-    kLogger.W("{} bytes that {} does not read are U+FFFD, the first at offset {}", count, encoding,
-              first);
+  const Tally& recovered = read_as_windows_1252;
+  if (recovered.count == 1) {
+    kLogger.W("a byte that is not UTF-8 is read as windows-1252, at offset {}", recovered.first);
+  } else if (recovered.count > 1) {
+    kLogger.W("{} bytes that are not UTF-8 are read as windows-1252, the first at offset {}",
+              recovered.count, recovered.first);
+  }
+  if (replaced.count == 1) {
+    kLogger.W("a byte that {} does not read is U+FFFD, at offset {}", encoding, replaced.first);
+  } else if (replaced.count > 1) {
+    kLogger.W("{} bytes that {} does not read are U+FFFD, the first at offset {}", replaced.count,
+              encoding, replaced.first);
   }
   if (cut >= 0) {
     kLogger.W("the text ends within a UTF-8 character, cut short at offset {}: it reads as U+FFFD",
@@ -363,6 +416,12 @@ void TextDecoder::Close::operator()(UConverter* converter) const { ucnv_close(co
 TextDecoder::TextDecoder(const std::string& encoding) : table_(ByteTableOf(encoding)) {
   if (table_ != nullptr) return;
   converter_.reset(OpenConverter(encoding));
+  // Without a converter (ICU could not open even UTF-8), it reads UTF-8.
+  if (converter_ == nullptr || ReadsUnicode(converter_.get())) {
+    form_ = Form::kUnicode;
+  } else if (ucnv_getMaxCharSize(converter_.get()) > 1) {
+    form_ = Form::kLegacy;
+  }
   UErrorCode status = U_ZERO_ERROR;
   const std::string_view name =
       converter_ == nullptr ? std::string_view() : ucnv_getName(converter_.get(), &status);
@@ -410,32 +469,49 @@ void TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out)
     strays_->controls += static_cast<int64_t>(strays_->left_out.size());
     read = kept;
   }
-  Convert(read, last, out);
-  if (table_ != nullptr || (converter_ != nullptr && ucnv_getMaxCharSize(converter_.get()) == 1)) {
-    ReplaceUnmapped(out, start);
-  }
+  Convert(read, last, out, form_ == Form::kLegacy ? &offsets_ : nullptr);
+  if (form_ != Form::kUnicode) ReplaceUnmapped(read, out, start);
   strays_->controls += EraseStrayControls(out, start);
   strays_->offset += static_cast<int64_t>(bytes.size());
   if (last && strays_->warn) strays_->Report();
 }
 
-// A byte that an encoding of one byte a character leaves undefined in its table, or maps to a C1
-// control (0x81 of windows-1252, ICU's reading of it), is one that it does not read: U+FFFD, and
-// counted. Each byte is one unit of `out` from `start` on.
-void TextDecoder::ReplaceUnmapped(std::u16string& out, size_t start) {
+// A byte that a legacy encoding leaves undefined in its table, or maps to a C1 control (0x81 of
+// windows-1252 and of EUC-JP, ICU's readings of them), is one that it does not read: U+FFFD, and
+// counted. In an encoding of one byte a character each byte of `read` is one unit of `out` from
+// `start` on; in another `offsets_` tells where each unit's bytes start, and a control is of the
+// bytes up to the next unit's.
+void TextDecoder::ReplaceUnmapped(std::string_view read, std::u16string& out, size_t start) {
   for (size_t i = start; i < out.size(); ++i) {
     const char16_t unit = out[i];
-    const bool counted = table_ == nullptr && unit == 0xFFFD;  // by the converter's callback
-    if ((unit == 0xFFFD && !counted) || (unit >= 0x80 && unit <= 0x9F)) {
-      out[i] = 0xFFFD;
+    // ICU's converters count what they do not read by the callback; a table's U+FFFD is counted
+    // here.
+    const bool undefined = table_ != nullptr && unit == 0xFFFD;
+    if (!undefined && !(unit >= 0x80 && unit <= 0x9F)) continue;
+    out[i] = 0xFFFD;
+    if (form_ == Form::kOneByte) {
       strays_->Unread(static_cast<int64_t>(i - start), 1);
+      continue;
     }
+    const int64_t at = std::max<int32_t>(offsets_[i - start], 0);
+    int64_t end = static_cast<int64_t>(read.size());
+    for (size_t next = i + 1; next < out.size(); ++next) {
+      if (offsets_[next - start] > at) {
+        end = offsets_[next - start];
+        break;
+      }
+    }
+    strays_->Unread(at, std::max<int64_t>(end - at, 1));
   }
 }
 
-void TextDecoder::Convert(std::string_view bytes, bool last, std::u16string& out) {
+void TextDecoder::Convert(std::string_view bytes, bool last, std::u16string& out,
+                          std::vector<int32_t>* offsets) {
   if (iso2022cn_ != nullptr) {
+    const size_t first = out.size();
     iso2022cn_->Read(bytes, last, out, strays_.get());
+    // Its reader counts what it does not read itself, and tells no offsets.
+    if (offsets != nullptr) offsets->assign(out.size() - first, -1);
     return;
   }
   if (table_ != nullptr) {
@@ -453,25 +529,39 @@ void TextDecoder::Convert(std::string_view bytes, bool last, std::u16string& out
   const char* source = bytes.data();
   const char* source_end = bytes.data() + bytes.size();
   if (strays_ != nullptr) strays_->piece = source;
-  size_t written = out.size();
+  const size_t first = out.size();
+  size_t written = first;
   // One unit per byte is enough for every encoding but a few, for which the loop grows it.
   out.resize(written + bytes.size() + 16);
+  if (offsets != nullptr) offsets->resize(out.size() - first);
   while (true) {
     UErrorCode status = U_ZERO_ERROR;
     UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
     UChar* const target_start = target;
     UChar* const target_end = reinterpret_cast<UChar*>(out.data()) + out.size();
-    ucnv_toUnicode(converter_.get(), &target, target_end, &source, source_end, nullptr, last,
+    // ICU gives each unit's offset from where this call starts in the bytes.
+    const auto from = static_cast<int32_t>(source - bytes.data());
+    int32_t* const unit_offsets =
+        offsets == nullptr ? nullptr : offsets->data() + (written - first);
+    ucnv_toUnicode(converter_.get(), &target, target_end, &source, source_end, unit_offsets, last,
                    &status);
-    written += static_cast<size_t>(target - target_start);
+    const auto appended = static_cast<size_t>(target - target_start);
+    for (size_t i = 0; unit_offsets != nullptr && i < appended; ++i) {
+      if (unit_offsets[i] >= 0) unit_offsets[i] += from;
+    }
+    written += appended;
     if (status != U_BUFFER_OVERFLOW_ERROR) break;
     out.resize(out.size() + (source_end - source) + 64);
+    if (offsets != nullptr) offsets->resize(out.size() - first);
   }
   out.resize(written);
+  if (offsets != nullptr) offsets->resize(written - first);
 }
 
 int64_t TextDecoder::unread() const {
-  return strays_ == nullptr ? 0 : strays_->count + (strays_->cut >= 0 ? 1 : 0);
+  return strays_ == nullptr ? 0
+                            : strays_->replaced.count + strays_->read_as_windows_1252.count +
+                                  (strays_->cut >= 0 ? 1 : 0);
 }
 
 void DetectingDecoder::Decode(std::string_view piece, bool last, std::u16string& out) {
@@ -512,10 +602,19 @@ std::u16string DecodeToUtf16(std::string_view bytes, TextSyntax syntax) {
 std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding) {
   const std::string_view text = bytes.substr(std::min(encoding.mark_size, bytes.size()));
   if (encoding.IsUtf8() && lexconv::IsValidUtf8(text)) {
-    // No byte of a UTF-8 sequence of more than one is a control.
-    std::string kept(text);
-    std::erase_if(kept, [](char byte) { return IsStrayControl(static_cast<unsigned char>(byte)); });
-    ReportStrayControls(static_cast<int64_t>(text.size() - kept.size()));
+    std::string kept;
+    kept.reserve(text.size());
+    int64_t controls = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+      if (IsC1ControlAt(text, at)) {
+        ++at;
+      } else if (!IsStrayAsciiControl(text[at])) {
+        kept += text[at];
+        continue;
+      }
+      ++controls;
+    }
+    ReportStrayControls(controls);
     return kept;
   }
   return lexconv::ToU8String(DecodeToUtf16(bytes, encoding));

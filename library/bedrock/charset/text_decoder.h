@@ -2,16 +2,17 @@
 // encoding that DetectEncoding decides.
 //
 // Whatever the encoding, each ill-formed or unmapped sequence decodes to U+FFFD and the rest of the
-// text is kept, so no line is ever dropped, and one warning counts those bytes, a byte that an
-// encoding of one byte a character reads as a C1 control among them; but in UTF-8 each
-// stray byte reads as its windows-1252 character and one warning counts them, and a character that
-// the end of the text cuts short after its second byte is U+FFFD with a warning of its own. The
-// control characters that texts do not hold, every C0 control but tab and the line and page ends,
-// and DEL, are left out, as readers leave them out, and one warning counts them; in an encoding of
-// more than one byte a character but UTF-16 and UTF-32, they are left out of the bytes before
-// these are read, so that a character whose bytes one splits (a NUL that a copy brought in) is
-// kept. ISO-2022-CN reads the planes of CNS 11643 as EUC-TW reads them, and ISO-2022-KR its ASCII
-// as ASCII.
+// text is kept, so no line is ever dropped, and one warning counts those bytes, a byte that a
+// legacy encoding reads as a C1 control among them (0x81 of windows-1252 and of EUC-JP, as ICU
+// reads them); but in UTF-8 each stray byte reads as its windows-1252 character and one warning
+// counts them (the five that windows-1252 leaves undefined are U+FFFD, counted apart), and a
+// character that the end of the text cuts short after its second byte is U+FFFD with a warning of
+// its own. The control characters that texts do not hold, every C0 control but
+// tab and the line and page ends, DEL and the C1 controls of a form of Unicode, are left out, as
+// readers leave them out, and one warning counts them; in an encoding of more than one byte a
+// character but UTF-16 and UTF-32, the C0 ones are left out of the bytes before these are read, so
+// that a character whose bytes one splits (a NUL that a copy brought in) is kept. ISO-2022-CN reads
+// the planes of CNS 11643 as EUC-TW reads them, and ISO-2022-KR its ASCII as ASCII.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/charset/byte_tables.h"
 #include "bedrock/charset/encoding_detection.h"
@@ -36,8 +38,8 @@ class TextDecoder {
   // sequence that it does not read is U+FFFD, without a word.
   explicit TextDecoder(const std::string& encoding);
   // As above, but the stray bytes of UTF-8 read as their windows-1252 characters and the stray
-  // controls are left out, and the last piece logs one warning that counts those bytes, or counts
-  // the bytes of another encoding read as U+FFFD, and names the offset of the first, one for a
+  // controls are left out, and the last piece logs one warning that counts the stray bytes read
+  // so, one that counts the bytes read as U+FFFD, each naming the offset of the first, one for a
   // UTF-8 character that the end cuts short, and one that counts the controls; `offset` is that of
   // the first byte handed on. With `warn` false it counts them without a word, as the weighing of
   // a reading does.
@@ -53,11 +55,13 @@ class TextDecoder {
   int64_t unread() const;
 
  private:
-  // Decodes without leaving anything out.
-  void Convert(std::string_view bytes, bool last, std::u16string& out);
-  // Makes U+FFFD of the C1 controls and undefined bytes that an encoding of one byte a character
-  // reads into `out` from `start` on, and counts them.
-  void ReplaceUnmapped(std::u16string& out, size_t start);
+  // Decodes without leaving anything out, and where `offsets` is not null gives in it the offset
+  // in `bytes` of each unit that it appends (-1 for one of bytes that an earlier piece cut).
+  void Convert(std::string_view bytes, bool last, std::u16string& out,
+               std::vector<int32_t>* offsets = nullptr);
+  // Makes U+FFFD of the C1 controls and undefined bytes that a legacy encoding reads into `out`
+  // from `start` on, the reading of `read`, and counts them.
+  void ReplaceUnmapped(std::string_view read, std::u16string& out, size_t start);
 
   struct Close {
     void operator()(UConverter* converter) const;
@@ -65,6 +69,14 @@ class TextDecoder {
   // The table of an encoding that ICU does not convert, or else null and the converter.
   const ByteTable* table_ = nullptr;
   std::unique_ptr<UConverter, Close> converter_;
+  // How the encoding reads a byte that it has no character for: as U+FFFD, or as a C1 control
+  // where a legacy encoding's table leaves it so (kOneByte: each unit read is one byte; kLegacy:
+  // its characters are of more than one byte); a form of Unicode reads C1 controls as the
+  // characters that they are (kUnicode).
+  enum class Form { kOneByte, kLegacy, kUnicode };
+  Form form_ = Form::kOneByte;
+  // The offsets of the units of the piece being read, for a kLegacy form that is counted.
+  std::vector<int32_t> offsets_;
   // What reads ISO-2022-CN in place of ICU's converter, or null.
   class Iso2022CnReader;
   std::unique_ptr<Iso2022CnReader> iso2022cn_;

@@ -93,7 +93,8 @@ const Edited kEdited[] = {
     // undefined.
     {kFrench + "Caf\xE9\x85 cr\xE8me \x81.",
      kFrenchText + u"Café… crème \uFFFD.",
-     {"4 bytes that are not UTF-8 are read as windows-1252, the first at offset 91"}},
+     {"3 bytes that are not UTF-8 are read as windows-1252, the first at offset 91",
+      "a byte that UTF-8 does not read is U+FFFD, at offset 100"}},
     {kFrench + "Un caf\xE9",
      kFrenchText + u"Un café",
      {"a byte that is not UTF-8 is read as windows-1252, at offset 94"}},
@@ -433,14 +434,15 @@ std::string RandomBytes(size_t size) {
   return bytes;
 }
 
-TEST(TextDecoderTest, CountsEachByteThatAnEncodingOfOneByteDoesNotRead) {
+TEST(TextDecoderTest, CountsEachByteThatALegacyEncodingDoesNotRead) {
   std::vector<std::string> warnings;
   SetLogHandler([&](const Log& record) {
     if (record.level == LogLevel::kWarning) warnings.push_back(record.message);
     return true;
   });
   // Undefined in windows-1252, a C1 control in ISO-8859-15 and in the table of ISO-8859-16, and
-  // undefined in windows-1251.
+  // undefined in windows-1251; the bytes that ICU reads as C1 controls in EUC-JP, EUC-TW, Big5 and
+  // windows-949, each after a character of two bytes or more, and counted where it stands.
   struct Case {
     std::string_view encoding;
     std::string bytes;
@@ -456,6 +458,14 @@ TEST(TextDecoderTest, CountsEachByteThatAnEncodingOfOneByteDoesNotRead) {
        "a byte that iso-8859-16 does not read is U+FFFD, at offset 21"},
       {"windows-1251", "\xD4\xE0\xE9\xEB \x98", u"Файл \uFFFD",
        "a byte that windows-1251 does not read is U+FFFD, at offset 15"},
+      {"EUC-JP", "\xC6\xFC\xCB\xDC \x81 \x8F\xB0\xA1\x9F", u"日本 \uFFFD 丂\uFFFD",
+       "2 bytes that EUC-JP does not read are U+FFFD, the first at offset 15"},
+      {"EUC-TW", "\xC4\xE3\xC5\xC6\x8E\xA2\xA1\xA1 \x85", u"中文乂 \uFFFD",
+       "a byte that EUC-TW does not read is U+FFFD, at offset 19"},
+      {"big5", "\xA4\xA4\xA4\xE5 \x80", u"中文 \uFFFD",
+       "a byte that big5 does not read is U+FFFD, at offset 15"},
+      {"windows-949", "\xC7\xD1\x80\xB1\xDB", u"한\uFFFD글",
+       "a byte that windows-949 does not read is U+FFFD, at offset 12"},
   };
   for (const Case& c : cases) {
     warnings.clear();
@@ -694,6 +704,41 @@ TEST(TextDecoderTest, KeepsACharacterThatAStrayControlSplits) {
                                 "3 control characters that no text holds are left out"}));
   // UTF-16 holds NULs in its characters, and keeps them.
   EXPECT_EQ(ReadIn("UTF-16LE", std::string("A\0\0\x4E", 4)).whole, u"A\u4E00");
+}
+
+// A C1 control of a form of Unicode is a control that no text holds, left out and counted as the
+// others are, on each road alike: the HTML parser would read it as U+FFFD without a word. The
+// continuation bytes 0x80 to 0x9F of other characters stay. In a legacy encoding of more than one
+// byte a character, a byte that ICU reads as a C1 control is one that it does not read, counted
+// where it stands however many stray controls before it were left out.
+TEST(TextDecoderTest, LeavesOutTheC1ControlsOfUnicode) {
+  const std::string utf8 = "a\xC2\x85 b\xC2\x9F\xE2\x80\x99s \xC2\xA0\xC3\x80";
+  const std::u16string text = u"a b’s \u00A0À";
+  const std::vector<std::string> counted = {"2 control characters that no text holds are left out"};
+  for (const auto& [encoding, bytes] :
+       {std::pair<std::string, std::string>{"UTF-8", utf8},
+        {"UTF-16LE", Utf16Bytes(u"a\u0085 b\u009F’s \u00A0À", true)},
+        {"UTF-16BE", Utf16Bytes(u"a\u0085 b\u009F’s \u00A0À", false)}}) {
+    const Read read = ReadIn(encoding, bytes);
+    EXPECT_EQ(read.whole, text) << encoding;
+    EXPECT_EQ(read.by_bytes, text) << encoding;
+    EXPECT_EQ(read.warnings, counted) << encoding;
+  }
+  std::vector<std::string> warnings;
+  SetLogHandler([&](const Log& record) {
+    if (record.level == LogLevel::kWarning) warnings.push_back(record.message);
+    return true;
+  });
+  EXPECT_EQ(DecodeToUtf8(utf8, Encoding{"UTF-8", 0}), lexconv::ToU8String(text));
+  EXPECT_EQ(DecodeToUtf16(utf8, Encoding{"UTF-8", 0}), text);
+  EXPECT_EQ(warnings, (std::vector<std::string>{counted[0], counted[0]}));
+  SetLogHandler({});
+  const Read legacy = ReadIn("EUC-JP", "\xC6\0\xFC \x81"s);
+  EXPECT_EQ(legacy.whole, u"日 \uFFFD");
+  EXPECT_EQ(legacy.by_bytes, u"日 \uFFFD");
+  EXPECT_EQ(legacy.warnings,
+            (std::vector<std::string>{"a byte that EUC-JP does not read is U+FFFD, at offset 4",
+                                      "a control character that no text holds is left out"}));
 }
 
 TEST(TextDecoderTest, DetectsUtf8ThatTheSniffCutShort) {
