@@ -62,9 +62,10 @@ def shown(unit):
 
 
 def bold_of(run):
-    """Whether the run properties `run` (the model's form) make their text bold."""
+    """Whether the run properties `run` (the model's form) make their text bold: `b` on, its
+    `val` true (an on/off value that says no `val` is off)."""
     value = run.get("b")
-    return isinstance(value, dict) and value.get("val", True) is not False
+    return isinstance(value, dict) and value.get("val", False) is True
 
 
 class Range:

@@ -4,6 +4,7 @@ hold the text and the structure of the model that apply wrote beside it."""
 
 import json
 import pathlib
+import re
 import sys
 import tempfile
 import unicodedata
@@ -139,9 +140,26 @@ def laid_out(value):
     return kept
 
 
+def on_off_members():
+    """The names, in the model's JSON, of the members of the word model that are on/off values
+    (`CTOnOffWml`), read from the mirror messages that the build generates."""
+    found = set()
+    for schema in (program.BINARY_DIR / "generated/collab/ooxml/pb").glob("*.proto"):
+        for declared in re.finditer(r"^\s*(?:optional\s+)?CTOnOffWml\s+(\w+)\s*=",
+                                    schema.read_text(), re.M):
+            found.add(re.sub(r"_(\w)", lambda letter: letter.group(1).upper(), declared[1]))
+    return frozenset(found)
+
+
+# An on/off value that says no `val` is off (`keepNext: {}`), as the model's readers take it: an
+# explicit off, which says something that its absence does not.
+ON_OFF = on_off_members()
+OFF = {"val": False}
+
+
 def pruned(value, names=None, kind=None):
     """`value` without its empty messages and strings, which say nothing that their absence does
-    not. With `names`, a dict of the names met before (NAMES) by their kind of story, each name of
+    not, but for an on/off value, which is off (ON_OFF). With `names`, a dict of the names met before (NAMES) by their kind of story, each name of
     `kind` (or of the kind that a member names, NAME_KINDS) is given as the number of its first
     sight, and what the package numbers anew (RENUMBERED) is left out."""
     if isinstance(value, list):
@@ -162,6 +180,8 @@ def pruned(value, names=None, kind=None):
             inner = {"ext": [ext for ext in inner.get("ext", []) if set(ext) - {"uri"}]}
         if names is not None and name in STYLED and isinstance(inner, dict) and "val" in inner:
             inner = inner | {"val": f"#{names.setdefault((name, inner['val']), len(names))}"}
+        if name in ON_OFF and inner == {}:
+            inner = OFF
         own = NAME_KINDS.get(name, kind)
         if names is not None and name in NAMES and isinstance(inner, str):
             inner = f"#{names.setdefault((own, inner), len(names))}"
