@@ -62,8 +62,8 @@ from read_back_documents import (  # noqa: E402, F401
 from read_back_edits import (  # noqa: E402, F401
     EVERYDAY_REACH, REACH, edits, everyday_edits, reach, reverse)
 from read_back_model import (  # noqa: E402, F401
-    PARAGRAPH, STORY, SUB_BEGIN, SUB_END, Unedited, apply, differences, import_model, judge,
-    judge_all, judge_step, line, text_of)
+    PARAGRAPH, STORY, SUB_BEGIN, SUB_END, Refused, Unedited, apply, differences, import_model,
+    judge, judge_all, judge_step, line, text_of)
 from read_back_intent import Intents  # noqa: E402
 from read_back_places import Places  # noqa: E402, F401
 from read_back_reader import Reader  # noqa: E402
@@ -115,7 +115,9 @@ def run_document(name, model_path, source, seed, count, folder, copies, everyday
     rng = random.Random(f"{seed}:{name}")
     intents = Intents(model, source, folder / "applied.docx")
 
-    def meant(restores, mutations, everyday):
+    def meant(restores, mutations, everyday, refusal=None):
+        if refusal is not None:
+            return [Refused(refusal)]
         return [Unedited(unedited)] * restores + (
             [] if mutations is None else intents.of(mutations, everyday))
 
@@ -124,8 +126,8 @@ def run_document(name, model_path, source, seed, count, folder, copies, everyday
                  for where, lines, kind, restores, mutations in everyday_edits(places, rng,
                                                                                 count)]
     else:
-        drawn = [(lines, plain, None, None, meant(restores, mutations, plain))
-                 for lines, plain, restores, mutations in edits(places, rng, count)]
+        drawn = [(lines, plain, None, None, meant(restores, mutations, plain, refusal))
+                 for lines, plain, restores, mutations, refusal in edits(places, rng, count)]
 
     def batch(first):
         chosen = drawn[first:first + BATCH]

@@ -7,6 +7,7 @@ import bisect
 import json
 import pathlib
 import sys
+import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 
@@ -1040,11 +1041,14 @@ def mode_form(mutations, rng):
 
 def edits(places, rng, count, pasting=0):
     """`count` edits: each a list of lines behind the model, whether it is an everyday one, whether
-    the lines give the document back as it was, and the mutations whose edit the lines make (None
-    where that is not known). Some are followed by their undo and its redo, each a line of its own
-    (UNDONE, of pastes UNDONE_PASTES, as many are refused and their undo then comes to nothing),
-    and each is drawn followed by its undo alone too. A share `pasting` of them paste a span alone
-    (command()), and a few are of one edit of a kind that few positions reach (SCARCE_SHARE)."""
+    the lines give the document back as it was, the mutations whose edit the lines make (None
+    where that is not known), and why apply must refuse it, where it must (None elsewhere). Some
+    are followed by their undo and its redo, each a line of its own (UNDONE, of pastes
+    UNDONE_PASTES, as many are refused and their undo then comes to nothing), and each is drawn
+    followed by its undo alone too. A share `pasting` of them paste a span alone (command()), and a
+    few are of one edit of a kind that few positions reach (SCARCE_SHARE); some are stamped with
+    another length than the text's (MISSTAMPED), and some carry a range that its mutation
+    disagrees with (disagreeing), which apply must refuse."""
     made, share = [], SCARCE_SHARE * min(1, (SCARCE_EDITS / max(count, 1)) ** 2)
     for _ in range(count):
         mutations, plain = command(places, rng, pasting, share)
@@ -1052,6 +1056,9 @@ def edits(places, rng, count, pasting=0):
         if rng.random() < (UNDONE_PASTES if paste_of(places, mutations) else UNDONE):
             commands += [(reverse(places, mutations), "DocUndo"), (mutations, "DocRedo")]
         commands = [(mode_form(id_form(sent, rng), rng), kind) for sent, kind in commands]
+        refusal = None
+        if len(commands) == 1 and (changed := disagreeing(commands[0][0])) is not None:
+            commands[0], refusal = (changed[0], commands[0][1]), changed[1]
         if rng.random() < STAMPED:
             # An everyday edit is stamped right: it is never refused.
             length, wrong = len(places.text), not plain and rng.random() < MISSTAMPED
@@ -1059,15 +1066,45 @@ def edits(places, rng, count, pasting=0):
                 sent, length = stamped(sent, length)
                 if wrong and number == 0:
                     sent[0]["bl"] += rng.choice((-1, 1))
+                    refusal = "it is stamped with another length than the text's"
                 commands[number] = (sent, kind)
         lines = [line(sent, kind) for sent, kind in commands]
-        made.append((lines, plain, False, mutations))
+        made.append((lines, plain, False, mutations, refusal))
+        if refusal is not None:
+            continue  # Its undo undoes nothing.
         undo, exact = undo_of(places, mutations)
         undone = lines[:2] if len(lines) > 1 else [lines[0], line(undo, "DocUndo")]
         # An undo that types back what the model held where a mutation stood, not what it took
         # from the text that an earlier one left, says nothing of the document as it was.
-        made.append((undone, plain, exact and not formats(mutations), [] if exact else None))
+        made.append((undone, plain, exact and not formats(mutations), [] if exact else None,
+                     None))
     return made
+
+
+# Of the commands that insert a range with an id and send no undo, the share whose range
+# insertion is made to disagree with the range that it carries, in its id or in its kind, which
+# apply refuses (docs/word_commands.md); chosen by the command's text, which leaves the draws
+# behind as they are.
+DISAGREEING = 0.3
+
+
+def disagreeing(mutations):
+    """`mutations`, at the share DISAGREEING, with its first range insertion that carries its id
+    in both places made to disagree with the range in its properties: another id in them, or
+    another kind named in `rt`; and why apply must refuse it. None for the others."""
+    key = zlib.crc32(json.dumps(mutations, sort_keys=True).encode())
+    number = next((n for n, m in enumerate(mutations) if m["ty"] == "ir" and id_place(m) == "both"
+                   and m["rt"] in m.get("pr", {})), None)
+    if number is None or key % 1000 >= DISAGREEING * 1000:
+        return None
+    m = mutations[number]
+    if key % 2:
+        named = next(kind for kind in RANGE_KINDS if kind != m["rt"])
+        made, why = m | {"rt": named}, f"its kind {named!r} is not that of the range it carries"
+    else:
+        value = m["pr"][m["rt"]] | {"id": m["id"] + "0"}
+        made, why = m | {"pr": {m["rt"]: value}}, "its id is not that of the range it carries"
+    return mutations[:number] + [made] + mutations[number + 1:], why
 
 
 def stamped(mutations, length):
@@ -1095,7 +1132,7 @@ REACH = (
         "ir bookmarkRange", "ir revisionRange", "ir commentRange", "a new comment",
         "dr bookmarkRange", "dr revisionRange", "dr commentRange", "several in one command",
         "undo and redo", "bl", "mp section layout", "mp section references",
-        "a span copied and pasted", "a span cut and pasted", "mm merge said")]
+        "a span copied and pasted", "a span cut and pasted", "mm merge said", "mm insert")]
     + [f"mutation: range id {form}" for form in ID_FORMS]
     + [f"mutation: ms {part}" for part in read_back_settings.PARTS]
     + [f"mutation: mp {name} on its mark" for name in KEYED_ON]
@@ -1182,8 +1219,8 @@ def reach(places, lines, plain, everyday_kind=None):
             if kind in ("ir", "dr"):
                 kind += " " + m["rt"]
                 found.add("mutation: range id " + id_place(m))
-        if m.get("mm") == "merge":
-            found.add("mutation: mm merge said")
+        if m.get("mm") in ("merge", "insert"):
+            found.add("mutation: mm " + {"merge": "merge said", "insert": "insert"}[m["mm"]])
         if m["ty"] == "ds":
             typed_back = (m["bi"], m["ei"])
         found.add("mutation: " + kind)

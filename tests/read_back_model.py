@@ -423,6 +423,20 @@ class Unedited:
         return differences(json.loads(pathlib.Path(self.path).read_text()), read, True)
 
 
+class Refused:
+    """The intent of an edit that apply must refuse: what it accepts is a finding."""
+
+    def __init__(self, why):
+        self.why = why
+
+    @staticmethod
+    def judged(message):
+        return True
+
+    def differences(self, package, read):
+        return [f"accepted, though {self.why}"]
+
+
 def judge_step(model_path, lines, plain, folder, copies, keep=None):
     """What apply makes of `lines`, judged in one process as judge_all() judges, and the model
     that its package reads back as (read.json in `folder`), which a chain of edits edits next.
