@@ -706,6 +706,57 @@ class EditJudgementTest(FormEdits):
         with zipfile.ZipFile(target) as package:
             self.assertIn('<w:jc w:val="center"/>', package.read("word/document.xml").decode())
 
+    def test_a_range_takes_an_id_that_its_kind_holds_only_from_an_empty_range(self):
+        # A second range of a held id was accepted and dropped, and the undo of its insertion (the
+        # deletion of that id) then took the first. A range that a deletion left empty is given
+        # its extent back by one of its id, as the undo of that deletion sends it.
+        text = read_back.text_of(self.model)
+        hello = text.index("Hello")
+        held = "range is invalid: its id \"{}\" is that of the {} at [{}, {}), which holds text"
+        for name, lines, said, left in [
+                ("a second bookmark in the command",
+                 [[bookmark(hello, hello + 2), bookmark(hello + 3, hello + 5)]],
+                 held.format("b1", "bookmarkRange", hello, hello + 2), None),
+                ("a second bookmark in the next command",
+                 [[bookmark(hello, hello + 2)], [bookmark(hello, hello + 5)]],
+                 held.format("b1", "bookmarkRange", hello, hello + 2), None),
+                ("a second tracked change in the next command",
+                 [[tracked(hello, hello + 2)], [tracked(hello + 3, hello + 5)]],
+                 held.format("50", "revisionRange", hello, hello + 2), None),
+                ("a bookmark over the text of the empty one of its id",
+                 [[bookmark(hello, hello)], [bookmark(hello, hello + 5)]], None,
+                 [("b1", hello, hello + 5)]),
+                ("a bookmark whose text was deleted, given it back",
+                 [[bookmark(hello, hello + 5)], [{"ty": "ds", "bi": hello, "ei": hello + 5}],
+                  [{"ty": "is", "bi": hello, "s": "Hello"}, bookmark(hello, hello + 5)]], None,
+                 [("b1", hello, hello + 5)])]:
+            with self.subTest(name):
+                response, target = self.apply(lines)
+                self.assertOutcome(response, target, 1 + len(lines), 0, said)
+                if left is not None:
+                    written = json.loads(pathlib.Path(str(target) + ".json").read_text())
+                    self.assertEqual([(m["id"], m["bi"], m["ei"]) for c in written["commands"]
+                                      for m in c["mutations"]
+                                      if m.get("rt") == "bookmarkRange"], left)
+
+    def test_a_deletion_of_a_range_that_nothing_holds_is_said(self):
+        text = read_back.text_of(self.model)
+        hello = text.index("Hello")
+        for name, deletion, said in [
+                ("an id that nothing holds", {"ty": "dr", "rt": "bookmarkRange", "id": "zz",
+                                             "bi": hello, "ei": hello + 2},
+                 "the deletion of the range \"zz\" sent is dropped: no range of the document has "
+                 "that id"),
+                ("no id", {"ty": "dr", "rt": "bookmarkRange", "bi": hello, "ei": hello + 2},
+                 "the deletion of a range of no id sent is dropped: a range is deleted by its id"),
+                ("an id held", {"ty": "dr", "rt": "bookmarkRange", "id": "b1", "bi": hello,
+                                "ei": hello + 2}, None)]:
+            with self.subTest(name):
+                response, target = self.apply([[bookmark(hello, hello + 2)], [deletion]])
+                self.assertOutcome(response, target, 3, 0, said and Repaired(said))
+                if said is None:
+                    self.assertNotIn("is dropped", response["retMsg"])
+
     def test_a_field_typed_back_with_its_marks_is_written_as_a_field(self):
         start, end = field_span(read_back.text_of(self.model), "NUMPAGES")
         response, target = self.apply([retyped(self.model, start, end)])

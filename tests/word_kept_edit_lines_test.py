@@ -279,7 +279,10 @@ class KeptEditLinesTest(KeptEditsCase):
                           '<w:commentReference w:id="7"/></w:r></w:p>'),
             "marked": ('<w:p><w:r><w:t>one </w:t></w:r><w:bookmarkStart w:id="0" w:name="top"/>'
                        '<w:r><w:t>two</w:t></w:r><w:bookmarkEnd w:id="0"/><w:r><w:t> three</w:t>'
-                       "</w:r></w:p>")}
+                       "</w:r></w:p>"),
+            "marked at the start": ('<w:p><w:bookmarkStart w:id="0" w:name="top"/><w:r><w:t>one'
+                                    '</w:t></w:r><w:bookmarkEnd w:id="0"/><w:r><w:t> two</w:t>'
+                                    "</w:r></w:p>")}
         for name, document, start, end in [
                 ("a comment's whole range deleted from the start", "commented", 0, 3),
                 ("a comment's range deleted into from inside it", "commented", 2, 6),
@@ -289,7 +292,11 @@ class KeptEditLinesTest(KeptEditsCase):
                 ("the first letter deleted behind a comment's empty range",
                  "commented at the start", 0, 1),
                 ("a bookmark's start deleted from the text's start", "marked", 0, 5),
-                ("a bookmark's end deleted", "marked", 5, 9)]:
+                ("a bookmark's end deleted", "marked", 5, 9),
+                # The deletion left the bookmark empty, which the range put back took the place
+                # of: it was dropped as one of an id already held.
+                ("a bookmark's whole text deleted", "marked", 4, 7),
+                ("a bookmark's whole text deleted from the start", "marked at the start", 0, 3)]:
             with self.subTest(name):
                 folder = self.folder / name.replace(" ", "_").replace("'", "")
                 folder.mkdir()

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -155,33 +156,58 @@ std::optional<StructureFault> MarkLeftBare(const Document& document, const Touch
   return std::nullopt;
 }
 
-// Where `mutation` inserts the range of a comment that holds an empty one at its reference, as
-// apply anchors a comment whose range a deletion took while its reference stayed, and the sender,
-// which never held that one, puts the comment's range back, as its undo of the deletion does:
-// the empty range goes, so that the one sent takes its place, and what is said of it; empty
-// otherwise.
-std::string MakeRoomForCommentRange(Document& document, const DocMutation& mutation) {
+// Where `mutation` inserts a range of an id that an empty range of its kind holds, as one that a
+// deletion left empty, and its sender gives the range its extent back, as its undo of the deletion
+// does: the empty range goes, so that the one sent takes its place (ValidateHeldRangeIds refuses
+// one of an id that a range holds with text in it). What is said of it where the empty range is
+// one that apply anchored at its comment's reference, as it anchors a comment whose range a
+// deletion took while its reference stayed, which the sender never held; empty otherwise.
+std::string GiveWayToRangesSent(Document& document, const DocMutation& mutation) {
   if (mutation.kind() != MutationType::kInsertRange) return {};
   const auto& insert = static_cast<const RangeMutation&>(mutation);
-  if (insert.range_type() != mutation::pb::commentRange) return {};
-  const Int64Range held = document.comment_ranges().FindRange(insert.id());
-  if (!held.IsValid() || held.start != held.end ||
-      (insert.start_idx() == held.start && insert.end_idx() == held.end) ||
-      std::ranges::none_of(
-          document.comments().FindAllById({insert.id()}),
-          [&](const auto& reference) { return reference.position() - 1 == held.start; })) {
-    return {};
+  std::string said;
+  if (const model::CTMarkupRange* sent = insert.comment_range()) {
+    const std::string& id = sent->id().value();
+    const Int64Range held = document.comment_ranges().FindRange(id);
+    if (held.IsValid() && held.start == held.end &&
+        (insert.start_idx() != held.start || insert.end_idx() != held.end) &&
+        std::ranges::any_of(document.comments().FindAllById({id}), [&](const auto& reference) {
+          return reference.position() - 1 == held.start;
+        })) {
+      said = Format(
+          "the comment \"{}\" held an empty range at its reference at {}, where a deletion had "
+          "left it without one: the range sent at [{}, {}) takes its place",
+          id, held.start, insert.start_idx(), insert.end_idx());
+    }
   }
-  for (const auto& range : document.comment_ranges().FindRangesMeeting(held.start, held.start)) {
-    if (range.value->id().value() != insert.id()) continue;
-    const model::CTMarkupRange empty = *range.value;
-    std::ignore = document.DeleteRange(empty);
-    return Format(
-        "the comment \"{}\" held an empty range at its reference at {}, where a deletion had "
-        "left it without one: the range sent at [{}, {}) takes its place",
-        insert.id(), held.start, insert.start_idx(), insert.end_idx());
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...)             \
+  if (const model::Message* sent = insert.accessor()) {                    \
+    const Int64Range held = document.list().FindRange(sent->id().value()); \
+    if (held.IsValid() && held.start == held.end) {                        \
+      model::Message key;                                                  \
+      key.mutable_id()->set_value(sent->id().value());                     \
+      std::ignore = document.DeleteRange(key);                             \
+    }                                                                      \
   }
-  return {};
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+  return said;
+}
+
+// What is said of a range deletion that deletes nothing: the appliers pass over an id that no
+// range holds, and a deletion of no id; empty where a range has the id.
+std::string RangeDeletionDropped(const Document& document, const DocMutation& mutation) {
+  if (mutation.kind() != MutationType::kDeleteRange) return {};
+  const std::string& id = static_cast<const RangeMutation&>(mutation).id();
+  if (id.empty()) {
+    return "the deletion of a range of no id sent is dropped: a range is deleted by its id";
+  }
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...) \
+  if (!document.list().FindAllById({id}).empty()) return {};
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+  return Format(
+      "the deletion of the range \"{}\" sent is dropped: no range of the document has that id", id);
 }
 
 // Notes in a command's touched spans where a mutation, about to be applied, changes the
@@ -474,8 +500,11 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
             "package",
             MarkName(run.document.CharAt(*mark)), *mark));
       }
-      if (std::string room = MakeRoomForCommentRange(run.document, mutation); !room.empty()) {
+      if (std::string room = GiveWayToRangesSent(run.document, mutation); !room.empty()) {
         repairs_.push_back(std::move(room));
+      }
+      if (std::string dropped = RangeDeletionDropped(run.document, mutation); !dropped.empty()) {
+        repairs_.push_back(std::move(dropped));
       }
       touch.emplace(mutation);
       touch->Before(run.document, run.touched, run.anchors, index);

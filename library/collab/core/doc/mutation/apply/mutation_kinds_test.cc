@@ -127,6 +127,38 @@ TEST(ValidateBeforeApply, ARangeTakesItsIdFromEitherMemberAndBothMustAgree) {
   }
 }
 
+// Where the structure is judged, a range of an id that a range of its kind holds with text in it is
+// refused: the list would keep that one alone. One that a deletion left empty gives way to it.
+TEST(ValidateBeforeApply, ARangeOfAHeldIdIsRefusedWhereTheHeldOneHoldsText) {
+  Document document;
+  std::ignore = document.InsertText(u"abcdef\r", 0);
+  const auto bookmark = [](std::string id) {
+    model::CTBookmark range;
+    range.mutable_id()->set_value(std::move(id));
+    return range;
+  };
+  document.SetBookmarkProperty(0, 2, bookmark("7"));
+  document.SetBookmarkProperty(3, 0, bookmark("8"));
+  const auto judged = [&](DocMutation&& mutation) {
+    FixBaselenCaculation(document, mutation);
+    return ValidateBeforeApply(document, mutation, true)->ToString();
+  };
+  EXPECT_EQ(judged(InsertRangeMutation(3, 5, bookmark("7"))),
+            "[16024]range is invalid: its id \"7\" is that of the bookmarkRange at [0, 2), which "
+            "holds text: delete that range first");
+  EXPECT_EQ(judged(InsertRangeMutation(0, 2, bookmark("7"))),
+            "[16024]range is invalid: its id \"7\" is that of the bookmarkRange at [0, 2), which "
+            "holds text: delete that range first");
+  EXPECT_EQ(judged(InsertRangeMutation(3, 5, bookmark("8"))), "[0]");
+  EXPECT_EQ(judged(InsertRangeMutation(3, 5, bookmark("9"))), "[0]");
+  // Each kind has a list of its own.
+  model::CTMarkupRange comment;
+  comment.mutable_id()->set_value("7");
+  EXPECT_EQ(judged(InsertRangeMutation(3, 5, comment)), "[0]");
+  // A document's own commands, replayed unjudged, keep what the list does.
+  EXPECT_EQ(Validated(document, InsertRangeMutation(3, 5, bookmark("7"))), "[0]");
+}
+
 // Marks that no list holds, as in a damaged document, belong to no structure and may go; the
 // breaks of the last section and of the stories stay, unless the whole text goes, as the undo of a
 // document's creation takes it.

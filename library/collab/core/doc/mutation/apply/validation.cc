@@ -425,6 +425,26 @@ ErrorRef ValidateRangeIds(const Document&, const DocMutation& mutation) {
   return {};
 }
 
+ErrorRef ValidateHeldRangeIds(const Document& document, const DocMutation& mutation) {
+  const auto& insert = static_cast<const RangeMutation&>(mutation);
+  // The list keeps the first range of an id and drops the others; one that a deletion left
+  // empty takes the extent sent instead (GiveWayToRangesSent).
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...)                                \
+  if (const model::Message* range = insert.accessor()) {                                      \
+    const Int64Range held = document.list().FindRange(range->id().value());                   \
+    if (held.IsValid() && held.start < held.end) {                                            \
+      return ValidationError(                                                                 \
+          "range is invalid: its id \"{}\" is that of the {} at [{}, {}), which holds text: " \
+          "delete "                                                                           \
+          "that range first",                                                                 \
+          range->id().value(), #kind, held.start, held.end);                                  \
+    }                                                                                         \
+  }
+  BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+  return {};
+}
+
 }  // namespace brevane::docs::core::doc::apply
 
 namespace brevane::docs::core::doc {
@@ -533,6 +553,10 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
     }
     if (std::string fault = apply::PropertyStringFault(mutation); !fault.empty()) {
       return apply::ValidationError(fault);
+    }
+    if (mutation.kind() == MutationType::kInsertRange) {
+      if (ErrorRef refused = apply::ValidateInsertRange(document, mutation)) return refused;
+      return apply::ValidateHeldRangeIds(document, mutation);
     }
   }
   const apply::MutationKind* kind = apply::FindMutationKind(mutation.kind());
