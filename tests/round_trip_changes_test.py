@@ -81,7 +81,9 @@ class ChangesRoundTripTest(WordTripTest):
         date = 'w:date="2021-01-01T00:00:00Z"'
         changes = [("ins", 'w:id="5" w:author="A"', "new"), ("del", f'w:id="5" w:author="B" {date}', "old"),
                    ("ins", 'w:id="5" w:author="A"', "again"), ("del", 'w:id="6"', "bare"),
-                   ("ins", f'w:id="7" {date}', "dated")]
+                   ("ins", f'w:id="7" {date}', "dated"),
+                   # Without the id that the schema requires: each is given one of its own.
+                   ("ins", 'w:author="A"', "unnamed"), ("del", 'w:author="B"', "gone")]
         body = "".join(
             f'<w:p><w:{kind} {attributes}><w:r><w:{"delText" if kind == "del" else "t"}>{text}'
             f'</w:{"delText" if kind == "del" else "t"}></w:r></w:{kind}></w:p>'
@@ -104,6 +106,7 @@ class ChangesRoundTripTest(WordTripTest):
                 self.assertEqual(found, expected + [(W + "ins", True, False, ""),
                                                     (W + "ins", True, False, "top")])
                 ids = [m.get(W + "id") for m in marks]
+                self.assertTrue(all(i and i.isdigit() for i in ids), ids)
                 self.assertEqual(len(set(ids)), len(ids))
 
     def test_a_paragraph_mark_keeps_each_of_its_changes(self):

@@ -16,7 +16,8 @@ constexpr std::u16string_view kSectionMark = u"\u000F";
 }  // namespace
 
 std::string RevisionIds::Claim(std::string id) {
-  if (claimed_.insert(id).second) return id;
+  // A change of no id, which the schema does not allow, gets one too: the export writes it.
+  if (!id.empty() && claimed_.insert(id).second) return id;
   std::string fresh;
   do {
     fresh = std::to_string(next_free_++);

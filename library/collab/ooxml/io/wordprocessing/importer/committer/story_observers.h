@@ -54,8 +54,8 @@ struct PendingTables {
 // change claims its own.
 class RevisionIds {
  public:
-  // `id` when no change of the document has claimed it yet, else the lowest decimal id that is
-  // still free. Later claims of the returned id get another.
+  // `id` when no change of the document has claimed it yet, else (and for an empty one) the
+  // lowest decimal id that is still free. Later claims of the returned id get another.
   std::string Claim(std::string id);
 
  private:
