@@ -4,6 +4,8 @@
 
 #include <google/protobuf/wrappers.pb.h>
 
+#include <algorithm>
+
 #include "collab/core/base/protoutil/typed_merge.h"
 #include "collab/core/doc/propertylist/base/property_list.h"
 #include "collab/ooxml/pb/word.pb.h"
@@ -68,7 +70,57 @@ BREVANE_MERGED_TYPES(BREVANE_DEFINE_SAME)
 #undef BREVANE_DEFINE_SAME
 #undef BREVANE_SAME_FIELD
 
+// Whether a message holds a companion at any depth: a tag set, or the operation of a list. A type
+// without a list of its own is taken to hold one, which the walk by reflection then settles.
+template <typename M>
+bool HoldsCompanions(const M& /*message*/) {
+  return true;
+}
+#define BREVANE_HOLDS_WRAPPER(Type) \
+  [[maybe_unused]] bool HoldsCompanions(const google::protobuf::Type& /*message*/) { return false; }
+BREVANE_HOLDS_WRAPPER(BoolValue)
+BREVANE_HOLDS_WRAPPER(Int32Value)
+BREVANE_HOLDS_WRAPPER(DoubleValue)
+BREVANE_HOLDS_WRAPPER(StringValue)
+#undef BREVANE_HOLDS_WRAPPER
+#define BREVANE_DECLARE_HOLDS(Type) \
+  [[maybe_unused]] bool HoldsCompanions(const model::Type& message);
+BREVANE_MERGED_TYPES(BREVANE_DECLARE_HOLDS)
+#undef BREVANE_DECLARE_HOLDS
+
+#define BREVANE_HOLDS_MESSAGE(name) \
+  if (m.name##_i() || (m.has_##name() && HoldsCompanions(m.name()))) return true;
+#define BREVANE_HOLDS_MESSAGE_UNTAGGED(name) \
+  if (m.has_##name() && HoldsCompanions(m.name())) return true;
+#define BREVANE_HOLDS_SCALAR(name) \
+  if (m.name##_i()) return true;
+#define BREVANE_HOLDS_ENUM(name) \
+  if (m.name##_i()) return true;
+#define BREVANE_HOLDS_LIST(name)                                                         \
+  if (m.has_##name##_op() ||                                                             \
+      std::ranges::any_of(m.name(), [](const auto& e) { return HoldsCompanions(e); })) { \
+    return true;                                                                         \
+  }
+#define BREVANE_HOLDS_FIELD(kind, name) BREVANE_HOLDS_##kind(name)
+#define BREVANE_DEFINE_HOLDS(Type)                              \
+  [[maybe_unused]] bool HoldsCompanions(const model::Type& m) { \
+    BREVANE_FIELDS_##Type(BREVANE_HOLDS_FIELD) return false;    \
+  }
+BREVANE_MERGED_TYPES(BREVANE_DEFINE_HOLDS)
+#undef BREVANE_DEFINE_HOLDS
+#undef BREVANE_HOLDS_FIELD
+#undef BREVANE_HOLDS_LIST
+#undef BREVANE_HOLDS_ENUM
+#undef BREVANE_HOLDS_SCALAR
+#undef BREVANE_HOLDS_MESSAGE_UNTAGGED
+#undef BREVANE_HOLDS_MESSAGE
+
 }  // namespace
+
+void DropRunCompanions(model::CTRPrWml* properties) {
+  // Run properties hold no companion but in a patch: most go without a walk by reflection.
+  if (HoldsCompanions(*properties)) protoutil::DropCompanions(properties);
+}
 
 ErrorRef MergePatch(model::CTRPrWml* target, const model::CTRPrWml& patch) {
   return MergeChild(target, patch);

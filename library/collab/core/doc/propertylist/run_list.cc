@@ -46,6 +46,22 @@ ChangeDiffList DescribeRunChanges(std::span<const Int64Range> before,
 const CTRPrWml& ValueOf(const CTRPrWml& properties) { return properties; }
 const CTRPrWml& ValueOf(const std::unique_ptr<CTRPrWml>& properties) { return *properties; }
 
+// The properties as the first of their text, which no run held: a value, in which a clear flag
+// clears nothing and which keeps none, as a patch merged into no properties gives.
+CTRPrWml AsFirstValue(const CTRPrWml& properties) {
+  CTRPrWml value = properties;
+  DropRunCompanions(&value);
+  return value;
+}
+CTRPrWml AsFirstValue(CTRPrWml&& properties) {
+  DropRunCompanions(&properties);
+  return std::move(properties);
+}
+std::unique_ptr<CTRPrWml> AsFirstValue(std::unique_ptr<CTRPrWml>&& properties) {
+  DropRunCompanions(properties.get());
+  return std::move(properties);
+}
+
 }  // namespace
 
 ModifyResult Run::Modify(int64_t start, int64_t length, const CTRPrWml& properties,
@@ -79,7 +95,7 @@ ModifyResult Run::ModifyWith(int64_t start, int64_t length, Properties&& propert
 
   const PositionTreeCore::Around around = core().FindAround(start);
   if (around.upper.id == kNilNode) {
-    Append(end, std::forward<Properties>(properties), around.floor);
+    Append(start, end, std::forward<Properties>(properties), around.floor);
     impacted.end = end;
   } else if (mode == ModifyRunMode::kCover) {
     CoverRange(start, end, value);
@@ -95,15 +111,23 @@ ModifyResult Run::ModifyWith(int64_t start, int64_t length, Properties&& propert
 }
 
 template <typename Properties>
-void Run::Append(int64_t end, Properties&& properties, PositionTreeCore::Located last_run) {
+void Run::Append(int64_t start, int64_t end, Properties&& properties,
+                 PositionTreeCore::Located last_run) {
   const Iterator previous = At(last_run.id);
-  const int64_t distance = end - last_run.position;
-  if (!previous || distance > 0) {
-    if (previous && CanJoin(previous.value(), ValueOf(properties))) {
-      Move(previous, distance);
-    } else {
-      AddBetween({.floor = last_run}, end, std::forward<Properties>(properties));
+  const int64_t from = previous ? last_run.position : 0;
+  if (!previous || end > from) {
+    // The text in front of the change, which no run held, keeps none: the change is of its own
+    // span. An empty span there changes nothing.
+    if (start > from && start == end) return;
+    auto value = AsFirstValue(std::forward<Properties>(properties));
+    PositionTreeCore::Around around{.floor = last_run};
+    if (start > from) {
+      around.floor = {AddBetween(around, start, CTRPrWml()).id(), start};
+    } else if (previous && CanJoin(previous.value(), ValueOf(value))) {
+      Move(previous, end - from);
+      return;
     }
+    AddBetween(around, end, std::move(value));
     return;
   }
   if constexpr (std::is_same_v<std::remove_cvref_t<Properties>, std::unique_ptr<CTRPrWml>>) {
@@ -177,7 +201,7 @@ CTRPrWml KeepingElement(const CTRPrWml& run, const CTRPrWml& cover) {
 void Run::CoverRange(int64_t start, int64_t end, const CTRPrWml& given) {
   // What takes the place of the runs is a value, not a patch: its companions say nothing there.
   CTRPrWml properties = given;
-  protoutil::DropCompanions(&properties);
+  DropRunCompanions(&properties);
   const auto cover_run = [&](Iterator run) {
     CTRPrWml cover =
         SaysElement(run.value(), properties) ? KeepingElement(run.value(), properties) : properties;

@@ -27,7 +27,8 @@ class Run final : public PropertyList<model::CTRPrWml> {
 
   // Sets the properties of [start, start + length). Placeholder runs keep their flag in both modes,
   // unless a patch clears it. From the end of the last run on, the mode plays no part: the
-  // properties as they are become a run from that end to start + length.
+  // properties become a run of the span, as a value (their clear flags and list operations
+  // dropped), and the text between that end and `start` a run of none.
   //
   // Reports every run that the change could have altered. Fails for a negative number, and when a
   // merge does; the runs before that one then keep their new properties.
@@ -66,7 +67,8 @@ class Run final : public PropertyList<model::CTRPrWml> {
   ModifyResult ModifyWith(int64_t start, int64_t length, Properties&& properties,
                           ModifyRunMode mode);
   template <typename Properties>
-  void Append(int64_t end, Properties&& properties, PositionTreeCore::Located last_run);
+  void Append(int64_t start, int64_t end, Properties&& properties,
+              PositionTreeCore::Located last_run);
   // `around` holds the runs at or before start and behind it; there is one behind it.
   ErrorRef ModifyRange(int64_t start, int64_t end, const model::CTRPrWml& patch,
                        PositionTreeCore::Around around);

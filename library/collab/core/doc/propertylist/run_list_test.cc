@@ -36,7 +36,7 @@ CTRPrWml Properties(std::string_view letters) {
 
 std::string Letters(const CTRPrWml& properties) {
   return properties.r_style().val().value() + (properties.has_b() ? "b" : "") +
-         (properties.is_placeholder() ? "*" : "");
+         (properties.b_i() ? "-" : "") + (properties.is_placeholder() ? "*" : "");
 }
 
 // "A5 Bb10": the letters of each run and its end.
@@ -67,7 +67,7 @@ TEST(RunListTest, ModifiesAndReports) {
     const char* after;
     const char* diffs;
   } cases[] = {
-      {"", 5, 5, "A", kMerge, "A10", "kInsert[0,0)>[0,10)"},
+      {"", 5, 5, "A", kMerge, "5 A10", "kInsert[0,0)>[0,10)"},
       {"A10", 3, 2, "b", kMerge, "A3 Ab5 A10", "kReplace[0,10)"},
       {"A5 B10", 5, 5, "b", kMerge, "A5 Bb10", "kModify[0,5) kModify[5,10)"},
       {"A5 Ab10", 5, 5, "-", kMerge, "A10", "kReplace[0,10)"},
@@ -79,7 +79,12 @@ TEST(RunListTest, ModifiesAndReports) {
       {"A5 B10 C15", 3, 9, "D", kCover, "A3 D12 C15", "kReplace[0,15)"},
       {"A10", 10, 5, "B", kMerge, "A10 B15", "kModify[0,10) kInsert[10,10)>[10,15)"},
       {"A10", 10, 5, "A", kMerge, "A15", "kReplace[0,10)>[0,15)"},
-      {"A10", 12, 3, "A", kMerge, "A15", "kInsert[10,10)>[10,15)"},
+      // Text behind the last run has no properties: a change there is of its own span, and the
+      // text in front of it keeps none. What it sets is a value, which keeps no clear flag.
+      {"A10", 12, 3, "A", kMerge, "A10 12 A15", "kInsert[10,10)>[10,15)"},
+      {"A10", 12, 3, "b-", kMerge, "A10 12 b15", "kInsert[10,10)>[10,15)"},
+      {"A10", 10, 5, "B-", kCover, "A10 B15", "kModify[0,10) kInsert[10,10)>[10,15)"},
+      {"A10", 12, 0, "b", kMerge, "A10", ""},
       {"A5 B10", 10, 0, "A", kMerge, "A10", "kModify[5,10)"},
       {"A4 Xb5 A10", 4, 1, "Q*", kMerge, "A4 Q*5 A10", "kModify[0,4) kModify[4,5) kModify[5,10)"},
       {"A4 A*5", 4, 1, "b", kMerge, "A4 Ab*5", "kModify[0,4) kModify[4,5)"},
