@@ -89,12 +89,15 @@ def bytes_of(text, codec):
         return b"\n".join(plane_1_of_cns(line) for line in text.split("\n"))
     if codec.endswith("+nul"):
         return with_nuls(text, codec[:-len("+nul")])
+    if codec.endswith("+byte"):
+        return encoded(text, codec[:-len("+byte")]) + b"\n"
     return encoded(text, codec)
 
 
 # name: (lines, encoding as Python or iconv names it, or "cns" for ISO-2022-CN of plane 1, a "+nul"
-# after it for NULs inside its characters and a "+stray" for a byte 0x81 in place of each U+FFFD,
-# the declaration of the page or None, what it must read as)
+# after it for NULs inside its characters, a "+stray" for a byte 0x81 in place of each U+FFFD and a
+# "+byte" for a line end of one byte after its text, the declaration of the page or None, what it
+# must read as)
 CASES = {
     # Well-formed UTF-8 beyond ASCII is UTF-8.
     "a sample file of UTF-8 with one letter of IPA": (["a,b,c", "4,5,ʤ"], "utf-8", None, RIGHT),
@@ -225,6 +228,11 @@ CASES = {
     "a word of UTF-16BE": (["Bonjour"], "utf-16-be", None, RIGHT),
     "a word of UTF-16LE beyond ASCII": (["Crème"], "utf-16-le", None, RIGHT),
     "a CSV of two lines in UTF-16LE": (["a,b", "1,2"], "utf-16-le", None, RIGHT),
+    # A line end of one byte after a blank line, so that its U+FFFD stands in a line of its own.
+    "a word of UTF-16LE and a line end of one byte": (["Hello", ""], "utf-16-le+byte", None,
+                                                      RIGHT),
+    "a word of UTF-16BE beyond ASCII and a line end of one byte": (["Crème", ""],
+                                                                   "utf-16-be+byte", None, RIGHT),
     # A text in an encoding that the README does not list is a guess.
     "English of EBCDIC": (["The meeting moves to Thursday at ten; the agenda follows."],
                           "cp037", None, WARNED),

@@ -360,6 +360,14 @@ TEST(TextDecoderTest, TellsUtf16WithoutAMark) {
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true), TextSyntax::kPlain), text);
     EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false), TextSyntax::kPlain), text);
   }
+  // So is a word given a line end of one byte, but for one character and a byte.
+  for (const std::u16string_view text : {u"Hi", u"Hello", u"Crème", u"a,b\n1,2"}) {
+    EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, true) + "\n", TextSyntax::kPlain),
+              std::u16string(text) + u"\uFFFD");
+    EXPECT_EQ(DecodeToUtf16(Utf16Bytes(text, false) + "\n", TextSyntax::kPlain),
+              std::u16string(text) + u"\uFFFD");
+  }
+  EXPECT_FALSE(DetectEncoding("a\0b"s, TextSyntax::kPlain, true).name.starts_with("UTF-16"));
   EXPECT_FALSE(DetectEncoding("ab\0c"s, TextSyntax::kPlain, true).name.starts_with("UTF-16"));
   // A stray NUL in a text of another encoding, and UTF-8 with a stray byte, are not UTF-16.
   EXPECT_FALSE(DetectEncoding("ab\0c\nd"s, TextSyntax::kPlain, true).name.starts_with("UTF-16"));

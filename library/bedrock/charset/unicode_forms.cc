@@ -74,9 +74,10 @@ std::string_view Utf16ByControls(std::string_view head, bool whole) {
   // A short text with a control in every unit, at one parity ("Hello", "Привет", a CSV of two
   // lines), is told by them however few, from one character on, but for one that the surrogates
   // of its emoji tell in the other order (the low surrogate of "😀" is DE00). A stray NUL in a
-  // short text of another encoding stands in fewer of its units ("ab\0c"), and one that leaves a
-  // byte over is no whole character ("a\0b").
-  const bool one_parity = !cut && (controls[0] == 0 || controls[1] == 0) &&
+  // short text of another encoding stands in fewer of its units ("ab\0c"). One that leaves a byte
+  // over (a line end of one byte after "Hello") is told from two units on: a character and a byte
+  // are as likely a stray NUL between two letters ("a\0b").
+  const bool one_parity = (!cut || head.size() >= 4) && (controls[0] == 0 || controls[1] == 0) &&
                           margin == static_cast<int64_t>(head.size() / 2) &&
                           Utf16BySurrogates(head, whole && !cut).empty();
   if ((margin <= kMaxNuls && !one_parity) ||
@@ -101,10 +102,8 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
       const unsigned second = bytes[2 * i + 1];
       return static_cast<char16_t>(little_endian ? (second << 8) | first : (first << 8) | second);
     };
-    const auto is_character = [](char32_t c) {
-      if (c < 0x20) return IsTextControl(c);
-      return (U_GET_GC_MASK(c) & (U_GC_CN_MASK | U_GC_CO_MASK | U_GC_CC_MASK)) == 0;
-    };
+    // A character that texts hold, as the one table of classes tells, or a control of texts.
+    const auto is_character = [](char32_t c) { return c < 0x20 ? IsTextControl(c) : !IsJunk(c); };
     size_t paired = 0;
     bool emoji = false;
     for (size_t i = 0; i < units; ++i) {
