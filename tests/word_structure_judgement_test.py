@@ -721,6 +721,38 @@ class StructureJudgementTest(JudgedEdits):
             xml = package.read("word/document.xml").decode()
         self.assertEqual(xml.count("<w:vMerge"), 2)
 
+    def test_a_cell_pasted_into_a_row_of_merges_keeps_the_merges_that_the_package_reads(self):
+        # Two merges of columns of unlike widths, and a copy of a merged cell pasted behind the
+        # first: the grid that the package writes, built from the edges of the rows' cells, no
+        # longer lined the pasted cell up with the merge above it, and the package read it as
+        # starting a merge where the model had it going on with one.
+        def cell(width, merge, words):
+            return (f'<w:tc><w:tcPr><w:tcW w:w="{width}" w:type="dxa"/><w:vMerge{merge}/>'
+                    f"</w:tcPr>{docx.paragraphs(words)}</w:tc>")
+
+        grid = '<w:tblGrid><w:gridCol w:w="1000"/><w:gridCol w:w="2000"/></w:tblGrid>'
+        restart = ' w:val="restart"'
+        model_path, model = self.imported(
+            "merges of widths", f"<w:tbl>{grid}<w:tr>{cell(1000, restart, 'a')}"
+            f"{cell(2000, restart, 'b')}</w:tr><w:tr>{cell(1000, '', '')}{cell(2000, '', '')}"
+            "</w:tr></w:tbl>" + docx.paragraphs("after"))
+        text = read_back.text_of(model)
+        first = text.index("\x06") + 1
+        pasted = pasted_at(model, first, first + 2, first + 2)
+        for name, lines, said in [
+                ("pasted", [read_back.line(pasted)],
+                 Repaired(f"the cell that ends at {first + 3} does not line up with the vertical "
+                          "merge about it in the grid that the package writes")),
+                ("pasted and undone", [read_back.line(pasted), read_back.line(
+                    [{"ty": "ds", "bi": first + 2, "ei": first + 4}], "DocUndo")], None)]:
+            with self.subTest(name):
+                response, target = read_back.apply(model_path, lines, self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0, said)
+                if said is None:
+                    self.assertNotIn("does not line up", response["retMsg"])
+                    written = json.loads(pathlib.Path(f"{target}.json").read_text())
+                    self.assertEqual(read_back.differences(model, written), [])
+
     def test_cells_added_behind_a_table_that_a_block_control_holds_stand_in_the_control(self):
         # The control's end mark stood in the old last cell, which the package, closing the
         # control behind the table, cannot hold: the import read it in the new last cell.

@@ -117,6 +117,15 @@ ErrorRef ApplyConverter::Process(const std::shared_ptr<DocContext>& ctx) {
   // The model takes the grid and the counts of columns that the export writes, so that it says what
   // the package holds where an edit gave a table's rows edges that its grid did not have.
   std::ignore = core::doc::BackFillTableGrid(*document);
+  // That grid can part a vertical merge from the row above it, where an edit gave a row edges of
+  // its own (a cell pasted into it): the package reads the merge otherwise, and so does the model.
+  for (const int64_t key : core::doc::LineUpVerticalMerges(*document)) {
+    kApplyLogger.W(
+        "{}: the cell that ends at {} does not line up with the vertical merge about it in the "
+        "grid that the package writes, built from the edges of the table's cells: it takes the "
+        "merge that the package reads",
+        opts.src_path, key - 1);
+  }
   ErrorOr<api::doc::pb::Revision> snapshot = DocToCmds(*document);
   if (!snapshot.ok()) return MakeError(pb::kDocToCmdError);
   RETURN_IF_ERROR(WritePbJsonFile(*snapshot, opts.dst_path + ".json", false, false));

@@ -157,13 +157,18 @@ struct SeenCell {
 };
 
 // Repairs the vertical merge of the cell at `key`, whose last grid column ends at `right_edge`,
-// from the cells of the row above; null for the first row.
+// from the cells of the row above; null for the first row. Adds to `changed` the keys of the
+// cells whose merge it changes.
 void RepairMerge(Document& document, const model::CTTcPr& cell, int64_t key, int64_t right_edge,
-                 const std::vector<SeenCell>* above) {
+                 const std::vector<SeenCell>* above, std::vector<int64_t>& changed) {
   const model::STMerge merge = cell.v_merge().val();
   const bool restarts = merge == model::STMerge_restart;
+  const auto clear = [&](int64_t at) {
+    ClearTableColVmerge(document, at);
+    changed.push_back(at);
+  };
   if (above == nullptr) {  // The first row.
-    if (!restarts) ClearTableColVmerge(document, key);
+    if (!restarts) clear(key);
     return;
   }
   const auto upper = std::ranges::lower_bound(*above, right_edge, {}, &SeenCell::right_edge);
@@ -173,15 +178,64 @@ void RepairMerge(Document& document, const model::CTTcPr& cell, int64_t key, int
       model::CTTcPr patch;
       patch.mutable_v_merge()->set_val(model::STMerge_restart);
       std::ignore = document.table_cols().Modify(key, patch);
+      changed.push_back(key);
     }
     return;
   }
   if (!upper->merged) {
-    if (!restarts) ClearTableColVmerge(document, key);
+    if (!restarts) clear(key);
   } else if (upper->merge == model::STMerge_restart && restarts) {
-    ClearTableColVmerge(document, upper->key);
+    clear(upper->key);
   }
 }
+
+// Calls `cell(key, entry, column, span)` for each cell of the table that starts at `start` that
+// has an entry, row by row, with a copy of the entry as it stood before the call, the grid column
+// that it starts at and how many it spans; and `row_end()` behind each row.
+template <typename Cell, typename RowEnd>
+void ForEachCell(Document& document, int64_t start, Cell cell, RowEnd row_end) {
+  const std::vector<int64_t> row_breaks = document.GetTableRowBreakIdxs(start);
+  for (int64_t row = 0; row < std::ssize(row_breaks); ++row) {
+    int64_t column = SkippedColumns(document.table_rows().Find(row_breaks[row] + 1), true);
+    for (const int64_t cell_break : document.GetTableCellBreakIdxs(start, row)) {
+      const int64_t key = cell_break + 1;
+      const model::CTTcPr* stored = document.table_cols().Find(key);
+      if (stored == nullptr) continue;
+      const model::CTTcPr entry = *stored;
+      const int64_t span =
+          entry.grid_span().val().value() >= 1 ? entry.grid_span().val().value() : 1;
+      cell(key, entry, column, span);
+      column += span;
+    }
+    row_end();
+  }
+}
+
+// Lines up the vertical merges of one table's cells, given in order (ForEachCell), with the row
+// above them (RepairMerge).
+class MergeLineUp {
+ public:
+  MergeLineUp(Document& document, std::vector<int64_t>& changed)
+      : document_(document), changed_(changed) {}
+
+  void Cell(int64_t key, const model::CTTcPr& cell, int64_t right_edge) {
+    if (cell.has_v_merge()) {
+      RepairMerge(document_, cell, key, right_edge, first_row_ ? nullptr : &above_, changed_);
+    }
+    current_.push_back({key, right_edge, cell.has_v_merge(), cell.v_merge().val()});
+  }
+  void RowEnd() {
+    above_ = std::exchange(current_, {});
+    first_row_ = false;
+  }
+
+ private:
+  Document& document_;
+  std::vector<int64_t>& changed_;
+  std::vector<SeenCell> above_;
+  std::vector<SeenCell> current_;
+  bool first_row_ = true;
+};
 
 // Gives each cell of one table the width of its grid columns and repairs its vertical merges.
 void FitCellsToGrid(Document& document, int64_t start, int64_t end) {
@@ -196,34 +250,25 @@ void FitCellsToGrid(Document& document, int64_t start, int64_t end) {
     return width;
   };
 
-  std::vector<SeenCell> above;
-  std::vector<SeenCell> current;
-  const std::vector<int64_t> row_breaks = document.GetTableRowBreakIdxs(start);
-  for (int64_t row = 0; row < std::ssize(row_breaks); ++row) {
-    int64_t column = SkippedColumns(document.table_rows().Find(row_breaks[row] + 1), true);
-    for (const int64_t cell_break : document.GetTableCellBreakIdxs(start, row)) {
-      const int64_t key = cell_break + 1;
-      const model::CTTcPr* stored = document.table_cols().Find(key);
-      if (stored == nullptr) continue;
-      const model::CTTcPr cell = *stored;
-      const int64_t span = cell.grid_span().val().value() >= 1 ? cell.grid_span().val().value() : 1;
-      const double width = grid_width(column, span);
-      const model::CTTblWidth& own = cell.tc_w();
-      const bool keeps = cell.has_tc_w() && own.has_w() && IsFixed(own) && own.w().value() != 0 &&
-                         own.w().value() == width;
-      // Where the grid has no width for the cell, its own is the better guess.
-      if (!keeps && width != 0) {
-        model::CTTcPr patch;
-        patch.mutable_tc_w()->mutable_w()->set_value(width);
-        patch.mutable_tc_w()->set_type(model::STTblWidth_dxa);
-        std::ignore = document.table_cols().Modify(key, patch);
-      }
-      column += span;
-      if (cell.has_v_merge()) RepairMerge(document, cell, key, column, row == 0 ? nullptr : &above);
-      current.push_back({key, column, cell.has_v_merge(), cell.v_merge().val()});
-    }
-    above = std::exchange(current, {});
-  }
+  std::vector<int64_t> changed;
+  MergeLineUp merges(document, changed);
+  ForEachCell(
+      document, start,
+      [&](int64_t key, const model::CTTcPr& cell, int64_t column, int64_t span) {
+        const double width = grid_width(column, span);
+        const model::CTTblWidth& own = cell.tc_w();
+        const bool keeps = cell.has_tc_w() && own.has_w() && IsFixed(own) && own.w().value() != 0 &&
+                           own.w().value() == width;
+        // Where the grid has no width for the cell, its own is the better guess.
+        if (!keeps && width != 0) {
+          model::CTTcPr patch;
+          patch.mutable_tc_w()->mutable_w()->set_value(width);
+          patch.mutable_tc_w()->set_type(model::STTblWidth_dxa);
+          std::ignore = document.table_cols().Modify(key, patch);
+        }
+        merges.Cell(key, cell, column + span);
+      },
+      [&] { merges.RowEnd(); });
 }
 
 // Copies the level of the end mark to the start mark, and makes the table's width automatic, its
@@ -355,6 +400,23 @@ bool BackFillTableGrid(Document& document) {
     all = BackFillOneTable(document, start, end) && all;
   }
   return all;
+}
+
+std::vector<int64_t> LineUpVerticalMerges(Document& document) {
+  std::vector<int64_t> changed;
+  for (const auto& [start, end] : document.GetTableBreakIdxs()) {
+    // As the import reads them: a table without a grid keeps its merges.
+    const model::CTTbl* table = document.tables().Find(end + 1);
+    if (table == nullptr || GetGridCols(*table).empty()) continue;
+    MergeLineUp merges(document, changed);
+    ForEachCell(
+        document, start,
+        [&](int64_t key, const model::CTTcPr& cell, int64_t column, int64_t span) {
+          merges.Cell(key, cell, column + span);
+        },
+        [&] { merges.RowEnd(); });
+  }
+  return changed;
 }
 
 bool HandleTableImport(Document& document) {

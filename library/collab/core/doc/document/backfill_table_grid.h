@@ -38,6 +38,14 @@ bool BackFillTableGrid(Document& document);
 // for which the grid has no width keeps its own. Moves no text. Always true.
 bool HandleTableImport(Document& document);
 
+// The vertical merges that do not line up with the row above, by the grid spans of the cells,
+// repaired as HandleTableImport repairs them (a cell that no cell above ends where it does starts a
+// merge rather than going on with one; one in the table's first row, or under a cell of no merge,
+// takes part in none; a merge of one cell ends), so that a document whose grid BackFillTableGrid
+// rebuilt holds the merges that its package reads back. Tables without a grid keep theirs, as the
+// import keeps them. The keys of the cells changed, in the order changed. Moves no text.
+std::vector<int64_t> LineUpVerticalMerges(Document& document);
+
 // The widths of the table that starts at `table_start`, row by row. Fails with kTableNotFound
 // where there are no rows, and kGridWidthsNotFound where a row has no cells or a cell's width is
 // not fixed.
