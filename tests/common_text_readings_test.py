@@ -183,6 +183,16 @@ CASES = {
     "a price in pounds among English words": (["The new order of £20 was sent today."], "cp1252",
                                               None, QUIET),
     "a price in euros after a dash": (["Team today — total €5!"], "cp1252", None, QUIET),
+    # Lines whose near rivals read words of no language where they differ: the "gią" of
+    # windows-1257 for "già", the Mac Roman "Oggió" and "piùís" for "Oggi—" and "più’s", "Teamů"
+    # of CP852 for "Team…".
+    "an Italian price": (["Prezzo £1500 già già prezzo domani."], "cp1252", None, QUIET),
+    "an Italian line with a dash and an apostrophe": (["Oggi— oggi più’s grazie già"], "cp1252",
+                                                      None, QUIET),
+    "an English line with an ellipsis": (["Team… team new order John room?"], "cp1252", None,
+                                         QUIET),
+    "an Icelandic line with a copyright sign under its declaration": (
+        ["© 99 við!"], "cp1252", "windows-1252", QUIET),
     # A right declaration is followed without a word where its rivals read only other signs.
     "quotes under their declaration": (["We’re “open” today."], "cp1252", "windows-1252",
                                         QUIET),

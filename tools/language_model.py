@@ -13,7 +13,10 @@ the pages of the signs that the languages of each script write, and the priors o
 of all the languages of its language's script makes it (TYPOGRAPHY), and a sign between two letters
 costs as seldom as those write it so (WITHIN_WORDS).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
-and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits.
+and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits. It keeps
+too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics
+that an apostrophe joins to its words, by which the judgement of a doubt tells a reading of words
+("città", "John’s") from one of none ("cittą", "Johnís").
 
     tools/language_model.py
 
@@ -89,6 +92,18 @@ MAX_LETTERS = 4000
 UNSEEN_LETTERS = 256
 UNSEEN_PER_KEPT = 4
 MAX_PAIRS = 1000
+# The words of each language that hold a letter beyond ASCII, which alone read otherwise in the
+# encodings of the Western languages: its MAX_WORDS commonest in its catalogs, each kept as
+# WORD_HASH_BITS bits of its hash beside the number of its language, so that among 3,000 words a
+# word of no language is taken for one about once in 5,000 looks.
+MAX_WORDS = 3000
+# And the clitics that an apostrophe joins to its words, with the apostrophe ("’s" and "’t" of
+# English, "l’" and "qu’" of French): those of at least ELISION_SHARE of its apostrophes between
+# letters and seen MIN_ELISIONS times. The rarer ones are mostly names and the odd quoted word
+# ("Araucan’a" reads as the "qu’a" of French or the "’a" of Occitan otherwise).
+ELISION_SHARE = 0.01
+MIN_ELISIONS = 5
+WORD_HASH_BITS = 24
 SCALE = 16
 # A sign beyond ASCII (a quotation mark, a dash, the euro sign) of a page of 256 code points in
 # which the texts of the languages of a language's script (that of most of its letters) write fewer
@@ -211,6 +226,50 @@ def symbols(text):
     return row
 
 
+def words_beyond_ascii(text):
+    """The words of `text` that hold a letter beyond ASCII, each as its row of symbols: its runs of
+    letters and marks, in lowercase."""
+    found, word = [], []
+    for c in text + " ":
+        if character_class(c) == LETTER:
+            word.append(symbol(c))
+        elif word:
+            if max(word) >= 0x80:
+                found.append(tuple(word))
+            word = []
+    return found
+
+
+def elisions(text):
+    """The clitics of the words of `text` that an apostrophe joins, each as its row of symbols with
+    the apostrophe's: the shorter of the two parts that it joins ("’s" of "John’s", "l’" of
+    "l’été"), none where they are alike long."""
+    found = []
+    for i, c in enumerate(text):
+        if character_class(c) != APOSTROPHE or not 0 < i < len(text) - 1:
+            continue
+        start, end = i, i + 1
+        while start > 0 and character_class(text[start - 1]) == LETTER:
+            start -= 1
+        while end < len(text) and character_class(text[end]) == LETTER:
+            end += 1
+        before, after = i - start, end - i - 1
+        if before and after and before != after:
+            part = text[start:i + 1] if before < after else text[i:end]
+            found.append(tuple(symbol(c) for c in part))
+    return found
+
+
+def word_hash(word):
+    """The hash of a row of symbols, as language_model.cc computes it: FNV-1a of 32 bits over the
+    bytes of each symbol, lowest first, its top WORD_HASH_BITS bits."""
+    h = 0x811C9DC5
+    for s in word:
+        for shift in (0, 8, 16, 24):
+            h = ((h ^ ((s >> shift) & 0xFF)) * 0x01000193) & 0xFFFFFFFF
+    return h >> (32 - WORD_HASH_BITS)
+
+
 def sign_pages(text):
     """The pages of 256 code points of the signs of `text` beyond ASCII: its characters beyond it
     of the classes of characters that are no letters, but junk."""
@@ -303,7 +362,7 @@ def model(texts, signs_of_script=None):
     """(letter costs, pair deltas, cost of an unknown letter, backoffs, case costs, usual cost of a
     symbol, the script of their letters, the signs of each page of 256 code points, the count of
     the signs of each class of TYPOGRAPHY, the count of all symbols, the count of the signs of each
-    class of WITHIN_WORDS between two letters) of `texts`. A class of
+    class of WITHIN_WORDS between two letters, the words and clitics kept) of `texts`. A class of
     TYPOGRAPHY costs at most what its share of the symbols of `signs_of_script` makes it. A
     pair (a, b) not kept costs its second symbol's cost and the backoff of the kinds of a and b; a
     kept one costs that and its delta, so that it costs -log2 P(b | a) in all. Each character's case
@@ -314,8 +373,12 @@ def model(texts, signs_of_script=None):
     cases = collections.Counter()
     pages = collections.Counter()
     within = collections.Counter()
+    words = collections.Counter()
+    elided = collections.Counter()
     for text in texts:
         pages.update(sign_pages(text))
+        words.update(words_beyond_ascii(text))
+        elided.update(elisions(text))
         row = symbols(text)
         within.update(b for a, b, c in zip(row, row[1:], row[2:])
                       if b in WITHIN_WORDS and a > JUNK and c > JUNK)
@@ -385,8 +448,11 @@ def model(texts, signs_of_script=None):
     for s, n in singles.items():
         if s > JUNK:
             script[unicodedata.name(chr(s), "").split(" ")[0]] += n
+    joins = sum(elided.values())
+    common_words = sorted(words, key=lambda w: (-words[w], w))[:MAX_WORDS] + sorted(
+        e for e, n in elided.items() if n >= max(MIN_ELISIONS, ELISION_SHARE * joins))
     return (letters, deltas, unknown, backoffs, case_costs, usual, script.most_common(1)[0][0],
-            pages, {s: singles[s] for s in TYPOGRAPHY}, total, within)
+            pages, {s: singles[s] for s in TYPOGRAPHY}, total, within, common_words)
 
 
 def keyed_table(key_type, keys_name, starts_name, weights_name, by_key, key_text):
@@ -434,12 +500,12 @@ def main():
     signs_of_script = collections.defaultdict(collections.Counter)
     symbols_of_script = collections.Counter()
     within_of_script = collections.defaultdict(collections.Counter)
-    for *_, script, _, signs, total, within in first:
+    for *_, script, _, signs, total, within, _ in first:
         signs_of_script[script].update(signs)
         symbols_of_script[script] += total
         within_of_script[script].update(within)
     models, within_costs = [], []
-    for texts, (*_, script, _, _, _, _) in zip(texts_of, first):
+    for texts, (*_, script, _, _, _, _, _) in zip(texts_of, first):
         models.append(model(texts, {s: n / symbols_of_script[script]
                                     for s, n in signs_of_script[script].items()}))
         # What a sign of each class of WITHIN_WORDS costs beside its own cost where it stands
@@ -452,9 +518,9 @@ def main():
     by_page = collections.defaultdict(list)
     # The pages of the signs that the texts of the languages of each script write.
     pages_of_script = collections.defaultdict(collections.Counter)
-    for *_, script, pages, _, _, _ in models:
+    for *_, script, pages, _, _, _, _ in models:
         pages_of_script[script].update(pages)
-    for index, (letters, deltas, *_, script, _, _, _, _) in enumerate(models):
+    for index, (letters, deltas, *_, script, _, _, _, _, _) in enumerate(models):
         written = {p for p, n in pages_of_script[script].items() if n >= MIN_COUNT}
         for s, c in letters.items():
             by_letter[s].append((index, c))
@@ -487,6 +553,10 @@ def main():
             "constexpr uint32_t kSignPageStarts[] = {", wrapped(f"{n}," for n in starts), "};",
             "constexpr uint8_t kSignPageLanguages[] = {",
             wrapped(f"{i}," for p in pages for i in by_page[p]), "};"]
+    # Each word as its hash's bits above the number of its language, sorted.
+    known_words = sorted({(word_hash(w) << 8) | index
+                          for index, m in enumerate(models) for w in m[-1]})
+    out += ["constexpr uint32_t kWords[] = {", wrapped(f"0x{k:X}," for k in known_words), "};"]
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

@@ -97,6 +97,126 @@ bool ReadsOtherLetters(std::u16string_view text, std::u16string_view other) {
   return false;
 }
 
+// The script of the first letter of `word` that has one of its own, USCRIPT_COMMON where none has.
+UScriptCode ScriptOf(std::u16string_view word) {
+  for (const char16_t c : word) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED) return script;
+  }
+  return USCRIPT_COMMON;
+}
+
+// The script of most of the letters of `text` but those of a page's tags, USCRIPT_COMMON where it
+// holds none.
+UScriptCode ScriptOfMostLetters(std::u16string_view text) {
+  std::vector<std::pair<UScriptCode, int64_t>> counts;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (OpensTag(text, i)) {
+      i = std::min(text.find(u'>', i), text.size());
+      continue;
+    }
+    const char16_t c = text[i];
+    if (!IsLetter(c)) continue;
+    const UScriptCode script = ScriptOf(std::u16string_view(&c, 1));
+    const auto found = std::find_if(counts.begin(), counts.end(),
+                                    [script](const auto& count) { return count.first == script; });
+    if (found == counts.end()) {
+      counts.emplace_back(script, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  const auto most =
+      std::max_element(counts.begin(), counts.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == counts.end() ? USCRIPT_COMMON : most->first;
+}
+
+// Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
+// as `language` does ("John’s", "l’été"): the shorter of the parts that it joins is one of the
+// language's. Where the letters of another reading run on through it ("Johnís", or "Araucanía" of
+// Mac Roman for the "Araucan’a" of windows-1252), that tells whether the apostrophe is one.
+bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view language) {
+  size_t start = at;
+  while (start > 0 && IsLetter(text[start - 1])) --start;
+  size_t end = at + 1;
+  while (end < text.size() && IsLetter(text[end])) ++end;
+  const size_t before = at - start;
+  const size_t after = end - at - 1;
+  if (before == after) return false;
+  return IsKnownWord(before < after ? text.substr(start, before + 1) : text.substr(at, after + 1),
+                     language);
+}
+
+// Whether the sign at `at` of `text` stands where `language` sets none, as the byte of a letter
+// read in another encoding does, where `for_letter` (another reading reads a letter there): an
+// apostrophe that joins no clitic ("Araucan’a") or stands apart from every letter ("12 ’?"), a
+// symbol or a format character beside a letter ("anular‡", "´emaitilainen", "Pardubick\u200E"),
+// or punctuation that starts a word ("•ардверскиот"). Any sign between two letters but an
+// apostrophe ("Zvo‹na") stands so.
+bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view language,
+                     bool for_letter) {
+  const bool before = at + 1 < text.size() && IsLetter(text[at + 1]);
+  const bool after = at > 0 && IsLetter(text[at - 1]);
+  const std::optional<SymbolClass> sign = ClassOf(text[at]);
+  if (sign == SymbolClass::kApostrophe) {
+    return for_letter &&
+           (before && after ? !JoinsAsWritten(text, at, language) : !before && !after);
+  }
+  if (before && after) return true;
+  if (!for_letter) return false;
+  return ((before || after) && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
+         (before && sign == SymbolClass::kPunctuation);
+}
+
+// How many of the words of `text` that differ from those of `other`, a reading of the same bytes
+// one character a unit too, read as no word of `language`, that of `text`, or its signs as no
+// language sets them (SetAsNoLanguage). A word that holds a letter beyond ASCII is no word where
+// it is of another script than most of the letters of the text ("Х great" where `other` reads
+// "• great"), or where it is none of the commonest of the language ("Johnís" for "John’s", "cittą"
+// for "città"); a letter alone, as the language of a short text is a guess, where it is a word of
+// no language ("à" is French). A word of ASCII letters alone is left out: it reads alike in every
+// encoding weighed, so it tells none of them.
+int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
+                          std::string_view language) {
+  const UScriptCode script = ScriptOfMostLetters(text);
+  int64_t found = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (!IsLetter(text[i])) {
+      if (text[i] != other[i]) {
+        found += SetAsNoLanguage(text, i, language, IsLetter(other[i]));
+      }
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool differs = false;
+    bool beyond_ascii = false;
+    for (; end < text.size() && IsLetter(text[end]); ++end) {
+      differs = differs || text[end] != other[end];
+      beyond_ascii = beyond_ascii || text[end] >= 0x80;
+    }
+    const std::u16string_view word = text.substr(i, end - i);
+    found += differs && beyond_ascii &&
+             (ScriptOf(word) != script ||
+              (word.size() > 1 ? !IsKnownWord(word, language) : !IsWordOfSomeLanguage(word)));
+    i = end;
+  }
+  return found;
+}
+
+// Whether `other`, a reading of the bytes that `reading` reads, reads where they differ as many
+// words as `reading` does (WordsOfNoLanguage): the "Itís Johnís" of Mac Central European, two words
+// of no language, is no rival of the "It’s John’s" of windows-1252, nor "Quió" of "Qui—", nor the
+// "cittą" of windows-1257 of the Italian "città"; where neither reads a word that the tables hold,
+// each is. Readings of other lengths, whose characters do not stand for the same bytes, are rivals.
+bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
+  if (reading.text.size() != other.text.size()) return true;
+  return WordsOfNoLanguage(other.text, reading.text, other.likelihood.language) <=
+         WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language);
+}
+
 // The quotation marks of typography and those that close what each opens, as languages write them:
 // "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish.
 struct QuotationMates {
@@ -269,13 +389,14 @@ class Declaration {
     }
     // In doubt where the declared reading does not read as a language's text, or where another
     // reading's text is likelier than its own, the priors of the encodings aside (the declaration
-    // tells the encoding in their place), and reads as words: one that sets a sign where no
-    // language does ("Open ¿ 99" where KOI8-R reads "Open © 99") is no reading a reader takes.
+    // tells the encoding in their place), and reads as words, as many as the declared one does:
+    // one that sets a sign where no language does ("Open ¿ 99" where KOI8-R reads "Open © 99") or
+    // a word of no language ("dagís" of Mac Roman for "dag’s") is no reading a reader takes.
     const auto likelier =
         std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
           return reading.text != own.text &&
                  reading.likelihood.cost - reading.prior < own.likelihood.cost &&
-                 ReadsAsWords(reading.text);
+                 ReadsAsWords(reading.text) && ReadsAsManyWords(own, reading);
         });
     if (likelier == readings.end() && ReadsAsLanguage(own)) return Followed();
     kLogger.W(
@@ -323,16 +444,18 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     return {std::string(kFallback), 0};
   }
   const Reading& best = readings.front();
-  // A guess where a reading not far less likely reads other letters and reads as words, or reads
-  // other signs alone and is nearly as likely, and where the likeliest reading does not read as a
-  // language's text. A rival that sets a sign where no language does ("ìopenî" for "“open”") is no
-  // reading that a reader would take.
+  // A guess where a reading not far less likely reads other letters and reads as words, as many as
+  // the likeliest does, or reads other signs alone and is nearly as likely, and where the likeliest
+  // reading does not read as a language's text. A rival that sets a sign where no language does
+  // ("ìopenî" for "“open”") or reads words of no language ("Itís" for "It’s") is no reading that
+  // a reader would take.
   const auto doubt =
       std::find_if(readings.begin() + 1, readings.end(), [&](const Reading& reading) {
         const int64_t margin = reading.likelihood.cost - best.likelihood.cost;
         return margin < kFarLessLikely &&
-               ((ReadsOtherLetters(best.text, reading.text) && ReadsAsWords(reading.text)) ||
-                margin < kSignsNear);
+               (ReadsOtherLetters(best.text, reading.text)
+                    ? ReadsAsWords(reading.text) && ReadsAsManyWords(best, reading)
+                    : margin < kSignsNear);
       });
   if (in_doubt || doubt != readings.end() || !ReadsAsLanguage(best)) {
     WarnOfGuess(best.encoding);

@@ -11,6 +11,7 @@
 
 #include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/language_model.h"
+#include "bedrock/strings/ascii.h"
 
 namespace brevane::docs::charset {
 
@@ -37,6 +38,13 @@ inline constexpr int64_t kSignsNear = 8 * kCostScale;
 // SUB and ESC.
 constexpr bool IsTextControl(char32_t c) {
   return c == 0x07 || c == 0x08 || (c >= u'\t' && c <= u'\r') || c == 0x1A || c == 0x1B;
+}
+
+// Whether the "<" at `at` of `text` opens a tag of a page (or its end, a comment or a
+// declaration), which is no language's text.
+inline bool OpensTag(std::u16string_view text, size_t at) {
+  const char16_t next = at + 1 < text.size() ? text[at + 1] : u'\0';
+  return text[at] == u'<' && (IsAsciiAlpha(next) || next == u'/' || next == u'!' || next == u'?');
 }
 
 // A reading of the part weighed in one encoding.

@@ -48,10 +48,7 @@ Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax) {
   std::u16string shown;
   shown.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
-    const bool opens =
-        text[i] == u'<' && (IsAsciiAlpha(next) || next == u'/' || next == u'!' || next == u'?');
-    const size_t end = opens ? text.find(u'>', i) : std::u16string_view::npos;
+    const size_t end = OpensTag(text, i) ? text.find(u'>', i) : std::u16string_view::npos;
     if (end == std::u16string_view::npos) {
       shown += text[i];
       continue;

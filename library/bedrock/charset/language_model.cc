@@ -133,6 +133,86 @@ std::span<const EncodingPrior> EncodingPriors() { return kEncodingPriors; }
 
 namespace {
 
+// `text` in its composed form, in `composed` where it is not already, as the tables are of texts
+// so; as it stands where ICU cannot compose it.
+std::u16string_view Composed(std::u16string_view text, std::u16string& composed) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status) || text.empty() ||
+      unorm2_quickCheck(nfc, reinterpret_cast<const UChar*>(text.data()),
+                        static_cast<int32_t>(text.size()), &status) == UNORM_YES ||
+      U_FAILURE(status)) {
+    return text;
+  }
+  // Composing mostly shortens a text, but a few characters compose to longer sequences (U+0344 to
+  // two marks, U+1D15E to three units): where the text's own size is too little, it is composed
+  // again into the size that ICU asks for.
+  const auto compose = [&] {
+    return unorm2_normalize(
+        nfc, reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+        reinterpret_cast<UChar*>(composed.data()), static_cast<int32_t>(composed.size()), &status);
+  };
+  composed.resize(text.size());
+  int32_t size = compose();
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    composed.resize(static_cast<size_t>(size));
+    size = compose();
+  }
+  if (U_FAILURE(status)) return text;
+  composed.resize(static_cast<size_t>(size));
+  return composed;
+}
+
+// The bits of a word's hash that kWords keeps above its language's number, as
+// tools/language_model.py computes them: FNV-1a over the four bytes of each symbol, lowest first.
+constexpr int kWordHashBits = 24;
+
+}  // namespace
+
+namespace {
+
+// The entries of kWords of the hash of `word`, none where it holds no letter beyond ASCII nor an
+// apostrophe.
+std::span<const uint32_t> WordEntries(std::u16string_view word) {
+  std::u16string composed;
+  word = Composed(word, composed);
+  uint32_t hash = 0x811C9DC5;
+  bool listed = false;
+  for (size_t i = 0; i < word.size();) {
+    char32_t c = word[i++];
+    if (U16_IS_LEAD(c) && i < word.size() && U16_IS_TRAIL(word[i])) {
+      c = U16_GET_SUPPLEMENTARY(c, word[i++]);
+    }
+    const char32_t symbol = SymbolOf(c);
+    listed = listed || symbol >= 0x80 || symbol == Class(SymbolClass::kApostrophe);
+    for (int shift = 0; shift < 32; shift += 8) {
+      hash = (hash ^ ((symbol >> shift) & 0xFF)) * 0x01000193;
+    }
+  }
+  if (!listed) return {};
+  const uint32_t key = (hash >> (32 - kWordHashBits)) << 8;
+  const auto* first = std::lower_bound(std::begin(kWords), std::end(kWords), key);
+  const auto* last = std::upper_bound(first, std::end(kWords), key | 0xFF);
+  return {first, last};
+}
+
+}  // namespace
+
+bool IsKnownWord(std::u16string_view word, std::string_view language) {
+  const auto* row = std::find_if(std::begin(kLanguageRows), std::end(kLanguageRows),
+                                 [language](const LanguageRow& r) { return r.name == language; });
+  if (row == std::end(kLanguageRows)) return false;
+  const auto index = static_cast<uint32_t>(row - std::begin(kLanguageRows));
+  const std::span<const uint32_t> entries = WordEntries(word);
+  return std::any_of(entries.begin(), entries.end(),
+                     [index](uint32_t entry) { return (entry & 0xFF) == index; });
+}
+
+bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordEntries(word).empty(); }
+
+namespace {
+
 // The likelihood of one line of a text, under the language that makes it likeliest.
 Likelihood LineLikelihood(std::u16string_view text) {
   std::vector<char32_t> symbols;
@@ -236,8 +316,8 @@ Likelihood LineLikelihood(std::u16string_view text) {
   likelihood.symbols = static_cast<int64_t>(symbols.size());
   likelihood.usual_cost = kLanguageRows[best].usual * likelihood.symbols;
   likelihood.letters_beyond_ascii = beyond_ascii;
-  if (beyond_ascii == 0) return likelihood;
   likelihood.language = kLanguageRows[best].name;
+  if (beyond_ascii == 0) return likelihood;
   for (const auto& [symbol, count] : Counted(letters_beyond)) {
     const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
     if (found == std::end(kLetters) || *found != symbol) continue;
@@ -256,34 +336,7 @@ Likelihood LikelihoodOf(std::u16string_view text) {
   // The tables are of texts in their composed form, which the encodings of one byte a character
   // that write the accents of Vietnamese apart (windows-1258) do not read.
   std::u16string composed;
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  if (U_SUCCESS(status) && !text.empty() &&
-      unorm2_quickCheck(nfc, reinterpret_cast<const UChar*>(text.data()),
-                        static_cast<int32_t>(text.size()), &status) != UNORM_YES &&
-      U_SUCCESS(status)) {
-    // Composing mostly shortens a text, but a few characters compose to longer sequences
-    // (U+0344 to two marks, U+1D15E to three units): where the text's own size is too little, it
-    // is composed again into the size that ICU asks for.
-    const auto compose = [&] {
-      return unorm2_normalize(nfc, reinterpret_cast<const UChar*>(text.data()),
-                              static_cast<int32_t>(text.size()),
-                              reinterpret_cast<UChar*>(composed.data()),
-                              static_cast<int32_t>(composed.size()), &status);
-    };
-    composed.resize(text.size());
-    int32_t size = compose();
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      status = U_ZERO_ERROR;
-      composed.resize(static_cast<size_t>(size));
-      size = compose();
-    }
-    // Where composing failed otherwise, the text is weighed as it is.
-    if (U_SUCCESS(status)) {
-      composed.resize(static_cast<size_t>(size));
-      text = composed;
-    }
-  }
+  text = Composed(text, composed);
   // Each line is weighed as a text of its own language, as a text may quote one language in
   // another's lines (a log of English with a line of French).
   Likelihood likelihood;

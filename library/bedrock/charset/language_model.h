@@ -45,7 +45,8 @@ inline constexpr int64_t kBeyondUsual = 5 * kCostScale;
 struct Likelihood {
   // In 1/kCostScale bits; lower is likelier.
   int64_t cost = 0;
-  // The language's catalog name ("pt_BR"), empty for a text of no letter beyond ASCII.
+  // The language's catalog name ("pt_BR"); for a text of no letter beyond ASCII, that of the
+  // language whose tables make its ASCII likeliest.
   std::string_view language;
   int64_t letters_beyond_ascii = 0;
   int64_t known_beyond_ascii = 0;
@@ -85,6 +86,17 @@ inline bool IsJunk(char32_t c) { return ClassOf(c) == SymbolClass::kJunk; }
 
 // Whether a character is a letter or a mark, of no class.
 inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
+
+// Whether `word`, a run of letters and marks, is one of the commonest words that hold a letter
+// beyond ASCII of `language` (a name that Likelihood gives), as its catalogs write them: "città" of
+// "it", where "cittą" is a word of no language; or, a run with an apostrophe before or after it,
+// one of the commonest parts of its words that an apostrophe joins ("’s" and "n’" of "en_GB",
+// "l’" of "fr"). The case and the composed form of its letters do not count. A word of ASCII
+// letters alone, or of a language that the tables do not know, is none; one of no language is
+// taken for one about once in 5,000 looks, as the tables keep a hash of each.
+bool IsKnownWord(std::u16string_view word, std::string_view language);
+// Whether `word` is so of some language of the tables ("à" of "fr", "и" of "ru").
+bool IsWordOfSomeLanguage(std::u16string_view word);
 
 // How likely a text is to be in an encoding before its letters are weighed, as a cost in
 // 1/kCostScale bits beside its text's: data of tools/language_model.py, which names its source.

@@ -103,7 +103,6 @@ TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
             LikelihoodOf(u"Loading\uFFFD please wait").cost);
   EXPECT_GT(LikelihoodOf(u"Loading\u0085 please wait").cost,
             LikelihoodOf(u"Loading\u2026 please wait").cost);
-  EXPECT_TRUE(LikelihoodOf(u"plain ASCII").language.empty());
   // The decomposed accents of windows-1258 weigh as the composed letters do.
   EXPECT_EQ(LikelihoodOf(u"Ti\u00EA\u0301ng Vi\u00EA\u0323t").cost,
             LikelihoodOf(u"Tiếng Việt").cost);
@@ -112,6 +111,34 @@ TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
   const Likelihood composed = LikelihoodOf(u"\u0F40\u0F71\u0F72 \u0F40\u0F71\u0F72");
   EXPECT_EQ(lengthened.symbols, composed.symbols);
   EXPECT_EQ(lengthened.cost, composed.cost);
+}
+
+TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
+  struct Case {
+    std::u16string_view word;
+    std::string_view language;
+    bool known;
+  };
+  const Case cases[] = {
+      {u"città", "it", true},
+      {u"CITTÀ", "it", true},    // the case does not count
+      {u"città", "it", true},    // nor the composed form
+      {u"cittą", "it", false},   // the windows-1257 reading of its bytes
+      {u"città", "lt", false},   // a word of another language
+      {u"johnís", "es", false},  // Mac Central European for "john’s"
+      {u"für", "de", true},
+      {u"не", "ru", true},
+      {u"’s", "en_GB", true},  // the clitics of an apostrophe
+      {u"l’", "fr", true},
+      {u"’a", "fr", false},       // too rare a clitic to tell one
+      {u"city", "en_GB", false},  // a word of ASCII alone is never listed
+      {u"città", "no such language", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsKnownWord(c.word, c.language), c.known) << *lexconv::UtfConv<char>(c.word);
+  }
+  EXPECT_TRUE(IsWordOfSomeLanguage(u"à"));
+  EXPECT_FALSE(IsWordOfSomeLanguage(u"cittą"));
 }
 
 }  // namespace
