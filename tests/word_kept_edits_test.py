@@ -831,6 +831,36 @@ class KeptEditsTest(KeptEditsCase):
                 if "defaultTabStop" in change:
                     self.assertEqual(settings_of(applied)["defaultTabStop"], {W + "val": "720"})
 
+    def test_return_gives_each_new_paragraph_the_properties_of_the_one_it_was_typed_in(self):
+        # The paragraph typed in is centred, the one before it right-aligned. A control ending in
+        # front of the paragraph's mark, or standing in the paragraph behind the place, gave the
+        # new paragraph those of the paragraph before it (or none), and of several lines typed at
+        # once the first took them.
+        before = '<w:p><w:pPr><w:jc w:val="right"/></w:pPr><w:r><w:t>first</w:t></w:r></w:p>'
+        centred = '<w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t>ab</w:t></w:r>'
+        inline = "<w:sdt><w:sdtContent><w:r><w:t>c</w:t></w:r></w:sdtContent></w:sdt>"
+        cases = {
+            "Return in front of a control within the paragraph":
+                (f"<w:p>{centred}{inline}</w:p>", "\r"),
+            "Return in a block control's last paragraph":
+                (f"<w:sdt><w:sdtContent><w:p>{centred}</w:p></w:sdtContent></w:sdt>", "\r"),
+            "lines typed as plain text": (f"<w:p>{centred}</w:p>", "x\ry\rz"),
+        }
+        for name, (body, typed) in cases.items():
+            with self.subTest(name):
+                folder, copies, model = self.imported(name, before + body + docx.paragraphs("end"))
+                at = read_back.text_of(model).index("ab") + 1
+                line = read_back.line([insert(at, typed)])
+                response, applied = read_back.apply(folder / "in.json", [line], folder, copies)
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                written = self.read_back(applied, folder, copies)
+                text = read_back.text_of(written)
+                marks = [n for n in range(at, text.index("end")) if text[n] == "\r"]
+                aligned = {m["ei"] - 1: m["pr"]["paragraph"].get("jc", {}).get("val")
+                           for m in written["commands"][0]["mutations"][1:]
+                           if m.get("mt") == "paragraph" and m["ei"] - 1 in marks}
+                self.assertEqual(aligned, {mark: "STJcWml_center" for mark in marks})
+
 
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 

@@ -156,11 +156,13 @@ std::optional<StructureFault> JudgeAsExported(Document& document, const TouchedS
 // one that ends at the next paragraph mark unless a structure other than a content control begins
 // or ends first (a control within the paragraph, or the end mark of one that closes in front of
 // the paragraph's mark, is inside that paragraph), else the one that it follows, as an editor
-// gives a paragraph that Return makes. Linear in the spans' text.
+// gives a paragraph that Return makes. The marks of a span are given theirs from the last, so that
+// each of several typed in one paragraph (lines pasted as plain text) finds that paragraph's behind
+// the others, not the one before. Linear in the spans' text.
 void RepairBareParagraphMarks(Document& document, const TouchedSpans& touched) {
   const auto& paragraphs = document.paragraphs();
   for (const TouchedSpans::Span& span : touched.spans()) {
-    for (int64_t at = span.range.start; at < span.range.end; ++at) {
+    for (int64_t at = span.range.end - 1; at >= span.range.start; --at) {
       if (document.CharAt(at) != PlaceHolder::kParagraphReturn) continue;
       // Inside a math object the export writes no paragraph, as it always has.
       if (paragraphs.Find(at + 1) != nullptr || document.FindMathRange(at).IsValid()) continue;
