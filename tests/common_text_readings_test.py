@@ -167,6 +167,8 @@ CASES = {
     "a copyright line": (["© 2024 Acme Ltd"], "cp1252", None, RIGHT),
     "a trademark under a declaration of ISO-8859-15": (
         ["Thunderbird™ est prêt."], "cp1252", "iso-8859-15", SAID),
+    "a trademark under a declaration of ISO-8859-2": (
+        ["Thunderbird™ est prêt."], "cp1252", "iso-8859-2", SAID),
     # A line whose near rivals read other signs alone, in rarer encodings, reads without a word.
     "guillemets of windows-1252": (["«wait»?"], "cp1252", None, QUIET),
     "a Norwegian line with dashes and a bullet": (["Har – morgen er • i prisen—."], "cp1252",
