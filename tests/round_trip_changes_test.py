@@ -109,6 +109,31 @@ class ChangesRoundTripTest(WordTripTest):
                 self.assertTrue(all(i and i.isdigit() for i in ids), ids)
                 self.assertEqual(len(set(ids)), len(ids))
 
+    def test_tracked_changes_of_properties_read_without_ids_are_written_with_ids_of_their_own(self):
+        # The schema requires the id that these lacked, and they were written without one.
+        by = 'w:author="A"'
+        body = (f'<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/><w:ins {by}/>'
+                f'</w:numPr><w:rPr><w:rPrChange {by}><w:rPr/></w:rPrChange></w:rPr>'
+                f'<w:pPrChange {by}><w:pPr/></w:pPrChange></w:pPr><w:r><w:rPr><w:b/>'
+                f'<w:rPrChange {by}><w:rPr/></w:rPrChange></w:rPr><w:t>one</w:t></w:r></w:p>'
+                f'<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblPrChange {by}><w:tblPr/>'
+                f'</w:tblPrChange></w:tblPr><w:tblGrid><w:gridCol w:w="3000"/></w:tblGrid>'
+                f'<w:tr><w:trPr><w:ins {by}/><w:trPrChange {by}><w:trPr/></w:trPrChange></w:trPr>'
+                f'<w:tc><w:tcPr><w:cellIns {by}/><w:tcPrChange {by}><w:tcPr/></w:tcPrChange>'
+                f'</w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>')
+        section = f'<w:sectPrChange {by}><w:sectPr/></w:sectPrChange>'
+        kinds = ("ins", "rPrChange", "pPrChange", "tblPrChange", "trPrChange", "cellIns",
+                 "tcPrChange", "sectPrChange")
+        source = docx.write(self.folder / "in.docx", body, section=section)
+        for output in self.round_trip(source):
+            with self.subTest(output=output.name), zipfile.ZipFile(output) as archive:
+                root = ElementTree.fromstring(archive.read("word/document.xml"))
+                changes = [c for c in root.iter() if c.tag.removeprefix(W) in kinds]
+                self.assertEqual(sorted({c.tag.removeprefix(W) for c in changes}), sorted(kinds))
+                ids = [c.get(W + "id") for c in changes]
+                self.assertTrue(all(i and i.isdigit() for i in ids), ids)
+                self.assertEqual(len(set(ids)), len(ids), ids)
+
     def test_a_paragraph_mark_keeps_each_of_its_changes(self):
         # A mark inserted by one author and deleted by another comes back with both changes:
         # rejecting all of them must take the paragraph back out.
