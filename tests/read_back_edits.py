@@ -1067,7 +1067,7 @@ def edits(places, rng, count, pasting=0):
                 if wrong and number == 0:
                     sent[0]["bl"] += rng.choice((-1, 1))
                     refusal = "it is stamped with another length than the text's"
-                commands[number] = (sent, kind)
+                commands[number] = (sent[:1] + unstamped(sent[1:]), kind)
         lines = [line(sent, kind) for sent, kind in commands]
         made.append((lines, plain, False, mutations, refusal))
         if refusal is not None:
@@ -1089,22 +1089,35 @@ DISAGREEING = 0.3
 
 
 def disagreeing(mutations):
-    """`mutations`, at the share DISAGREEING, with its first range insertion that carries its id
-    in both places made to disagree with the range in its properties: another id in them, or
-    another kind named in `rt`; and why apply must refuse it. None for the others."""
+    """`mutations`, at the share DISAGREEING, with its first range mutation that carries its range
+    made to disagree with it: another id in the range than the mutation's own, where both carry
+    one, or another kind named in `rt`; and why apply must refuse it. None for the others."""
     key = zlib.crc32(json.dumps(mutations, sort_keys=True).encode())
-    number = next((n for n, m in enumerate(mutations) if m["ty"] == "ir" and id_place(m) == "both"
+    number = next((n for n, m in enumerate(mutations) if m["ty"] in ("ir", "dr")
                    and m["rt"] in m.get("pr", {})), None)
     if number is None or key % 1000 >= DISAGREEING * 1000:
         return None
     m = mutations[number]
-    if key % 2:
+    if key % 2 or id_place(m) != "both":
         named = next(kind for kind in RANGE_KINDS if kind != m["rt"])
         made, why = m | {"rt": named}, f"its kind {named!r} is not that of the range it carries"
     else:
         value = m["pr"][m["rt"]] | {"id": m["id"] + "0"}
         made, why = m | {"pr": {m["rt"]: value}}, "its id is not that of the range it carries"
     return mutations[:number] + [made] + mutations[number + 1:], why
+
+
+# Of the mutations of a stamped command but its first, the share sent without their length, as
+# `bl` is the mutation's own and may be left out of any; chosen by each mutation's text, which leaves
+# the draws behind as they are.
+UNSTAMPED = 0.25
+
+
+def unstamped(mutations):
+    """`mutations`, a share UNSTAMPED of them without their `bl`."""
+    return [{name: value for name, value in m.items() if name != "bl"}
+            if zlib.crc32(json.dumps(m, sort_keys=True).encode()) % 100 < UNSTAMPED * 100 else m
+            for m in mutations]
 
 
 def stamped(mutations, length):
