@@ -560,9 +560,10 @@ class StructureJudgementTest(JudgedEdits):
     def test_a_control_pasted_into_a_paragraph_takes_none_of_its_text(self):
         # A control's text copied without its paragraph mark and pasted into a paragraph: the
         # control took the paragraph's text in, as text typed behind its end mark, and held the
-        # paragraph whole.
+        # paragraph whole; pasted inside the paragraph, its undo left the paragraph in a control.
         P, control = read_back.P, read_back.control
-        body = (P("before") + control(P("block words")) + P("between")
+        body = (P("before") + control(P("block words")) + control(P("first block", "last block"))
+                + P("between")
                 + read_back.table(read_back.row(
                     P("cell one"), P("cell two") + read_back.table(
                         read_back.row(P("inner one"), P("inner two")),
@@ -573,24 +574,41 @@ class StructureJudgementTest(JudgedEdits):
         model_path, model = self.imported("pasted controls", body)
         text = read_back.text_of(model)
         block = "\x03block words\x04"
+        two = "\x03first block\rlast block\x04"
         inline = "\x03inline words\x04"
         within = Repaired("it is a control within that paragraph, which keeps its own text outside "
                           "it")
-        # (what, the control copied, where it is pasted, the repair said)
-        for name, copied, at, said in [
-                ("in front of a paragraph's text", block, text.index("between"), within),
-                ("behind a paragraph's text", block, between(text, "between"), within),
-                ("inside a paragraph's text", block, text.index("ween"), within),
-                ("in front of a cell's text", block, text.index("cell one"), within),
+        # A control of two paragraphs keeps the paragraph that it holds whole and gives up its
+        # text beside the paragraph's.
+        ends = Repaired("its end mark moving in front of the paragraph mark")
+        starts = Repaired("its start mark moving behind the paragraph mark")
+        run, held = "STSdtType_run", "STSdtType_block"
+        # (what, the control copied, where it is pasted, the repair said, the text that the paste
+        # leaves there, the level of the control)
+        for name, copied, at, said, left, level in [
+                ("in front of a paragraph's text", block, text.index("between"), within, block,
+                 run),
+                ("behind a paragraph's text", block, between(text, "between"), within, block, run),
+                ("inside a paragraph's text", block, text.index("ween"), within, block, run),
+                ("in front of a cell's text", block, text.index("cell one"), within, block, run),
                 ("in front of the text of a nested table's cell", block, text.index("inner two"),
-                 within),
+                 within, block, run),
                 ("a cell control in front of the text of a nested table's cell",
-                 "\x03cell control\x04", text.index("inner one"), within),
+                 "\x03cell control\x04", text.index("inner one"), within, "\x03cell control\x04",
+                 run),
                 ("an inline control in front of a paragraph's text", inline, text.index("between"),
-                 None),
+                 None, inline, run),
                 # Alone in its paragraph, it holds that paragraph.
                 ("into an empty paragraph", block, text.index("\r\r", text.index(" tail")) + 1,
-                 None)]:
+                 None, block, held),
+                ("of two paragraphs, in front of a paragraph's text", two, text.index("between"),
+                 ends, "\x03first block\x04\rlast block", held),
+                ("of two paragraphs, behind a paragraph's text", two, between(text, "between"),
+                 starts, "first block\r\x03last block\x04", held),
+                ("of two paragraphs, inside a paragraph's text", two, text.index("ween"), within,
+                 "first block\r\x03last block\x04", run),
+                ("of two paragraphs, in front of a nested table's cell's text", two,
+                 text.index("inner two"), ends, "\x03first block\x04\rlast block", held)]:
             start = text.index(copied)
             pasted = pasted_at(model, start, start + len(copied), at)
             undone = [{"ty": "ds", "bi": at, "ei": at + len(copied)}]
@@ -605,13 +623,12 @@ class StructureJudgementTest(JudgedEdits):
                         self.assertEqual(read_back.differences(model, written), [])
                         continue
                     # The paragraph's text stands where it stood, outside the control.
-                    self.assertEqual(read_back.text_of(written),
-                                     text[:at] + copied + text[at:])
+                    self.assertEqual(read_back.text_of(written), text[:at] + left + text[at:])
+                    marks = (at + left.index("\x03"), at + left.index("\x04"))
                     levels = {m["pr"]["sdt"]["type"]["val"] for m in
                               written["commands"][0]["mutations"] if m.get("mt") == "sdt"
-                              and m["bi"] in (at, at + len(copied) - 1)}
-                    self.assertEqual(levels, {"STSdtType_run" if said or copied == inline
-                                              else "STSdtType_block"})
+                              and m["bi"] in marks}
+                    self.assertEqual(levels, {level})
 
     def test_text_typed_between_the_end_marks_of_nested_block_controls_stays_in_front_of_them(self):
         # Between the end marks of two controls, one in the other, text was refused ("the export

@@ -335,56 +335,106 @@ bool HoldingMark(const Document& document, int64_t at) {
                  {model::STSdtType_block, model::STSdtType_cell, model::STSdtType_row});
 }
 
-// Block, cell and row controls that the command typed whole, both marks, inside one paragraph of
-// `span`, holding text and beside text of that paragraph (a control's text copied without its
-// paragraph mark and pasted into a paragraph, or a control typed around some of a paragraph's
-// letters): such a control holds no paragraph, and the package holds it only as a control within
-// the paragraph. Each becomes one, with the controls of those levels inside it, so that the
-// paragraph's own text stays out of it, where the repairs behind would move its marks over that
-// text. Costs the span and the paragraphs of the controls.
-void InlineControlsTypedInParagraphs(Document& document, const TouchedSpans& touched,
-                                     const TouchedSpans::Span& span,
-                                     std::vector<std::string>& repairs) {
+// Whether [from, to) holds a unit that is no mark of a block, cell or row control: text, or a
+// control within a paragraph.
+bool HoldsText(const Document& document, int64_t from, int64_t to) {
+  for (int64_t q = from; q < to; ++q) {
+    if (!HoldingMark(document, q)) return true;
+  }
+  return false;
+}
+
+// The paragraph about `at`, with the start marks in front of it from `from` on that
+// FindParagraphRange leaves out; invalid where it ends in no paragraph mark.
+Int64Range ParagraphFrom(const Document& document, int64_t at, int64_t from) {
+  Int64Range paragraph = document.FindParagraphRange(at);
+  if (!paragraph.IsValid() || document.CharAt(paragraph.end - 1) != PlaceHolder::kParagraphReturn) {
+    return kInvalidInt64Range;
+  }
+  while (paragraph.start > from && document.CharAt(paragraph.start - 1) == PlaceHolder::kSdtStart) {
+    --paragraph.start;
+  }
+  return paragraph;
+}
+
+// The control at `control` becomes one within its paragraph, with the controls of holding levels
+// inside it.
+void RetypeWithinParagraph(Document& document, Int64Range control, Int64Range paragraph,
+                           std::vector<std::string>& repairs) {
+  // Found before any is retyped: an end mark's level is read from its start mark's.
+  std::vector<int64_t> marks;
+  for (int64_t q = control.start; q < control.end; ++q) {
+    if (HoldingMark(document, q)) marks.push_back(q);
+  }
+  model::EGSdtPr inline_level;
+  inline_level.mutable_type()->set_val(model::STSdtType_run);
+  for (const int64_t q : marks) std::ignore = document.SetSdtProperty(q + 1, inline_level);
+  repairs.push_back(Format(
+      "the content control at [{}, {}) was typed whole inside the paragraph at [{}, {}), beside "
+      "its text: it is a control within that paragraph, which keeps its own text outside it",
+      control.start, control.end, paragraph.start, paragraph.end));
+}
+
+// Block, cell and row controls that the command typed whole, both marks, holding text, with text
+// of the paragraphs about their marks beside them (a control's text copied without its paragraph
+// mark and pasted into a paragraph, or a control typed around some of a paragraph's letters):
+// the paragraph's own text stays out of each, where the repairs behind would move the control's
+// marks over it. One inside a paragraph holds none, and becomes a control within the paragraph,
+// with the controls of holding levels inside it. One that holds paragraph marks keeps the
+// paragraphs that it holds whole and gives up its text beside the paragraph's: its start mark
+// moves behind its first paragraph mark, its end mark in front of its last, passing over text and
+// controls within a paragraph only (else the repairs behind take the text in), and where one mark
+// stays, one inside a paragraph again, as above. Costs the span and the paragraphs of the
+// controls.
+void KeepTextOutOfTypedControls(Document& document, const TouchedSpans& touched,
+                                const TouchedSpans::Span& span, std::vector<std::string>& repairs,
+                                MovedMarks& moved) {
   const int64_t last = std::min(span.range.end, document.length());
   for (int64_t at = std::max<int64_t>(span.range.start, 0); at < last; ++at) {
-    if (!touched.Typed(at) || !HoldingMark(document, at) ||
-        document.CharAt(at) != PlaceHolder::kSdtStart) {
+    if (document.CharAt(at) != PlaceHolder::kSdtStart || !touched.Typed(at) ||
+        !HoldingMark(document, at)) {
       continue;
     }
-    const Int64Range control = document.FindSdtRange(at);
-    Int64Range paragraph = document.FindParagraphRange(at);
+    Int64Range control = document.FindSdtRange(at);
     if (!control.IsValid() || control.start != at || !touched.Typed(control.end - 1) ||
-        !paragraph.IsValid() || control.end >= paragraph.end ||
-        document.CharAt(paragraph.end - 1) != PlaceHolder::kParagraphReturn) {
+        !HoldsText(document, control.start + 1, control.end - 1)) {
       continue;
     }
-    // The paragraph leaves out the start marks in front of it, the control's among them.
-    paragraph.start = std::min(paragraph.start, control.start);
-    // What the paragraph holds in the control and beside it, leaving out the marks of the controls
-    // in it and around it. An empty control typed at text is put there to take it in.
-    const auto holds_text = [&](int64_t from, int64_t to) {
-      for (int64_t q = from; q < to; ++q) {
-        if (!HoldingMark(document, q)) return true;
-      }
-      return false;
-    };
-    if (!holds_text(control.start + 1, control.end - 1) ||
-        !(holds_text(paragraph.start, control.start) ||
-          holds_text(control.end, paragraph.end - 1))) {
+    const Int64Range first = ParagraphFrom(document, control.start, control.start);
+    const Int64Range closing = ParagraphFrom(document, control.end - 1, control.start);
+    if (!first.IsValid() || !closing.IsValid()) continue;
+    const bool in_front = HoldsText(document, first.start, control.start);
+    const bool behind = HoldsText(document, control.end, closing.end - 1);
+    if (!in_front && !behind) continue;
+    if (first.end == closing.end) {
+      RetypeWithinParagraph(document, control, first, repairs);
+      at = control.end - 1;
       continue;
     }
-    // Found before any is retyped: an end mark's level is read from its start mark's.
-    std::vector<int64_t> marks;
-    for (int64_t q = control.start; q < control.end; ++q) {
-      if (HoldingMark(document, q)) marks.push_back(q);
+    if (in_front && Passable(document, control.start + 1, first.end)) {
+      repairs.push_back(Format(
+          "the text at [{}, {}) stood in front of the start mark of the content control at [{}, "
+          "{}), typed whole with it: the control keeps the text of its paragraph out, its start "
+          "mark moving behind the paragraph mark at {}",
+          first.start, control.start, control.start, control.end, first.end - 1));
+      MoveMark(document, control.start, first.end, repairs, moved);
+      moved.spans.push_back({{first.start, first.end}, span.mutation, true});
+      control.start = first.end - 1;
     }
-    model::EGSdtPr inline_level;
-    inline_level.mutable_type()->set_val(model::STSdtType_run);
-    for (const int64_t q : marks) std::ignore = document.SetSdtProperty(q + 1, inline_level);
-    repairs.push_back(Format(
-        "the content control at [{}, {}) was typed whole inside the paragraph at [{}, {}), beside "
-        "its text: it is a control within that paragraph, which keeps its own text outside it",
-        control.start, control.end, paragraph.start, paragraph.end));
+    const Int64Range closed = ParagraphFrom(document, control.end - 1, control.start);
+    if (behind && closed.IsValid() && closed.start <= control.start) {
+      RetypeWithinParagraph(document, control, closed, repairs);
+    } else if (behind && closed.IsValid() && closed.start > control.start &&
+               document.CharAt(closed.start - 1) == PlaceHolder::kParagraphReturn &&
+               Passable(document, closed.start, control.end - 1)) {
+      repairs.push_back(Format(
+          "the text at [{}, {}) stood behind the end mark of the content control at [{}, {}), "
+          "typed whole with it: the control keeps the text of its paragraph out, its end mark "
+          "moving in front of the paragraph mark at {}",
+          control.end, closed.end - 1, control.start, control.end, closed.start - 1));
+      MoveMark(document, control.end - 1, closed.start - 1, repairs, moved);
+      moved.spans.push_back({{closed.start - 1, closed.end}, span.mutation, true});
+    }
     at = control.end - 1;
   }
 }
@@ -494,7 +544,7 @@ void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
                               std::vector<std::string>& repairs, MovedMarks& moved) {
   if (document.sdts().empty()) return;
   for (const TouchedSpans::Span& span : touched.spans()) {
-    InlineControlsTypedInParagraphs(document, touched, span, repairs);
+    KeepTextOutOfTypedControls(document, touched, span, repairs, moved);
     for (const int64_t at : {span.range.start, span.range.end}) {
       if (at < 0 || at >= document.length()) continue;
       JoinTextBeforeStart(document, at, span, repairs, moved);

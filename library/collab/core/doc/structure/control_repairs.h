@@ -72,9 +72,11 @@ struct MovedMarks {
 };
 
 // A block, cell or row control holds whole paragraphs, and its end mark stands in front of the
-// paragraph mark that closes its last one. One that the command typed whole, both marks, inside a
-// paragraph beside that paragraph's text (its text pasted without its paragraph mark) holds none:
-// it becomes a control within the paragraph, which keeps its own text outside it. Where the
+// paragraph mark that closes its last one. One that the command typed whole, both marks, beside a
+// paragraph's text (its text pasted without its last paragraph mark) keeps that text out: inside
+// the paragraph it holds no paragraph, and becomes a control within it; holding paragraph marks,
+// its start mark moves behind its first and its end mark in front of its last, where that text
+// stands beside them. Where the
 // paragraph about a touched span holds text behind such an end mark (typed there, or the next
 // paragraph joined to the control's last one by deleting the mark between), the end mark moves in
 // front of that paragraph's mark; where a cell or row control's cell holds paragraphs behind the
