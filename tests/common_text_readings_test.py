@@ -262,11 +262,6 @@ CASES.update({f"U+{ord(letter):04X} alone in UTF-8": ([f"The code is {letter} he
 
 # The rows that the guess still misreads.
 PENDING = {
-    'a trademark under a declaration of ISO-8859-15, page',
-    'prices in pounds in a table, csv',
-    'prices in pounds in a table, markdown',
-    'prices in pounds in a table, page',
-    'prices in pounds in a table, text',
     'two apostrophes of typography, csv',
     'two apostrophes of typography, markdown',
     'two apostrophes of typography, page',

@@ -40,7 +40,7 @@ MOST_WARNED = 0.02
 # languages of its script write none of), so that a reading of other signs alone is a doubt where
 # it is nearly as likely, and the model tells the letters of near encodings apart by less than the
 # margin of a doubt.
-PENDING_BELOW_DETECTORS = {"Italian"}
+PENDING_BELOW_DETECTORS = set()
 PENDING_WARNINGS = True
 
 # language: everyday words, of which the lines are made

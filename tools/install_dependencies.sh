@@ -89,6 +89,16 @@ packages=(
   libreoffice-help-nl
   libreoffice-help-pt
   libreoffice-help-sv
+  # LibreOffice's interface, translated: short texts set with the signs of typography, which
+  # count among the catalogs of their script where tools/language_model.py weighs those signs
+  libreoffice-l10n-da
+  libreoffice-l10n-de
+  libreoffice-l10n-es
+  libreoffice-l10n-fr
+  libreoffice-l10n-it
+  libreoffice-l10n-nl
+  libreoffice-l10n-pt
+  libreoffice-l10n-sv
 )
 
 missing=()

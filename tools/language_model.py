@@ -10,8 +10,9 @@ its class (a space, a digit, a sign of ASCII, a quotation mark, ...); the table 
 all characters is written too, which language_model.cc, the junk rule and the weighing read alike,
 the pages of the signs that the languages of each script write, and the priors of the encodings
 (ENCODING_SHARES). A class of signs of typography costs no more than its share among the catalogs
-of all the languages of its language's script makes it (TYPOGRAPHY), and a sign between two letters
-costs as seldom as those write it so (WITHIN_WORDS).
+of all the languages of its language's script makes it, LibreOffice's translated interface among
+them (TYPOGRAPHY, LIBREOFFICE_UI), and a sign between two letters costs as seldom as the system's
+catalogs write it so (WITHIN_WORDS).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits. It keeps
 too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics
@@ -20,8 +21,8 @@ that an apostrophe joins to its words, by which the judgement of a doubt tells a
 
     tools/language_model.py
 
-Running it again on the same catalogs and help writes the same bytes; without the help it writes
-nothing. To add a language, name its catalogs'
+Running it again on the same catalogs and help writes the same bytes; without the help or
+LibreOffice's interface it writes nothing. To add a language, name its catalogs'
 folder in LANGUAGES and run it again."""
 
 import collections
@@ -84,6 +85,18 @@ ENCODING_SHARES = [("windows-1252", WINDOWS_1252), ("UTF-8", WINDOWS_1252)] + [
 HELP = pathlib.Path("/usr/share/libreoffice/help")
 HELP_LANGUAGES = ["da", "de", "en-US", "es", "fr", "it", "nl", "pt", "sv"]
 
+# LibreOffice's translations of its own interface (the Debian packages libreoffice-l10n-LANGUAGE,
+# which tools/install_dependencies.sh installs), message catalogs of short texts as the system's
+# are, whose translators set the ellipsis of a dialog's button, the quotation marks and dashes of
+# typography, and the signs of its menus, much as a short everyday line is set. They count among
+# the catalogs of their script where the share of each class of TYPOGRAPHY is taken, so that a
+# class costs at most what the catalogs of the script that write the most such signs make it. They
+# teach no letters or pairs: read as more catalogs of their eight languages, they made the tables
+# of those read fewer short Western lines right. Those of LIBREOFFICE_UI_LANGUAGES (all that
+# Debian translates of the languages of the short Western lines) must all be there.
+LIBREOFFICE_UI = pathlib.Path("/usr/lib/libreoffice/program/resource")
+LIBREOFFICE_UI_LANGUAGES = ["da", "de", "es", "fr", "it", "nl", "pt", "sv"]
+
 MIN_COUNT = 2
 MAX_LETTERS = 4000
 # The letters that a letter never seen may be, among which the chance of one never seen is spread:
@@ -120,7 +133,7 @@ SCALE = 16
 # them is less a matter of its language than of the program that set it: the catalogs of a language
 # whose translators wrote few (or whose catalogs are few) tell too little of them, so a class costs
 # at most what its share among the catalogs of all the languages of the language's script makes
-# it.
+# it, LibreOffice's interface (LIBREOFFICE_UI) among them.
 TYPOGRAPHY = (APOSTROPHE, QUOTE, PUNCTUATION, SYMBOL)
 # The classes of signs that a text seldom writes between two letters, without a space ("Zvo‹na" is
 # the "Zvočna" of Mac Central European read in windows-1252): each costs, where it stands so, as
@@ -285,12 +298,12 @@ def mojibake(text):
         return False
 
 
-def messages(language):
-    """The translated messages of the catalogs of `language`, each once, sorted. A message left as
-    its source (an untranslated copy of the English) is left out, but where most are so, as in the
-    catalogs of a variant of English."""
+def messages(language, locales=LOCALES):
+    """The translated messages of the catalogs of `language` under `locales`, each once, sorted. A
+    message left as its source (an untranslated copy of the English) is left out, but where most
+    are so, as in the catalogs of a variant of English."""
     translated, copies = set(), set()
-    for path in sorted((LOCALES / language / "LC_MESSAGES").glob("*.mo")):
+    for path in sorted((locales / language / "LC_MESSAGES").glob("*.mo")):
         try:
             with path.open("rb") as file:
                 catalog = gettext.GNUTranslations(file)
@@ -352,6 +365,22 @@ def help_sign_costs():
         average[character_class(c)] += share * -math.log2(share) * SCALE
     return {ord(c): cost(n / classes[character_class(c)]) - round(average[character_class(c)])
             for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}
+
+
+def typography_of_scripts(first):
+    """(the count of the signs of each class of TYPOGRAPHY, the count of all symbols) of the
+    catalogs of each script: the system's, whose models are `first`, and LibreOffice's interface
+    of each language of LIBREOFFICE_UI_LANGUAGES, by the script of its letters. None where one of
+    those is not installed."""
+    signs_of_script = collections.defaultdict(collections.Counter)
+    symbols_of_script = collections.Counter()
+    interface = [messages(language, LIBREOFFICE_UI) for language in LIBREOFFICE_UI_LANGUAGES]
+    if not all(interface):
+        return None
+    for *_, script, _, signs, total, _, _ in first + [model(texts) for texts in interface]:
+        signs_of_script[script].update(signs)
+        symbols_of_script[script] += total
+    return signs_of_script, symbols_of_script
 
 
 def cost(probability):
@@ -498,16 +527,20 @@ def main():
     # all their symbols.
     first = [model(texts) for texts in texts_of]
     signs_of_script = collections.defaultdict(collections.Counter)
-    symbols_of_script = collections.Counter()
     within_of_script = collections.defaultdict(collections.Counter)
-    for *_, script, _, signs, total, within, _ in first:
+    for *_, script, _, signs, _, within, _ in first:
         signs_of_script[script].update(signs)
-        symbols_of_script[script] += total
         within_of_script[script].update(within)
+    shares = typography_of_scripts(first)
+    if shares is None:
+        sys.exit(f"LibreOffice's interface in {', '.join(LIBREOFFICE_UI_LANGUAGES)} is not all "
+                 f"under {LIBREOFFICE_UI}: install libreoffice-l10n-LANGUAGE "
+                 "(tools/install_dependencies.sh); no tables written")
+    typography, symbols_of_script = shares
     models, within_costs = [], []
     for texts, (*_, script, _, _, _, _, _) in zip(texts_of, first):
         models.append(model(texts, {s: n / symbols_of_script[script]
-                                    for s, n in signs_of_script[script].items()}))
+                                    for s, n in typography[script].items()}))
         # What a sign of each class of WITHIN_WORDS costs beside its own cost where it stands
         # between two letters: a class that the script's texts never write so, as if they wrote it
         # so half a time.
