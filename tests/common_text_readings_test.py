@@ -193,6 +193,11 @@ CASES = {
                                                       None, QUIET),
     "an English line with an ellipsis": (["Team… team new order John room?"], "cp1252", None,
                                          QUIET),
+    # A capital alone within a sentence, which no language writes: the "Š" of ISO-8859-2 for the
+    # copyright sign, the "Ç" of CP852 for the euro sign.
+    "a copyright sign before a number": (["Open © 99 open!"], "cp1252", None, QUIET),
+    "a euro sign among English words": (
+        ["John account total account please account 20 € the account!"], "cp1252", None, QUIET),
     "an Icelandic line with a copyright sign under its declaration": (
         ["© 99 við!"], "cp1252", "windows-1252", QUIET),
     # A right declaration is followed without a word where its rivals read only other signs.

@@ -133,6 +133,19 @@ UScriptCode ScriptOfMostLetters(std::u16string_view text) {
   return most == counts.end() ? USCRIPT_COMMON : most->first;
 }
 
+// Whether the word at `at` of `text` starts a sentence: nothing but spaces and quotation marks
+// stand between it and the start of the text, a line's end or the end of a sentence.
+bool StartsSentence(std::u16string_view text, size_t at) {
+  while (at > 0 &&
+         (ClassOf(text[at - 1]) == SymbolClass::kSpace ||
+          ClassOf(text[at - 1]) == SymbolClass::kQuotation) &&
+         text[at - 1] != u'\n') {
+    --at;
+  }
+  return at == 0 || text[at - 1] == u'\n' || text[at - 1] == u'.' || text[at - 1] == u'!' ||
+         text[at - 1] == u'?' || text[at - 1] == u'\u2026';
+}
+
 // Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
 // as `language` does ("John’s", "l’été"): the shorter of the parts that it joins is one of the
 // language's. Where the letters of another reading run on through it ("Johnís", or "Araucanía" of
@@ -176,8 +189,9 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
 // it is of another script than most of the letters of the text ("Х great" where `other` reads
 // "• great"), or where it is none of the commonest of the language ("Johnís" for "John’s", "cittą"
 // for "città"); a letter alone, as the language of a short text is a guess, where it is a word of
-// no language ("à" is French). A word of ASCII letters alone is left out: it reads alike in every
-// encoding weighed, so it tells none of them.
+// no language ("à" is French) or a capital within a sentence ("Open Š 99" for "Open © 99"). A word
+// of ASCII letters alone is left out: it reads alike in every encoding weighed, so it tells none of
+// them.
 int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
                           std::string_view language) {
   const UScriptCode script = ScriptOfMostLetters(text);
@@ -200,7 +214,9 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
     const std::u16string_view word = text.substr(i, end - i);
     found += differs && beyond_ascii &&
              (ScriptOf(word) != script ||
-              (word.size() > 1 ? !IsKnownWord(word, language) : !IsWordOfSomeLanguage(word)));
+              (word.size() > 1 ? !IsKnownWord(word, language)
+                               : !IsWordOfSomeLanguage(word) ||
+                                     (u_isupper(word[0]) && !StartsSentence(text, i))));
     i = end;
   }
   return found;
