@@ -563,7 +563,7 @@ class StructureJudgementTest(JudgedEdits):
         # paragraph whole; pasted inside the paragraph, its undo left the paragraph in a control.
         P, control = read_back.P, read_back.control
         body = (P("before") + control(P("block words")) + control(P("first block", "last block"))
-                + P("between")
+                + control(P("outer block") + control(P("inner block"))) + P("between")
                 + read_back.table(read_back.row(
                     P("cell one"), P("cell two") + read_back.table(
                         read_back.row(P("inner one"), P("inner two")),
@@ -576,6 +576,7 @@ class StructureJudgementTest(JudgedEdits):
         block = "\x03block words\x04"
         two = "\x03first block\rlast block\x04"
         inline = "\x03inline words\x04"
+        nested = "\x03outer block\r\x03inner block\x04\x04"
         within = Repaired("it is a control within that paragraph, which keeps its own text outside "
                           "it")
         # A control of two paragraphs keeps the paragraph that it holds whole and gives up its
@@ -608,7 +609,11 @@ class StructureJudgementTest(JudgedEdits):
                 ("of two paragraphs, inside a paragraph's text", two, text.index("ween"), within,
                  "first block\r\x03last block\x04", run),
                 ("of two paragraphs, in front of a nested table's cell's text", two,
-                 text.index("inner two"), ends, "\x03first block\x04\rlast block", held)]:
+                 text.index("inner two"), ends, "\x03first block\x04\rlast block", held),
+                # The inner one, inside the paragraph, becomes a control within it first.
+                ("of two paragraphs and a control in the last, in front of a paragraph's text",
+                 nested, text.index("between"), ends,
+                 "\x03outer block\x04\r\x03inner block\x04", held)]:
             start = text.index(copied)
             pasted = pasted_at(model, start, start + len(copied), at)
             undone = [{"ty": "ds", "bi": at, "ei": at + len(copied)}]

@@ -389,14 +389,24 @@ void RetypeWithinParagraph(Document& document, Int64Range control, Int64Range pa
 void KeepTextOutOfTypedControls(Document& document, const TouchedSpans& touched,
                                 const TouchedSpans::Span& span, std::vector<std::string>& repairs,
                                 MovedMarks& moved) {
+  // The controls typed whole, found before any mark moves, as the command typed them.
+  std::vector<int64_t> typed;
   const int64_t last = std::min(span.range.end, document.length());
   for (int64_t at = std::max<int64_t>(span.range.start, 0); at < last; ++at) {
     if (document.CharAt(at) != PlaceHolder::kSdtStart || !touched.Typed(at) ||
         !HoldingMark(document, at)) {
       continue;
     }
-    Int64Range control = document.FindSdtRange(at);
-    if (!control.IsValid() || control.start != at || !touched.Typed(control.end - 1) ||
+    const Int64Range control = document.FindSdtRange(at);
+    if (control.IsValid() && control.start == at && touched.Typed(control.end - 1)) {
+      typed.push_back(at);
+    }
+  }
+  // The innermost first: a control inside another that becomes one within a paragraph lets the
+  // outer one's mark pass over it. The marks of the controls around one stay where they stand.
+  for (auto at = typed.rbegin(); at != typed.rend(); ++at) {
+    Int64Range control = document.FindSdtRange(*at);
+    if (!control.IsValid() || control.start != *at ||
         !HoldsText(document, control.start + 1, control.end - 1)) {
       continue;
     }
@@ -408,7 +418,6 @@ void KeepTextOutOfTypedControls(Document& document, const TouchedSpans& touched,
     if (!in_front && !behind) continue;
     if (first.end == closing.end) {
       RetypeWithinParagraph(document, control, first, repairs);
-      at = control.end - 1;
       continue;
     }
     if (in_front && Passable(document, control.start + 1, first.end)) {
@@ -435,7 +444,6 @@ void KeepTextOutOfTypedControls(Document& document, const TouchedSpans& touched,
       MoveMark(document, control.end - 1, closed.start - 1, repairs, moved);
       moved.spans.push_back({{closed.start - 1, closed.end}, span.mutation, true});
     }
-    at = control.end - 1;
   }
 }
 
