@@ -4,9 +4,11 @@ that it writes, imported again, holds the text and the ranges (by their places, 
 the model that it wrote beside it (`dst_path`.json), in every story, and LibreOffice reads it as
 that model's text (read_back_reader.py); and the package reads, by the import and by python-docx,
 as the edit means the document (read_back_intent.py: its paragraphs, tables, cells, letters,
-bold, which paragraphs share a style and the letters that its bookmarks and comments cover,
-edited here as an editor edits them), of every everyday edit and of every other that apply
-repaired nothing of, and an edit followed by its undo as the document unedited. Everyday edits
+bold, which paragraphs share a style and the letters that its bookmarks, comments and tracked
+changes cover, edited here as an editor edits them), of every everyday edit and of every other
+that apply repaired nothing of, and an edit followed by its undo as the document unedited; an
+edit that apply must refuse (a range that disagrees with its mutation, a command stamped with
+another length) is a finding where it is accepted. Everyday edits
 (text or Enter typed between letters, Backspace between letters, Backspace and Delete across a
 paragraph mark, a word made bold or typed over, a paragraph pasted, a table's row deleted, a
 cell's text deleted) are never refused.

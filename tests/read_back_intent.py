@@ -1,8 +1,9 @@
 """What an edit means, worked out beside the program: the document's paragraphs (by story, and by the
 table, row and cell that hold each), their letters and which of them are bold, which of them
-share a style, and the letters that each bookmark and comment covers, taken from the model of the
-unedited document and edited here as an editor edits them (text typed and deleted, a paragraph
-cut by Enter keeping its style, runs made bold, paragraphs' styles and ranges set and deleted);
+share a style, and the letters that each bookmark, comment and tracked change covers, taken from
+the model of the unedited document and edited here as an editor edits them (text typed and
+deleted, a paragraph cut by Enter keeping its style and its tracked change of text cut at the
+mark, runs made bold, paragraphs' styles and ranges set and deleted);
 and the same read from a package by python-docx and by the program's own import (the ranges by
 the import alone, the styles by python-docx alone).
 An edit whose package reads otherwise than it meant is a finding, whatever model apply wrote
