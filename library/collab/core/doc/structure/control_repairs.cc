@@ -383,9 +383,9 @@ void RetypeWithinParagraph(Document& document, Int64Range control, Int64Range pa
 // with the controls of holding levels inside it. One that holds paragraph marks keeps the
 // paragraphs that it holds whole and gives up its text beside the paragraph's: its start mark
 // moves behind its first paragraph mark, its end mark in front of its last, passing over text and
-// controls within a paragraph only (else the repairs behind take the text in), and where one mark
-// stays, one inside a paragraph again, as above. Costs the span and the paragraphs of the
-// controls.
+// controls within a paragraph only (else the repairs behind take the text in), and one that its
+// start mark's move leaves inside the paragraph of its end mark becomes one within it, as above.
+// Costs the span and the paragraphs of the controls.
 void KeepTextOutOfTypedControls(Document& document, const TouchedSpans& touched,
                                 const TouchedSpans::Span& span, std::vector<std::string>& repairs,
                                 MovedMarks& moved) {
