@@ -617,6 +617,17 @@ CASES += [(f"U+{ord(unit):04X} typed between letters",
      lambda text, model: [[{"ty": "is", "bi": between(text, "NUMP"), "s": "\x19"}]],
      "mutation 0 (\"is\"): leaves the character U+0019 at")]
 
+# Run properties sent over no text change none: at the end of the text they took the place of those
+# of the last story's break, which lost its mark as a structure's, and the package read them back
+# otherwise than the model.
+CASES += [(f"run properties sent over no text {place}",
+           lambda text, model, at=at: [[{"ty": "mp", "mt": "run", "bi": at(text), "ei": at(text),
+                                         "mm": mode, "pr": {"run": {"b": {"val": True}}}}]],
+           None)
+          for place, at in (("at the end of the text", len), ("between letters",
+                                                             lambda t: between(t, "Hel")))
+          for mode in ("merge", "insert")]
+
 # The cases whose command the first line makes behind the model's own.
 FIRST_LINE = ("a lone cell break", "Enter inside a run-level control's placeholder",
               "a lone picture anchor", "Enter typed between letters")

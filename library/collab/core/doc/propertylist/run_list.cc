@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <span>
-#include <type_traits>
 #include <utility>
 
 #include "collab/core/base/protoutil/merge.h"
@@ -115,27 +114,19 @@ void Run::Append(int64_t start, int64_t end, Properties&& properties,
                  PositionTreeCore::Located last_run) {
   const Iterator previous = At(last_run.id);
   const int64_t from = previous ? last_run.position : 0;
-  if (!previous || end > from) {
-    // The text in front of the change, which no run held, keeps none: the change is of its own
-    // span. An empty span there changes nothing.
-    if (start > from && start == end) return;
-    auto value = AsFirstValue(std::forward<Properties>(properties));
-    PositionTreeCore::Around around{.floor = last_run};
-    if (start > from) {
-      around.floor = {AddBetween(around, start, CTRPrWml()).id(), start};
-    } else if (previous && CanJoin(previous.value(), ValueOf(value))) {
-      Move(previous, end - from);
-      return;
-    }
-    AddBetween(around, end, std::move(value));
+  // An empty span changes no character: neither the last run, at whose end it may stand, nor the
+  // text behind it. On an empty list at 0 it makes an empty first run.
+  if (start == end && (previous || start > 0)) return;
+  auto value = AsFirstValue(std::forward<Properties>(properties));
+  PositionTreeCore::Around around{.floor = last_run};
+  // The text in front of the change, which no run held, keeps none: the change is of its own span.
+  if (start > from) {
+    around.floor = {AddBetween(around, start, CTRPrWml()).id(), start};
+  } else if (previous && CanJoin(previous.value(), ValueOf(value))) {
+    Move(previous, end - from);
     return;
   }
-  if constexpr (std::is_same_v<std::remove_cvref_t<Properties>, std::unique_ptr<CTRPrWml>>) {
-    SetData(previous, std::move(*properties));
-  } else {
-    SetData(previous, std::forward<Properties>(properties));
-  }
-  LeftMergeIfNeed(previous);
+  AddBetween(around, end, std::move(value));
 }
 
 ErrorRef Run::ModifyRange(int64_t start, int64_t end, const CTRPrWml& patch,

@@ -28,7 +28,8 @@ class Run final : public PropertyList<model::CTRPrWml> {
   // Sets the properties of [start, start + length). Placeholder runs keep their flag in both modes,
   // unless a patch clears it. From the end of the last run on, the mode plays no part: the
   // properties become a run of the span, as a value (their clear flags and list operations
-  // dropped), and the text between that end and `start` a run of none.
+  // dropped), and the text between that end and `start` a run of none. An empty span there changes
+  // nothing, but that on an empty list it makes an empty run at 0.
   //
   // Reports every run that the change could have altered. Fails for a negative number, and when a
   // merge does; the runs before that one then keep their new properties.

@@ -85,7 +85,10 @@ TEST(RunListTest, ModifiesAndReports) {
       {"A10", 12, 3, "b-", kMerge, "A10 12 b15", "kInsert[10,10)>[10,15)"},
       {"A10", 10, 5, "B-", kCover, "A10 B15", "kModify[0,10) kInsert[10,10)>[10,15)"},
       {"A10", 12, 0, "b", kMerge, "A10", ""},
-      {"A5 B10", 10, 0, "A", kMerge, "A10", "kModify[5,10)"},
+      // No character changes, the last run's least: the story break that ends the text keeps its
+      // properties.
+      {"A5 B10", 10, 0, "A", kMerge, "A5 B10", "kModify[5,10)"},
+      {"A5 B*10", 10, 0, "b", kCover, "A5 B*10", ""},
       {"A4 Xb5 A10", 4, 1, "Q*", kMerge, "A4 Q*5 A10", "kModify[0,4) kModify[4,5) kModify[5,10)"},
       {"A4 A*5", 4, 1, "b", kMerge, "A4 Ab*5", "kModify[0,4) kModify[4,5)"},
       {"A4 A*5", 4, 1, "!", kMerge, "A5", "kReplace[0,5)"},
