@@ -292,9 +292,15 @@ class Units:
 
     def body_styles(self):
         """The style of each paragraph of the body (body()'s order), None where unsaid."""
+        return self.paragraph_styles(body_only=True)
+
+    def paragraph_styles(self, body_only=False):
+        """The style of each paragraph (layout's order), of the body's alone with `body_only`,
+        None where unsaid."""
         ends = []
         found = layout(self.text, self.bold, self.visible, ends)
-        return [self.styles[end] for paragraph, end in zip(found, ends) if paragraph[0] == (0,)]
+        return [self.styles[end] for paragraph, end in zip(found, ends)
+                if not body_only or paragraph[0] == (0,)]
 
 
 def style_of(paragraph):
@@ -499,17 +505,18 @@ def docx_body(package):
              for where, letters, bold, _ in read], [style for *_, style in read]), None
 
 
-def styles_mismatch(read, meant):
-    """How the styles `read` of the body's paragraphs differ from those `meant` (body_styles), or
-    None: paragraphs that the edit gave one style read with one. The package may name a style
-    otherwise than the model, so styles are compared by which paragraphs share one."""
+def styles_mismatch(read, meant, reader="python-docx"):
+    """How the styles `read` (by `reader`) of the paragraphs differ from those `meant`
+    (paragraph_styles, of the same paragraphs), or None: paragraphs that the edit gave one style
+    read with one. The package may name a style otherwise than the model, and the import names
+    them anew, so styles are compared by which paragraphs share one."""
     first = {}
     for number, (got, wanted) in enumerate(zip(read, meant)):
         if wanted is None:
             continue
         other = first.setdefault(wanted, (number, got))
         if other[1] != got:
-            return (f"python-docx reads paragraph {number} in the style {got!r} and paragraph "
+            return (f"{reader} reads paragraph {number} in the style {got!r} and paragraph "
                     f"{other[0]} in {other[1]!r}, where the edit gave both one style")
     return None
 
@@ -526,9 +533,10 @@ class Intent:
     everyday edit (`everyday`) is judged whatever apply says of it but for the repairs that give
     the document what its package needs; another only where apply repaired nothing."""
 
-    def __init__(self, paragraphs, docx_agrees, everyday, ranges=(), styles=None):
+    def __init__(self, paragraphs, docx_agrees, everyday, ranges=(), styles=None,
+                 every_style=None):
         self.paragraphs, self.docx_agrees, self.everyday = paragraphs, docx_agrees, everyday
-        self.ranges, self.styles = list(ranges), styles
+        self.ranges, self.styles, self.every_style = list(ranges), styles, every_style
 
     def judged(self, message):
         if self.everyday:
@@ -541,6 +549,8 @@ class Intent:
         found = mismatch(units.paragraphs(), self.paragraphs, "the import")
         if found is None:
             found = ranges_mismatch(units.covered(), self.ranges)
+        if found is None and self.every_style is not None:
+            found = styles_mismatch(units.paragraph_styles(), self.every_style, "the import")
         if found is None and self.docx_agrees:
             docx_read, failure = docx_body(package)
             found = (f"python-docx reads no body: {failure}" if docx_read is None
@@ -573,4 +583,5 @@ class Intents:
         except ValueError:
             return []
         return [Intent(edited.paragraphs(), self.docx_agrees, everyday, edited.covered(),
-                       edited.body_styles() if self.styles_agree else None)]
+                       edited.body_styles() if self.styles_agree else None,
+                       edited.paragraph_styles())]
