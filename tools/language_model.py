@@ -28,6 +28,7 @@ folder in LANGUAGES and run it again."""
 import collections
 import gettext
 import html.parser
+import itertools
 import math
 import pathlib
 import re
@@ -96,6 +97,13 @@ HELP_LANGUAGES = ["da", "de", "en-US", "es", "fr", "it", "nl", "pt", "sv"]
 # Debian translates of the languages of the short Western lines) must all be there.
 LIBREOFFICE_UI = pathlib.Path("/usr/lib/libreoffice/program/resource")
 LIBREOFFICE_UI_LANGUAGES = ["da", "de", "es", "fr", "it", "nl", "pt", "sv"]
+# In the script of those languages, whose signs three corpora tell (the system's catalogs,
+# LibreOffice's interface and its help), a sign beyond ASCII of the classes of WITHIN_WORDS that
+# they write fewer than MIN_COUNT times costs, beside its class, what a letter that the language
+# never writes does, as a sign of a page that no text of a script writes does (below): the "√"
+# that KOI8-R reads for the "–" of windows-1252, the "₪" of windows-1255 for the "€" of
+# ISO-8859-15. The catalogs of the other scripts alone write too few signs to tell one that their
+# texts never write from one that they seldom do.
 
 MIN_COUNT = 2
 MAX_LETTERS = 4000
@@ -340,10 +348,11 @@ class HelpText(html.parser.HTMLParser):
 
 
 def help_sign_costs():
-    """What each sign beyond ASCII of the classes of WITHIN_WORDS that the help of some but not all
+    """(what each sign beyond ASCII of the classes of WITHIN_WORDS that the help of some but not all
     of HELP_LANGUAGES writes costs beside its class: -log2 of its share among the signs of its
-    class beyond ASCII, less the average of that over the class, pooled over all the help. None
-    where the help of one of them is not installed."""
+    class beyond ASCII, less the average of that over the class, pooled over all the help; the
+    count of each such sign in all the help). None where the help of one of them is not
+    installed."""
     signs, classes = collections.Counter(), collections.Counter()
     writers = collections.defaultdict(set)
     for language in HELP_LANGUAGES:
@@ -364,23 +373,40 @@ def help_sign_costs():
         share = n / classes[character_class(c)]
         average[character_class(c)] += share * -math.log2(share) * SCALE
     return {ord(c): cost(n / classes[character_class(c)]) - round(average[character_class(c)])
-            for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}
+            for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}, signs
+
+
+def written_signs(scripts, texts_of, first, help_signs):
+    """The signs beyond ASCII of the classes of WITHIN_WORDS that the texts of `scripts` write at
+    least MIN_COUNT times: the catalogs of their languages (`texts_of`, whose models are `first`),
+    LibreOffice's interface and its help (`help_signs`)."""
+    counts = collections.Counter(help_signs)
+    texts = [language_texts for language_texts, m in zip(texts_of, first) if m[6] in scripts]
+    texts += [messages(language, LIBREOFFICE_UI) for language in LIBREOFFICE_UI_LANGUAGES]
+    counts.update(c for text in itertools.chain.from_iterable(texts) for c in text
+                  if ord(c) >= 0x80 and character_class(c) in WITHIN_WORDS)
+    return sorted(ord(c) for c, n in counts.items() if n >= MIN_COUNT)
 
 
 def typography_of_scripts(first):
     """(the count of the signs of each class of TYPOGRAPHY, the count of all symbols) of the
     catalogs of each script: the system's, whose models are `first`, and LibreOffice's interface
-    of each language of LIBREOFFICE_UI_LANGUAGES, by the script of its letters. None where one of
-    those is not installed."""
+    of each language of LIBREOFFICE_UI_LANGUAGES, by the script of its letters; and the scripts of
+    that interface. None where one of those is not installed."""
     signs_of_script = collections.defaultdict(collections.Counter)
     symbols_of_script = collections.Counter()
     interface = [messages(language, LIBREOFFICE_UI) for language in LIBREOFFICE_UI_LANGUAGES]
     if not all(interface):
         return None
-    for *_, script, _, signs, total, _, _ in first + [model(texts) for texts in interface]:
+    known_scripts = set()
+    for *_, script, _, signs, total, _, _ in first:
         signs_of_script[script].update(signs)
         symbols_of_script[script] += total
-    return signs_of_script, symbols_of_script
+    for *_, script, _, signs, total, _, _ in [model(texts) for texts in interface]:
+        signs_of_script[script].update(signs)
+        symbols_of_script[script] += total
+        known_scripts.add(script)
+    return signs_of_script, symbols_of_script, known_scripts
 
 
 def cost(probability):
@@ -511,8 +537,8 @@ def wrapped(items, indent="    "):
 
 
 def main():
-    help_costs = help_sign_costs()
-    if help_costs is None:
+    help = help_sign_costs()
+    if help is None:
         sys.exit(f"the help of {', '.join(HELP_LANGUAGES)} is not all under {HELP}: install "
                  "libreoffice-help-LANGUAGE (tools/install_dependencies.sh); no tables written")
     names, texts_of = [], []
@@ -536,7 +562,9 @@ def main():
         sys.exit(f"LibreOffice's interface in {', '.join(LIBREOFFICE_UI_LANGUAGES)} is not all "
                  f"under {LIBREOFFICE_UI}: install libreoffice-l10n-LANGUAGE "
                  "(tools/install_dependencies.sh); no tables written")
-    typography, symbols_of_script = shares
+    typography, symbols_of_script, known_scripts = shares
+    help_costs, help_signs = help
+    known_signs = written_signs(known_scripts, texts_of, first, help_signs)
     models, within_costs = [], []
     for texts, (*_, script, _, _, _, _, _) in zip(texts_of, first):
         models.append(model(texts, {s: n / symbols_of_script[script]
@@ -565,10 +593,13 @@ def main():
            "// edit. See language_model.h.", ""]
     out.append("constexpr LanguageRow kLanguageRows[] = {")
     for n, m, within in zip(names, models, within_costs):
+        unwritten = m[2] if m[6] in known_scripts else 0
         out.append(wrapped([f'{{"{n}",', f"{m[2]},", f"{m[5]},", "{"] + [f"{c}," for c in m[3]]
                            + ["},", "{"] + [f"{c}," for c in m[4]] + ["},", "{"]
-                           + [f"{c}," for c in within] + ["}},"]))
+                           + [f"{c}," for c in within] + ["},", f"{unwritten}}},"]))
     out.append("};")
+    out += ["constexpr char32_t kWrittenSigns[] = {",
+            wrapped(f"0x{c:X}," for c in known_signs), "};"]
     out += ["constexpr SignCost kSignCosts[] = {",
             wrapped(f"{{0x{c:X}, {n}}}," for c, n in sorted(help_costs.items())), "};"]
     out += class_table()

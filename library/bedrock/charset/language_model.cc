@@ -37,8 +37,10 @@ constexpr SymbolClass kWithinWords[] = {SymbolClass::kQuotation, SymbolClass::kP
 // A language of the tables: its catalog name, the cost of a letter that its tables do not hold,
 // what a symbol of its texts costs on average, the backoffs, what a pair of each kind that they do
 // not hold costs beside its second symbol's own cost, what each case costs after each (that after
-// kNoLetter first), and what a sign of each class of kWithinWords costs beside its own cost where
-// it stands between two letters.
+// kNoLetter first), what a sign of each class of kWithinWords costs beside its own cost where
+// it stands between two letters, and what a sign beyond ASCII of those classes that is none of
+// kWrittenSigns costs beside its class (0 in a language of a script whose written signs are not
+// known).
 struct LanguageRow {
   std::string_view name;
   int16_t unknown;
@@ -46,6 +48,7 @@ struct LanguageRow {
   int16_t backoffs[kKinds * kKinds];
   int16_t cases[kCases * kCases];
   int16_t within_words[std::size(kWithinWords)];
+  int16_t unwritten_sign;
 };
 // A cost of one language: that of a letter, or what a pair of symbols costs beside the backoff and
 // its second symbol's cost (negative for a pair likelier than those make it).
@@ -70,6 +73,14 @@ static_assert(kLanguages <= 256, "a weight names its language in a byte");
 // The weights of the `index`th key of a table whose keys' weights start at `starts`.
 std::span<const Weight> WeightsAt(const uint32_t* starts, const Weight* weights, size_t index) {
   return {weights + starts[index], weights + starts[index + 1]};
+}
+
+// Whether the sign `c` of the class `symbol` is one of kWithinWords that the texts of the script
+// whose signs are known do not write.
+bool IsUnwrittenSign(char32_t c, char32_t symbol) {
+  return std::any_of(std::begin(kWithinWords), std::end(kWithinWords),
+                     [&](SymbolClass within) { return symbol == static_cast<char32_t>(within); }) &&
+         !std::binary_search(std::begin(kWrittenSigns), std::end(kWrittenSigns), c);
 }
 
 // What the sign `c` of the class `symbol` costs beside its class (kSignCosts), 0 for a sign not
@@ -238,6 +249,8 @@ Likelihood LineLikelihood(std::u16string_view text) {
   std::vector<char32_t> sign_pages;
   // What the signs beyond ASCII cost beside their classes, alike in every language.
   int64_t sign_costs = 0;
+  // The signs of kWithinWords that are none of kWrittenSigns.
+  int64_t unwritten_signs = 0;
   for (size_t i = 0; i < text.size();) {
     char32_t c = text[i++];
     if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i])) {
@@ -252,6 +265,7 @@ Likelihood LineLikelihood(std::u16string_view text) {
     } else if (c >= 0x80 && symbol != Class(SymbolClass::kJunk)) {
       sign_pages.push_back(c >> 8);
       sign_costs += SignCostOf(c, symbol);
+      unwritten_signs += IsUnwrittenSign(c, symbol) ? 1 : 0;
     }
     add(symbol, CaseOf(c));
   }
@@ -276,7 +290,7 @@ Likelihood LineLikelihood(std::u16string_view text) {
     for (size_t k = 0; k < within_words.size(); ++k) {
       costs[l] += within_words[k] * kLanguageRows[l].within_words[k];
     }
-    costs[l] += sign_costs;
+    costs[l] += sign_costs + unwritten_signs * kLanguageRows[l].unwritten_sign;
   }
   const auto symbol_counts = Counted(symbols);
   for (const auto& [symbol, count] : symbol_counts) {

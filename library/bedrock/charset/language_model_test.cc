@@ -68,6 +68,19 @@ TEST(LanguageModelTest, WeighsASignThatSomeLanguagesSetOnlyBesideItsClass) {
   EXPECT_EQ(cost(u"Pris £99, Prijs™"), cost(u"Pris €99, Prijs©"));
 }
 
+// A sign that the texts of the Western languages (their catalogs, LibreOffice's interface and its
+// help) never write costs as a letter that they never write: the "√" that KOI8-R reads for the "–"
+// of windows-1252 and the "₪" of windows-1255 for the "€" of ISO-8859-15 are far less likely
+// there, where a sign that they write costs its class alone.
+TEST(LanguageModelTest, WeighsASignThatTheWesternTextsNeverWriteAsAnUnknownLetter) {
+  const auto cost = [](std::u16string_view text) { return LikelihoodOf(text).cost; };
+  EXPECT_GT(cost(u"Please we √ sent the report"),
+            cost(u"Please we – sent the report") + 8 * kCostScale);
+  EXPECT_GT(cost(u"John account 20 ₪ the account"),
+            cost(u"John account 20 € the account") + 8 * kCostScale);
+  EXPECT_EQ(cost(u"Please we – sent the report"), cost(u"Please we … sent the report"));
+}
+
 // A sign between two letters costs beside its class and pairs as seldom as the script's texts write
 // it so: a line of symbols and pairs that two others hold but for one sign weighs as they do, less
 // that sign, but for that. (The "‹" that windows-1252 reads the "č" of a Slovenian line of Mac
