@@ -841,6 +841,9 @@ def undo_of(places, mutations):
     # for a unit that they typed.
     origin = list(range(len(places.text) + 1))
 
+    # The text as the mutations so far leave it.
+    text = list(places.text)
+
     def in_model(start, end):
         """Where [start, end) of the text as it stands now stood in the model, whole: its start
         there, or None."""
@@ -849,6 +852,30 @@ def undo_of(places, mutations):
             return found[0]
         return None
 
+    def typed_back(start, end):
+        """What types [start, end) of the text as it stands now back, where it holds text that
+        the command typed or pieces of the model that an earlier mutation cut apart: each piece of
+        the model with its properties, each piece typed as it was typed (an undo deletes it again,
+        properties and all), from the first; None where a piece of the model takes ranges along,
+        which each would put back for itself."""
+        if not 0 <= start <= end <= len(text):
+            return None  # Off the text: apply refuses it.
+        made, at = [], start
+        while at < end:
+            first = origin[at]
+            stop = at + 1
+            while stop < end and (origin[stop] is None if first is None
+                                  else origin[stop] == first + stop - at):
+                stop += 1
+            if first is None:
+                made.append({"ty": "is", "bi": at, "s": "".join(text[at:stop])})
+            elif restored_ranges(places, first, first + stop - at):
+                return None
+            else:
+                made += shifted(places.retyped(first, first + stop - at), at - first)
+            at = stop
+        return made
+
     for m in mutations:
         start = m.get("bi", 0)
         end = m.get("ei", start + 1)
@@ -856,12 +883,17 @@ def undo_of(places, mutations):
         if m["ty"] == "mp" and own and all(at is None for at in own):
             continue  # A property of what the command typed goes with it.
         held = in_model(start, end) if m["ty"] in ("ds", "mp") else start
-        if held is None or m["ty"] == "ds" and ranged:
+        if held is None and m["ty"] == "ds" and not ranged and (
+                back := typed_back(start, end)) is not None:
+            undone[0:0] = back
+        elif held is None or m["ty"] == "ds" and ranged:
             # What a deletion puts back of ranges that the command set or deleted before it is
             # not the model's.
             held, exact = start if held is None else held, False
-        shift = start - held
-        if m["ty"] == "mp":
+        shift = 0 if held is None else start - held
+        if held is None:
+            pass  # Typed back above.
+        elif m["ty"] == "mp":
             made = reversed_property(places, {**m, "bi": held, "ei": held + end - start})
             undone[0:0] = [piece | {"bi": piece["bi"] + shift, "ei": piece["ei"] + shift}
                            for piece in made]
@@ -884,9 +916,10 @@ def undo_of(places, mutations):
         ranged = ranged or m["ty"] in ("ir", "dr")
         if m["ty"] == "is":
             origin[start:start] = [None] * len(m["s"])
+            text[start:start] = m["s"]
             earlier.append(m)
         elif m["ty"] == "ds":
-            del origin[start:end]
+            del origin[start:end], text[start:end]
             earlier.append(m)
     return undone, exact
 
