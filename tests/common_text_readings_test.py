@@ -240,6 +240,20 @@ CASES = {
                                                             "windows-1252", RIGHT),
     "marks on letters and a sign in UTF-8": (["Cafe\u0301 cre\u0300me \u2267\u0338 5"], "utf-8",
                                              None, QUIET),
+    # Bytes of windows-1252 that are well-formed UTF-8 as well: a capital standing as a word before
+    # a sign of 0x80-0xBF, which UTF-8 reads as a letter that the language of the words beside it
+    # never writes (the "ș" of Romanian amid Italian, the "ə" of IPA amid Portuguese). UTF-8 is
+    # read, with the warning; a letter of UTF-8 that the language of its words writes, or one whose
+    # windows-1252 reading that language does not write either, is read without a word.
+    "an Italian capital before a trademark sign": (["Riunione È™"], "cp1252", None,
+                                                   RIGHT_OR_WARNED),
+    "an Italian capital before a dash": (["È— aperto"], "cp1252", None, RIGHT_OR_WARNED),
+    "a Portuguese capital before a trademark sign": (["É™ obrigado."], "cp1252", None,
+                                                     RIGHT_OR_WARNED),
+    "a Romanian line in UTF-8": (["Ședința de mâine e în sală."], "utf-8", None, QUIET),
+    "a Romanian name in an Italian line of UTF-8": (["Il signor Ștefan è arrivato."], "utf-8",
+                                                    None, QUIET),
+    "a letter of IPA amid English in UTF-8": (["The vowel ə is short."], "utf-8", None, QUIET),
     # Short UTF-16 without a mark, told by its NULs.
     "a word of UTF-16LE": (["Hello"], "utf-16-le", None, RIGHT),
     "a word of UTF-16BE": (["Bonjour"], "utf-16-be", None, RIGHT),
@@ -274,6 +288,11 @@ PENDING = {
     'a Dutch line with an Icelandic place name, csv',
     'a Dutch line with an Icelandic place name, markdown',
     'a Dutch line with an Icelandic place name, text',
+    # "Riunione" reads as Sardinian as well as Italian, and Sardinian writes "ș".
+    'an Italian capital before a trademark sign, csv',
+    'an Italian capital before a trademark sign, markdown',
+    'an Italian capital before a trademark sign, page',
+    'an Italian capital before a trademark sign, text',
 }
 
 

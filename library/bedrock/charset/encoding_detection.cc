@@ -334,6 +334,91 @@ bool ReadsAsLanguage(const Reading& reading) {
   return reading.likelihood.KnownShare() >= kCoherentShare && SetsSignsAsWritten(reading.text);
 }
 
+// How much likelier the rest of a text (its characters of ASCII) may read in another language than
+// in a language for the rest to read as that language. A word or two of a language read nearly as
+// likely in a near one (Italian and Portuguese words beside a capital of their own, on the text and
+// page roads, read at most 4 bits less likely in their language than in the likeliest one), but
+// four words of English ("The code is here") read 6.7 bits likelier than in any other language.
+constexpr int64_t kRestNear = 4 * kCostScale;
+
+// How many letters beyond ASCII that its language does not write the UTF-8 reading of a text of
+// one byte a character holds at most where the text is well-formed UTF-8 by chance: its bytes
+// beyond ASCII are so only in pairs of a capital and a sign after it ("È™"), which texts write
+// seldom, where UTF-8 of several scripts (a Latin text that quotes Japanese) holds many such
+// letters.
+constexpr int64_t kMostLettersByChance = 8;
+// How many letters beyond ASCII the UTF-8 reading of a text may hold for it to be weighed at all:
+// of more, either its language writes all but kMostLettersByChance of them, and it reads as that
+// language, or it holds more letters that its language does not write than chance gives.
+constexpr int64_t kMostLettersWeighed = 80;
+static_assert(kMostLettersByChance <= (1 - kCoherentShare) * kMostLettersWeighed + 1e-9);
+
+// `text` with a space in place of each character beyond ASCII: what every reading of its bytes in
+// an encoding that reads ASCII as ASCII reads alike.
+std::u16string RestOf(std::u16string_view text) {
+  std::u16string rest(text);
+  std::replace_if(rest.begin(), rest.end(), [](char16_t c) { return c >= 0x80; }, u' ');
+  return rest;
+}
+
+// The encoding of a reading of well-formed UTF-8 `part` in one byte a character that reads as the
+// language of the rest of the text, where the UTF-8 reading sets a letter that that language never
+// writes and does not read as a language of its own whose words the rest reads as: the bytes of a
+// capital of windows-1252 standing as a word before a sign of 0x80-0xBF are well-formed UTF-8 of
+// a letter of another block (the Italian "È— aperto" is the "ȗ aperto" of Latin Extended-B, the
+// Portuguese "É™ obrigado." the "ə obrigado." of IPA). Empty where none does so: where the reading
+// in one byte a character reads letters that the language of the rest does not write either (the
+// UTF-8 "The code is ș here" is the "È™" of windows-1252 amid English), or where the UTF-8
+// reading's letters are all of the language of its words ("Ședința de mâine"). Weighed on the part
+// of the text that the readings weigh.
+std::string RivalOfUtf8(std::string_view part, bool whole, TextSyntax syntax) {
+  std::string kept;
+  const std::u16string decoded =
+      lexconv::ToU16String(WithoutCutSequence(WithoutStrayControls(part, kept), whole));
+  std::u16string buffer;
+  const std::u16string_view shown = ShownText(decoded, syntax, buffer);
+  // Counted before the model weighs the text, as most UTF-8 holds many letters beyond ASCII.
+  if (std::count_if(shown.begin(), shown.end(),
+                    [](char16_t c) { return c >= 0x80 && IsLetter(c); }) >= kMostLettersWeighed) {
+    return {};
+  }
+  const Likelihood own = LikelihoodOf(shown);
+  if (own.letters_beyond_ascii == 0 ||
+      own.letters_beyond_ascii - own.known_beyond_ascii > kMostLettersByChance) {
+    return {};
+  }
+  // The UTF-8 reading reads as a language that writes its letters, where they are more than a text
+  // that is UTF-8 by chance holds, or where the words beside them read as that language too; a
+  // letter or two beside no word tells no language by itself.
+  const bool own_letters = own.KnownShare() >= kCoherentShare;
+  if (own_letters && own.letters_beyond_ascii > kMostLettersByChance) return {};
+  const std::u16string rest = RestOf(shown);
+  const int64_t rest_cost = LikelihoodOf(rest).cost;
+  const bool rest_has_letters =
+      std::any_of(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); });
+  if (const std::optional<Likelihood> rest_as_own = LikelihoodAs(rest, own.language);
+      own_letters && rest_has_letters && rest_as_own &&
+      rest_as_own->cost <= rest_cost + kRestNear) {
+    return {};
+  }
+  for (const Reading& reading : WeighedReadings(part, whole, syntax)) {
+    if (reading.encoding == kUtf8 || reading.likelihood.letters_beyond_ascii == 0 ||
+        !ReadsAsLanguage(reading) ||
+        reading.likelihood.cost - reading.prior >= own.cost + kFarLessLikely) {
+      continue;
+    }
+    const std::string_view language = reading.likelihood.language;
+    const std::optional<Likelihood> utf8 = LikelihoodAs(shown, language);
+    const std::optional<Likelihood> rest_as = LikelihoodAs(rest, language);
+    if (!utf8 || !rest_as) continue;
+    if (utf8->known_beyond_ascii < utf8->letters_beyond_ascii &&
+        rest_as->cost <= rest_cost + kRestNear) {
+      return reading.encoding;
+    }
+  }
+  return {};
+}
+
 // Whether `text` holds a combining mark with nothing before it to bear it, at its start or after a
 // space, a control or a sign of ASCII (the ">" of a tag), as no language writes one: the bytes
 // CD 92 of windows-1252's "Í’s." are the well-formed UTF-8 of U+0352, a mark that would then start
@@ -366,6 +451,15 @@ void WarnOfGuess(std::string_view encoding) {
       "the encoding of the text is not recognised: it is read as {}, a guess that may misread "
       "its letters",
       encoding);
+}
+
+// Says that the text is read as `encoding`, a guess, where its bytes read as a language's text in
+// `rival` as well.
+void WarnOfGuess(std::string_view encoding, std::string_view rival) {
+  kLogger.W(
+      "the encoding of the text is not recognised: it is read as {}, a guess that may misread "
+      "its letters, as its bytes read as well as {}",
+      encoding, rival);
 }
 
 // A declared encoding (or the mark of UTF-8) of `part`, the part weighed of the text after the
@@ -541,8 +635,15 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   const bool utf8_no_text = utf8 && beyond_ascii && Utf8ReadsAsNoText(bytes);
   if (utf8 && !utf8_no_text && (beyond_ascii || (!declaration && bytes.size() == text.size()))) {
     if (declaration) return declaration->Told(std::string(kUtf8));
-    // Two bytes alone may as well be one character of UTF-16.
-    if (whole && OneUtf16Letter(text)) WarnOfGuess(kUtf8);
+    bool part_whole = whole;
+    const std::string_view part = WeighedPart(text, part_whole);
+    if (const std::string rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : "";
+        !rival.empty()) {
+      WarnOfGuess(kUtf8, rival);
+    } else if (whole && OneUtf16Letter(text)) {
+      // Two bytes alone may as well be one character of UTF-16.
+      WarnOfGuess(kUtf8);
+    }
     return Encoding{std::string(kUtf8)};
   }
   // The readings are weighed on the bytes as they stand, as UTF-16 is among them.

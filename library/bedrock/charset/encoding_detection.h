@@ -31,7 +31,10 @@
 // at step 6 that the encoding is a guess, where a reading not far less likely reads other letters
 // than the likeliest and sets its signs as the languages do (or reads other signs alone, and is
 // nearly as likely), where the likeliest does not read as a language's text, or where none reads
-// the bytes.
+// the bytes; and at step 4, naming the rival, that undeclared UTF-8 is a guess where it reads a
+// letter that the language of the words around it never writes and a reading in one byte a
+// character reads the same bytes as that language's text (a capital and a sign of windows-1252,
+// "È— aperto", are the UTF-8 of "ȗ aperto").
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once

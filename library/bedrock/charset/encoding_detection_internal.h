@@ -67,6 +67,10 @@ struct Reading {
 // characters (which it does not decode). The text of a page is weighed without its tags.
 Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::string encoding);
 
+// What `text` shows: a page's text without its tags, comments and declarations, in `shown`, and
+// another text as it is.
+std::u16string_view ShownText(std::u16string_view text, TextSyntax syntax, std::u16string& shown);
+
 // The likelihood of `text`, a page's without its tags, comments and declarations, which are no
 // language's text and read alike in every encoding weighed.
 Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax);

@@ -43,9 +43,8 @@ bool HoldsJunk(std::u16string_view text, bool utf8) {
 
 }  // namespace
 
-Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax) {
-  if (syntax != TextSyntax::kHtml) return LikelihoodOf(text);
-  std::u16string shown;
+std::u16string_view ShownText(std::u16string_view text, TextSyntax syntax, std::u16string& shown) {
+  if (syntax != TextSyntax::kHtml) return text;
   shown.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const size_t end = OpensTag(text, i) ? text.find(u'>', i) : std::u16string_view::npos;
@@ -56,7 +55,12 @@ Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax) {
     shown += u' ';
     i = end;
   }
-  return LikelihoodOf(shown);
+  return shown;
+}
+
+Likelihood LikelihoodIn(std::u16string_view text, TextSyntax syntax) {
+  std::u16string shown;
+  return LikelihoodOf(ShownText(text, syntax, shown));
 }
 
 namespace {

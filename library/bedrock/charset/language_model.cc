@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -224,8 +225,9 @@ bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordEntries(word).
 
 namespace {
 
-// The likelihood of one line of a text, under the language that makes it likeliest.
-Likelihood LineLikelihood(std::u16string_view text) {
+// The likelihood of one line of a text, under `language` (an index of kLanguageRows) or, where
+// nothing is given, the language that makes it likeliest.
+Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> language) {
   std::vector<char32_t> symbols;
   std::vector<uint64_t> pairs;
   symbols.reserve(text.size() + 1);
@@ -321,8 +323,8 @@ Likelihood LineLikelihood(std::u16string_view text) {
       costs[weight.language] += count * weight.cost;
     }
   }
-  size_t best = 0;
-  for (size_t l = 1; l < kLanguages; ++l) {
+  size_t best = language.value_or(0);
+  for (size_t l = 1; !language && l < kLanguages; ++l) {
     if (costs[l] < costs[best]) best = l;
   }
   Likelihood likelihood;
@@ -344,9 +346,9 @@ Likelihood LineLikelihood(std::u16string_view text) {
   return likelihood;
 }
 
-}  // namespace
-
-Likelihood LikelihoodOf(std::u16string_view text) {
+// The likelihood of `text` under `language`, or under the language that makes each line likeliest
+// where nothing is given (LikelihoodOf).
+Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> language) {
   // The tables are of texts in their composed form, which the encodings of one byte a character
   // that write the accents of Vietnamese apart (windows-1258) do not read.
   std::u16string composed;
@@ -357,7 +359,7 @@ Likelihood LikelihoodOf(std::u16string_view text) {
   int64_t most = -1;
   while (!text.empty()) {
     const size_t end = std::min(text.find_first_of(u"\n\r"), text.size());
-    const Likelihood line = LineLikelihood(text.substr(0, end));
+    const Likelihood line = LineLikelihood(text.substr(0, end), language);
     likelihood.cost += line.cost;
     likelihood.letters_beyond_ascii += line.letters_beyond_ascii;
     likelihood.known_beyond_ascii += line.known_beyond_ascii;
@@ -370,6 +372,21 @@ Likelihood LikelihoodOf(std::u16string_view text) {
     }
     text.remove_prefix(std::min(end + 1, text.size()));
   }
+  return likelihood;
+}
+
+}  // namespace
+
+Likelihood LikelihoodOf(std::u16string_view text) { return TextLikelihood(text, std::nullopt); }
+
+std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_view language) {
+  const auto* row =
+      std::find_if(std::begin(kLanguageRows), std::end(kLanguageRows),
+                   [language](const LanguageRow& row) { return row.name == language; });
+  if (row == std::end(kLanguageRows)) return std::nullopt;
+  Likelihood likelihood =
+      TextLikelihood(text, static_cast<size_t>(row - std::begin(kLanguageRows)));
+  likelihood.language = row->name;
   return likelihood;
 }
 

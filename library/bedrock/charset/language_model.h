@@ -75,6 +75,11 @@ struct Likelihood {
 // is left out.
 Likelihood LikelihoodOf(std::u16string_view text);
 
+// The likelihood of `text` as a text of `language`, a catalog name as Likelihood::language gives
+// it, every line alike: its cost in that language, and how many of its letters beyond ASCII that
+// language writes. Nothing for a language that the tables do not hold.
+std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_view language);
+
 // The symbol of a character (above).
 char32_t SymbolOf(char32_t c);
 

@@ -154,5 +154,31 @@ TEST(LanguageModelTest, KnowsTheCommonestWordsBeyondAsciiAndClitics) {
   EXPECT_FALSE(IsWordOfSomeLanguage(u"cittą"));
 }
 
+// A text weighed as a named language costs what it costs there, which is its likeliest cost under
+// its likeliest language, and counts the letters that that language writes: the Romanian "ș" is no
+// letter of Italian.
+TEST(LanguageModelTest, WeighsATextAsANamedLanguage) {
+  for (const std::u16string_view text :
+       {u"Le fichier a été supprimé", u"Ședința de mâine", u"Grüße aus Köln"}) {
+    const Likelihood likeliest = LikelihoodOf(text);
+    const std::optional<Likelihood> as = LikelihoodAs(text, likeliest.language);
+    ASSERT_TRUE(as.has_value()) << *lexconv::UtfConv<char>(text);
+    EXPECT_EQ(as->cost, likeliest.cost) << *lexconv::UtfConv<char>(text);
+    EXPECT_EQ(as->known_beyond_ascii, likeliest.known_beyond_ascii);
+  }
+  const std::optional<Likelihood> italian = LikelihoodAs(u"Riunione ș", "it");
+  const std::optional<Likelihood> romanian = LikelihoodAs(u"Riunione ș", "ro");
+  ASSERT_TRUE(italian && romanian);
+  EXPECT_EQ(italian->language, "it");
+  EXPECT_EQ(italian->letters_beyond_ascii, 1);
+  EXPECT_EQ(italian->known_beyond_ascii, 0);
+  EXPECT_EQ(romanian->known_beyond_ascii, 1);
+  // Every line is weighed as that language, and ASCII alone too.
+  EXPECT_GT(LikelihoodAs(u"Le fichier\nThe file", "fr")->cost,
+            LikelihoodOf(u"Le fichier\nThe file").cost);
+  EXPECT_GE(LikelihoodAs(u"The file is here", "it")->cost, LikelihoodOf(u"The file is here").cost);
+  EXPECT_FALSE(LikelihoodAs(u"Riunione", "xx").has_value());
+}
+
 }  // namespace
 }  // namespace brevane::docs::charset
