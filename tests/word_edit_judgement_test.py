@@ -503,6 +503,23 @@ CASES = [
     ("a comment's range that no reference names",
      lambda text, model: [[other_range("commentRange", 0, 4)]],
      "of a comment that no reference names"),
+    # A range insertion that carries no range, and a tracked change of no id or of no type, were
+    # accepted and written nowhere, or without the id that the package requires.
+    ("a bookmark's range named, with no properties",
+     lambda text, model: [[{"ty": "ir", "rt": "bookmarkRange", "bi": 0, "ei": 4, "id": "r1"}]],
+     "range is invalid: it carries no range of its kind \"bookmarkRange\" in its properties"),
+    ("a range of no kind, with empty properties",
+     lambda text, model: [[{"ty": "ir", "bi": 0, "ei": 4, "id": "r1", "pr": {}}]],
+     "range is invalid: it carries no range in its properties"),
+    ("a tracked change of no id",
+     lambda text, model: [[{name: value for name, value in tracked(0, 4).items() if name != "id"}
+                           | {"pr": {"revisionRange": {"author": "B",
+                                                       "type": "STRevisionType_runIns"}}}]],
+     "leaves a tracked change of no id at [0, 4), which the package writes only with its id"),
+    ("a tracked change of no type",
+     lambda text, model: [[tracked(0, 4) | {"pr": {"revisionRange": {"id": "50", "author": "B"}}}]],
+     "leaves the tracked change \"50\" at [0, 4) of no type, which the package writes only as an "
+     "insertion, a deletion or a move"),
     # A reference typed with its range, naming no comment of the comments' story, was kept in the
     # model and left out of the package.
     ("a comment's reference and range, of no comment",

@@ -317,6 +317,23 @@ std::string PlacedRangeFault(const Document& document, const ChangedRange& chang
   return {};
 }
 
+// The package writes a tracked change as the element of its type (w:ins, w:del, a move …), which
+// requires its id.
+std::string UnwrittenChangeFault(const Document&, const ChangedRange& changed) {
+  const Int64Range tracked = changed.tracked;
+  if (!tracked.IsValid()) return {};
+  if (changed.id.empty()) {
+    return Format(
+        "leaves a tracked change of no id at [{}, {}), which the package writes only with its id",
+        tracked.start, tracked.end);
+  }
+  if (changed.type != model::STRevisionType_PBDEFAULT) return {};
+  return Format(
+      "leaves the tracked change \"{}\" at [{}, {}) of no type, which the package writes only as "
+      "an insertion, a deletion or a move",
+      changed.id, tracked.start, tracked.end);
+}
+
 // The package writes a change of a paragraph's mark in the properties of the paragraph that the
 // mark ends.
 std::string MarkChangeOverTextFault(const Document& document, const ChangedRange& changed) {
@@ -355,9 +372,9 @@ std::string ChangeOfTextFault(const Document& document, const ChangedRange& chan
 
 // What a range that a command deleted, and one that it inserted, may leave, in the order judged.
 constexpr RangeCheck kDeletedChecks[] = {CommentWithoutRangeFault};
-constexpr RangeCheck kInsertedChecks[] = {UnplacedKindFault,       UnreferencedCommentRangeFault,
-                                          PlacedRangeFault,        MarkChangeOverTextFault,
-                                          SecondMarkChangeOfFault, ChangeOfTextFault};
+constexpr RangeCheck kInsertedChecks[] = {
+    UnplacedKindFault,       UnreferencedCommentRangeFault, UnwrittenChangeFault, PlacedRangeFault,
+    MarkChangeOverTextFault, SecondMarkChangeOfFault,       ChangeOfTextFault};
 
 // The id of a tracked change of the paragraph mark at `at` that is `change` but for its id, as a
 // redone change of text cut at the mark meets the piece that the first cut left there; empty where

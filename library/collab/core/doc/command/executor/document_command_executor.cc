@@ -158,7 +158,7 @@ std::optional<StructureFault> MarkLeftBare(const Document& document, const Touch
 
 // Where `mutation` inserts a range of an id that an empty range of its kind holds, as one that a
 // deletion left empty, and its sender gives the range its extent back, as its undo of the deletion
-// does: the empty range goes, so that the one sent takes its place (ValidateHeldRangeIds refuses
+// does: the empty range goes, so that the one sent takes its place (ValidateCarriedRange refuses
 // one of an id that a range holds with text in it). What is said of it where the empty range is
 // one that apply anchored at its comment's reference, as it anchors a comment whose range a
 // deletion took while its reference stayed, which the sender never held; empty otherwise.

@@ -425,12 +425,14 @@ ErrorRef ValidateRangeIds(const Document&, const DocMutation& mutation) {
   return {};
 }
 
-ErrorRef ValidateHeldRangeIds(const Document& document, const DocMutation& mutation) {
+ErrorRef ValidateCarriedRange(const Document& document, const DocMutation& mutation) {
   const auto& insert = static_cast<const RangeMutation&>(mutation);
+  bool carried = false;
   // The list keeps the first range of an id and drops the others; one that a deletion left
   // empty takes the extent sent instead (GiveWayToRangesSent).
 #define BREVANE_ROW(kind, field, Message, accessor, list, ...)                                \
   if (const model::Message* range = insert.accessor()) {                                      \
+    carried = true;                                                                           \
     const Int64Range held = document.list().FindRange(range->id().value());                   \
     if (held.IsValid() && held.start < held.end) {                                            \
       return ValidationError(                                                                 \
@@ -442,7 +444,14 @@ ErrorRef ValidateHeldRangeIds(const Document& document, const DocMutation& mutat
   }
   BREVANE_RANGE_KINDS(BREVANE_ROW)
 #undef BREVANE_ROW
-  return {};
+  if (carried) return {};
+  // The lists set nothing for it: the range that the sender holds would be in no list.
+  if (insert.range_type() == pb::unknownRange) {
+    return ValidationError("range is invalid: it carries no range in its properties");
+  }
+  return ValidationError(
+      "range is invalid: it carries no range of its kind \"{}\" in its properties",
+      pb::RangeType_Name(insert.range_type()));
 }
 
 }  // namespace brevane::docs::core::doc::apply
@@ -556,7 +565,7 @@ ErrorRef ValidateBeforeApply(const Document& document, const DocMutation& mutati
     }
     if (mutation.kind() == MutationType::kInsertRange) {
       if (ErrorRef refused = apply::ValidateInsertRange(document, mutation)) return refused;
-      return apply::ValidateHeldRangeIds(document, mutation);
+      return apply::ValidateCarriedRange(document, mutation);
     }
   }
   const apply::MutationKind* kind = apply::FindMutationKind(mutation.kind());
