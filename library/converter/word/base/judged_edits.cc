@@ -403,40 +403,64 @@ void TakeOutKeptEnds(core::doc::Document& document, core::CommandList& unseen,
   }
 }
 
-// The end mark of a control that a repair moved behind the text that the deletion of a paragraph
-// mark joined to the control's last paragraph (JoinTextBehindEnd), the last of `unseen`, goes back
-// where it stood where `command` types a paragraph mark right behind that place, as the undo of
-// the deletion types it back: the control gives back the text that it took.
-void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
-                      const core::doc::DocCommand& command, std::vector<std::string>& repairs) {
-  if (unseen.empty() || command.mutations().empty()) return;
-  const core::MutationList& move = unseen.back()->mutations();
-  if (move.size() != 2) return;
+// The end mark that the last of `unseen` moves, where that edit is a move of one end mark: where
+// it was taken out, and where it stands now.
+std::optional<std::pair<int64_t, int64_t>> MovedEnd(const core::Command& edit) {
+  const core::MutationList& move = edit.mutations();
+  if (move.size() != 2) return std::nullopt;
   const auto* taken = core::doc::MutationCast<core::doc::DeleteTextMutation>(*move[0]);
   const auto* put = core::doc::MutationCast<core::doc::InsertTextMutation>(*move[1]);
+  if (taken == nullptr || put == nullptr ||
+      put->Text() != std::u16string(1, core::PlaceHolder::kSdtEnd)) {
+    return std::nullopt;
+  }
+  return std::pair{taken->start_idx(), put->Index()};
+}
+
+// The end marks of the controls that a repair moved behind the text that the deletion of a
+// paragraph mark joined to their last paragraph (JoinTextBehindEnd), the last moves of `unseen`,
+// go back where they stood where `command` types a paragraph mark right behind that place, as the
+// undo of the deletion types it back: the controls give back the text that they took. Nested
+// controls' end marks, side by side, were moved the outermost first, so the marks of the last
+// moves that stood one in front of another are those of one join.
+void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
+                      const core::doc::DocCommand& command, std::vector<std::string>& repairs) {
+  if (command.mutations().empty()) return;
   const auto* typed =
       core::doc::MutationCast<core::doc::InsertTextMutation>(*command.mutations().front());
-  if (taken == nullptr || put == nullptr || typed == nullptr ||
-      put->Text() != std::u16string(1, core::PlaceHolder::kSdtEnd) || typed->Text().empty() ||
+  if (typed == nullptr || typed->Text().empty() ||
       typed->Text().front() != core::PlaceHolder::kParagraphReturn) {
     return;
   }
-  const int64_t from = taken->start_idx();
-  const int64_t to = put->Index();
-  if (to <= from || typed->Index() != from + 1 || to >= document.length() ||
-      document.CharAt(to) != core::PlaceHolder::kSdtEnd ||
-      !core::doc::MoveSdtMark(document, to, from)) {
-    return;
+  // How many of the last moves go back: those up to the one whose mark stood right in front of the
+  // paragraph mark typed.
+  size_t count = 0;
+  for (size_t taken = 0; taken < unseen.size(); ++taken) {
+    const auto moved = MovedEnd(*unseen[unseen.size() - 1 - taken]);
+    if (!moved || moved->second <= moved->first) return;
+    if (taken > 0 && moved->first != MovedEnd(*unseen[unseen.size() - taken])->first + 1) return;
+    if (typed->Index() == moved->first + 1) {
+      count = taken + 1;
+      break;
+    }
   }
-  unseen.pop_back();
-  // The controls that the mark passes over again stand a level higher, as they stood.
+  if (count == 0) return;
   core::doc::TouchedSpans passed;
-  passed.Add({{from, to + 1}, 0, true});
+  for (; count > 0; --count) {
+    const auto [from, to] = *MovedEnd(*unseen.back());
+    if (to >= document.length() || document.CharAt(to) != core::PlaceHolder::kSdtEnd ||
+        !core::doc::MoveSdtMark(document, to, from)) {
+      break;
+    }
+    unseen.pop_back();
+    passed.Add({{from, to + 1}, 0, true});
+    repairs.push_back(Format(
+        "the end mark of the content control moved to {} goes back to {}: the command types the "
+        "paragraph mark back behind it, and the control gives back the text that it took",
+        to, from));
+  }
+  // The controls that the marks pass over again stand a level higher, as they stood.
   RepairControlLevels(document, passed, repairs);
-  repairs.push_back(Format(
-      "the end mark of the content control moved to {} goes back to {}: the command types the "
-      "paragraph mark back behind it, and the control gives back the text that it took",
-      to, from));
 }
 
 // Where the last of `unseen` moved a control's end mark on, behind the cells pasted behind its
