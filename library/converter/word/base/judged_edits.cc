@@ -403,8 +403,8 @@ void TakeOutKeptEnds(core::doc::Document& document, core::CommandList& unseen,
   }
 }
 
-// The end mark that the last of `unseen` moves, where that edit is a move of one end mark: where
-// it was taken out, and where it stands now.
+// Where `edit` is the move of a control's end mark (AddUnseen): where the mark was taken out, and
+// where it stands now.
 std::optional<std::pair<int64_t, int64_t>> MovedEnd(const core::Command& edit) {
   const core::MutationList& move = edit.mutations();
   if (move.size() != 2) return std::nullopt;
@@ -435,16 +435,17 @@ void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
   // How many of the last moves go back: those up to the one whose mark stood right in front of the
   // paragraph mark typed.
   size_t count = 0;
-  for (size_t taken = 0; taken < unseen.size(); ++taken) {
-    const auto moved = MovedEnd(*unseen[unseen.size() - 1 - taken]);
-    if (!moved || moved->second <= moved->first) return;
-    if (taken > 0 && moved->first != MovedEnd(*unseen[unseen.size() - taken])->first + 1) return;
-    if (typed->Index() == moved->first + 1) {
-      count = taken + 1;
-      break;
+  int64_t inner = -1;  // Where the mark of the move counted last stood.
+  while (true) {
+    if (count == unseen.size()) return;
+    const auto moved = MovedEnd(*unseen[unseen.size() - 1 - count]);
+    if (!moved || moved->second <= moved->first || (inner >= 0 && moved->first != inner + 1)) {
+      return;
     }
+    ++count;
+    if (typed->Index() == moved->first + 1) break;
+    inner = moved->first;
   }
-  if (count == 0) return;
   core::doc::TouchedSpans passed;
   for (; count > 0; --count) {
     const auto [from, to] = *MovedEnd(*unseen.back());
@@ -472,19 +473,12 @@ void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
 void PutMovedEndBack(core::CommandList& unseen, const core::doc::DocCommand& command,
                      core::doc::Document& document) {
   if (unseen.empty() || command.mutations().size() != 1) return;
-  const core::MutationList& move = unseen.back()->mutations();
-  if (move.size() != 2) return;
-  const auto* taken = core::doc::MutationCast<core::doc::DeleteTextMutation>(*move[0]);
-  const auto* put = core::doc::MutationCast<core::doc::InsertTextMutation>(*move[1]);
+  const auto moved = MovedEnd(*unseen.back());
   const auto* deletion =
       core::doc::MutationCast<core::doc::DeleteTextMutation>(*command.mutations().front());
-  if (taken == nullptr || put == nullptr || deletion == nullptr ||
-      put->Text() != std::u16string(1, core::PlaceHolder::kSdtEnd)) {
-    return;
-  }
+  if (!moved || deletion == nullptr) return;
   // The mark stands at `at` in the document, where the units behind `from` stand one place back.
-  const int64_t from = taken->start_idx();
-  const int64_t at = put->Index();
+  const auto [from, at] = *moved;
   if (!(from < deletion->start_idx() && deletion->start_idx() <= at && at < deletion->end_idx()) ||
       at >= document.length() || document.CharAt(at) != core::PlaceHolder::kSdtEnd ||
       !core::doc::MoveSdtMark(document, at, from)) {

@@ -437,8 +437,7 @@ ErrorRef ValidateCarriedRange(const Document& document, const DocMutation& mutat
     if (held.IsValid() && held.start < held.end) {                                            \
       return ValidationError(                                                                 \
           "range is invalid: its id \"{}\" is that of the {} at [{}, {}), which holds text: " \
-          "delete "                                                                           \
-          "that range first",                                                                 \
+          "delete that range first",                                                          \
           range->id().value(), #kind, held.start, held.end);                                  \
     }                                                                                         \
   }
