@@ -23,7 +23,8 @@ import unittest
 
 import program
 from catalog_texts_test import page
-from legacy_texts import READ_PARAGRAPHS, WARNINGS, encoded, imported_in_batches
+from legacy_texts import (READ_PARAGRAPHS, WARNINGS, charset_warnings, encoded,
+                          imported_in_batches)
 
 # What a row must read as: its text, its text with a warning that a declaration was not followed
 # or that the encoding was a guess, or else its text or such a warning. A warning of a declaration
@@ -423,6 +424,40 @@ class CommonTextReadingsTest(unittest.TestCase):
                 self.assertIsNotNone(texts, log[-300:])
                 self.assertIn(text, [normal(t) for t in texts])
                 self.assertIn(warning, log)
+
+    def test_a_markdown_source_is_judged_once_as_a_text_is(self):
+        # The Markdown road decides the encoding of its source as the text road does, and reads
+        # the page that it renders of it as the UTF-8 that the page is: it reads the paragraphs
+        # that the text road reads of the same bytes (but for the raw HTML that it leaves out)
+        # and says what the text road says of their encoding, each thing once, and nothing more.
+        # Where the bytes are a guess, the page would draw a judgement of its own, and one that
+        # its UTF-8 reads as no text would read in another encoding.
+        table = [
+            ("a guessed encoding", encoded("Het dorp Þingvellir ligt vlakbij.", "cp1252")),
+            ("a capital and a dash of windows-1252 that UTF-8 reads",
+             encoded("È— aperto", "cp1252")),
+            ("UTF-8 with its mark that reads as windows-1252 too", encoded("ȗ aperto", "utf-8-sig")),
+            ("UTF-8 with its mark and a mark with nothing to bear it",
+             encoded("Un café \u0301 crème.", "utf-8-sig")),
+            ("a damaged byte of UTF-8 with its mark", b"\xef\xbb\xbfUn caf\xc3\xa9 \x81 cr\xc3\xa8me."),
+            ("a damaged byte of windows-1252", b"Gr\xfc\xdfe aus K\xf6ln \x81 und mehr."),
+            ("a declaration in raw HTML before UTF-8",
+             b'<meta charset="koi8-r">\n\n' + "Grüße aus Köln.".encode()),
+            ("a declaration in raw HTML before windows-1252",
+             b'<meta charset="utf-16">\n\n' + encoded("Grüße aus Köln.", "cp1252")),
+        ]
+        read = read_back(self.folder, [(file_name, data + b"\n") for _, data in table
+                                       for file_name in ("text.md", "text.txt")])
+        for index, (name, _) in enumerate(table):
+            (markdown_log, markdown), (text_log, text) = read[2 * index:2 * index + 2]
+            with self.subTest(name):
+                self.assertIsNotNone(markdown, markdown_log[-300:])
+                paragraphs = [normal(p) for p in markdown if p.strip()]
+                self.assertTrue(paragraphs, markdown_log)
+                self.assertLessEqual(set(paragraphs), {normal(p) for p in text}, markdown_log)
+                said = charset_warnings(markdown_log)
+                self.assertEqual(said, charset_warnings(text_log))
+                self.assertEqual(len(said), len(set(said)), said)
 
     def test_one_character_of_utf_16_alone_reads_right_or_is_warned(self):
         # Two bytes of ASCII alone, without a line end, are one character of UTF-16 as well.

@@ -28,6 +28,12 @@ def warned(log):
     return any(warning in log for warning in WARNINGS)
 
 
+def charset_warnings(log):
+    """The warnings of an import's `log` about its text's encoding and bytes, in their order."""
+    return [line.split("W/Charset:", 1)[1].split("\x1b", 1)[0] for line in log.splitlines()
+            if "W/Charset:" in line]
+
+
 def warned_share(readings):
     """The figure of the right readings warned of, from (right, warned) of each reading."""
     right = [was_warned for was_right, was_warned in readings if was_right]

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bedrock/charset/encoding_detection.h"
 #include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/logging/log.h"
@@ -96,7 +97,11 @@ ErrorRef HtmlParser::Parse(HtmlEventCallback callback, std::shared_ptr<HtmlConte
   ErrorOr<std::string> bytes = buffered.ReadUtf8();
   static_cast<void>(buffered.Close());
   if (!bytes.ok()) return kHtmlReadError();
-  const std::string html = charset::DecodeToUtf8(*bytes, charset::TextSyntax::kHtml);
+  // The page is UTF-8 as the renderer writes it: its source's encoding was decided, and said,
+  // where that was read. Detecting it again would judge the program's own UTF-8, and a
+  // declaration that the page held could not stand for it.
+  const std::string html =
+      charset::DecodeToUtf8(*bytes, charset::Encoding{.name = std::string(charset::kUtf8)});
   std::string capped;
   const std::string_view text = CapTagNesting(html, limits::kMaxHtmlOpenTags, capped);
   if (output_ != nullptr) gumbo_destroy_output(&PageOptions(), output_);

@@ -28,7 +28,8 @@ using HtmlEventCallback = std::function<void(std::shared_ptr<HtmlEvent>)>;
 
 class HtmlParser {
  public:
-  // `source` yields the page, in any encoding that the text decoder finds.
+  // `source` yields the page in UTF-8, whatever it declares. Bytes that are not UTF-8 and the
+  // controls that no text holds are read as the text decoder reads them, with its warnings.
   explicit HtmlParser(nio::Source source) : source_(std::move(source)) {}
   ~HtmlParser();
   HtmlParser(const HtmlParser&) = delete;

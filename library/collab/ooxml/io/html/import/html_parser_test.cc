@@ -91,18 +91,34 @@ TEST(HtmlParserTest, ReducesElementsBeyondTheDepthLimitToTheirText) {
   EXPECT_LT(events.size(), 2 * 600U);
 }
 
-TEST(HtmlParserTest, ReadsADeclaredEncoding) {
-  const std::string page = "<meta charset=windows-1252><p>caf\xE9</p>";
-  HtmlParser parser(nio::Buffer::Wrap(page.data(), static_cast<int64_t>(page.size())).AsSource());
-  std::string text;
-  ASSERT_TRUE(parser
-                  .Parse(
-                      [&](std::shared_ptr<HtmlEvent> event) {
-                        if (event->name == kHtmlText && event->type == kStart) text += event->text;
-                      },
-                      nullptr)
-                  .ok());
-  EXPECT_EQ(text, "caf\xC3\xA9");
+TEST(HtmlParserTest, ReadsThePageAsUtf8WhateverItDeclares) {
+  struct Case {
+    std::string page;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<meta charset=koi8-r><p>K\xC3\xB6ln</p>", "K\xC3\xB6ln"},
+      // A mark with nothing to bear it, which no language writes: a text whose encoding is
+      // not known is weighed in the other encodings for it.
+      {"<p>Un caf\xC3\xA9 \xCC\x81 cr\xC3\xA8me</p>", "Un caf\xC3\xA9 \xCC\x81 cr\xC3\xA8me"},
+      // A stray byte reads as the text decoder reads one of UTF-8.
+      {"<meta charset=windows-1252><p>caf\xE9</p>", "caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    HtmlParser parser(
+        nio::Buffer::Wrap(c.page.data(), static_cast<int64_t>(c.page.size())).AsSource());
+    std::string text;
+    ASSERT_TRUE(parser
+                    .Parse(
+                        [&](std::shared_ptr<HtmlEvent> event) {
+                          if (event->name == kHtmlText && event->type == kStart) {
+                            text += event->text;
+                          }
+                        },
+                        nullptr)
+                    .ok());
+    EXPECT_EQ(text, c.text) << c.page;
+  }
 }
 
 }  // namespace

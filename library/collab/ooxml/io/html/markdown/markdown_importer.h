@@ -2,7 +2,7 @@
 // and task lists, then imported through the tag handlers. A heading that a link of the file leads
 // to is a bookmark of the id that GitHub gives it. Raw HTML in the Markdown is left out, as
 // the renderer's safe mode omits it. The text is decoded as every text input is (see
-// charset::DetectEncoding).
+// charset::DetectEncoding), and only there: the page rendered of it is read as the UTF-8 it is.
 #pragma once
 
 #include <optional>
