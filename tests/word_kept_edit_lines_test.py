@@ -120,42 +120,53 @@ ENDED_BY_TABLES = [
      lambda t: (t.index("tail"), behind(t, "tail\r")), lambda t: (t.index("\x03"), "xy")),
 ]
 
-# Block controls nested in one another, their end marks side by side in front of the paragraph
-# mark that Backspace at the start of the paragraph behind them deletes: the paragraph joins the
-# innermost control's last, and the end marks move behind its text. The undo, which types the
-# paragraph mark back behind the marks as the editor holds them, put back the end mark of one
-# control alone: of nested ones none, and the paragraph stayed in the controls.
+# Block controls, nested in one another, and the paragraph mark between their end marks and the
+# paragraph behind them, or between the paragraph in front of them and their start marks, that
+# Backspace or Delete takes: the paragraph joins the control's last paragraph or its first, the
+# marks moving over its text: (name, body, the paragraph mark deleted, what the join reads).
+# The undo, which types the paragraph mark back beside the marks as the editor holds them, put
+# back the end mark of one control alone, no nested ones and no start mark: the paragraph stayed in
+# the controls.
 CONTROL = "<w:sdt><w:sdtPr/><w:sdtContent>{}</w:sdtContent></w:sdt>"
-JOINED_BEHIND_CONTROLS = [
-    ("one control", CONTROL.format(docx.paragraphs("one", "two"))),
-    ("two controls, one inside the other's last paragraph",
-     CONTROL.format(docx.paragraphs("one") + CONTROL.format(docx.paragraphs("two")))),
-    ("three controls about one paragraph",
-     CONTROL.format(CONTROL.format(CONTROL.format(docx.paragraphs("two"))))),
+AFTER = docx.paragraphs("after", "end")
+JOINED_TO_CONTROLS = [
+    ("behind one control", CONTROL.format(docx.paragraphs("one", "two")) + AFTER,
+     lambda t: t.index("after") - 1, "twoafter\x04"),
+    ("behind two controls, one inside the other's last paragraph",
+     CONTROL.format(docx.paragraphs("one") + CONTROL.format(docx.paragraphs("two"))) + AFTER,
+     lambda t: t.index("after") - 1, "twoafter\x04\x04"),
+    ("behind three controls about one paragraph",
+     CONTROL.format(CONTROL.format(CONTROL.format(docx.paragraphs("two")))) + AFTER,
+     lambda t: t.index("after") - 1, "twoafter\x04\x04\x04"),
+    ("in front of one control", docx.paragraphs("before") + CONTROL.format(
+        docx.paragraphs("one", "two")) + AFTER, lambda t: behind(t, "before"), "\x03beforeone"),
+    ("in front of two controls, one inside the other's first paragraph",
+     docx.paragraphs("before") + CONTROL.format(CONTROL.format(docx.paragraphs("one"))
+                                                + docx.paragraphs("two")) + AFTER,
+     lambda t: behind(t, "before"), "\x03\x03beforeone"),
 ]
 
 
 class KeptEditLinesTest(KeptEditsCase):
-    def test_a_paragraph_joined_to_controls_by_backspace_is_given_back_by_its_undo(self):
-        for number, (name, controls) in enumerate(JOINED_BEHIND_CONTROLS):
+    def test_a_paragraph_joined_to_controls_is_given_back_by_the_undo_of_the_join(self):
+        for number, (name, body, mark, joined) in enumerate(JOINED_TO_CONTROLS):
             with self.subTest(name):
-                folder, copies, model = self.imported(str(number), controls
-                                                      + docx.paragraphs("after", "end"))
-                text = read_back.text_of(model)
-                at = text.index("after")
-                joined = read_back.line([delete(at - 1, at)])
-                undo = read_back.line([insert(at - 1, "\r")], "DocUndo")
+                folder, copies, model = self.imported(str(number), body)
+                at = mark(read_back.text_of(model))
+                join = read_back.line([delete(at, at + 1)])
+                undo = read_back.line([insert(at, "\r")], "DocUndo")
                 written = {}
-                for kind, sent in {"joined": [joined], "undone": [joined, undo],
-                                   "redone": [joined, undo, read_back.line([delete(at - 1, at)],
-                                                                           "DocRedo")]}.items():
+                for kind, sent in {"joined": [join], "undone": [join, undo],
+                                   "redone": [join, undo, read_back.line([delete(at, at + 1)],
+                                                                         "DocRedo")]}.items():
                     response, applied = read_back.apply(folder / "in.json", sent, folder, copies)
                     self.assertEqual(response["retCode"], 0, f"{kind}: {response['retMsg'][-300:]}")
                     written[kind] = self.read_back(applied, folder, copies, kind)
-                self.assertIn("twoafter\x04", read_back.text_of(written["joined"]))
+                self.assertIn(joined, read_back.text_of(written["joined"]))
                 self.assertEqual(read_back.differences(model, written["undone"]), [])
                 self.assertEqual(read_back.text_of(written["redone"]),
                                  read_back.text_of(written["joined"]))
+
     def test_typing_that_a_control_takes_is_undone_and_redone_where_the_editor_typed_it(self):
         for number, (name, body, typing) in enumerate(TYPED_BESIDE_MARKS):
             with self.subTest(name):

@@ -403,28 +403,37 @@ void TakeOutKeptEnds(core::doc::Document& document, core::CommandList& unseen,
   }
 }
 
-// Where `edit` is the move of a control's end mark (AddUnseen): where the mark was taken out, and
-// where it stands now.
-std::optional<std::pair<int64_t, int64_t>> MovedEnd(const core::Command& edit) {
+// A control's mark that an edit of `unseen` moved (AddUnseen): where it was taken out, where it
+// stands now, and which mark it is.
+struct MovedMark {
+  int64_t from = 0;
+  int64_t to = 0;
+  char16_t unit = core::PlaceHolder::kSdtEnd;
+};
+
+std::optional<MovedMark> MovedMarkOf(const core::Command& edit) {
   const core::MutationList& move = edit.mutations();
   if (move.size() != 2) return std::nullopt;
   const auto* taken = core::doc::MutationCast<core::doc::DeleteTextMutation>(*move[0]);
   const auto* put = core::doc::MutationCast<core::doc::InsertTextMutation>(*move[1]);
-  if (taken == nullptr || put == nullptr ||
-      put->Text() != std::u16string(1, core::PlaceHolder::kSdtEnd)) {
+  if (taken == nullptr || put == nullptr || put->Text().size() != 1 ||
+      (put->Text()[0] != core::PlaceHolder::kSdtEnd &&
+       put->Text()[0] != core::PlaceHolder::kSdtStart)) {
     return std::nullopt;
   }
-  return std::pair{taken->start_idx(), put->Index()};
+  return MovedMark{taken->start_idx(), put->Index(), put->Text()[0]};
 }
 
-// The end marks of the controls that a repair moved behind the text that the deletion of a
-// paragraph mark joined to their last paragraph (JoinTextBehindEnd), the last moves of `unseen`,
-// go back where they stood where `command` types a paragraph mark right behind that place, as the
-// undo of the deletion types it back: the controls give back the text that they took. Nested
-// controls' end marks, side by side, were moved the outermost first, so the marks of the last
-// moves that stood one in front of another are those of one join.
-void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
-                      const core::doc::DocCommand& command, std::vector<std::string>& repairs) {
+// The marks of the controls that a repair moved over the text that the deletion of a paragraph
+// mark joined to their paragraph, the last moves of `unseen`, go back where they stood where
+// `command` types a paragraph mark right where the sender holds it, as the undo of the deletion
+// types it back: the controls give back the text that they took. End marks were moved behind the
+// text joined to a control's last paragraph (JoinTextBehindEnd), the outermost first; start marks
+// in front of the text joined to its first (JoinTextBeforeStart), the outermost first too. So the
+// last moves of marks of one kind that stood side by side, up to the outermost, are those of one
+// join, and the paragraph mark goes behind the end marks or in front of the start marks.
+void PutBackJoinedMarks(core::doc::Document& document, core::CommandList& unseen,
+                        const core::doc::DocCommand& command, std::vector<std::string>& repairs) {
   if (command.mutations().empty()) return;
   const auto* typed =
       core::doc::MutationCast<core::doc::InsertTextMutation>(*command.mutations().front());
@@ -432,33 +441,39 @@ void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
       typed->Text().front() != core::PlaceHolder::kParagraphReturn) {
     return;
   }
-  // How many of the last moves go back: those up to the one whose mark stood right in front of the
-  // paragraph mark typed.
+  // How many of the last moves go back: those up to the outermost mark, beside the paragraph mark
+  // typed.
   size_t count = 0;
-  int64_t inner = -1;  // Where the mark of the move counted last stood.
+  std::optional<MovedMark> inner;  // The move counted last.
   while (true) {
     if (count == unseen.size()) return;
-    const auto moved = MovedEnd(*unseen[unseen.size() - 1 - count]);
-    if (!moved || moved->second <= moved->first || (inner >= 0 && moved->first != inner + 1)) {
+    const std::optional<MovedMark> moved = MovedMarkOf(*unseen[unseen.size() - 1 - count]);
+    if (!moved || (inner && moved->unit != inner->unit)) return;
+    const bool end = moved->unit == core::PlaceHolder::kSdtEnd;
+    const int64_t outward = end ? 1 : -1;
+    if ((moved->to - moved->from) * outward <= 0 ||
+        (inner && moved->from != inner->from + outward)) {
       return;
     }
     ++count;
-    if (typed->Index() == moved->first + 1) break;
-    inner = moved->first;
+    if (typed->Index() == (end ? moved->from + 1 : moved->from)) break;
+    inner = moved;
   }
   core::doc::TouchedSpans passed;
   for (; count > 0; --count) {
-    const auto [from, to] = *MovedEnd(*unseen.back());
-    if (to >= document.length() || document.CharAt(to) != core::PlaceHolder::kSdtEnd ||
-        !core::doc::MoveSdtMark(document, to, from)) {
+    const MovedMark moved = *MovedMarkOf(*unseen.back());
+    // MoveSdtMark puts a mark in front of its target, in the text as it is.
+    const int64_t target = moved.to < moved.from ? moved.from + 1 : moved.from;
+    if (moved.to >= document.length() || document.CharAt(moved.to) != moved.unit ||
+        !core::doc::MoveSdtMark(document, moved.to, target)) {
       break;
     }
     unseen.pop_back();
-    passed.Add({{from, to + 1}, 0, true});
+    passed.Add({{std::min(moved.from, moved.to), std::max(moved.from, moved.to) + 1}, 0, true});
     repairs.push_back(Format(
-        "the end mark of the content control moved to {} goes back to {}: the command types the "
-        "paragraph mark back behind it, and the control gives back the text that it took",
-        to, from));
+        "the {} mark of the content control moved to {} goes back to {}: the command types the "
+        "paragraph mark back beside it, and the control gives back the text that it took",
+        moved.unit == core::PlaceHolder::kSdtEnd ? "end" : "start", moved.to, moved.from));
   }
   // The controls that the marks pass over again stand a level higher, as they stood.
   RepairControlLevels(document, passed, repairs);
@@ -473,12 +488,12 @@ void PutBackJoinedEnd(core::doc::Document& document, core::CommandList& unseen,
 void PutMovedEndBack(core::CommandList& unseen, const core::doc::DocCommand& command,
                      core::doc::Document& document) {
   if (unseen.empty() || command.mutations().size() != 1) return;
-  const auto moved = MovedEnd(*unseen.back());
+  const std::optional<MovedMark> moved = MovedMarkOf(*unseen.back());
   const auto* deletion =
       core::doc::MutationCast<core::doc::DeleteTextMutation>(*command.mutations().front());
-  if (!moved || deletion == nullptr) return;
+  if (!moved || moved->unit != core::PlaceHolder::kSdtEnd || deletion == nullptr) return;
   // The mark stands at `at` in the document, where the units behind `from` stand one place back.
-  const auto [from, at] = *moved;
+  const auto [from, at, unit] = *moved;
   if (!(from < deletion->start_idx() && deletion->start_idx() <= at && at < deletion->end_idx()) ||
       at >= document.length() || document.CharAt(at) != core::PlaceHolder::kSdtEnd ||
       !core::doc::MoveSdtMark(document, at, from)) {
@@ -551,7 +566,7 @@ ErrorRef ApplyEdit(core::doc::Document& document, core::doc::DocumentCommandExec
     return CommandFailed(std::move(failed), index);
   }
   TakeOutKeptEnds(document, unseen, command, repairs);
-  PutBackJoinedEnd(document, unseen, command, repairs);
+  PutBackJoinedMarks(document, unseen, command, repairs);
   PutMovedEndBack(unseen, command, document);
   if (!unseen.empty()) {
     if (ErrorRef failed = CarryPast(unseen, command, document)) {
