@@ -1124,14 +1124,19 @@ DISAGREEING = 0.3
 def disagreeing(mutations):
     """`mutations`, at the share DISAGREEING, with its first range mutation that carries its range
     made to disagree with it: another id in the range than the mutation's own, where both carry
-    one, or another kind named in `rt`; and why apply must refuse it. None for the others."""
+    one, or another kind named in `rt`, or, of an insertion, its range left out, the id on the
+    mutation; and why apply must refuse it. None for the others."""
     key = zlib.crc32(json.dumps(mutations, sort_keys=True).encode())
     number = next((n for n, m in enumerate(mutations) if m["ty"] in ("ir", "dr")
                    and m["rt"] in m.get("pr", {})), None)
     if number is None or key % 1000 >= DISAGREEING * 1000:
         return None
     m = mutations[number]
-    if key % 2 or id_place(m) != "both":
+    name = m.get("id") or m["pr"][m["rt"]].get("id")
+    if m["ty"] == "ir" and name and key % 3 == 0:
+        made = {member: value for member, value in m.items() if member != "pr"} | {"id": name}
+        why = "it carries no range in its properties"
+    elif key % 2 or id_place(m) != "both":
         named = next(kind for kind in RANGE_KINDS if kind != m["rt"])
         made, why = m | {"rt": named}, f"its kind {named!r} is not that of the range it carries"
     else:
