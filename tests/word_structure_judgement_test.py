@@ -635,6 +635,92 @@ class StructureJudgementTest(JudgedEdits):
                               and m["bi"] in marks}
                     self.assertEqual(levels, {level})
 
+    def test_a_control_retyped_by_a_repair_keeps_its_type_on_later_commands(self):
+        # A paste repaired into a control of another type, then the control's properties sent as
+        # its sender holds them, with the old type (a tag set, and that undone): its two marks
+        # named two types, and the change was refused.
+        P, control = read_back.P, read_back.control
+        body = (P("before") + control(P("block words")) + P("between")
+                + read_back.table(
+                    "<w:tr>" + control(f"<w:tc>{P('[Name]')}</w:tc>")
+                    + f"<w:tc>{P('next')}</w:tc></w:tr>",
+                    read_back.row(control(P("[Held]")), P("beside"))) + P("after"))
+        model_path, model = self.imported("retyped controls", body)
+        text = read_back.text_of(model)
+
+        def entry_sent(pasted, end, change):
+            """The properties of the control whose end mark is at `end`, as the paste sent them,
+            with `change`."""
+            [entry] = [m["pr"]["sdt"] for m in pasted if m.get("mt") == "sdt" and m["bi"] == end]
+            entry = json.loads(json.dumps(entry))
+            entry.setdefault("sdtPr", {}).update(change)
+            return [{"ty": "mp", "mt": "sdt", "bi": end, "ei": end + 1, "pr": {"sdt": entry}}]
+
+        block = "\x03block words\x04"
+        cell = (text.index("\x03[Name]"), text.index("\x07next"))
+        # (what, the paste, the end mark of the pasted control, its type after the repair)
+        for name, at, copied in [
+                ("a block control pasted into a paragraph, within it", text.index("between"),
+                 (text.index(block), text.index(block) + len(block))),
+                ("a cell control pasted into part of a cell, a block control",
+                 text.index("\x03[Held]"), cell)]:
+            pasted = pasted_at(model, *copied, at)
+            end = at + text[copied[0]:copied[1]].index("\x04")
+            tagged = entry_sent(pasted, end, {"tag": {"val": "tag1"}})
+            untagged = entry_sent(pasted, end, {"tagI": True})  # As an editor's undo clears it.
+            with self.subTest(name):
+                _, alone = read_back.apply(model_path, [read_back.line(pasted)], self.folder,
+                                           self.copies)
+                pasted_model = json.loads(pathlib.Path(f"{alone}.json").read_text())
+                response, target = read_back.apply(
+                    model_path, [read_back.line(pasted), read_back.line(tagged),
+                                 read_back.line(untagged, "DocUndo")], self.folder, self.copies)
+                self.assertOutcome(response, target, 2, 0,
+                                   Repaired("as a repair of an earlier command made it"))
+                written = json.loads(pathlib.Path(f"{target}.json").read_text())
+                self.assertEqual(read_back.differences(pasted_model, written), [])
+
+    def test_a_control_that_holds_a_table_pasted_into_a_paragraph_takes_none_of_its_text(self):
+        # A control whose last paragraph ends a table's cell, pasted without its last paragraph
+        # mark in front of the text of a cell's paragraph or of a section's last: its end mark
+        # could not move in front of the paragraph mark behind the table, and the control took the
+        # paragraph's text in, as text typed behind its end mark.
+        P, control = read_back.P, read_back.control
+        body = (P("before") + control(read_back.table(read_back.row(P("ta one"), P("ta two")))
+                                      + P("tail"))
+                + control(P("lead") + read_back.table(read_back.row(P("tb one"), P("tb two")))
+                          + P("last"))
+                + '<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>ends one</w:t></w:r></w:p>'
+                + read_back.table(read_back.row(P("cell one"), P("cell two"))) + P("after"))
+        model_path, model = self.imported("pasted table controls", body)
+        text = read_back.text_of(model)
+        ends = Repaired("its end mark moving in front of the paragraph mark")
+        for which, word in [("that begins with a table", "tail"),
+                            ("with a table between paragraphs", "last")]:
+            copied = text[text.rindex("\x03", 0, text.index(word)):text.index("\x04", text.index(word)) + 1]
+            # The control keeps its table, and ends in front of the paragraph mark of its last
+            # cell, as the import reads a control around a table; its last text stays out.
+            table_end = copied.rindex("\r\x07\x06\x1b")
+            left = copied[:table_end] + "\x04" + copied[table_end:-1]
+            start = text.index(copied)
+            for place in ("ends one", "cell one"):
+                at = text.index(place)
+                pasted = pasted_at(model, start, start + len(copied), at)
+                undone = [{"ty": "ds", "bi": at, "ei": at + len(copied)}]
+                for lines in ([read_back.line(pasted)],
+                              [read_back.line(pasted), read_back.line(undone, "DocUndo")]):
+                    with self.subTest(which, place=place, undone=len(lines) > 1):
+                        response, target = read_back.apply(model_path, lines, self.folder,
+                                                           self.copies)
+                        self.assertOutcome(response, target, 2, 0,
+                                           ends if len(lines) == 1 else None)
+                        written = json.loads(pathlib.Path(f"{target}.json").read_text())
+                        if len(lines) > 1:
+                            self.assertEqual(read_back.differences(model, written), [])
+                        else:
+                            self.assertEqual(read_back.text_of(written),
+                                             text[:at] + left + text[at:])
+
     def test_text_typed_between_the_end_marks_of_nested_block_controls_stays_in_front_of_them(self):
         # Between the end marks of two controls, one in the other, text was refused ("the export
         # would write it inside the control"); a paragraph typed there in the last cell of the

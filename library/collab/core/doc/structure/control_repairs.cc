@@ -291,7 +291,8 @@ bool HoldsParagraphs(const Document& document, int64_t at, int64_t end) {
 // control copied with its cell's paragraph and pasted into another cell): the package writes a
 // cell control around its cell, and so around what else the cell holds, which would read back
 // otherwise. It is a block control around its paragraphs, as it stands in the text.
-void RetypeControlOfPartOfCell(Document& document, int64_t at, std::vector<std::string>& repairs) {
+void RetypeControlOfPartOfCell(Document& document, int64_t at, std::vector<std::string>& repairs,
+                               MovedMarks& moved) {
   const Int64Range cell = document.FindCellRange(at);
   if (!cell.IsValid()) return;
   int64_t from = cell.start;
@@ -321,6 +322,8 @@ void RetypeControlOfPartOfCell(Document& document, int64_t at, std::vector<std::
     for (const int64_t key : {control.start + 1, control.end}) {
       std::ignore = document.SetSdtProperty(key, block);
     }
+    moved.retyped.push_back(
+        {control.end, model::STSdtType_cell, model::STSdtType_block, moved.moves.size()});
     repairs.push_back(Format(
         "the cell control at [{}, {}) holds {} of its cell but not the cell whole, which the "
         "package writes it around: it is a block control around its paragraphs",
@@ -357,14 +360,48 @@ Int64Range ParagraphFrom(const Document& document, int64_t at, int64_t from) {
   return paragraph;
 }
 
+// Whether the start mark at `at`, with those behind it, stands in front of a table's start.
+bool StartsTable(const Document& document, int64_t at) {
+  while (at < document.length() && document.CharAt(at) == PlaceHolder::kSdtStart) ++at;
+  return at < document.length() && document.CharAt(at) == PlaceHolder::kTableStart;
+}
+
+// Where the text of `paragraph` starts: behind the breaks of the last cell and row of a table that
+// ends in front of it, which its range takes in.
+int64_t OwnStart(const Document& document, Int64Range paragraph) {
+  int64_t at = paragraph.start;
+  while (at + 1 < paragraph.end && (document.CharAt(at) == PlaceHolder::kTableCellBreak ||
+                                    document.CharAt(at) == PlaceHolder::kTableRowBreak ||
+                                    document.CharAt(at) == PlaceHolder::kTableEnd)) {
+    ++at;
+  }
+  return at;
+}
+
+// The paragraph mark that closes the block in front of the paragraph at `at`, where a holding
+// control's end mark stands in front of it: that paragraph's own, or where a table ends there,
+// that of its last cell, where the controls around the table end; -1 where it is neither (a
+// section's break).
+int64_t LastMarkBefore(const Document& document, int64_t at) {
+  if (at <= 0) return -1;
+  const char16_t before = document.CharAt(at - 1);
+  if (before == PlaceHolder::kParagraphReturn) return at - 1;
+  return before == PlaceHolder::kTableEnd ? LastCellParagraphMark(document, at - 1) : -1;
+}
+
 // The control at `control` becomes one within its paragraph, with the controls of holding levels
 // inside it.
 void RetypeWithinParagraph(Document& document, Int64Range control, Int64Range paragraph,
-                           std::vector<std::string>& repairs) {
+                           std::vector<std::string>& repairs, MovedMarks& moved) {
   // Found before any is retyped: an end mark's level is read from its start mark's.
   std::vector<int64_t> marks;
   for (int64_t q = control.start; q < control.end; ++q) {
-    if (HoldingMark(document, q)) marks.push_back(q);
+    if (!HoldingMark(document, q)) continue;
+    marks.push_back(q);
+    if (document.CharAt(q) == PlaceHolder::kSdtEnd) {
+      moved.retyped.push_back(
+          {q + 1, LevelOfMarkAt(document, q), model::STSdtType_run, moved.moves.size()});
+    }
   }
   model::EGSdtPr inline_level;
   inline_level.mutable_type()->set_val(model::STSdtType_run);
@@ -410,14 +447,17 @@ void KeepTextOutOfTypedControls(Document& document, const TouchedSpans& touched,
         !HoldsText(document, control.start + 1, control.end - 1)) {
       continue;
     }
+    // One whose first block is a table has no first paragraph, and no text in front of it.
     const Int64Range first = ParagraphFrom(document, control.start, control.start);
     const Int64Range closing = ParagraphFrom(document, control.end - 1, control.start);
-    if (!first.IsValid() || !closing.IsValid()) continue;
-    const bool in_front = HoldsText(document, first.start, control.start);
+    if ((!first.IsValid() && !StartsTable(document, control.start)) || !closing.IsValid()) {
+      continue;
+    }
+    const bool in_front = first.IsValid() && HoldsText(document, first.start, control.start);
     const bool behind = HoldsText(document, control.end, closing.end - 1);
     if (!in_front && !behind) continue;
     if (first.end == closing.end) {
-      RetypeWithinParagraph(document, control, first, repairs);
+      RetypeWithinParagraph(document, control, first, repairs, moved);
       continue;
     }
     if (in_front && Passable(document, control.start + 1, first.end)) {
@@ -432,17 +472,17 @@ void KeepTextOutOfTypedControls(Document& document, const TouchedSpans& touched,
     }
     const Int64Range closed = ParagraphFrom(document, control.end - 1, control.start);
     if (behind && closed.IsValid() && closed.start <= control.start) {
-      RetypeWithinParagraph(document, control, closed, repairs);
-    } else if (behind && closed.IsValid() && closed.start > control.start &&
-               document.CharAt(closed.start - 1) == PlaceHolder::kParagraphReturn &&
-               Passable(document, closed.start, control.end - 1)) {
+      RetypeWithinParagraph(document, control, closed, repairs, moved);
+    } else if (const int64_t own = behind && closed.IsValid() ? OwnStart(document, closed) : -1,
+               mark = own > control.start ? LastMarkBefore(document, own) : -1;
+               mark > control.start && Passable(document, own, control.end - 1)) {
       repairs.push_back(Format(
           "the text at [{}, {}) stood behind the end mark of the content control at [{}, {}), "
           "typed whole with it: the control keeps the text of its paragraph out, its end mark "
           "moving in front of the paragraph mark at {}",
-          control.end, closed.end - 1, control.start, control.end, closed.start - 1));
-      MoveMark(document, control.end - 1, closed.start - 1, repairs, moved);
-      moved.spans.push_back({{closed.start - 1, closed.end}, span.mutation, true});
+          control.end, closed.end - 1, control.start, control.end, mark));
+      MoveMark(document, control.end - 1, mark, repairs, moved);
+      moved.spans.push_back({{mark, closed.end}, span.mutation, true});
     }
   }
 }
@@ -559,8 +599,55 @@ void MoveControlMarksOverText(Document& document, const TouchedSpans& touched,
       JoinTextBeforeCellControl(document, at, span, repairs, moved);
       JoinTextBehindEnd(document, at, span, repairs, moved);
       JoinParagraphsBehindCellControl(document, at, span, repairs, moved);
-      RetypeControlOfPartOfCell(document, at, repairs);
+      RetypeControlOfPartOfCell(document, at, repairs, moved);
     }
+  }
+}
+
+int64_t KeyAfterMoves(const ControlRetype& retype, std::span<const MarkMove> moves) {
+  int64_t mark = retype.key - 1;
+  for (const MarkMove& move : moves.subspan(std::min(retype.moves_before, moves.size()))) {
+    if (move.from == mark) {
+      mark = move.to;
+      continue;
+    }
+    if (move.from != MarkMove::kAdded && mark > move.from) --mark;
+    if (mark >= move.to) ++mark;
+  }
+  return mark + 1;
+}
+
+void KeepRepairedTypes(Document& document, const TouchedSpans& touched,
+                       std::span<const ControlRetype> retyped, std::vector<std::string>& repairs) {
+  const auto reached = [&](int64_t at) {
+    return std::ranges::any_of(touched.spans(), [&](const TouchedSpans::Span& span) {
+      return span.range.start <= at && at < span.range.end;
+    });
+  };
+  for (const ControlRetype& retype : retyped) {
+    const int64_t end = retype.key - 1;
+    if (end < 0 || end >= document.length() || document.CharAt(end) != PlaceHolder::kSdtEnd) {
+      continue;
+    }
+    const Int64Range control = document.FindSdtRange(end);
+    if (!control.IsValid() || control.end - 1 != end ||
+        (!reached(control.start) && !reached(end))) {
+      continue;
+    }
+    bool taken = false;
+    for (const int64_t key : {control.start + 1, control.end}) {
+      const model::EGSdtPr* entry = document.sdts().Find(key);
+      if (entry == nullptr || !entry->has_type() || entry->type().val() != retype.from) continue;
+      model::EGSdtPr repaired;
+      repaired.mutable_type()->set_val(static_cast<model::STSdtType>(retype.to));
+      std::ignore = document.SetSdtProperty(key, repaired);
+      taken = true;
+    }
+    if (!taken) continue;
+    repairs.push_back(Format(
+        "the type of {} sent for the content control at [{}, {}) is read as that of {}, as a "
+        "repair of an earlier command made it",
+        ControlTypeName(retype.from), control.start, control.end, ControlTypeName(retype.to)));
   }
 }
 

@@ -64,12 +64,36 @@ void MoveControlEndsBehind(Document& document, std::span<const int64_t> ends, in
                            size_t mutation, std::vector<std::string>& repairs,
                            std::vector<MarkMove>& moves, TouchedSpans& touched);
 
+// A content control whose type a repair changed, from `from` to `to` (a block control pasted
+// inside a paragraph made one within it, a cell control that holds part of its cell a block
+// control), remembered by `key`, the entry behind its end mark: its sender still holds it as it
+// was, and sends its properties with the old type.
+struct ControlRetype {
+  int64_t key = 0;
+  int32_t from = 0;
+  int32_t to = 0;
+  size_t moves_before = 0;  // The moves of MovedMarks made before the repair.
+};
+
 // What MoveControlMarksOverText moved: a span about each stretch that a mark passed over, and the
-// marks' moves, in the order made.
+// marks' moves, in the order made; and the controls that it retyped, with their keys as they
+// stood then.
 struct MovedMarks {
   std::vector<TouchedSpans::Span> spans;
   std::vector<MarkMove> moves;
+  std::vector<ControlRetype> retyped;
 };
+
+// `retype`'s key through the moves behind its own in `moves`.
+int64_t KeyAfterMoves(const ControlRetype& retype, std::span<const MarkMove> moves);
+
+// The controls of `retyped` that a span of `touched` reaches a mark of, whose marks name the type
+// that a repair of an earlier command changed (the properties sent as their sender holds them,
+// with the type as it was, by a later edit or an undo): they take the repaired type again, which
+// `repairs` says, so that the control keeps the type that the package can write. Costs the
+// controls remembered.
+void KeepRepairedTypes(Document& document, const TouchedSpans& touched,
+                       std::span<const ControlRetype> retyped, std::vector<std::string>& repairs);
 
 // A block, cell or row control holds whole paragraphs, and its end mark stands in front of the
 // paragraph mark that closes its last one. One that the command typed whole, both marks, beside a

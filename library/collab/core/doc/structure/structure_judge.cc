@@ -322,6 +322,9 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
       return StructureFault{span.mutation, std::move(fault)};
   }
   AnchorCommentsTakenAtStart(document, touched, repairs);
+  if (memory != nullptr && !memory->retyped.empty()) {
+    KeepRepairedTypes(document, touched, memory->retyped, repairs);
+  }
   BreakLinesInRunControls(document, touched, repairs);
   BreakLinesInEquations(document, touched, repairs);
   RepairBareParagraphMarks(document, touched);
@@ -357,6 +360,15 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   // Behind the marks that the command's mutations added (PutBackControlEnds), in the order made.
   if (moves != nullptr && !fault)
     moves->insert(moves->end(), moved.moves.begin(), moved.moves.end());
+  if (memory != nullptr && !fault) {
+    // Those of the earlier commands stood where they stand before this one's moves.
+    for (ControlRetype& retype : memory->retyped) retype.key = KeyAfterMoves(retype, moved.moves);
+    for (ControlRetype& retype : moved.retyped) {
+      retype.key = KeyAfterMoves(retype, moved.moves);
+      retype.moves_before = 0;
+      memory->retyped.push_back(retype);
+    }
+  }
   return fault;
 }
 

@@ -35,6 +35,9 @@ struct RepairMemory {
   std::vector<MergeRepair> merges;
   // The tracked changes cut from another at a mark (CutTrackedChangesAtParagraphMarks).
   CutPieces pieces;
+  // The controls whose type a repair changed (MoveControlMarksOverText), which a later command
+  // that sends the old type leaves as repaired (KeepRepairedTypes).
+  std::vector<ControlRetype> retyped;
 };
 
 struct StructureFault {
@@ -68,8 +71,9 @@ struct StructureFault {
 // about the spans whether a custom mark follows them, false where they do not say. The first fault
 // found, or nothing. `memory`, where given, holds what the repairs of earlier commands changed:
 // the cells whose merges they repaired get their merges back where the command makes them whole
-// again (WalkStructure), and the tracked changes that they cut at a mark are joined again where
-// the pieces meet (JoinCutPieces); the repairs of this one join them.
+// again (WalkStructure), the tracked changes that they cut at a mark are joined again where the
+// pieces meet (JoinCutPieces), and the controls that they retyped keep the repaired type where the
+// command sends the old one (KeepRepairedTypes); the repairs of this one join them.
 std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSpans& touched,
                                              std::vector<std::string>& repairs,
                                              std::vector<MarkMove>* moves = nullptr,

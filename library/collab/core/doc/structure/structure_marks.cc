@@ -521,22 +521,6 @@ std::string DrawingPlacedTwice(const Document& document, int64_t start, int64_t 
   return {};
 }
 
-// The name of a content control's type, as the message of a refusal gives it.
-std::string_view ControlTypeName(int32_t type) {
-  switch (type) {
-    case model::STSdtType_run:
-      return "a control within a paragraph";
-    case model::STSdtType_block:
-      return "a block-level control";
-    case model::STSdtType_row:
-      return "a row-level control";
-    case model::STSdtType_cell:
-      return "a cell-level control";
-    default:
-      return "no control";
-  }
-}
-
 // A content control with a mark in (start, end] whose two marks name two types (a row control's
 // properties sent onto the end mark of a control within a paragraph): the export writes the
 // control by the type of its end mark, where the text holds it as the other.
@@ -592,6 +576,21 @@ std::string SectionNamesNoStory(const Document& document, int64_t start, int64_t
 }
 
 }  // namespace
+
+std::string_view ControlTypeName(int32_t type) {
+  switch (type) {
+    case model::STSdtType_run:
+      return "a control within a paragraph";
+    case model::STSdtType_block:
+      return "a block-level control";
+    case model::STSdtType_row:
+      return "a row-level control";
+    case model::STSdtType_cell:
+      return "a cell-level control";
+    default:
+      return "no control";
+  }
+}
 
 bool TakesStructure(char16_t unit) {
   constexpr PlaceHolderSet kStructureMarks = kTableMarks | kRowBreak | kCellBreak | kControlMarks |

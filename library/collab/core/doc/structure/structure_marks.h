@@ -25,6 +25,9 @@ bool OwnsNoText(char16_t unit);
 // character U+0001" (a NUL, or another that a run cannot write as text), "text".
 std::string MarkName(char16_t unit);
 
+// The name of a content control's type, as a message gives it: "a block-level control".
+std::string_view ControlTypeName(int32_t type);
+
 // Why a mark in `range` belongs to no structure that the export can write; empty when all do.
 // Sets `marked` when the range holds a place-holder, or a character that a run cannot write as
 // text, at all. Linear in the range.

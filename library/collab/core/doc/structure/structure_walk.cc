@@ -429,13 +429,4 @@ void RestartMergesOfDeletedRows(Document& document, Int64Range deleted,
   }
 }
 
-void ShiftMergeRepairs(std::vector<MergeRepair>& repairs, int64_t at, int64_t change) {
-  std::erase_if(repairs, [&](MergeRepair& repair) {
-    // The entry of a cell stands behind its cell break: it goes with the break.
-    if (change < 0 && repair.key > at && repair.key <= at - change) return true;
-    if (repair.key > at || (change > 0 && repair.key == at)) repair.key += change;
-    return false;
-  });
-}
-
 }  // namespace brevane::docs::core::doc

@@ -28,9 +28,18 @@ struct MergeRepair {
   bool started = false;
 };
 
-// Keeps `repairs` on their cells through a text change at `at` of `change` units: typed where
-// positive, deleted behind it where negative. Those of the cells deleted go.
-void ShiftMergeRepairs(std::vector<MergeRepair>& repairs, int64_t at, int64_t change);
+// Keeps `repairs`, each remembered by the `key` of an entry that stands behind its mark (a cell's
+// behind its cell break, a control's behind its end mark), on their marks through a text change
+// at `at` of `change` units: typed where positive, deleted behind it where negative. Those whose
+// marks are deleted go.
+template <typename Keyed>
+void ShiftRepairKeys(std::vector<Keyed>& repairs, int64_t at, int64_t change) {
+  std::erase_if(repairs, [&](Keyed& repair) {
+    if (change < 0 && repair.key > at && repair.key <= at - change) return true;
+    if (repair.key > at || (change > 0 && repair.key == at)) repair.key += change;
+    return false;
+  });
+}
 
 struct WalkedStructure {
   std::string fault;  // Why what the walk met cannot be written; empty when it can.

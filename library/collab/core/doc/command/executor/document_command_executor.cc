@@ -564,8 +564,9 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
           run.kept_out.emplace_back(std::move(kept), index);
         }
       }
-      if (!memory_->merges.empty()) ShiftMergeRepairs(memory_->merges, shift_at, change);
-      if (!run.merges.empty()) ShiftMergeRepairs(run.merges, shift_at, change);
+      if (!memory_->merges.empty()) ShiftRepairKeys(memory_->merges, shift_at, change);
+      if (!memory_->retyped.empty()) ShiftRepairKeys(memory_->retyped, shift_at, change);
+      if (!run.merges.empty()) ShiftRepairKeys(run.merges, shift_at, change);
     }
     if (!kept_ends.empty()) {
       PutBackControlEnds(run.document, kept_ends, deleted_at, index, repairs_, moved_marks_,
