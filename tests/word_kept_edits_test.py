@@ -3,11 +3,14 @@ properties, applied through the real program: apply refuses each with 1022, or t
 writes, imported again, is the model that it wrote beside it (`dst_path`.json), with the document
 properties that the fields show."""
 
+import json
+import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import docx
+import program
 import read_back
 from kept_edits import (BLOCK_CONTROLLED, CELL_CONTROLLED, COMMENTS, KeptEditsCase, ROW_CONTROLLED,
                         behind, bookmark, delete, insert, tracked)
@@ -861,6 +864,57 @@ class KeptEditsTest(KeptEditsCase):
                            if m.get("mt") == "paragraph" and m["ei"] - 1 in marks}
                 self.assertEqual(aligned, {mark: "STJcWml_center" for mark in marks})
 
+    def test_an_on_off_value_that_says_no_val_is_off_in_the_package(self):
+        # The model reads an on/off value without `val` (`keepNext: {}`) as off; the export wrote
+        # it as an element without `w:val`, which a package reads as on. The members of every
+        # kind of properties, sent by apply's changes and held by a model exported whole.
+        body = (read_back.table(read_back.row(docx.paragraphs("cell")))
+                + docx.paragraphs("one", "two"))
+        members = {"paragraph": "keepNext", "run": "b", "tableRow": "cantSplit",
+                   "tableCell": "noWrap", "table": "bidiVisual", "section": "titlePg"}
+        for way in ("apply", "export"):
+            with self.subTest(way):
+                folder, copies, model = self.imported(way, body)
+                mutations = model["commands"][0]["mutations"]
+                changes = []
+                for mutation in mutations:
+                    kind = mutation.get("mt")
+                    entry = mutation.get("pr", {}).get(kind)
+                    if mutation["ty"] != "mp" or kind not in members or entry.get("isPlaceholder") \
+                            or entry.get("isBegin") or entry.get("tblPr", {}).get("isBegin"):
+                        continue
+                    if kind == "table":
+                        entry = entry["tblPr"]
+                    if way == "export":
+                        entry[members[kind]] = {}
+                        continue
+                    value = {members[kind]: {}}
+                    changes.append({"ty": "mp", "mt": kind, "bi": mutation["bi"],
+                                    "ei": mutation["ei"],
+                                    "pr": {kind: {"tblPr": value} if kind == "table" else value}})
+                changes.append(setting("settings", {"evenAndOddHeaders": {}}))
+                if way == "export":
+                    mutations.append(changes.pop())
+                    (folder / "in.json").write_text(json.dumps(model))
+                    applied = folder / "exported.docx"
+                    response = program.respond(
+                        {"doc_type": program.WORD, "cmd_type": program.EXPORT,
+                         "src_path": folder / "in.json", "dst_path": applied, "tmp_path": copies})
+                    self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                    read, failure = read_back.import_model(applied, folder / "again.json", copies)
+                    self.assertIsNone(failure)
+                    self.assertEqual(read_back.differences(model, read), [])
+                else:
+                    self.assertEqual({change["mt"] for change in changes},
+                                     set(members) | {"settings"})
+                    response, applied = read_back.apply(
+                        folder / "in.json", [read_back.line(changes)], folder, copies)
+                    self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                    self.read_back(applied, folder, copies)
+                self.assertEqual(python_docx_switches(applied),
+                                 {"keep_with_next": [False, False], "bold": [False, False],
+                                  "different_first_page": False, "odd_and_even_pages": False})
+
 
 W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 
@@ -870,6 +924,28 @@ def settings_of(package):
     with zipfile.ZipFile(package) as archive:
         root = ElementTree.fromstring(archive.read("word/settings.xml"))
     return {element.tag.removeprefix(W): element.attrib for element in root}
+
+
+# python-docx's reading of the on/off values of a package that the tests above send: run by the
+# system's interpreter with -P, so that the fixtures' docx.py beside these tests does not stand in
+# for it.
+SWITCHES_READER = r"""
+import json, sys
+import docx
+document = docx.Document(sys.argv[1])
+print(json.dumps({
+    "keep_with_next": [p.paragraph_format.keep_with_next for p in document.paragraphs],
+    "bold": [r.bold for p in document.paragraphs for r in p.runs],
+    "different_first_page": document.sections[0].different_first_page_header_footer,
+    "odd_and_even_pages": document.settings.odd_and_even_pages_header_footer}))
+"""
+
+
+def python_docx_switches(package):
+    """What python-docx reads of the on/off values of `package` (SWITCHES_READER)."""
+    answer = subprocess.run(["/usr/bin/python3", "-P", "-c", SWITCHES_READER, str(package)],
+                            capture_output=True, text=True, check=True)
+    return json.loads(answer.stdout)
 
 
 if __name__ == "__main__":

@@ -207,6 +207,27 @@ TEST(RioTest, ExportWritesOnlyWhatIsSet) {
   EXPECT_TRUE(context->error_nodes().empty());
 }
 
+TEST(RioTest, AnOnOffValueWithoutValIsWrittenOff) {
+  // The model reads `keepNext: {}` as off; a package reads `<w:keepNext/>` as on.
+  model::CTPPr p_pr;
+  p_pr.mutable_keep_next();
+  p_pr.mutable_r_pr()->mutable_b();
+  p_pr.mutable_r_pr()->mutable_i()->mutable_val()->set_value(true);
+  TreeNodePtr exported;
+  const model::CTPPr again = RoundTrip(p_pr, &exported);
+  const TreeNodePtr keep_next = FindChildNodeByName(exported, "w:keepNext");
+  ASSERT_TRUE(keep_next);
+  EXPECT_EQ(keep_next->attributes.Get("w:val"), "false");
+  EXPECT_FALSE(again.keep_next().val().value());
+  EXPECT_TRUE(again.keep_next().has_val());
+  EXPECT_FALSE(again.r_pr().b().val().value());
+  EXPECT_TRUE(again.r_pr().i().val().value());
+
+  model::CTSectPr section;
+  section.mutable_title_pg();
+  EXPECT_FALSE(RoundTrip(section).title_pg().val().value());
+}
+
 bool TakeAlignment(const std::shared_ptr<ImportContext>&, bool& matched, TreeNodePtr&,
                    model::CTTextAlignment& message) {
   message.set_val(model::STTextAlignment_top);

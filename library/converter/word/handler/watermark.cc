@@ -45,19 +45,16 @@ ErrorRef ParseFailure(const ErrorRef& error) {
   return MakeError(pb::kJsonToPbError, Format("JsonToPb fail: {}", error->ToString()));
 }
 
-bool IsOn(bool present, const model::CTOnOffWml& value) {
-  return present && (!value.has_val() || value.val().value());
-}
-
 constexpr model::STHdrFtr kHeaderKinds[] = {model::STHdrFtr_default, model::STHdrFtr_first,
                                             model::STHdrFtr_even};
 
 // Whether the pages of `section` can show a header of `kind`: the first page's only with titlePg,
-// the even pages' only where the document sets even and odd headers apart.
+// the even pages' only where the document sets even and odd headers apart. (An on/off value without
+// `val` is off, as the export writes it.)
 bool Shows(const model::CTSectPr& section, model::STHdrFtr kind, bool even_and_odd) {
   switch (kind) {
     case model::STHdrFtr_first:
-      return IsOn(section.has_title_pg(), section.title_pg());
+      return section.title_pg().val().value();
     case model::STHdrFtr_even:
       return even_and_odd;
     default:
@@ -75,8 +72,7 @@ ErrorRef StampEverySection(core::doc::Document& document, const model::CTPicture
     keys.push_back(section.position());
   }
   const model::CTSettings& settings = document.settings();
-  const bool even_and_odd =
-      IsOn(settings.has_even_and_odd_headers(), settings.even_and_odd_headers());
+  const bool even_and_odd = settings.even_and_odd_headers().val().value();
   std::set<model::STHdrFtr> shown_before;
   for (const int64_t key : keys) {
     const model::CTSectPr* section = document.sections().Find(key);

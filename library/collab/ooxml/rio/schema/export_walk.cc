@@ -21,10 +21,11 @@ constexpr ResultType kDone = ResultType::kSuccess;
 constexpr ResultType kNothing = ResultType::kNone;
 constexpr ResultType kFailed = ResultType::kFailure;
 
-// Whether the node reads and writes a field of its own: an attribute, an element, or a group with a
+// Whether the node reads and writes a field of its own, and writes nothing where it is empty: an
+// attribute (but one that writes what the model's lack of it means), an element, or a group with a
 // message of its own.
 bool OwnsField(const Node& node) {
-  return node.kind == NodeKind::kAttribute || node.is_element() ||
+  return (node.kind == NodeKind::kAttribute && !node.writes_absent) || node.is_element() ||
          (node.kind == NodeKind::kGroup && node.is_field());
 }
 
@@ -530,7 +531,12 @@ ResultType ExportWalk::Choice(const Node& node, Message& message, Target& target
 template <typename Target>
 ResultType ExportWalk::Attribute(const Node& node, const Message& message, Target& target,
                                  Items& items) {
-  if (!items.IsPresent(node)) return kNothing;
+  if (!items.IsPresent(node)) {
+    if (!node.writes_absent) return kNothing;
+    AttributesOf(target).Set(QualifiedName(node), node.absent_value);
+    Count(node.ns_id);
+    return kDone;
+  }
   text_.clear();
   if (Text(node, message, items, kSingular, text_) != kDone) {
     AddError(target, node.name);

@@ -185,6 +185,9 @@ struct Node {
   NodeKind kind;
   bool qualified = false;    // The XML name carries the prefix of `ns_id`.
   bool has_default = false;  // Of an attribute: `default_value` stands for a missing one.
+  // Of an attribute: `absent_value` is written where the message lacks the field, which the model
+  // reads otherwise than the package reads a missing attribute (`default_value`).
+  bool writes_absent = false;
   int32_t ns_id = 0;
   int32_t min_occurs = 1;
   int32_t max_occurs = 1;
@@ -200,6 +203,7 @@ struct Node {
 
   std::string name;  // The XML local name, or the name of a definition.
   std::string default_value;
+  std::string absent_value;
   QualifiedNameCache qualified_name;  // Of a qualified attribute or element.
 
   // Of a definition: its message and the hooks of its type.

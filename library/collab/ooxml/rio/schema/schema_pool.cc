@@ -23,6 +23,8 @@ using google::protobuf::FieldDescriptor;
 namespace {
 
 constexpr std::string_view kQualified = "qualified";
+constexpr std::string_view kOnOffType = "STOnOff";
+constexpr std::string_view kOff = "false";  // As the export writes an on/off value that is off.
 
 // A 32-bit decimal attribute; nothing when absent or unreadable.
 std::optional<int32_t> IntAttribute(const TreeNode& construct, std::string_view name) {
@@ -157,6 +159,12 @@ std::optional<Node> Builder::MakeAttribute(const TreeNode& construct, const Sche
   if (const std::optional<std::string_view> value = construct.attributes.Find("defaultValue")) {
     node.has_default = true;
     node.default_value = *value;
+    // An on/off value of WordprocessingML that holds no `val` is off in the model, as is every
+    // truth value that it lacks; a package reads an element without `w:val` as on.
+    if (construct.attributes.Get("type") == kOnOffType && node.default_value != kOff) {
+      node.writes_absent = true;
+      node.absent_value = kOff;
+    }
   }
   InitNode(node, construct, text);
   const std::optional<std::string_view> form = construct.attributes.Find("form");

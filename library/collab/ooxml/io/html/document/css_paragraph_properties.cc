@@ -103,8 +103,7 @@ bool CollectParaStyles(model::CTPPrGeneral* ppr, CssPropertyMap properties) {
     if (found == properties.end() || found->second == nullptr) continue;
     if (setter(ppr, found->second)) ++applied;
   }
-  const bool right_to_left =
-      ppr->has_bidi() && (!ppr->bidi().has_val() || ppr->bidi().val().value());
+  const bool right_to_left = ppr->bidi().val().value();
   if (ppr->has_jc()) ppr->mutable_jc()->set_val(WrittenJc(ppr->jc().val(), right_to_left));
   return applied > 0;
 }

@@ -397,9 +397,9 @@ PropertyElements CustomProperties(const core::doc::Document& document) {
   return elements;
 }
 
+// An on/off value without `val` is off, as the export writes it.
 bool ShowsPlaceholder(const model::CTSdtPr& properties) {
-  return properties.has_showing_plc_hdr() &&
-         (!properties.showing_plc_hdr().has_val() || properties.showing_plc_hdr().val().value());
+  return properties.showing_plc_hdr().val().value();
 }
 
 }  // namespace
