@@ -189,6 +189,12 @@ CASES = {
     # Lines whose near rivals read words of no language where they differ: the "gią" of
     # windows-1257 for "già", the Mac Roman "Oggió" and "piùís" for "Oggi—" and "più’s", "Teamů"
     # of CP852 for "Team…".
+    # Lines whose rivals read words that the tables hold alike few of ("ruļne" of windows-1257 for
+    # "ruïne") in letters that the language of the rest of the line hardly writes.
+    "a Dutch line with a word that the tables do not hold": (
+        ["Vandaag • ruïne café vandaag verzonden –"], "cp1252", None, QUIET),
+    "a Danish line with a word that the tables do not hold": (
+        ["Vi brød ‘tak’ Tak™ rapporten."], "cp1252", None, QUIET),
     "an Italian price": (["Prezzo £1500 già già prezzo domani."], "cp1252", None, QUIET),
     "an Italian line with a dash and an apostrophe": (["Oggi— oggi più’s grazie già"], "cp1252",
                                                       None, QUIET),

@@ -222,15 +222,66 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
   return found;
 }
 
+// Where two readings read alike many words of no language, the rival's letters that cost this much
+// more a letter in the language of the rest of the text, weighed on at least kLettersOfLanguage
+// letters, read as none of its words.
+constexpr int64_t kLettersApart = 4 * kCostScale;
+constexpr int64_t kLettersOfLanguage = 16;
+
+// Whether the letters that `other` reads where `reading` reads others, both readings of the same
+// bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
+// the text, its words where they differ left out: the "ļ" of "ruļne" amid Dutch words, where
+// `reading` reads the "ï" of "ruïne" and neither is a word that the tables hold. None where the
+// rest holds fewer than kLettersOfLanguage letters, too few to tell its language.
+bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
+  std::u16string rest(reading.text);
+  int64_t kept = 0;
+  for (size_t i = 0; i < rest.size();) {
+    if (!IsLetter(rest[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool differs = false;
+    for (; end < rest.size() && IsLetter(rest[end]); ++end) {
+      differs = differs || reading.text[end] != other.text[end];
+    }
+    if (differs) {
+      std::fill(rest.begin() + static_cast<ptrdiff_t>(i),
+                rest.begin() + static_cast<ptrdiff_t>(end), u' ');
+    } else {
+      kept += static_cast<int64_t>(end - i);
+    }
+    i = end;
+  }
+  if (kept < kLettersOfLanguage) return false;
+  const std::string_view language = LikelihoodOf(rest).language;
+  int64_t apart = 0;
+  int64_t letters = 0;
+  for (size_t i = 0; i < reading.text.size(); ++i) {
+    if (reading.text[i] == other.text[i] || !IsLetter(reading.text[i]) ||
+        !IsLetter(other.text[i])) {
+      continue;
+    }
+    apart += LetterCost(other.text[i], language) - LetterCost(reading.text[i], language);
+    ++letters;
+  }
+  return letters > 0 && apart >= letters * kLettersApart;
+}
+
 // Whether `other`, a reading of the bytes that `reading` reads, reads where they differ as many
 // words as `reading` does (WordsOfNoLanguage): the "Itís Johnís" of Mac Central European, two words
 // of no language, is no rival of the "It’s John’s" of windows-1252, nor "Quió" of "Qui—", nor the
-// "cittą" of windows-1257 of the Italian "città"; where neither reads a word that the tables hold,
-// each is. Readings of other lengths, whose characters do not stand for the same bytes, are rivals.
+// "cittą" of windows-1257 of the Italian "città"; where the two read alike many words of no
+// language, each is, but where the rival's letters are none of the rest of the text's language
+// (ReadsLettersOfNoLanguage). Readings of other lengths, whose characters do not stand for the same
+// bytes, are rivals.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   if (reading.text.size() != other.text.size()) return true;
-  return WordsOfNoLanguage(other.text, reading.text, other.likelihood.language) <=
-         WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language);
+  const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language);
+  const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language);
+  if (others != own || own == 0) return others <= own;
+  return !ReadsLettersOfNoLanguage(reading, other);
 }
 
 // The quotation marks of typography and those that close what each opens, as languages write them:

@@ -209,19 +209,39 @@ std::span<const uint32_t> WordEntries(std::u16string_view word) {
   return {first, last};
 }
 
+// The index in kLanguageRows of the language of `name`, none where the tables do not know it.
+std::optional<size_t> LanguageIndex(std::string_view name) {
+  const auto* row = std::find_if(std::begin(kLanguageRows), std::end(kLanguageRows),
+                                 [name](const LanguageRow& r) { return r.name == name; });
+  if (row == std::end(kLanguageRows)) return std::nullopt;
+  return static_cast<size_t>(row - std::begin(kLanguageRows));
+}
+
 }  // namespace
 
 bool IsKnownWord(std::u16string_view word, std::string_view language) {
-  const auto* row = std::find_if(std::begin(kLanguageRows), std::end(kLanguageRows),
-                                 [language](const LanguageRow& r) { return r.name == language; });
-  if (row == std::end(kLanguageRows)) return false;
-  const auto index = static_cast<uint32_t>(row - std::begin(kLanguageRows));
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index) return false;
   const std::span<const uint32_t> entries = WordEntries(word);
   return std::any_of(entries.begin(), entries.end(),
-                     [index](uint32_t entry) { return (entry & 0xFF) == index; });
+                     [&index](uint32_t entry) { return (entry & 0xFF) == *index; });
 }
 
 bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordEntries(word).empty(); }
+
+int64_t LetterCost(char32_t letter, std::string_view language) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index) return 0;
+  const char32_t symbol = SymbolOf(letter);
+  const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
+  if (found != std::end(kLetters) && *found == symbol) {
+    for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights,
+                                          static_cast<size_t>(found - std::begin(kLetters)))) {
+      if (weight.language == *index) return weight.cost;
+    }
+  }
+  return kLanguageRows[*index].unknown;
+}
 
 namespace {
 
@@ -380,13 +400,10 @@ Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> langua
 Likelihood LikelihoodOf(std::u16string_view text) { return TextLikelihood(text, std::nullopt); }
 
 std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_view language) {
-  const auto* row =
-      std::find_if(std::begin(kLanguageRows), std::end(kLanguageRows),
-                   [language](const LanguageRow& row) { return row.name == language; });
-  if (row == std::end(kLanguageRows)) return std::nullopt;
-  Likelihood likelihood =
-      TextLikelihood(text, static_cast<size_t>(row - std::begin(kLanguageRows)));
-  likelihood.language = row->name;
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index) return std::nullopt;
+  Likelihood likelihood = TextLikelihood(text, *index);
+  likelihood.language = kLanguageRows[*index].name;
   return likelihood;
 }
 

@@ -102,6 +102,10 @@ inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 bool IsKnownWord(std::u16string_view word, std::string_view language);
 // Whether `word` is so of some language of the tables ("à" of "fr", "и" of "ru").
 bool IsWordOfSomeLanguage(std::u16string_view word);
+// What `letter`, a letter or a mark, costs in the texts of `language` (a name that Likelihood
+// gives), in 1/kCostScale bits, the pair before it aside: what a letter never seen costs where the
+// tables keep none of the language's; 0 for a language that they do not know.
+int64_t LetterCost(char32_t letter, std::string_view language);
 
 // How likely a text is to be in an encoding before its letters are weighed, as a cost in
 // 1/kCostScale bits beside its text's: data of tools/language_model.py, which names its source.

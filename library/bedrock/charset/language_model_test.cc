@@ -180,5 +180,14 @@ TEST(LanguageModelTest, WeighsATextAsANamedLanguage) {
   EXPECT_FALSE(LikelihoodAs(u"Riunione", "xx").has_value());
 }
 
+TEST(LanguageModelTest, CostsTheLettersThatALanguageWritesLess) {
+  // Danish writes "ø" and "Ø" alike, hardly "ř"; a language that the tables do not know costs none.
+  EXPECT_EQ(LetterCost(U'ø', "da"), LetterCost(U'Ø', "da"));
+  EXPECT_LT(LetterCost(U'ø', "da") + 4 * kCostScale, LetterCost(U'ř', "da"));
+  EXPECT_LT(LetterCost(U'ř', "cs"), LetterCost(U'ø', "cs"));
+  EXPECT_LT(LetterCost(U'ï', "nl") + 4 * kCostScale, LetterCost(U'ļ', "nl"));
+  EXPECT_EQ(LetterCost(U'ø', "no such language"), 0);
+}
+
 }  // namespace
 }  // namespace brevane::docs::charset
