@@ -672,7 +672,7 @@ class JudgedEdits(unittest.TestCase):
             return
         self.assertEqual(response["retCode"], 0, response)
         if said is not None:
-            self.assertIn(said, response["retMsg"])
+            self.assertIn(said, program.printed(response))
         written = json.loads(pathlib.Path(str(target) + ".json").read_text())
         read, failure = read_back.import_model(target, self.folder / "read.json", self.copies)
         self.assertIsNone(failure)

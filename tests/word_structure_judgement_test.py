@@ -640,7 +640,8 @@ class StructureJudgementTest(JudgedEdits):
         # its sender holds them, with the old type (a tag set, and that undone): its two marks
         # named two types, and the change was refused.
         P, control = read_back.P, read_back.control
-        body = (P("before") + control(P("block words")) + P("between")
+        body = (P("before") + control(P("block words"))
+                + control(P("outer block") + control(P("inner block"))) + P("between")
                 + read_back.table(
                     "<w:tr>" + control(f"<w:tc>{P('[Name]')}</w:tc>")
                     + f"<w:tc>{P('next')}</w:tc></w:tr>",
@@ -657,11 +658,17 @@ class StructureJudgementTest(JudgedEdits):
             return [{"ty": "mp", "mt": "sdt", "bi": end, "ei": end + 1, "pr": {"sdt": entry}}]
 
         block = "\x03block words\x04"
+        nested = "\x03outer block\r\x03inner block\x04\x04"
         cell = (text.index("\x03[Name]"), text.index("\x07next"))
-        # (what, the paste, the end mark of the pasted control, its type after the repair)
+        # (what, where it is pasted, the text copied; the control changed is the one of the first
+        # end mark)
         for name, at, copied in [
                 ("a block control pasted into a paragraph, within it", text.index("between"),
                  (text.index(block), text.index(block) + len(block))),
+                # The outer control's end mark moves over the inner one, made one within the
+                # paragraph, which the memory of the repair follows.
+                ("a block control pasted into a paragraph inside another, within it",
+                 text.index("between"), (text.index(nested), text.index(nested) + len(nested))),
                 ("a cell control pasted into part of a cell, a block control",
                  text.index("\x03[Held]"), cell)]:
             pasted = pasted_at(model, *copied, at)
