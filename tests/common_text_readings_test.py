@@ -319,6 +319,11 @@ def csv_fields(lines):
     return [field for row in csv.reader(io.StringIO(text), delimiter=delimiter) for field in row]
 
 
+def page_with(line):
+    """A page of one paragraph of `line`, which stands in it as it is, markup and references."""
+    return f"<html><head><title>t</title></head><body><p>{line}</p></body></html>\n"
+
+
 def normal(text):
     return unicodedata.normalize("NFC", text)
 
@@ -464,6 +469,33 @@ class CommonTextReadingsTest(unittest.TestCase):
                 said = charset_warnings(markdown_log)
                 self.assertEqual(said, charset_warnings(text_log))
                 self.assertEqual(len(said), len(set(said)), said)
+
+    def test_character_references_to_controls_are_left_out_and_counted(self):
+        # A page's references to 128-159 are windows-1252's signs, as a browser reads them, but for
+        # the five that it leaves undefined, which are C1 controls; Markdown's are the characters
+        # that they number, C1 controls all. Controls are left out and counted as stray bytes are:
+        # (file name, the source, the line as read, the controls' count or None for no warning).
+        table = [
+            ("page.html", "a&#150;b, c&#133; d&#x9F;e &#x80;5", "a–b, c… dŸe €5", None),
+            ("page.html", "Das ist &#129; gut.", "Das ist gut.", "a control character"),
+            ("page.html", "ā&#129;b&#x8D;c&#143;d&#x90;e&#157;f ¡", "ābcdef ¡", "5 control characters"),
+            ("page.html", "a&#1;b&#x1C;c&#127;d&#9;e", "abcd e", "3 control characters"),
+            ("text.md", "a&#150;b &#133;c &#129;d &#1;e &#9;f", "ab c d e \tf",
+             "4 control characters"),
+        ]
+        sources = [(file_name, (page_with(line) if file_name == "page.html" else line + "\n")
+                    .encode()) for file_name, line, _, _ in table]
+        read = read_back(self.folder, sources)
+        for (file_name, line, text, count), (log, texts) in zip(table, read):
+            with self.subTest(file_name=file_name, line=line):
+                self.assertIsNotNone(texts, log[-300:])
+                self.assertIn(text, texts)
+                left_out = [entry for entry in log.splitlines() if "that no text holds" in entry]
+                if count is None:
+                    self.assertEqual(left_out, [])
+                else:
+                    self.assertEqual(len(left_out), 1, log[-600:])
+                    self.assertIn(count, left_out[0])
 
     def test_one_character_of_utf_16_alone_reads_right_or_is_warned(self):
         # Two bytes of ASCII alone, without a line end, are one character of UTF-16 as well.

@@ -136,14 +136,6 @@ int64_t EraseStrayControls(std::u16string& text, size_t from) {
   return erased;
 }
 
-void ReportStrayControls(int64_t count) {
-  if (count == 1) {
-    kLogger.W("a control character that no text holds is left out");
-  } else if (count > 1) {
-    kLogger.W("{} control characters that no text holds are left out", count);
-  }
-}
-
 // The character of the bytes `bytes` in `converter`, or nothing where they are not one.
 std::u16string OneCharacter(UConverter* converter, std::string_view bytes) {
   UErrorCode status = U_ZERO_ERROR;
@@ -622,6 +614,29 @@ std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding) {
 
 std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax) {
   return DecodeToUtf8(bytes, DetectEncoding(bytes, syntax, true));
+}
+
+int64_t EraseStrayControls(std::string& text) {
+  size_t kept = 0;
+  int64_t erased = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (IsStrayAsciiControl(text[at]) || IsC1ControlAt(text, at)) {
+      at += IsStrayAsciiControl(text[at]) ? 1 : 2;
+      ++erased;
+    } else {
+      text[kept++] = text[at++];
+    }
+  }
+  text.resize(kept);
+  return erased;
+}
+
+void ReportStrayControls(int64_t count) {
+  if (count == 1) {
+    kLogger.W("a control character that no text holds is left out");
+  } else if (count > 1) {
+    kLogger.W("{} control characters that no text holds are left out", count);
+  }
 }
 
 }  // namespace brevane::docs::charset

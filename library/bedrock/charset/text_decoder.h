@@ -120,4 +120,10 @@ std::u16string DecodeToUtf16(std::string_view bytes, const Encoding& encoding);
 std::string DecodeToUtf8(std::string_view bytes, TextSyntax syntax);
 std::string DecodeToUtf8(std::string_view bytes, const Encoding& encoding);
 
+// Leaves out of the UTF-8 `text` the controls that the decoder leaves out of a text, as the
+// character references of a markup give them (`&#1;`, `&#129;`); returns how many it left out.
+int64_t EraseStrayControls(std::string& text);
+// Logs the decoder's warning that counts `count` controls left out, where there are any.
+void ReportStrayControls(int64_t count);
+
 }  // namespace brevane::docs::charset

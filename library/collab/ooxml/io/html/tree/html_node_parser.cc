@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bedrock/charset/encoding_detection.h"
+#include "bedrock/charset/text_decoder.h"
 #include "bedrock/limits/limits.h"
 #include "bedrock/nio/device/buffered_source.h"
 #include "bedrock/nio/local/local_file_system.h"
@@ -277,6 +278,8 @@ struct HtmlNodeParser::Build {
   const GumboNode* skip_owner = nullptr;
   bool skipping = false;
   HtmlAncestorFilter ancestors;
+  // The controls that the texts' character references gave, left out.
+  int64_t stray_controls = 0;
 
   // Adds the parent's values of the inherited properties that the node does not set. A list
   // takes no "list-style-type" from outside: a browser's own style sheet gives every ol decimal
@@ -377,6 +380,9 @@ struct HtmlNodeParser::Build {
     auto node = std::make_shared<HtmlDomNode>();
     node->tag_name = kHtmlTextTag;
     node->text = text;
+    // A reference gives what the decoder left out of the bytes: "&#1;", or one of the five
+    // numbers of 128-159 that windows-1252 leaves undefined ("&#129;").
+    stray_controls += charset::EraseStrayControls(node->text);
     node->parent = parent;
     if (!parser.strategy_->Check(node)) return nullptr;
     Inherit(*node, *parent);
@@ -534,6 +540,7 @@ ErrorOr<HtmlDomNode> HtmlNodeParser::ParseHtml(std::string_view page) {
   Build build{.parser = *this};
   std::shared_ptr<HtmlDomNode> root = build.Run(output->document);
   gumbo_destroy_output(&html::PageOptions(), output);
+  charset::ReportStrayControls(build.stray_controls);
 
   std::vector<std::shared_ptr<HtmlDomNode>> stack = {root};
   while (!stack.empty()) {
