@@ -153,13 +153,16 @@ CLASS_NAMES = ["", "space", "other space", "digit", "number", "ASCII sign", "apo
 # letter or mark without case.
 NO_LETTER, LOWER, UPPER, UNCASED = range(4)
 # The spaces and line ends of ASCII. NEL (U+0085) is none: a text holds it only where bytes of
-# windows-1252 ("…") are read in an encoding whose 0x85 is that C1 control.
-ASCII_SPACES = " \t\n\v\f\r\x1c\x1d\x1e\x1f"
+# windows-1252 ("…") are read in an encoding whose 0x85 is that C1 control; nor are the separators
+# U+001C-U+001F, stray controls that a reader leaves out.
+ASCII_SPACES = " \t\n\v\f\r"
 LETTER = 0
 
-# What a message holds that no text writes: the place holders, markup and mnemonics of a program.
+# What a message holds that no text writes: the place holders, markup and mnemonics of a program,
+# and the separators of the fields of one (U+001C-U+001F, as gnupg's part its messages).
 PLACE_HOLDERS = re.compile(r"%(?:\d+\$)?[-+ 0#']*(?:\d+|\*)?(?:\.\d+)?(?:hh|h|ll|l|L|z|j|t|q)?"
-                           r"[a-zA-Z%]|\$\{[^}]*\}|\{[^}]*\}|<[^>]*>|&[a-zA-Z]+;|[_&](?=\w)")
+                           r"[a-zA-Z%]|\$\{[^}]*\}|\{[^}]*\}|<[^>]*>|&[a-zA-Z]+;|[_&](?=\w)|"
+                           r"[\x1c-\x1f]")
 
 
 def symbol(c):
