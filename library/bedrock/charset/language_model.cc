@@ -113,11 +113,14 @@ std::vector<std::pair<T, int64_t>> Counted(std::vector<T>& values) {
 
 constexpr char32_t Class(SymbolClass symbol_class) { return static_cast<char32_t>(symbol_class); }
 
-Case CaseOf(char32_t c) {
+// The case of `c`, whose symbol is `symbol`: whether it is a letter the one table of classes tells,
+// as for every judge, and which case ICU.
+Case CaseOf(char32_t c, char32_t symbol) {
+  if (symbol <= Class(SymbolClass::kJunk)) return kNoLetter;
   const int32_t category = u_charType(static_cast<UChar32>(c));
   if (category == U_LOWERCASE_LETTER) return kLower;
   if (category == U_UPPERCASE_LETTER || category == U_TITLECASE_LETTER) return kUpper;
-  return (U_MASK(category) & (U_GC_L_MASK | U_GC_M_MASK)) != 0 ? kUncased : kNoLetter;
+  return kUncased;
 }
 
 }  // namespace
@@ -289,7 +292,7 @@ Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> langua
       sign_costs += SignCostOf(c, symbol);
       unwritten_signs += IsUnwrittenSign(c, symbol) ? 1 : 0;
     }
-    add(symbol, CaseOf(c));
+    add(symbol, CaseOf(c, symbol));
   }
   add(Class(SymbolClass::kSpace), kNoLetter);
   // The signs of kWithinWords that stand between two letters, by class.
