@@ -271,6 +271,13 @@ CASES = {
                                                       RIGHT),
     "a word of UTF-16BE beyond ASCII and a line end of one byte": (["Crème", ""],
                                                                    "utf-16-be+byte", None, RIGHT),
+    # Cyrillic puts a control in the low byte of a capital ("П" is 041F) as well as in each high
+    # byte, so its controls do not fall at one parity alone.
+    "a word of Cyrillic in UTF-16LE and a line end of one byte": (["Привет", ""],
+                                                                  "utf-16-le+byte", None, RIGHT),
+    "two letters of Cyrillic in UTF-16BE and a line end of one byte": (["Да", ""],
+                                                                       "utf-16-be+byte", None,
+                                                                       RIGHT),
     # A text in an encoding that the README does not list is a guess.
     "English of EBCDIC": (["The meeting moves to Thursday at ten; the agenda follows."],
                           "cp037", None, WARNED),
@@ -498,15 +505,18 @@ class CommonTextReadingsTest(unittest.TestCase):
                     self.assertIn(count, left_out[0])
 
     def test_one_character_of_utf_16_alone_reads_right_or_is_warned(self):
-        # Two bytes of ASCII alone, without a line end, are one character of UTF-16 as well.
-        table = [(text, codec, road, file_name) for text, codec in [("中", "utf-16-le"),
-                                                                    ("中", "utf-16-be")]
+        # Two bytes of ASCII alone, without a line end or with one of one byte, are one character
+        # of UTF-16 as well; so is one whose high byte is a control ("П" is 041F).
+        table = [(text, codec, end, road, file_name)
+                 for text, codec in [("中", "utf-16-le"), ("中", "utf-16-be"), ("П", "utf-16-le"),
+                                     ("П", "utf-16-be")]
+                 for end in [b"", b"\n"]
                  for road, file_name in [("text", "text.txt"), ("markdown", "text.md"),
                                          ("page", "page.html"), ("csv", "table.csv")]]
-        read = read_back(self.folder, [(file_name, text.encode(codec))
-                                       for text, codec, _, file_name in table])
-        for (text, codec, road, _), (log, texts) in zip(table, read):
-            with self.subTest(codec=codec, road=road):
+        read = read_back(self.folder, [(file_name, text.encode(codec) + end)
+                                       for text, codec, end, _, file_name in table])
+        for (text, codec, end, road, _), (log, texts) in zip(table, read):
+            with self.subTest(text=text, codec=codec, end=end, road=road):
                 self.assertIsNotNone(texts, log[-300:])
                 self.assertTrue(text in texts or any(w in log for w in WARNINGS), (texts, log))
 

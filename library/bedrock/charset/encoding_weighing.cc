@@ -128,10 +128,15 @@ Reading ReadingIn(std::string_view part, bool whole, TextSyntax syntax, std::str
 
 std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSyntax syntax) {
   std::vector<Reading> readings;
+  // A whole text of an odd size ends in a byte that is no unit of UTF-16, as a line end of one
+  // byte after it leaves: UTF-16 is weighed without it, and it costs what a stray control costs
+  // (the decoder makes U+FFFD of it, and counts it).
+  const bool odd = whole && part.size() % 2 != 0;
   const auto weigh = [&](std::string_view encoding, int64_t prior) {
-    if (IsWide(encoding) && whole && part.size() % 2 != 0) return;
     if (encoding == kUtf8 && lexconv::IsValidUtf8(WithoutCutSequence(part, whole))) return;
-    Reading reading = ReadingIn(part, whole, syntax, std::string(encoding));
+    const bool cut = IsWide(encoding) && odd;
+    const std::string_view units = cut ? part.substr(0, part.size() - 1) : part;
+    Reading reading = ReadingIn(units, whole, syntax, std::string(encoding));
     // UTF-8 with stray bytes is weighed as it reads them where it is mostly UTF-8, as a text that
     // two programs edited is; UTF-16 without the NULs that tell it only where it reads as a
     // language's text, as nearly any pair of bytes is a character of it, or where the controls of
@@ -140,12 +145,12 @@ std::vector<Reading> WeighedReadings(std::string_view part, bool whole, TextSynt
         reading.holds_junk ||
         (IsWide(encoding) &&
          reading.likelihood.cost > kMostCostOfUnmarkedUtf16 * reading.likelihood.symbols &&
-         Utf16ByControlsAlone(part) != encoding) ||
+         Utf16ByControlsAlone(units) != encoding) ||
         std::any_of(readings.begin(), readings.end(),
                     [&](const Reading& other) { return other.text == reading.text; })) {
       return;
     }
-    reading.likelihood.cost += prior;
+    reading.likelihood.cost += prior + (cut ? kStrayControl : 0);
     reading.prior = prior;
     readings.push_back(std::move(reading));
   };

@@ -139,6 +139,8 @@ std::string_view Utf16BySurrogates(std::string_view head, bool whole) {
 }
 
 bool OneUtf16Letter(std::string_view text) {
+  // A line end of one byte after it ends its line, as in the other forms of a text.
+  if (text.size() == 3 && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   if (text.size() != 2) return false;
   const auto first = static_cast<unsigned char>(text[0]);
   const auto second = static_cast<unsigned char>(text[1]);
