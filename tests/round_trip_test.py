@@ -1,10 +1,11 @@
 """A word file into the model and back out, through the real program: the two forms of the model, w2w
 and an export that fails."""
 
+import json
 import unittest
 
 import docx
-from program import B2J, BYTES, EXPORT, IMPORT, J2B, JSON, W2W
+from program import APPLY, B2J, BYTES, EXPORT, IMPORT, J2B, JSON, W2W
 from word_trips import WordTripTest, paragraph_texts
 
 
@@ -57,6 +58,30 @@ class RoundTripTest(WordTripTest):
             with self.subTest(source=source.name):
                 self.assertEqual(self.run_job(EXPORT, source, target)["retCode"], code)
                 self.assertEqual(target.read_bytes(), b"earlier")
+
+    def test_text_that_no_run_holds_is_written_on_every_road(self):
+        # A model made elsewhere whose runs stop inside the text: the export wrote only the text
+        # that runs hold, and "four" was lost with code 0.
+        source = docx.write(self.folder / "in.docx", docx.paragraphs("one two three", "four"))
+        model = self.folder / "model.json"
+        self.assertEqual(self.run_job(IMPORT, source, model, out_type=JSON)["retCode"], 0)
+        parsed = json.loads(model.read_text())
+        mutations = parsed["commands"][0]["mutations"]
+        mutations[1:] = [m for m in mutations[1:] if m.get("mt") != "run" or m["ei"] <= 13]
+        model.write_text(json.dumps(parsed))
+        as_bytes = self.folder / "model.pb"
+        self.assertEqual(self.run_job(J2B, model, as_bytes)["retCode"], 0)
+        revisions = self.folder / "revisions.txt"
+        typed = {"commands": [{"type": "DocInsertText",
+                               "mutations": [{"ty": "is", "bi": 0, "s": "x"}]}]}
+        revisions.write_text(model.read_text() + "\n" + json.dumps(typed) + "\n")
+        for command, source, texts in ((EXPORT, model, ["one two three", "four"]),
+                                       (EXPORT, as_bytes, ["one two three", "four"]),
+                                       (APPLY, revisions, ["xone two three", "four"])):
+            with self.subTest(source=source.name):
+                target = self.folder / f"{source.stem}.docx"
+                self.assertEqual(self.run_job(command, source, target)["retCode"], 0)
+                self.assertEqual(paragraph_texts(target), texts)
 
 
 if __name__ == "__main__":

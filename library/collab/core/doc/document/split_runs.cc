@@ -13,4 +13,12 @@ void SplitRuns(Document& document) {
   runs.set_merge_enabled(true);
 }
 
+void RunTextBehindLastRun(Document& document) {
+  propertylist::Run& runs = document.runs();
+  const int64_t covered = runs.empty() ? 0 : runs.last().position();
+  if (covered >= document.length()) return;
+  std::ignore = runs.Modify(covered, document.length() - covered, model::CTRPrWml(),
+                            propertylist::ModifyRunMode::kCover);
+}
+
 }  // namespace brevane::docs::core::doc

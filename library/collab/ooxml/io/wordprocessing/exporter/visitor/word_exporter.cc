@@ -82,6 +82,7 @@ void WordProcessingExporter::OnExportBefore(const std::shared_ptr<core::Docs>& d
   if (!document) return;
   core::doc::BackFillTableGrid(*document);
   ResolveFieldCode(*document);
+  core::doc::RunTextBehindLastRun(*document);
   core::doc::SplitRuns(*document);
   core::doc::AdjustSdtForExport(*document);
 }
