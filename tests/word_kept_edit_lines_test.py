@@ -360,6 +360,48 @@ class KeptEditLinesTest(KeptEditsCase):
                 self.assertEqual(read_back.text_of(written), read_back.text_of(model))
                 self.assertEqual(ranges(written), ranges(model))
 
+    def test_the_undo_of_a_range_that_took_an_empty_ones_place_gives_the_empty_one_back(self):
+        # A range sent of an id whose range is empty takes its place; its undo, the deletion of
+        # the id, took the range whole, where the document had held it empty.
+        def ranges(model):
+            return sorted((m["rt"], m["id"], m["bi"], m["ei"]) for c in model["commands"]
+                          for m in c["mutations"] if m.get("ty") == "ir")
+        marked = ('<w:p><w:r><w:t>one </w:t></w:r><w:bookmarkStart w:id="0" w:name="top"/>'
+                  '<w:r><w:t>two</w:t></w:r><w:bookmarkEnd w:id="0"/><w:r><w:t> three</w:t>'
+                  "</w:r></w:p>")
+        empty = ('<w:p><w:r><w:t>one </w:t></w:r><w:bookmarkStart w:id="0" w:name="top"/>'
+                 '<w:bookmarkEnd w:id="0"/><w:r><w:t>two three</w:t></w:r></w:p>')
+        for name, document in (("an empty bookmark sent over text and undone", empty),
+                               ("the deletion of its text undone and redone", marked)):
+            with self.subTest(name):
+                folder = self.folder / name.replace(" ", "_")
+                folder.mkdir()
+                copies = folder / "copies"
+                source = docx.write(folder / "in.docx", document)
+                model, failure = read_back.import_model(source, folder / "in.json", copies)
+                self.assertIsNone(failure)
+                if document is marked:
+                    # Its undo types the text back and sends the bookmark over it again, after a
+                    # deletion of the empty one: its redo is exact already.
+                    first = read_back.line([delete(4, 7)])
+                    edit = read_back.reverse(read_back.Places(model), [delete(4, 7)])
+                    kind = "DocUndo"
+                else:
+                    bookmark = next(m for m in model["commands"][0]["mutations"]
+                                    if m.get("rt") == "bookmarkRange")
+                    first, edit, kind = None, [bookmark | {"bi": 4, "ei": 7}], "DocInsertText"
+                before = [first] if first else []
+                response, applied = read_back.apply(folder / "in.json", before, folder, copies)
+                held = json.loads(pathlib.Path(f"{applied}.json").read_text()) if first else model
+                undo = read_back.reverse(read_back.Places(held), edit)
+                lines = before + [read_back.line(edit, kind), read_back.line(
+                    undo, "DocRedo" if kind == "DocUndo" else "DocUndo")]
+                response, applied = read_back.apply(folder / "in.json", lines, folder, copies)
+                self.assertEqual(response["retCode"], 0, response["retMsg"][-300:])
+                written = self.read_back(applied, folder, copies)
+                self.assertEqual(read_back.text_of(written), read_back.text_of(held))
+                self.assertEqual(ranges(written), ranges(held))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -12,12 +12,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "collab/core/doc/document/document.h"
+#include "collab/core/doc/mutation/range_mutations.h"
 #include "collab/core/doc/structure/control_repairs.h"
 #include "collab/core/doc/structure/structure_walk.h"
 #include "collab/core/doc/structure/touched_spans.h"
@@ -27,6 +31,16 @@ namespace brevane::docs::core::doc {
 // The tracked changes that CutTrackedChangesAtParagraphMarks cut from another at a mark, each the
 // part behind the mark under an id of its own: by their ids, that of the change cut.
 using CutPieces = std::map<std::string, std::string>;
+
+// An empty range that a range of its id sent over text took the place of, as the undo of the
+// deletion that left it empty sends one: the insertion that gives it back where it stood, and where
+// the range sent started.
+struct EmptyRangeGivenWay {
+  std::shared_ptr<InsertRangeMutation> empty;
+  int64_t sent_start = 0;
+};
+// Those of a job, by their id (ranges of two kinds may share one).
+using EmptyRangesGivenWay = std::map<std::string, std::vector<EmptyRangeGivenWay>, std::less<>>;
 
 // What the repairs of a job's commands changed that a later command (the undo of an edit) may
 // make whole again.
@@ -38,6 +52,9 @@ struct RepairMemory {
   // The controls whose type a repair changed (MoveControlMarksOverText), which a later command
   // that sends the old type leaves as repaired (KeepRepairedTypes).
   std::vector<ControlRetype> retyped;
+  // The empty ranges that a range sent took the place of: the undo of that insertion, a deletion
+  // of the id, gives them back.
+  EmptyRangesGivenWay given_way;
 };
 
 struct StructureFault {

@@ -161,8 +161,10 @@ std::optional<StructureFault> MarkLeftBare(const Document& document, const Touch
 // does: the empty range goes, so that the one sent takes its place (ValidateCarriedRange refuses
 // one of an id that a range holds with text in it). What is said of it where the empty range is
 // one that apply anchored at its comment's reference, as it anchors a comment whose range a
-// deletion took while its reference stayed, which the sender never held; empty otherwise.
-std::string GiveWayToRangesSent(Document& document, const DocMutation& mutation) {
+// deletion took while its reference stayed, which the sender never held; empty otherwise. Adds to
+// `given` the insertions that give the empty ranges back where they stood.
+std::string GiveWayToRangesSent(Document& document, const DocMutation& mutation,
+                                std::vector<std::shared_ptr<InsertRangeMutation>>& given) {
   if (mutation.kind() != MutationType::kInsertRange) return {};
   const auto& insert = static_cast<const RangeMutation&>(mutation);
   std::string said;
@@ -180,18 +182,56 @@ std::string GiveWayToRangesSent(Document& document, const DocMutation& mutation)
           id, held.start, insert.start_idx(), insert.end_idx());
     }
   }
-#define BREVANE_ROW(kind, field, Message, accessor, list, ...)             \
-  if (const model::Message* sent = insert.accessor()) {                    \
-    const Int64Range held = document.list().FindRange(sent->id().value()); \
-    if (held.IsValid() && held.start == held.end) {                        \
-      model::Message key;                                                  \
-      key.mutable_id()->set_value(sent->id().value());                     \
-      std::ignore = document.DeleteRange(key);                             \
-    }                                                                      \
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...)                          \
+  if (const model::Message* sent = insert.accessor()) {                                 \
+    const Int64Range held = document.list().FindRange(sent->id().value());              \
+    if (held.IsValid() && held.start == held.end) {                                     \
+      for (const auto& point : document.list().FindExact(held.start).value().points) {  \
+        if (point.id() != sent->id().value()) continue;                                 \
+        given.push_back(                                                                \
+            std::make_shared<InsertRangeMutation>(held.start, held.end, *point.value)); \
+        break;                                                                          \
+      }                                                                                 \
+      model::Message key;                                                               \
+      key.mutable_id()->set_value(sent->id().value());                                  \
+      std::ignore = document.DeleteRange(key);                                          \
+    }                                                                                   \
   }
   BREVANE_RANGE_KINDS(BREVANE_ROW)
 #undef BREVANE_ROW
   return said;
+}
+
+// Where `mutation` deletes an id whose range took the place of empty ones (`given_way`): an undo
+// (`undoing`), as of that range's insertion, gives them back, each where it stood beside the start
+// of the range sent, which is where it stands now but for what moved it since; the insertions that
+// do, made before the deletion. Any deletion of the id takes them from `given_way`: one that no
+// undo sends leaves the id no range.
+std::vector<std::shared_ptr<InsertRangeMutation>> EmptyRangesGivenBack(
+    const Document& document, const DocMutation& mutation, bool undoing,
+    EmptyRangesGivenWay& given_way) {
+  std::vector<std::shared_ptr<InsertRangeMutation>> back;
+  if (mutation.kind() != MutationType::kDeleteRange || given_way.empty()) return back;
+  const auto found = given_way.find(static_cast<const RangeMutation&>(mutation).id());
+  if (found == given_way.end()) return back;
+  for (EmptyRangeGivenWay& given : found->second) {
+#define BREVANE_ROW(kind, field, Message, accessor, list, ...)                            \
+  if (given.empty->accessor() != nullptr) {                                               \
+    const Int64Range now = document.list().FindRange(found->first);                       \
+    if (undoing && now.IsValid()) {                                                       \
+      const int64_t at = std::clamp<int64_t>(                                             \
+          now.start + given.empty->start_idx() - given.sent_start, 0, document.length()); \
+      given.empty->set_start_idx(at);                                                     \
+      given.empty->set_end_idx(at);                                                       \
+      back.push_back(std::move(given.empty));                                             \
+    }                                                                                     \
+    continue;                                                                             \
+  }
+    BREVANE_RANGE_KINDS(BREVANE_ROW)
+#undef BREVANE_ROW
+  }
+  given_way.erase(found);
+  return back;
 }
 
 // What is said of a range deletion that deletes nothing: the appliers pass over an id that no
@@ -490,6 +530,7 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
       observer->BeforeMutationApply(run.document, mutation);
     }
     std::optional<TouchRecorder> touch;
+    std::vector<std::shared_ptr<InsertRangeMutation>> given_back;
     if (judges_structure_) {
       WriteCarriageReturnsAsBreaks(mutation, repairs_);
       DropWebSettings(mutation, repairs_);
@@ -500,9 +541,24 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
             "package",
             MarkName(run.document.CharAt(*mark)), *mark));
       }
-      if (std::string room = GiveWayToRangesSent(run.document, mutation); !room.empty()) {
+      std::vector<std::shared_ptr<InsertRangeMutation>> given;
+      if (std::string room = GiveWayToRangesSent(run.document, mutation, given); !room.empty()) {
         repairs_.push_back(std::move(room));
       }
+      if (!given.empty()) {
+        const auto& sent = static_cast<const RangeMutation&>(mutation);
+        std::vector<EmptyRangeGivenWay>& held = memory_->given_way[sent.id()];
+        for (std::shared_ptr<InsertRangeMutation>& empty : given) {
+          std::erase_if(held, [&](const EmptyRangeGivenWay& earlier) {
+            return earlier.empty->range_type() == empty->range_type();
+          });
+          held.push_back({std::move(empty), sent.start_idx()});
+        }
+      }
+      given_back = EmptyRangesGivenBack(
+          run.document, mutation,
+          run.command.type() == command::pb::DocUndo || run.command.type() == command::pb::DocRedo,
+          memory_->given_way);
       if (std::string dropped = RangeDeletionDropped(run.document, mutation); !dropped.empty()) {
         repairs_.push_back(std::move(dropped));
       }
@@ -548,6 +604,9 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
     ErrorOr<ChangeDiffList> applied =
         take ? take(run.document, mutation) : apply(run.document, mutation);
     RETURN_IF_ERROR(applied);
+    for (const std::shared_ptr<InsertRangeMutation>& empty : given_back) {
+      RETURN_IF_ERROR(GetMutationApplier(MutationType::kInsertRange)(run.document, *empty));
+    }
     if (judges_structure_) {
       if (std::string dropped =
               MakeMarkRunsPlain(run.document, MarksInNoRun(run.document, mutation));
