@@ -226,7 +226,7 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 // more a letter in the language of the rest of the text, weighed on at least kLettersOfLanguage
 // letters, read as none of its words.
 constexpr int64_t kLettersApart = 4 * kCostScale;
-constexpr int64_t kLettersOfLanguage = 16;
+constexpr int64_t kLettersOfLanguage = 12;
 
 // Whether the letters that `other` reads where `reading` reads others, both readings of the same
 // bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
