@@ -784,6 +784,12 @@ class EditJudgementTest(FormEdits):
                 self.assertOutcome(response, target, 3, 0, said and Repaired(said))
                 if said is None:
                     self.assertNotIn("is dropped", response["retMsg"])
+        # A tracked change that apply dropped, as it held no text, is said dropped once.
+        with self.subTest("a tracked change that apply dropped"):
+            response, target = self.apply([[tracked(hello, hello)], [
+                {"ty": "dr", "rt": "revisionRange", "id": "50", "bi": hello, "ei": hello}]])
+            self.assertEqual(response["retCode"], 0, response)
+            self.assertEqual(response["retMsg"].count('"50"'), 1, response["retMsg"][-600:])
 
     def test_a_field_typed_back_with_its_marks_is_written_as_a_field(self):
         start, end = field_span(read_back.text_of(self.model), "NUMPAGES")

@@ -340,8 +340,7 @@ std::optional<StructureFault> JudgeStructure(Document& document, const TouchedSp
   if (memory != nullptr && !memory->pieces.empty()) {
     JoinCutPieces(document, touched, memory->pieces);
   }
-  CutTrackedChangesAtParagraphMarks(document, touched, repairs,
-                                    memory != nullptr ? &memory->pieces : nullptr);
+  CutTrackedChangesAtParagraphMarks(document, touched, repairs, memory);
   MovedMarks moved;
   MoveControlMarksOverText(document, touched, repairs, moved);
   std::optional<TouchedSpans> widened;

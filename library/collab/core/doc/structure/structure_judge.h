@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct RepairMemory {
   // The empty ranges that a range sent took the place of: the undo of that insertion, a deletion
   // of the id, gives them back.
   EmptyRangesGivenWay given_way;
+  // The ids of the tracked changes that the judgement dropped as holding no text, which it said:
+  // a later deletion of one deletes nothing, and goes unsaid.
+  std::set<std::string, std::less<>> dropped_changes;
 };
 
 struct StructureFault {

@@ -528,15 +528,17 @@ void CutAtControlMark(Document& document, int64_t at, std::unordered_set<std::st
 }
 
 // Drops the changes in `span` whose whole text went, or that were inserted over none: they hold
-// nothing that the package can write. Of `pieces`, where given, those that a cut made go unsaid,
-// as their sender never held them, and are forgotten.
-void DropEmptyChanges(Document& document, Int64Range span, CutPieces* pieces,
+// nothing that the package can write. Of the pieces of `memory`, where given, those that a cut
+// made go unsaid, as their sender never held them, and are forgotten; it keeps the ids of the
+// others.
+void DropEmptyChanges(Document& document, Int64Range span, RepairMemory* memory,
                       std::vector<std::string>& repairs) {
   for (const auto& range : document.revision_ranges().FindRangesMeeting(span.start, span.end)) {
     if (range.start != range.end) continue;
     const model::CTRevisionPr change = *range.value;
     std::ignore = document.DeleteRange(change);
-    if (pieces != nullptr && pieces->erase(change.id().value()) > 0) continue;
+    if (memory != nullptr && memory->pieces.erase(change.id().value()) > 0) continue;
+    if (memory != nullptr) memory->dropped_changes.insert(change.id().value());
     repairs.push_back(Format(
         "the tracked change \"{}\" at {} holds no text, which the package cannot write: it is "
         "dropped",
@@ -675,8 +677,9 @@ void JoinCutPieces(Document& document, const TouchedSpans& touched, CutPieces& p
 }
 
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
-                                       std::vector<std::string>& repairs, CutPieces* pieces) {
+                                       std::vector<std::string>& repairs, RepairMemory* memory) {
   if (document.revision_ranges().empty()) return;
+  CutPieces* pieces = memory != nullptr ? &memory->pieces : nullptr;
   // The ids of the changes that the command inserted, and the changes as they stand before any
   // cut: a cut at a mark typed into one leaves the text behind that mark to a piece of another
   // id, which still holds the marks that the text held already.
@@ -693,7 +696,7 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
       CutAtMark(document, at, sent, pieces, repairs);
       CutAtControlMark(document, at, sent, pieces, repairs);
     }
-    DropEmptyChanges(document, span.range, pieces, repairs);
+    DropEmptyChanges(document, span.range, memory, repairs);
     KeepMarkChangesOnMark(document, span.range, repairs);
     ChangesOfLineBreaks(document, span.range, repairs);
   }
@@ -702,7 +705,7 @@ void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& t
     for (int64_t at = range.start; at < range.end; ++at) {
       CutAtMark(document, at, sent, pieces, repairs);
     }
-    DropEmptyChanges(document, range, pieces, repairs);
+    DropEmptyChanges(document, range, memory, repairs);
   }
 }
 

@@ -36,10 +36,11 @@ std::optional<StructureFault> JudgeRanges(const Document& document, const Touche
 // mark goes back onto the mark alone. Each repair is said in `repairs`. Costs a look at each
 // paragraph mark of the spans and of the inserted changes, and the ranges with a point in its
 // paragraph.
-// `pieces`, where given, takes each piece cut under an id of its own.
+// `memory`, where given, takes each piece cut under an id of its own and the ids of the changes
+// dropped.
 void CutTrackedChangesAtParagraphMarks(Document& document, const TouchedSpans& touched,
                                        std::vector<std::string>& repairs,
-                                       CutPieces* pieces = nullptr);
+                                       RepairMemory* memory = nullptr);
 
 // Joins each of `pieces` that starts in `touched` where the change that it was cut from ends, the
 // mark between them gone (Enter typed inside a change, then undone), and is equal to it but for

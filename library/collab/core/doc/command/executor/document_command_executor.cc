@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -235,8 +236,10 @@ std::vector<std::shared_ptr<InsertRangeMutation>> EmptyRangesGivenBack(
 }
 
 // What is said of a range deletion that deletes nothing: the appliers pass over an id that no
-// range holds, and a deletion of no id; empty where a range has the id.
-std::string RangeDeletionDropped(const Document& document, const DocMutation& mutation) {
+// range holds, and a deletion of no id; empty where a range has the id, and where the id is that of
+// a tracked change that the judgement dropped, which it said (taken from `dropped`).
+std::string RangeDeletionDropped(const Document& document, const DocMutation& mutation,
+                                 std::set<std::string, std::less<>>& dropped) {
   if (mutation.kind() != MutationType::kDeleteRange) return {};
   const std::string& id = static_cast<const RangeMutation&>(mutation).id();
   if (id.empty()) {
@@ -246,6 +249,10 @@ std::string RangeDeletionDropped(const Document& document, const DocMutation& mu
   if (!document.list().FindAllById({id}).empty()) return {};
   BREVANE_RANGE_KINDS(BREVANE_ROW)
 #undef BREVANE_ROW
+  if (const auto said = dropped.find(id); said != dropped.end()) {
+    dropped.erase(said);
+    return {};
+  }
   return Format(
       "the deletion of the range \"{}\" sent is dropped: no range of the document has that id", id);
 }
@@ -559,7 +566,9 @@ ErrorOr<CommandExecuteResult> DocumentCommandExecutor::ApplyMutations(Run& run) 
           run.document, mutation,
           run.command.type() == command::pb::DocUndo || run.command.type() == command::pb::DocRedo,
           memory_->given_way);
-      if (std::string dropped = RangeDeletionDropped(run.document, mutation); !dropped.empty()) {
+      if (std::string dropped =
+              RangeDeletionDropped(run.document, mutation, memory_->dropped_changes);
+          !dropped.empty()) {
         repairs_.push_back(std::move(dropped));
       }
       touch.emplace(mutation);
