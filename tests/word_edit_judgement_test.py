@@ -503,11 +503,17 @@ CASES = [
     ("a comment's range that no reference names",
      lambda text, model: [[other_range("commentRange", 0, 4)]],
      "of a comment that no reference names"),
-    # A range insertion that carries no range, and a tracked change of no id or of no type, were
-    # accepted and written nowhere, or without the id that the package requires.
+    # A range insertion that carries no range, a bookmark of no name, and a tracked change of no id
+    # or of no type, were accepted and written nowhere, or without the name or the id that the
+    # package requires.
     ("a bookmark's range named, with no properties",
      lambda text, model: [[{"ty": "ir", "rt": "bookmarkRange", "bi": 0, "ei": 4, "id": "r1"}]],
      "range is invalid: it carries no range of its kind \"bookmarkRange\" in its properties"),
+    ("a bookmark of no name",
+     lambda text, model: [[{"ty": "ir", "rt": "bookmarkRange", "bi": 0, "ei": 4, "id": "q",
+                            "pr": {"bookmarkRange": {"id": "q"}}}]],
+     "range is invalid: it carries a bookmark of no name, which the package writes only with its "
+     "name"),
     ("a range of no kind, with empty properties",
      lambda text, model: [[{"ty": "ir", "bi": 0, "ei": 4, "id": "r1", "pr": {}}]],
      "range is invalid: it carries no range in its properties"),

@@ -200,6 +200,24 @@ class UneditedReadBackTest(unittest.TestCase):
         self.assertEqual([child.tag.removeprefix(VML) for child in outer.find(VML + "group")],
                          ["rect", "shape"])
 
+    def test_a_bookmark_of_no_name_is_given_one(self):
+        # The package requires a bookmark's name: one that a file left without was written so.
+        source = docx.write(self.folder / "in.docx",
+                            '<w:p><w:bookmarkStart w:id="0"/><w:r><w:t>Hello</w:t></w:r>'
+                            '<w:bookmarkEnd w:id="0"/></w:p>')
+        copies = str(self.folder / "copies")
+        model, failure = read_back.import_model(source, self.folder / "model.json", copies)
+        self.assertIsNone(failure)
+        [bookmark] = [m["pr"]["bookmarkRange"] for m in model["commands"][0]["mutations"]
+                      if m.get("ty") == "ir" and "bookmarkRange" in m.get("pr", {})]
+        self.assertEqual(bookmark["name"], "_Bookmark" + bookmark["id"])
+        response, package = read_back.apply(self.folder / "model.json", [], self.folder, copies)
+        self.assertEqual(response["retCode"], 0)
+        with zipfile.ZipFile(package) as archive:
+            start = ElementTree.fromstring(archive.read("word/document.xml")).find(
+                f".//{{{docx.MAIN}}}bookmarkStart")
+        self.assertEqual(start.get(f"{{{docx.MAIN}}}name"), "_Bookmark" + bookmark["id"])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -59,9 +59,10 @@ ErrorRef ValidateModifyPropertyMutation(const Document& document, const DocMutat
 ErrorRef ValidateInsertRange(const Document& document, const DocMutation& mutation);
 // Refuses a range mutation, an insertion or a deletion, whose own id and its range's disagree.
 ErrorRef ValidateRangeIds(const Document& document, const DocMutation& mutation);
-// Refuses a range insertion that carries no range in its properties, which no list would set, or a
-// range of an id that a range of its kind holds with text in it: the list would keep that one
-// alone, and the undo of the insertion, a deletion of the id, would take it.
+// Refuses a range insertion that carries no range in its properties, which no list would set, a
+// bookmark of no name, which the package cannot write, or a range of an id that a range of its kind
+// holds with text in it: the list would keep that one alone, and the undo of the insertion, a
+// deletion of the id, would take it.
 ErrorRef ValidateCarriedRange(const Document& document, const DocMutation& mutation);
 
 // text_appliers.cc

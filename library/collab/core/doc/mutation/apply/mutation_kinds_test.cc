@@ -134,6 +134,7 @@ TEST(ValidateBeforeApply, ARangeOfAHeldIdIsRefusedWhereTheHeldOneHoldsText) {
   std::ignore = document.InsertText(u"abcdef\r", 0);
   const auto bookmark = [](std::string id) {
     model::CTBookmark range;
+    range.mutable_name()->set_value("mark" + id);
     range.mutable_id()->set_value(std::move(id));
     return range;
   };
@@ -151,6 +152,12 @@ TEST(ValidateBeforeApply, ARangeOfAHeldIdIsRefusedWhereTheHeldOneHoldsText) {
             "holds text: delete that range first");
   EXPECT_EQ(judged(InsertRangeMutation(3, 5, bookmark("8"))), "[0]");
   EXPECT_EQ(judged(InsertRangeMutation(3, 5, bookmark("9"))), "[0]");
+  // The package writes a bookmark only with its name.
+  model::CTBookmark nameless = bookmark("9");
+  nameless.clear_name();
+  EXPECT_EQ(judged(InsertRangeMutation(3, 5, nameless)),
+            "[16024]range is invalid: it carries a bookmark of no name, which the package writes "
+            "only with its name");
   // Each kind has a list of its own.
   model::CTMarkupRange comment;
   comment.mutable_id()->set_value("7");

@@ -443,6 +443,13 @@ ErrorRef ValidateCarriedRange(const Document& document, const DocMutation& mutat
   }
   BREVANE_RANGE_KINDS(BREVANE_ROW)
 #undef BREVANE_ROW
+  // The package writes a bookmark's start with its name, which the schema requires.
+  if (const model::CTBookmark* bookmark = insert.bookmark_range();
+      bookmark != nullptr && !bookmark->has_name()) {
+    return ValidationError(
+        "range is invalid: it carries a bookmark of no name, which the package writes only with "
+        "its name");
+  }
   if (carried) return {};
   // The lists set nothing for it: the range that the sender holds would be in no list.
   if (insert.range_type() == pb::unknownRange) {

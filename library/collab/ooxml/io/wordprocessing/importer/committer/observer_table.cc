@@ -509,6 +509,9 @@ void ObserveBookmarkEnd(StoryObservers& story, std::unique_ptr<model::CTMarkupRa
   pending.erase(found);
   // The file's ids need not be unique in the document.
   bookmark.mutable_id()->set_value(core::uniqueid::GenerateUniqueId(6));
+  // The package writes a bookmark only with its name: one that a file left without is given a
+  // hidden name made of its fresh id.
+  if (!bookmark.has_name()) bookmark.mutable_name()->set_value("_Bookmark" + bookmark.id().value());
   story.Send(InsertRangeCommand(start, End(story), std::move(bookmark)));
 }
 
