@@ -200,6 +200,14 @@ CASES = {
                                                       None, QUIET),
     "an English line with an ellipsis": (["Team… team new order John room?"], "cp1252", None,
                                          QUIET),
+    # Lines that a reading of words of no language weighed likelier where another reading of the
+    # same bytes reads words: the Mac Roman "Domanió!" and "Haró." for a dash after a word, a lone
+    # Cyrillic capital of windows-1251 ("Б— ‘fundurinn’") for an Icelandic "Á", the "Il а." of Mac
+    # Cyrillic for an Italian dash.
+    "an Italian word before a dash": (["Domani—!"], "cp1252", None, RIGHT),
+    "a Swedish word before a dash": (["Har—."], "cp1252", None, RIGHT),
+    "an Icelandic capital alone before a dash": (["Á— ‘fundurinn’"], "cp1252", None, RIGHT),
+    "an Italian dash of Mac Roman": (["Il –."], "mac_roman", None, RIGHT),
     # A capital alone within a sentence, which no language writes: the "Š" of ISO-8859-2 for the
     # copyright sign, the "Ç" of CP852 for the euro sign.
     "a copyright sign before a number": (["Open © 99 open!"], "cp1252", None, QUIET),

@@ -16,8 +16,9 @@ catalogs write it so (WITHIN_WORDS).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits. It keeps
 too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics
-that an apostrophe joins to its words, by which the judgement of a doubt tells a reading of words
-("città", "John’s") from one of none ("cittą", "Johnís").
+that an apostrophe joins to its words, by which the weighing and the judgement of a doubt tell a
+reading of words ("città", "John’s") from one of none ("cittą", "Johnís"), and what a word of none
+costs, learnt from how often the words of the help are none of them.
 
     tools/language_model.py
 
@@ -350,22 +351,32 @@ class HelpText(html.parser.HTMLParser):
             self.parts.append(data)
 
 
-def help_sign_costs():
-    """(what each sign beyond ASCII of the classes of WITHIN_WORDS that the help of some but not all
-    of HELP_LANGUAGES writes costs beside its class: -log2 of its share among the signs of its
-    class beyond ASCII, less the average of that over the class, pooled over all the help; the
-    count of each such sign in all the help). None where the help of one of them is not
-    installed."""
-    signs, classes = collections.Counter(), collections.Counter()
-    writers = collections.defaultdict(set)
+def help_texts():
+    """The text of each page of the help of each of HELP_LANGUAGES, in its composed form, by
+    language; None where the help of one of them is not installed."""
+    texts = {}
     for language in HELP_LANGUAGES:
         pages = sorted((HELP / language).rglob("*.html"))
         if not pages:
             return None
+        texts[language] = []
         for path in pages:
             page = HelpText()
             page.feed(path.read_text(encoding="utf-8", errors="replace"))
-            for c in unicodedata.normalize("NFC", "".join(page.parts)):
+            texts[language].append(unicodedata.normalize("NFC", "".join(page.parts)))
+    return texts
+
+
+def help_sign_costs(texts):
+    """(what each sign beyond ASCII of the classes of WITHIN_WORDS that the help of some but not all
+    of HELP_LANGUAGES writes costs beside its class: -log2 of its share among the signs of its
+    class beyond ASCII, less the average of that over the class, pooled over all the help; the
+    count of each such sign in all the help), of the help's `texts` (help_texts)."""
+    signs, classes = collections.Counter(), collections.Counter()
+    writers = collections.defaultdict(set)
+    for language, pages in texts.items():
+        for text in pages:
+            for c in text:
                 k = character_class(c)
                 if k in WITHIN_WORDS and ord(c) >= 0x80:
                     classes[k] += 1
@@ -377,6 +388,21 @@ def help_sign_costs():
         average[character_class(c)] += share * -math.log2(share) * SCALE
     return {ord(c): cost(n / classes[character_class(c)]) - round(average[character_class(c)])
             for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}, signs
+
+
+def word_of_no_language_cost(texts, known_words):
+    """What a word beyond ASCII that none of `known_words` (the hashes of the words that the tables
+    keep, without their languages) is costs a reading that reads it where another reading of the
+    same bytes reads a word: -log2 of the share of such words among those of all the help's
+    `texts`, prose of another corpus than the catalogs, so that a right reading's word is as often
+    none of the tables' as the help's words are (about one in seven)."""
+    words = unknown = 0
+    for pages in texts.values():
+        for text in pages:
+            for word in words_beyond_ascii(text):
+                words += 1
+                unknown += word_hash(word) not in known_words
+    return cost(unknown / words)
 
 
 def written_signs(scripts, texts_of, first, help_signs):
@@ -540,7 +566,7 @@ def wrapped(items, indent="    "):
 
 
 def main():
-    help = help_sign_costs()
+    help = help_texts()
     if help is None:
         sys.exit(f"the help of {', '.join(HELP_LANGUAGES)} is not all under {HELP}: install "
                  "libreoffice-help-LANGUAGE (tools/install_dependencies.sh); no tables written")
@@ -566,7 +592,7 @@ def main():
                  f"under {LIBREOFFICE_UI}: install libreoffice-l10n-LANGUAGE "
                  "(tools/install_dependencies.sh); no tables written")
     typography, symbols_of_script, known_scripts = shares
-    help_costs, help_signs = help
+    help_costs, help_signs = help_sign_costs(help)
     known_signs = written_signs(known_scripts, texts_of, first, help_signs)
     models, within_costs = [], []
     for texts, (*_, script, _, _, _, _, _) in zip(texts_of, first):
@@ -624,6 +650,8 @@ def main():
     known_words = sorted({(word_hash(w) << 8) | index
                           for index, m in enumerate(models) for w in m[-1]})
     out += ["constexpr uint32_t kWords[] = {", wrapped(f"0x{k:X}," for k in known_words), "};"]
+    out.append("constexpr int16_t kWordOfNoLanguageCost = "
+               f"{word_of_no_language_cost(help, {k >> 8 for k in known_words})};")
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

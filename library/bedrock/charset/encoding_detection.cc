@@ -596,10 +596,104 @@ class Declaration {
   std::string_view how_;
 };
 
+// Whether `text`'s letters and signs over [start, end), another reading's of the bytes of a word,
+// read as ASCII letters and signs set as `language` sets them ("Domani—" where Mac Roman reads
+// "Domanió", "–" where Mac Cyrillic reads "а"), or as a letter alone that is a word of some
+// language, of `script`, that of most of the text's letters (the Icelandic "Á" where windows-1251
+// reads "Б"). A word of many letters beyond ASCII tells less: the commonest words of a language
+// with few catalogs miss many of its words ("tŷ" of Welsh, where windows-1258 reads the "tợ" of
+// Vietnamese).
+bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::string_view language,
+                   UScriptCode script) {
+  for (size_t i = start; i < end;) {
+    if (!IsLetter(text[i])) {
+      if (SetAsNoLanguage(text, i, language, true)) return false;
+      ++i;
+      continue;
+    }
+    size_t run_start = i;
+    while (run_start > 0 && IsLetter(text[run_start - 1])) --run_start;
+    size_t run_end = i;
+    while (run_end < text.size() && IsLetter(text[run_end])) ++run_end;
+    const std::u16string_view run = text.substr(run_start, run_end - run_start);
+    const bool beyond_ascii =
+        std::any_of(run.begin(), run.end(), [](char16_t c) { return c >= 0x80; });
+    if (beyond_ascii && (run.size() > 1 || ScriptOf(run) != script || !IsWordOfSomeLanguage(run))) {
+      return false;
+    }
+    i = run_end;
+  }
+  return true;
+}
+
+// A reading weighed against the others by its words (WeighedByWords), with the script of most of
+// its letters.
+struct WordsOfReading {
+  std::u16string_view text;
+  std::string_view language;
+  UScriptCode script;
+};
+
+// How many words of `reading` are no word of any language, a capital alone within a sentence, or
+// of another script than most of its letters ("Domanió", the "б" of windows-1251 for an Icelandic
+// "á"), where one of `near`, readings of the same bytes, reads a word over the same bytes
+// (ReadsWordOver). A word is judged in every language as the language of a short text is a guess.
+int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<WordsOfReading>& near) {
+  const std::u16string_view text = reading.text;
+  int64_t found = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!IsLetter(text[i])) continue;
+    const auto word_end = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
+                                       [](char16_t c) { return !IsLetter(c); });
+    const size_t end = static_cast<size_t>(word_end - text.begin());
+    const std::u16string_view word = text.substr(i, end - i);
+    const bool beyond_ascii =
+        std::any_of(word.begin(), word.end(), [](char16_t c) { return c >= 0x80; });
+    const bool no_word =
+        beyond_ascii && (ScriptOf(word) != reading.script || !IsWordOfSomeLanguage(word) ||
+                         (word.size() == 1 && u_isupper(word[0]) && !StartsSentence(text, i)));
+    found += no_word && std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
+               return other.text.data() != text.data() && other.text.substr(i, end - i) != word &&
+                      ReadsWordOver(other.text, i, end, other.language, other.script);
+             });
+    i = end;
+  }
+  return found;
+}
+
+// `readings` (WeighedReadings) with each of the same length as the likeliest and not far less
+// likely costing WordOfNoLanguageCost more for each of its words that another such reading reads
+// as a word (WordsReadOtherwise), likeliest first again. Readings of other lengths, whose
+// characters do not stand for the same bytes, are weighed as they are.
+std::vector<Reading> WeighedByWords(std::vector<Reading> readings) {
+  if (readings.size() < 2) return readings;
+  const int64_t word_cost = WordOfNoLanguageCost();
+  std::vector<size_t> near;
+  std::vector<WordsOfReading> words;
+  const int64_t least = readings.front().likelihood.cost;
+  for (size_t k = 0; k < readings.size(); ++k) {
+    const Reading& reading = readings[k];
+    if (reading.likelihood.cost - least >= kFarLessLikely + word_cost) break;
+    if (reading.text.size() != readings.front().text.size()) continue;
+    near.push_back(k);
+    words.push_back({reading.text, reading.likelihood.language, ScriptOfMostLetters(reading.text)});
+  }
+  if (near.size() < 2) return readings;
+  std::vector<int64_t> added(near.size());
+  for (size_t k = 0; k < near.size(); ++k) {
+    added[k] = WordsReadOtherwise(words[k], words) * word_cost;
+  }
+  for (size_t k = 0; k < near.size(); ++k) readings[near[k]].likelihood.cost += added[k];
+  std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
+    return a.likelihood.cost < b.likelihood.cost;
+  });
+  return readings;
+}
+
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
 // as another text as well).
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt) {
-  const std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
+  const std::vector<Reading> readings = WeighedByWords(WeighedReadings(part, whole, syntax));
   if (readings.empty()) {
     WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};

@@ -246,6 +246,8 @@ int64_t LetterCost(char32_t letter, std::string_view language) {
   return kLanguageRows[*index].unknown;
 }
 
+int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }
+
 namespace {
 
 // The likelihood of one line of a text, under `language` (an index of kLanguageRows) or, where

@@ -106,6 +106,10 @@ bool IsWordOfSomeLanguage(std::u16string_view word);
 // gives), in 1/kCostScale bits, the pair before it aside: what a letter never seen costs where the
 // tables keep none of the language's; 0 for a language that they do not know.
 int64_t LetterCost(char32_t letter, std::string_view language);
+// What a reading costs beside its letters for a word beyond ASCII that is so of no language, where
+// another reading of the same bytes reads a word: -log2 of how often the words beyond ASCII of
+// prose of another corpus than the catalogs are none of the tables' (tools/language_model.py).
+int64_t WordOfNoLanguageCost();
 
 // How likely a text is to be in an encoding before its letters are weighed, as a cost in
 // 1/kCostScale bits beside its text's: data of tools/language_model.py, which names its source.
