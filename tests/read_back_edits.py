@@ -786,11 +786,13 @@ def command(places, rng, pasting=0, scarce_share=0):
     return [m for group in groups for m in group], False
 
 
-def restored_ranges(places, start, end):
-    """The ranges that deleting [start, end) moves or takes, put back as the program's own undo
-    puts them once the text is back: each that it moved taken from where it left it (its deletion
-    holding where it stood before, `own`), and each inserted where it was; the empty ranges at 0,
-    which a deletion from 0 takes; and the ranges of the comments whose references all went."""
+def restored_ranges(ranges, references, start, end):
+    """What deleting [start, end) does to `ranges`, the range insertions that the text holds, and
+    what the program's own undo puts back once the text is back: (the mutations that put them
+    back, the ranges left). Each range that it moves is taken from where it left it and inserted
+    where it was; each that it takes, inserted where it was: a range within it, the empty ranges
+    at 0, which a deletion from 0 takes, and the range of each comment whose references (its
+    positions in `references`) all went."""
     first = start if start == 0 else start + 1
 
     def moved(point):
@@ -799,27 +801,37 @@ def restored_ranges(places, start, end):
     def after(point):
         return point if point < first else start if moved(point) else point - (end - start)
 
-    made, put = [], set()
-    for mutation in places.ranges:
+    made, left = [], []
+    for mutation in ranges:
         a, z = mutation["bi"], mutation["ei"]
+        at = references.get(mutation["id"]) if mutation["rt"] == "commentRange" else None
         empty_at_start = start == 0 < end and a == z == 0
-        if not empty_at_start and not any(moved(p) and p != start for p in (a, z)):
+        if empty_at_start or any(moved(p) and p != start for p in (a, z)):
+            taken = empty_at_start or first <= a and z < end
+        elif at and all(start <= p < end for p in at):
+            taken = True
+        else:
+            left.append(mutation | {"bi": after(a), "ei": after(z)})
             continue
-        if not empty_at_start and not (first <= a and z < end):
+        if not taken:
             made.append({"ty": "dr", "rt": mutation["rt"], "id": mutation["id"], "bi": after(a),
-                         "ei": after(z), "own": (a, z)})
+                         "ei": after(z)})
+            left.append(mutation | {"bi": after(a), "ei": after(z)})
         made.append({name: value for name, value in mutation.items() if name != "bl"})
-        put.add((mutation["rt"], mutation["id"]))
+    return made, left
+
+
+def comment_references(places, origin):
+    """The positions of the references of each comment of the model in the text as the
+    mutations so far leave it (`origin`, the position in the model of each of its units)."""
+    now = {held: at for at, held in enumerate(origin) if held is not None}
     references = {}
     for key, found in places.properties.items():
         for entry in found:
-            if entry.get("mt") == "commentRef":
-                references.setdefault(entry["pr"]["commentRef"].get("id"), []).append(key - 1)
-    for mutation in places.ranges:
-        at = references.get(mutation["id"]) if mutation["rt"] == "commentRange" else None
-        if at and all(start <= p < end for p in at) and ("commentRange", mutation["id"]) not in put:
-            made.append({name: value for name, value in mutation.items() if name != "bl"})
-    return made
+            if entry.get("mt") == "commentRef" and key - 1 in now:
+                references.setdefault(entry["pr"]["commentRef"].get("id"), []).append(
+                    now[key - 1])
+    return references
 
 
 def reverse(places, mutations):
@@ -832,17 +844,20 @@ def undo_of(places, mutations):
     mutations, from the last, each made against the document as the mutations before it left it.
     A property of a mark set back to the entry that the model holds there (an empty one where it
     holds none), what the change set beyond it cleared (cleared), a run property to what each run
-    held (runs_undone); text deleted typed back with its properties and the ranges it moved. And
-    whether the undo is exact: a deletion, or a property of a span, that takes text typed by the
-    command, or text that an earlier mutation cut apart, is taken back as though it stood where
-    the model held it, which says nothing of the document as it was."""
-    undone, earlier, exact, ranged = [], [], True, False
+    held (runs_undone); a range inserted deleted by its id, a range deleted inserted back as the
+    text then held it; text deleted typed back, each piece of the model with its properties and
+    each piece that the command typed as it typed it, then the ranges that the deletion moved or
+    took, where they stood. And whether the undo is exact: a property of a span that takes text
+    typed by the command, or text that an earlier mutation cut apart, is taken back as though it
+    stood where the model held it, which says nothing of the document as it was."""
+    undone, exact = [], True
     # The position in the model of each unit of the text as the mutations so far leave it, None
     # for a unit that they typed.
     origin = list(range(len(places.text) + 1))
 
-    # The text as the mutations so far leave it.
+    # The text as the mutations so far leave it, and the ranges that it holds there.
     text = list(places.text)
+    ranges = list(places.ranges)
 
     def in_model(start, end):
         """Where [start, end) of the text as it stands now stood in the model, whole: its start
@@ -856,8 +871,7 @@ def undo_of(places, mutations):
         """What types [start, end) of the text as it stands now back, where it holds text that
         the command typed or pieces of the model that an earlier mutation cut apart: each piece of
         the model with its properties, each piece typed as it was typed (an undo deletes it again,
-        properties and all), from the first; None where a piece of the model takes ranges along,
-        which each would put back for itself."""
+        properties and all), from the first; None off the text."""
         if not 0 <= start <= end <= len(text):
             return None  # Off the text: apply refuses it.
         made, at = [], start
@@ -869,8 +883,6 @@ def undo_of(places, mutations):
                 stop += 1
             if first is None:
                 made.append({"ty": "is", "bi": at, "s": "".join(text[at:stop])})
-            elif restored_ranges(places, first, first + stop - at):
-                return None
             else:
                 made += shifted(places.retyped(first, first + stop - at), at - first)
             at = stop
@@ -883,17 +895,21 @@ def undo_of(places, mutations):
         if m["ty"] == "mp" and own and all(at is None for at in own):
             continue  # A property of what the command typed goes with it.
         held = in_model(start, end) if m["ty"] in ("ds", "mp") else start
-        if held is None and m["ty"] == "ds" and not ranged and (
-                back := typed_back(start, end)) is not None:
-            undone[0:0] = back
-        elif held is None or m["ty"] == "ds" and ranged:
-            # What a deletion puts back of ranges that the command set or deleted before it is
-            # not the model's.
-            held, exact = start if held is None else held, False
-        shift = 0 if held is None else start - held
-        if held is None:
-            pass  # Typed back above.
+        if m["ty"] == "ds":
+            back = (shifted(places.retyped(held, end - start + held), start - held)
+                    if held is not None else typed_back(start, end))
+            if back is None:
+                exact = False
+            else:
+                # The text first, then the ranges that it moved or took, where they stood.
+                put, ranges = restored_ranges(ranges, comment_references(places, origin),
+                                              start, end)
+                undone[0:0] = back + put
         elif m["ty"] == "mp":
+            if held is None:
+                # Text that the command typed or cut apart: taken back as the model held it.
+                held, exact = start, False
+            shift = start - held
             made = reversed_property(places, {**m, "bi": held, "ei": held + end - start})
             undone[0:0] = [piece | {"bi": piece["bi"] + shift, "ei": piece["ei"] + shift}
                            for piece in made]
@@ -901,40 +917,25 @@ def undo_of(places, mutations):
             undone.insert(0, places.setting_undo[json.dumps(m, sort_keys=True)])
         elif m["ty"] == "is":
             undone.insert(0, {"ty": "ds", "bi": start, "ei": start + len(m["s"])})
-        elif m["ty"] == "ds":
-            undone[0:0] = shifted(places.retyped(held, held + end - start), shift) + [
-                range_back(found, earlier, m) for found in restored_ranges(
-                    places, held, held + end - start)]
         elif m["ty"] == "ir":
             undone.insert(0, {"ty": "dr", "rt": m["rt"], "id": m["id"], "bi": start, "ei": end})
+            ranges = ranges + [{name: value for name, value in m.items() if name != "bl"}]
         elif m["ty"] == "dr":
-            chosen = next(r for r in places.ranges if r["id"] == m["id"] and r["rt"] == m["rt"])
             # Put back where the text typed and deleted before it in the command moved it.
-            undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"}
-                          | {"bi": moved_by(chosen["bi"], earlier),
-                             "ei": moved_by(chosen["ei"], earlier)})
-        ranged = ranged or m["ty"] in ("ir", "dr")
+            chosen = next((r for r in ranges if r["id"] == m["id"] and r["rt"] == m["rt"]), None)
+            if chosen is None:
+                exact = False  # Not in the text: apply refuses it.
+            else:
+                undone.insert(0, {name: value for name, value in chosen.items() if name != "bl"})
+                ranges = [r for r in ranges if r is not chosen]
         if m["ty"] == "is":
             origin[start:start] = [None] * len(m["s"])
             text[start:start] = m["s"]
-            earlier.append(m)
+            ranges = [r | {"bi": moved_by(r["bi"], [m]), "ei": moved_by(r["ei"], [m])}
+                      for r in ranges]
         elif m["ty"] == "ds":
             del origin[start:end], text[start:end]
-            earlier.append(m)
     return undone, exact
-
-
-def range_back(mutation, earlier, deletion):
-    """A range of the model that the undo of `deletion` puts back (restored_ranges), where the
-    text typed and deleted before it in the command (`earlier`) moved it: its insertion where it
-    stood before the deletion, or its deletion where the deletion left it."""
-    before = earlier if mutation["ty"] == "ir" else earlier + [deletion]
-    if mutation["ty"] == "dr":
-        own = mutation["own"]
-        return {name: value for name, value in mutation.items() if name != "own"} | {
-            "bi": moved_by(own[0], before), "ei": moved_by(own[1], before)}
-    return mutation | {"bi": moved_by(mutation["bi"], before),
-                       "ei": moved_by(mutation["ei"], before)}
 
 
 def reversed_property(places, m):
