@@ -38,8 +38,9 @@ def axis(kind, own, other, position, ticks=""):
 
 # As Office 2007 writes a chart: a 3D view without its axes' angle, data labels that name only what
 # they show, a line without its smoothing, a trendline that names neither its equation nor its R
-# squared, axes without their tick marks and a flag without its value; besides, what a chart says
-# itself stays: deleted labels, a shown equation, a smoothed line and tick marks across the axis.
+# squared, axes without their tick marks and flags without their values (labels' delete among
+# them); besides, what a chart says itself stays: deleted labels, a shown equation, a smoothed line
+# and tick marks across the axis.
 CHART = (
     f'<c:chartSpace xmlns:c="{C}"><c:chart><c:view3D><c:perspective val="30"/></c:view3D>'
     "<c:plotArea><c:layout/><c:lineChart><c:grouping val=\"standard\"/><c:varyColors/>"
@@ -47,6 +48,7 @@ CHART = (
              '<c:trendline><c:trendlineType val="linear"/></c:trendline>')
     + series(1, '<c:dLbls><c:delete val="1"/></c:dLbls><c:trendline><c:trendlineType '
              'val="linear"/><c:dispEq val="1"/></c:trendline>', '<c:smooth val="1"/>')
+    + series(2, "<c:dLbls><c:delete/></c:dLbls>")
     + '<c:axId val="1"/><c:axId val="2"/></c:lineChart>'
     + axis("catAx", 1, 2, "b")
     + axis("valAx", 2, 1, "l", '<c:majorTickMark val="cross"/>')
@@ -80,16 +82,18 @@ def meaning(chart):
 OFFICE_2007 = {
     "right angled": "false",
     "varied colours": "false",
-    "labels": [[None, "false", "true", "false", "false", "false", "false"], ["true"] + [None] * 6],
-    "smooth": ["false", "true"],
+    "labels": [[None, "false", "true", "false", "false", "false", "false"], ["true"] + [None] * 6,
+               ["false"] + [None] * 6],
+    "smooth": ["false", "true", "false"],
     "trendlines": [("false", "false"), ("false", "true")],
     "ticks": [("out", "none"), ("cross", "none")],
 }
 AS_WRITTEN = {
     "right angled": None,
     "varied colours": "true",
-    "labels": [[None, None, "true", None, None, None, None], ["true"] + [None] * 6],
-    "smooth": [None, "true"],
+    "labels": [[None, None, "true", None, None, None, None], ["true"] + [None] * 6,
+               ["true"] + [None] * 6],
+    "smooth": [None, "true", None],
     "trendlines": [(None, None), (None, "true")],
     "ticks": [(None, None), ("cross", None)],
 }

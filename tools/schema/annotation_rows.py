@@ -93,8 +93,11 @@ KEY_FALLBACKS = {
     "EGHdrFtrReferences.headerReference": "default",
 }
 
+# The values that an attribute left out stands for. The data labels' delete, of a type of its own,
+# is a chart flag as the schema has it: its element without val says true, as it does to every
+# other reader, and labels written <c:delete/> are deleted.
 DEFAULT_VALUES = {
-    "CTBooleanDefaultFalse.val": "false",
+    "CTBooleanDefaultFalse.val": "true",
     "CTBooleanDmlC.val": "true",
     "CTOnOffWml.val": "true",
     "CTUnderlineProperty.val": "single",

@@ -157,8 +157,10 @@ bool ExportChartSpace(const ExportPtr&, bool&, const model::CTChartSpace& chart,
 }
 
 // Office 2007 took a chart's flag that leaves out its value to be false, where the schema and later
-// readers take it to be true.
-bool ImportFlag(const ImportPtr& context, bool&, TreeNodePtr& node, model::CTBooleanDmlC&) {
+// readers take it to be true. `Flag` is the flag's type: the data labels' delete has one of its
+// own.
+template <typename Flag>
+bool ImportFlag(const ImportPtr& context, bool&, TreeNodePtr& node, Flag&) {
   if (node && !node->attributes.Contains("val") && WrittenByOffice2007(*context)) {
     node->attributes.Append("val", "0");
   }
@@ -353,7 +355,10 @@ constexpr rio::ObserverHooks kHooks[] = {
     {.type = "CTChartSpace",
      .import_after = rio::MakeObserveImportFunc<ImportChartSpace>(),
      .export_after = rio::MakeObserveExportFunc<ExportChartSpace>()},
-    {.type = "CTBooleanDmlC", .import_before = rio::MakeObserveImportFunc<ImportFlag>()},
+    {.type = "CTBooleanDmlC",
+     .import_before = rio::MakeObserveImportFunc<ImportFlag<model::CTBooleanDmlC>>()},
+    {.type = "CTBooleanDefaultFalse",
+     .import_before = rio::MakeObserveImportFunc<ImportFlag<model::CTBooleanDefaultFalse>>()},
     {.type = "CTNumRef",
      .import_after = rio::MakeObserveImportFunc<ImportReference<model::CTNumRef>>(),
      .export_before = rio::MakeObserveExportFunc<ExportReference<model::CTNumRef>>()},

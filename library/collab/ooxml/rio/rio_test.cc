@@ -3,8 +3,10 @@
 #include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "collab/ooxml/pb/word.pb.h"
@@ -19,6 +21,8 @@ using google::protobuf::util::MessageDifferencer;
 
 constexpr std::string_view kW =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+constexpr std::string_view kC =
+    "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"";
 
 TreeNodePtr Parse(std::string_view xml) {
   ErrorOr<TreeNodePtr> tree = ReadXmlFromString(xml);
@@ -226,6 +230,49 @@ TEST(RioTest, AnOnOffValueWithoutValIsWrittenOff) {
   model::CTSectPr section;
   section.mutable_title_pg();
   EXPECT_FALSE(RoundTrip(section).title_pg().val().value());
+}
+
+// A chart's flag of `parent`, whose element `flag` `access` reaches (made where missing): read from
+// each way a package may write it, and written from each way the model may hold it.
+template <typename Parent, typename Access>
+void CheckChartFlag(const std::string& parent, const std::string& flag, Access access) {
+  SCOPED_TRACE(flag);
+  // A package reads the element without val as on, the schema's default.
+  const std::pair<std::string_view, bool> readings[] = {
+      {"", true}, {R"( val="0")", false}, {R"( val="1")", true}, {R"( val="false")", false}};
+  for (const auto& [attributes, on] : readings) {
+    Parent read = ImportXml<Parent>("<c:" + parent + " " + std::string(kC) + "><c:" + flag +
+                                    std::string(attributes) + "/></c:" + parent + ">");
+    EXPECT_EQ(access(read).val().value(), on) << attributes;
+  }
+  // The model reads a flag without val as off, as every truth value it lacks.
+  struct Held {
+    std::optional<bool> val;
+    std::optional<std::string_view> written;
+  };
+  for (const Held held : {Held{std::nullopt, "false"}, Held{false, "false"}, Held{true, {}}}) {
+    Parent message;
+    if (held.val) {
+      access(message).mutable_val()->set_value(*held.val);
+    } else {
+      access(message);
+    }
+    TreeNodePtr exported;
+    Parent again = RoundTrip(message, &exported);
+    const TreeNodePtr element = FindChildNodeByName(exported, "c:" + flag);
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->attributes.Find("val"), held.written);
+    EXPECT_EQ(access(again).val().value(), held.val.value_or(false));
+  }
+}
+
+TEST(RioTest, AChartFlagIsWrittenAsTheModelMeansIt) {
+  CheckChartFlag<model::CTLineSer>(
+      "ser", "smooth", [](model::CTLineSer& series) -> auto& { return *series.mutable_smooth(); });
+  // The data labels' delete has a type of its own, which reads as every other flag.
+  CheckChartFlag<model::CTDLbls>("dLbls", "delete", [](model::CTDLbls& labels) -> auto& {
+    return *labels.mutable_delete_keyword();
+  });
 }
 
 bool TakeAlignment(const std::shared_ptr<ImportContext>&, bool& matched, TreeNodePtr&,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "collab/ooxml/pb/schema_texts.h"
 #include "collab/ooxml/reader/xml_reader.h"
 #include "collab/ooxml/rio/schema/definition_reader.h"
+#include "collab/ooxml/rio/types/text_converters.h"
 
 namespace brevane::docs::ooxml::rio {
 
@@ -23,7 +25,8 @@ using google::protobuf::FieldDescriptor;
 namespace {
 
 constexpr std::string_view kQualified = "qualified";
-constexpr std::string_view kOnOffType = "STOnOff";
+// The simple types of a truth value, which the export writes "true" or "false".
+constexpr std::string_view kTruthTypes[] = {"STOnOff", "xsd:boolean"};
 constexpr std::string_view kOff = "false";  // As the export writes an on/off value that is off.
 
 // A 32-bit decimal attribute; nothing when absent or unreadable.
@@ -159,9 +162,11 @@ std::optional<Node> Builder::MakeAttribute(const TreeNode& construct, const Sche
   if (const std::optional<std::string_view> value = construct.attributes.Find("defaultValue")) {
     node.has_default = true;
     node.default_value = *value;
-    // An on/off value of WordprocessingML that holds no `val` is off in the model, as is every
-    // truth value that it lacks; a package reads an element without `w:val` as on.
-    if (construct.attributes.Get("type") == kOnOffType && node.default_value != kOff) {
+    // An on/off value (of WordprocessingML, or a chart's flag) that holds no `val` is off in the
+    // model, as is every truth value that it lacks; a package reads the element without `val` as
+    // on, its default.
+    if (std::ranges::find(kTruthTypes, construct.attributes.Get("type")) != std::end(kTruthTypes) &&
+        convtype::IsOnOffTrue(node.default_value)) {
       node.writes_absent = true;
       node.absent_value = kOff;
     }
