@@ -1,5 +1,8 @@
-"""Sources that the text roads refuse or mend: bytes that no encoding reads, NUL bytes, empty
-files, and sources whose reads fail."""
+"""Sources that the text roads refuse or mend: bytes that no encoding reads, random bytes, NUL
+bytes, empty files, and sources whose reads fail.
+
+Random bytes are drawn with a fixed seed; RANDOM_BYTES_SEED draws others, RANDOM_BYTES_COUNT sets
+how many of each kind."""
 
 import os
 import random
@@ -10,7 +13,20 @@ import zlib
 import docx
 import program
 import text_imports
+from legacy_texts import imported_in_batches
 from program import IMPORT, JSON, WORD
+
+RANDOM_BYTES_SEED = int(os.environ.get("RANDOM_BYTES_SEED", "136"))
+RANDOM_BYTES_COUNT = int(os.environ.get("RANDOM_BYTES_COUNT", "40"))
+
+# The kinds of random bytes: (name, how many bytes, the least byte), each byte of the least to
+# 0xFF alike: bytes beyond ASCII, bytes of any value, and bytes of the printable range and beyond
+# it, long and short.
+RANDOM_BYTES = [("high bytes", 60, 0x80), ("bytes of any value", 40, 0x00),
+                ("a long line", 300, 0x20), ("a short line", 20, 0x20), ("eight high bytes", 8, 0x80)]
+
+# The warning of an encoding that is a guess.
+GUESSED = "the encoding of the text is not recognised"
 
 
 def png_chunk(kind, data):
@@ -78,6 +94,26 @@ class TextRefusalsTest(text_imports.TextImportTest):
                 self.assertIn(f"Txt File Not Text. {source}: its bytes are no text in any encoding",
                               response["retMsg"])
                 self.assertFalse((self.folder / "model.json").exists())
+
+    def test_random_bytes_are_refused_or_read_with_the_guess_warning(self):
+        # Bytes that no listed encoding reads as a language's text are no text or a guess, on every
+        # road: none is read without a word.
+        rng = random.Random(RANDOM_BYTES_SEED)
+        drawn = [(kind, bytes(rng.randint(least, 0xFF) for _ in range(size)))
+                 for kind, size, least in RANDOM_BYTES for _ in range(RANDOM_BYTES_COUNT)]
+        # Bytes that start with a byte-order mark are read as it declares.
+        table = [(kind, data, f"random.{road}") for kind, data in drawn
+                 if not data.startswith((b"\xef\xbb\xbf", b"\xfe\xff", b"\xff\xfe"))
+                 for road in ("txt", "md", "html", "csv")]
+        trips = {sheet: iter(imported_in_batches(self.folder / str(sheet), [
+            (name, data) for _, data, name in table if name.endswith(".csv") == sheet], sheet))
+            for sheet in (False, True)}
+        silent = []
+        for kind, data, name in table:
+            log, _ = next(trips[name.endswith(".csv")])
+            if GUESSED not in log and "its bytes are no text in any encoding" not in log:
+                silent.append(f"{kind} {data.hex(' ')} as {name}")
+        self.assertEqual(silent, [], f"read without a warning, seed {RANDOM_BYTES_SEED}")
 
     def test_a_nul_byte_is_dropped_on_every_road(self):
         # A document holds no U+0000: each road drops it and keeps the text around it.

@@ -379,10 +379,12 @@ bool ReadsAsWords(std::u16string_view text) {
   return true;
 }
 
-// Whether a reading reads as a language's text: its language writes its letters, and it sets its
-// signs and capitals as written.
+// Whether a reading reads as a language's text: its language writes its letters, it costs no more
+// than that language's texts do (bytes of one encoding read in another, or random bytes, cost
+// more), and it sets its signs and capitals as written.
 bool ReadsAsLanguage(const Reading& reading) {
-  return reading.likelihood.KnownShare() >= kCoherentShare && SetsSignsAsWritten(reading.text);
+  return reading.likelihood.KnownShare() >= kCoherentShare && reading.likelihood.Usual() &&
+         SetsSignsAsWritten(reading.text);
 }
 
 // How much likelier the rest of a text (its characters of ASCII) may read in another language than
