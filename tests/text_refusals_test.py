@@ -25,6 +25,16 @@ RANDOM_BYTES_COUNT = int(os.environ.get("RANDOM_BYTES_COUNT", "40"))
 RANDOM_BYTES = [("high bytes", 60, 0x80), ("bytes of any value", 40, 0x00),
                 ("a long line", 300, 0x20), ("a short line", 20, 0x20), ("eight high bytes", 8, 0x80)]
 
+# Random bytes that other seeds drew and that read as a language's text but for how they set their
+# signs among their letters: a letter alone between signs (windows-1255 "¨ה¹–יד¡ף"), a number
+# between letters (KOI8-R "ври²ЪКпя"), a run of box drawing beside letters (KOI8-R "█╩╒┼ризг",
+# IBM866 "Уаптыи∙╞"), an Arabic mark after a sign (windows-1256 "ر‰ْأسكـع"); bytes whose likeliest
+# reading costs more than its language's texts do (IBM866 "▌ │ЄЩБаф"); and well-formed UTF-8 by
+# chance of a code point that no version of Unicode assigns (U+8F7BC).
+DRAWN_BEFORE = ["a8 e4 b9 96 e9 e3 a1 f3", "d7 d2 c9 9d ff eb d0 d1", "8d bb a2 8a d2 c9 da c7",
+                "93 a0 af e2 eb a8 f9 c6", "d1 89 fa c3 d3 df dc da", "dd ff b3 f2 99 81 a0 e4",
+                "d2 8f f2 8f 9e bc d4 b1"]
+
 # The warning of an encoding that is a guess.
 GUESSED = "the encoding of the text is not recognised"
 
@@ -101,6 +111,7 @@ class TextRefusalsTest(text_imports.TextImportTest):
         rng = random.Random(RANDOM_BYTES_SEED)
         drawn = [(kind, bytes(rng.randint(least, 0xFF) for _ in range(size)))
                  for kind, size, least in RANDOM_BYTES for _ in range(RANDOM_BYTES_COUNT)]
+        drawn += [("drawn before", bytes.fromhex(data)) for data in DRAWN_BEFORE]
         # Bytes that start with a byte-order mark are read as it declares.
         table = [(kind, data, f"random.{road}") for kind, data in drawn
                  if not data.startswith((b"\xef\xbb\xbf", b"\xfe\xff", b"\xff\xfe"))

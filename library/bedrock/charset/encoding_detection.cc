@@ -68,21 +68,84 @@ bool ReadsLetterForUnread(std::u16string_view own, std::u16string_view other) {
   return false;
 }
 
-// Whether `text` holds a symbol beyond ASCII between two letters ("escribi√≥", the UTF-8 of "ó"
-// read as Mac Roman), which no language writes: bytes of one encoding read in another, whatever the
-// language model makes of them.
-bool HoldsSymbolInWord(std::u16string_view text) {
-  // The character before the last and the last.
-  char32_t before = 0;
-  char32_t last = 0;
-  bool found = false;
-  lexconv::UtfForEach(text, [&](char32_t c) {
-    found = found || (IsLetter(before) && last >= 0x80 && ClassOf(last) == SymbolClass::kSymbol &&
-                      IsLetter(c));
-    before = last;
-    last = c;
-  });
-  return found;
+// Whether `c` is a sign beyond ASCII that stands apart from the letters of words: punctuation, a
+// symbol, a number but a digit or a format character, but an apostrophe or a quotation mark, which
+// join or quote words.
+bool IsSignBeyondAscii(char32_t c) {
+  if (c < 0x80 || u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER) return false;
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kPunctuation || sign == SymbolClass::kSymbol ||
+         sign == SymbolClass::kNumber || sign == SymbolClass::kFormat;
+}
+
+bool IsSymbolOrNumber(char32_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSymbol || sign == SymbolClass::kNumber;
+}
+
+bool IsMark(char32_t c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
+
+// Whether `c`, a character that is no letter, bears a mark after it: a symbol beyond ASCII ("≧̸"),
+// a digit, a no-break space that shows a mark alone, or a joiner of the scripts of India.
+bool BearsMark(char32_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSymbol || sign == SymbolClass::kDigit ||
+         sign == SymbolClass::kNumber || sign == SymbolClass::kOtherSpace ||
+         sign == SymbolClass::kFormat;
+}
+
+// Whether `text` sets signs beyond ASCII (IsSignBeyondAscii) among its letters as no language
+// does, as the bytes of one encoding read in another, and random bytes, do; the message catalogs
+// of all the languages of the tables, 1.2 million texts, write each of these but in a few dozen
+// texts, cut or misread ones mostly:
+//   - a run of them between two letters that holds a symbol or a number ("escribi√≥", UTF-8 read
+//     as Mac Roman; "ври²Ъ");
+//   - a run of two or more of them but format characters, not all alike ("⋯⋯" is an ellipsis of
+//     Chinese), that holds a symbol or a number, beside a letter ("ы▓╢", "м╠┬┐");
+//   - a letter alone between two of them, of which one is a symbol or a number ("¨ה¹");
+//   - a mark that follows what bears none: a space, a sign of ASCII or a sign beyond it but those
+//     of BearsMark ("‰ْ").
+bool HoldsSignsAmongLetters(std::u16string_view text) {
+  std::vector<char32_t> characters;
+  characters.reserve(text.size());
+  lexconv::UtfForEach(text, [&](char32_t c) { characters.push_back(c); });
+  const size_t size = characters.size();
+  const auto letter_at = [&](size_t i) { return i < size && IsLetter(characters[i]); };
+  for (size_t i = 0; i < size; ++i) {
+    const char32_t c = characters[i];
+    if (IsMark(c)) {
+      if (i == 0 || (!IsLetter(characters[i - 1]) && !BearsMark(characters[i - 1]))) return true;
+      continue;
+    }
+    if (IsLetter(c)) {
+      size_t end = i + 1;
+      while (end < size && IsMark(characters[end])) ++end;
+      if (i > 0 && end < size && IsSignBeyondAscii(characters[i - 1]) &&
+          IsSignBeyondAscii(characters[end]) &&
+          (IsSymbolOrNumber(characters[i - 1]) || IsSymbolOrNumber(characters[end]))) {
+        return true;
+      }
+      continue;
+    }
+    if (!IsSignBeyondAscii(c)) continue;
+    size_t end = i;
+    bool symbol = false;
+    bool unlike = false;
+    std::optional<char32_t> first;
+    for (; end < size && IsSignBeyondAscii(characters[end]); ++end) {
+      const char32_t sign = characters[end];
+      symbol = symbol || IsSymbolOrNumber(sign);
+      if (ClassOf(sign) == SymbolClass::kFormat) continue;
+      unlike = unlike || (first && *first != sign);
+      first = first.value_or(sign);
+    }
+    const bool after = i > 0 && letter_at(i - 1);
+    if (symbol && ((after && letter_at(end)) || (unlike && (after || letter_at(end))))) {
+      return true;
+    }
+    i = end - 1;
+  }
+  return false;
 }
 
 // Whether `other`, a reading of the bytes that `text` reads, reads other letters than it: a letter
@@ -344,11 +407,11 @@ bool HoldsStraySign(std::u16string_view text) {
   return false;
 }
 
-// Whether `text` sets its signs and capitals as the languages write them: no symbol or capital
-// beyond ASCII within a word, no stray sign, and a mate for each quotation mark that it opens or
-// closes.
+// Whether `text` sets its signs and capitals as the languages write them: no signs among letters
+// as none sets them, no capital beyond ASCII within a word, no stray sign, and a mate for each
+// quotation mark that it opens or closes.
 bool SetsSignsAsWritten(std::u16string_view text) {
-  return !HoldsSymbolInWord(text) && !HoldsCapitalWithinWord(text) && !HoldsStraySign(text) &&
+  return !HoldsSignsAmongLetters(text) && !HoldsCapitalWithinWord(text) && !HoldsStraySign(text) &&
          !HoldsLoneQuotationMark(text);
 }
 
@@ -489,13 +552,29 @@ bool HoldsMarkWithoutBase(std::u16string_view text) {
   return found;
 }
 
+// The planes of Unicode that no version assigns a character of, 4 to 13: UTF-8 that holds one is
+// bytes of another encoding that are well-formed UTF-8 by chance (F2 8F 9E BC, U+8F7BC), where
+// another unassigned code point may be a character newer than ICU's tables.
+constexpr char32_t kFirstUnassignedPlane = 0x40000;
+constexpr char32_t kLastUnassignedPlane = 0xDFFFF;
+
+// Whether `text` holds a code point of the planes that no version of Unicode assigns.
+bool HoldsUnassignedPlane(std::u16string_view text) {
+  bool found = false;
+  lexconv::UtfForEach(text, [&](char32_t c) {
+    found = found || (c >= kFirstUnassignedPlane && c <= kLastUnassignedPlane);
+  });
+  return found;
+}
+
 // Whether well-formed UTF-8 `bytes` read as no language's text, so that the single-byte readings
 // are weighed in its place: only its start is looked at, as a longer text that is well-formed UTF-8
 // is one.
 bool Utf8ReadsAsNoText(std::string_view bytes) {
   const std::string_view start =
       WithoutCutSequence(bytes.substr(0, std::min(bytes.size(), kWeighedSize)), false);
-  return HoldsMarkWithoutBase(lexconv::ToU16String(start));
+  const std::u16string text = lexconv::ToU16String(start);
+  return HoldsMarkWithoutBase(text) || HoldsUnassignedPlane(text);
 }
 
 // Says that the text is read as `encoding`, a guess.
