@@ -1,10 +1,13 @@
 """Tracked changes and content controls of a word file, into the model and back out."""
 
+import copy
+import json
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
 import docx
+import program
 from word_trips import W, WordTripTest, paragraph_texts, related_part
 
 
@@ -133,6 +136,110 @@ class ChangesRoundTripTest(WordTripTest):
                 ids = [c.get(W + "id") for c in changes]
                 self.assertTrue(all(i and i.isdigit() for i in ids), ids)
                 self.assertEqual(len(set(ids)), len(ids), ids)
+
+    def test_a_stored_model_of_changes_without_ids_is_written_with_ids_of_their_own(self):
+        # A model stored before its import gave them may hold tracked changes of the id "" or of
+        # none, and bookmarks of no name: they were written so, which the schema does not allow,
+        # and the changes of one id but the first were lost, a deletion read back as text.
+        by = 'w:author="A" w:date="2021-01-01T00:00:00Z"'
+        body = (f'<w:p><w:pPr><w:rPr><w:ins w:id="11" {by}/></w:rPr><w:pPrChange w:id="12" {by}>'
+                f'<w:pPr/></w:pPrChange></w:pPr><w:bookmarkStart w:id="0" w:name="mark"/>'
+                f'<w:ins w:id="1" {by}><w:r><w:t>new</w:t></w:r></w:ins><w:bookmarkEnd w:id="0"/>'
+                f'<w:del w:id="2" {by}><w:r><w:delText>old</w:delText></w:r></w:del>'
+                f'<w:r><w:rPr><w:b/><w:rPrChange w:id="3" {by}><w:rPr/></w:rPrChange></w:rPr>'
+                f'<w:t>bold</w:t></w:r></w:p>'
+                f'<w:p><w:pPr><w:numPr><w:ilvl w:val="0"/><w:numId w:val="0"/><w:ins w:id="13" {by}/>'
+                f'</w:numPr></w:pPr><w:moveFromRangeStart w:id="20" w:name="m" {by}/>'
+                f'<w:moveFrom w:id="21" {by}><w:r><w:t>moved</w:t></w:r></w:moveFrom>'
+                f'<w:moveFromRangeEnd w:id="20"/></w:p>'
+                f'<w:p><w:moveToRangeStart w:id="22" w:name="m" {by}/><w:moveTo w:id="23" {by}>'
+                f'<w:r><w:t>moved</w:t></w:r></w:moveTo><w:moveToRangeEnd w:id="22"/></w:p>'
+                f'<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/><w:tblPrChange w:id="4" {by}>'
+                f'<w:tblPr/></w:tblPrChange></w:tblPr><w:tblGrid><w:gridCol w:w="2000"/>'
+                f'<w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:trPr><w:ins w:id="5" {by}/>'
+                f'<w:trPrChange w:id="6" {by}><w:trPr/></w:trPrChange></w:trPr>'
+                f'<w:tc><w:tcPr><w:cellIns w:id="7" {by}/><w:tcPrChange w:id="8" {by}><w:tcPr/>'
+                f'</w:tcPrChange></w:tcPr><w:p/></w:tc><w:tc><w:tcPr>'
+                f'<w:cellMerge w:id="9" w:vMerge="cont" {by}/></w:tcPr><w:p/></w:tc></w:tr>'
+                f'<w:tr><w:trPr><w:del w:id="10" {by}/></w:trPr><w:tc><w:tcPr>'
+                f'<w:cellDel w:id="14" {by}/></w:tcPr><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>'
+                f'<w:p><w:customXmlInsRangeStart w:id="30" {by}/><w:r><w:t>x</w:t></w:r>'
+                f'<w:customXmlInsRangeEnd w:id="30"/></w:p>')
+        source = docx.write(self.folder / "in.docx", body,
+                            section=f'<w:sectPrChange w:id="15" {by}><w:sectPr/></w:sectPrChange>')
+        model = self.folder / "model.json"
+        self.assert_clean(self.run_job(program.IMPORT, source, model, out_type=program.JSON))
+        kept = json.loads(model.read_text())
+
+        def changes(value):
+            """Each message of a tracked change in `value`, a model's or a part of one."""
+            if isinstance(value, dict):
+                return ([value] if "author" in value else []) + changes(list(value.values()))
+            if isinstance(value, list):
+                return [change for inner in value for change in changes(inner)]
+            return []
+
+        def stored(blank):
+            model = copy.deepcopy(kept)
+            for change in changes(model):
+                blank(change)
+            for mutation in model["commands"][0]["mutations"]:
+                if mutation.get("rt") == "revisionRange":
+                    mutation["id"] = mutation["pr"]["revisionRange"].get("id", "")
+                elif mutation.get("rt") == "bookmarkRange":
+                    del mutation["pr"]["bookmarkRange"]["name"]
+            return model
+
+        def export(model, name):
+            self.assert_clean(self.run_job(program.EXPORT, model, self.folder / name))
+            return self.folder / name
+
+        def first_then_one(change):
+            # As an import of a file whose changes had no ids once stored them: the first under
+            # "", the next under the lowest id then free.
+            change["id"] = {"1": "", "2": "1"}.get(change["id"], change["id"])
+
+        cases = {"the id empty": lambda change: change.update(id=""),
+                 "no id": lambda change: change.pop("id"),
+                 "the first empty, the next 1": first_then_one}
+
+        def written(package):
+            """The main part's elements with the ids and the bookmarks' names left out; the ids of
+            its tracked changes; the bookmarks' names."""
+            with zipfile.ZipFile(package) as archive:
+                root = ElementTree.fromstring(archive.read("word/document.xml"))
+            ids, names = [], []
+            for element in root.iter():
+                tag = element.tag.removeprefix(W)
+                if tag.startswith("bookmark"):
+                    names += [element.attrib.pop(W + "name", "")] if tag == "bookmarkStart" else []
+                    element.attrib.pop(W + "id", None)
+                elif W + "id" in element.attrib:
+                    change_id = element.attrib.pop(W + "id")
+                    ids += [] if tag.endswith("RangeEnd") else [change_id]
+            return ElementTree.tostring(root), ids, names
+
+        expected, _, _ = written(export(model, "kept.docx"))
+        for case, blank in cases.items():
+            json_model = self.folder / "stored.json"
+            json_model.write_text(json.dumps(stored(blank)))
+            bytes_model = self.folder / "stored.pb"
+            self.assert_clean(self.run_job(program.J2B, json_model, bytes_model))
+            lines = self.folder / "lines.txt"
+            lines.write_text(json_model.read_text() + "\n")
+            outputs = {"json": export(json_model, "json.docx"),
+                       "bytes": export(bytes_model, "bytes.docx"),
+                       "apply": self.folder / "apply.docx"}
+            self.assert_clean(self.run_job(program.APPLY, lines, outputs["apply"],
+                                           tmp_path=self.folder / "copies"))
+            for road, output in outputs.items():
+                with self.subTest(case=case, road=road):
+                    elements, ids, names = written(output)
+                    self.assertEqual(elements, expected)
+                    self.assertTrue(all(i.isdigit() for i in ids), ids)
+                    self.assertEqual(len(set(ids)), len(ids), ids)
+                    self.assertEqual(len(names), 1)
+                    self.assertRegex(names[0], "^_Bookmark.")
 
     def test_a_paragraph_mark_keeps_each_of_its_changes(self):
         # A mark inserted by one author and deleted by another comes back with both changes:

@@ -13,9 +13,11 @@
 
 #include "bedrock/logging/log.h"
 #include "collab/core/base/command/command.h"
+#include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/doc/command/doc_command.h"
 #include "collab/core/doc/command/executor/document_command_executor.h"
 #include "collab/core/doc/command/extract/extract_command.h"
+#include "collab/core/doc/document/change_ids.h"
 #include "converter/base/file.h"
 #include "converter/base/timer_watcher.h"
 #include "converter/pb/convert.pb.h"
@@ -101,11 +103,85 @@ class PropertyMutations {
   std::vector<Held> spare_;
 };
 
+// ---- What a model stored before its import gave them may lack ----
+//
+// A model that an earlier import wrote may hold tracked changes of the id "" and bookmarks of no
+// name, as their file left them: the package cannot write them, and the list of changes, keyed by
+// id, keeps the first change of an id alone. The model's first command gives them what the import
+// now gives them: ids that no change of text or range of the model holds, nor one given before.
+
+// Takes the id of the tracked change that `record` inserts as held.
+void ReserveChangeId(core::doc::RevisionIds& ids, const MutationData& record) {
+  if (record.type() != core::doc::mutation::pb::ir) return;
+  const std::string& id = record.property().revisionrange().id().value();
+  if (!id.empty()) ids.Reserve(id);
+}
+
+// Gives the tracked changes that `record` sets or inserts without an id one that `ids` claims, and
+// the bookmark that it inserts without a name one of its id, and without an id a fresh one.
+void GiveStoredIds(core::doc::RevisionIds& ids, MutationData& record) {
+  if (!record.has_property()) return;
+  core::doc::mutation::pb::PropertySet& set = *record.mutable_property();
+  if (record.type() == core::doc::mutation::pb::ir) {
+    if (set.has_revisionrange() && set.revisionrange().id().value().empty()) {
+      std::string id = ids.Claim({});
+      record.mutable_id()->set_value(id);
+      set.mutable_revisionrange()->mutable_id()->set_value(std::move(id));
+    }
+    if (set.has_bookmarkrange()) {
+      model::CTBookmark& bookmark = *set.mutable_bookmarkrange();
+      if (bookmark.id().value().empty()) {
+        std::string id = core::uniqueid::GenerateUniqueId(6);
+        record.mutable_id()->set_value(id);
+        bookmark.mutable_id()->set_value(std::move(id));
+      }
+      core::doc::NameBookmark(bookmark);
+    }
+    return;
+  }
+  if (record.type() != core::doc::mutation::pb::mp) return;
+  if (set.has_run()) core::doc::ClaimChangeIds(ids, *set.mutable_run());
+  if (set.has_paragraph()) core::doc::ClaimChangeIds(ids, *set.mutable_paragraph());
+  if (set.has_section()) core::doc::ClaimChangeIds(ids, *set.mutable_section());
+  if (set.has_table() && set.table().has_tbl_pr()) {
+    core::doc::ClaimChangeIds(ids, *set.mutable_table()->mutable_tbl_pr());
+  }
+  if (set.has_tablerow()) core::doc::ClaimChangeIds(ids, *set.mutable_tablerow());
+  if (set.has_tablecell()) core::doc::ClaimChangeIds(ids, *set.mutable_tablecell());
+}
+
+// The ids of the tracked changes that the records of the model file `bytes` insert, every
+// command's: those of the records whose type, which a writer puts first, is another than ir are
+// not parsed. False when the bytes do not parse.
+bool ReserveChangeIds(std::span<const char> bytes, core::doc::RevisionIds& ids) {
+  return ForEachField(bytes, [&](uint32_t tag, CodedInputStream& input) {
+    if (tag != kCommandTag) return WireFormatLite::SkipField(&input, tag);
+    std::span<const char> command;
+    if (!ReadSpan(bytes, input, command)) return false;
+    return ForEachField(command, [&](uint32_t tag, CodedInputStream& input) {
+      if (tag != kMutationTag) return WireFormatLite::SkipField(&input, tag);
+      std::span<const char> value;
+      if (!ReadSpan(command, input, value)) return false;
+      CodedInputStream head(reinterpret_cast<const uint8_t*>(value.data()),
+                            static_cast<int>(value.size()));
+      uint32_t type = 0;
+      if (head.ReadTag() == kRecordTypeTag && head.ReadVarint32(&type) &&
+          type != core::doc::mutation::pb::ir) {
+        return true;
+      }
+      MutationData record;
+      if (!record.ParseFromArray(value.data(), static_cast<int>(value.size()))) return false;
+      ReserveChangeId(ids, record);
+      return true;
+    });
+  });
+}
+
 // Reads the record in `bytes`, with the result of the generated parser, into the mutation that is
 // to hold it, when its type comes first as a writer puts it, so that the record is not moved on
 // its way; false when it does not parse.
 bool AddRecordBytes(core::doc::DocCommand& batch, std::span<const char> bytes, int position,
-                    PropertyMutations& properties) {
+                    PropertyMutations& properties, core::doc::RevisionIds& ids) {
   CodedInputStream head(reinterpret_cast<const uint8_t*>(bytes.data()),
                         static_cast<int>(bytes.size()));
   uint32_t type = 0;
@@ -123,6 +199,7 @@ bool AddRecordBytes(core::doc::DocCommand& batch, std::span<const char> bytes, i
   if (!in_place && !record.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
     return false;
   }
+  GiveStoredIds(ids, record);
   // A later type field takes the place of the first.
   if (!made.mutation || record.type() != static_cast<int32_t>(type)) {
     batch.AddRecord(std::move(record), position);
@@ -138,7 +215,7 @@ bool AddRecordBytes(core::doc::DocCommand& batch, std::span<const char> bytes, i
 // would give.
 ErrorRef ApplyCommandBytes(core::doc::Document& document,
                            core::doc::DocumentCommandExecutor& executor,
-                           std::span<const char> bytes, int index) {
+                           std::span<const char> bytes, int index, core::doc::RevisionIds& ids) {
   int32_t type = 0;
   const bool typed = ForEachField(bytes, [&](uint32_t tag, CodedInputStream& input) {
     if (tag != kTypeTag) return WireFormatLite::SkipField(&input, tag);
@@ -166,7 +243,7 @@ ErrorRef ApplyCommandBytes(core::doc::Document& document,
     if (tag != kMutationTag) return WireFormatLite::SkipField(&input, tag);
     std::span<const char> value;
     if (!ReadSpan(bytes, input, value)) return false;
-    if (!AddRecordBytes(batch, value, ++position, properties)) return false;
+    if (!AddRecordBytes(batch, value, ++position, properties, ids)) return false;
     return batch.mutations().size() < kMutationsPerBatch || execute();
   });
   if (failure) return failure;
@@ -186,6 +263,13 @@ ErrorOr<core::doc::Document> CmdsToDoc(api::doc::pb::Revision revision) {
   TimerWatcher<> timer("ExportDocApply");
   auto document = std::make_shared<core::doc::Document>();
   if (revision.commands().empty()) return MakeOKWithShared(std::move(document));
+  core::doc::RevisionIds ids;
+  for (const core::doc::command::pb::Command& command : revision.commands()) {
+    for (const MutationData& record : command.mutations()) ReserveChangeId(ids, record);
+  }
+  for (MutationData& record : *revision.mutable_commands(0)->mutable_mutations()) {
+    GiveStoredIds(ids, record);
+  }
   core::doc::DocumentCommandExecutor executor;
   auto made = executor.ExecuteCommandConsuming(
       *document, core::doc::DocCommand(std::move(*revision.mutable_commands(0))));
@@ -221,6 +305,8 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
   }
   if (!scanned) return UnusableFile(pb::kBytesToPbError, path);
   TimerWatcher<> timer("ExportDocApply");
+  core::doc::RevisionIds ids;
+  if (!ReserveChangeIds(bytes, ids)) return UnusableFile(pb::kBytesToPbError, path);
   auto document = std::make_shared<core::doc::Document>();
   core::doc::DocumentCommandExecutor executor;
   // A failure fails the job, which never reads the document again: nothing is to be rolled back.
@@ -238,7 +324,7 @@ ErrorOr<core::doc::Document> ReadModelToDoc(const std::string& path) {
     std::span<const char> command;
     if (!ReadSpan(bytes, input, command)) return false;
     if (index == 0) {
-      failure = ApplyCommandBytes(*document, executor, command, index++);
+      failure = ApplyCommandBytes(*document, executor, command, index++, ids);
       return !failure;
     }
     core::doc::command::pb::Command edit;

@@ -15,6 +15,7 @@
 #include "collab/core/base/protoutil/merge.h"
 #include "collab/core/base/uniqueid/unique_id.h"
 #include "collab/core/common/vml/watermark.h"
+#include "collab/core/doc/document/change_ids.h"
 #include "collab/core/doc/propertylist/base/property_list.h"
 #include "collab/core/doc/propertylist/property_merge.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/import_commands.h"
@@ -97,60 +98,6 @@ void SendMarkRevisions(StoryObservers& story, int64_t end,
   }
 }
 
-// ---- Tracked changes of properties ----
-
-// A tracked change of properties read without an id gets one of the document's free ids: the schema
-// requires one, and the export writes the change as the model keeps it.
-template <typename Change>
-void ClaimIdOf(StoryObservers& story, Change& change) {
-  if (change.id().value().empty()) change.mutable_id()->set_value(story.revision_ids().Claim({}));
-}
-
-#define BREVANE_CLAIM_ID(holder, field) \
-  if ((holder).has_##field()) ClaimIdOf(story, *(holder).mutable_##field())
-
-void ClaimChangeIds(StoryObservers& story, model::CTPPr& paragraph) {
-  BREVANE_CLAIM_ID(paragraph, p_pr_change);
-  if (paragraph.has_num_pr()) {
-    BREVANE_CLAIM_ID(*paragraph.mutable_num_pr(), ins);
-    BREVANE_CLAIM_ID(*paragraph.mutable_num_pr(), numbering_change);
-  }
-}
-
-void ClaimChangeIds(StoryObservers& story, model::CTRPrWml& run) {
-  BREVANE_CLAIM_ID(run, r_pr_change);
-}
-
-void ClaimChangeIds(StoryObservers& story, model::CTTrPr& row) {
-  BREVANE_CLAIM_ID(row, ins);
-  BREVANE_CLAIM_ID(row, del);
-  BREVANE_CLAIM_ID(row, tr_pr_change);
-}
-
-void ClaimChangeIds(StoryObservers& story, model::CTTcPr& cell) {
-  BREVANE_CLAIM_ID(cell, tc_pr_change);
-  if (cell.has_eg_cell_markup_elements()) {
-    model::EGCellMarkupElements& marks = *cell.mutable_eg_cell_markup_elements();
-    BREVANE_CLAIM_ID(marks, cell_ins);
-    BREVANE_CLAIM_ID(marks, cell_del);
-    BREVANE_CLAIM_ID(marks, cell_merge);
-  }
-}
-
-void ClaimChangeIds(StoryObservers& story, model::CTTblPr& table) {
-  BREVANE_CLAIM_ID(table, tbl_pr_change);
-}
-
-void ClaimChangeIds(StoryObservers& story, model::CTTblPrEx& exceptions) {
-  BREVANE_CLAIM_ID(exceptions, tbl_pr_ex_change);
-}
-
-void ClaimChangeIds(StoryObservers& story, model::CTSectPr& section) {
-  BREVANE_CLAIM_ID(section, sect_pr_change);
-}
-
-#undef BREVANE_CLAIM_ID
-
 // Merges the run properties of a paragraph's mark, whose tracked changes are gone, into `mark`,
 // which holds none yet, as the merge by name does. The two types share their formatting fields,
 // which go over by the merge written for run properties; only a change of the properties, whose
@@ -176,7 +123,7 @@ void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragra
   std::unique_ptr<model::CTPPr> owned(paragraph->has_p_pr() ? paragraph->release_p_pr()
                                                             : new model::CTPPr());
   model::CTPPr& properties = *owned;
-  ClaimChangeIds(story, properties);
+  core::doc::ClaimChangeIds(story.revision_ids(), properties);
   auto mark = std::make_unique<model::CTRPrWml>();
   if (properties.has_r_pr()) {
     model::CTParaRPr& mark_source = *properties.mutable_r_pr();
@@ -186,7 +133,7 @@ void ObserveParagraph(StoryObservers& story, std::unique_ptr<model::CTP> paragra
     }
     TakeMarkProperties(mark_source, *mark);
   }
-  ClaimChangeIds(story, *mark);
+  core::doc::ClaimChangeIds(story.revision_ids(), *mark);
   mark->set_is_placeholder(true);
   properties.clear_r_pr();
   story.SendMark(end, std::move(owned));
@@ -200,7 +147,7 @@ void ObserveRun(StoryObservers& story, std::unique_ptr<model::CTRWml> run) {
   // Taken from the run as it is, which goes with the message.
   std::unique_ptr<model::CTRPrWml> properties(run->has_r_pr() ? run->release_r_pr()
                                                               : new model::CTRPrWml());
-  ClaimChangeIds(story, *properties);
+  core::doc::ClaimChangeIds(story.revision_ids(), *properties);
   story.SendRun(range.start, range.end, std::move(properties));
 }
 
@@ -208,7 +155,7 @@ void ObserveMathRun(StoryObservers& story, std::unique_ptr<model::CTRShdM> run) 
   const core::Int64Range range = story.left_scope();
   model::CTRPrWml properties;
   if (run->eg_r_pr().has_r_pr()) properties = std::move(*run->mutable_eg_r_pr()->mutable_r_pr());
-  ClaimChangeIds(story, properties);
+  core::doc::ClaimChangeIds(story.revision_ids(), properties);
   story.Send(UpdatePropertyCommand(range.start, range.end, std::move(properties)));
 }
 
@@ -378,7 +325,7 @@ void ObserveTableStart(StoryObservers& story, std::unique_ptr<model::CTTbl> tabl
 
 // A cell waits for its row, and the cells of a row with exceptions for their table's end.
 void ObserveCell(StoryObservers& story, std::unique_ptr<model::CTTc> cell) {
-  ClaimChangeIds(story, *cell->mutable_tc_pr());
+  core::doc::ClaimChangeIds(story.revision_ids(), *cell->mutable_tc_pr());
   PendingTables& tables = story.pending_tables();
   if (tables.open == 0) {
     story.Send(UpdatePropertyCommand(End(story), std::move(*cell->mutable_tc_pr())));
@@ -394,10 +341,10 @@ void ObserveRow(StoryObservers& story, std::unique_ptr<model::CTRowWml> row) {
   std::vector<PendingTables::Cell> cells =
       TakeFrom(tables.cells, range.start + 1, [](const PendingTables::Cell& c) { return c.end; });
   std::unique_ptr<model::CTTblPrEx> exceptions;
-  ClaimChangeIds(story, *row->mutable_tr_pr());
+  core::doc::ClaimChangeIds(story.revision_ids(), *row->mutable_tr_pr());
   if (row->has_tbl_pr_ex()) {
     exceptions.reset(row->release_tbl_pr_ex());
-    ClaimChangeIds(story, *exceptions);
+    core::doc::ClaimChangeIds(story.revision_ids(), *exceptions);
     FillRow(*exceptions, *row->mutable_tr_pr());
   }
   story.Send(UpdatePropertyCommand(range.end, std::move(*row->mutable_tr_pr())));
@@ -423,7 +370,7 @@ void ObserveTableEnd(StoryObservers& story, std::unique_ptr<model::CTTbl> table)
       TakeFrom(tables.cells, start + 1, [](const PendingTables::Cell& c) { return c.end; });
   SendCells(story, loose, nullptr, true, true);
   if (tables.open > 0) --tables.open;
-  ClaimChangeIds(story, *table->mutable_tbl_pr());
+  core::doc::ClaimChangeIds(story.revision_ids(), *table->mutable_tbl_pr());
   ObserveMark(story, std::move(table));
 }
 
@@ -433,12 +380,12 @@ void ObserveNoteReference(StoryObservers& story, std::unique_ptr<model::CTFtnEdn
 }
 
 void ObserveSection(StoryObservers& story, std::unique_ptr<model::CTSectPr> section) {
-  ClaimChangeIds(story, *section);
+  core::doc::ClaimChangeIds(story.revision_ids(), *section);
   story.OnSection(std::move(section));
 }
 
 void ObserveSkeletonSection(StoryObservers& story, std::unique_ptr<model::CTSectPr> section) {
-  ClaimChangeIds(story, *section);
+  core::doc::ClaimChangeIds(story.revision_ids(), *section);
   story.OnSkeletonSection(std::move(section));
 }
 
@@ -511,7 +458,7 @@ void ObserveBookmarkEnd(StoryObservers& story, std::unique_ptr<model::CTMarkupRa
   bookmark.mutable_id()->set_value(core::uniqueid::GenerateUniqueId(6));
   // The package writes a bookmark only with its name: one that a file left without is given a
   // hidden name made of its fresh id.
-  if (!bookmark.has_name()) bookmark.mutable_name()->set_value("_Bookmark" + bookmark.id().value());
+  core::doc::NameBookmark(bookmark);
   story.Send(InsertRangeCommand(start, End(story), std::move(bookmark)));
 }
 

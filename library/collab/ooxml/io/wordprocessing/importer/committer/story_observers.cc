@@ -15,16 +15,6 @@ constexpr Logger kSliceLog{"MainStoryObservers::AfterLeaveScope"};
 constexpr std::u16string_view kSectionMark = u"\u000F";
 }  // namespace
 
-std::string RevisionIds::Claim(std::string id) {
-  // A change of no id, which the schema does not allow, gets one too: the export writes it.
-  if (!id.empty() && claimed_.insert(id).second) return id;
-  std::string fresh;
-  do {
-    fresh = std::to_string(next_free_++);
-  } while (!claimed_.insert(fresh).second);
-  return fresh;
-}
-
 StoryObservers::StoryObservers(model::STStoryType story_type, std::shared_ptr<Sender> sender,
                                std::shared_ptr<RevisionIds> revision_ids)
     : StoryObservers(story_type, sender, std::make_shared<BufferedSender>(sender),

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "collab/core/base/range/range.h"
+#include "collab/core/doc/document/change_ids.h"
 #include "collab/ooxml/io/importer/base/sender.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/import_commands.h"
 #include "collab/ooxml/io/wordprocessing/importer/committer/scope.h"
@@ -49,19 +49,7 @@ struct PendingTables {
   std::vector<Row> rows;
 };
 
-// The ids of a document's tracked changes, which the model keeps in one list keyed by id. Files
-// reuse ids across kinds (a deletion beside an insertion of the same id) and across parts, so each
-// change claims its own.
-class RevisionIds {
- public:
-  // `id` when no change of the document has claimed it yet, else (and for an empty one) the
-  // lowest decimal id that is still free. Later claims of the returned id get another.
-  std::string Claim(std::string id);
-
- private:
-  std::unordered_set<std::string> claimed_;
-  int64_t next_free_ = 1;  // No id below it is free.
-};
+using core::doc::RevisionIds;
 
 // The observer of one story: the text of a part, or of a sub-story. Its text goes out before its
 // other commands, whenever a direct child of the root scope has been submitted, when a block of a
