@@ -866,6 +866,10 @@ class SlideFidelityTest(unittest.TestCase):
                               ("ppt/charts/_rels/chart1.xml.rels", linked, rels_type)],
                 f"the chart /ppt/charts/chart1.xml takes its data from the workbook {workbook}, "
                 "which is not in the package; the link to it is left out"),
+            "a chart whose link to its workbook names no relationship of the chart": (
+                chart_slide, [("ppt/charts/chart1.xml", CHART, chart_type)],
+                "the chart /ppt/charts/chart1.xml takes its data from a workbook that the package "
+                "does not hold; the link to it is left out"),
         }
         for name, (slide, parts, words) in cases.items():
             source = pptx.write(self.folder / "in.pptx", [slide], parts=parts)

@@ -201,17 +201,22 @@ ErrorRef KeepChartSpace(const PartContextPtr& context,
   const auto& package = context->GetPackageContext();
   // The mapping has made the link's relationship id the location of its target.
   const std::string& location = message->external_data().id().value();
-  if (part && package && message->has_external_data() && !location.empty()) {
+  constexpr Logger kLog{"PresentationImporter"};
+  constexpr std::string_view kLinkLeftOut =
+      "the link to it is left out and the chart keeps the values that it shows";
+  if (message->has_external_data() && location.empty()) {
+    // Its relationship is not the chart's, or leads to no part that the package holds.
+    kLog.W("the chart {} takes its data from a workbook that the package does not hold; {}",
+           context->PartLocation(), kLinkLeftOut);
+    message->clear_external_data();
+  } else if (part && package && message->has_external_data()) {
     for (const PartPtr& target : part->targets) {
       if (!target || package->ResourceLocation(target->location, target->external) != location) {
         continue;
       }
       if (target->external || !InPackage(*context, target->location)) {
-        constexpr Logger kLog{"PresentationImporter"};
-        kLog.W(
-            "the chart {} takes its data from the workbook {}, which is not in the package; "
-            "the link to it is left out and the chart keeps the values that it shows",
-            context->PartLocation(), target->location);
+        kLog.W("the chart {} takes its data from the workbook {}, which is not in the package; {}",
+               context->PartLocation(), target->location, kLinkLeftOut);
         message->clear_external_data();
       }
       break;
