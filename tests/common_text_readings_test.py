@@ -235,6 +235,38 @@ CASES = {
         QUIET_AS_DECLARED),
     "a copyright sign under a declaration of KOI8-R": (["Open © 99 open!"], "koi8_r", "koi8-r",
                                                        QUIET_AS_DECLARED),
+    # Under their declarations, where another encoding reads other signs alone (Mac Cyrillic's "§"
+    # for the euro of ISO-8859-15, ISO-8859-13's closing quotes with none opened for the degrees of
+    # Mac Roman, its apostrophe that starts no word for the euro of Mac Cyrillic), or another
+    # letter that reads no likelier a word ("cittą", "hjærnet", "rždgržd"), or a letter for a sign
+    # that typography sets so (the trademark after a word); and a capital that starts a paragraph.
+    "a euro of ISO-8859-15 under its declaration": (["Rien €99"], "iso8859_15", "iso-8859-15",
+                                                    QUIET_AS_DECLARED),
+    "degrees of Mac Roman under its declaration": (["Har 12° vi 5°?"], "mac_roman", "macintosh",
+                                                   QUIET_AS_DECLARED),
+    "a euro of Mac Cyrillic under its declaration": (["Zijn 12 €?"], "mac_cyrillic",
+                                                     "x-mac-cyrillic", QUIET_AS_DECLARED),
+    "an Italian word in quotes under its declaration": (["“città”?"], "cp1252", "windows-1252",
+                                                        QUIET_AS_DECLARED),
+    "a Norwegian word of Mac Roman under its declaration": (["© 250 hjørnet?"], "mac_roman",
+                                                            "macintosh", QUIET_AS_DECLARED),
+    "a Danish word under a declaration of windows-1257": (["© 99 prisen rødgrød!"], "cp1257",
+                                                          "windows-1257", QUIET_AS_DECLARED),
+    "a trademark after a word under its declaration": (["Vi™ har?"], "cp1252", "windows-1252",
+                                                       QUIET_AS_DECLARED),
+    "an Icelandic capital that starts a paragraph under its declaration": (
+        ["Í… takk’s morgun."], "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    # Under a wrong declaration whose reading sets a sign for a letter, or a letter that reads no
+    # likelier a word, and reads far less likely than the right one: followed with a warning, or
+    # given up.
+    "a Mac Roman name under a declaration of windows-1252": (["La Araucanía"], "mac_roman",
+                                                              "windows-1252", RIGHT_OR_WARNED),
+    "a Czech line under a declaration of windows-1252": (
+        ["žádný souborový systém nebyl zpracován"], "iso8859_2", "windows-1252", RIGHT_OR_WARNED),
+    "a Serbian word under a declaration of windows-1252": (["Realno krvoproliće"], "cp1250",
+                                                            "windows-1252", RIGHT_OR_WARNED),
+    "a Romanian line under a declaration of windows-1252": (["Republica islamică Iran"], "cp1250",
+                                                             "windows-1252", RIGHT_OR_WARNED),
     # A byte that the declared encoding leaves undefined belies it where another encoding reads it
     # as a letter of the text's words, as the "ü" (0x81) of a DOS code page within a German word
     # and the "è" (0x8F) of Mac Roman do; one that reads no better as a letter than a sign would,

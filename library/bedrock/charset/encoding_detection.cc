@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,7 +198,8 @@ UScriptCode ScriptOfMostLetters(std::u16string_view text) {
 }
 
 // Whether the word at `at` of `text` starts a sentence: nothing but spaces and quotation marks
-// stand between it and the start of the text, a line's end or the end of a sentence.
+// stand between it and the start of the text, a line's end, the end of a sentence or a page's tag
+// (a paragraph's start).
 bool StartsSentence(std::u16string_view text, size_t at) {
   while (at > 0 &&
          (ClassOf(text[at - 1]) == SymbolClass::kSpace ||
@@ -206,7 +208,7 @@ bool StartsSentence(std::u16string_view text, size_t at) {
     --at;
   }
   return at == 0 || text[at - 1] == u'\n' || text[at - 1] == u'.' || text[at - 1] == u'!' ||
-         text[at - 1] == u'?' || text[at - 1] == u'\u2026';
+         text[at - 1] == u'?' || text[at - 1] == u'\u2026' || text[at - 1] == u'>';
 }
 
 // Whether the sign at `at` of `text`, an apostrophe between two letters, joins a clitic to a word
@@ -223,6 +225,12 @@ bool JoinsAsWritten(std::u16string_view text, size_t at, std::string_view langua
   if (before == after) return false;
   return IsKnownWord(before < after ? text.substr(start, before + 1) : text.substr(at, after + 1),
                      language);
+}
+
+// Whether `c` is a sign that typography sets right after a name: the trademark, service mark and
+// registered signs ("Thunderbird™").
+constexpr bool IsMarkOfName(char16_t c) {
+  return c == u'\u2122' || c == u'\u2120' || c == u'\u00AE';
 }
 
 // Whether the sign at `at` of `text` stands where `language` sets none, as the byte of a letter
@@ -242,6 +250,8 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
   }
   if (before && after) return true;
   if (!for_letter) return false;
+  // The trademark and registered signs follow the name that they mark.
+  if (after && IsMarkOfName(text[at])) return false;
   return ((before || after) && (sign == SymbolClass::kSymbol || sign == SymbolClass::kFormat)) ||
          (before && sign == SymbolClass::kPunctuation);
 }
@@ -254,9 +264,11 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
 // for "città"); a letter alone, as the language of a short text is a guess, where it is a word of
 // no language ("à" is French) or a capital within a sentence ("Open Š 99" for "Open © 99"). A word
 // of ASCII letters alone is left out: it reads alike in every encoding weighed, so it tells none of
-// them.
+// them. Where `words` is kInAnyLanguage, a word of many letters is one of no language's only,
+// as a letter alone is; its signs are judged in `language` still.
+enum class WordsJudged { kInLanguage, kInAnyLanguage };
 int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
-                          std::string_view language) {
+                          std::string_view language, WordsJudged words = WordsJudged::kInLanguage) {
   const UScriptCode script = ScriptOfMostLetters(text);
   int64_t found = 0;
   for (size_t i = 0; i < text.size();) {
@@ -277,7 +289,8 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
     const std::u16string_view word = text.substr(i, end - i);
     found += differs && beyond_ascii &&
              (ScriptOf(word) != script ||
-              (word.size() > 1 ? !IsKnownWord(word, language)
+              (word.size() > 1 ? !(words == WordsJudged::kInLanguage ? IsKnownWord(word, language)
+                                                                     : IsWordOfSomeLanguage(word))
                                : !IsWordOfSomeLanguage(word) ||
                                      (u_isupper(word[0]) && !StartsSentence(text, i))));
     i = end;
@@ -291,15 +304,21 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 constexpr int64_t kLettersApart = 4 * kCostScale;
 constexpr int64_t kLettersOfLanguage = 12;
 
-// Whether the letters that `other` reads where `reading` reads others, both readings of the same
-// bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
-// the text, its words where they differ left out: the "ļ" of "ruļne" amid Dutch words, where
-// `reading` reads the "ï" of "ruïne" and neither is a word that the tables hold. None where the
+// The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
+// character a unit too, its words where they differ and a page's tags left out; none where the
 // rest holds fewer than kLettersOfLanguage letters, too few to tell its language.
-bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
+std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other) {
   std::u16string rest(reading.text);
   int64_t kept = 0;
   for (size_t i = 0; i < rest.size();) {
+    if (OpensTag(rest, i)) {
+      // A page's tags are no language's text.
+      const size_t end = std::min(rest.find(u'>', i), rest.size() - 1) + 1;
+      std::fill(rest.begin() + static_cast<ptrdiff_t>(i),
+                rest.begin() + static_cast<ptrdiff_t>(end), u' ');
+      i = end;
+      continue;
+    }
     if (!IsLetter(rest[i])) {
       ++i;
       continue;
@@ -317,8 +336,18 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
     }
     i = end;
   }
-  if (kept < kLettersOfLanguage) return false;
-  const std::string_view language = LikelihoodOf(rest).language;
+  if (kept < kLettersOfLanguage) return std::nullopt;
+  return LikelihoodOf(rest).language;
+}
+
+// Whether the letters that `other` reads where `reading` reads others, both readings of the same
+// bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
+// the text (LanguageOfRest): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
+// "ruïne" and neither is a word that the tables hold. None where the rest tells no language.
+bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
+  const std::optional<std::string_view> rest_language = LanguageOfRest(reading, other);
+  if (!rest_language) return false;
+  const std::string_view language = *rest_language;
   int64_t apart = 0;
   int64_t letters = 0;
   for (size_t i = 0; i < reading.text.size(); ++i) {
@@ -347,6 +376,71 @@ bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   return !ReadsLettersOfNoLanguage(reading, other);
 }
 
+// Whether `text` and `other`, readings of the same bytes, read the same letters, in the same order:
+// where they differ, each reads a sign ("20 € the" and the "20 § the" of Mac Cyrillic, "1500°." and
+// the "1500｡." of Shift_JIS, whose sign is of two bytes).
+bool ReadsSameLetters(std::u16string_view text, std::u16string_view other) {
+  const auto letters = [](std::u16string_view of) {
+    std::u16string found;
+    std::copy_if(of.begin(), of.end(), std::back_inserter(found),
+                 [](char16_t c) { return IsLetter(c); });
+    return found;
+  };
+  return letters(text) == letters(other);
+}
+
+// Whether `own` reads a sign where `other`, a reading of the same bytes one character a unit too,
+// reads a letter, beside a letter of its own, as the bytes of a letter read in another encoding do
+// ("fa³szywego", "¾ádný", "anular‡"), but for a sign that typography sets there: the apostrophe
+// that joins a clitic of `language`, that of `own` ("John’s"), and the trademark after a name
+// ("Vi™").
+bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
+                        std::string_view language) {
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (IsLetter(own[i]) || !IsLetter(other[i])) continue;
+    const bool after = i > 0 && IsLetter(own[i - 1]);
+    const bool before = i + 1 < own.size() && IsLetter(own[i + 1]);
+    if (!after && !before) continue;
+    if (ClassOf(own[i]) == SymbolClass::kApostrophe && after && before &&
+        JoinsAsWritten(own, i, language)) {
+      continue;
+    }
+    if (after && !before && IsMarkOfName(own[i])) continue;
+    return true;
+  }
+  return false;
+}
+
+// Whether `other`, a reading of the bytes that `own`, the declared one, reads, whose text is
+// likelier, the priors aside, and reads as words, is a doubt of the declaration. Where it reads
+// other signs alone, where its text is likelier by kSignsNear at least, as the model weighs the
+// signs of a class alike (the "¤20" of windows-1252 under its declaration is 10 bits less likely
+// than the "€20" of ISO-8859-15, the "€99" of ISO-8859-15 as likely as the "§99" of Mac Cyrillic).
+// Where it reads other letters, where it reads fewer words of no language (WordsOfNoLanguage) than
+// the declared reading, whose words are judged in every language, as the language of a short text
+// is a guess ("città" is Italian where the model takes "“città”?" for Catalan); or as many, where
+// its text is likelier by kSignsNear, where the declared reading reads a sign for its letter
+// (ReadsSignForLetter), or where the rest of the text tells a language that writes its letters
+// (ReadsLettersOfNoLanguage), as the declared "şi" of ISO-8859-2 in a Romanian text whose "și" is
+// of ISO-8859-16. Elsewhere the declaration tells the encoding where the words do not: "hjærnet"
+// is no likelier a word than "hjørnet", nor "Į" than "Á".
+bool DoubtsDeclared(const Reading& own, const Reading& other) {
+  const int64_t other_cost = other.likelihood.cost - other.prior;
+  if (ReadsSameLetters(own.text, other.text)) {
+    return other_cost + kSignsNear <= own.likelihood.cost;
+  }
+  if (own.text.size() != other.text.size()) return true;
+  const int64_t others = WordsOfNoLanguage(other.text, own.text, other.likelihood.language);
+  const int64_t owns =
+      WordsOfNoLanguage(own.text, other.text, own.likelihood.language, WordsJudged::kInAnyLanguage);
+  if (others != owns) return others < owns;
+  if (other_cost + kSignsNear <= own.likelihood.cost ||
+      ReadsSignForLetter(own.text, other.text, own.likelihood.language)) {
+    return true;
+  }
+  return LanguageOfRest(own, other) && !ReadsLettersOfNoLanguage(own, other);
+}
+
 // The quotation marks of typography and those that close what each opens, as languages write them:
 // "“…”" and "„…“" or "„…”", "«…»" and "»…«", "”…”" and "»…»" in Swedish and Finnish.
 struct QuotationMates {
@@ -363,18 +457,25 @@ constexpr QuotationMates kQuotationMates[] = {
 
 // Whether `text` holds a quotation mark of typography whose mate it does not hold, as the bytes of
 // a letter read in another encoding do ("„окумент" for "Документ", the "„ara" of ISO-8859-16 for
-// the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself.
+// the "ċara" of ISO-8859-14). A mark that is its own mate ("”") needs another of itself, and a mark
+// first set right after a letter or a digit closes a quotation, which a mate before it opened
+// ("1500” o 1500”" of ISO-8859-13 for the degrees "1500° o 1500°" of Mac Roman).
 bool HoldsLoneQuotationMark(std::u16string_view text) {
-  return std::any_of(std::begin(kQuotationMates), std::end(kQuotationMates),
-                     [text](const QuotationMates& quotation) {
-                       const size_t at = text.find(quotation.mark);
-                       if (at == std::u16string_view::npos) return false;
-                       for (const char16_t mate : quotation.mates) {
-                         const size_t from = mate == quotation.mark ? at + 1 : 0;
-                         if (text.find(mate, from) != std::u16string_view::npos) return false;
-                       }
-                       return true;
-                     });
+  return std::any_of(
+      std::begin(kQuotationMates), std::end(kQuotationMates),
+      [text](const QuotationMates& quotation) {
+        const size_t at = text.find(quotation.mark);
+        if (at == std::u16string_view::npos) return false;
+        const bool closes = at > 0 && (IsLetter(text[at - 1]) || IsAsciiDigit(text[at - 1]));
+        for (const char16_t mate : quotation.mates) {
+          if (mate != quotation.mark) {
+            if (text.find(mate, 0) < (closes ? at : text.size())) return false;
+          } else if (!closes && text.find(mate, at + 1) != std::u16string_view::npos) {
+            return false;
+          }
+        }
+        return true;
+      });
 }
 
 // Whether `text` holds a capital beyond ASCII right after a small letter, as a byte of a sign read
@@ -388,8 +489,10 @@ bool HoldsCapitalWithinWord(std::u16string_view text) {
 }
 
 // Whether `text` holds a sign of typography where the languages set none, as the byte of a letter
-// read in another encoding does: the apostrophe of typography with a space or an end on either
-// side ("1500 ’ verzonden" where Mac Cyrillic reads "1500 € verzonden"), or an inverted question
+// read in another encoding does: the apostrophe of typography after a space, the start or a page's
+// tag that starts no word nor number ("1500 ’ verzonden" where Mac Cyrillic reads "1500 €
+// verzonden", "12 ’?" for "12 €?"; "’tis" and "’90s" start one), a low quotation mark between
+// spaces, which opens nothing ("I „ i" where Mac Roman reads "I • i"), or an inverted question
 // or exclamation mark before what is no word ("¿ 250" where KOI8-R reads "© 250").
 bool HoldsStraySign(std::u16string_view text) {
   const auto apart = [text](size_t i) {
@@ -397,7 +500,11 @@ bool HoldsStraySign(std::u16string_view text) {
            ClassOf(text[i]) == SymbolClass::kOtherSpace;
   };
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\u2019' && apart(i - 1) && apart(i + 1)) return true;
+    if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>') &&
+        !(i + 1 < text.size() && (IsLetter(text[i + 1]) || IsAsciiDigit(text[i + 1])))) {
+      return true;
+    }
+    if (text[i] == u'\u201E' && apart(i - 1) && apart(i + 1)) return true;
     if ((text[i] == u'\u00BF' || text[i] == u'\u00A1') &&
         (i + 1 == text.size() ||
          !(IsLetter(text[i + 1]) || ClassOf(text[i + 1]) == SymbolClass::kQuotation))) {
@@ -631,14 +738,14 @@ class Declaration {
     }
     // In doubt where the declared reading does not read as a language's text, or where another
     // reading's text is likelier than its own, the priors of the encodings aside (the declaration
-    // tells the encoding in their place), and reads as words, as many as the declared one does:
+    // tells the encoding in their place), reads as words and reads them better (DoubtsDeclared):
     // one that sets a sign where no language does ("Open ¿ 99" where KOI8-R reads "Open © 99") or
     // a word of no language ("dagís" of Mac Roman for "dag’s") is no reading a reader takes.
     const auto likelier =
         std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
           return reading.text != own.text &&
                  reading.likelihood.cost - reading.prior < own.likelihood.cost &&
-                 ReadsAsWords(reading.text) && ReadsAsManyWords(own, reading);
+                 ReadsAsWords(reading.text) && DoubtsDeclared(own, reading);
         });
     if (likelier == readings.end() && ReadsAsLanguage(own)) return Followed();
     kLogger.W(
