@@ -921,6 +921,35 @@ class SlideFidelityTest(unittest.TestCase):
                 data = chart.find(f"{{{C}}}externalData")
                 self.assertIn(data.get(f"{R}id"), pptx.related(output, location))
 
+    def test_a_charts_link_to_a_workbook_that_the_resources_lack_goes_with_the_workbook(self):
+        # The link was written without the r:id that the schema requires.
+        slide = pptx.Slide([CHART_FRAME], relationships=[("rIdC1", "chart", "../charts/chart1.xml")])
+        workbook = ("ppt/embeddings/Book1.xlsx", b"PK\x05\x06" + b"\0" * 18, "application/"
+                    "vnd.openxmlformats-officedocument.spreadsheetml.sheet")
+        source = pptx.write(self.folder / "in.pptx", [slide], parts=[
+            ("ppt/charts/chart1.xml", CHART,
+             "application/vnd.openxmlformats-officedocument.drawingml.chart+xml"), workbook,
+            ("ppt/charts/_rels/chart1.xml.rels", pptx.rels(("package", "../embeddings/Book1.xlsx")),
+             "application/vnd.openxmlformats-package.relationships+xml")])
+        resources = {name: self.folder / "res" for name in ("tmp_path", "img_uri_pattern",
+                                                              "att_uri_pattern")}
+        model, output = self.folder / "model.pb", self.folder / "out.pptx"
+        answer = program.respond({"doc_type": 4, "cmd_type": program.IMPORT,
+                                  "out_type": program.BYTES, "src_path": source,
+                                  "dst_path": model, **resources})
+        self.assertEqual(answer["retCode"], 0, answer)
+        [kept] = [path for path in (self.folder / "res").rglob("*.xlsx")]
+        kept.unlink()
+        answer = program.respond({"doc_type": 4, "cmd_type": program.EXPORT, "src_path": model,
+                                  "dst_path": output, **resources})
+        self.assertEqual(answer["retCode"], 0, answer)
+        self.assertIn(f"file({kept}) not exists", answer["retMsg"])
+        [chart] = [posixpath.normpath(posixpath.join("ppt/slides", target))
+                   for kind, target, _ in pptx.related(output, "ppt/slides/slide1.xml").values()
+                   if kind == "chart"]
+        self.assertIsNone(pptx.part(output, chart).find(f"{{{C}}}externalData"))
+        self.assertEqual([kind for kind, _, _ in pptx.related(output, chart).values()], [])
+
     def test_a_charts_theme_override_comes_back_with_its_colours(self):
         # The chart's scheme colours resolve against its override, not against the deck's theme.
         colours = "".join(f'<a:{name}><a:srgbClr val="{value}"/></a:{name}>' for name, value in (

@@ -43,10 +43,20 @@ bool TakesEmptyReference(std::string_view element) {
   return local == "hlinkClick" || local == "hlinkHover";
 }
 
+// An element that is nothing but the reference that it requires: a chart's link to the workbook
+// that its data comes from (c:externalData, cx:externalData), which the schema does not allow
+// without its r:id.
+bool IsMereLink(const TreeNode& element) { return element.local_name() == "externalData"; }
+
 // Removes the reference attributes that are empty or name one of the relationships `ids`, whose
-// targets were not written: a reference to nothing breaks the part. Returns how many it removed.
-// Walks with a stack of its own, since a part may nest deeper than the call stack reaches.
+// targets were not written, and the elements that are a mere link with such a reference: a
+// reference to nothing breaks the part. Returns how many it removed. Walks with a stack of its
+// own, since a part may nest deeper than the call stack reaches.
 size_t DropDanglingReferences(TreeNode& root, const StringSet& ids) {
+  const auto dangles = [&ids](const TreeNode& node, std::string_view name, std::string_view value) {
+    return IsReferenceAttribute(name) &&
+           (value.empty() ? !TakesEmptyReference(node.name) : ids.contains(value));
+  };
   size_t dropped = 0;
   std::vector<std::string> names;
   std::vector<TreeNode*> pending = {&root};
@@ -55,13 +65,17 @@ size_t DropDanglingReferences(TreeNode& root, const StringSet& ids) {
     pending.pop_back();
     names.clear();
     for (const auto [name, value] : node.attributes) {
-      if (IsReferenceAttribute(name) &&
-          (value.empty() ? !TakesEmptyReference(node.name) : ids.contains(value))) {
-        names.emplace_back(name);
-      }
+      if (dangles(node, name, value)) names.emplace_back(name);
     }
     for (const std::string& name : names) node.attributes.Erase(name);
     dropped += names.size();
+    dropped += std::erase_if(node.children, [&](const TreeNodePtr& child) {
+      return child && IsMereLink(*child) &&
+             std::ranges::any_of(child->attributes, [&](const auto& attribute) {
+               const auto [name, value] = attribute;
+               return dangles(*child, name, value);
+             });
+    });
     for (const TreeNodePtr& child : node.children) pending.push_back(child.get());
   }
   return dropped;
