@@ -195,6 +195,16 @@ CASES = {
         ["Vandaag • ruïne café vandaag verzonden –"], "cp1252", None, QUIET),
     "a Danish line with a word that the tables do not hold": (
         ["Vi brød ‘tak’ Tak™ rapporten."], "cp1252", None, QUIET),
+    # Lines too short, their differing words left out, to tell one language, whose rivals read
+    # letters that none of the languages that they may be of writes ("ruļne" of windows-1257).
+    "a short Dutch line with a word that the tables do not hold": (
+        ["De €12 vandaag is ruïne – ruïne?"], "cp1252", None, QUIET),
+    "a short Dutch line with a dash after a word that the tables do not hold": (
+        ["Verzonden • bedankt ruïne— open?"], "cp1252", None, QUIET),
+    # A line whose one word may be Danish and of other languages: its rival is a doubt ("rždgržd"
+    # of ISO-8859-15), whichever reads likelier; on the page, whose tags are no words of it.
+    "a short Danish line whose rival reads letters of a language that it may be of": (
+        ["© 99 prisen rødgrød!"], "cp1257", None, WARNED),
     "an Italian price": (["Prezzo £1500 già già prezzo domani."], "cp1252", None, QUIET),
     "an Italian line with a dash and an apostrophe": (["Oggi— oggi più’s grazie già"], "cp1252",
                                                       None, QUIET),

@@ -299,66 +299,123 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
 }
 
 // Where two readings read alike many words of no language, the rival's letters that cost this much
-// more a letter in the language of the rest of the text, weighed on at least kLettersOfLanguage
-// letters, read as none of its words.
+// more a letter in the language of the rest of the text read as none of its words. The rest's
+// likeliest language tells it where the rest holds kLettersOfLanguage letters; else each language
+// in which the rest's words cost at most kLanguagesNear more than in their likeliest one may be
+// theirs: the Maltese words of "Polinesja ... Gżejjer Cook" read 4 to 8 bits likelier as Polish
+// (the more on a page, with its title) than as Maltese, and Polish writes the "ć" that ISO-8859-2
+// reads for the "ċ" of their "Franċiża".
 constexpr int64_t kLettersApart = 4 * kCostScale;
 constexpr int64_t kLettersOfLanguage = 12;
+constexpr int64_t kLanguagesNear = 8 * kCostScale;
 
-// The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
-// character a unit too, its words where they differ and a page's tags left out; none where the
-// rest holds fewer than kLettersOfLanguage letters, too few to tell its language.
-std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other) {
-  std::u16string rest(reading.text);
-  int64_t kept = 0;
-  for (size_t i = 0; i < rest.size();) {
-    if (OpensTag(rest, i)) {
-      // A page's tags are no language's text.
-      const size_t end = std::min(rest.find(u'>', i), rest.size() - 1) + 1;
-      std::fill(rest.begin() + static_cast<ptrdiff_t>(i),
-                rest.begin() + static_cast<ptrdiff_t>(end), u' ');
-      i = end;
-      continue;
-    }
-    if (!IsLetter(rest[i])) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    bool differs = false;
-    for (; end < rest.size() && IsLetter(rest[end]); ++end) {
-      differs = differs || reading.text[end] != other.text[end];
-    }
-    if (differs) {
-      std::fill(rest.begin() + static_cast<ptrdiff_t>(i),
-                rest.begin() + static_cast<ptrdiff_t>(end), u' ');
-    } else {
-      kept += static_cast<int64_t>(end - i);
-    }
-    i = end;
-  }
-  if (kept < kLettersOfLanguage) return std::nullopt;
-  return LikelihoodOf(rest).language;
-}
-
-// Whether the letters that `other` reads where `reading` reads others, both readings of the same
-// bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
-// the text (LanguageOfRest): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
-// "ruïne" and neither is a word that the tables hold. None where the rest tells no language.
-bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
-  const std::optional<std::string_view> rest_language = LanguageOfRest(reading, other);
-  if (!rest_language) return false;
-  const std::string_view language = *rest_language;
+// How the letters that one reading reads where another of the same bytes reads others weigh in a
+// language: how much more the other's cost than the one's, and whether the language writes any of
+// either.
+struct LettersApart {
   int64_t apart = 0;
-  int64_t letters = 0;
+  bool written = false;
+};
+
+LettersApart LettersApartIn(const Reading& reading, const Reading& other,
+                            std::string_view language) {
+  LettersApart found;
   for (size_t i = 0; i < reading.text.size(); ++i) {
     if (reading.text[i] == other.text[i] || !IsLetter(reading.text[i]) ||
         !IsLetter(other.text[i])) {
       continue;
     }
-    apart += LetterCost(other.text[i], language) - LetterCost(reading.text[i], language);
-    ++letters;
+    found.apart += LetterCost(other.text[i], language) - LetterCost(reading.text[i], language);
+    found.written = found.written || WritesLetter(other.text[i], language) ||
+                    WritesLetter(reading.text[i], language);
   }
-  return letters > 0 && apart >= letters * kLettersApart;
+  return found;
+}
+
+// The rest of the text of `reading`, a reading of the bytes that `other` reads one character a unit
+// too, where the two read alike: the text with its words where they differ and a page's tags left
+// out, its words alone (each followed by a space), and how many letters they hold.
+struct AlikeRest {
+  std::u16string text;
+  std::u16string words;
+  int64_t letters = 0;
+};
+
+AlikeRest AlikeRestOf(const Reading& reading, const Reading& other) {
+  AlikeRest rest{.text = reading.text};
+  std::u16string& text = rest.text;
+  for (size_t i = 0; i < text.size();) {
+    if (OpensTag(text, i)) {
+      // A page's tags are no language's text.
+      const size_t end = std::min(text.find(u'>', i), text.size() - 1) + 1;
+      std::fill(text.begin() + static_cast<ptrdiff_t>(i),
+                text.begin() + static_cast<ptrdiff_t>(end), u' ');
+      i = end;
+      continue;
+    }
+    if (!IsLetter(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool differs = false;
+    for (; end < text.size() && IsLetter(text[end]); ++end) {
+      differs = differs || reading.text[end] != other.text[end];
+    }
+    if (differs) {
+      std::fill(text.begin() + static_cast<ptrdiff_t>(i),
+                text.begin() + static_cast<ptrdiff_t>(end), u' ');
+    } else {
+      rest.words.append(text, i, end - i);
+      rest.words.push_back(u' ');
+      rest.letters += static_cast<int64_t>(end - i);
+    }
+    i = end;
+  }
+  return rest;
+}
+
+// The language of the rest of the text of `reading`, a reading of the bytes that `other` reads one
+// character a unit too (AlikeRestOf); none where the rest holds fewer than kLettersOfLanguage
+// letters, too few to tell its language.
+std::optional<std::string_view> LanguageOfRest(const Reading& reading, const Reading& other) {
+  const AlikeRest rest = AlikeRestOf(reading, other);
+  if (rest.letters < kLettersOfLanguage) return std::nullopt;
+  return LikelihoodOf(rest.text).language;
+}
+
+// Whether the letters that `other` reads where `reading` reads others, both readings of the same
+// bytes one character a unit, cost more by kLettersApart a letter in the language of the rest of
+// the text (AlikeRestOf): the "ļ" of "ruļne" amid Dutch words, where `reading` reads the "ï" of
+// "ruïne" and neither is a word that the tables hold. Where the rest holds kLettersOfLanguage
+// letters, its likeliest language tells so; else, or where that one does not, every language that
+// its words may be of (LanguagesNear, their signs left out, as the signs of typography tell the
+// program that set a text more than its language) and that writes any of the letters of either
+// reading must, as for "ruļne" in "De €12 vandaag is ruïne", too short to tell Dutch from its
+// neighbours. None where the rest holds no letter, or where a language that it may be of writes
+// the rival's letters about as often: "prisen" alone may be Danish, so that the "rødgrød" of
+// windows-1257 stays a doubt of the "rždgržd" of ISO-8859-15.
+bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
+  const AlikeRest rest = AlikeRestOf(reading, other);
+  int64_t letters = 0;
+  for (size_t i = 0; i < reading.text.size(); ++i) {
+    letters +=
+        reading.text[i] != other.text[i] && IsLetter(reading.text[i]) && IsLetter(other.text[i]);
+  }
+  if (rest.words.empty() || letters == 0) return false;
+  const int64_t least = letters * kLettersApart;
+  if (rest.letters >= kLettersOfLanguage &&
+      LettersApartIn(reading, other, LikelihoodOf(rest.text).language).apart >= least) {
+    return true;
+  }
+  bool told = false;
+  for (const std::string_view language : LanguagesNear(rest.words, kLanguagesNear)) {
+    const LettersApart apart = LettersApartIn(reading, other, language);
+    if (!apart.written) continue;
+    if (apart.apart < least) return false;
+    told = true;
+  }
+  return told;
 }
 
 // Whether `other`, a reading of the bytes that `reading` reads, reads where they differ as many

@@ -232,27 +232,46 @@ bool IsKnownWord(std::u16string_view word, std::string_view language) {
 
 bool IsWordOfSomeLanguage(std::u16string_view word) { return !WordEntries(word).empty(); }
 
+namespace {
+
+// What the letter whose symbol is `symbol` costs in the language of `index`, nothing where its
+// tables keep no such letter.
+std::optional<int64_t> KeptLetterCost(char32_t symbol, size_t index) {
+  const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
+  if (found == std::end(kLetters) || *found != symbol) return std::nullopt;
+  for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights,
+                                        static_cast<size_t>(found - std::begin(kLetters)))) {
+    if (weight.language == index) return weight.cost;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int64_t LetterCost(char32_t letter, std::string_view language) {
   const std::optional<size_t> index = LanguageIndex(language);
   if (!index) return 0;
-  const char32_t symbol = SymbolOf(letter);
-  const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
-  if (found != std::end(kLetters) && *found == symbol) {
-    for (const Weight& weight : WeightsAt(kLetterStarts, kLetterWeights,
-                                          static_cast<size_t>(found - std::begin(kLetters)))) {
-      if (weight.language == *index) return weight.cost;
-    }
-  }
-  return kLanguageRows[*index].unknown;
+  return KeptLetterCost(SymbolOf(letter), *index).value_or(kLanguageRows[*index].unknown);
+}
+
+bool WritesLetter(char32_t letter, std::string_view language) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  return index && KeptLetterCost(SymbolOf(letter), *index).has_value();
 }
 
 int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }
 
 namespace {
 
-// The likelihood of one line of a text, under `language` (an index of kLanguageRows) or, where
-// nothing is given, the language that makes it likeliest.
-Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> language) {
+// One line of a text as the tables weigh it: its cost in each language, the symbols weighed, and
+// the symbols of its letters beyond ASCII.
+struct LineWeighing {
+  std::array<int64_t, kLanguages> costs{};
+  int64_t symbols = 0;
+  std::vector<char32_t> letters_beyond;
+};
+
+LineWeighing WeighLine(std::u16string_view text) {
   std::vector<char32_t> symbols;
   std::vector<uint64_t> pairs;
   symbols.reserve(text.size() + 1);
@@ -270,8 +289,8 @@ Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> langua
     last = symbol;
     last_case = letter_case;
   };
-  int64_t beyond_ascii = 0;
-  std::vector<char32_t> letters_beyond;
+  LineWeighing weighing;
+  std::vector<char32_t>& letters_beyond = weighing.letters_beyond;
   // The pages of 256 code points of the signs beyond ASCII.
   std::vector<char32_t> sign_pages;
   // What the signs beyond ASCII cost beside their classes, alike in every language.
@@ -287,7 +306,6 @@ Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> langua
     }
     const char32_t symbol = SymbolOf(c);
     if (c >= 0x80 && symbol > Class(SymbolClass::kJunk)) {
-      ++beyond_ascii;
       letters_beyond.push_back(symbol);
     } else if (c >= 0x80 && symbol != Class(SymbolClass::kJunk)) {
       sign_pages.push_back(c >> 8);
@@ -306,7 +324,7 @@ Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> langua
       if (symbols[i] == Class(kWithinWords[k])) ++within_words[k];
     }
   }
-  std::array<int64_t, kLanguages> costs{};
+  std::array<int64_t, kLanguages>& costs = weighing.costs;
   for (size_t l = 0; l < kLanguages; ++l) {
     for (size_t i = 0; i < kind_pairs.size(); ++i) {
       costs[l] += kind_pairs[i] * kLanguageRows[l].backoffs[i];
@@ -348,18 +366,27 @@ Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> langua
       costs[weight.language] += count * weight.cost;
     }
   }
+  weighing.symbols = static_cast<int64_t>(symbols.size());
+  return weighing;
+}
+
+// The likelihood of one line of a text, under `language` (an index of kLanguageRows) or, where
+// nothing is given, the language that makes it likeliest.
+Likelihood LineLikelihood(std::u16string_view text, std::optional<size_t> language) {
+  LineWeighing weighing = WeighLine(text);
+  const std::array<int64_t, kLanguages>& costs = weighing.costs;
   size_t best = language.value_or(0);
   for (size_t l = 1; !language && l < kLanguages; ++l) {
     if (costs[l] < costs[best]) best = l;
   }
   Likelihood likelihood;
   likelihood.cost = costs[best];
-  likelihood.symbols = static_cast<int64_t>(symbols.size());
+  likelihood.symbols = weighing.symbols;
   likelihood.usual_cost = kLanguageRows[best].usual * likelihood.symbols;
-  likelihood.letters_beyond_ascii = beyond_ascii;
+  likelihood.letters_beyond_ascii = static_cast<int64_t>(weighing.letters_beyond.size());
   likelihood.language = kLanguageRows[best].name;
-  if (beyond_ascii == 0) return likelihood;
-  for (const auto& [symbol, count] : Counted(letters_beyond)) {
+  if (weighing.letters_beyond.empty()) return likelihood;
+  for (const auto& [symbol, count] : Counted(weighing.letters_beyond)) {
     const auto* found = std::lower_bound(std::begin(kLetters), std::end(kLetters), symbol);
     if (found == std::end(kLetters) || *found != symbol) continue;
     const auto index = static_cast<size_t>(found - std::begin(kLetters));
@@ -403,6 +430,24 @@ Likelihood TextLikelihood(std::u16string_view text, std::optional<size_t> langua
 }  // namespace
 
 Likelihood LikelihoodOf(std::u16string_view text) { return TextLikelihood(text, std::nullopt); }
+
+std::vector<std::string_view> LanguagesNear(std::u16string_view text, int64_t margin) {
+  std::u16string composed;
+  text = Composed(text, composed);
+  std::array<int64_t, kLanguages> costs{};
+  while (!text.empty()) {
+    const size_t end = std::min(text.find_first_of(u"\n\r"), text.size());
+    const LineWeighing line = WeighLine(text.substr(0, end));
+    for (size_t l = 0; l < kLanguages; ++l) costs[l] += line.costs[l];
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  const int64_t least = *std::min_element(costs.begin(), costs.end());
+  std::vector<std::string_view> near;
+  for (size_t l = 0; l < kLanguages; ++l) {
+    if (costs[l] <= least + margin) near.push_back(kLanguageRows[l].name);
+  }
+  return near;
+}
 
 std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_view language) {
   const std::optional<size_t> index = LanguageIndex(language);

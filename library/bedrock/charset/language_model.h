@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace brevane::docs::charset {
 
@@ -80,6 +81,11 @@ Likelihood LikelihoodOf(std::u16string_view text);
 // language writes. Nothing for a language that the tables do not hold.
 std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_view language);
 
+// The languages of the tables whose texts `text` may be: those in which it costs, every line
+// weighed as a text of that language, at most `margin` (in 1/kCostScale bits) more than in the
+// language in which it costs least. Every language for a text of no letter that tells them apart.
+std::vector<std::string_view> LanguagesNear(std::u16string_view text, int64_t margin);
+
 // The symbol of a character (above).
 char32_t SymbolOf(char32_t c);
 
@@ -106,6 +112,8 @@ bool IsWordOfSomeLanguage(std::u16string_view word);
 // gives), in 1/kCostScale bits, the pair before it aside: what a letter never seen costs where the
 // tables keep none of the language's; 0 for a language that they do not know.
 int64_t LetterCost(char32_t letter, std::string_view language);
+// Whether the texts of `language` write `letter`, as often as its tables keep it.
+bool WritesLetter(char32_t letter, std::string_view language);
 // What a reading costs beside its letters for a word beyond ASCII that is so of no language, where
 // another reading of the same bytes reads a word: -log2 of how often the words beyond ASCII of
 // prose of another corpus than the catalogs are none of the tables' (tools/language_model.py).

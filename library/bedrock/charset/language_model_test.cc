@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bedrock/lexconv/utf.h"
 
@@ -187,6 +189,22 @@ TEST(LanguageModelTest, CostsTheLettersThatALanguageWritesLess) {
   EXPECT_LT(LetterCost(U'ř', "cs"), LetterCost(U'ø', "cs"));
   EXPECT_LT(LetterCost(U'ï', "nl") + 4 * kCostScale, LetterCost(U'ļ', "nl"));
   EXPECT_EQ(LetterCost(U'ø', "no such language"), 0);
+  EXPECT_TRUE(WritesLetter(U'Ø', "da"));
+  EXPECT_FALSE(WritesLetter(U'ř', "da"));
+  EXPECT_FALSE(WritesLetter(U'ø', "no such language"));
+}
+
+TEST(LanguageModelTest, TellsTheLanguagesThatAShortTextMayBeOf) {
+  // A few words tell their language and its neighbours; a text of no letter tells none apart.
+  const std::vector<std::string_view> dutch =
+      LanguagesNear(u"Vandaag hebben wij de vergadering van het bestuur", 4 * kCostScale);
+  EXPECT_NE(std::find(dutch.begin(), dutch.end(), "nl"), dutch.end());
+  EXPECT_EQ(std::find(dutch.begin(), dutch.end(), "ru"), dutch.end());
+  EXPECT_LT(dutch.size(), 6u);
+  const std::vector<std::string_view> spanish = LanguagesNear(u"abierto", 4 * kCostScale);
+  EXPECT_NE(std::find(spanish.begin(), spanish.end(), "es"), spanish.end());
+  EXPECT_GT(spanish.size(), dutch.size());
+  EXPECT_GT(LanguagesNear(u"", 0).size(), 50u);
 }
 
 }  // namespace
