@@ -277,6 +277,15 @@ CASES = {
                                                             "windows-1252", RIGHT_OR_WARNED),
     "a Romanian line under a declaration of windows-1252": (["Republica islamică Iran"], "cp1250",
                                                              "windows-1252", RIGHT_OR_WARNED),
+    # A declared reading that reads a letter that the language of the rest of the text does not
+    # write, where another encoding reads one that it writes, is in doubt, however likely the model
+    # makes it: the catalogs of Dutch hold "š" in place names as often as "ö".
+    "a Dutch word of Mac Roman under a declaration of windows-1252": (
+        ["De coöperatieve vereniging heeft de rapporten verzonden."], "mac_roman", "windows-1252",
+        RIGHT_OR_WARNED),
+    "a Dutch word of Mac Roman under its declaration": (["Coöperatie • de zijn rapport?"],
+                                                        "mac_roman", "macintosh",
+                                                        QUIET_AS_DECLARED),
     # A byte that the declared encoding leaves undefined belies it where another encoding reads it
     # as a letter of the text's words, as the "ü" (0x81) of a DOS code page within a German word
     # and the "è" (0x8F) of Mac Roman do; one that reads no better as a letter than a sign would,

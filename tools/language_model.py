@@ -86,6 +86,13 @@ ENCODING_SHARES = [("windows-1252", WINDOWS_1252), ("UTF-8", WINDOWS_1252)] + [
 # much rarer it is there than the average sign of its class (SignCost in language_model.cc).
 HELP = pathlib.Path("/usr/share/libreoffice/help")
 HELP_LANGUAGES = ["da", "de", "en-US", "es", "fr", "it", "nl", "pt", "sv"]
+# The help is prose of its language, where the catalogs hold lists of names of every land ("Nikšić"
+# and "Vyškov" among the Dutch ones, which make "š" about as common a letter of Dutch as "ö"): the
+# letters that a language writes are those that its help writes MIN_COUNT times more than the
+# help of the language that writes each least, whose count is that of the examples and names that
+# every translation copies (the characters of a code page, a name in its own script). The catalog
+# name of each folder's language, where it is not the folder's.
+HELP_CATALOG_NAMES = {"en-US": "en_GB"}
 
 # LibreOffice's translations of its own interface (the Debian packages libreoffice-l10n-LANGUAGE,
 # which tools/install_dependencies.sh installs), message catalogs of short texts as the system's
@@ -390,6 +397,19 @@ def help_sign_costs(texts):
             for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}, signs
 
 
+def prose_letters(texts):
+    """The letters beyond ASCII, as symbols, that the help's `texts` (help_texts) of each language
+    write, by the catalog name of the language (HELP)."""
+    counts = {language: collections.Counter(s for text in pages for s in map(symbol, text)
+                                            if s >= 0x80)
+              for language, pages in texts.items()}
+    copied = {s: min(count[s] for count in counts.values())
+              for s in set().union(*counts.values())}
+    return {HELP_CATALOG_NAMES.get(language, language):
+            {s for s, n in count.items() if n - copied[s] >= MIN_COUNT}
+            for language, count in counts.items()}
+
+
 def word_of_no_language_cost(texts, known_words):
     """What a word beyond ASCII that none of `known_words` (the hashes of the words that the tables
     keep, without their languages) is costs a reading that reads it where another reading of the
@@ -652,6 +672,15 @@ def main():
     out += ["constexpr uint32_t kWords[] = {", wrapped(f"0x{k:X}," for k in known_words), "};"]
     out.append("constexpr int16_t kWordOfNoLanguageCost = "
                f"{word_of_no_language_cost(help, {k >> 8 for k in known_words})};")
+    # Each letter that the help of a language writes as the letter above the number of the
+    # language, sorted, and the numbers of the languages whose help there is.
+    prose = {names.index(language): letters for language, letters in prose_letters(help).items()
+             if language in names}
+    out += ["constexpr uint32_t kProseLetters[] = {",
+            wrapped(f"0x{(s << 8) | index:X}," for s, index in
+                    sorted((s, index) for index, letters in prose.items() for s in letters)), "};",
+            "constexpr uint8_t kProseLanguages[] = {",
+            wrapped(f"{index}," for index in sorted(prose)), "};"]
     out += keyed_table("uint64_t", "kPairs", "kPairStarts", "kPairWeights", by_pair,
                        lambda p: f"0x{(p[0] << 21) | p[1]:X}")
     OUTPUT.write_text("\n".join(out) + "\n", encoding="utf-8")

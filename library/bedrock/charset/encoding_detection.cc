@@ -468,6 +468,27 @@ bool ReadsSignForLetter(std::u16string_view own, std::u16string_view other,
   return false;
 }
 
+// Whether `reading`, a reading of the bytes that `other` reads one character a unit too, reads,
+// where the two read other letters, a letter that the language of the rest of the text never
+// writes in its prose (WritesInProse) and `other` none such: the "cošperatieve" of windows-1252
+// amid Dutch words, where Mac Roman reads the "coöperatieve" that Dutch writes. None where the rest
+// tells no language (LanguageOfRest), or one of which there is no such prose.
+bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other) {
+  if (reading.text.size() != other.text.size()) return false;
+  const std::optional<std::string_view> language = LanguageOfRest(reading, other);
+  if (!language) return false;
+  bool unwritten = false;
+  for (size_t i = 0; i < reading.text.size(); ++i) {
+    const char16_t own = reading.text[i];
+    const char16_t others = other.text[i];
+    if (own == others || !IsLetter(own) || !IsLetter(others)) continue;
+    const std::optional<bool> writes = WritesInProse(own, *language);
+    if (!writes || !WritesInProse(others, *language).value_or(false)) return false;
+    unwritten = unwritten || !*writes;
+  }
+  return unwritten;
+}
+
 // Whether `other`, a reading of the bytes that `own`, the declared one, reads, whose text is
 // likelier, the priors aside, and reads as words, is a doubt of the declaration. Where it reads
 // other signs alone, where its text is likelier by kSignsNear at least, as the model weighs the
@@ -487,6 +508,7 @@ bool DoubtsDeclared(const Reading& own, const Reading& other) {
     return other_cost + kSignsNear <= own.likelihood.cost;
   }
   if (own.text.size() != other.text.size()) return true;
+  if (ReadsLettersOfOtherProse(other, own)) return false;
   const int64_t others = WordsOfNoLanguage(other.text, own.text, other.likelihood.language);
   const int64_t owns =
       WordsOfNoLanguage(own.text, other.text, own.likelihood.language, WordsJudged::kInAnyLanguage);
@@ -797,12 +819,19 @@ class Declaration {
     // reading's text is likelier than its own, the priors of the encodings aside (the declaration
     // tells the encoding in their place), reads as words and reads them better (DoubtsDeclared):
     // one that sets a sign where no language does ("Open ¿ 99" where KOI8-R reads "Open © 99") or
-    // a word of no language ("dagís" of Mac Roman for "dag’s") is no reading a reader takes.
+    // a word of no language ("dagís" of Mac Roman for "dag’s") is no reading a reader takes. In
+    // doubt as well where a reading not far less likely reads as words and the declared one reads
+    // a letter that the language of the rest never writes where it reads letters that it writes
+    // (ReadsLettersOfOtherProse), however likely the model makes the declared one.
     const auto likelier =
         std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
-          return reading.text != own.text &&
-                 reading.likelihood.cost - reading.prior < own.likelihood.cost &&
-                 ReadsAsWords(reading.text) && DoubtsDeclared(own, reading);
+          if (reading.text == own.text || !ReadsAsWords(reading.text)) return false;
+          if (reading.likelihood.cost - reading.prior < own.likelihood.cost &&
+              DoubtsDeclared(own, reading)) {
+            return true;
+          }
+          return reading.likelihood.cost < own.likelihood.cost + kFarLessLikely &&
+                 ReadsLettersOfOtherProse(own, reading);
         });
     if (likelier == readings.end() && ReadsAsLanguage(own)) return Followed();
     kLogger.W(

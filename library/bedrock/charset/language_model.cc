@@ -259,6 +259,17 @@ bool WritesLetter(char32_t letter, std::string_view language) {
   return index && KeptLetterCost(SymbolOf(letter), *index).has_value();
 }
 
+std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {
+  const std::optional<size_t> index = LanguageIndex(language);
+  if (!index ||
+      !std::binary_search(std::begin(kProseLanguages), std::end(kProseLanguages), *index)) {
+    return std::nullopt;
+  }
+  const uint32_t key =
+      (static_cast<uint32_t>(SymbolOf(letter)) << 8) | static_cast<uint32_t>(*index);
+  return std::binary_search(std::begin(kProseLetters), std::end(kProseLetters), key);
+}
+
 int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }
 
 namespace {

@@ -114,6 +114,12 @@ bool IsWordOfSomeLanguage(std::u16string_view word);
 int64_t LetterCost(char32_t letter, std::string_view language);
 // Whether the texts of `language` write `letter`, as often as its tables keep it.
 bool WritesLetter(char32_t letter, std::string_view language);
+// Whether `language` (a name that Likelihood gives) writes `letter`, a letter or a mark of either
+// case, in prose: as the translated help of an office suite, another corpus than the catalogs,
+// writes it beyond what every translation of it copies (tools/language_model.py). The catalogs
+// hold the names of every land, so that their tables hold letters that the language's own words
+// never do ("š" of Dutch). Nothing for a language of which there is no such prose.
+std::optional<bool> WritesInProse(char32_t letter, std::string_view language);
 // What a reading costs beside its letters for a word beyond ASCII that is so of no language, where
 // another reading of the same bytes reads a word: -log2 of how often the words beyond ASCII of
 // prose of another corpus than the catalogs are none of the tables' (tools/language_model.py).

@@ -207,5 +207,19 @@ TEST(LanguageModelTest, TellsTheLanguagesThatAShortTextMayBeOf) {
   EXPECT_GT(LanguagesNear(u"", 0).size(), 50u);
 }
 
+// The prose of a language writes its own letters, where its catalogs hold the names of every land
+// too: Dutch writes "ö" ("coördinaten") and never "š", which its catalogs hold about as often.
+TEST(LanguageModelTest, KnowsTheLettersThatALanguagesProseWrites) {
+  EXPECT_EQ(WritesInProse(U'ö', "nl"), true);
+  EXPECT_EQ(WritesInProse(U'Ö', "nl"), true);
+  EXPECT_EQ(WritesInProse(U'š', "nl"), false);
+  EXPECT_EQ(WritesInProse(U'ø', "da"), true);
+  EXPECT_EQ(WritesInProse(U'ã', "pt"), true);
+  EXPECT_EQ(WritesInProse(U'ã', "it"), false);
+  // Of a language that no such prose is of, nothing is known.
+  EXPECT_EQ(WritesInProse(U'ø', "nb"), std::nullopt);
+  EXPECT_EQ(WritesInProse(U'ø', "no such language"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace brevane::docs::charset
