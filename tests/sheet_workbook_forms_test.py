@@ -206,6 +206,25 @@ class SheetWorkbookFormsTest(unittest.TestCase):
         self.assertEqual(found, str([(f"A{n}", place, None) for n, place in enumerate(written, 1)]
                                     + [("Z900", None, "https://example.com/a")]) + "\n")
 
+    def test_names_that_differ_in_the_case_of_a_letter_beyond_ascii_are_one(self):
+        # Spreadsheets take names that differ only in the case of any letter for one name: the
+        # second of two such sheets is renamed as for letters of ASCII, and links name a sheet or
+        # a defined name in any case of their letters.
+        places = ["äPFEL!B2", "'ς'!C3", "GRÖẞE", "ÄPFEL"]
+        links = "".join(f'<hyperlink ref="A{n}" location="{place}"/>'
+                        for n, place in enumerate(places, 1))
+        rows = "".join(f'<row r="{n}"><c r="A{n}"><v>{n}</v></c></row>' for n in range(1, 5))
+        files = files_of([sheet_xml(rows, after=f"<hyperlinks>{links}</hyperlinks>"),
+                          sheet_xml(""), sheet_xml("")], names=["Äpfel", "äpfel", "Σ"],
+                         defined='<definedNames><definedName name="Größe">Σ!$B$3:$B$4'
+                                 '</definedName></definedNames>')
+        package = self.round_trip(files)
+        sheets = self.part(package, "xl/workbook.xml").iter(f"{{{MAIN}}}sheet")
+        self.assertEqual([sheet.get("name") for sheet in sheets], ["Äpfel", "äpfel (2)", "Σ"])
+        found = self.read(package, "print([c.hyperlink.location for r in w['Äpfel'].iter_rows() "
+                                   "for c in r if c.hyperlink])\n")
+        self.assertEqual(found, str(["'Äpfel'!B2", "'Σ'!C3", "'Σ'!B3:B4", "ÄPFEL"]) + "\n")
+
     def test_links_keep_their_blocks_or_say_why_not(self):
         # A link over a block comes back once over that block, a reversed one turned round, each
         # block of a ref of several its own; over whole rows or columns it comes back to the

@@ -265,6 +265,56 @@ TEST(Appliers, RefuseWhatTheyMustWithTheTextsEditorsShow) {
   }
 }
 
+// Spreadsheets take names of sheets and defined names that differ only in the case of any letter,
+// by simple case folding, for one name.
+TEST(Appliers, RefuseNamesThatDifferOnlyInTheCaseOfALetterBeyondAscii) {
+  Workbook base;
+  const auto named = [](const std::string& id, const std::string& name) {
+    return R"(type: Type_add_workbook_range add_workbook_range { id { value: ")" + id +
+           R"(" } grid_range_data { sheet_id: "sheet1" end_row_index: 3 }
+           range_type: STWorkbookRangeType_named
+           property { named_property { name { value: ")" +
+           name + R"(" } } } })";
+  };
+  const auto rename = [](const std::string& name) {
+    return R"(type: Type_set_sheet_metadata set_sheet_metadata { id { value: "sheet1" }
+           name { value: ")" +
+           name + R"(" } })";
+  };
+  for (const std::string& setup : {Insert("sheet1", 0, "Äpfel"), Insert("sheet2", 1, "Лист"),
+                                   Insert("sheet3", 2, "Σ"), named("r1", "Größe")}) {
+    ASSERT_TRUE(ApplyMutation(base, *Read(setup), {}).ok()) << setup;
+  }
+  const struct {
+    std::string mutation;
+    int32_t code;
+  } cases[] = {
+      {Insert("sheet4", 3, "äpfel"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME},
+      {Insert("sheet4", 3, "ÄPFEL"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME},
+      {Insert("sheet4", 3, "лист"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME},
+      {Insert("sheet4", 3, "σ"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME},
+      {Insert("sheet4", 3, "ς"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME},
+      {Insert("sheet4", 3, "Apfel"), 0},
+      {rename("ЛИСТ"), mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME},
+      {rename("äPFEL"), 0},
+      {named("r2", "GRÖßE"), mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT},
+      {named("r2", "GRÖẞE"), mutation::pb::SHEET_ERROR_MUT_INVALID_ARGUMENT},
+      // Simple folding keeps "ß" one letter, as it keeps every letter one.
+      {named("r2", "GRÖSSE"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mutation);
+    Workbook workbook(base);
+    const ErrorRef error = ApplyMutation(workbook, *Read(c.mutation), {});
+    EXPECT_EQ(error.code(), c.code);
+    if (c.code == mutation::pb::SHEET_ERROR_MUT_REPEAT_SHEET_NAME) {
+      EXPECT_EQ(error->message, "sheet name repeated.");
+    } else if (c.code != 0) {
+      EXPECT_EQ(error->message, "defined name repeated.");
+    }
+  }
+}
+
 TEST(Appliers, KeepAWorkbookVisibleAndWithinItsSheets) {
   Workbook workbook;
   for (int i = 0; i < 255; ++i) {

@@ -6,7 +6,7 @@
 
 #include "bedrock/lexconv/utf.h"
 #include "bedrock/limits/limits.h"
-#include "bedrock/strings/ascii.h"
+#include "bedrock/text/case_fold.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/formula_upkeep.h"
@@ -25,7 +25,7 @@ namespace {
 
 // Two sheet names that a package cannot hold together: spreadsheets take names that differ only in
 // letter case for one name, and refuse a package that holds both.
-bool SameSheetName(std::u16string_view a, std::u16string_view b) { return EqualsIgnoreCase(a, b); }
+bool SameSheetName(std::u16string_view a, std::u16string_view b) { return EqualsFoldingCase(a, b); }
 
 using mutation::pb::SheetError;
 

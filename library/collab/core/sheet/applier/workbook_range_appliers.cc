@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bedrock/strings/ascii.h"
+#include "bedrock/text/case_fold.h"
 #include "collab/core/sheet/applier/applier_rows.h"
 #include "collab/core/sheet/applier/checks.h"
 #include "collab/core/sheet/applier/filter_view.h"
@@ -106,7 +106,7 @@ ErrorRef CheckDefinedName(const Workbook& workbook, const T& change) {
     if (id == change.id() || range->type() != model::STWorkbookRangeType_named) continue;
     const model::CTDefinedName& other = static_cast<const NamedRange&>(*range).record();
     if (scope(other) == scope(*name) &&
-        EqualsIgnoreCase(other.name().value(), name->name().value())) {
+        EqualsFoldingCase(other.name().value(), name->name().value())) {
       return MutInvalidArgumentError("defined name repeated.");
     }
   }

@@ -1,7 +1,5 @@
 #include "collab/core/sheet/formula/wildcard.h"
 
-#include <unicode/uchar.h>
-
 #include <vector>
 
 #include "bedrock/lexconv/utf.h"
@@ -12,11 +10,6 @@ namespace {
 constexpr char32_t kFullWidthTilde = 0xFF5E;
 
 }  // namespace
-
-char32_t FoldNonAscii(char32_t c) {
-  if (c > 0x10FFFF) return c;
-  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
-}
 
 std::u32string Decode(std::string_view text) {
   std::optional<std::u32string> points = lexconv::UtfConv<char32_t>(text);

@@ -10,18 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "bedrock/text/case_fold.h"
+
 namespace brevane::docs::core::sheet::formula {
 
-// The simple case folding of Unicode for a code point past ASCII: "É" gives "é", "Σ" and "ς" give
-// "σ", the Kelvin sign gives "k". One code point always gives one.
-char32_t FoldNonAscii(char32_t c);
-
 // `c` case-folded unless `case_sensitive`, so that texts that differ only in case compare equal.
-inline char32_t Fold(char32_t c, bool case_sensitive) {
-  if (case_sensitive) return c;
-  if (c < 0x80) return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
-  return FoldNonAscii(c);
-}
+inline char32_t Fold(char32_t c, bool case_sensitive) { return case_sensitive ? c : FoldCase(c); }
 
 // The code points of UTF-8 text; empty for text that is no UTF-8.
 std::u32string Decode(std::string_view text);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bedrock/lexconv/utf.h"
+#include "bedrock/text/case_fold.h"
 
 namespace brevane::docs::core::sheet {
 namespace {
@@ -14,14 +15,6 @@ std::u16string_view Cut(std::u16string_view text, size_t length) {
   if (text.size() <= length) return text;
   if (length > 0 && lexconv::IsHighSurrogate(text[length - 1])) --length;
   return text.substr(0, length);
-}
-
-std::u16string Folded(std::u16string_view text) {
-  std::u16string folded(text);
-  for (char16_t& c : folded) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
-  return folded;
 }
 
 std::u16string Clean(std::u16string_view name) {
@@ -48,11 +41,11 @@ RepairedSheetNames RepairSheetNames(const std::vector<std::u16string>& names) {
     std::u16string base = Clean(Cut(names[i], kMaxSheetNameLength));
     if (base.empty()) base = lexconv::ToU16String("Sheet" + std::to_string(i + 1));
     std::u16string name = base;
-    for (int n = 2; taken.contains(Folded(name)); ++n) {
+    for (int n = 2; taken.contains(FoldCase(name)); ++n) {
       const std::u16string suffix = lexconv::ToU16String(" (" + std::to_string(n) + ")");
       name = std::u16string(Cut(base, kMaxSheetNameLength - suffix.size())) + suffix;
     }
-    taken.insert(Folded(name));
+    taken.insert(FoldCase(name));
     if (seen.insert(names[i]).second && name != names[i]) result.renamed.emplace(names[i], name);
     result.names.push_back(std::move(name));
   }

@@ -18,7 +18,7 @@ struct RepairedSheetNames {
 
 // Makes the sheet names of a file valid, in order, for every importer: each is cut to 31 UTF-16
 // units without splitting a surrogate pair, has each of []:*?/\ replaced by "_" and the apostrophes
-// at either end removed, and is made unique without regard to ASCII case by appending " (2)",
+// at either end removed, and is made unique without regard to letter case by appending " (2)",
 // " (3)" and so on. An empty name becomes "Sheet" and its 1-based place.
 RepairedSheetNames RepairSheetNames(const std::vector<std::u16string>& names);
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "bedrock/strings/ascii.h"
+#include "bedrock/text/case_fold.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -101,7 +101,7 @@ std::optional<std::string> Workbook::FindFormerSheetId(std::string_view name) co
     return exact->second;
   }
   for (const auto& [former, id] : former_sheet_names_) {
-    if (EqualsIgnoreCase(former, name)) return id;
+    if (EqualsFoldingCase(former, name)) return id;
   }
   return std::nullopt;
 }

@@ -272,6 +272,12 @@ TEST(DefinedNameTest, Registry) {
   EXPECT_EQ(source.GetSheetIdBySheetName("Sheet s1"), "s1");
   EXPECT_FALSE(source.GetSheetIdBySheetName("Grid").has_value());
   EXPECT_FALSE(source.GetSheetNameBySheetId("g").has_value());
+  // Formulas name sheets in any case of their letters, beyond ASCII too.
+  workbook.mutable_sheet_manager().InsertWorksheet(2, "s2", u"Äpfel", 10, 10);
+  workbook.mutable_sheet_manager().InitWorksheetFromTemporary("s2");
+  EXPECT_EQ(source.GetSheetIdBySheetName("äPFEL"), "s2");
+  EXPECT_EQ(source.GetSheetIdBySheetName("sheet S1"), "s1");
+  EXPECT_FALSE(source.GetSheetIdBySheetName("Apfel").has_value());
 }
 
 TEST(SheetNameTest, Repair) {
@@ -290,6 +296,11 @@ TEST(SheetNameTest, Repair) {
   const RepairedSheetNames twice = RepairSheetNames({u"Data", u"Data", u"a:b", u"a:b"});
   EXPECT_EQ(twice.names, (std::vector<std::u16string>{u"Data", u"Data (2)", u"a_b", u"a_b (2)"}));
   EXPECT_EQ(twice.renamed, (absl::flat_hash_map<std::u16string, std::u16string>{{u"a:b", u"a_b"}}));
+  // Letters beyond ASCII count in any case too.
+  const RepairedSheetNames cased =
+      RepairSheetNames({u"Äpfel", u"äpfel", u"Лист", u"ЛИСТ", u"ς", u"Σ"});
+  EXPECT_EQ(cased.names, (std::vector<std::u16string>{u"Äpfel", u"äpfel (2)", u"Лист", u"ЛИСТ (2)",
+                                                      u"ς", u"Σ (2)"}));
 }
 
 TEST(SheetPermissionTest, RangesAreLookedUpWhenAsked) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bedrock/strings/ascii.h"
+#include "bedrock/text/case_fold.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -74,7 +74,7 @@ std::optional<std::string> SheetManager::GetGridSheetIdByName(std::u16string_vie
   for (const std::shared_ptr<Sheet>& sheet : sheets_) {
     if (sheet->type() != model::STSheetType_grid) continue;
     if (sheet->name() == name) return sheet->id();
-    if (folded == nullptr && EqualsIgnoreCase(sheet->name(), name)) folded = sheet.get();
+    if (folded == nullptr && EqualsFoldingCase(sheet->name(), name)) folded = sheet.get();
   }
   if (folded == nullptr) return std::nullopt;
   return folded->id();

@@ -6,7 +6,7 @@
 
 #include "bedrock/json/json.h"
 #include "bedrock/lexconv/utf.h"
-#include "bedrock/strings/ascii.h"
+#include "bedrock/text/case_fold.h"
 #include "bedrock/text/format.h"
 #include "collab/ooxml/io/exporter/visitor/uri_parser.h"
 #include "collab/ooxml/io/spreadsheet/exporter/naming/references.h"
@@ -28,9 +28,9 @@ std::string Trimmed(std::string text) {
 // Whether `location` is the name `sheet`, quoted or not, its letters in any case as formulas name
 // sheets.
 bool NamesSheet(std::u16string_view location, std::u16string_view sheet) {
-  if (EqualsIgnoreCase(location, sheet)) return true;
+  if (EqualsFoldingCase(location, sheet)) return true;
   return location.size() == sheet.size() + 2 && location.front() == u'\'' &&
-         location.back() == u'\'' && EqualsIgnoreCase(location.substr(1, sheet.size()), sheet);
+         location.back() == u'\'' && EqualsFoldingCase(location.substr(1, sheet.size()), sheet);
 }
 
 model::CTHyperlinkSml& Append(const model::CTHyperlinkSml& link, const std::string& ref,

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "bedrock/logging/log.h"
-#include "bedrock/strings/ascii.h"
+#include "bedrock/text/case_fold.h"
 #include "collab/core/sheet/mutation/object/pivot_table_mutations.h"
 #include "collab/core/sheet/mutation/object/workbook_range_mutations.h"
 #include "collab/core/sheet/object/conditional_formatting.h"
@@ -30,7 +30,7 @@ bool SourceMayFollow(const WorkbookCache& workbook, const std::string& cache_id)
   if (name.empty() || name.find('!') != std::string::npos) return false;
   const bool defined =
       std::ranges::any_of(workbook.defined_names, [&name](const model::CTDefinedName& entry) {
-        return EqualsIgnoreCase(entry.name().value(), name);
+        return EqualsFoldingCase(entry.name().value(), name);
       });
   return !defined && workbook.FindTableRange(name) == nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include "bedrock/lexconv/number.h"
 #include "bedrock/strings/ascii.h"
+#include "bedrock/text/case_fold.h"
 
 namespace brevane::docs::ooxml::importer::sheet {
 
@@ -43,7 +44,7 @@ std::optional<std::string> WorkbookCache::FindSheetIdByName(std::string_view nam
   const SheetInfo* folded = nullptr;
   for (const SheetInfo& sheet : sheets) {
     if (sheet.name == name) return sheet.id;
-    if (folded == nullptr && EqualsIgnoreCase(sheet.name, name)) folded = &sheet;
+    if (folded == nullptr && EqualsFoldingCase(sheet.name, name)) folded = &sheet;
   }
   if (folded == nullptr) return std::nullopt;
   return folded->id;
@@ -52,13 +53,13 @@ std::optional<std::string> WorkbookCache::FindSheetIdByName(std::string_view nam
 void WorkbookCache::AddDefinedNameRange(const std::string& name,
                                         const core::sheet::GridRange& range) {
   defined_name_ranges[name].ranges.push_back(range);
-  defined_names_by_folded_name_.try_emplace(ToLowerAscii(name), name);
+  defined_names_by_folded_name_.try_emplace(FoldCase(name), name);
 }
 
 const DefinedNameDescription* WorkbookCache::FindDefinedNameRanges(std::string_view name) const {
   auto found = defined_name_ranges.find(name);
   if (found == defined_name_ranges.end()) {
-    const auto folded = defined_names_by_folded_name_.find(ToLowerAscii(name));
+    const auto folded = defined_names_by_folded_name_.find(FoldCase(name));
     if (folded == defined_names_by_folded_name_.end()) return nullptr;
     found = defined_name_ranges.find(folded->second);
   }
@@ -66,12 +67,12 @@ const DefinedNameDescription* WorkbookCache::FindDefinedNameRanges(std::string_v
 }
 
 const core::sheet::GridRange* WorkbookCache::FindTableRange(std::string_view name) const {
-  const auto found = table_ranges_.find(ToLowerAscii(name));
+  const auto found = table_ranges_.find(FoldCase(name));
   return found == table_ranges_.end() ? nullptr : &found->second;
 }
 
 void WorkbookCache::AddTableRange(std::string_view name, const core::sheet::GridRange& range) {
-  table_ranges_.try_emplace(ToLowerAscii(name), range);
+  table_ranges_.try_emplace(FoldCase(name), range);
 }
 
 std::optional<std::string> WorkbookCache::FindSheetNameBySheetId(std::string_view sheet_id) const {

@@ -53,15 +53,19 @@ TEST(WorkbookCacheTest, SharedStringsByTheIndexThatACellWrites) {
   }
 }
 
-// Sheets and defined names are named as formulas name them: letters without case, a name of
-// exactly that spelling first.
+// Sheets, defined names and tables are named as formulas name them: letters without case, beyond
+// ASCII too, a name of exactly that spelling first.
 TEST(WorkbookCacheTest, SheetsAndDefinedNamesByNameWithoutCase) {
   WorkbookCache workbook;
-  workbook.sheets = {
-      {.id = "s1", .name = "Data"}, {.id = "s2", .name = "data"}, {.id = "s3", .name = "My Sheet"}};
+  workbook.sheets = {{.id = "s1", .name = "Data"},
+                     {.id = "s2", .name = "data"},
+                     {.id = "s3", .name = "My Sheet"},
+                     {.id = "s4", .name = "Äpfel"},
+                     {.id = "s5", .name = "Σ"}};
   const std::pair<std::string, std::optional<std::string>> sheets[] = {
       {"Data", "s1"},     {"data", "s2"},         {"DATA", "s1"}, {"'my sheet'", "s3"},
       {"MY SHEET", "s3"}, {"''My Sheet''", "s3"}, {"Other", {}},  {"", {}},
+      {"äPFEL", "s4"},    {"'ÄPFEL'", "s4"},      {"Apfel", {}},  {"ς", "s5"},
   };
   for (const auto& [name, id] : sheets) EXPECT_EQ(workbook.FindSheetIdByName(name), id) << name;
 
@@ -78,6 +82,16 @@ TEST(WorkbookCacheTest, SheetsAndDefinedNamesByNameWithoutCase) {
   EXPECT_EQ(ranges("RATES"), (std::vector{second}));
   EXPECT_EQ(ranges("rates"), (std::vector{first, second}));
   EXPECT_EQ(workbook.FindDefinedNameRanges("Rate"), nullptr);
+  workbook.AddDefinedNameRange("Größe", first);
+  EXPECT_EQ(ranges("GRÖẞE"), (std::vector{first}));
+  EXPECT_EQ(workbook.FindDefinedNameRanges("GRÖSSE"), nullptr);
+
+  workbook.AddTableRange("Tafel", second);
+  workbook.AddTableRange("Ämter", first);
+  EXPECT_EQ(workbook.FindTableRange("tAFEL"), workbook.FindTableRange("Tafel"));
+  ASSERT_NE(workbook.FindTableRange("ÄMTER"), nullptr);
+  EXPECT_EQ(*workbook.FindTableRange("ämter"), first);
+  EXPECT_EQ(workbook.FindTableRange("Amter"), nullptr);
 }
 
 // A cache id finds its definition through its mapping, the first one kept, or, without one, as the
