@@ -174,6 +174,28 @@ CASES = {
     "guillemets of windows-1252": (["«wait»?"], "cp1252", None, QUIET),
     "a Norwegian line with dashes and a bullet": (["Har – morgen er • i prisen—."], "cp1252",
                                                   None, QUIET),
+    # Lines whose near rivals read other signs alone, each of which the texts of the Latin script
+    # write less often: the "∙" of KOI8-R for a bullet, the box drawing of IBM866 for an ellipsis
+    # of Mac Roman, the "´" and "¡" of windows-1252 for the quotation marks of ISO-8859-13.
+    "a bullet before a word": (["The John today great today • file total team?"], "cp1252",
+                               None, QUIET),
+    "an ellipsis of Mac Roman": (["New…"], "mac_roman", None, QUIET),
+    "quotation marks of ISO-8859-13": (["Coöperatie één “open” café."], "iso8859_13", None,
+                                       QUIET),
+    # Lines misread in signs alone, which a reader would not take: the "×" of ISO-8859-8 ending a
+    # word for a trademark of Mac Roman, its degrees read as closing quotation marks that open
+    # nothing, or as a low quotation mark before a space, the apostrophe of ISO-8859-13 before a
+    # number for the euro sign of Mac Cyrillic; and the "¥" of windows-1252 for a bullet of Mac
+    # Roman, which reads likelier but for how much rarer Mac Roman is.
+    "a trademark of Mac Roman after a word": (["Are great £5 Great™ John the?"], "mac_roman",
+                                              None, RIGHT_OR_WARNED),
+    "degrees of Mac Roman": (["Har 12° vi 5°?"], "mac_roman", None, RIGHT_OR_WARNED),
+    "a degree and a bullet of Mac Roman": (["File 20° • we account John!"], "mac_roman", None,
+                                           RIGHT_OR_WARNED),
+    "a euro sign of Mac Cyrillic before a number": (["Aberto €5 aberto!"], "mac_cyrillic", None,
+                                                    RIGHT_OR_WARNED),
+    "a bullet of Mac Roman before a word": (["• bedankt wij morgen £12"], "mac_roman", None,
+                                            RIGHT_OR_WARNED),
     # A sign of Mac Roman that ISO-8859-13 reads as a capital within a word: the likeliest reading
     # reads as no language.
     "a Danish line of Mac Roman": (

@@ -36,10 +36,8 @@ LINES_PER_LANGUAGE = 40
 MOST_WARNED = 0.02
 # The languages of the fixed seed of which the guess reads fewer lines right than a detector does,
 # and whether more right readings than MOST_WARNED are warned of, or right declarations followed
-# with a warning: a sign of typography weighs as its class (but for one of a block that the
-# languages of its script write none of), so that a reading of other signs alone is a doubt where
-# it is nearly as likely, and the model tells the letters of near encodings apart by less than the
-# margin of a doubt.
+# with a warning: the model tells the letters of near encodings apart by less than the margin of a
+# doubt, and a short line's words tell its language too little.
 PENDING_BELOW_DETECTORS = set()
 PENDING_WARNINGS = True
 

@@ -12,7 +12,9 @@ the pages of the signs that the languages of each script write, and the priors o
 (ENCODING_SHARES). A class of signs of typography costs no more than its share among the catalogs
 of all the languages of its language's script makes it, LibreOffice's translated interface among
 them (TYPOGRAPHY, LIBREOFFICE_UI), and a sign between two letters costs as seldom as the system's
-catalogs write it so (WITHIN_WORDS).
+catalogs write it so (WITHIN_WORDS); where two readings of a text differ in signs alone, each sign
+beyond ASCII of those classes costs too as often as the texts of its script write it among its
+class (signs_of_class_costs).
 Each language keeps the letters seen at least MIN_COUNT times (MAX_LETTERS at most, the commonest)
 and its MAX_PAIRS commonest pairs; every cost is -log2 of a probability in 1/SCALE bits. It keeps
 too, as hashes, its commonest words that hold a letter beyond ASCII (MAX_WORDS) and the clitics
@@ -375,10 +377,10 @@ def help_texts():
 
 
 def help_sign_costs(texts):
-    """(what each sign beyond ASCII of the classes of WITHIN_WORDS that the help of some but not all
+    """What each sign beyond ASCII of the classes of WITHIN_WORDS that the help of some but not all
     of HELP_LANGUAGES writes costs beside its class: -log2 of its share among the signs of its
-    class beyond ASCII, less the average of that over the class, pooled over all the help; the
-    count of each such sign in all the help), of the help's `texts` (help_texts)."""
+    class beyond ASCII, less the average of that over the class, pooled over all the help's `texts`
+    (help_texts)."""
     signs, classes = collections.Counter(), collections.Counter()
     writers = collections.defaultdict(set)
     for language, pages in texts.items():
@@ -394,7 +396,7 @@ def help_sign_costs(texts):
         share = n / classes[character_class(c)]
         average[character_class(c)] += share * -math.log2(share) * SCALE
     return {ord(c): cost(n / classes[character_class(c)]) - round(average[character_class(c)])
-            for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}, signs
+            for c, n in signs.items() if len(writers[c]) < len(HELP_LANGUAGES)}
 
 
 def prose_letters(texts):
@@ -425,16 +427,33 @@ def word_of_no_language_cost(texts, known_words):
     return cost(unknown / words)
 
 
-def written_signs(scripts, texts_of, first, help_signs):
-    """The signs beyond ASCII of the classes of WITHIN_WORDS that the texts of `scripts` write at
-    least MIN_COUNT times: the catalogs of their languages (`texts_of`, whose models are `first`),
-    LibreOffice's interface and its help (`help_signs`)."""
-    counts = collections.Counter(help_signs)
+def written_signs(scripts, texts_of, first, help_texts_of):
+    """(the signs beyond ASCII of the classes of WITHIN_WORDS that the texts of `scripts` write at
+    least MIN_COUNT times, what each sign beyond ASCII of a class of TYPOGRAPHY costs among the
+    signs of its class that they write) of the catalogs of their languages (`texts_of`, whose models
+    are `first`), LibreOffice's interface and its help (`help_texts_of`)."""
     texts = [language_texts for language_texts, m in zip(texts_of, first) if m[6] in scripts]
     texts += [messages(language, LIBREOFFICE_UI) for language in LIBREOFFICE_UI_LANGUAGES]
-    counts.update(c for text in itertools.chain.from_iterable(texts) for c in text
-                  if ord(c) >= 0x80 and character_class(c) in WITHIN_WORDS)
-    return sorted(ord(c) for c, n in counts.items() if n >= MIN_COUNT)
+    texts += list(help_texts_of.values())
+    counts = collections.Counter(c for text in itertools.chain.from_iterable(texts) for c in text
+                                 if character_class(c) in TYPOGRAPHY)
+    written = sorted(ord(c) for c, n in counts.items()
+                     if n >= MIN_COUNT and ord(c) >= 0x80 and character_class(c) in WITHIN_WORDS)
+    return written, signs_of_class_costs(counts)
+
+
+def signs_of_class_costs(counts):
+    """What each sign beyond ASCII of `counts` (the count of each sign of the classes of TYPOGRAPHY
+    that the texts of a script write, ASCII's among them) costs among the signs of its class, -log2
+    of its share of them, where two readings of a text differ in signs alone (SignOfClassCost in
+    language_model.cc); and what one that they write fewer than MIN_COUNT times costs, as if
+    written half a time, for each class of TYPOGRAPHY in turn."""
+    of_class = collections.Counter()
+    for c, n in counts.items():
+        of_class[character_class(c)] += n
+    return ({ord(c): cost(n / of_class[character_class(c)]) for c, n in counts.items()
+             if n >= MIN_COUNT and ord(c) >= 0x80},
+            [cost(0.5 / max(of_class[k], 1)) for k in TYPOGRAPHY])
 
 
 def typography_of_scripts(first):
@@ -612,8 +631,9 @@ def main():
                  f"under {LIBREOFFICE_UI}: install libreoffice-l10n-LANGUAGE "
                  "(tools/install_dependencies.sh); no tables written")
     typography, symbols_of_script, known_scripts = shares
-    help_costs, help_signs = help_sign_costs(help)
-    known_signs = written_signs(known_scripts, texts_of, first, help_signs)
+    help_costs = help_sign_costs(help)
+    known_signs, (class_costs, unwritten_class_costs) = written_signs(
+        known_scripts, texts_of, first, help)
     models, within_costs = [], []
     for texts, (*_, script, _, _, _, _, _) in zip(texts_of, first):
         models.append(model(texts, {s: n / symbols_of_script[script]
@@ -649,6 +669,10 @@ def main():
     out.append("};")
     out += ["constexpr char32_t kWrittenSigns[] = {",
             wrapped(f"0x{c:X}," for c in known_signs), "};"]
+    out += ["constexpr SignCost kSignsOfClass[] = {",
+            wrapped(f"{{0x{c:X}, {n}}}," for c, n in sorted(class_costs.items())), "};",
+            "constexpr int16_t kUnwrittenOfClass[] = {",
+            wrapped(f"{n}," for n in unwritten_class_costs), "};"]
     out += ["constexpr SignCost kSignCosts[] = {",
             wrapped(f"{{0x{c:X}, {n}}}," for c, n in sorted(help_costs.items())), "};"]
     out += class_table()

@@ -4,6 +4,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -149,16 +150,29 @@ bool HoldsSignsAmongLetters(std::u16string_view text) {
   return false;
 }
 
-// Whether `other`, a reading of the bytes that `text` reads, reads other letters than it: a letter
-// where `text` reads another character or another character where it reads a letter, or a text of
-// another length, whose characters do not stand for the same bytes. A reading that differs from
-// `text` in signs alone ("¤20" for "€20", "≥" for "™") reads the same words.
-bool ReadsOtherLetters(std::u16string_view text, std::u16string_view other) {
-  if (text.size() != other.size()) return true;
+// Whether `c` is a space, of ASCII or beyond it.
+bool IsSpace(char16_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign == SymbolClass::kSpace || sign == SymbolClass::kOtherSpace;
+}
+
+// Whether `c` is a sign that a reader sees: no letter, space, format character or junk.
+bool IsSeenSign(char16_t c) {
+  const std::optional<SymbolClass> sign = ClassOf(c);
+  return sign && !IsSpace(c) && sign != SymbolClass::kFormat && sign != SymbolClass::kJunk;
+}
+
+// Whether `other`, a reading of the bytes that `text` reads one character a unit too, differs from
+// it in signs alone ("¤20" for "€20", "≥" for "™"), so that it reads the same words. One that reads
+// a letter or a space where `text` reads a sign (the no-break space that IBM866 reads for the "€"
+// of Mac Cyrillic, which leaves the sign out), or that is of another length, whose characters do
+// not stand for the same bytes, reads otherwise.
+bool DiffersInSignsAlone(std::u16string_view text, std::u16string_view other) {
+  if (text.size() != other.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != other[i] && (IsLetter(text[i]) || IsLetter(other[i]))) return true;
+    if (text[i] != other[i] && !(IsSeenSign(text[i]) && IsSeenSign(other[i]))) return false;
   }
-  return false;
+  return true;
 }
 
 // The script of the first letter of `word` that has one of its own, USCRIPT_COMMON where none has.
@@ -570,20 +584,28 @@ bool HoldsCapitalWithinWord(std::u16string_view text) {
 // Whether `text` holds a sign of typography where the languages set none, as the byte of a letter
 // read in another encoding does: the apostrophe of typography after a space, the start or a page's
 // tag that starts no word nor number ("1500 ’ verzonden" where Mac Cyrillic reads "1500 €
-// verzonden", "12 ’?" for "12 €?"; "’tis" and "’90s" start one), a low quotation mark between
-// spaces, which opens nothing ("I „ i" where Mac Roman reads "I • i"), or an inverted question
-// or exclamation mark before what is no word ("¿ 250" where KOI8-R reads "© 250").
+// verzonden", "12 ’?" for "12 €?"; "’tis" and "’90s" start one) or that starts a number that no
+// letter ends ("Aberto ’5" where Mac Cyrillic reads "Aberto €5"), a low quotation mark before a
+// space or the end, which opens nothing ("I „ i" where Mac Roman reads "I • i", "20” „ we" for
+// "20° • we"), a sign of mathematics that ends a word, with nothing after it to weigh ("New×" of
+// ISO-8859-8 where Mac Roman reads "New™"), or an inverted question or exclamation mark before
+// what is no word ("¿ 250" where KOI8-R reads "© 250").
 bool HoldsStraySign(std::u16string_view text) {
-  const auto apart = [text](size_t i) {
-    return i >= text.size() || ClassOf(text[i]) == SymbolClass::kSpace ||
-           ClassOf(text[i]) == SymbolClass::kOtherSpace;
-  };
+  const auto apart = [text](size_t i) { return i >= text.size() || IsSpace(text[i]); };
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>') &&
-        !(i + 1 < text.size() && (IsLetter(text[i + 1]) || IsAsciiDigit(text[i + 1])))) {
+    if (text[i] == u'\u2019' && (i == 0 || apart(i - 1) || text[i - 1] == u'>')) {
+      size_t end = i + 1;
+      while (end < text.size() && IsAsciiDigit(text[end])) ++end;
+      if (!(i + 1 < text.size() && IsLetter(text[i + 1])) &&
+          (end == i + 1 || end == text.size() || !IsLetter(text[end]))) {
+        return true;
+      }
+    }
+    if ((text[i] == u'\u201E' || text[i] == u'\u201A') && apart(i + 1)) return true;
+    if (text[i] >= 0x80 && u_charType(text[i]) == U_MATH_SYMBOL && i > 0 && IsLetter(text[i - 1]) &&
+        (i + 1 == text.size() || !(IsLetter(text[i + 1]) || IsAsciiDigit(text[i + 1])))) {
       return true;
     }
-    if (text[i] == u'\u201E' && apart(i - 1) && apart(i + 1)) return true;
     if ((text[i] == u'\u00BF' || text[i] == u'\u00A1') &&
         (i + 1 == text.size() ||
          !(IsLetter(text[i + 1]) || ClassOf(text[i + 1]) == SymbolClass::kQuotation))) {
@@ -964,6 +986,43 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings) {
   return readings;
 }
 
+// What the signs of `text` cost among the signs of their classes (SignOfClassCost).
+int64_t SignsOfClassCost(std::u16string_view text) {
+  int64_t cost = 0;
+  lexconv::UtfForEach(text, [&cost](char32_t c) { cost += SignOfClassCost(c); });
+  return cost;
+}
+
+// The likeliest of `readings` (WeighedByWords) where their signs are weighed each by itself too: of
+// the first and those that read the same letters and other signs alone, set as the languages set
+// them, not kSignsNear less likely, which the model weighs by their classes, that whose signs cost
+// least among their classes (SignOfClassCost) beside its cost, the earlier in a tie. The "™" of
+// windows-1252 is likelier than the "≥" of KOI8-R, the "„is“" of ISO-8859-13 than the "¥is´" of
+// windows-1252; the "¿ 5" of windows-1252, a sign where no language sets one, takes the place of
+// no "© 5". What the signs of the texts of the Latin script tell is not taken for a text of
+// another's letters.
+const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
+  const Reading& first = readings.front();
+  const UScriptCode script = ScriptOfMostLetters(first.text);
+  if (script != USCRIPT_LATIN && script != USCRIPT_COMMON) return first;
+  const Reading* best = &first;
+  // Weighed where a rival is found, as most texts have none.
+  std::optional<int64_t> least;
+  for (auto reading = readings.begin() + 1; reading != readings.end(); ++reading) {
+    if (reading->likelihood.cost - first.likelihood.cost >= kSignsNear) break;
+    if (!DiffersInSignsAlone(first.text, reading->text) || !SetsSignsAsWritten(reading->text)) {
+      continue;
+    }
+    if (!least) least = first.likelihood.cost + SignsOfClassCost(first.text);
+    const int64_t cost = reading->likelihood.cost + SignsOfClassCost(reading->text);
+    if (cost < *least) {
+      least = cost;
+      best = &*reading;
+    }
+  }
+  return *best;
+}
+
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
 // as another text as well).
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt) {
@@ -972,20 +1031,25 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};
   }
-  const Reading& best = readings.front();
+  const Reading& best = LikeliestBySigns(readings);
   // A guess where a reading not far less likely reads other letters and reads as words, as many as
-  // the likeliest does, or reads other signs alone and is nearly as likely, and where the likeliest
-  // reading does not read as a language's text. A rival that sets a sign where no language does
-  // ("ìopenî" for "“open”") or reads words of no language ("Itís" for "It’s") is no reading that
-  // a reader would take.
-  const auto doubt =
-      std::find_if(readings.begin() + 1, readings.end(), [&](const Reading& reading) {
-        const int64_t margin = reading.likelihood.cost - best.likelihood.cost;
-        return margin < kFarLessLikely &&
-               (ReadsOtherLetters(best.text, reading.text)
-                    ? ReadsAsWords(reading.text) && ReadsAsManyWords(best, reading)
-                    : margin < kSignsNear);
-      });
+  // the likeliest does, or where the likeliest reading does not read as a language's text. A rival
+  // that sets a sign where no language does ("ìopenî" for "“open”") or reads words of no language
+  // ("Itís" for "It’s") is no reading that a reader would take. One that reads other signs alone
+  // reads the same words, and is a doubt only where its signs, each weighed by itself, make its
+  // text the likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's
+  // "• bedankt" is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is.
+  const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
+  const auto doubt = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
+    if (&reading == &best || reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely ||
+        !ReadsAsWords(reading.text)) {
+      return false;
+    }
+    return DiffersInSignsAlone(best.text, reading.text)
+               ? reading.likelihood.cost - reading.prior + SignsOfClassCost(reading.text) <
+                     best_signs
+               : ReadsAsManyWords(best, reading);
+  });
   if (in_doubt || doubt != readings.end() || !ReadsAsLanguage(best)) {
     WarnOfGuess(best.encoding);
   }

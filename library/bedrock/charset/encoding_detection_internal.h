@@ -29,9 +29,10 @@ inline constexpr double kCoherentShare = 0.9;
 // not far likelier than another that reads other letters is a guess that is warned of.
 inline constexpr int64_t kFarLessLikely = 24 * kCostScale;
 
-// How much less likely than the likeliest a reading that differs from it in signs alone must be
-// for the likeliest not to be a guess: the model weighs the signs of one class alike, so that
-// such readings differ by little but their encodings' priors, the rarer ones' by this much.
+// How much less likely than the likeliest a reading that differs from it in signs alone may be
+// for the signs of the two, each weighed by itself, to tell which is likelier: the model weighs the
+// signs of one class alike, so that such readings differ by little but their encodings' priors,
+// the rarer ones' by this much.
 inline constexpr int64_t kSignsNear = 8 * kCostScale;
 
 // The control characters of texts: tab, the line and page ends, and a terminal's bell, backspace,

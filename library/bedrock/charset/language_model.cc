@@ -35,6 +35,10 @@ constexpr size_t KindOf(char32_t symbol) {
 constexpr SymbolClass kWithinWords[] = {SymbolClass::kQuotation, SymbolClass::kPunctuation,
                                         SymbolClass::kSymbol};
 
+// The classes of the signs of typography, in the order of kUnwrittenOfClass.
+constexpr SymbolClass kTypography[] = {SymbolClass::kApostrophe, SymbolClass::kQuotation,
+                                       SymbolClass::kPunctuation, SymbolClass::kSymbol};
+
 // A language of the tables: its catalog name, the cost of a letter that its tables do not hold,
 // what a symbol of its texts costs on average, the backoffs, what a pair of each kind that they do
 // not hold costs beside its second symbol's own cost, what each case costs after each (that after
@@ -57,7 +61,10 @@ struct Weight {
   uint8_t language;
   int16_t cost;
 };
-// What a sign beyond ASCII of a class of kWithinWords costs beside its class, in every language,
+// What a sign beyond ASCII costs beside its class: in kSignsOfClass, one of a class of
+// kTypography among the signs of its class, ASCII's among them, as the texts of the Latin script
+// write them (SignOfClassCost; kUnwrittenOfClass for one that they do not write); in kSignCosts,
+// one of a class of kWithinWords in every language,
 // where translated prose that writes such signs as documents do sets it in the texts of some
 // languages only (the "¤" that one encoding reads for the "€" of another): how much rarer it is
 // there than the average sign of its class. A sign that is not listed costs its class alone.
@@ -271,6 +278,19 @@ std::optional<bool> WritesInProse(char32_t letter, std::string_view language) {
 }
 
 int64_t WordOfNoLanguageCost() { return kWordOfNoLanguageCost; }
+
+int64_t SignOfClassCost(char32_t sign) {
+  if (sign < 0x80) return 0;
+  const char32_t symbol = SymbolOf(sign);
+  const auto* typography = std::find_if(std::begin(kTypography), std::end(kTypography),
+                                        [symbol](SymbolClass k) { return symbol == Class(k); });
+  if (typography == std::end(kTypography)) return 0;
+  const auto* found = std::lower_bound(std::begin(kSignsOfClass), std::end(kSignsOfClass), sign,
+                                       [](const SignCost& a, char32_t b) { return a.sign < b; });
+  return found != std::end(kSignsOfClass) && found->sign == sign
+             ? found->cost
+             : kUnwrittenOfClass[typography - std::begin(kTypography)];
+}
 
 namespace {
 

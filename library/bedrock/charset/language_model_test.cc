@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bedrock/lexconv/utf.h"
@@ -98,6 +99,26 @@ TEST(LanguageModelTest, WeighsASignBetweenTwoLettersAsTheScriptWritesItSo) {
   }
   // The apostrophe is none of them.
   EXPECT_EQ(cost(u"John’s"), cost(u"John's"));
+}
+
+TEST(LanguageModelTest, WeighsEachSignAmongTheSignsOfItsClass) {
+  // The sign that a text writes, then one that the same byte reads as in another encoding.
+  const std::pair<char32_t, char32_t> pairs[] = {
+      {U'\u2122', U'\u2265'},  // "™" of windows-1252, "≥" of KOI8-R
+      {U'\u2022', U'\u2219'},  // "•", "∙"
+      {U'\u2026', U'\u2554'},  // "…" of Mac Roman, the box drawing of IBM866
+      {U'\u201E', U'\u00A5'},  // "„" of ISO-8859-13, "¥" of windows-1252
+      {U'\u201C', U'\u00B4'},  // "“", "´"
+      {U'\u20AC', U'\u00A4'},  // "€" of ISO-8859-15, "¤" of windows-1252
+  };
+  for (const auto& [written, seldom] : pairs) {
+    EXPECT_LT(SignOfClassCost(written), SignOfClassCost(seldom)) << static_cast<uint32_t>(written);
+  }
+  // A letter, a space and the signs of ASCII are left to the model.
+  EXPECT_EQ(SignOfClassCost(U'é'), 0);
+  EXPECT_EQ(SignOfClassCost(U'\u00A0'), 0);
+  EXPECT_EQ(SignOfClassCost(U'"'), 0);
+  EXPECT_GT(SignOfClassCost(U'\u2019'), 0);
 }
 
 TEST(LanguageModelTest, ReadsTheClassesOfCharactersFromOneTable) {
