@@ -127,9 +127,9 @@ int64_t WordOfNoLanguageCost();
 // What `sign`, an apostrophe, quotation mark, punctuation or symbol beyond ASCII, costs among the
 // signs of its class, those of ASCII among them, as the texts of the Latin script write them (-log2
 // of its share of them, in 1/kCostScale bits), which the cost of a text, that weighs a sign by its
-// class, leaves aside: the "™" of
-// windows-1252 costs less than the "≥" that KOI8-R reads for its byte, "„" and "“" far less than
-// the "¥" and "´" of windows-1252 for those of ISO-8859-13. 0 for a character of another class.
+// class, leaves aside: the "™" of windows-1252 costs less than the "≥" that KOI8-R reads for its
+// byte, "„" and "“" far less than the "¥" and "´" of windows-1252 for those of ISO-8859-13. 0 for a
+// character of another class.
 int64_t SignOfClassCost(char32_t sign);
 
 // How likely a text is to be in an encoding before its letters are weighed, as a cost in
