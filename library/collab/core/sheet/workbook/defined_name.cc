@@ -1,6 +1,7 @@
 #include "collab/core/sheet/workbook/defined_name.h"
 
 #include "bedrock/lexconv/utf.h"
+#include "bedrock/text/case_fold.h"
 
 namespace brevane::docs::core::sheet {
 
@@ -21,9 +22,7 @@ std::shared_ptr<const DefinedName> DefinedNameManager::OwnCopy(
 void DefinedNameManager::Add(const DefinedName& name,
                              std::optional<model::CTFormulaModel> parsed_formula) {
   if (definitions_.contains(name.id) || !IsComplete(name)) return;
-  const std::string& text = name.defined_name->name().value();
-  id_of_name_.insert_or_assign(text, name.id);
-  name_of_id_.insert_or_assign(name.id, text);
+  id_of_name_.insert_or_assign(FoldCase(name.defined_name->name().value()), name.id);
   definitions_.emplace(name.id, OwnCopy(name, std::move(parsed_formula)));
   order_.push_back(name.id);
 }
@@ -32,25 +31,24 @@ void DefinedNameManager::Update(const DefinedName& name,
                                 std::optional<model::CTFormulaModel> parsed_formula) {
   const auto found = definitions_.find(name.id);
   if (found == definitions_.end() || !IsComplete(name)) return;
-  id_of_name_.erase(found->second->defined_name->name().value());
-  const std::string& text = name.defined_name->name().value();
-  id_of_name_.insert_or_assign(text, name.id);
-  name_of_id_.insert_or_assign(name.id, text);
+  id_of_name_.erase(FoldCase(found->second->defined_name->name().value()));
+  id_of_name_.insert_or_assign(FoldCase(name.defined_name->name().value()), name.id);
   found->second = OwnCopy(name, std::move(parsed_formula));
 }
 
 void DefinedNameManager::Remove(const std::string& id) {
   const auto found = definitions_.find(id);
   if (found == definitions_.end()) return;
-  id_of_name_.erase(found->second->defined_name->name().value());
-  name_of_id_.erase(id);
+  id_of_name_.erase(FoldCase(found->second->defined_name->name().value()));
   definitions_.erase(found);
   std::erase(order_, id);
 }
 
 std::shared_ptr<const DefinedName> DefinedNameManager::GetByName(
     const std::string& name_text) const {
-  const auto id = id_of_name_.find(name_text);
+  // An empty registry, as in every conversion, answers without folding the text.
+  if (id_of_name_.empty()) return nullptr;
+  const auto id = id_of_name_.find(FoldCase(name_text));
   return id == id_of_name_.end() ? nullptr : GetById(id->second);
 }
 

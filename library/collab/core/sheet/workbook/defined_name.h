@@ -21,10 +21,13 @@ struct DefinedName {
   std::optional<model::CTFormulaModel> parsed_formula;
 };
 
-// The registry of every defined name of a workbook, by id and by name text (compared byte for byte;
-// a name's scope plays no part in the key). Stored names are the registry's own copies and are
-// replaced, never changed. Refused input changes nothing: a duplicate id on Add, an unknown id on
-// Update or Remove, an empty id, a record without `name` or `character_data`.
+// The registry of every defined name of a workbook, by id and by name text. Names are compared as
+// spreadsheets compare them, by simple case folding, so that a formula's "total" or "GRÖẞE" finds
+// "Total" or "Größe"; a name's scope plays no part in the key. Two ids under one name are one key:
+// the newer answers for it, and removing or renaming either drops it. Stored names are the
+// registry's own copies and are replaced, never changed. Refused input changes nothing: a duplicate
+// id on Add, an unknown id on Update or Remove, an empty id, a record without `name` or
+// `character_data`.
 class DefinedNameManager {
  public:
   void Add(const DefinedName& name) { Add(name, name.parsed_formula); }
@@ -33,7 +36,7 @@ class DefinedNameManager {
   void Update(const DefinedName& name, std::optional<model::CTFormulaModel> parsed_formula);
   void Remove(const std::string& id);
 
-  // The newest name entered under the text, or null.
+  // The newest name entered under the text, in any letter case, or null. O(length of the text).
   std::shared_ptr<const DefinedName> GetByName(const std::string& name_text) const;
   std::shared_ptr<const DefinedName> GetById(const std::string& id) const;
   // Every stored name, in the order first added.
@@ -45,8 +48,8 @@ class DefinedNameManager {
                                                     std::optional<model::CTFormulaModel> parsed);
 
   absl::flat_hash_map<std::string, std::shared_ptr<const DefinedName>> definitions_;
+  // By the name's folded text.
   absl::flat_hash_map<std::string, std::string> id_of_name_;
-  absl::flat_hash_map<std::string, std::string> name_of_id_;
   std::vector<std::string> order_;
 };
 

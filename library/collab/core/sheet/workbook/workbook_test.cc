@@ -242,7 +242,12 @@ TEST(DefinedNameTest, Registry) {
   record->mutable_name()->set_value("Changed");  // The registry keeps its own copy.
   EXPECT_EQ(names.GetByName("Total")->defined_name->character_data().value(),
             "Sheet1!$A$1:$B$2,Sheet1!$D$4");
-  EXPECT_EQ(names.GetByName("total"), nullptr);
+  // Names are found in any letter case, as spreadsheets read them.
+  for (const std::string text : {"total", "TOTAL", "tOtAl"}) {
+    ASSERT_NE(names.GetByName(text), nullptr) << text;
+    EXPECT_EQ(names.GetByName(text)->id, "17");
+  }
+  EXPECT_EQ(names.GetByName("Totals"), nullptr);
   auto constant = std::make_shared<model::CTDefinedName>();
   constant->mutable_name()->set_value("Rate");
   constant->mutable_character_data()->set_value("0.07");
@@ -257,10 +262,13 @@ TEST(DefinedNameTest, Registry) {
   renamed->mutable_name()->set_value("Sum");
   names.Update({"17", renamed, std::nullopt});
   EXPECT_EQ(names.GetByName("Total"), nullptr);
-  EXPECT_EQ(names.GetByName("Sum")->id, "17");
+  EXPECT_EQ(names.GetByName("SUM")->id, "17");
+  renamed->mutable_name()->set_value("SUM");  // another letter case of its own name
+  names.Update({"17", renamed, std::nullopt});
+  EXPECT_EQ(names.GetByName("Sum")->defined_name->name().value(), "SUM");
   names.Remove("17");
   EXPECT_EQ(names.GetById("17"), nullptr);
-  EXPECT_EQ(names.GetByName("Sum"), nullptr);
+  EXPECT_EQ(names.GetByName("sum"), nullptr);
   ASSERT_EQ(names.defined_names().size(), 1u);
   EXPECT_EQ(names.defined_names().front()->id, "18");
 

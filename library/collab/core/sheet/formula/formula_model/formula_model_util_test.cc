@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "collab/core/sheet/formula/testing/sheet_list_source.h"
 #include "collab/core/sheet/workbook/workbook.h"
@@ -348,6 +349,53 @@ TEST(DefinedNames, AreParsedAsTheyAreStored) {
   EXPECT_EQ(names.GetByName("Total"), nullptr);
   ASSERT_NE(names.GetByName("Sum"), nullptr);
   EXPECT_TRUE(names.GetByName("Sum")->parsed_formula.has_value());
+}
+
+// A formula names a defined name in any letter case, by simple case folding, and the model prints
+// the name as it is defined.
+TEST(DefinedNames, AreFoundInAnyLetterCase) {
+  Workbook workbook;
+  workbook.mutable_sheet_manager().InsertWorksheet(0, "s1", u"Sheet1", 10, 10);
+  for (const auto& [id, text, formula] :
+       {std::tuple{"17", "Total", "Sheet1!$B$10"}, std::tuple{"18", "Größe", "Sheet1!$B$1"}}) {
+    auto record = std::make_shared<model::CTDefinedName>();
+    record->mutable_name()->set_value(text);
+    record->mutable_character_data()->set_value(formula);
+    AddDefinedName(workbook, DefinedName{.id = id, .defined_name = record});
+  }
+  const struct {
+    std::string formula;
+    std::string name_id;  // of the model's name part; empty where the name stays text
+    std::string printed;
+  } cases[] = {
+      {"=total*2", "17", "=Total*2"},
+      {"=SUM(TOTAL)", "17", "=SUM(Total)"},
+      {"=GRÖßE+1", "18", "=Größe+1"},
+      {"=GRÖẞE+1", "18", "=Größe+1"},
+      {"=größe+1", "18", "=Größe+1"},
+      // Simple folding keeps "ß" one letter: "GRÖSSE" is another name.
+      {"=GRÖSSE+1", "", "=GRÖSSE+1"},
+  };
+  auto parse = workbook.defined_name_parse_data_source();
+  formula::ParseDataSourceOf source(parse);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const model::CTFormulaModel model =
+        String2FormulaModel(c.formula, 0, 2, "s1", &source, ParseType::kCell);
+    std::string name_id;
+    for (const model::CTFormulaItem& part : model.formula_part_list()) {
+      if (part.has_defined_name_info()) name_id = part.defined_name_info().id().value();
+    }
+    EXPECT_EQ(name_id, c.name_id);
+    EXPECT_EQ(FormulaModel2String(
+                  model, 0, 2,
+                  [&parse](const std::string& id) { return parse.GetSheetNameBySheetId(id); },
+                  [&workbook](const std::string& id) {
+                    return workbook.defined_name_manager().GetById(id);
+                  },
+                  FormulaSerializeType::kModel),
+              c.printed);
+  }
 }
 
 }  // namespace
