@@ -223,6 +223,11 @@ CASES = {
         ["De €12 vandaag is ruïne – ruïne?"], "cp1252", None, QUIET),
     "a short Dutch line with a dash after a word that the tables do not hold": (
         ["Verzonden • bedankt ruïne— open?"], "cp1252", None, QUIET),
+    # A line that the model weighs likeliest as another language than its own, whose word is one
+    # of a language that its other words may be of ("Amanhã" is Portuguese; "Amanhć" of
+    # windows-1250 is no word).
+    "a Portuguese line weighed likeliest as another language": (
+        ["Amanhã obrigado 20° hoje"], "cp1252", None, QUIET),
     # A line whose one word may be Danish and of other languages: its rival is a doubt ("rždgržd"
     # of ISO-8859-15), whichever reads likelier; on the page, whose tags are no words of it.
     "a short Danish line whose rival reads letters of a language that it may be of": (

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -270,6 +271,14 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
          (before && sign == SymbolClass::kPunctuation);
 }
 
+// Whether `word` is one of the commonest words of `language` or of one of `also` (IsKnownWord).
+bool IsKnownWordOfAny(std::u16string_view word, std::string_view language,
+                      std::span<const std::string_view> also) {
+  return IsKnownWord(word, language) ||
+         std::any_of(also.begin(), also.end(),
+                     [word](std::string_view near) { return IsKnownWord(word, near); });
+}
+
 // How many of the words of `text` that differ from those of `other`, a reading of the same bytes
 // one character a unit too, read as no word of `language`, that of `text`, or its signs as no
 // language sets them (SetAsNoLanguage). A word that holds a letter beyond ASCII is no word where
@@ -278,11 +287,15 @@ bool SetAsNoLanguage(std::u16string_view text, size_t at, std::string_view langu
 // for "città"); a letter alone, as the language of a short text is a guess, where it is a word of
 // no language ("à" is French) or a capital within a sentence ("Open Š 99" for "Open © 99"). A word
 // of ASCII letters alone is left out: it reads alike in every encoding weighed, so it tells none of
-// them. Where `words` is kInAnyLanguage, a word of many letters is one of no language's only,
-// as a letter alone is; its signs are judged in `language` still.
+// them. A word of one of `also` (the languages that the rest of the text may be of) is one of
+// `language`'s; where `words` is kInAnyLanguage, a word of many letters is one of no language's
+// only, as a letter alone is. Its signs are judged in `language` alone: a clitic of a language
+// that a short rest may be of would make a word of what the bytes of a letter read ("Araucan’a",
+// as Occitan writes "’a").
 enum class WordsJudged { kInLanguage, kInAnyLanguage };
 int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
-                          std::string_view language, WordsJudged words = WordsJudged::kInLanguage) {
+                          std::string_view language, WordsJudged words = WordsJudged::kInLanguage,
+                          std::span<const std::string_view> also = {}) {
   const UScriptCode script = ScriptOfMostLetters(text);
   int64_t found = 0;
   for (size_t i = 0; i < text.size();) {
@@ -301,12 +314,13 @@ int64_t WordsOfNoLanguage(std::u16string_view text, std::u16string_view other,
       beyond_ascii = beyond_ascii || text[end] >= 0x80;
     }
     const std::u16string_view word = text.substr(i, end - i);
-    found += differs && beyond_ascii &&
-             (ScriptOf(word) != script ||
-              (word.size() > 1 ? !(words == WordsJudged::kInLanguage ? IsKnownWord(word, language)
-                                                                     : IsWordOfSomeLanguage(word))
-                               : !IsWordOfSomeLanguage(word) ||
-                                     (u_isupper(word[0]) && !StartsSentence(text, i))));
+    found +=
+        differs && beyond_ascii &&
+        (ScriptOf(word) != script ||
+         (word.size() > 1
+              ? !(words == WordsJudged::kInLanguage ? IsKnownWordOfAny(word, language, also)
+                                                    : IsWordOfSomeLanguage(word))
+              : !IsWordOfSomeLanguage(word) || (u_isupper(word[0]) && !StartsSentence(text, i))));
     i = end;
   }
   return found;
@@ -437,12 +451,21 @@ bool ReadsLettersOfNoLanguage(const Reading& reading, const Reading& other) {
 // of no language, is no rival of the "It’s John’s" of windows-1252, nor "Quió" of "Qui—", nor the
 // "cittą" of windows-1257 of the Italian "città"; where the two read alike many words of no
 // language, each is, but where the rival's letters are none of the rest of the text's language
-// (ReadsLettersOfNoLanguage). Readings of other lengths, whose characters do not stand for the same
-// bytes, are rivals.
+// (ReadsLettersOfNoLanguage). The words of each are judged in its own language and in those that
+// the words that the two read alike may be of, as a short line is often weighed likeliest as
+// another language than its own ("Amanhã obrigado 20° hoje" as Crimean Tatar, where "Amanhã" is a
+// word of Portuguese and the "Amanhć" of windows-1250 none). Readings of other lengths, whose
+// characters do not stand for the same bytes, are rivals.
 bool ReadsAsManyWords(const Reading& reading, const Reading& other) {
   if (reading.text.size() != other.text.size()) return true;
-  const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language);
-  const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language);
+  const AlikeRest rest = AlikeRestOf(reading, other);
+  const std::vector<std::string_view> near = rest.words.empty()
+                                                 ? std::vector<std::string_view>{}
+                                                 : LanguagesNear(rest.words, kLanguagesNear);
+  const int64_t others = WordsOfNoLanguage(other.text, reading.text, other.likelihood.language,
+                                           WordsJudged::kInLanguage, near);
+  const int64_t own = WordsOfNoLanguage(reading.text, other.text, reading.likelihood.language,
+                                        WordsJudged::kInLanguage, near);
   if (others != own || own == 0) return others <= own;
   return !ReadsLettersOfNoLanguage(reading, other);
 }
