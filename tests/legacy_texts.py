@@ -18,9 +18,14 @@ SHEET = 1
 # Python has no codec of these; iconv writes and reads them.
 ICONV_ONLY = {"WINDOWS-1258", "VISCII", "EUC-TW", "ISO-2022-CN"}
 
-# The warnings of a reading that the program could not tell from another, or of a declaration
-# that it did not follow.
-WARNINGS = ("may misread its letters", "but its bytes read better as")
+# The warning of a reading that the program could not tell from another: a guess, or a declaration
+# followed that may misread.
+DOUBT = "may misread its letters"
+# That of a declaration that the program did not follow, as its bytes read better in another
+# encoding.
+GIVEN_UP = "but its bytes read better as"
+# The warnings of a reading that may be wrong.
+WARNINGS = (DOUBT, GIVEN_UP)
 
 
 def warned(log):
@@ -32,6 +37,11 @@ def charset_warnings(log):
     """The warnings of an import's `log` about its text's encoding and bytes, in their order."""
     return [line.split("W/Charset:", 1)[1].split("\x1b", 1)[0] for line in log.splitlines()
             if "W/Charset:" in line]
+
+
+def doubted(log):
+    """Whether an import's `log` says that its reading may misread the text (DOUBT)."""
+    return DOUBT in log
 
 
 def warned_share(readings):

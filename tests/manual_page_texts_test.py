@@ -34,8 +34,8 @@ import unittest
 
 import program
 from catalog_texts_test import as_markdown, mojibake, page, writes
-from legacy_texts import (READ_PARAGRAPHS, Detector, decoded, encoded, imported_in_batches,
-                          judged, warned, warned_share)
+from legacy_texts import (GIVEN_UP, READ_PARAGRAPHS, Detector, decoded, doubted, encoded,
+                          imported_in_batches, judged, warned, warned_share)
 
 SEED = int(os.environ.get("MANUAL_TEXTS_SEED", "129"))
 PER_KIND = int(os.environ.get("MANUAL_TEXTS_PER_KIND", "3"))
@@ -245,7 +245,7 @@ def pending_word(row, lines):
 def measured(table, trips):
     """The texts read right, the figures of each row, [readings without their own declaration,
     read right by the program, by the detector, misread without a warning], the failures of the
-    whole rule, and the figure of the right readings warned of."""
+    whole rule, and the figures of the right readings warned of (warnings)."""
     paths = [path for _, path in trips if path]
     found = iter(json.loads(program.judge(READ_PARAGRAPHS, *paths)) if paths else [])
     detector = Detector()
@@ -253,6 +253,9 @@ def measured(table, trips):
     failures = []
     total_right = 0
     readings = []
+    # road and row: [read right, of those warned of a doubt, right after a declaration given up]
+    shares = {"road": collections.defaultdict(lambda: [0, 0, 0]),
+              "row": collections.defaultdict(lambda: [0, 0, 0])}
     # word of PENDING: whether a text that holds it was misread
     pending_misread = {}
     for (row, road, _, source, data, lines), (log, path) in zip(table, trips):
@@ -265,6 +268,11 @@ def measured(table, trips):
         failures += found_failures
         total_right += right
         readings.append((right, warned(log)))
+        for kind, key in (("road", road), ("row", row)):
+            share = shares[kind][key]
+            share[0] += right
+            share[1] += right and doubted(log)
+            share[2] += right and GIVEN_UP in log
         figures[row][3] += silent
         # A wrong declaration is followed unless its reading is far less likely than another, and
         # never given up for a reading that reads a sign as a letter (the apostrophe of typography
@@ -288,7 +296,24 @@ def measured(table, trips):
             failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
     failures += [f"the texts that hold {word!r} read right now: take it out of PENDING"
                  for word, misread in pending_misread.items() if not misread]
-    return total_right, figures, failures, warned_share(readings)
+    return total_right, figures, failures, warnings(readings, shares)
+
+
+def warnings(readings, shares):
+    """The figures of the right readings warned of: all, and those warned of a doubt by road and by
+    row, the share of each. A wrong declaration given up for the right reading is said as it must
+    be, and counted apart: it is no doubt of the reading."""
+    def part(right, doubts, *_):
+        return f"{doubts} of {right} ({100 * doubts / max(right, 1):.1f}%)"
+    right = sum(figures[0] for figures in shares["road"].values())
+    doubts = sum(figures[1] for figures in shares["road"].values())
+    given_up = sum(figures[2] for figures in shares["road"].values())
+    roads = ", ".join(f"{road} {part(*figures)}" for road, figures in shares["road"].items())
+    rows = ", ".join(f"{row} {part(*figures)}" for row, figures in sorted(
+        shares["row"].items(), key=lambda item: (-item[1][1], item[0])) if figures[1])
+    return (f"{warned_share(readings)}; warned of a doubt {part(right, doubts)}: {roads}; "
+            f"right readings that give a wrong declaration up, and say so: {given_up}\n"
+            f"rows whose right readings are warned of a doubt: {rows or 'none'}")
 
 
 class ManualPageTextsTest(unittest.TestCase):
