@@ -347,6 +347,15 @@ CASES = {
     "a Romanian name in an Italian line of UTF-8": (["Il signor Ștefan è arrivato."], "utf-8",
                                                     None, QUIET),
     "a letter of IPA amid English in UTF-8": (["The vowel ə is short."], "utf-8", None, QUIET),
+    # A word that a near encoding of the same prior reads as a word of no language, a letter apart
+    # (the "ispiče" of ISO-8859-16). The page's line reads as Bosnian, whose words the tables hold
+    # lack it, and is warned of.
+    "a Croatian word of ISO-8859-2": (["prtstat - ispiše statistiku navedog procesa"],
+                                      "iso8859_2", None, RIGHT),
+    # A capital alone that starts a page's paragraph, which windows-1252 reads as the small "é".
+    "an Italian capital of Mac Roman that starts a sentence": (
+        ["È possibile limitare quali chiavi possono firmare determinati archivi."], "mac_roman",
+        None, RIGHT_OR_WARNED),
     # Short UTF-16 without a mark, told by its NULs.
     "a word of UTF-16LE": (["Hello"], "utf-16-le", None, RIGHT),
     "a word of UTF-16BE": (["Bonjour"], "utf-16-be", None, RIGHT),

@@ -46,14 +46,13 @@ LANGUAGES = ["cs", "da", "de", "es", "fi", "fr", "hr", "hu", "id", "it", "ja", "
 
 # The texts that the program still reads below the detector, with a warning, as a word of the
 # language and the reading that it takes: the word's one letter beyond ASCII is a letter of a near
-# language in another encoding that the weighing takes as common as the right one (ISO-8859-16
-# beside ISO-8859-2), or the likelier by more than the prior of the rarer encoding (windows-1250
-# beside windows-1257), and the model knows the letters of a language and their pairs, not its
-# words. A text of that language holding that word, misread with a warning, counts in its row
-# neither for the program nor for the detector; one read right on every road fails the test until
-# it is taken out, so that the list says what is left.
-PENDING = {("hr", "ispiše"): "the \"ispiče\" of ISO-8859-16",
-           ("sl", "kasnejša"): "the \"kasnejđa\" of windows-1250"}
+# language in another encoding, the likelier by more than the prior of the rarer encoding
+# (windows-1250 beside windows-1257), where the rest of the text reads as that near language as
+# well, and neither word is one of the commonest of a language. A text of that language holding
+# that word, misread with a warning, counts in its row neither for the program nor for the
+# detector; one read right on every road fails the test until it is taken out, so that the list
+# says what is left.
+PENDING = {("sl", "kasnejša"): "the \"kasnejđa\" of windows-1250"}
 
 # encoding as Python or iconv name it: its name in a declaration, and the wrong declaration of a
 # near encoding that a page saved by another program may carry (one that reads some of its bytes

@@ -945,6 +945,33 @@ bool ReadsWordOver(std::u16string_view text, size_t start, size_t end, std::stri
   return true;
 }
 
+// Whether `text` reads over [start, end) one of the commonest words of a language as which the rest
+// of its line, its characters of ASCII, reads nearly as likely as in its likeliest (kRestNear),
+// letters from the word's start to its end: the Croatian "ispiše" of ISO-8859-2, where ISO-8859-16
+// reads the "ispiče" of none, amid words that read as Bosnian as well; not the Vietnamese "tợ" of
+// windows-1258 amid Welsh, which the tables miss many words of ("tŷ"). None where the rest holds
+// fewer than kLettersOfLanguage letters, too few to tell its language (the Arabic "مهم" of
+// windows-1256 is no word of a line of Hebrew letters alone).
+bool ReadsWordOfItsLanguageAt(std::u16string_view text, size_t start, size_t end,
+                              TextSyntax syntax) {
+  if ((start > 0 && IsLetter(text[start - 1])) || (end < text.size() && IsLetter(text[end])) ||
+      !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+                   text.begin() + static_cast<std::ptrdiff_t>(end),
+                   [](char16_t c) { return IsLetter(c); })) {
+    return false;
+  }
+  const std::u16string_view word = text.substr(start, end - start);
+  if (!IsWordOfSomeLanguage(word)) return false;
+  const size_t line_start = text.find_last_of(u"\n\r", start);
+  const size_t from = line_start == std::u16string_view::npos ? 0 : line_start + 1;
+  const size_t to = std::min(text.find_first_of(u"\n\r", end), text.size());
+  std::u16string shown;
+  const std::u16string rest = RestOf(ShownText(text.substr(from, to - from), syntax, shown));
+  return std::count_if(rest.begin(), rest.end(), [](char16_t c) { return IsAsciiAlpha(c); }) >=
+             kLettersOfLanguage &&
+         IsWordOfLanguageOf(word, rest, kRestNear);
+}
+
 // A reading weighed against the others by its words (WeighedByWords), with the script of most of
 // its letters.
 struct WordsOfReading {
@@ -956,8 +983,10 @@ struct WordsOfReading {
 // How many words of `reading` are no word of any language, a capital alone within a sentence, or
 // of another script than most of its letters ("Domanió", the "б" of windows-1251 for an Icelandic
 // "á"), where one of `near`, readings of the same bytes, reads a word over the same bytes
-// (ReadsWordOver). A word is judged in every language as the language of a short text is a guess.
-int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<WordsOfReading>& near) {
+// (ReadsWordOver) or a word of the language of the rest of its line (ReadsWordOfItsLanguageAt). A
+// word is judged in every language as the language of a short text is a guess.
+int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<WordsOfReading>& near,
+                           TextSyntax syntax) {
   const std::u16string_view text = reading.text;
   int64_t found = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -972,8 +1001,10 @@ int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<Word
         beyond_ascii && (ScriptOf(word) != reading.script || !IsWordOfSomeLanguage(word) ||
                          (word.size() == 1 && u_isupper(word[0]) && !StartsSentence(text, i)));
     found += no_word && std::any_of(near.begin(), near.end(), [&](const WordsOfReading& other) {
-               return other.text.data() != text.data() && other.text.substr(i, end - i) != word &&
-                      ReadsWordOver(other.text, i, end, other.language, other.script);
+               const std::u16string_view over = other.text.substr(i, end - i);
+               return other.text.data() != text.data() && over != word &&
+                      (ReadsWordOver(other.text, i, end, other.language, other.script) ||
+                       ReadsWordOfItsLanguageAt(other.text, i, end, syntax));
              });
     i = end;
   }
@@ -984,7 +1015,7 @@ int64_t WordsReadOtherwise(const WordsOfReading& reading, const std::vector<Word
 // likely costing WordOfNoLanguageCost more for each of its words that another such reading reads
 // as a word (WordsReadOtherwise), likeliest first again. Readings of other lengths, whose
 // characters do not stand for the same bytes, are weighed as they are.
-std::vector<Reading> WeighedByWords(std::vector<Reading> readings) {
+std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax) {
   if (readings.size() < 2) return readings;
   const int64_t word_cost = WordOfNoLanguageCost();
   std::vector<size_t> near;
@@ -1000,7 +1031,7 @@ std::vector<Reading> WeighedByWords(std::vector<Reading> readings) {
   if (near.size() < 2) return readings;
   std::vector<int64_t> added(near.size());
   for (size_t k = 0; k < near.size(); ++k) {
-    added[k] = WordsReadOtherwise(words[k], words) * word_cost;
+    added[k] = WordsReadOtherwise(words[k], words, syntax) * word_cost;
   }
   for (size_t k = 0; k < near.size(); ++k) readings[near[k]].likelihood.cost += added[k];
   std::stable_sort(readings.begin(), readings.end(), [](const Reading& a, const Reading& b) {
@@ -1049,7 +1080,8 @@ const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
 // as another text as well).
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt) {
-  const std::vector<Reading> readings = WeighedByWords(WeighedReadings(part, whole, syntax));
+  const std::vector<Reading> readings =
+      WeighedByWords(WeighedReadings(part, whole, syntax), syntax);
   if (readings.empty()) {
     WarnOfGuess(kFallback);
     return {std::string(kFallback), 0};

@@ -488,4 +488,13 @@ std::optional<Likelihood> LikelihoodAs(std::u16string_view text, std::string_vie
   return likelihood;
 }
 
+bool IsWordOfLanguageOf(std::u16string_view word, std::u16string_view text, int64_t near) {
+  const std::span<const uint32_t> entries = WordEntries(word);
+  if (entries.empty()) return false;
+  const int64_t least = TextLikelihood(text, std::nullopt).cost;
+  return std::any_of(entries.begin(), entries.end(), [&](uint32_t entry) {
+    return TextLikelihood(text, entry & 0xFF).cost <= least + near;
+  });
+}
+
 }  // namespace brevane::docs::charset

@@ -108,6 +108,10 @@ inline bool IsLetter(char32_t c) { return !ClassOf(c).has_value(); }
 bool IsKnownWord(std::u16string_view word, std::string_view language);
 // Whether `word` is so of some language of the tables ("à" of "fr", "и" of "ru").
 bool IsWordOfSomeLanguage(std::u16string_view word);
+// Whether `word` is so of a language as which `text` reads nearly as likely as in the language
+// that makes it likeliest, its cost no more than `near` above (the Croatian "ispiše" amid words
+// that read as Bosnian as well, but not the Vietnamese "tợ" amid Welsh).
+bool IsWordOfLanguageOf(std::u16string_view word, std::u16string_view text, int64_t near);
 // What `letter`, a letter or a mark, costs in the texts of `language` (a name that Likelihood
 // gives), in 1/kCostScale bits, the pair before it aside: what a letter never seen costs where the
 // tables keep none of the language's; 0 for a language that they do not know.
