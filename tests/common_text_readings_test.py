@@ -313,6 +313,24 @@ CASES = {
     "a Dutch word of Mac Roman under its declaration": (["Coöperatie • de zijn rapport?"],
                                                         "mac_roman", "macintosh",
                                                         QUIET_AS_DECLARED),
+    # A declared reading that sets a sign right after a word's letters where another encoding reads
+    # a letter that the language of the rest of the text writes there, or a sign that starts no
+    # list where another reads a list's bullet, is in doubt; a right bullet is not.
+    "a Portuguese word of Mac Roman under a declaration of windows-1252": (
+        ["O programa solicitará a senha do grupo ao administrador do sistema."], "mac_roman",
+        "windows-1252", RIGHT_OR_WARNED),
+    "a Portuguese word of Mac Central European under a declaration of windows-1250": (
+        ["O programa solicitará a senha do grupo ao administrador do sistema."], "mac_latin2",
+        "windows-1250", RIGHT_OR_WARNED),
+    "a bullet of windows-1251 under a declaration of KOI8-R": (
+        ["• Geef de nodige instructies voor het archief."], "cp1251", "koi8-r", RIGHT_OR_WARNED),
+    "a bullet of Mac Roman under a declaration of windows-1252": (
+        ["• Geef de nodige instructies voor het archief."], "mac_roman", "windows-1252",
+        RIGHT_OR_WARNED),
+    "a bullet under its declaration": (["• Geef de nodige instructies voor het archief."],
+                                       "cp1252", "windows-1252", QUIET_AS_DECLARED),
+    "a price in yen under its declaration": (["¥ 500 voor het archief."], "cp1252",
+                                             "windows-1252", QUIET_AS_DECLARED),
     # A byte that the declared encoding leaves undefined belies it where another encoding reads it
     # as a letter of the text's words, as the "ü" (0x81) of a DOS code page within a German word
     # and the "è" (0x8F) of Mac Roman do; one that reads no better as a letter than a sign would,
@@ -402,6 +420,14 @@ PENDING = {
     'an Italian capital before a trademark sign, markdown',
     'an Italian capital before a trademark sign, page',
     'an Italian capital before a trademark sign, text',
+    # Undeclared, the "‡" after a word reads as likely as the Mac letter: the guess does not yet
+    # weigh a sign that ends a word where another reading reads the letter that ends it.
+    'a Portuguese word of Mac Roman under a declaration of windows-1252, csv',
+    'a Portuguese word of Mac Roman under a declaration of windows-1252, markdown',
+    'a Portuguese word of Mac Roman under a declaration of windows-1252, text',
+    'a Portuguese word of Mac Central European under a declaration of windows-1250, csv',
+    'a Portuguese word of Mac Central European under a declaration of windows-1250, markdown',
+    'a Portuguese word of Mac Central European under a declaration of windows-1250, text',
 }
 
 

@@ -526,6 +526,52 @@ bool ReadsLettersOfOtherProse(const Reading& reading, const Reading& other) {
   return unwritten;
 }
 
+// The bullets that start a list's item: that of typography and its white and triangular forms.
+constexpr std::u16string_view kBullets = u"\u2022\u25E6\u2023\u2043";
+
+// Whether `own` reads, where `other`, a reading of the same bytes one character a unit too, reads a
+// bullet that starts a line's item (a bullet before a space and a word, first of its line or of a
+// page's paragraph), a sign that starts no list: KOI8-R's "∙" for the "•" of windows-1251, the "¥"
+// of windows-1252 for that of Mac Roman.
+bool ReadsBulletOtherwise(std::u16string_view own, std::u16string_view other) {
+  for (size_t i = 0; i + 2 < own.size(); ++i) {
+    if (own[i] == other[i] || kBullets.find(other[i]) == std::u16string_view::npos ||
+        kBullets.find(own[i]) != std::u16string_view::npos ||
+        ClassOf(other[i + 1]) != SymbolClass::kSpace || !IsLetter(other[i + 2])) {
+      continue;
+    }
+    size_t start = i;
+    while (start > 0 && (other[start - 1] == u' ' || other[start - 1] == u'\t')) --start;
+    if (start == 0 || other[start - 1] == u'\n' || other[start - 1] == u'>') return true;
+  }
+  return false;
+}
+
+// Whether `own`, a reading of the bytes that `other` reads one character a unit too, sets a sign
+// beyond ASCII right after a word's small letters where `other` reads a small letter that ends the
+// word, one that the language of the rest of the text writes (LanguageOfRest): the "‡" of
+// windows-1252 in "solicitar‡" amid Portuguese words, for the "solicitará" of Mac Roman. Not the
+// signs that typography sets after a word: the ellipsis and dashes, an apostrophe or a quotation
+// mark, the trademark after a name.
+bool ReadsSignForWordsEnd(const Reading& own, const Reading& other) {
+  const std::u16string_view text = own.text;
+  std::optional<std::string_view> language;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const std::optional<SymbolClass> sign = ClassOf(text[i]);
+    if (text[i] < 0x80 || !u_islower(text[i - 1]) || !u_islower(other.text[i]) ||
+        (i + 1 < text.size() && IsLetter(other.text[i + 1])) ||
+        (sign != SymbolClass::kSymbol && sign != SymbolClass::kPunctuation) ||
+        u_charType(text[i]) == U_DASH_PUNCTUATION || text[i] == u'\u2026' ||
+        IsMarkOfName(text[i])) {
+      continue;
+    }
+    if (!language) language = LanguageOfRest(own, other);
+    if (!language) return false;
+    if (WritesLetter(other.text[i], *language)) return true;
+  }
+  return false;
+}
+
 // Whether `other`, a reading of the bytes that `own`, the declared one, reads, whose text is
 // likelier, the priors aside, and reads as words, is a doubt of the declaration. Where it reads
 // other signs alone, where its text is likelier by kSignsNear at least, as the model weighs the
@@ -867,7 +913,10 @@ class Declaration {
     // a word of no language ("dagís" of Mac Roman for "dag’s") is no reading a reader takes. In
     // doubt as well where a reading not far less likely reads as words and the declared one reads
     // a letter that the language of the rest never writes where it reads letters that it writes
-    // (ReadsLettersOfOtherProse), however likely the model makes the declared one.
+    // (ReadsLettersOfOtherProse), sets a sign after a word where the reading reads a letter that
+    // the language writes there (ReadsSignForWordsEnd), or reads a sign that starts no list where
+    // the reading reads a list's bullet (ReadsBulletOtherwise), however likely the model makes the
+    // declared one.
     const auto likelier =
         std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
           if (reading.text == own.text || !ReadsAsWords(reading.text)) return false;
@@ -876,7 +925,9 @@ class Declaration {
             return true;
           }
           return reading.likelihood.cost < own.likelihood.cost + kFarLessLikely &&
-                 ReadsLettersOfOtherProse(own, reading);
+                 reading.text.size() == own.text.size() &&
+                 (ReadsLettersOfOtherProse(own, reading) || ReadsSignForWordsEnd(own, reading) ||
+                  ReadsBulletOtherwise(own.text, reading.text));
         });
     if (likelier == readings.end() && ReadsAsLanguage(own)) return Followed();
     kLogger.W(
