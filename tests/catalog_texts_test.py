@@ -9,7 +9,9 @@ declaration, and say of every text that it misreads that its encoding was a gues
 page's declaration was not followed or may misread it.
 
 The messages are drawn with a fixed seed; CATALOG_TEXTS_SEED picks another, CATALOG_TEXTS_PER_ROW
-the number of texts of each row, and CATALOG_TEXTS_VERBOSE=1 prints each row's figures."""
+the number of texts of each row, and CATALOG_TEXTS_VERBOSE=1 prints each row's figures and each
+right reading that is warned of, with its warnings. The share of right readings warned of is
+printed for each road."""
 
 import collections
 import concurrent.futures
@@ -27,8 +29,8 @@ import unicodedata
 import unittest
 
 import program
-from legacy_texts import (READ_PARAGRAPHS, Detector, decoded, encoded, import_and_export, judged,
-                          warned, warned_share)
+from legacy_texts import (READ_PARAGRAPHS, Detector, charset_warnings, decoded, encoded,
+                          import_and_export, judged, warned, warned_share)
 
 SEED = int(os.environ.get("CATALOG_TEXTS_SEED", "114"))
 PER_ROW = int(os.environ.get("CATALOG_TEXTS_PER_ROW", "4"))
@@ -269,13 +271,19 @@ class CatalogTextsTest(unittest.TestCase):
         # row: [texts, read right by the program, by the detector, misread without a warning]
         figures = collections.defaultdict(lambda: [0, 0, 0, 0])
         failures = []
+        # (right, warned) of each reading, of each road's and of each row's
         readings = []
+        by_road = collections.defaultdict(list)
+        by_row = collections.defaultdict(list)
         for (row, road, _, data, lines), paragraphs, (_, log) in zip(table, found, trips):
             paragraphs = {normal(paragraph) for paragraph in paragraphs}
             right, silent, found_failures = judged(f"{row} {road}: {lines!r}", lines, paragraphs,
                                                    log, road == "declared page")
             failures += found_failures
-            readings.append((right, warned(log)))
+            for reading in readings, by_road[road], by_row[row]:
+                reading.append((right, warned(log)))
+            if VERBOSE and right and warned(log):
+                print(f"{row} {road}: {lines!r} warned: {charset_warnings(log)}")
             figures[row][3] += silent
             if road == "declared page":
                 continue
@@ -295,7 +303,7 @@ class CatalogTextsTest(unittest.TestCase):
         for row, (count, right, detector_right, silent) in sorted(figures.items()):
             if VERBOSE:
                 print(f"{row}: {count} texts, {right} right, uchardet {detector_right}, "
-                      f"{silent} misread without a warning")
+                      f"{silent} misread without a warning; {warned_share(by_row[row])}")
             if right < detector_right:
                 failures.append(f"{row}: {right} of {count} right, the detector {detector_right}")
         print(f"\n{len(table)} readings in {len(figures)} rows: "
@@ -305,7 +313,8 @@ class CatalogTextsTest(unittest.TestCase):
               f"{sum(detector for _, _, detector, _ in figures.values())}; "
               f"{sum(right < detector for _, right, detector, _ in figures.values())} rows below "
               f"the detector, {sum(silent for *_, silent in figures.values())} misread without a "
-              f"warning; {warned_share(readings)}")
+              f"warning; {warned_share(readings)}; by road, "
+              + ", ".join(warned_share(by_road[road], road) for road in ROADS))
         self.assertEqual(failures, [], "\n".join(failures))
 
 

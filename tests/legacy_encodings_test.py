@@ -168,10 +168,15 @@ def as_csv(rows):
 
 # A mark or a declaration that the bytes belie: (name, file name, bytes, the lines or fields to
 # find, the start of the one warning of the charset, or None for none). Each text is read in the
-# encoding that fits its bytes, and says so. Greek reads alike in windows-1253 and ISO-8859-7.
+# encoding that fits its bytes; it says that the declaration was given up where that reading would
+# be a guess without it, where a form of the bytes that is not weighed tells it (UTF-8, HZ), and
+# for the mark of UTF-8, which no other encoding's text starts with. Greek reads alike in
+# windows-1253 and ISO-8859-7.
 FRENCH = ["Une journée d’été au bord de la mer.", "Le café était très bon, la crème aussi."]
 GREEK = ["Το πρωί πήγαμε για ψάρεμα στο λιμάνι.", "Το απόγευμα κοιμηθήκαμε στη σκιά."]
 JAPANESE = ["朝は市場で新鮮な魚を買いました。", "午後は友達と公園を散歩しました。"]
+CHINESE = ["我们在北京工作和学习。", "天气很暖和。"]
+MACEDONIAN = ["Не можам да го запишам заглавието"]
 
 
 def page(lines, head="", meta=""):
@@ -187,14 +192,21 @@ MARKED_STRAY = b"\xef\xbb\xbf" + "\n".join(FRENCH).encode().replace("café".enco
 DECLARED_STRAY = page(FRENCH, meta=meta("utf-8")).encode().replace("café".encode(), b"caf\xe9")
 BELIED = [
     ("utf-8 declared, windows-1253 bytes", "page.html",
-     page(GREEK, meta=meta("utf-8")).encode("cp1253"), GREEK,
-     "the text declares UTF-8, but its bytes read better as "),
+     page(GREEK, meta=meta("utf-8")).encode("cp1253"), GREEK, None),
     ("iso-8859-1 declared, utf-8 bytes", "page.html",
      page(FRENCH, meta=meta("iso-8859-1")).encode(), FRENCH,
      "the text declares windows-1252, but its bytes read better as UTF-8: they are read so"),
     ("shift_jis declared, windows-1253 bytes", "page.html",
-     page(GREEK, meta=meta("Shift_JIS")).encode("cp1253"), GREEK,
-     "the text declares shift_jis, but its bytes read better as "),
+     page(GREEK, meta=meta("Shift_JIS")).encode("cp1253"), GREEK, None),
+    # A line that reads as Macedonian in Mac Cyrillic as well ("Ќе можам", "I will be able").
+    ("windows-1252 declared, windows-1251 bytes that read as Mac Cyrillic too", "page.html",
+     page(MACEDONIAN, meta=meta("windows-1252")).encode("cp1251"), MACEDONIAN,
+     "the text declares windows-1252, but its bytes read better as windows-1251: they are read so"),
+    ("windows-1252 declared, iso-2022-jp bytes", "page.html",
+     page(JAPANESE, meta=meta("windows-1252")).encode("iso2022_jp"), JAPANESE, None),
+    ("windows-1252 declared, hz bytes", "page.html",
+     page(CHINESE, meta=meta("windows-1252")).encode("hz"), CHINESE,
+     "the text declares windows-1252, but its bytes read better as hz-gb-2312: they are read so"),
     ("gb2312 declared by http-equiv, utf-8 bytes", "page.html",
      page(JAPANESE, meta='<meta http-equiv="content-type" content="text/html; charset=gb2312">')
      .encode(), JAPANESE,
@@ -389,7 +401,7 @@ class LegacyEncodingsTest(unittest.TestCase):
                 self.assertEqual(len(warnings), 1, warnings)
                 self.assertIn(warning, warnings[0])
 
-    def test_a_mark_or_declaration_that_the_bytes_belie_gives_way_and_says_so(self):
+    def test_a_mark_or_declaration_that_the_bytes_belie_gives_way(self):
         for index, (name, file_name, data, expected, warning) in enumerate(BELIED):
             with self.subTest(name):
                 warnings = self.charset_warnings(index, file_name, data, expected)

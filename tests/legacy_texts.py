@@ -44,10 +44,12 @@ def doubted(log):
     return DOUBT in log
 
 
-def warned_share(readings):
-    """The figure of the right readings warned of, from (right, warned) of each reading."""
+def warned_share(readings, label="right readings warned"):
+    """The figure of the right readings warned of, from (right, warned) of each reading, named
+    `label`."""
     right = [was_warned for was_right, was_warned in readings if was_right]
-    return f"right readings warned: {sum(right)} of {len(right)}"
+    share = f" ({100 * sum(right) / len(right):.1f}%)" if right else ""
+    return f"{label}: {sum(right)} of {len(right)}{share}"
 
 
 # The paragraphs of each exported document named on the command line, as python-docx reads them.

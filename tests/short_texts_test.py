@@ -146,6 +146,12 @@ BELIED = [
     ("gbk", ["我们在北京工作和学习。", "天气很暖和。"]),
 ]
 
+def page(lines, charset):
+    head = f'<meta charset="{charset}">' if charset else ""
+    return (f"<html><head>{head}<title>t</title></head><body>"
+            + "".join(f"<p>{line}</p>" for line in lines) + "</body></html>")
+
+
 def texts():
     """(name, encoding, lines) of each text of the table."""
     rng = random.Random(107)
@@ -217,21 +223,29 @@ class ShortTextsTest(unittest.TestCase):
                 if not right:
                     self.assertIn(GUESS, log, f"misread without a word: {sorted(paragraphs)}")
 
-    def test_a_declaration_of_windows_1252_that_the_bytes_belie_gives_way_and_says_so(self):
-        table = [(f"{charset} over {encoding}", encoding, charset, lines)
-                 for encoding, lines in BELIED for charset in ("windows-1252", "ISO-8859-1")]
-        for index, (name, encoding, charset, lines) in enumerate(table):
+    def test_a_declaration_of_windows_1252_that_the_bytes_belie_gives_way(self):
+        """The page reads right, and says that its declaration was given up where the same page
+        without it is read with the warning of a guess: the reading taken in the declaration's
+        place is as sure as that page's."""
+        table = [(f"{charset or 'nothing'} over {encoding}", encoding, charset, lines)
+                 for encoding, lines in BELIED for charset in (None, "windows-1252", "ISO-8859-1")]
+        trips = [self.imported(index, "page.html", page(lines, charset).encode(encoding))
+                 for index, (_, encoding, charset, lines) in enumerate(table)]
+        found = json.loads(program.judge(READ_PARAGRAPHS, *[path for path, _ in trips]))
+        guessed = {}
+        for (name, encoding, charset, lines), paragraphs, (_, log) in zip(table, found, trips):
+            warnings = [line for line in log.splitlines() if "W/Charset:" in line]
             with self.subTest(name):
-                page = (f'<html><head><meta charset="{charset}"><title>t</title></head><body>'
-                        + "".join(f"<p>{line}</p>" for line in lines) + "</body></html>")
-                path, log = self.imported(index, "page.html", page.encode(encoding))
-                paragraphs = json.loads(program.judge(READ_PARAGRAPHS, path))[0]
                 self.assertEqual([line for line in lines if line not in paragraphs], [],
                                  paragraphs)
-                warnings = [line for line in log.splitlines() if "W/Charset:" in line]
-                self.assertEqual(len(warnings), 1, warnings)
-                self.assertIn("the text declares windows-1252, but its bytes read better as ",
-                              warnings[0])
+                if charset is None:
+                    guessed[encoding] = bool(warnings)
+                    continue
+                given_up = "the text declares windows-1252, but its bytes read better as "
+                self.assertEqual(len(warnings), guessed[encoding], warnings)
+                self.assertTrue(all(given_up in warning for warning in warnings), warnings)
+        self.assertIn(True, guessed.values())
+        self.assertIn(False, guessed.values())
 
 
 if __name__ == "__main__":

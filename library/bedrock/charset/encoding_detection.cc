@@ -871,6 +871,10 @@ void WarnOfGuess(std::string_view encoding, std::string_view rival) {
       encoding, rival);
 }
 
+std::vector<Reading> WeighedByWords(std::vector<Reading> readings, TextSyntax syntax);
+const Reading& LikeliestBySigns(const std::vector<Reading>& readings);
+bool IsGuess(const std::vector<Reading>& readings, const Reading& best);
+
 // A declared encoding (or the mark of UTF-8) of `part`, the part weighed of the text after the
 // mark: followed unless the bytes belie it (step 5 of encoding_detection.h), with the warnings
 // that it tells.
@@ -879,23 +883,32 @@ class Declaration {
   Declaration(std::string declared, size_t mark, std::string_view how)
       : declared_(std::move(declared)), mark_(mark), how_(how) {}
 
-  // The encoding that a form of the bytes tells (steps 2 to 4), over the declaration.
-  Encoding Told(std::string told) const {
-    if (told != declared_) {
-      kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how_,
-                declared_, told);
+  // The declaration given up for `taken`, which the bytes tell (steps 2 to 5). Said with a warning
+  // unless the reading is `sure`, or where the declaration is the mark of UTF-8, which no other
+  // encoding's text starts with, so that its bytes are left out of a text that they belie.
+  Encoding GivenUp(std::string taken, bool sure) const {
+    if (taken != declared_) {
+      if (sure && mark_ == 0) {
+        kLogger.D("the text {} {}, but its bytes read as {}: they are read so", how_, declared_,
+                  taken);
+      } else {
+        kLogger.W("the text {} {}, but its bytes read better as {}: they are read so", how_,
+                  declared_, taken);
+      }
     }
-    return Encoding{std::move(told), mark_};
+    return Encoding{std::move(taken), mark_};
   }
 
-  Encoding Weighed(std::string_view part, bool whole, TextSyntax syntax) const {
+  // The declaration weighed against the other readings of `part` (step 5); `in_doubt` where the
+  // bytes read as another text as well, as Likeliest takes it.
+  Encoding Weighed(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt) const {
     if (StartsWithIgnoreCase(declared_, "utf-16") || StartsWithIgnoreCase(declared_, "utf-32") ||
         !HoldsBeyondAscii(part)) {
       return Followed();
     }
     const Reading own = ReadingIn(part, whole, syntax, declared_);
     const std::vector<Reading> readings = WeighedReadings(part, whole, syntax);
-    if (!own.decodes) return WithUnreadBytes(own, readings, syntax);
+    if (!own.decodes) return WithUnreadBytes(own, readings, syntax, in_doubt);
     const auto rival = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
       return reading.text != own.text;
     });
@@ -904,7 +917,7 @@ class Declaration {
     }
     if (rival->likelihood.cost + kFarLessLikely < own.likelihood.cost &&
         !ReadsOtherwiseThanDeclared(own.text, rival->text)) {
-      return Told(rival->encoding);
+      return GivenUpFor(*rival, readings, syntax, in_doubt);
     }
     // In doubt where the declared reading does not read as a language's text, or where another
     // reading's text is likelier than its own, the priors of the encodings aside (the declaration
@@ -951,14 +964,26 @@ class Declaration {
   // for it (the "™" of windows-1252 under a declared ISO-8859-15) weighs against what no text
   // holds.
   Encoding WithUnreadBytes(const Reading& own, const std::vector<Reading>& readings,
-                           TextSyntax syntax) const {
+                           TextSyntax syntax, bool in_doubt) const {
     if (readings.empty() || readings.front().text == own.text) return Followed();
     const Reading& best = readings.front();
     const bool belied =
         ReadsLetterForUnread(own.text, best.text)
             ? best.likelihood.cost - best.prior < CostWithSignsForUnread(own, syntax)
             : best.likelihood.cost < own.likelihood.cost;
-    return belied ? Told(best.encoding) : Followed();
+    return belied ? GivenUpFor(best, readings, syntax, in_doubt) : Followed();
+  }
+
+  // The declaration given up for `taken`, a reading among the weighed `readings` that belies it.
+  // The declared reading was weighed and found wanting, so `taken` is as sure as the likeliest
+  // reading of a text that declares nothing: sure where that is read without a warning (a page of
+  // windows-1250 that declares windows-1252 is plainly windows-1250), and in doubt where it is a
+  // guess, or where the words weigh another reading likelier.
+  Encoding GivenUpFor(const Reading& taken, const std::vector<Reading>& readings, TextSyntax syntax,
+                      bool in_doubt) const {
+    const std::vector<Reading> weighed = WeighedByWords(readings, syntax);
+    const Reading& best = LikeliestBySigns(weighed);
+    return GivenUp(taken.encoding, !in_doubt && best.text == taken.text && !IsGuess(weighed, best));
   }
 
   std::string declared_;
@@ -1128,6 +1153,30 @@ const Reading& LikeliestBySigns(const std::vector<Reading>& readings) {
   return *best;
 }
 
+// Whether `best`, the likeliest of `readings` (WeighedByWords) by LikeliestBySigns, is a guess:
+// where a reading not far less likely reads other letters and reads as words, as many as the
+// likeliest does, or where the likeliest reading does not read as a language's text. A rival that
+// sets a sign where no language does ("ìopenî" for "“open”") or reads words of no language ("Itís"
+// for "It’s") is no reading that a reader would take. One that reads other signs alone reads the
+// same words, and is a doubt only where its signs, each weighed by itself, make its text the
+// likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's "• bedankt"
+// is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is.
+bool IsGuess(const std::vector<Reading>& readings, const Reading& best) {
+  const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
+  return !ReadsAsLanguage(best) ||
+         std::any_of(readings.begin(), readings.end(), [&](const Reading& reading) {
+           if (&reading == &best ||
+               reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely ||
+               !ReadsAsWords(reading.text)) {
+             return false;
+           }
+           return DiffersInSignsAlone(best.text, reading.text)
+                      ? reading.likelihood.cost - reading.prior + SignsOfClassCost(reading.text) <
+                            best_signs
+                      : ReadsAsManyWords(best, reading);
+         });
+}
+
 // Step 6: the likeliest reading, with a warning where it is a guess or `in_doubt` (the bytes read
 // as another text as well).
 Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in_doubt) {
@@ -1138,27 +1187,7 @@ Encoding Likeliest(std::string_view part, bool whole, TextSyntax syntax, bool in
     return {std::string(kFallback), 0};
   }
   const Reading& best = LikeliestBySigns(readings);
-  // A guess where a reading not far less likely reads other letters and reads as words, as many as
-  // the likeliest does, or where the likeliest reading does not read as a language's text. A rival
-  // that sets a sign where no language does ("ìopenî" for "“open”") or reads words of no language
-  // ("Itís" for "It’s") is no reading that a reader would take. One that reads other signs alone
-  // reads the same words, and is a doubt only where its signs, each weighed by itself, make its
-  // text the likelier, so that the prior of the likeliest's encoding alone chose it: Mac Roman's
-  // "• bedankt" is likelier than the "¥ bedankt" of windows-1252 but for how rare Mac Roman is.
-  const int64_t best_signs = best.likelihood.cost - best.prior + SignsOfClassCost(best.text);
-  const auto doubt = std::find_if(readings.begin(), readings.end(), [&](const Reading& reading) {
-    if (&reading == &best || reading.likelihood.cost - best.likelihood.cost >= kFarLessLikely ||
-        !ReadsAsWords(reading.text)) {
-      return false;
-    }
-    return DiffersInSignsAlone(best.text, reading.text)
-               ? reading.likelihood.cost - reading.prior + SignsOfClassCost(reading.text) <
-                     best_signs
-               : ReadsAsManyWords(best, reading);
-  });
-  if (in_doubt || doubt != readings.end() || !ReadsAsLanguage(best)) {
-    WarnOfGuess(best.encoding);
-  }
+  if (in_doubt || IsGuess(readings, best)) WarnOfGuess(best.encoding);
   return {best.encoding, 0};
 }
 
@@ -1216,14 +1245,20 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   const std::string_view bytes = wide ? text : WithoutStrayControls(text, kept);
   // 3. The escapes of the encodings of seven bits a byte.
   if (std::string seven_bit = SevenBitEncoding(bytes); !seven_bit.empty()) {
-    return declaration ? declaration->Told(std::move(seven_bit)) : Encoding{std::move(seven_bit)};
+    if (!declaration) return Encoding{std::move(seven_bit)};
+    // The designations of ISO-2022 start with ESC, which no text of another encoding writes so;
+    // HZ's "~{" is ASCII.
+    const bool sure = seven_bit.starts_with("iso-2022");
+    return declaration->GivenUp(std::move(seven_bit), sure);
   }
   // 4. Well-formed UTF-8; ASCII with stray controls is weighed, as UTF-16 may be read so, and so is
   // UTF-8 that reads as no language's text.
   const bool beyond_ascii = HoldsBeyondAscii(bytes);
   const bool utf8_no_text = utf8 && beyond_ascii && Utf8ReadsAsNoText(bytes);
   if (utf8 && !utf8_no_text && (beyond_ascii || (!declaration && bytes.size() == text.size()))) {
-    if (declaration) return declaration->Told(std::string(kUtf8));
+    // A form that is not weighed against the declared reading, which may be right (the
+    // windows-1252 "È™" is UTF-8 by chance).
+    if (declaration) return declaration->GivenUp(std::string(kUtf8), false);
     bool part_whole = whole;
     const std::string_view part = WeighedPart(text, part_whole);
     if (const std::string rival = beyond_ascii ? RivalOfUtf8(part, part_whole, syntax) : "";
@@ -1239,7 +1274,7 @@ Encoding DetectEncoding(std::string_view head, TextSyntax syntax, bool whole) {
   bool part_whole = whole;
   const std::string_view part = WeighedPart(text, part_whole);
   // 5. A declaration, unless the bytes belie it.
-  if (declaration) return declaration->Weighed(part, part_whole, syntax);
+  if (declaration) return declaration->Weighed(part, part_whole, syntax, utf8_no_text);
   // 6. The likeliest reading.
   return Likeliest(part, part_whole, syntax, utf8_no_text);
 }

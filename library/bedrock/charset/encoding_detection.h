@@ -26,20 +26,22 @@
 //      whose stray bytes read as windows-1252 and UTF-16 without NULs among them, the rarer ones
 //      less likely by their prior (kRarerEncoding); windows-1252 where none reads them.
 //
-// A warning says that a declaration was not followed, naming both encodings; that a declaration
-// followed may misread the letters, where another reading's text is likelier than its own (the
-// priors aside), reads as words and reads other letters as fewer words of no language (or as many,
-// and the rest of the text tells a language that writes them) or other signs alone and is likelier
-// by kSignsNear, or where its reading does not read as a language's text or reads a letter that
-// the language of the rest never writes where a reading not far less likely reads letters that it
-// writes; and
-// at step 6 that the encoding is a guess, where a reading not far less likely reads other letters
-// than the likeliest and sets its signs as the languages do (or reads other signs alone, and is
-// nearly as likely), where the likeliest does not read as a language's text, or where none reads
-// the bytes; and at step 4, naming the rival, that undeclared UTF-8 is a guess where it reads a
-// letter that the language of the words around it never writes and a reading in one byte a
-// character reads the same bytes as that language's text (a capital and a sign of windows-1252,
-// "È— aperto", are the UTF-8 of "ȗ aperto").
+// A warning says that a declaration was not followed, naming both encodings, where the reading
+// taken in its place would be a guess at step 6, or is told by a form that is not weighed (UTF-8,
+// HZ; the designations of ISO-2022 are sure), or where the declaration is the mark of UTF-8 (a
+// declaration given up for a reading that step 6 takes without a doubt is said in a debug line);
+// that a declaration followed may misread the letters, where another reading's text is likelier
+// than its own (the priors aside), reads as words and reads other letters as fewer words of no
+// language (or as many, and the rest of the text tells a language that writes them) or other signs
+// alone and is likelier by kSignsNear, or where its reading does not read as a language's text or
+// reads a letter that the language of the rest never writes where a reading not far less likely
+// reads letters that it writes; and at step 6 that the encoding is a guess, where a reading not far
+// less likely reads other letters than the likeliest and sets its signs as the languages do (or
+// reads other signs alone, and is nearly as likely), where the likeliest does not read as a
+// language's text, or where none reads the bytes; and at step 4, naming the rival, that undeclared
+// UTF-8 is a guess where it reads a letter that the language of the words around it never writes
+// and a reading in one byte a character reads the same bytes as that language's text (a capital and
+// a sign of windows-1252, "È— aperto", are the UTF-8 of "ȗ aperto").
 //
 // HoldsNoText (no_text.h) tells bytes that no encoding reads as text.
 #pragma once
