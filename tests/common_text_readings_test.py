@@ -140,11 +140,12 @@ CASES = {
     "the full-width signs of ISO-2022-CN": (["參數：使用者，請確認（１）。"], "cns", None, RIGHT),
     "a backslash of ISO-2022-KR": (["경로는 C:\\Windows\\System32 입니다."], "iso2022_kr", None,
                                    RIGHT),
-    # A wrong declaration of a near encoding is given up, and said.
+    # A wrong declaration of a near encoding is given up with no word, as the same bytes read
+    # undeclared with none.
     "KOI8-R capitals under a declaration of windows-1251": (
-        ["ВНИМАНИЕ: ФАЙЛ НЕ НАЙДЕН"], "koi8_r", "windows-1251", SAID),
+        ["ВНИМАНИЕ: ФАЙЛ НЕ НАЙДЕН"], "koi8_r", "windows-1251", QUIET),
     "windows-1251 capitals under a declaration of KOI8-R": (
-        ["ВНИМАНИЕ: ФАЙЛ НЕ НАЙДЕН"], "cp1251", "koi8-r", SAID),
+        ["ВНИМАНИЕ: ФАЙЛ НЕ НАЙДЕН"], "cp1251", "koi8-r", QUIET),
     # Two signs are too few to make a reading far likelier than the declared one, whose signs the
     # model finds as likely as any: the declaration is followed, and said to be a guess.
     "GB18030 quotation marks under a declaration of Big5": (
@@ -334,11 +335,12 @@ CASES = {
     # A byte that the declared encoding leaves undefined belies it where another encoding reads it
     # as a letter of the text's words, as the "ü" (0x81) of a DOS code page within a German word
     # and the "è" (0x8F) of Mac Roman do; one that reads no better as a letter than a sign would,
-    # apart from the letters of the words beside it, is a damaged byte, read as U+FFFD.
+    # apart from the letters of the words beside it, is a damaged byte, read as U+FFFD. The
+    # declaration is given up with no word where the same bytes read undeclared with none.
     "a German line of a DOS code page under a declaration of windows-1252": (
-        ["Die Dateien bündelte er gestern."], "cp850", "windows-1252", SAID),
+        ["Die Dateien bündelte er gestern."], "cp850", "windows-1252", QUIET),
     "an Italian line of Mac Roman under a declaration of windows-1252": (
-        ["Il certificato è diverso."], "mac_roman", "windows-1252", SAID),
+        ["Il certificato è diverso."], "mac_roman", "windows-1252", QUIET),
     "a damaged byte between German words under their declaration": (
         ["Das ist \ufffd gut."], "cp1252+stray", "windows-1252", QUIET_AS_DECLARED),
     "a damaged byte after a German word under its declaration": (
