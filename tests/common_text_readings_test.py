@@ -167,10 +167,12 @@ CASES = {
     "prices in pounds in a table": (["item,price", "tea,£2", "cake,£3"], "cp1252", None, RIGHT),
     "two apostrophes of typography": (["It’s John’s"], "cp1252", None, RIGHT),
     "a copyright line": (["© 2024 Acme Ltd"], "cp1252", None, RIGHT),
+    # The trademark of windows-1252 is a C1 control of ISO-8859-15 and -2: the declaration is given
+    # up with no word, as the same bytes read undeclared with none.
     "a trademark under a declaration of ISO-8859-15": (
-        ["Thunderbird™ est prêt."], "cp1252", "iso-8859-15", SAID),
+        ["Thunderbird™ est prêt."], "cp1252", "iso-8859-15", QUIET),
     "a trademark under a declaration of ISO-8859-2": (
-        ["Thunderbird™ est prêt."], "cp1252", "iso-8859-2", SAID),
+        ["Thunderbird™ est prêt."], "cp1252", "iso-8859-2", QUIET),
     # A line whose near rivals read other signs alone, in rarer encodings, reads without a word.
     "guillemets of windows-1252": (["«wait»?"], "cp1252", None, QUIET),
     "a Norwegian line with dashes and a bullet": (["Har – morgen er • i prisen—."], "cp1252",
